@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Platform/Foundation/Subscription.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+using Duration = std::chrono::nanoseconds;
+using WallClock = std::chrono::system_clock;
+using WallTime = WallClock::time_point;
+
+// Seconds as the rest of the system speaks of them (0.2 s, 1.25 s).
+constexpr Duration seconds(double value)
+{
+    return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(value));
+}
+constexpr double toSeconds(Duration value) { return std::chrono::duration<double>(value).count(); }
+
+namespace detail {
+struct WorkState;
+}
+
+// Handle on one piece of scheduled work. Copies share the work; cancelling
+// prevents a run that has not started yet and is harmless afterwards.
+class WorkItem {
+public:
+    WorkItem() = default;
+    explicit WorkItem(std::shared_ptr<detail::WorkState> state) : state_(std::move(state)) {}
+
+    void cancel();
+    bool isCancelled() const;
+    bool isValid() const { return static_cast<bool>(state_); }
+
+private:
+    std::shared_ptr<detail::WorkState> state_;
+};
+
+// A serial execution context: work runs one item at a time, in the order it
+// became due, never concurrently with other work of the same queue.
+class Queue {
+public:
+    virtual ~Queue() = default;
+
+    virtual const std::string& label() const = 0;
+    virtual void async(std::function<void()> work) = 0;
+    virtual WorkItem asyncAfter(Duration delay, std::function<void()> work) = 0;
+    // Runs the work on this queue and returns once it has run. Called from
+    // the queue itself it runs inline.
+    virtual void sync(std::function<void()> work) = 0;
+    virtual bool isCurrent() const = 0;
+};
+
+class Scheduler {
+public:
+    virtual ~Scheduler() = default;
+
+    virtual std::shared_ptr<Queue> mainQueue() = 0;
+    virtual std::shared_ptr<Queue> makeSerialQueue(std::string label) = 0;
+
+    // Monotonic time since the scheduler started: every interval, timeout and
+    // debounce is measured with it. The wall clock only stamps dates.
+    virtual Duration uptime() const = 0;
+    virtual WallTime now() const = 0;
+
+    // Calls `tick` on `queue` every `interval` until the returned subscription
+    // is released or cancelled. The first tick comes one interval from now.
+    Subscription scheduleRepeating(std::shared_ptr<Queue> queue, Duration interval, std::function<void()> tick);
+};
+
+} // namespace platform

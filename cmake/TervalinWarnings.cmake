@@ -1,0 +1,6 @@
+# Warnings for our own targets only; third-party headers come in as SYSTEM.
+add_library(tervalin_warnings INTERFACE)
+target_compile_options(tervalin_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+  -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
+  -Werror)
