@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Platform/Foundation/Files/FileAttributes.h"
+#include "Platform/Foundation/Files/FileError.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace platform {
+
+// Every file-system query and change of the system goes through this
+// interface, so tests can substitute one that fails where they want
+// (a cross-device move, a denied write). Operations that change or read
+// content throw FileError; queries that answer yes/no do not throw.
+class FileManager {
+public:
+    virtual ~FileManager() = default;
+
+    // --- Locations. Nothing is created by asking.
+    // The user's home directory; throws FileError when it cannot be told.
+    virtual std::filesystem::path homeDirectory() const = 0;
+    // The shared directory of an application group, e.g.
+    // "K3T8W2R6VM.com.caldremon.tervalin"; empty when there is none.
+    virtual std::optional<std::filesystem::path> containerForApplicationGroup(std::string_view identifier) const = 0;
+    // Where an application keeps its own data, most specific first.
+    virtual std::vector<std::filesystem::path> applicationSupportDirectories() const = 0;
+    virtual std::filesystem::path configDirectory() const = 0;
+    virtual std::filesystem::path temporaryDirectory() const = 0;
+
+    // --- Queries. Both follow symbolic links (a dangling link does not
+    // exist) and answer false when the item cannot be examined.
+    virtual bool fileExists(const std::filesystem::path& path) const = 0;
+    virtual bool isDirectory(const std::filesystem::path& path) const = 0;
+    virtual FileAttributes attributes(const std::filesystem::path& path) const = 0;
+    // The absolute path with every symbolic link, "." and ".." resolved; the
+    // item must exist.
+    virtual std::filesystem::path realpath(const std::filesystem::path& path) const = 0;
+    // Full paths of the entries (hidden ones too, without "." and ".."),
+    // sorted by name.
+    virtual std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::path& path) const = 0;
+    virtual std::string readFile(const std::filesystem::path& path) const = 0;
+
+    // --- Changes.
+    // With intermediates, missing parents are created and an existing
+    // directory is no error; without, the parent must exist and the
+    // directory must not.
+    virtual void createDirectory(const std::filesystem::path& path, bool withIntermediates, mode_t mode = 0755) = 0;
+    // Creates a new file; fails with EEXIST if anything is at the path.
+    virtual void createFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644) = 0;
+    // Replaces the file so that a reader, and the disk after a crash, hold
+    // either the old content or the new, never a mix. On failure the target
+    // is untouched and no temporary file remains; the error names the step.
+    virtual void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                     mode_t mode = 0644) = 0;
+    // Copies a file, symbolic link or directory tree with its permission
+    // bits and modification times. Fails with EEXIST if `to` exists; a
+    // failed copy leaves nothing at `to`.
+    virtual void copyItem(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Renames without ever replacing: EEXIST if `to` exists; EXDEV
+    // (std::errc::cross_device_link) across file systems, where the caller
+    // decides whether to copy instead.
+    virtual void moveItem(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Removes a file, link or whole directory tree; ENOENT if nothing is there.
+    virtual void removeItem(const std::filesystem::path& path) = 0;
+    virtual void setPermissions(const std::filesystem::path& path, mode_t mode) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,285 @@
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+
+#include "Platform/Foundation/Files/linux/ItemCopy.h"
+#include "Platform/Foundation/Files/linux/PosixFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> absoluteFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
+    fs::path path(value);
+    if (!path.is_absolute())
+        return std::nullopt;
+    return path;
+}
+
+FileType fileTypeOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileType::regular;
+    if (S_ISDIR(mode))
+        return FileType::directory;
+    if (S_ISLNK(mode))
+        return FileType::symbolicLink;
+    return FileType::other;
+}
+
+WallTime wallTimeOf(const timespec& time)
+{
+    return WallTime(std::chrono::duration_cast<WallClock::duration>(std::chrono::seconds(time.tv_sec) +
+                                                                     std::chrono::nanoseconds(time.tv_nsec)));
+}
+
+} // namespace
+
+std::optional<fs::path> LinuxFileManager::knownHomeDirectory() const
+{
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return fs::path(home);
+
+    long bufferSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buffer(bufferSize > 0 ? static_cast<std::size_t>(bufferSize) : 16384, '\0');
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && *found->pw_dir != '\0')
+        return fs::path(found->pw_dir);
+    return std::nullopt;
+}
+
+std::optional<fs::path> LinuxFileManager::dataHome() const
+{
+    if (auto configured = absoluteFromEnvironment("XDG_DATA_HOME"))
+        return configured;
+    if (auto home = knownHomeDirectory())
+        return *home / ".local" / "share";
+    return std::nullopt;
+}
+
+fs::path LinuxFileManager::homeDirectory() const
+{
+    if (auto home = knownHomeDirectory())
+        return *home;
+    throw FileError::fromErrno(ENOENT, "locate home directory", "~");
+}
+
+std::optional<fs::path> LinuxFileManager::containerForApplicationGroup(std::string_view identifier) const
+{
+    // The identifier becomes one directory name; anything that could climb
+    // out of the data directory is no group.
+    if (identifier.empty() || identifier == "." || identifier == ".." ||
+        identifier.find('/') != std::string_view::npos || identifier.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    if (auto base = dataHome())
+        return *base / identifier;
+    return std::nullopt;
+}
+
+std::vector<fs::path> LinuxFileManager::applicationSupportDirectories() const
+{
+    if (auto base = dataHome())
+        return {*base};
+    return {};
+}
+
+fs::path LinuxFileManager::configDirectory() const
+{
+    if (auto configured = absoluteFromEnvironment("XDG_CONFIG_HOME"))
+        return *configured;
+    return homeDirectory() / ".config";
+}
+
+fs::path LinuxFileManager::temporaryDirectory() const
+{
+    return absoluteFromEnvironment("TMPDIR").value_or(fs::path("/tmp"));
+}
+
+bool LinuxFileManager::fileExists(const fs::path& path) const
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+bool LinuxFileManager::isDirectory(const fs::path& path) const
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+FileAttributes LinuxFileManager::attributes(const fs::path& path) const
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        throw FileError::fromErrno(errno, "read attributes", path);
+    return FileAttributes{
+        .type = fileTypeOf(status.st_mode),
+        .size = static_cast<std::uint64_t>(status.st_size),
+        .permissions = static_cast<mode_t>(status.st_mode & 07777),
+        .owner = status.st_uid,
+        .modificationTime = wallTimeOf(status.st_mtim),
+    };
+}
+
+fs::path LinuxFileManager::realpath(const fs::path& path) const
+{
+    struct Free {
+        void operator()(char* text) const { std::free(text); }
+    };
+    const std::unique_ptr<char, Free> resolved(::realpath(path.c_str(), nullptr));
+    if (!resolved)
+        throw FileError::fromErrno(errno, "resolve", path);
+    return fs::path(resolved.get());
+}
+
+std::vector<fs::path> LinuxFileManager::contentsOfDirectory(const fs::path& path) const
+{
+    std::vector<fs::path> entries;
+    for (auto& name : posix::directoryEntryNames(path))
+        entries.push_back(path / std::move(name));
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::string LinuxFileManager::readFile(const fs::path& path) const
+{
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.isOpen())
+        throw FileError::fromErrno(errno, "open", path);
+    std::string content;
+    struct stat status {};
+    if (::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode))
+        content.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError::fromErrno(errno, "read", path);
+        }
+        if (got == 0)
+            return content;
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+void LinuxFileManager::createDirectory(const fs::path& path, bool withIntermediates, mode_t mode)
+{
+    if (withIntermediates) {
+        // Parents that already exist answer EEXIST and are passed over; a
+        // file in the way makes the next level fail with ENOTDIR.
+        fs::path prefix;
+        const fs::path normal = path.lexically_normal();
+        for (auto part = normal.begin(); part != normal.end(); ++part) {
+            prefix /= *part;
+            if (std::next(part) == normal.end())
+                break;
+            if (::mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST)
+                throw FileError::fromErrno(errno, "create directory", prefix);
+        }
+    }
+    if (::mkdir(path.c_str(), mode) == 0)
+        return;
+    const int error = errno;
+    if (error == EEXIST && withIntermediates && isDirectory(path))
+        return;
+    throw FileError::fromErrno(error, "create directory", path);
+}
+
+void LinuxFileManager::createFile(const fs::path& path, std::string_view bytes, mode_t mode)
+{
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!fd.isOpen())
+        throw FileError::fromErrno(errno, "create", path);
+    // The file is ours from O_EXCL on, so a failed write may take it away again.
+    posix::TemporaryItem created(path);
+    if (const int error = posix::writeAll(fd.get(), bytes))
+        throw FileError::fromErrno(error, "write", path);
+    if (::close(fd.release()) != 0)
+        throw FileError::fromErrno(errno, "close", path);
+    created.dismiss();
+}
+
+void LinuxFileManager::writeFileAtomically(const fs::path& path, std::string_view bytes, mode_t mode)
+{
+    fs::path temporaryPath;
+    UniqueFd fd = posix::createTemporarySibling(path, mode, temporaryPath);
+    posix::TemporaryItem temporary(temporaryPath);
+
+    if (const int error = posix::writeAll(fd.get(), bytes))
+        throw FileError::fromErrno(error, "write", temporaryPath);
+    if (::fsync(fd.get()) != 0)
+        throw FileError::fromErrno(errno, "fsync", temporaryPath);
+    if (::close(fd.release()) != 0)
+        throw FileError::fromErrno(errno, "close", temporaryPath);
+    if (::rename(temporaryPath.c_str(), path.c_str()) != 0)
+        throw FileError::fromErrno(errno, "rename", temporaryPath, path);
+    temporary.dismiss();
+
+    const fs::path directory = posix::parentDirectory(path);
+    if (const int error = posix::fsyncDirectory(directory))
+        throw FileError::fromErrno(error, "fsync directory", directory);
+}
+
+void LinuxFileManager::copyItem(const fs::path& from, const fs::path& to)
+{
+    struct stat source {};
+    if (::lstat(from.c_str(), &source) != 0)
+        throw FileError::fromErrno(errno, "copy", from, to);
+    struct stat existing {};
+    if (::lstat(to.c_str(), &existing) == 0)
+        throw FileError::fromErrno(EEXIST, "copy", from, to);
+
+    posix::TemporaryItem temporary(posix::temporarySiblingPath(to));
+    posix::copyItemInto(from, source, temporary.path());
+    if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+        throw FileError::fromErrno(errno, "rename", temporary.path(), to);
+    temporary.dismiss();
+
+    const fs::path directory = posix::parentDirectory(to);
+    if (const int error = posix::fsyncDirectory(directory))
+        throw FileError::fromErrno(error, "fsync directory", directory);
+}
+
+void LinuxFileManager::moveItem(const fs::path& from, const fs::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+        throw FileError::fromErrno(errno, "move", from, to);
+}
+
+void LinuxFileManager::removeItem(const fs::path& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        throw FileError::fromErrno(errno, "remove", path);
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (error)
+        throw FileError(error, "remove", path);
+}
+
+void LinuxFileManager::setPermissions(const fs::path& path, mode_t mode)
+{
+    if (::chmod(path.c_str(), mode) != 0)
+        throw FileError::fromErrno(errno, "set permissions", path);
+}
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Platform/Foundation/Files/FileManager.h"
+
+namespace platform {
+
+// The file manager on Linux. Locations follow the XDG base directories,
+// read from the environment at each call (HOME, XDG_DATA_HOME,
+// XDG_CONFIG_HOME, TMPDIR; a relative XDG value is ignored as the XDG rules
+// say). Every operation is open for overriding so a test can make one step
+// fail.
+class LinuxFileManager : public FileManager {
+public:
+    std::filesystem::path homeDirectory() const override;
+    // $XDG_DATA_HOME/<identifier>; empty for an identifier that is not a
+    // single plain path component.
+    std::optional<std::filesystem::path> containerForApplicationGroup(std::string_view identifier) const override;
+    // { $XDG_DATA_HOME }, by default { ~/.local/share }.
+    std::vector<std::filesystem::path> applicationSupportDirectories() const override;
+    // $XDG_CONFIG_HOME, by default ~/.config.
+    std::filesystem::path configDirectory() const override;
+    // $TMPDIR, by default /tmp.
+    std::filesystem::path temporaryDirectory() const override;
+
+    bool fileExists(const std::filesystem::path& path) const override;
+    bool isDirectory(const std::filesystem::path& path) const override;
+    FileAttributes attributes(const std::filesystem::path& path) const override;
+    std::filesystem::path realpath(const std::filesystem::path& path) const override;
+    std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::path& path) const override;
+    std::string readFile(const std::filesystem::path& path) const override;
+
+    void createDirectory(const std::filesystem::path& path, bool withIntermediates, mode_t mode = 0755) override;
+    void createFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644) override;
+    // Temporary file beside the target (O_EXCL, `mode` less the umask),
+    // write, fsync, rename over the target, fsync the directory. A failure
+    // of the last step is still thrown although the new content is in place,
+    // because its durability is then unknown.
+    void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644) override;
+    // Copies into a temporary sibling of `to`, then renames it into place
+    // without replacing, so `to` appears complete or not at all.
+    void copyItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    void moveItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    void removeItem(const std::filesystem::path& path) override;
+    void setPermissions(const std::filesystem::path& path, mode_t mode) override;
+
+private:
+    std::optional<std::filesystem::path> knownHomeDirectory() const;
+    std::optional<std::filesystem::path> dataHome() const;
+};
+
+} // namespace platform

@@ -1,0 +1,104 @@
+#include "Platform/Foundation/Files/linux/PosixFiles.h"
+
+#include "Platform/Foundation/Files/FileError.h"
+#include "Platform/Foundation/Identifiers/Uuid.h"
+
+#include <cerrno>
+#include <memory>
+#include <system_error>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform::posix {
+namespace {
+
+// Keeps temporary names within NAME_MAX even for long target names.
+constexpr std::size_t longestNamePrefix = 160;
+constexpr int temporaryNameAttempts = 8;
+
+} // namespace
+
+int writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+std::vector<std::string> directoryEntryNames(const std::filesystem::path& directory)
+{
+    struct CloseDirectory {
+        void operator()(DIR* stream) const { ::closedir(stream); }
+    };
+    const std::unique_ptr<DIR, CloseDirectory> stream(::opendir(directory.c_str()));
+    if (!stream)
+        throw FileError::fromErrno(errno, "list directory", directory);
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(stream.get());
+        if (entry == nullptr) {
+            if (errno != 0)
+                throw FileError::fromErrno(errno, "list directory", directory);
+            return names;
+        }
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+}
+
+int fsyncDirectory(const std::filesystem::path& directory)
+{
+    const UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isOpen())
+        return errno;
+    return ::fsync(fd.get()) == 0 ? 0 : errno;
+}
+
+std::filesystem::path parentDirectory(const std::filesystem::path& path)
+{
+    const auto parent = path.parent_path();
+    return parent.empty() ? std::filesystem::path(".") : parent;
+}
+
+std::filesystem::path temporarySiblingPath(const std::filesystem::path& target)
+{
+    std::string name = target.filename().string();
+    if (name.size() > longestNamePrefix)
+        name.resize(longestNamePrefix);
+    return parentDirectory(target) / ("." + name + ".tmp-" + makeUuid());
+}
+
+UniqueFd createTemporarySibling(const std::filesystem::path& target, mode_t mode, std::filesystem::path& created)
+{
+    for (int attempt = 0;; ++attempt) {
+        auto candidate = temporarySiblingPath(target);
+        UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (fd.isOpen()) {
+            created = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST || attempt + 1 == temporaryNameAttempts)
+            throw FileError::fromErrno(errno, "create temporary", candidate);
+    }
+}
+
+TemporaryItem::~TemporaryItem()
+{
+    if (!path_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+}
+
+} // namespace platform::posix
