@@ -30,6 +30,9 @@ class WorkItem {
 public:
     WorkItem() = default;
     explicit WorkItem(std::shared_ptr<detail::WorkState> state) : state_(std::move(state)) {}
+    // A fresh, not yet cancelled handle; queue implementations make one per
+    // submission and check it just before running the work.
+    static WorkItem create();
 
     void cancel();
     bool isCancelled() const;
@@ -46,6 +49,7 @@ public:
     virtual ~Queue() = default;
 
     virtual const std::string& label() const = 0;
+    // Both may be called from any thread. A negative delay counts as none.
     virtual void async(std::function<void()> work) = 0;
     virtual WorkItem asyncAfter(Duration delay, std::function<void()> work) = 0;
     // Runs the work on this queue and returns once it has run. Called from
@@ -68,6 +72,10 @@ public:
 
     // Calls `tick` on `queue` every `interval` until the returned subscription
     // is released or cancelled. The first tick comes one interval from now.
+    // A tick already running when the subscription ends finishes, and no
+    // further tick follows. The subscription keeps the queue alive; the queue
+    // holds the timer only weakly, so nothing stays alive once it is released.
+    // Throws std::invalid_argument for an interval that is not positive.
     Subscription scheduleRepeating(std::shared_ptr<Queue> queue, Duration interval, std::function<void()> tick);
 };
 

@@ -1,0 +1,92 @@
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+
+namespace platform {
+
+namespace detail {
+struct WorkState {
+    std::atomic<bool> cancelled{false};
+};
+} // namespace detail
+
+WorkItem WorkItem::create() { return WorkItem(std::make_shared<detail::WorkState>()); }
+
+void WorkItem::cancel()
+{
+    if (state_)
+        state_->cancelled.store(true);
+}
+
+bool WorkItem::isCancelled() const { return state_ && state_->cancelled.load(); }
+
+namespace {
+
+// Owned by the subscription alone. Each pending tick holds it weakly, so
+// releasing the subscription frees the tick closure (and whatever it
+// captured) at once instead of when the next tick would have been due.
+class RepeatingTimer : public std::enable_shared_from_this<RepeatingTimer> {
+public:
+    RepeatingTimer(std::shared_ptr<Queue> queue, Duration interval, std::function<void()> tick)
+        : queue_(std::move(queue)), interval_(interval), tick_(std::move(tick))
+    {
+    }
+
+    void scheduleNext()
+    {
+        std::lock_guard lock(mutex_);
+        if (stopped_)
+            return;
+        pending_ = queue_->asyncAfter(interval_, [weak = weak_from_this()] {
+            if (auto timer = weak.lock())
+                timer->fire();
+        });
+    }
+
+    void stop()
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        pending_.cancel();
+    }
+
+private:
+    void fire()
+    {
+        // The next tick is scheduled before this one runs so the period does
+        // not stretch by the tick's own running time; stop() cancels it.
+        scheduleNext();
+        if (!isStopped())
+            tick_();
+    }
+
+    bool isStopped()
+    {
+        std::lock_guard lock(mutex_);
+        return stopped_;
+    }
+
+    const std::shared_ptr<Queue> queue_;
+    const Duration interval_;
+    const std::function<void()> tick_;
+    std::mutex mutex_;
+    bool stopped_ = false;
+    WorkItem pending_;
+};
+
+} // namespace
+
+Subscription Scheduler::scheduleRepeating(std::shared_ptr<Queue> queue, Duration interval, std::function<void()> tick)
+{
+    if (!queue)
+        throw std::invalid_argument("scheduleRepeating: no queue");
+    if (interval <= Duration::zero())
+        throw std::invalid_argument("scheduleRepeating: the interval must be positive");
+    auto timer = std::make_shared<RepeatingTimer>(std::move(queue), interval, std::move(tick));
+    timer->scheduleNext();
+    return Subscription([timer] { timer->stop(); });
+}
+
+} // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace platform {
+
+class RunLoop;
+
+// A serial queue with a thread of its own, named after the queue's label
+// (cut to the 15 bytes Linux keeps). Shared by every real scheduler, whatever
+// drives its main queue. When the last reference goes, pending work is
+// dropped and the thread is joined once the running item, if any, is done;
+// when that happens on the queue's own thread the thread is detached instead
+// and ends right after the current item.
+class SerialQueueThread final : public Queue {
+public:
+    explicit SerialQueueThread(std::string label);
+    ~SerialQueueThread() override;
+    SerialQueueThread(const SerialQueueThread&) = delete;
+    SerialQueueThread& operator=(const SerialQueueThread&) = delete;
+
+    const std::string& label() const override { return label_; }
+    void async(std::function<void()> work) override;
+    WorkItem asyncAfter(Duration delay, std::function<void()> work) override;
+    // From another thread: waits for the work to run and rethrows what it
+    // threw. From the queue itself: runs it inline.
+    void sync(std::function<void()> work) override;
+    bool isCurrent() const override;
+
+    // The name the thread gets for a label.
+    static std::string threadName(const std::string& label);
+
+private:
+    const std::string label_;
+    const std::shared_ptr<RunLoop> loop_;
+    std::thread thread_;
+};
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
+
+#include "Platform/Foundation/Scheduler/linux/MainLoopQueue.h"
+#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
+
+namespace platform {
+
+ThreadScheduler::ThreadScheduler() : start_(std::chrono::steady_clock::now()), main_(std::make_shared<MainLoopQueue>()) {}
+
+ThreadScheduler::~ThreadScheduler() { main_->shutDown(); }
+
+std::shared_ptr<Queue> ThreadScheduler::mainQueue() { return main_; }
+
+std::shared_ptr<Queue> ThreadScheduler::makeSerialQueue(std::string label)
+{
+    return std::make_shared<SerialQueueThread>(std::move(label));
+}
+
+Duration ThreadScheduler::uptime() const
+{
+    return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start_);
+}
+
+WallTime ThreadScheduler::now() const { return WallClock::now(); }
+
+void ThreadScheduler::runMainLoop() { main_->run(); }
+
+void ThreadScheduler::stopMainLoop() { main_->stop(); }
+
+} // namespace platform
