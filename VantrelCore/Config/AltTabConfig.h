@@ -1,0 +1,70 @@
+#pragma once
+
+#include "VantrelCore/Config/EnumCases.h"
+
+#include "Platform/Json/JsonReader.h"
+#include "Platform/Json/JsonValue.h"
+
+namespace vantrel::core {
+
+// Which switcher Option-Tab drives: our own panel, or the system's Mission
+// Control or App Exposé.
+enum class AltTabStyle { custom, missionControl, appExpose };
+enum class AltTabScope { allSpaces, currentSpace, display };
+enum class AltTabOrder { mru, positional };
+enum class AltTabThumbnailQuality { balanced, high, low };
+
+template <>
+struct CaseNames<AltTabStyle> {
+    static constexpr std::array<EnumCase<AltTabStyle>, 3> cases{{
+        {AltTabStyle::custom, "custom"},
+        {AltTabStyle::missionControl, "missionControl"},
+        {AltTabStyle::appExpose, "appExpose"},
+    }};
+};
+
+template <>
+struct CaseNames<AltTabScope> {
+    static constexpr std::array<EnumCase<AltTabScope>, 3> cases{{
+        {AltTabScope::allSpaces, "allSpaces"},
+        {AltTabScope::currentSpace, "currentSpace"},
+        {AltTabScope::display, "display"},
+    }};
+};
+
+template <>
+struct CaseNames<AltTabOrder> {
+    static constexpr std::array<EnumCase<AltTabOrder>, 2> cases{{
+        {AltTabOrder::mru, "mru"},
+        {AltTabOrder::positional, "positional"},
+    }};
+};
+
+template <>
+struct CaseNames<AltTabThumbnailQuality> {
+    static constexpr std::array<EnumCase<AltTabThumbnailQuality>, 3> cases{{
+        {AltTabThumbnailQuality::balanced, "balanced"},
+        {AltTabThumbnailQuality::high, "high"},
+        {AltTabThumbnailQuality::low, "low"},
+    }};
+};
+
+// The Alt-Tab section ("altTab"). Lenient: a missing or null key takes the
+// member initialiser, which is also the default.
+struct AltTabConfig {
+    bool enabled = true;
+    AltTabStyle style = AltTabStyle::custom;
+    AltTabScope scope = AltTabScope::allSpaces;
+    AltTabOrder order = AltTabOrder::mru;
+    bool includeMinimized = true;
+    // Also take Command-Tab as a switcher chord; off leaves it to the system.
+    bool captureCmdTab = false;
+    AltTabThumbnailQuality thumbnailQuality = AltTabThumbnailQuality::balanced;
+
+    bool operator==(const AltTabConfig&) const = default;
+};
+
+AltTabConfig decodeAltTabConfig(const platform::json::Reader& reader);
+platform::json::Value encode(const AltTabConfig& config);
+
+} // namespace vantrel::core

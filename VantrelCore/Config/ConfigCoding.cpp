@@ -1,0 +1,163 @@
+#include "VantrelCore/Config/ConfigCoding.h"
+
+#include "VantrelCore/Config/ConfigMigration.h"
+#include "VantrelCore/Config/ConfigNormalization.h"
+
+#include "Platform/Json/JsonParser.h"
+#include "Platform/Json/JsonReader.h"
+#include "Platform/Json/JsonWriter.h"
+
+#include <utility>
+
+namespace vantrel::core {
+
+using platform::json::Object;
+using platform::json::Reader;
+using platform::json::Value;
+
+ConfigDecodeError::ConfigDecodeError(std::string path, std::string problem)
+    : std::runtime_error(path.empty() ? problem : path + ": " + problem)
+    , path_(std::move(path))
+    , problem_(std::move(problem))
+{
+}
+
+// Reaches the record's private nested extras; only this file does.
+struct VantrelConfigCoding {
+    static auto& nestedExtras(VantrelConfig& config) { return config.nestedExtras_; }
+    static const auto& nestedExtras(const VantrelConfig& config) { return config.nestedExtras_; }
+};
+
+namespace {
+
+// One entry per section, in field order: its key, how a present member
+// decodes into the record and how the record's section encodes.
+struct SectionCoding {
+    std::string_view key;
+    void (*decode)(const Reader& member, VantrelConfig& config);
+    Value (*encode)(const VantrelConfig& config);
+};
+
+template <auto Field, auto Decode>
+void decodeSection(const Reader& member, VantrelConfig& config)
+{
+    config.*Field = Decode(member);
+}
+
+template <auto Field>
+Value encodeSection(const VantrelConfig& config)
+{
+    return encode(config.*Field);
+}
+
+constexpr std::array<SectionCoding, 13> sectionCodings{{
+    {"onboarding", decodeSection<&VantrelConfig::onboarding, decodeOnboardingConfig>,
+     encodeSection<&VantrelConfig::onboarding>},
+    {"pointer", decodeSection<&VantrelConfig::pointer, decodePointerConfig>, encodeSection<&VantrelConfig::pointer>},
+    {"keyboard", decodeSection<&VantrelConfig::keyboard, decodeKeyboardConfig>,
+     encodeSection<&VantrelConfig::keyboard>},
+    {"altTab", decodeSection<&VantrelConfig::altTab, decodeAltTabConfig>, encodeSection<&VantrelConfig::altTab>},
+    {"taskbar", decodeSection<&VantrelConfig::taskbar, decodeTaskbarConfig>, encodeSection<&VantrelConfig::taskbar>},
+    {"dock", decodeSection<&VantrelConfig::dock, decodeDockConfig>, encodeSection<&VantrelConfig::dock>},
+    {"snapping", decodeSection<&VantrelConfig::snapping, decodeSnappingConfig>,
+     encodeSection<&VantrelConfig::snapping>},
+    {"launcher", decodeSection<&VantrelConfig::launcher, decodeLauncherConfig>,
+     encodeSection<&VantrelConfig::launcher>},
+    {"tray", decodeSection<&VantrelConfig::tray, decodeTrayConfig>, encodeSection<&VantrelConfig::tray>},
+    {"finder", decodeSection<&VantrelConfig::finder, decodeFinderConfig>, encodeSection<&VantrelConfig::finder>},
+    {"appearance", decodeSection<&VantrelConfig::appearance, decodeAppearanceConfig>,
+     encodeSection<&VantrelConfig::appearance>},
+    {"screenshot", decodeSection<&VantrelConfig::screenshot, decodeScreenshotConfig>,
+     encodeSection<&VantrelConfig::screenshot>},
+    {"clipboard", decodeSection<&VantrelConfig::clipboard, decodeClipboardConfig>,
+     encodeSection<&VantrelConfig::clipboard>},
+}};
+
+VantrelConfig decodeDocument(const Value& document)
+{
+    if (!document.isObject())
+        throw ConfigDecodeError({}, "the top level is not a JSON object");
+    Reader root(document);
+    const Object& members = document.asObject();
+
+    VantrelConfig config;
+    config.schemaVersion = root.member("schemaVersion").optionalInteger().value_or(1);
+    config.windowsMode = root.member("windowsMode").optionalBoolean().value_or(false);
+    config.recommendedProfileApplied = root.member("recommendedProfileApplied").optionalBoolean().value_or(false);
+    for (const auto& section : sectionCodings) {
+        Reader member = root.member(section.key);
+        if (!member.isMissing())
+            section.decode(member, config);
+    }
+
+    for (const auto& [key, value] : members) {
+        if (!isKnownTopLevelKey(key))
+            config.unknownFields.emplace_hint(config.unknownFields.end(), key, value);
+    }
+
+    // Captured against the sections exactly as decoded, before migration and
+    // normalisation change them.
+    auto& nestedExtras = VantrelConfigCoding::nestedExtras(config);
+    for (const auto& section : sectionCodings) {
+        const Value* raw = document.find(section.key);
+        if (raw == nullptr || raw->isNull())
+            continue;
+        if (auto preserved = capturePreservedFields(*raw, section.encode(config)))
+            nestedExtras.emplace(section.key, std::move(*preserved));
+    }
+
+    migrateConfigSchema(config);
+    normalizeConfig(config);
+    return config;
+}
+
+} // namespace
+
+VantrelConfig decodeConfigValue(const Value& document)
+{
+    try {
+        return decodeDocument(document);
+    } catch (const platform::json::DecodeError& error) {
+        throw ConfigDecodeError(error.path(), error.problem());
+    }
+}
+
+VantrelConfig decodeConfig(std::string_view jsonBytes)
+{
+    Value document;
+    try {
+        document = platform::json::parse(jsonBytes);
+    } catch (const platform::json::ParseError& error) {
+        throw ConfigDecodeError({}, std::string("not valid JSON: ") + error.what());
+    }
+    return decodeConfigValue(document);
+}
+
+Value encodeConfigValue(const VantrelConfig& config)
+{
+    Object object;
+    object.emplace("schemaVersion", config.schemaVersion);
+    object.emplace("windowsMode", config.windowsMode);
+    object.emplace("recommendedProfileApplied", config.recommendedProfileApplied);
+
+    const auto& nestedExtras = VantrelConfigCoding::nestedExtras(config);
+    for (const auto& section : sectionCodings) {
+        Value value = section.encode(config);
+        if (auto preserved = nestedExtras.find(section.key); preserved != nestedExtras.end())
+            value = applyPreservedFields(preserved->second, std::move(value));
+        object.emplace(section.key, std::move(value));
+    }
+
+    for (const auto& [key, value] : config.unknownFields) {
+        if (!isKnownTopLevelKey(key))
+            object.emplace(key, value);
+    }
+    return object;
+}
+
+std::string encodeConfig(const VantrelConfig& config)
+{
+    return platform::json::write(encodeConfigValue(config), platform::json::WriteStyle::pretty);
+}
+
+} // namespace vantrel::core

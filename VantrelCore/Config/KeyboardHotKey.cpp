@@ -1,0 +1,23 @@
+#include "VantrelCore/Config/KeyboardHotKey.h"
+
+#include <limits>
+
+namespace vantrel::core {
+
+KeyboardHotKey decodeKeyboardHotKey(const platform::json::Reader& reader)
+{
+    reader.object();
+    auto keyCode = reader.member("keyCode").integer(0, std::numeric_limits<std::uint16_t>::max());
+    auto modifiers = reader.member("modifiers").integer();
+    return {static_cast<std::uint16_t>(keyCode), {modifiers}};
+}
+
+platform::json::Value encode(const KeyboardHotKey& hotKey)
+{
+    return platform::json::Object{
+        {"keyCode", static_cast<std::int64_t>(hotKey.keyCode)},
+        {"modifiers", hotKey.modifiers.rawValue},
+    };
+}
+
+} // namespace vantrel::core

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "VantrelCore/Config/EnumCases.h"
+#include "VantrelCore/Config/KeyboardModifiers.h"
+
+#include "Platform/Json/JsonReader.h"
+#include "Platform/Json/JsonValue.h"
+
+#include <cstdint>
+
+namespace vantrel::core {
+
+// A stored hot key: a virtual key code and the modifiers that must be held.
+// Decodes strictly: both keys are required.
+struct KeyboardHotKey {
+    std::uint16_t keyCode = 0;
+    KeyboardModifiers modifiers;
+
+    // Escape with control+option+command.
+    static constexpr KeyboardHotKey defaultKillSwitch() { return {53, {14}}; }
+    // S with shift+command.
+    static constexpr KeyboardHotKey defaultScreenshot() { return {1, {9}}; }
+    // V with command.
+    static constexpr KeyboardHotKey defaultClipboard() { return {9, {8}}; }
+
+    bool operator==(const KeyboardHotKey&) const = default;
+};
+
+KeyboardHotKey decodeKeyboardHotKey(const platform::json::Reader& reader);
+platform::json::Value encode(const KeyboardHotKey& hotKey);
+
+// Findings of the kill-switch check.
+enum class KeyboardHotKeyValidationIssue { needsTwoSafetyModifiers, conflictsWithWindowsShortcut };
+
+template <>
+struct CaseNames<KeyboardHotKeyValidationIssue> {
+    static constexpr std::array<EnumCase<KeyboardHotKeyValidationIssue>, 2> cases{{
+        {KeyboardHotKeyValidationIssue::needsTwoSafetyModifiers, "needsTwoSafetyModifiers"},
+        {KeyboardHotKeyValidationIssue::conflictsWithWindowsShortcut, "conflictsWithWindowsShortcut"},
+    }};
+};
+
+} // namespace vantrel::core
