@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Platform/Foundation/Process/ProcessResult.h"
+#include "Platform/Foundation/Process/ProcessSpec.h"
+
+namespace platform {
+
+// Runs system tools. Behind an interface so tests can stand in for the
+// tools the system calls.
+class ProcessRunner {
+public:
+    virtual ~ProcessRunner() = default;
+
+    // Starts the program and blocks until it has ended and been reaped.
+    // Failing to start is an outcome, not an exception.
+    virtual ProcessResult run(const ProcessSpec& spec) = 0;
+};
+
+} // namespace platform
