@@ -47,6 +47,12 @@ Value::Value(unsigned long long value)
         storage_ = static_cast<std::uint64_t>(value);
 }
 
+Value::Value(const Value& other) = default;
+Value::Value(Value&& other) noexcept = default;
+Value& Value::operator=(const Value& other) = default;
+Value& Value::operator=(Value&& other) noexcept = default;
+Value::~Value() = default;
+
 bool Value::isNumber() const
 {
     auto k = kind();
@@ -68,6 +74,20 @@ double Value::asDouble() const
     case Kind::floating: return std::get<double>(storage_);
     default: throw TypeError("JSON value is not a number");
     }
+}
+
+std::int64_t Value::asInteger() const
+{
+    if (auto* value = std::get_if<std::int64_t>(&storage_))
+        return *value;
+    throw TypeError("JSON value is not a signed integer");
+}
+
+std::uint64_t Value::asUnsignedInteger() const
+{
+    if (auto* value = std::get_if<std::uint64_t>(&storage_))
+        return *value;
+    throw TypeError("JSON value is not an unsigned integer");
 }
 
 const std::string& Value::asString() const
@@ -136,8 +156,9 @@ bool operator==(const Value& lhs, const Value& rhs)
     if (lhs.isNumber() && rhs.isNumber()) {
         auto lk = lhs.kind();
         auto rk = rhs.kind();
+        // Same kind: the variant compares the doubles with ==, so NaN equals nothing.
         if (lk == rk)
-            return lhs.storage_ == rhs.storage_ && !(lk == Kind::floating && std::isnan(std::get<double>(lhs.storage_)));
+            return lhs.storage_ == rhs.storage_;
         if (lk == Kind::floating)
             return rhs == lhs;
         if (rk == Kind::floating) {

@@ -38,6 +38,15 @@ public:
     Value(Array value) : storage_(std::move(value)) {}
     Value(Object value) : storage_(std::move(value)) {}
 
+    // Copies and moves are defined out of line: inlined into callers, GCC 12
+    // reports the variant's move as "may be used uninitialized" (a false
+    // positive) wherever a temporary Value is pushed into an Array.
+    Value(const Value& other);
+    Value(Value&& other) noexcept;
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value();
+
     Kind kind() const { return static_cast<Kind>(storage_.index()); }
     bool isNull() const { return kind() == Kind::null; }
     bool isBool() const { return kind() == Kind::boolean; }
@@ -49,6 +58,11 @@ public:
     // Accessors throw TypeError when the kind does not match.
     bool asBool() const;
     double asDouble() const; // any number
+    // The stored integer of exactly that kind (no conversion from the other
+    // number kinds; exactInteger() converts). Used where the exact form
+    // matters, as when writing.
+    std::int64_t asInteger() const;          // Kind::integer
+    std::uint64_t asUnsignedInteger() const; // Kind::unsignedInteger, always above INT64_MAX
     const std::string& asString() const;
     const Array& asArray() const;
     Array& asArray();

@@ -20,9 +20,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Both forms sort keys at every level, escape `/` as `\/`, write integral
-// numbers without a fraction and other doubles in shortest round-trip form,
-// keep 64-bit integers exact, and refuse non-finite numbers with WriteError.
+// Both forms sort keys at every level by their bytes, escape `"`, `\`, `/`
+// (as `\/`) and control characters (\b \f \n \r \t, others as \u00xx), copy
+// other UTF-8 as it is and replace each ill-formed sequence with U+FFFD, so
+// the output always parses back. Integers (64-bit, signed or not) are exact;
+// a double with no fraction and magnitude below 2^63 is written as an
+// integer ("3", and "0" for -0); other doubles in the shortest form that
+// reads back exactly ("0.1", "1e+300", "5e-324"). Non-finite numbers throw
+// WriteError.
 std::string write(const Value& value, WriteStyle style);
 
 } // namespace platform::json

@@ -1,0 +1,144 @@
+#include "Platform/Json/JsonParser.h"
+#include "Platform/Json/JsonWriter.h"
+
+#include "tests/Platform/Json/JsonPrinting.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace platform::json {
+namespace {
+
+struct NumberCase {
+    const char* text;
+    Value::Kind kind;
+    Value value;
+};
+
+class NumberKinds : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberKinds, KeepTheNarrowestExactForm)
+{
+    Value parsed = parse(GetParam().text);
+    EXPECT_EQ(parsed.kind(), GetParam().kind);
+    EXPECT_EQ(parsed, GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parse, NumberKinds,
+    testing::Values(NumberCase{"9223372036854775807", Value::Kind::integer, std::numeric_limits<std::int64_t>::max()},
+                    NumberCase{"-9223372036854775808", Value::Kind::integer, std::numeric_limits<std::int64_t>::min()},
+                    NumberCase{"9223372036854775808", Value::Kind::unsignedInteger,
+                               std::uint64_t{9223372036854775808u}},
+                    NumberCase{"18446744073709551615", Value::Kind::unsignedInteger,
+                               std::numeric_limits<std::uint64_t>::max()},
+                    NumberCase{"18446744073709551616", Value::Kind::floating, 18446744073709551616.0},
+                    NumberCase{"-9223372036854775809", Value::Kind::floating, -9223372036854775809.0},
+                    NumberCase{"9007199254740993", Value::Kind::integer, std::int64_t{9007199254740993}},
+                    NumberCase{"-0", Value::Kind::integer, 0},
+                    NumberCase{"1.0", Value::Kind::floating, 1.0},
+                    NumberCase{"1e2", Value::Kind::floating, 100.0},
+                    NumberCase{"5e-324", Value::Kind::floating, 5e-324}));
+
+TEST(JsonParser, DuplicateKeysKeepTheLastValue)
+{
+    Value parsed = parse(R"({"a":1,"b":{"x":1},"a":2,"b":[3]})");
+    EXPECT_EQ(parsed, (Value(Object{{"a", 2}, {"b", Array{3}}})));
+}
+
+TEST(JsonParser, DecodesEscapesIntoUtf8)
+{
+    EXPECT_EQ(parse(R"("\u00e9\ud83d\ude00\/\"\\\n\u0000")"),
+              Value(std::string("\xC3\xA9\xF0\x9F\x98\x80/\"\\\n\0", 11)));
+}
+
+TEST(JsonParser, SkipsALeadingByteOrderMark)
+{
+    EXPECT_EQ(parse("\xEF\xBB\xBF[1]"), Value(Array{1}));
+}
+
+struct ErrorCase {
+    const char* name;
+    std::string text;
+    std::size_t offset;
+};
+
+class ParseErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ParseErrors, ReportWhereParsingStopped)
+{
+    try {
+        parse(GetParam().text);
+        FAIL() << "parsed " << GetParam().text;
+    } catch (const ParseError& error) {
+        EXPECT_EQ(error.byteOffset(), GetParam().offset) << error.what();
+        EXPECT_EQ(std::string(error.what()).find("json.exception"), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parse, ParseErrors,
+    testing::Values(ErrorCase{"empty", "", 0},
+                    ErrorCase{"onlyWhitespace", " \n", 2},
+                    ErrorCase{"truncatedArray", "[1,2", 4},
+                    ErrorCase{"truncatedString", R"({"a":"b)", 7},
+                    ErrorCase{"trailingComma", "[1,]", 3},
+                    ErrorCase{"trailingGarbage", R"({"a":1} x)", 8},
+                    ErrorCase{"secondValue", "[1] [2]", 4},
+                    ErrorCase{"invalidUtf8InString", "\"a\xFF\"", 2},
+                    ErrorCase{"overlongUtf8", "\"\xC0\xAF\"", 1},
+                    ErrorCase{"encodedSurrogate", "\"\xED\xA0\x80\"", 2},
+                    ErrorCase{"invalidUtf8OutsideString", "\xC3\xA9", 0},
+                    ErrorCase{"loneSurrogateEscape", R"(["\ud800"])", 8},
+                    ErrorCase{"rawControlInString", "\"a\tb\"", 2},
+                    ErrorCase{"leadingZero", "01", 1},
+                    ErrorCase{"comment", "// x\n1", 0},
+                    ErrorCase{"singleQuotes", "{'a':1}", 1},
+                    ErrorCase{"nanLiteral", "NaN", 0},
+                    ErrorCase{"numberOverflow", "[1e400]", 1}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+std::string nested(std::size_t depth)
+{
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+TEST(JsonParser, AcceptsNestingUpToTheLimit)
+{
+    Value parsed = parse(nested(maximumParseDepth));
+    std::size_t depth = 0;
+    for (const Value* value = &parsed; value; ++depth) {
+        const Array& array = value->asArray();
+        value = array.empty() ? nullptr : &array.front();
+    }
+    EXPECT_EQ(depth, maximumParseDepth);
+}
+
+std::size_t depthErrorOffset(const std::string& text)
+{
+    try {
+        parse(text);
+    } catch (const ParseError& error) {
+        return error.byteOffset();
+    }
+    ADD_FAILURE() << "accepted nesting beyond the limit";
+    return 0;
+}
+
+TEST(JsonParser, RefusesNestingBeyondTheLimitAtTheOpeningBracket)
+{
+    EXPECT_EQ(depthErrorOffset(nested(maximumParseDepth + 1)), maximumParseDepth);
+    // Brackets inside a string are no nesting: level 513 is the 512th bracket
+    // after the 7-byte prefix.
+    EXPECT_EQ(depthErrorOffset(R"(["[{", )" + nested(maximumParseDepth) + "]"), 7 + maximumParseDepth - 1);
+    std::string objects;
+    for (std::size_t level = 0; level <= maximumParseDepth; ++level)
+        objects += R"({"a":)";
+    EXPECT_EQ(depthErrorOffset(objects), 5 * maximumParseDepth);
+}
+
+} // namespace
+} // namespace platform::json
