@@ -1,0 +1,44 @@
+#include "VantrelCore/Runtime/OSVersionStatus.h"
+
+namespace vantrel::core {
+
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+} // namespace
+
+std::string VantrelOSVersionStatus::title() const
+{
+    return std::visit(Overloaded{
+                          [](const Supported&) -> std::string { return "Supported"; },
+                          [](const BelowMinimum&) -> std::string { return "Unsupported"; },
+                          [](const UnvalidatedFuture&) -> std::string { return "Needs update"; },
+                      },
+                      case_);
+}
+
+std::string VantrelOSVersionStatus::message() const
+{
+    return std::visit(Overloaded{
+                          [](const Supported& status) {
+                              return "macOS " + status.current + " is supported by this version of Tervalin.";
+                          },
+                          [](const BelowMinimum& status) {
+                              return "macOS " + status.current + " is below Tervalin's minimum supported version "
+                                  + status.minimum + ".";
+                          },
+                          [](const UnvalidatedFuture& status) {
+                              return "macOS " + status.current + " is newer than Tervalin's supported macOS "
+                                  + std::to_string(status.maximumSupportedMajor) + ".x line.";
+                          },
+                      },
+                      case_);
+}
+
+} // namespace vantrel::core
