@@ -120,6 +120,15 @@ int millisecondsUntil(SteadyClock::time_point moment, SteadyClock::time_point no
     return static_cast<int>(std::min<decltype(wait)>(wait, INT_MAX));
 }
 
+// The child's whole process group, and the child itself in case it moved to
+// a group of its own. Only called while the child is unreaped, so its pid
+// cannot belong to anyone else yet.
+void signalChild(pid_t pid, int signal)
+{
+    ::kill(-pid, signal);
+    ::kill(pid, signal);
+}
+
 // Waits for the child while pumping its pipes and enforcing the deadline.
 // Returns the wait status of the reaped child.
 int superviseChild(pid_t pid, const ProcessSpec& spec, InputFeeder& input, OutputCollector& output,
@@ -138,10 +147,10 @@ int superviseChild(pid_t pid, const ProcessSpec& spec, InputFeeder& input, Outpu
         int timeout = -1;
         if (!killed) {
             if (killAt && now >= *killAt) {
-                ::kill(-pid, SIGKILL);
+                signalChild(pid, SIGKILL);
                 killed = true;
             } else if (!killAt && terminateAt && now >= *terminateAt) {
-                ::kill(-pid, SIGTERM);
+                signalChild(pid, SIGTERM);
                 timedOut = true;
                 killAt = now + spec.terminateGrace;
                 continue;

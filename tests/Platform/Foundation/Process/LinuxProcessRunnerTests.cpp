@@ -204,12 +204,15 @@ TEST_F(LinuxProcessRunnerTest, ReturnsWhenTheChildEndsEvenIfADescendantHoldsItsO
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
 
-TEST_F(LinuxProcessRunnerTest, DeadlineTerminatesTheChild)
+class DeadlineTest : public ::testing::TestWithParam<std::string> {};
+
+// Also a child that left the process group it was started in.
+TEST_P(DeadlineTest, TerminatesTheChild)
 {
-    ProcessSpec spec = probe({"wait"});
+    ProcessSpec spec = probe({GetParam()});
     spec.deadline = 300ms;
     const auto start = std::chrono::steady_clock::now();
-    const ProcessResult result = runner.run(spec);
+    const ProcessResult result = LinuxProcessRunner().run(spec);
     const auto elapsed = std::chrono::steady_clock::now() - start;
 
     EXPECT_TRUE(result.timedOut);
@@ -218,6 +221,8 @@ TEST_F(LinuxProcessRunnerTest, DeadlineTerminatesTheChild)
     EXPECT_GE(elapsed, 300ms);
     EXPECT_LT(elapsed, 5s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Children, DeadlineTest, ::testing::Values("wait", "own-session"));
 
 TEST_F(LinuxProcessRunnerTest, ChildIgnoringTerminationIsKilledAfterTheGrace)
 {

@@ -75,6 +75,10 @@ int main(int argc, char** argv)
     }
     if (mode == "wait")
         waitForever();
+    if (mode == "own-session") { // leaves the process group it was started in
+        ::setsid();
+        waitForever();
+    }
     if (mode == "close-input-then-exit") {
         ::close(0);
         writeAll(1, "closed");
