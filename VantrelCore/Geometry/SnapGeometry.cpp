@@ -56,11 +56,11 @@ std::optional<SnapRegion> regionForPointer(Point point, const Rect& frame, const
     return std::nullopt;
 }
 
-Rect regionFrame(SnapRegion region, const Rect& visibleFrame, int gap)
+Rect regionFrame(SnapRegion region, const Rect& visibleFrame, std::int64_t gap)
 {
     const double w = visibleFrame.width();
     const double h = visibleFrame.height();
-    const double g = std::min(static_cast<double>(std::max(gap, 0)), std::min(w, h) / 4);
+    const double g = std::min(static_cast<double>(std::max<std::int64_t>(gap, 0)), std::min(w, h) / 4);
     const Rect inner = visibleFrame.insetBy(g, g);
     if (region == SnapRegion::topMaximize)
         return inner;
@@ -191,7 +191,8 @@ std::optional<SnapZone> snapZoneForPointer(Point point, const std::vector<SnapSc
     return std::nullopt;
 }
 
-std::optional<Rect> frameForSnapZone(const SnapZone& zone, const std::vector<SnapScreenGeometry>& screens, int gap)
+std::optional<Rect> frameForSnapZone(const SnapZone& zone, const std::vector<SnapScreenGeometry>& screens,
+                                     std::int64_t gap)
 {
     const auto* screen = screenWithID(zone.screenID, screens);
     if (!screen)
@@ -209,7 +210,7 @@ std::optional<SnapZone> snapAssistZone(const SnapZone& after)
 }
 
 std::optional<SnapZone> snapZoneMatchingFrame(const Rect& frame, const std::vector<SnapScreenGeometry>& screens,
-                                              int gap, double tolerance)
+                                              std::int64_t gap, double tolerance)
 {
     for (const auto& screen : screens) {
         for (SnapRegion region : allCases<SnapRegion>()) {
@@ -226,7 +227,8 @@ std::optional<SnapZone> snapZoneMatchingFrame(const Rect& frame, const std::vect
 
 std::optional<SnapKeyboardAction> keyboardSnapAction(SnapTilingDirection direction, const Rect& focusedFrame,
                                                      const std::vector<SnapScreenGeometry>& screens,
-                                                     const SnappingConfig& config, int gap, bool moveAcrossDisplay)
+                                                     const SnappingConfig& config, std::int64_t gap,
+                                                     bool moveAcrossDisplay)
 {
     const auto* screen = screenOfWindow(focusedFrame, screens);
     if (!screen)

@@ -6,6 +6,7 @@
 #include "VantrelCore/Geometry/SnapTilingDirection.h"
 #include "VantrelCore/Geometry/SnapZone.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -24,7 +25,8 @@ std::optional<SnapZone> snapZoneForPointer(Point point, const std::vector<SnapSc
 // The frame of a zone on its display's visible frame, `gap` points from the
 // visible frame's edges and between neighbouring zones. None when no screen
 // has the zone's id.
-std::optional<Rect> frameForSnapZone(const SnapZone& zone, const std::vector<SnapScreenGeometry>& screens, int gap);
+std::optional<Rect> frameForSnapZone(const SnapZone& zone, const std::vector<SnapScreenGeometry>& screens,
+                                     std::int64_t gap);
 
 // The zone offered next after a snap: the opposite half after a half.
 std::optional<SnapZone> snapAssistZone(const SnapZone& after);
@@ -32,14 +34,15 @@ std::optional<SnapZone> snapAssistZone(const SnapZone& after);
 // The first zone (screens in order, then regions in declaration order) whose
 // frame is within `tolerance` of `frame` in minX, minY, width and height.
 std::optional<SnapZone> snapZoneMatchingFrame(const Rect& frame, const std::vector<SnapScreenGeometry>& screens,
-                                              int gap, double tolerance);
+                                              std::int64_t gap, double tolerance);
 
 // What a snap hot key does to the focused window: the left and right cycles
 // (half, two thirds, third), quarters and maximise up and down, restore down,
 // or a move onto the neighbouring display.
 std::optional<SnapKeyboardAction> keyboardSnapAction(SnapTilingDirection direction, const Rect& focusedFrame,
                                                      const std::vector<SnapScreenGeometry>& screens,
-                                                     const SnappingConfig& config, int gap, bool moveAcrossDisplay);
+                                                     const SnappingConfig& config, std::int64_t gap,
+                                                     bool moveAcrossDisplay);
 
 // The frame of a snapped window that is dragged away: its size from before
 // snapping (shrunk to fit the display), centred on where it is now and kept
