@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Platform/Foundation/Defaults/DefaultsValue.h"
+#include "Platform/Foundation/Files/FileManager.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The application's own typed key-value store of one domain, kept in
+// <config directory>/tervalin/defaults/<domain>.json. The file is read once,
+// when the store is made; every change is written through at once,
+// atomically and readable by the user only. Safe to use from any thread;
+// one store object per domain and process is expected (two would overwrite
+// each other's changes).
+//
+// A missing file is an empty store. A file that cannot be read or decoded is
+// kept aside as <domain>.json.corrupt-<UUID> and the store starts empty, so
+// nothing the user had is destroyed by the next write.
+class Defaults {
+public:
+    // Throws std::invalid_argument for a domain that is not a plain file name,
+    // FileError when there is no configuration directory to be found.
+    Defaults(std::string domain, std::shared_ptr<FileManager> files);
+
+    const std::filesystem::path& filePath() const { return filePath_; }
+
+    // Absent when the key has no value or a value of another type.
+    std::optional<DefaultsValue> value(std::string_view key) const;
+    std::optional<bool> boolValue(std::string_view key) const;
+    std::optional<std::int64_t> integerValue(std::string_view key) const;
+    std::optional<double> doubleValue(std::string_view key) const;
+    std::optional<std::string> stringValue(std::string_view key) const;
+    std::optional<std::string> dataValue(std::string_view key) const;
+    std::optional<WallTime> dateValue(std::string_view key) const;
+    std::vector<std::string> keys() const;
+
+    // Either the change is in memory and on disk, or the call throws and
+    // nothing changed: FileError when the file cannot be written,
+    // std::invalid_argument for a value the file cannot hold (a non-finite
+    // number, or a date centuries away).
+    void set(std::string key, DefaultsValue value);
+    void remove(std::string_view key);
+
+private:
+    template <typename T>
+    std::optional<T> typed(std::string_view key) const;
+    void load();
+    void setAside() const;
+    void persist(const DefaultsValue::Dictionary& values) const;
+
+    std::string domain_;
+    std::shared_ptr<FileManager> files_;
+    std::filesystem::path filePath_;
+    mutable std::mutex mutex_;
+    DefaultsValue::Dictionary values_;
+};
+
+} // namespace platform
