@@ -161,7 +161,10 @@ public:
         words_.fill(serial);
         live_->fetch_add(1);
     }
-    Payload(const Payload& other) : live_(other.live_), words_(other.words_), text_(other.text_) { live_->fetch_add(1); }
+    Payload(const Payload& other) : live_(other.live_), words_(other.words_), text_(other.text_)
+    {
+        live_->fetch_add(1);
+    }
     Payload& operator=(const Payload&) = delete;
     ~Payload() { live_->fetch_sub(1); }
 

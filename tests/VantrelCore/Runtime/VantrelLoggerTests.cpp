@@ -36,19 +36,19 @@ TEST_P(VantrelLoggerHandleTest, LogsUnderItsSubsystemAndCategory)
     EXPECT_EQ(records[0].message, "agent started");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roles, VantrelLoggerHandleTest,
-    ::testing::Values(Handle{"app", &VantrelLogger::app, "com.caldremon.tervalin.app", "app"},
-                      Handle{"inputAgent", &VantrelLogger::inputAgent, "com.caldremon.tervalin.input-agent", "agent"},
-                      Handle{"windowAgent", &VantrelLogger::windowAgent, "com.caldremon.tervalin.window-agent", "agent"},
-                      Handle{"core", &VantrelLogger::core, "com.caldremon.tervalin.core", "core"},
-                      Handle{"permissions", &VantrelLogger::permissions, "com.caldremon.tervalin.permissions", "permissions"},
-                      Handle{"ipc", &VantrelLogger::ipc, "com.caldremon.tervalin.ipc", "ipc"},
-                      Handle{"finderSync", &VantrelLogger::finderSync, "com.caldremon.tervalin.finder-sync", "extension"},
-                      Handle{"inputAgentSignposts", &VantrelSignpostLog::inputAgent, "com.caldremon.tervalin.input-agent",
-                             "performance"},
-                      Handle{"windowAgentSignposts", &VantrelSignpostLog::windowAgent,
-                             "com.caldremon.tervalin.window-agent", "performance"}),
+const Handle handles[] = {
+    {"app", &VantrelLogger::app, "com.caldremon.tervalin.app", "app"},
+    {"inputAgent", &VantrelLogger::inputAgent, "com.caldremon.tervalin.input-agent", "agent"},
+    {"windowAgent", &VantrelLogger::windowAgent, "com.caldremon.tervalin.window-agent", "agent"},
+    {"core", &VantrelLogger::core, "com.caldremon.tervalin.core", "core"},
+    {"permissions", &VantrelLogger::permissions, "com.caldremon.tervalin.permissions", "permissions"},
+    {"ipc", &VantrelLogger::ipc, "com.caldremon.tervalin.ipc", "ipc"},
+    {"finderSync", &VantrelLogger::finderSync, "com.caldremon.tervalin.finder-sync", "extension"},
+    {"inputAgentSignposts", &VantrelSignpostLog::inputAgent, "com.caldremon.tervalin.input-agent", "performance"},
+    {"windowAgentSignposts", &VantrelSignpostLog::windowAgent, "com.caldremon.tervalin.window-agent", "performance"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roles, VantrelLoggerHandleTest, ::testing::ValuesIn(handles),
     [](const auto& test) { return std::string(test.param.member); });
 
 TEST(VantrelLoggerTest, EveryThreadGetsTheSameHandle)
