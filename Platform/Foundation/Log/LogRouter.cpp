@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Log/RecentLogLines.h"
 #include "Platform/Foundation/Log/StderrLogWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
