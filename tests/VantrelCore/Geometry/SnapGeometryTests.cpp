@@ -4,6 +4,8 @@
 #include "Platform/Json/JsonParser.h"
 #include "Platform/Json/JsonWriter.h"
 
+#include "tests/VantrelCore/Geometry/GeometryPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
