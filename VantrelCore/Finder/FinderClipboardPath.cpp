@@ -26,10 +26,15 @@ std::string describe(FinderClipboardPathError::Kind kind, const std::string& pay
 // Bundles, installers and scripts of the file manager's world, plus the
 // desktop launchers that start programs on this one.
 constexpr std::array<std::string_view, 23> unsafeExtensions{
-    "app",       "bundle",    "framework", "plugin",          "kext",      "xpc",
-    "prefpane",  "qlgenerator", "appex",   "systemextension", "dext",      "wdgt",
-    "action",    "mdimporter", "component", "pkg",            "mpkg",      "command",
-    "workflow",  "scpt",      "scptd",     "applescript",     "desktop",
+    // Bundles.
+    "app", "bundle", "framework", "plugin", "kext", "xpc", "prefpane", "qlgenerator", "appex", "systemextension",
+    "dext", "wdgt", "action", "mdimporter", "component",
+    // Installers.
+    "pkg", "mpkg",
+    // Scripts and workflows.
+    "command", "workflow", "scpt", "scptd", "applescript",
+    // Desktop launchers.
+    "desktop",
 };
 
 // The length of a white-space or line-break character at the start of
