@@ -16,7 +16,7 @@ using platform::json::Reader;
 using platform::json::Value;
 
 ConfigDecodeError::ConfigDecodeError(std::string path, std::string problem)
-    : std::runtime_error(path.empty() ? problem : path + ": " + problem)
+    : CoreError(path.empty() ? problem : path + ": " + problem)
     , path_(std::move(path))
     , problem_(std::move(problem))
 {

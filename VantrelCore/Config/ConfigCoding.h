@@ -1,10 +1,10 @@
 #pragma once
 
 #include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelCore/Runtime/CoreError.h"
 
 #include "Platform/Json/JsonValue.h"
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -14,7 +14,7 @@ namespace vantrel::core {
 // no object, or a known member of the wrong shape. what() names the key path
 // ("taskbar.pinned[2]: expected a string"); path() is empty when the text is
 // not JSON at all.
-class ConfigDecodeError : public std::runtime_error {
+class ConfigDecodeError : public CoreError {
 public:
     ConfigDecodeError(std::string path, std::string problem);
     const std::string& path() const { return path_; }

@@ -6,23 +6,12 @@
 #include <cstddef>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 // Small pieces shared by the section decoders and encoders, so that every
 // list and map keeps its element paths (`taskbar.pinned[2]`,
 // `keyboard.appProfiles["com.x"]`) and no decoder builds a path by hand.
 namespace vantrel::core {
-
-// A lenient member: missing or null gives the fallback, anything else must
-// decode.
-template <typename T, typename Decode>
-T decodeOr(const platform::json::Reader& reader, T fallback, Decode decode)
-{
-    if (reader.isMissing())
-        return fallback;
-    return decode(reader);
-}
 
 // A lenient member whose fallback is the value the field already holds:
 // missing or null leaves it alone, anything else must decode.
