@@ -1,0 +1,62 @@
+#pragma once
+
+#include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelCore/Input/EffectiveKeyboardProfile.h"
+
+#include <optional>
+#include <string>
+
+namespace vantrel::core {
+
+// The configuration as the input agent applies it: the normalised sections
+// that matter at run time, plus the two facts the file does not hold, the
+// kill switch and the frontmost application. A holder replaces it whole when
+// one of its three inputs changes; readers copy it per event. Member-wise
+// construction is aggregate initialisation in field order.
+struct EffectiveConfig {
+    bool windowsMode = false;
+    bool killSwitchEngaged = false;
+    PointerConfig pointer;
+    KeyboardConfig keyboard;
+    AltTabConfig altTab;
+    TaskbarConfig taskbar;
+    DockConfig dock;
+    SnappingConfig snapping;
+    LauncherConfig launcher;
+    TrayConfig tray;
+    FinderConfig finder;
+    AppearanceConfig appearance;
+    ScreenshotConfig screenshot;
+    ClipboardConfig clipboard;
+    // Absent when the frontmost application is not known.
+    std::optional<std::string> frontmostBundleID;
+
+    // Normalises the configuration and copies Windows mode and the twelve
+    // sections from it unchanged; the schema version, the onboarding
+    // section and unknown content are left behind. Nothing is gated here.
+    static EffectiveConfig fromConfig(const VantrelConfig& config, bool killSwitchEngaged,
+                                      std::optional<std::string> frontmostBundleID);
+
+    // Every remapping and every hot key except the kill switch needs this.
+    bool allowsTransforms() const { return windowsMode && !killSwitchEngaged; }
+    // The scroll transform and the pointer-acceleration policy need this.
+    bool allowsPointerTransforms() const { return allowsTransforms() && pointer.enabled; }
+
+    // The class defaults, whatever per-device entries exist.
+    const PointerDeviceSettings& settings(DeviceClass deviceClass) const { return pointer.defaults[deviceClass]; }
+    // The device's own entry when there is one, else its class defaults.
+    const PointerDeviceSettings& settings(const PointerDeviceSignature& signature) const
+    {
+        return pointer.settings(signature);
+    }
+
+    // Resolved afresh at every call, for the current frontmost application.
+    EffectiveKeyboardProfile effectiveKeyboardProfile() const
+    {
+        return resolveKeyboardProfile(keyboard, frontmostBundleID);
+    }
+
+    bool operator==(const EffectiveConfig&) const = default;
+};
+
+} // namespace vantrel::core
