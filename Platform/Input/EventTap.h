@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/Foundation/Scheduler/linux/RunLoop.h"
+
+#include <memory>
+
+namespace platform {
+
+// One event tap made by InputSystem::createSessionEventTap. The handle may be
+// used from any thread; the tap's callback runs only on the thread that runs
+// the run loop the tap was added to, one event at a time.
+class EventTap {
+public:
+    virtual ~EventTap() = default;
+
+    // Makes the tap's callback run inside `runLoop` from now on. False when
+    // the system cannot connect the tap to a run loop; such a tap never calls
+    // back, and while it stays valid and enabled the input that it filters
+    // has nowhere to go, so the owner invalidates it.
+    virtual bool addToRunLoop(const std::shared_ptr<RunLoop>& runLoop) = 0;
+
+    // A disabled tap is passed by: events reach the applications unfiltered.
+    // The system also disables a tap by itself and says so through the
+    // callback (InputEventType::tapDisabledByTimeout, tapDisabledByUserInput).
+    virtual void setEnabled(bool enabled) = 0;
+    virtual bool isEnabled() const = 0;
+
+    // Ends the tap for good: it is disabled and never calls back again, not
+    // even for events that were already on their way to it; they pass on.
+    // Releasing the last handle does the same.
+    virtual void invalidate() = 0;
+    virtual bool isValid() const = 0;
+};
+
+} // namespace platform

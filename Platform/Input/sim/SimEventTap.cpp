@@ -1,0 +1,170 @@
+#include "Platform/Input/sim/SimEventTap.h"
+
+#include "Platform/Input/sim/SimInputStream.h"
+
+#include <chrono>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+bool isKeyboardType(InputEventType type)
+{
+    return type == InputEventType::keyDown || type == InputEventType::keyUp || type == InputEventType::flagsChanged;
+}
+
+} // namespace
+
+// One hand-over of a route to the tap. Whoever claims it first decides: the
+// tap's run loop (the callback runs) or a disable or invalidation that comes
+// before (the route passes the tap by).
+struct SimEventTap::Ticket {
+    explicit Ticket(std::shared_ptr<SimRoute> r) : route(std::move(r)) {}
+    const std::shared_ptr<SimRoute> route;
+    std::atomic<bool> claimed{false};
+};
+
+SimEventTap::SimEventTap(
+    InputEventMask mask, EventTapCallback callback, bool receivesKeys, std::weak_ptr<SimInputStream> stream)
+    : mask_(mask), callback_(std::move(callback)), receivesKeys_(receivesKeys), stream_(std::move(stream))
+{
+}
+
+SimEventTap::~SimEventTap() { invalidate(); }
+
+bool SimEventTap::addToRunLoop(const std::shared_ptr<RunLoop>& runLoop)
+{
+    auto stream = stream_.lock();
+    if (!runLoop || (stream && stream->runLoopSourcesFail()))
+        return false;
+    std::lock_guard lock(mutex_);
+    if (!valid_)
+        return false;
+    runLoop_ = runLoop;
+    return true;
+}
+
+void SimEventTap::setEnabled(bool enabled)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!valid_)
+            return;
+        enabled_ = enabled;
+    }
+    if (!enabled)
+        giveBackWaitingRoute();
+}
+
+bool SimEventTap::isEnabled() const
+{
+    std::lock_guard lock(mutex_);
+    return valid_ && enabled_;
+}
+
+void SimEventTap::invalidate()
+{
+    {
+        std::lock_guard lock(mutex_);
+        valid_ = false;
+        enabled_ = false;
+        runLoop_.reset();
+    }
+    giveBackWaitingRoute();
+}
+
+bool SimEventTap::isValid() const
+{
+    std::lock_guard lock(mutex_);
+    return valid_;
+}
+
+bool SimEventTap::filters(InputEventType type) const
+{
+    if (!inputEventMaskContains(mask_, type) || (!receivesKeys_ && isKeyboardType(type)))
+        return false;
+    std::lock_guard lock(mutex_);
+    return valid_ && enabled_ && runLoop_;
+}
+
+bool SimEventTap::take(const std::shared_ptr<SimRoute>& route)
+{
+    auto ticket = std::make_shared<Ticket>(route);
+    std::shared_ptr<RunLoop> loop;
+    {
+        std::lock_guard lock(mutex_);
+        if (!valid_ || !enabled_ || !runLoop_)
+            return false;
+        loop = runLoop_;
+        waiting_ = ticket;
+    }
+    loop->enqueue(Duration::zero(), [weak = weak_from_this(), ticket] {
+        if (auto self = weak.lock())
+            self->process(ticket);
+    });
+    return true;
+}
+
+void SimEventTap::process(const std::shared_ptr<Ticket>& ticket)
+{
+    if (ticket->claimed.exchange(true))
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        if (waiting_ == ticket)
+            waiting_.reset();
+    }
+    auto stream = stream_.lock();
+    if (!stream)
+        return;
+    InputEvent& event = ticket->route->event;
+    InputEvent* result = &event;
+    if (filters(event.type())) {
+        const auto start = std::chrono::steady_clock::now();
+        result = callback_(event.type(), event);
+        if (std::chrono::steady_clock::now() - start > stream->callbackTimeout()) {
+            {
+                std::lock_guard lock(mutex_);
+                enabled_ = false;
+            }
+            deliverNotice(InputEventType::tapDisabledByTimeout);
+        }
+    }
+    stream->resume(ticket->route, result);
+}
+
+void SimEventTap::giveBackWaitingRoute()
+{
+    std::shared_ptr<Ticket> ticket;
+    {
+        std::lock_guard lock(mutex_);
+        ticket = std::exchange(waiting_, nullptr);
+    }
+    if (!ticket || ticket->claimed.exchange(true))
+        return;
+    if (auto stream = stream_.lock())
+        stream->resume(ticket->route, &ticket->route->event);
+}
+
+void SimEventTap::deliverNotice(InputEventType notice)
+{
+    std::shared_ptr<RunLoop> loop;
+    {
+        std::lock_guard lock(mutex_);
+        if (!valid_)
+            return;
+        loop = runLoop_;
+    }
+    if (!loop)
+        return;
+    loop->enqueue(Duration::zero(), [weak = weak_from_this(), notice] {
+        auto self = weak.lock();
+        if (!self || !self->isValid())
+            return;
+        InputEvent null;
+        self->callback_(notice, null);
+    });
+}
+
+} // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Platform/Input/EventTap.h"
+#include "Platform/Input/InputSystem.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+class SimInputStream;
+struct SimRoute;
+
+// A tap of the simulated session. The stream hands it one event at a time;
+// the tap runs its callback on its run loop and hands the verdict back. A
+// tap that is disabled or invalidated while an event waits for it gives the
+// event back, which then passes it by, as the real system does.
+class SimEventTap final : public EventTap, public std::enable_shared_from_this<SimEventTap> {
+public:
+    SimEventTap(InputEventMask mask, EventTapCallback callback, bool receivesKeys, std::weak_ptr<SimInputStream> stream);
+    ~SimEventTap() override;
+    SimEventTap(const SimEventTap&) = delete;
+    SimEventTap& operator=(const SimEventTap&) = delete;
+
+    bool addToRunLoop(const std::shared_ptr<RunLoop>& runLoop) override;
+    void setEnabled(bool enabled) override;
+    bool isEnabled() const override;
+    void invalidate() override;
+    bool isValid() const override;
+
+    // --- Used by the stream.
+    // Whether an event of this type would go through the callback now.
+    bool filters(InputEventType type) const;
+    // Queues the route on the tap's run loop; false when the tap cannot take
+    // it, and the route passes the tap by.
+    bool take(const std::shared_ptr<SimRoute>& route);
+    // The system's notice that it disabled the tap, delivered on the tap's
+    // run loop like an event.
+    void deliverNotice(InputEventType notice);
+
+private:
+    struct Ticket;
+    void process(const std::shared_ptr<Ticket>& ticket);
+    void giveBackWaitingRoute();
+
+    const InputEventMask mask_;
+    const EventTapCallback callback_;
+    const bool receivesKeys_;
+    const std::weak_ptr<SimInputStream> stream_;
+
+    mutable std::mutex mutex_;
+    std::shared_ptr<RunLoop> runLoop_;
+    bool enabled_ = true;
+    bool valid_ = true;
+    std::shared_ptr<Ticket> waiting_;
+};
+
+} // namespace platform

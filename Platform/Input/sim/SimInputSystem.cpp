@@ -1,0 +1,112 @@
+#include "Platform/Input/sim/SimInputSystem.h"
+
+#include "Platform/Input/InputEventFlags.h"
+#include "Platform/Input/sim/SimEventTap.h"
+#include "Platform/Input/sim/SimInputStream.h"
+
+namespace platform {
+
+SimInputSystem::SimInputSystem(std::shared_ptr<const ProcessTrust> trust, Duration callbackTimeout)
+    : trust_(std::move(trust)), stream_(std::make_shared<SimInputStream>(callbackTimeout))
+{
+}
+
+SimInputSystem::~SimInputSystem() = default;
+
+std::shared_ptr<EventTap> SimInputSystem::createSessionEventTap(InputEventMask mask, EventTapCallback callback)
+{
+    if (!trust_->isAccessibilityTrusted())
+        return nullptr;
+    auto tap = std::make_shared<SimEventTap>(mask, std::move(callback), trust_->preflightListenEventAccess(), stream_);
+    stream_->addTap(tap);
+    return tap;
+}
+
+std::optional<InputEvent> SimInputSystem::createKeyboardEvent(
+    EventSourceStateID sourceState, std::uint16_t keyCode, bool keyDown)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (eventCreationFails_)
+            return std::nullopt;
+    }
+    const std::uint64_t flags =
+        sourceState == EventSourceStateID::privateState ? 0 : stream_->modifierFlags();
+    return InputEvent::keyboard(keyCode, keyDown, flags);
+}
+
+void SimInputSystem::post(const InputEvent& event)
+{
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(event);
+    }
+    stream_->enter(event, SimEventOrigin::posted);
+}
+
+void SimInputSystem::send(const InputEvent& event) { stream_->enter(event, SimEventOrigin::device); }
+
+void SimInputSystem::send(const std::vector<InputEvent>& events)
+{
+    for (const auto& event : events)
+        send(event);
+}
+
+void SimInputSystem::disableTapsByTimeout()
+{
+    for (const auto& tap : stream_->validTaps()) {
+        tap->setEnabled(false);
+        tap->deliverNotice(InputEventType::tapDisabledByTimeout);
+    }
+}
+
+void SimInputSystem::disableTapsByUserInput()
+{
+    for (const auto& tap : stream_->validTaps()) {
+        tap->setEnabled(false);
+        tap->deliverNotice(InputEventType::tapDisabledByUserInput);
+    }
+}
+
+void SimInputSystem::setRunLoopSourcesFail(bool fail) { stream_->setRunLoopSourcesFail(fail); }
+
+void SimInputSystem::setEventCreationFails(bool fail)
+{
+    std::lock_guard lock(mutex_);
+    eventCreationFails_ = fail;
+}
+
+bool SimInputSystem::waitUntilIdle(Duration timeout) const { return stream_->waitUntilIdle(timeout); }
+
+std::vector<SimInputRecord> SimInputSystem::records() const { return stream_->records(); }
+
+std::vector<InputEvent> SimInputSystem::recordedEvents(SimEventFate fate) const
+{
+    std::vector<InputEvent> events;
+    for (const auto& record : stream_->records()) {
+        if (record.fate == fate)
+            events.push_back(record.event);
+    }
+    return events;
+}
+
+std::vector<InputEvent> SimInputSystem::delivered() const { return recordedEvents(SimEventFate::delivered); }
+
+std::vector<InputEvent> SimInputSystem::swallowed() const { return recordedEvents(SimEventFate::swallowed); }
+
+std::vector<InputEvent> SimInputSystem::posted() const
+{
+    std::lock_guard lock(mutex_);
+    return posted_;
+}
+
+std::size_t SimInputSystem::validTapCount() const { return stream_->validTaps().size(); }
+
+void SimInputSystem::clearRecords()
+{
+    stream_->clearRecords();
+    std::lock_guard lock(mutex_);
+    posted_.clear();
+}
+
+} // namespace platform

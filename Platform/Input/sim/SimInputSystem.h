@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Platform/Desktop/ProcessTrust.h"
+#include "Platform/Input/InputSystem.h"
+#include "Platform/Input/sim/SimInputRecord.h"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+class SimInputStream;
+
+// The input of a simulated session, for tests and the demo desktop. A script
+// plays the user's devices (send) and the system (disable taps, refuse run
+// loop sources or new events); what the applications received, what a tap
+// swallowed and what was posted is recorded.
+//
+// It behaves as the real system does: the stream is serial; a tap sees only
+// the types of its mask, only once it is added to a run loop, only while it
+// is enabled, and its callback runs on the thread of that run loop; taps
+// need the Accessibility grant, and a tap made before Input Monitoring was
+// granted never sees key events; a posted event enters the stream like a
+// device's and passes the poster's own tap; a callback slower than the
+// timeout gets its tap disabled, with the notice on the tap's run loop.
+class SimInputSystem final : public InputSystem {
+public:
+    static constexpr Duration defaultCallbackTimeout = std::chrono::seconds(1);
+
+    explicit SimInputSystem(
+        std::shared_ptr<const ProcessTrust> trust, Duration callbackTimeout = defaultCallbackTimeout);
+    ~SimInputSystem() override;
+    SimInputSystem(const SimInputSystem&) = delete;
+    SimInputSystem& operator=(const SimInputSystem&) = delete;
+
+    std::shared_ptr<EventTap> createSessionEventTap(InputEventMask mask, EventTapCallback callback) override;
+    std::optional<InputEvent> createKeyboardEvent(
+        EventSourceStateID sourceState, std::uint16_t keyCode, bool keyDown) override;
+    void post(const InputEvent& event) override;
+
+    // --- The script.
+    // Events from the user's devices, in order.
+    void send(const InputEvent& event);
+    void send(const std::vector<InputEvent>& events);
+    // The system disables every valid tap and tells each one through its
+    // callback.
+    void disableTapsByTimeout();
+    void disableTapsByUserInput();
+    // From now on taps cannot be added to run loops.
+    void setRunLoopSourcesFail(bool fail);
+    // From now on no keyboard event can be made.
+    void setEventCreationFails(bool fail);
+
+    // --- What happened.
+    // Waits until every event sent or posted so far has left the stream.
+    bool waitUntilIdle(Duration timeout) const;
+    std::vector<SimInputRecord> records() const;
+    std::vector<InputEvent> delivered() const;
+    std::vector<InputEvent> swallowed() const;
+    // Every event posted, as it was posted, in order.
+    std::vector<InputEvent> posted() const;
+    std::size_t validTapCount() const;
+    void clearRecords();
+
+private:
+    std::vector<InputEvent> recordedEvents(SimEventFate fate) const;
+
+    const std::shared_ptr<const ProcessTrust> trust_;
+    const std::shared_ptr<SimInputStream> stream_;
+    mutable std::mutex mutex_;
+    std::vector<InputEvent> posted_;
+    bool eventCreationFails_ = false;
+};
+
+} // namespace platform
