@@ -1,0 +1,57 @@
+#include "Platform/Permissions/sim/SimPermissionServices.h"
+
+namespace platform {
+
+bool SimPermissionServices::preflightScreenCaptureAccess()
+{
+    std::lock_guard lock(mutex_);
+    ++preflights_;
+    return granted_;
+}
+
+bool SimPermissionServices::requestScreenCaptureAccess()
+{
+    std::lock_guard lock(mutex_);
+    ++requests_;
+    if (acceptsRequests_)
+        granted_ = true;
+    return granted_;
+}
+
+void SimPermissionServices::openSettingsURL(const std::string& url)
+{
+    std::lock_guard lock(mutex_);
+    openedURLs_.push_back(url);
+}
+
+void SimPermissionServices::setScreenCaptureGranted(bool granted)
+{
+    std::lock_guard lock(mutex_);
+    granted_ = granted;
+}
+
+void SimPermissionServices::setAcceptsRequests(bool accepts)
+{
+    std::lock_guard lock(mutex_);
+    acceptsRequests_ = accepts;
+}
+
+int SimPermissionServices::preflightCount() const
+{
+    std::lock_guard lock(mutex_);
+    return preflights_;
+}
+
+int SimPermissionServices::requestCount() const
+{
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::vector<std::string> SimPermissionServices::openedURLs() const
+{
+    std::lock_guard lock(mutex_);
+    return openedURLs_;
+}
+
+} // namespace platform

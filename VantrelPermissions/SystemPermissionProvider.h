@@ -1,0 +1,33 @@
+#pragma once
+
+#include "VantrelPermissions/PermissionProviding.h"
+
+#include "Platform/Permissions/PermissionServices.h"
+
+#include <memory>
+#include <string_view>
+
+namespace vantrel::permissions {
+
+// The settings pane of each permission, as the system's URL.
+std::string_view settingsPaneURL(VantrelPermission permission);
+
+// The application's own view of the permissions. It checks and requests only
+// Screen Recording, the one permission the application itself holds;
+// Accessibility and Input Monitoring belong to the agents, whose state comes
+// from their health records, so this provider always reports them missing
+// and leaves their requests to the agents. Keeps no state: every call asks
+// the system afresh.
+class SystemPermissionProvider final : public PermissionProviding {
+public:
+    explicit SystemPermissionProvider(std::shared_ptr<platform::PermissionServices> services);
+
+    PermissionSnapshot currentSnapshot() override;
+    void request(VantrelPermission permission) override;
+    void openSettings(VantrelPermission permission) override;
+
+private:
+    const std::shared_ptr<platform::PermissionServices> services_;
+};
+
+} // namespace vantrel::permissions

@@ -1,0 +1,76 @@
+#include "Platform/Permissions/linux/LinuxPermissionServices.h"
+
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
+#include "tests/Platform/Permissions/TemporaryExecutables.h"
+#include "tests/Platform/Permissions/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr const char* accessibilityPane = "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+
+class LinuxPermissionServicesTest : public ::testing::Test {
+protected:
+    LinuxPermissionServices services(LinuxPermissionServices::Environment environment)
+    {
+        return LinuxPermissionServices(std::move(environment),
+                                       [this](ProcessSpec spec) { launched.push_back(std::move(spec)); });
+    }
+
+    std::vector<ProcessSpec> launched;
+};
+
+TEST_F(LinuxPermissionServicesTest, WithoutADisplayScreenCaptureIsNotGrantedAndARequestCannotChangeThat)
+{
+    for (const char* display : {"", ":64999", "unix:/nonexistent/socket"}) {
+        auto permissions = services({display, "GNOME", ""});
+        EXPECT_FALSE(permissions.preflightScreenCaptureAccess()) << display;
+        EXPECT_FALSE(permissions.requestScreenCaptureAccess()) << display;
+    }
+}
+
+TEST_F(LinuxPermissionServicesTest, ScreenCaptureIsGrantedWhileTheDisplayHandsOutItsPixels)
+{
+    testing::VirtualDisplay display;
+    if (display.name().empty())
+        GTEST_SKIP() << "Xvfb is not available";
+    auto permissions = services({display.name(), "", ""});
+    EXPECT_TRUE(permissions.preflightScreenCaptureAccess());
+    EXPECT_TRUE(permissions.requestScreenCaptureAccess());
+
+    // Asked afresh each time: once the server is gone the grant is too.
+    display.stop();
+    EXPECT_FALSE(permissions.preflightScreenCaptureAccess());
+}
+
+TEST_F(LinuxPermissionServicesTest, OpensTheDesktopsSettingsProgramForAPrivacyPane)
+{
+    testing::TemporaryDirectory bin;
+    const auto program = bin.addFile("gnome-control-center", std::filesystem::perms::owner_all);
+    auto permissions = services({"", "ubuntu:GNOME", bin.path().string()});
+    permissions.openSettingsURL(accessibilityPane);
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].executable, program);
+    EXPECT_EQ(launched[0].arguments, std::vector<std::string>{"privacy"});
+}
+
+TEST_F(LinuxPermissionServicesTest, APaneWithoutCounterpartOpensNothingAndSaysSo)
+{
+    ScopedLogCapture capture;
+    auto permissions = services({"", "KDE", "/usr/bin:/bin"});
+    permissions.openSettingsURL(accessibilityPane);
+    EXPECT_TRUE(launched.empty());
+    const auto records = capture.records();
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const LogRecord& record) {
+        return record.level == LogLevel::notice && record.message.find(accessibilityPane) != std::string::npos &&
+               record.message.find("nothing opened") != std::string::npos;
+    }));
+}
+
+} // namespace
+} // namespace platform

@@ -1,0 +1,42 @@
+#include "Platform/Permissions/sim/SimPermissionServices.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(SimPermissionServicesTest, ScreenCaptureFollowsTheScriptedGrant)
+{
+    SimPermissionServices services;
+    EXPECT_FALSE(services.preflightScreenCaptureAccess());
+    services.setScreenCaptureGranted(true);
+    EXPECT_TRUE(services.preflightScreenCaptureAccess());
+    services.setScreenCaptureGranted(false);
+    EXPECT_FALSE(services.preflightScreenCaptureAccess());
+    EXPECT_EQ(services.preflightCount(), 3);
+}
+
+TEST(SimPermissionServicesTest, ARequestGrantsOnlyWhenTheScriptedUserAccepts)
+{
+    SimPermissionServices services;
+    EXPECT_FALSE(services.requestScreenCaptureAccess());
+    EXPECT_FALSE(services.preflightScreenCaptureAccess());
+
+    services.setAcceptsRequests(true);
+    EXPECT_TRUE(services.requestScreenCaptureAccess());
+    EXPECT_TRUE(services.preflightScreenCaptureAccess());
+    EXPECT_EQ(services.requestCount(), 2);
+}
+
+TEST(SimPermissionServicesTest, RecordsEveryOpenedURLInOrder)
+{
+    SimPermissionServices services;
+    services.openSettingsURL("b:pane");
+    services.openSettingsURL("a:pane");
+    services.openSettingsURL("b:pane");
+    EXPECT_THAT(services.openedURLs(), ::testing::ElementsAre("b:pane", "a:pane", "b:pane"));
+}
+
+} // namespace
+} // namespace platform
