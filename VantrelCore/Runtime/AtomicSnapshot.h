@@ -107,10 +107,13 @@ public:
         bool retry = false;
         {
             std::lock_guard lock(state_->mutex);
+            // Room first: once exchanged out, the old box must reach the
+            // retired list, never be dropped while a read may hold it.
+            state_->retired.reserve(state_->retired.size() + 1);
             Box* old = state_->current.exchange(fresh.release());
+            state_->retired.push_back(Retired{std::unique_ptr<Box>(old), state_->epoch.load()});
             // Copied under the lock: once retired, another writer may free it.
             previous.emplace(old->value);
-            state_->retired.push_back(Retired{std::unique_ptr<Box>(old), state_->epoch.load()});
             released = state_->collect();
             retry = state_->claimRetry();
         }

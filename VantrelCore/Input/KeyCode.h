@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vantrel::core {
+
+// The virtual key codes that the keyboard logic names: key positions of the
+// ANSI layout, whatever character the user's layout puts there.
+struct KeyCode {
+    KeyCode() = delete;
+
+    static constexpr std::uint16_t a = 0;
+    static constexpr std::uint16_t s = 1;
+    static constexpr std::uint16_t f = 3;
+    static constexpr std::uint16_t g = 5;
+    static constexpr std::uint16_t z = 6;
+    static constexpr std::uint16_t x = 7;
+    static constexpr std::uint16_t c = 8;
+    static constexpr std::uint16_t v = 9;
+    static constexpr std::uint16_t w = 13;
+    static constexpr std::uint16_t y = 16;
+    static constexpr std::uint16_t t = 17;
+    static constexpr std::uint16_t l = 37;
+    static constexpr std::uint16_t o = 31;
+    static constexpr std::uint16_t p = 35;
+    static constexpr std::uint16_t returnKey = 36;
+    static constexpr std::uint16_t n = 45;
+    static constexpr std::uint16_t tab = 48;
+    static constexpr std::uint16_t space = 49;
+    // Backspace: deletes to the left.
+    static constexpr std::uint16_t deleteKey = 51;
+    static constexpr std::uint16_t escape = 53;
+    static constexpr std::uint16_t home = 115;
+    static constexpr std::uint16_t pageUp = 116;
+    // Deletes to the right.
+    static constexpr std::uint16_t forwardDelete = 117;
+    static constexpr std::uint16_t f2 = 120;
+    static constexpr std::uint16_t end = 119;
+    static constexpr std::uint16_t pageDown = 121;
+    static constexpr std::uint16_t leftArrow = 123;
+    static constexpr std::uint16_t rightArrow = 124;
+    static constexpr std::uint16_t downArrow = 125;
+    static constexpr std::uint16_t upArrow = 126;
+    static constexpr std::uint16_t f13 = 105;
+    static constexpr std::uint16_t f14 = 107;
+    static constexpr std::uint16_t f15 = 113;
+};
+
+} // namespace vantrel::core
