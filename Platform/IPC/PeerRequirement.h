@@ -1,0 +1,71 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform::ipc {
+
+// The outcome of checking the process at the other end of a socket.
+struct PeerVerdict {
+    bool admitted = false;
+    pid_t pid = 0;              // 0 when the peer could not be identified at all
+    std::string executable;     // the peer's executable as the kernel names it, when known
+    std::string reason;         // why the peer was refused (empty when admitted)
+};
+
+// Who may be at the other end of a connection: a process of the same user
+// whose executable is one of the named programs of one installed bundle, a
+// bundle that no other user can write to. This is what stands in for a code
+// signature: only the user (or root) could have put those files there, so
+// running one of them proves the peer is that program.
+//
+// The check, for a connected Unix stream socket:
+//  1. SO_PEERCRED: the peer's uid must be our effective uid.
+//  2. A pidfd for the peer: SO_PEERPIDFD where the kernel has it (the process
+//     that connected, even if its pid has been reused since), otherwise
+//     pidfd_open on the credential's pid.
+//  3. The peer's executable: stat of /proc/<pid>/exe, compared by device and
+//     inode with each allowed program inside the bundle.
+//  4. After reading it, the pidfd must still show a living process and the
+//     socket must still be connected. A living process keeps its pid, so the
+//     executable read in step 3 was that process's; and with pidfd_open a pid
+//     reused after the peer died cannot pass, because the peer's death has
+//     closed its end of the socket.
+//  5. Each allowed program is found without following symbolic links: every
+//     directory from the bundle root down, and the program file, must be
+//     owned by root or by us and be writable by neither group nor others.
+//
+// Residual risk, accepted: credentials are taken when the connection was
+// made. A checked peer that later executes another program, or hands its
+// socket to another process (fork, descriptor passing), keeps talking with
+// the identity it had. Only processes of the same user can do this, and they
+// could equally run the genuine programs themselves.
+class PeerRequirement {
+public:
+    // Admits no peer at all.
+    PeerRequirement() = default;
+
+    // `programs` are paths relative to `bundleRoot`, which must be absolute.
+    // An empty list admits nobody.
+    PeerRequirement(std::filesystem::path bundleRoot, std::vector<std::filesystem::path> programs);
+
+    bool admitsNobody() const { return programs_.empty(); }
+    const std::filesystem::path& bundleRoot() const { return bundleRoot_; }
+    const std::vector<std::filesystem::path>& programs() const { return programs_; }
+
+    // Readable form for log lines: the bundle root and the allowed programs.
+    std::string description() const;
+
+    // Checks the peer of a connected Unix stream socket. Never throws.
+    PeerVerdict check(int socket) const;
+
+    friend bool operator==(const PeerRequirement&, const PeerRequirement&) = default;
+
+private:
+    std::filesystem::path bundleRoot_;
+    std::vector<std::filesystem::path> programs_;
+};
+
+} // namespace platform::ipc

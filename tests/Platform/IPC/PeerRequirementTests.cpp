@@ -1,0 +1,233 @@
+#include "IpcTestSupport.h"
+
+#include "Platform/IPC/PeerRequirement.h"
+#include "Platform/IPC/ServiceSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace platform::ipc {
+namespace {
+
+using testing::TemporaryDirectory;
+
+struct SocketPair {
+    SocketPair()
+    {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+            throw std::runtime_error("socketpair failed");
+        near.reset(fds[0]);
+        far.reset(fds[1]);
+    }
+    OwnedFd near;
+    OwnedFd far;
+};
+
+TEST(PeerRequirement, AdmitsAPeerRunningTheNamedProgram)
+{
+    SocketPair pair;
+    const auto verdict = testing::thisProgram().check(pair.near.get());
+    EXPECT_TRUE(verdict.admitted) << verdict.reason;
+    EXPECT_EQ(verdict.pid, ::getpid());
+    EXPECT_EQ(std::filesystem::path(verdict.executable), testing::testExecutable());
+}
+
+TEST(PeerRequirement, RefusesAPeerRunningAnyOtherProgram)
+{
+    SocketPair pair;
+    const auto verdict = testing::anotherProgram().check(pair.near.get());
+    EXPECT_FALSE(verdict.admitted);
+    EXPECT_EQ(verdict.pid, ::getpid());
+    EXPECT_NE(verdict.reason.find(testing::testExecutable().string()), std::string::npos) << verdict.reason;
+}
+
+TEST(PeerRequirement, AnEmptyRequirementAdmitsNobody)
+{
+    SocketPair pair;
+    EXPECT_TRUE(PeerRequirement{}.admitsNobody());
+    EXPECT_TRUE(PeerRequirement("/usr", {}).admitsNobody());
+    EXPECT_FALSE(PeerRequirement{}.check(pair.near.get()).admitted);
+    EXPECT_FALSE(PeerRequirement("/usr", {}).check(pair.near.get()).admitted);
+}
+
+TEST(PeerRequirement, RefusesProgramPathsThatLeaveTheBundle)
+{
+    EXPECT_THROW(PeerRequirement("relative/root", {"x"}), std::invalid_argument);
+    EXPECT_THROW(PeerRequirement("/root", {"/bin/sh"}), std::invalid_argument);
+    EXPECT_THROW(PeerRequirement("/root", {"Contents/../../bin/sh"}), std::invalid_argument);
+    EXPECT_THROW(PeerRequirement("/root", {""}), std::invalid_argument);
+}
+
+// A peer that connects from a forked child over an abstract socket (no file
+// permissions get in the way when the child changes its user).
+class ForkedPeer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        name_ = "tervalin-peer-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++);
+        address_.sun_family = AF_UNIX;
+        std::memcpy(address_.sun_path + 1, name_.data(), name_.size());
+        listening_.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        ASSERT_EQ(::bind(listening_.get(), address(), addressLength()), 0);
+        ASSERT_EQ(::listen(listening_.get(), 4), 0);
+    }
+
+    // The child connects, writes one byte, then runs `afterConnect`.
+    pid_t spawnPeer(const std::function<void()>& beforeConnect, const std::function<void()>& afterConnect)
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            beforeConnect();
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(fd, address(), addressLength()) != 0)
+                ::_exit(3);
+            afterConnect();
+            ::_exit(0);
+        }
+        return pid;
+    }
+
+    OwnedFd acceptPeer() { return OwnedFd(::accept4(listening_.get(), nullptr, nullptr, SOCK_CLOEXEC)); }
+
+    const sockaddr* address() const { return reinterpret_cast<const sockaddr*>(&address_); }
+    socklen_t addressLength() const { return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name_.size()); }
+
+    static int waitFor(pid_t pid)
+    {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return status;
+    }
+
+    static inline int counter_ = 0;
+    std::string name_;
+    sockaddr_un address_{};
+    OwnedFd listening_;
+};
+
+TEST_F(ForkedPeer, APeerOfAnotherUserIsRefusedEvenWhenItRunsTheProgram)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a peer as another user";
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    const pid_t pid = spawnPeer(
+        [] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(4);
+        },
+        [&] {
+            ::close(gate[1]);
+            char byte;
+            [[maybe_unused]] auto got = ::read(gate[0], &byte, 1); // stay alive while being checked
+        });
+    ::close(gate[0]);
+    auto connection = acceptPeer();
+    const auto verdict = testing::thisProgram().check(connection.get());
+    ::close(gate[1]);
+    waitFor(pid);
+    EXPECT_FALSE(verdict.admitted);
+    EXPECT_EQ(verdict.pid, pid);
+    EXPECT_NE(verdict.reason.find("uid 65534"), std::string::npos) << verdict.reason;
+}
+
+TEST_F(ForkedPeer, APeerThatHasDiedIsRefused)
+{
+    const pid_t pid = spawnPeer([] {}, [] {});
+    ASSERT_EQ(waitFor(pid), 0);
+    auto connection = acceptPeer();
+    const auto verdict = testing::thisProgram().check(connection.get());
+    EXPECT_FALSE(verdict.admitted);
+}
+
+TEST_F(ForkedPeer, ALivingForkedPeerOfTheSameProgramIsAdmitted)
+{
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    const pid_t pid = spawnPeer([] {},
+                                [&] {
+                                    ::close(gate[1]);
+                                    char byte;
+                                    [[maybe_unused]] auto got = ::read(gate[0], &byte, 1);
+                                });
+    ::close(gate[0]);
+    auto connection = acceptPeer();
+    const auto verdict = testing::thisProgram().check(connection.get());
+    ::close(gate[1]);
+    waitFor(pid);
+    EXPECT_TRUE(verdict.admitted) << verdict.reason;
+    EXPECT_EQ(verdict.pid, pid);
+}
+
+// The test program linked into a private bundle, so that the bundle's
+// permissions can be varied while the peer still runs the named file.
+class BundlePermissions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_ = directory_.path() / "Tervalin.app";
+        std::filesystem::create_directories(root_ / "Contents/MacOS");
+        for (const auto& dir : {root_, root_ / "Contents", root_ / "Contents/MacOS"})
+            ::chmod(dir.c_str(), 0755);
+        if (::link(testing::testExecutable().c_str(), (root_ / program_).c_str()) != 0)
+            GTEST_SKIP() << "cannot hard-link the test program here: " << std::strerror(errno);
+    }
+
+    PeerVerdict check() const
+    {
+        SocketPair pair;
+        return PeerRequirement(root_, {program_}).check(pair.near.get());
+    }
+
+    TemporaryDirectory directory_;
+    std::filesystem::path root_;
+    const std::filesystem::path program_ = "Contents/MacOS/Tervalin";
+};
+
+TEST_F(BundlePermissions, AdmitsThePeerWhileOnlyItsOwnerCanWriteTheBundle)
+{
+    const auto verdict = check();
+    EXPECT_TRUE(verdict.admitted) << verdict.reason;
+}
+
+TEST_F(BundlePermissions, RefusesWhenAnyDirectoryOfTheBundleIsWritableByOthers)
+{
+    for (const auto& dir : {root_, root_ / "Contents", root_ / "Contents/MacOS"}) {
+        for (const mode_t mode : {0775, 0757}) {
+            ::chmod(dir.c_str(), mode);
+            const auto verdict = check();
+            EXPECT_FALSE(verdict.admitted) << dir << " mode " << std::oct << mode;
+            EXPECT_NE(verdict.reason.find("writable by other users"), std::string::npos) << verdict.reason;
+            ::chmod(dir.c_str(), 0755);
+        }
+    }
+}
+
+TEST_F(BundlePermissions, RefusesWhenTheProgramFileIsWritableByOthers)
+{
+    struct stat original {};
+    ::stat((root_ / program_).c_str(), &original);
+    ::chmod((root_ / program_).c_str(), 0777);
+    EXPECT_FALSE(check().admitted);
+    ::chmod((root_ / program_).c_str(), original.st_mode & 07777);
+}
+
+TEST_F(BundlePermissions, RefusesAPathThatGoesThroughASymbolicLink)
+{
+    std::filesystem::rename(root_ / "Contents", directory_.path() / "RealContents");
+    std::filesystem::create_directory_symlink(directory_.path() / "RealContents", root_ / "Contents");
+    const auto verdict = check();
+    EXPECT_FALSE(verdict.admitted);
+    EXPECT_NE(verdict.reason.find("is not a directory"), std::string::npos) << verdict.reason;
+}
+
+} // namespace
+} // namespace platform::ipc
