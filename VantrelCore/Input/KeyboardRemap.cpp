@@ -1,9 +1,11 @@
 #include "VantrelCore/Input/KeyboardRemap.h"
 
 #include "VantrelCore/Input/KeyCode.h"
-#include "VantrelCore/Input/KeyboardEventAccess.h"
 #include "VantrelCore/Input/KeyboardChordKeys.h"
+#include "VantrelCore/Input/KeyboardEventAccess.h"
 #include "VantrelCore/Input/KeyboardRemapProfile.h"
+
+#include <optional>
 
 namespace vantrel::core {
 

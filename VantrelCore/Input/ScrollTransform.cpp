@@ -55,8 +55,9 @@ struct StepTriple {
 };
 
 // One notch of a wheel: only the direction of the line delta counts; the
-// distance grows linearly with the speed, from 2.5 lines at the slowest to
-// 16 at the fastest, and is never less than one unit.
+// distance grows linearly with the speed (already within slowest...fastest),
+// from 2.5 lines at the slowest to 16 at the fastest, and is never less
+// than one unit.
 StepTriple step(std::int64_t lineDelta, bool inverted, double speed)
 {
     if (lineDelta == 0)
@@ -64,8 +65,7 @@ StepTriple step(std::int64_t lineDelta, bool inverted, double speed)
     std::int64_t sign = lineDelta > 0 ? 1 : -1;
     if (inverted)
         sign = -sign;
-    const double s = speed <= slowest ? slowest : std::min(speed, fastest);
-    const double k = (s - slowest) / 3.75 * 13.5 + 2.5;
+    const double k = (speed - slowest) / 3.75 * 13.5 + 2.5;
     const auto atLeastOne = [](double value) { return std::max<std::int64_t>(std::llround(value), 1); };
     return {atLeastOne(k) * sign, atLeastOne(k * 10) * sign, atLeastOne(k * 65536) * sign};
 }
