@@ -1,0 +1,124 @@
+#pragma once
+
+#include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Accessibility/sim/SimAccessibilityQuery.h"
+#include "Platform/Desktop/ProcessTrust.h"
+#include "Platform/Desktop/Workspace.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Attributes a script gives an element, by name.
+using SimAccessibilityAttributes = std::map<std::string, AccessibilityValue, std::less<>>;
+
+// The Accessibility trees of a simulated desktop, for tests and the demo
+// desktop. A script builds applications and their elements, sets their
+// attributes, focus and stacking, closes elements, ends applications and
+// makes applications slow to answer; every query a program makes is
+// recorded with what it cost.
+//
+// It answers as the real facility does:
+// - Nothing is answered while the process is not trusted (ProcessTrust).
+// - The structural attributes come from the tree: "AXParent" (an
+//   application's top-level elements have the application as parent; the
+//   application has none), "AXChildren", "AXWindow" (the nearest enclosing
+//   element whose role is "AXWindow"), an application's "AXFocusedUIElement",
+//   and on the system-wide element "AXFocusedApplication" and
+//   "AXFocusedUIElement" of the workspace's frontmost application. An
+//   attribute the script set explicitly takes their place, of whatever kind.
+// - An attribute the element does not have is attributeUnsupported; one set
+//   without a value is noValue.
+// - Hit tests go through the top-level elements front to back and then down
+//   to the deepest descendant whose frame ("AXPosition" and "AXSize")
+//   contains the point; children drawn later lie in front.
+// - A slow application (or window, or element) holds each query for its
+//   response delay, inherited down the tree; a query whose timeout is shorter
+//   reports cannotComplete after the timeout. Queries return at once here;
+//   the time a real one would have held the caller is recorded instead.
+// - A closed element's handles report invalidElement; an ended application's
+//   element reports cannotComplete.
+class SimAccessibility final : public Accessibility {
+public:
+    SimAccessibility(std::shared_ptr<const ProcessTrust> trust, std::shared_ptr<const Workspace> workspace);
+    ~SimAccessibility() override;
+    SimAccessibility(const SimAccessibility&) = delete;
+    SimAccessibility& operator=(const SimAccessibility&) = delete;
+
+    AccessibilityElement systemWideElement() override;
+    AccessibilityElement applicationElement(pid_t processIdentifier) override;
+    AccessibilityError setMessagingTimeout(const AccessibilityElement& element, Duration timeout) override;
+    AccessibilityResult<AccessibilityElement> elementAtPosition(
+        const AccessibilityElement& root, float x, float y) override;
+    AccessibilityResult<pid_t> processIdentifier(const AccessibilityElement& element) override;
+    AccessibilityResult<AccessibilityValue> attributeValue(
+        const AccessibilityElement& element, std::string_view attribute) override;
+
+    // --- The script. Every operation throws std::invalid_argument for an
+    // element that is not (or no longer) in the tree.
+    // A running application with role "AXApplication" and its name as title.
+    AccessibilityElement addApplication(pid_t processIdentifier, std::string name);
+    // A new last child of `parent`; the child of an application is a
+    // top-level element and goes in front of all others.
+    AccessibilityElement addElement(const AccessibilityElement& parent, SimAccessibilityAttributes attributes);
+    void setAttribute(const AccessibilityElement& element, std::string name, AccessibilityValue value);
+    // The attribute is there but holds no value.
+    void setAttributeWithoutValue(const AccessibilityElement& element, std::string name);
+    void removeAttribute(const AccessibilityElement& element, std::string_view name);
+    // Closes the element and everything inside it.
+    void removeElement(const AccessibilityElement& element);
+    void terminateApplication(pid_t processIdentifier);
+    // Brings a top-level element in front of all others.
+    void raise(const AccessibilityElement& topLevelElement);
+    // Makes the element the focused element of its application.
+    void focus(const AccessibilityElement& element);
+    void clearFocus(pid_t processIdentifier);
+    // How long the element (and everything inside it that has no delay of
+    // its own) takes to answer; Duration::max() never answers.
+    void setResponseDelay(const AccessibilityElement& element, Duration delay);
+
+    // --- What happened.
+    std::vector<SimAccessibilityQuery> queries() const;
+    void clearQueries();
+    Duration globalMessagingTimeout() const;
+
+private:
+    struct Node;
+    struct Application;
+    class Reference;
+    struct Target;
+
+    std::uint64_t nodeOf(const AccessibilityElement& element) const;
+    AccessibilityElement handleOf(std::uint64_t node) const;
+    std::optional<Target> resolve(const AccessibilityElement& element, AccessibilityError& error) const;
+    Duration timeoutOf(const AccessibilityElement& element) const;
+    Duration responseDelayOf(std::uint64_t node) const;
+    std::optional<std::uint64_t> focusedApplicationRoot() const;
+    std::optional<AccessibilityValue> structuralValue(
+        const Target& target, std::string_view attribute, AccessibilityError& error) const;
+    std::optional<std::uint64_t> hitTest(std::uint64_t node, AccessibilityPoint point) const;
+    void eraseSubtree(std::uint64_t node);
+    void record(SimAccessibilityOperation operation, const AccessibilityElement& element, std::string_view attribute,
+                AccessibilityError outcome, Duration timeout, Duration waited);
+
+    const std::shared_ptr<const ProcessTrust> trust_;
+    const std::shared_ptr<const Workspace> workspace_;
+
+    mutable std::mutex mutex_;
+    std::map<std::uint64_t, Node> nodes_;
+    std::map<pid_t, Application> applications_;
+    // Top-level elements of every application, back to front.
+    std::vector<std::uint64_t> stacking_;
+    std::uint64_t nextNode_ = 1;
+    Duration globalTimeout_ = defaultMessagingTimeout;
+    std::vector<SimAccessibilityQuery> queries_;
+};
+
+} // namespace platform
