@@ -1,0 +1,33 @@
+#pragma once
+
+#include "VantrelIPC/VantrelCodeSigning.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel::ipc {
+
+// Where this process's agent services live and who it is: the directory of
+// the services' sockets and the bundle the process was installed in. Every
+// listener and client takes its socket path and its peer requirement from
+// here.
+struct AgentIPCEnvironment {
+    std::filesystem::path runtimeDirectory;
+    // None when this process does not run from an installed bundle; then no
+    // peer meets any requirement and nothing is admitted or dialled.
+    std::optional<std::filesystem::path> bundleRoot;
+    VantrelCodeSigning::ProgramTable programs = VantrelCodeSigning::bundlePrograms();
+
+    // The user's runtime directory (made private if needed) and the bundle
+    // of /proc/self/exe. Throws platform::RuntimeDirectoryError when the
+    // runtime directory is unusable.
+    static AgentIPCEnvironment current();
+
+    std::filesystem::path socketPath(std::string_view machServiceName) const;
+    platform::ipc::PeerRequirement requirement(const std::vector<std::string>& identifiers) const;
+};
+
+} // namespace vantrel::ipc

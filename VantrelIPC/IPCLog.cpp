@@ -1,0 +1,11 @@
+#include "VantrelIPC/IPCLog.h"
+
+namespace vantrel::ipc {
+
+const platform::Logger& ipcLogger()
+{
+    static const platform::Logger logger("com.caldremon.tervalin.ipc", "ipc");
+    return logger;
+}
+
+} // namespace vantrel::ipc

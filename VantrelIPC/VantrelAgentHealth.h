@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Platform/Json/JsonReader.h"
+#include "Platform/Json/JsonValue.h"
+#include "VantrelIPC/ServiceNames.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantrel::ipc {
+
+// An agent's answer to a health probe: who it is, which protocol and build it
+// runs, how long it has been up, and what it knows of its kill switch, its
+// state and its permissions. An optional item without a value means the
+// agent does not report it, not "false".
+struct VantrelAgentHealth {
+    std::string agentID;                 // "input-agent" or "window-agent"
+    std::int64_t protocolVersion = 0;
+    std::string appVersion;              // "unknown" when the bundle has none
+    std::string build;                   // "unknown" when the bundle has none
+    std::int32_t processID = 0;
+    double uptimeSeconds = 0;
+    std::int64_t configSchemaVersion = 0;
+    std::optional<bool> runtimeKillSwitchEngaged;
+    std::optional<std::string> runtimeStatus;
+    std::optional<bool> inputMonitoringPermission;
+    std::optional<bool> accessibilityPermission;
+    std::optional<bool> screenRecordingPermission;
+
+    bool isCompatibleWithCurrentApp() const { return protocolVersion == VantrelAgentProtocolVersion::current; }
+
+    friend bool operator==(const VantrelAgentHealth&, const VantrelAgentHealth&) = default;
+};
+
+// Seven members always, the five optional ones only when they have a value
+// (never null).
+platform::json::Value encode(const VantrelAgentHealth& health);
+
+// The seven required members must be present with their types; the optional
+// ones may be missing or null; unknown members are ignored. Throws
+// platform::json::DecodeError naming the member.
+VantrelAgentHealth decodeAgentHealth(const platform::json::Reader& reader);
+
+// The record as the compact JSON text carried in a reply. Throws
+// platform::json::WriteError for a non-finite uptime.
+std::string encodeAgentHealthData(const VantrelAgentHealth& health);
+
+// None when the data is not JSON or not a health record.
+std::optional<VantrelAgentHealth> decodeAgentHealthData(std::string_view data);
+
+} // namespace vantrel::ipc

@@ -1,0 +1,165 @@
+#include "Support/ChildProcess.h"
+#include "Support/EveryOperation.h"
+#include "Support/TestBundle.h"
+
+#include "VantrelIPC/AgentOperation.h"
+#include "VantrelIPC/ServiceNames.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace vantrel::ipc {
+namespace {
+
+using testing::ChildProcess;
+using testing::TestBundle;
+
+const std::string mainApp(VantrelPeerIdentifier::mainApp);
+const std::string inputAgent(VantrelPeerIdentifier::inputAgent);
+const std::string windowAgent(VantrelPeerIdentifier::windowAgent);
+
+// Real programs in a real (temporary) bundle: the test peer program is
+// installed at the places of the application and both agents, and the peer
+// checks run on their executables exactly as they will for the system's own.
+class AgentProcesses : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const auto& identifier : {mainApp, inputAgent, windowAgent})
+            installed_[identifier] = bundle_.install(VANTREL_IPC_TEST_PEER, identifier);
+    }
+
+    std::unique_ptr<ChildProcess> start(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+    {
+        return std::make_unique<ChildProcess>(program, arguments, bundle_.environment());
+    }
+
+    std::unique_ptr<ChildProcess> startAgent(const std::string& identifier, std::vector<std::string> arguments)
+    {
+        auto agent = start(installed_.at(identifier), arguments);
+        EXPECT_TRUE(agent->waitForLine("ready")) << "agent did not start";
+        return agent;
+    }
+
+    static std::string replyLine(AgentOperation operation, const std::string& answer)
+    {
+        return "reply " + std::string(signatureOf(operation).selector) + " " + answer;
+    }
+
+    static void expectAnswer(ChildProcess& caller, AgentOperation operation, const std::string& answer)
+    {
+        const auto line = caller.waitForLine([](const std::string& text) { return text.rfind("reply ", 0) == 0; });
+        EXPECT_EQ(line, replyLine(operation, answer));
+    }
+
+    TestBundle bundle_;
+    std::map<std::string, std::filesystem::path> installed_;
+};
+
+TEST_F(AgentProcesses, TheApplicationCallsEveryOperationOfAnAgentProcess)
+{
+    auto agent = startAgent(windowAgent, {"serve", "--role", "window-agent"});
+    auto application = start(installed_.at(mainApp), {"call", "--service", "window-agent"});
+    application->writeLine("all");
+    for (const auto& signature : agentOperations())
+        expectAnswer(*application, signature.operation, testing::scriptedReply(signature.operation, "window-agent"));
+    for (const auto& signature : agentOperations()) {
+        const auto arguments = testing::argumentsSentWith(signature.operation);
+        EXPECT_TRUE(agent->waitForLine("received " + std::string(signature.selector) + (arguments.empty() ? "" : " " + arguments)))
+            << signature.selector;
+    }
+}
+
+TEST_F(AgentProcesses, ACallOutstandingWhenTheAgentIsKilledFailsAndTheNextCallReachesTheRestartedAgent)
+{
+    auto agent = startAgent(windowAgent, {"serve", "--role", "window-agent", "--hold", "commitSnapPreview:"});
+    auto application = start(installed_.at(mainApp), {"call", "--service", "window-agent"});
+    application->writeLine("call commitSnapPreview:");
+    ASSERT_TRUE(agent->waitForLine("received commitSnapPreview:"));
+
+    agent->kill();
+    expectAnswer(*application, AgentOperation::commitSnapPreview, "false");
+    application->writeLine("call ping:");
+    expectAnswer(*application, AgentOperation::ping, "none");
+
+    auto restarted = startAgent(windowAgent, {"serve", "--role", "window-agent"});
+    application->writeLine("call ping:");
+    expectAnswer(*application, AgentOperation::ping, "text:TestAgent OK");
+    EXPECT_TRUE(restarted->waitForLine("received ping:"));
+}
+
+TEST_F(AgentProcesses, TheInputAgentAdmitsOnlyTheApplication)
+{
+    auto agent = startAgent(inputAgent, {"serve", "--role", "input-agent"});
+    // The window agent dialling the input agent: it accepts the input agent
+    // as genuine, but the input agent does not accept it.
+    auto intruder = start(installed_.at(windowAgent), {"call", "--service", "input-agent"});
+    intruder->writeLine("call synthesizePaste:");
+    expectAnswer(*intruder, AgentOperation::synthesizePaste, "false");
+    EXPECT_TRUE(agent->waitForErrorLine("Refused a connection to com.caldremon.tervalin.input-agent.xpc"));
+
+    auto application = start(installed_.at(mainApp), {"call", "--service", "input-agent"});
+    application->writeLine("call synthesizePaste:");
+    expectAnswer(*application, AgentOperation::synthesizePaste, "true");
+    EXPECT_TRUE(agent->waitForLine("received synthesizePaste:"));
+    agent->closeInput();
+    EXPECT_FALSE(agent->waitForLine("received synthesizePaste:", std::chrono::milliseconds(200)))
+        << "the refused call must never have been delivered";
+}
+
+TEST_F(AgentProcesses, AnAgentCopiedOutsideTheBundleIsRefusedByTheApplication)
+{
+    const auto outside = bundle_.installOutside(VANTREL_IPC_TEST_PEER, "TervalinWindowAgent");
+    auto agent = start(outside, {"serve", "--role", "window-agent"});
+    ASSERT_TRUE(agent->waitForLine("ready"));
+    auto application = start(installed_.at(mainApp), {"call", "--service", "window-agent"});
+    application->writeLine("call currentWindowsData:");
+    expectAnswer(*application, AgentOperation::currentWindowsData, "none");
+    EXPECT_TRUE(application->waitForErrorLine("Refused the listener of com.caldremon.tervalin.window-agent.xpc"));
+    agent->closeInput();
+    EXPECT_FALSE(agent->waitForLine([](const std::string& line) { return line.rfind("received", 0) == 0; },
+                                    std::chrono::milliseconds(200)));
+}
+
+TEST_F(AgentProcesses, ABundleThatOtherUsersCanWriteToAdmitsNoOne)
+{
+    const auto loginItems = bundle_.bundleRoot() / "Contents/Library/LoginItems";
+    ::chmod(loginItems.c_str(), 0777);
+    auto agent = startAgent(windowAgent, {"serve", "--role", "window-agent"});
+    auto application = start(installed_.at(mainApp), {"call", "--service", "window-agent"});
+    application->writeLine("call showAltTabWithReverse:reply:");
+    expectAnswer(*application, AgentOperation::showAltTab, "false");
+    EXPECT_TRUE(application->waitForErrorLine("writable by other users"));
+    ::chmod(loginItems.c_str(), 0755);
+}
+
+TEST_F(AgentProcesses, TheFakeWindowAgentServesTheInputAgentsSevenOperationsAndRecordsThem)
+{
+    bundle_.install(FAKE_WINDOW_AGENT_PROGRAM, windowAgent);
+    auto agent = startAgent(windowAgent, {"--reply", "dockMinimizeData:reply:=false"});
+    auto caller = start(installed_.at(inputAgent), {"call", "--service", "window-agent"});
+    const std::vector<std::pair<AgentOperation, std::string>> expected = {
+        {AgentOperation::showAltTab, "true"},
+        {AgentOperation::commitAltTab, "true"},
+        {AgentOperation::cancelAltTab, "true"},
+        {AgentOperation::snapFocusedWindowData, "true"},
+        {AgentOperation::showSnapLayouts, "true"},
+        {AgentOperation::dockMinimizeData, "false"},
+        {AgentOperation::setRuntimeKillSwitchEngaged, "true"},
+        {AgentOperation::currentWindowsData, "none"},
+    };
+    for (const auto& [operation, answer] : expected) {
+        const std::string selector(signatureOf(operation).selector);
+        caller->writeLine("call " + selector);
+        expectAnswer(*caller, operation, answer);
+        // The fake prints a data argument as it is, without the "data:" mark.
+        auto arguments = testing::argumentsSentWith(operation);
+        if (arguments.rfind("data:", 0) == 0)
+            arguments.erase(0, 5);
+        EXPECT_TRUE(agent->waitForLine("call " + selector + (arguments.empty() ? "" : " " + arguments))) << selector;
+    }
+}
+
+} // namespace
+} // namespace vantrel::ipc

@@ -1,0 +1,182 @@
+#include "ChildProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace vantrel::ipc::testing {
+
+namespace {
+
+struct Pipe {
+    Pipe()
+    {
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
+    }
+    int fds[2] = {-1, -1};
+};
+
+} // namespace
+
+ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                           const std::map<std::string, std::string>& environmentOverrides)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text(*entry);
+        if (environmentOverrides.count(text.substr(0, text.find('='))) == 0)
+            environment.push_back(text);
+    }
+    for (const auto& [name, value] : environmentOverrides)
+        environment.push_back(name + "=" + value);
+
+    std::vector<std::string> argv = {program.string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argvPointers;
+    for (auto& argument : argv)
+        argvPointers.push_back(argument.data());
+    argvPointers.push_back(nullptr);
+    std::vector<char*> environmentPointers;
+    for (auto& entry : environment)
+        environmentPointers.push_back(entry.data());
+    environmentPointers.push_back(nullptr);
+
+    Pipe input, output, errors;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input.fds[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, output.fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errors.fds[1], 2);
+    const int result = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argvPointers.data(),
+                                     environmentPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input.fds[0]);
+    ::close(output.fds[1]);
+    ::close(errors.fds[1]);
+    if (result != 0) {
+        ::close(input.fds[1]);
+        ::close(output.fds[0]);
+        ::close(errors.fds[0]);
+        throw std::runtime_error("cannot start " + program.string() + ": " + std::strerror(result));
+    }
+    input_ = input.fds[1];
+    outputReader_ = std::thread([this, fd = output.fds[0]] { collect(fd, output_, outputEnded_); });
+    errorReader_ = std::thread([this, fd = errors.fds[0]] { collect(fd, errors_, errorsEnded_); });
+}
+
+ChildProcess::~ChildProcess()
+{
+    kill();
+    closeInput();
+    outputReader_.join();
+    errorReader_.join();
+}
+
+void ChildProcess::collect(int fd, std::vector<std::string>& lines, bool& ended)
+{
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+        const auto got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        pending.append(buffer, static_cast<std::size_t>(got));
+        std::size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            {
+                std::lock_guard lock(mutex_);
+                lines.push_back(pending.substr(0, end));
+            }
+            changed_.notify_all();
+            pending.erase(0, end + 1);
+        }
+    }
+    ::close(fd);
+    {
+        std::lock_guard lock(mutex_);
+        if (!pending.empty())
+            lines.push_back(pending);
+        ended = true;
+    }
+    changed_.notify_all();
+}
+
+void ChildProcess::writeLine(const std::string& line)
+{
+    const std::string text = line + "\n";
+    [[maybe_unused]] const auto written = ::write(input_, text.data(), text.size());
+}
+
+void ChildProcess::closeInput()
+{
+    if (input_ >= 0) {
+        ::close(input_);
+        input_ = -1;
+    }
+}
+
+std::optional<std::string> ChildProcess::waitForLine(const std::function<bool(const std::string&)>& match,
+                                                     std::chrono::milliseconds deadline)
+{
+    std::unique_lock lock(mutex_);
+    std::optional<std::string> found;
+    changed_.wait_for(lock, deadline, [&] {
+        for (; taken_ < output_.size(); ++taken_) {
+            if (match(output_[taken_])) {
+                found = output_[taken_++];
+                return true;
+            }
+        }
+        return outputEnded_;
+    });
+    return found;
+}
+
+std::optional<std::string> ChildProcess::waitForLine(const std::string& exact, std::chrono::milliseconds deadline)
+{
+    return waitForLine([&exact](const std::string& line) { return line == exact; }, deadline);
+}
+
+std::vector<std::string> ChildProcess::errorLines() const
+{
+    std::lock_guard lock(mutex_);
+    return errors_;
+}
+
+bool ChildProcess::waitForErrorLine(const std::string& fragment, std::chrono::milliseconds deadline)
+{
+    auto present = [&] {
+        for (const auto& line : errors_) {
+            if (line.find(fragment) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, deadline, [&] { return present() || errorsEnded_; });
+    return present();
+}
+
+void ChildProcess::kill()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+}
+
+} // namespace vantrel::ipc::testing

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace vantrel::ipc::testing {
+
+// A program started for a test with an argument vector, its standard input
+// writable and its standard output and error collected line by line. Killed
+// and reaped when the object goes.
+class ChildProcess {
+public:
+    ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                 const std::map<std::string, std::string>& environmentOverrides);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    void writeLine(const std::string& line);
+    void closeInput();
+
+    // Waits (bounded) for an output line that satisfies `match` among the
+    // lines not yet taken, and takes every line up to it. None on timeout or
+    // when the output ends first.
+    std::optional<std::string> waitForLine(const std::function<bool(const std::string&)>& match,
+                                           std::chrono::milliseconds deadline = std::chrono::seconds(10));
+    std::optional<std::string> waitForLine(const std::string& exact,
+                                           std::chrono::milliseconds deadline = std::chrono::seconds(10));
+    // Every standard error line so far.
+    std::vector<std::string> errorLines() const;
+    bool waitForErrorLine(const std::string& fragment, std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+    void kill();
+
+private:
+    void collect(int fd, std::vector<std::string>& lines, bool& ended);
+
+    pid_t pid_ = -1;
+    int input_ = -1;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> output_;
+    std::size_t taken_ = 0;
+    std::vector<std::string> errors_;
+    bool outputEnded_ = false;
+    bool errorsEnded_ = false;
+    std::thread outputReader_;
+    std::thread errorReader_;
+};
+
+} // namespace vantrel::ipc::testing

@@ -1,0 +1,80 @@
+#include "TestBundle.h"
+
+#include "VantrelIPC/VantrelCodeSigning.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include <sys/stat.h>
+
+namespace vantrel::ipc::testing {
+
+namespace {
+
+// Directories the way an installation makes them: only the owner writes.
+void makeDirectories(const std::filesystem::path& root, const std::filesystem::path& relative)
+{
+    auto current = root;
+    for (const auto& part : relative) {
+        current /= part;
+        std::filesystem::create_directory(current);
+        ::chmod(current.c_str(), 0755);
+    }
+}
+
+void copyProgram(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    ::chmod(to.c_str(), 0755);
+}
+
+} // namespace
+
+TestBundle::TestBundle()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "tervalin-bundle-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+    bundleRoot_ = root_ / "Tervalin.app";
+    makeDirectories(root_, "Tervalin.app");
+    for (const auto* dir : {"run", "home", "config", "data"}) {
+        std::filesystem::create_directory(root_ / dir);
+        ::chmod((root_ / dir).c_str(), 0700);
+    }
+}
+
+TestBundle::~TestBundle()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+std::filesystem::path TestBundle::install(const std::filesystem::path& program, const std::string& identifier)
+{
+    const auto& relative = VantrelCodeSigning::bundlePrograms().at(identifier);
+    makeDirectories(bundleRoot_, relative.parent_path());
+    const auto target = bundleRoot_ / relative;
+    copyProgram(program, target);
+    return target;
+}
+
+std::filesystem::path TestBundle::installOutside(const std::filesystem::path& program, const std::string& name)
+{
+    makeDirectories(root_, "elsewhere");
+    const auto target = root_ / "elsewhere" / name;
+    copyProgram(program, target);
+    return target;
+}
+
+std::map<std::string, std::string> TestBundle::environment() const
+{
+    return {
+        {"HOME", (root_ / "home").string()},
+        {"XDG_RUNTIME_DIR", (root_ / "run").string()},
+        {"XDG_CONFIG_HOME", (root_ / "config").string()},
+        {"XDG_DATA_HOME", (root_ / "data").string()},
+    };
+}
+
+} // namespace vantrel::ipc::testing

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vantrel::ipc::testing {
+
+// A throw-away installation for process tests: a private temporary directory
+// holding Tervalin.app with programs copied to the places the identifiers
+// name, a runtime directory and a home. Programs started through it see only
+// these (HOME and XDG_* point inside), never the user's own files.
+class TestBundle {
+public:
+    TestBundle();
+    ~TestBundle();
+    TestBundle(const TestBundle&) = delete;
+    TestBundle& operator=(const TestBundle&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& bundleRoot() const { return bundleRoot_; }
+
+    // Copies `program` to the place of `identifier` inside the bundle and
+    // returns that path.
+    std::filesystem::path install(const std::filesystem::path& program, const std::string& identifier);
+    // Copies `program` somewhere outside the bundle, under `name`.
+    std::filesystem::path installOutside(const std::filesystem::path& program, const std::string& name);
+
+    // HOME, XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_DATA_HOME for the programs.
+    std::map<std::string, std::string> environment() const;
+
+private:
+    std::filesystem::path root_;
+    std::filesystem::path bundleRoot_;
+};
+
+} // namespace vantrel::ipc::testing
