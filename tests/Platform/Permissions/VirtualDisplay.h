@@ -31,7 +31,10 @@ public:
         posix_spawn_file_actions_init(&actions);
         // fd 3 in the child: dup2 clears close-on-exec on the copy.
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        std::vector<std::string> arguments = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "64x64x24"};
+        // -noreset: a bare server otherwise resets whenever its last client
+        // leaves and refuses connections meanwhile.
+        std::vector<std::string> arguments = {"Xvfb",  "-displayfd", "3",      "-nolisten", "tcp",
+                                              "-noreset", "-screen",  "0", "64x64x24"};
         std::vector<char*> argv;
         for (auto& argument : arguments)
             argv.push_back(argument.data());

@@ -1,0 +1,26 @@
+#include "Platform/UI/QtScheduler.h"
+
+#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
+#include "Platform/UI/QtMainQueue.h"
+
+namespace platform {
+
+QtScheduler::QtScheduler() : start_(std::chrono::steady_clock::now()), main_(std::make_shared<QtMainQueue>()) {}
+
+QtScheduler::~QtScheduler() = default;
+
+std::shared_ptr<Queue> QtScheduler::mainQueue() { return main_; }
+
+std::shared_ptr<Queue> QtScheduler::makeSerialQueue(std::string label)
+{
+    return std::make_shared<SerialQueueThread>(std::move(label));
+}
+
+Duration QtScheduler::uptime() const
+{
+    return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start_);
+}
+
+WallTime QtScheduler::now() const { return WallClock::now(); }
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+
+#include <chrono>
+#include <memory>
+
+namespace platform {
+
+class QtMainQueue;
+
+// The real scheduler of a Qt program: the main queue is Qt's event loop (see
+// QtMainQueue), serial queues run on threads of their own, uptime is the
+// steady clock since creation and now() the system clock. Made on the main
+// thread once the QCoreApplication exists; the program then runs the loop
+// with QCoreApplication::exec().
+class QtScheduler final : public Scheduler {
+public:
+    // Throws std::logic_error when not on the QCoreApplication's thread.
+    QtScheduler();
+    ~QtScheduler() override;
+    QtScheduler(const QtScheduler&) = delete;
+    QtScheduler& operator=(const QtScheduler&) = delete;
+
+    std::shared_ptr<Queue> mainQueue() override;
+    std::shared_ptr<Queue> makeSerialQueue(std::string label) override;
+    Duration uptime() const override;
+    WallTime now() const override;
+
+private:
+    const std::chrono::steady_clock::time_point start_;
+    const std::shared_ptr<QtMainQueue> main_;
+};
+
+} // namespace platform

@@ -1,0 +1,107 @@
+#include "VantrelDesign/PermissionCard.h"
+
+#include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/DesignLabel.h"
+#include "VantrelDesign/PillLabel.h"
+#include "VantrelDesign/ProminentButton.h"
+
+#include "Platform/UI/SymbolView.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace vantrel::design {
+
+namespace {
+
+QString symbolFor(PermissionCardState state)
+{
+    return state == PermissionCardState::granted ? QStringLiteral("checkmark.circle.fill")
+                                                 : QStringLiteral("exclamationmark.triangle.fill");
+}
+
+QString pillText(PermissionCardState state)
+{
+    const std::string_view text = label(state);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+PermissionCard::PermissionCard(const QString& title, const QString& message, PermissionCardState state,
+                               const QString& actionTitle, std::function<void()> action, QWidget* parent)
+    : QWidget(parent), state_(state)
+{
+    const auto padding = static_cast<int>(VantrelDesignToken::Spacing::large);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(padding, padding, padding, padding);
+    row->setSpacing(static_cast<int>(VantrelDesignToken::Spacing::medium));
+
+    symbol_ = new platform::SymbolView(symbolFor(state), 20, resolve(tint(state), appearanceOf(*this)), this);
+    symbol_->setObjectName(QStringLiteral("permissionCardSymbol"));
+    symbol_->setFixedSize(28, 20);
+    row->addWidget(symbol_, 0, Qt::AlignTop);
+
+    auto* column = new QVBoxLayout();
+    column->setSpacing(6);
+    auto* header = new QHBoxLayout();
+    header->setSpacing(8);
+    auto* titleLabel = new DesignLabel(title, VantrelDesignToken::Font::headline,
+                                       DesignColor::semantic(SemanticStyle::primary), this);
+    titleLabel->setObjectName(QStringLiteral("permissionCardTitle"));
+    header->addWidget(titleLabel, 0, Qt::AlignVCenter);
+    pill_ = new PillLabel(pillText(state), tint(state), this);
+    pill_->setObjectName(QStringLiteral("permissionCardPill"));
+    header->addWidget(pill_, 0, Qt::AlignVCenter);
+    header->addStretch();
+    column->addLayout(header);
+
+    auto* messageLabel = new DesignLabel(message, VantrelDesignToken::Font::body,
+                                         DesignColor::semantic(SemanticStyle::secondary), this);
+    messageLabel->setObjectName(QStringLiteral("permissionCardMessage"));
+    messageLabel->setWordWrap(true);
+    column->addWidget(messageLabel);
+
+    button_ = new ProminentButton(actionTitle, DesignColor::fixedColor(VantrelDesignToken::Color::brandAccent), this);
+    button_->setObjectName(QStringLiteral("permissionCardAction"));
+    connect(button_, &QPushButton::clicked, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+    column->addWidget(button_, 0, Qt::AlignLeft);
+    button_->setVisible(state != PermissionCardState::granted);
+
+    row->addLayout(column, 1);
+}
+
+void PermissionCard::setState(PermissionCardState state)
+{
+    if (state == state_)
+        return;
+    state_ = state;
+    symbol_->setSymbolName(symbolFor(state));
+    symbol_->setColor(resolve(tint(state), appearanceOf(*this)));
+    pill_->setContent(pillText(state), tint(state));
+    button_->setVisible(state != PermissionCardState::granted);
+}
+
+void PermissionCard::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        symbol_->setColor(resolve(tint(state_), appearanceOf(*this)));
+}
+
+void PermissionCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(semanticColor(SemanticStyle::regularMaterial, appearanceOf(*this)));
+    const qreal radius = VantrelDesignToken::Radius::card;
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+}
+
+} // namespace vantrel::design

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "VantrelDesign/PermissionCardState.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace platform {
+class SymbolView;
+}
+
+namespace vantrel::design {
+
+class DesignLabel;
+class PillLabel;
+class ProminentButton;
+
+// One permission with its state: a symbol in the state's tint, the title
+// with a pill naming the state, the message, and, unless the permission is
+// granted, a button that calls `action`. Lies on the regular material.
+// The parts carry object names for tests: permissionCardSymbol,
+// permissionCardTitle, permissionCardPill, permissionCardMessage and
+// permissionCardAction.
+class PermissionCard : public QWidget {
+    Q_OBJECT
+
+public:
+    PermissionCard(const QString& title, const QString& message, PermissionCardState state,
+                   const QString& actionTitle, std::function<void()> action, QWidget* parent = nullptr);
+
+    PermissionCardState state() const { return state_; }
+    void setState(PermissionCardState state);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    PermissionCardState state_;
+    platform::SymbolView* symbol_;
+    PillLabel* pill_;
+    ProminentButton* button_;
+};
+
+} // namespace vantrel::design

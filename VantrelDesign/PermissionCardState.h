@@ -1,0 +1,16 @@
+#pragma once
+
+#include "VantrelDesign/DesignColor.h"
+
+#include <string_view>
+
+namespace vantrel::design {
+
+enum class PermissionCardState { needed, granted, repair };
+
+// The pill text: "Grant", "On", "Repair".
+std::string_view label(PermissionCardState state);
+// Success when granted, warning otherwise.
+DesignColor tint(PermissionCardState state);
+
+} // namespace vantrel::design

@@ -1,0 +1,69 @@
+#include "VantrelDesign/SettingRow.h"
+
+#include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/DesignLabel.h"
+
+#include "Platform/UI/SymbolView.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace vantrel::design {
+
+namespace {
+
+constexpr DesignColor symbolColor = DesignColor::semantic(SemanticStyle::secondary);
+constexpr FontToken titleFont{13, FontWeight::medium};
+
+} // namespace
+
+SettingRow::SettingRow(const QString& title, const std::optional<QString>& subtitle,
+                       const std::optional<QString>& symbolName, QWidget* trailing, QWidget* parent)
+    : QWidget(parent), trailing_(trailing)
+{
+    const auto vertical = static_cast<int>(VantrelDesignToken::Spacing::small);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, vertical, 0, vertical);
+    row->setSpacing(static_cast<int>(VantrelDesignToken::Spacing::medium));
+    setMinimumHeight(44);
+
+    if (symbolName) {
+        symbol_ = new platform::SymbolView(*symbolName, 16, resolve(symbolColor, appearanceOf(*this)), this);
+        symbol_->setObjectName(QStringLiteral("settingRowSymbol"));
+        symbol_->setFixedSize(24, 24);
+        row->addWidget(symbol_, 0, Qt::AlignVCenter);
+    }
+
+    auto* column = new QVBoxLayout();
+    column->setSpacing(3);
+    auto* titleLabel = new DesignLabel(title, titleFont, DesignColor::semantic(SemanticStyle::primary), this);
+    titleLabel->setObjectName(QStringLiteral("settingRowTitle"));
+    column->addWidget(titleLabel);
+    QString spoken = title;
+    if (subtitle) {
+        auto* subtitleLabel = new DesignLabel(*subtitle, VantrelDesignToken::Font::caption,
+                                              DesignColor::semantic(SemanticStyle::secondary), this);
+        subtitleLabel->setObjectName(QStringLiteral("settingRowSubtitle"));
+        subtitleLabel->setWordWrap(true);
+        column->addWidget(subtitleLabel);
+        spoken += QStringLiteral(", ") + *subtitle;
+    }
+    row->addLayout(column, 1);
+    row->addSpacerItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
+
+    if (trailing_) {
+        trailing_->setParent(this);
+        row->addWidget(trailing_, 0, Qt::AlignVCenter);
+    }
+    setAccessibleName(spoken);
+}
+
+void SettingRow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && symbol_ != nullptr)
+        symbol_->setColor(resolve(symbolColor, appearanceOf(*this)));
+}
+
+} // namespace vantrel::design

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+
+class QVariantAnimation;
+
+namespace vantrel::design {
+
+// A switch with its label in front: the caller's Bool is the button's
+// checked state, read with isChecked(), set with setChecked() and reported
+// by toggled(). A click or the space key flips it and moves the knob with a
+// spring; a value set from outside shows at once. Announced by its label,
+// or by "On"/"Off" when the label is empty.
+class ToggleSwitch : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit ToggleSwitch(const QString& label, bool isOn = false, QWidget* parent = nullptr);
+
+    QString label() const { return text(); }
+    // Where the knob is, 0 off to 1 on; a little past either end while the
+    // spring overshoots.
+    qreal knobPosition() const { return knobPosition_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void nextCheckState() override;
+    void checkStateSet() override;
+    bool hitButton(const QPoint& position) const override;
+
+private:
+    void updateAccessibleName();
+    QRectF switchRect() const;
+
+    QVariantAnimation* animation_;
+    qreal knobPosition_;
+};
+
+} // namespace vantrel::design

@@ -1,0 +1,198 @@
+#include "Platform/UI/QtScheduler.h"
+
+#include "tests/Platform/UI/EventWaiting.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+using testing::runEventsFor;
+using testing::runEventsUntil;
+
+class QtSchedulerTest : public ::testing::Test {
+protected:
+    QtScheduler scheduler;
+    std::shared_ptr<Queue> main = scheduler.mainQueue();
+};
+
+bool onQtMainThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+
+TEST(QtSchedulerMakingTest, RefusesToBeMadeOffTheApplicationsThread)
+{
+    bool refused = false;
+    std::thread([&] {
+        try {
+            QtScheduler scheduler;
+        } catch (const std::logic_error&) {
+            refused = true;
+        }
+    }).join();
+    EXPECT_TRUE(refused);
+}
+
+TEST_F(QtSchedulerTest, MainQueueWorkRunsInTheEventLoopInSubmissionOrder)
+{
+    std::vector<int> order;
+    for (int i = 0; i < 100; ++i)
+        main->async([&order, i] { order.push_back(i); });
+    main->asyncAfter(-1s, [&order] { order.push_back(100); });
+    EXPECT_TRUE(order.empty());
+
+    ASSERT_TRUE(runEventsUntil([&] { return order.size() == 101; }));
+    for (int i = 0; i <= 100; ++i)
+        EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
+}
+
+TEST_F(QtSchedulerTest, WorkPostedFromOtherThreadsRunsOnTheMainThread)
+{
+    std::atomic<int> onMain{0};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t) {
+        posters.emplace_back([&] {
+            EXPECT_FALSE(main->isCurrent());
+            for (int i = 0; i < 25; ++i) {
+                main->async([&] {
+                    if (onQtMainThread() && main->isCurrent())
+                        ++onMain;
+                });
+            }
+        });
+    }
+    for (auto& poster : posters)
+        poster.join();
+    EXPECT_TRUE(runEventsUntil([&] { return onMain == 100; }));
+}
+
+TEST_F(QtSchedulerTest, DelayedWorkRunsNoEarlierThanItsDelayAndInOrderOfDueTime)
+{
+    const auto start = SteadyClock::now();
+    std::vector<std::pair<int, SteadyClock::duration>> runs;
+    main->asyncAfter(60ms, [&] { runs.emplace_back(2, SteadyClock::now() - start); });
+    main->asyncAfter(20ms, [&] { runs.emplace_back(1, SteadyClock::now() - start); });
+
+    ASSERT_TRUE(runEventsUntil([&] { return runs.size() == 2; }));
+    EXPECT_EQ(runs[0].first, 1);
+    EXPECT_GE(runs[0].second, 20ms);
+    EXPECT_EQ(runs[1].first, 2);
+    EXPECT_GE(runs[1].second, 60ms);
+}
+
+TEST_F(QtSchedulerTest, DelayFromAnotherThreadCountsFromTheCall)
+{
+    SteadyClock::time_point submitted;
+    SteadyClock::time_point ran;
+    std::atomic<bool> done{false};
+    std::thread([&] {
+        submitted = SteadyClock::now();
+        main->asyncAfter(30ms, [&] {
+            ran = SteadyClock::now();
+            done = true;
+        });
+    }).join();
+    ASSERT_TRUE(runEventsUntil([&] { return done.load(); }));
+    EXPECT_GE(ran - submitted, 30ms);
+}
+
+TEST_F(QtSchedulerTest, CancelledWorkNeverRuns)
+{
+    bool cancelledRan = false;
+    bool laterRan = false;
+    WorkItem delayed = main->asyncAfter(10ms, [&] { cancelledRan = true; });
+    WorkItem immediate = main->asyncAfter(0ms, [&] { cancelledRan = true; });
+    main->asyncAfter(40ms, [&] { laterRan = true; });
+    delayed.cancel();
+    immediate.cancel();
+
+    ASSERT_TRUE(runEventsUntil([&] { return laterRan; }));
+    EXPECT_FALSE(cancelledRan);
+}
+
+TEST_F(QtSchedulerTest, SyncFromAnotherThreadWaitsForTheMainThreadAndRethrows)
+{
+    std::atomic<bool> ranOnMain{false};
+    std::atomic<bool> rethrown{false};
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        main->sync([&] { ranOnMain = onQtMainThread(); });
+        try {
+            main->sync([] { throw std::runtime_error("from the main thread"); });
+        } catch (const std::runtime_error&) {
+            rethrown = true;
+        }
+        finished = true;
+    });
+    EXPECT_TRUE(runEventsUntil([&] { return finished.load(); }));
+    worker.join();
+    EXPECT_TRUE(ranOnMain);
+    EXPECT_TRUE(rethrown);
+}
+
+TEST_F(QtSchedulerTest, SyncOnTheMainThreadRunsInline)
+{
+    bool ran = false;
+    main->sync([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(QtSchedulerTest, SerialQueuesRunOffTheMainThread)
+{
+    auto serial = scheduler.makeSerialQueue("test.qt-serial");
+    bool onMain = true;
+    serial->sync([&] { onMain = onQtMainThread(); });
+    EXPECT_FALSE(onMain);
+    EXPECT_EQ(serial->label(), "test.qt-serial");
+}
+
+TEST_F(QtSchedulerTest, RepeatingTimersTickOnTheMainQueueUntilCancelled)
+{
+    int ticks = 0;
+    bool allOnMain = true;
+    Subscription timer = scheduler.scheduleRepeating(main, 5ms, [&] {
+        ++ticks;
+        allOnMain = allOnMain && onQtMainThread();
+    });
+    ASSERT_TRUE(runEventsUntil([&] { return ticks >= 3; }));
+    timer.cancel();
+    const int ticksAtCancel = ticks;
+    runEventsFor(30ms);
+    EXPECT_EQ(ticks, ticksAtCancel);
+    EXPECT_TRUE(allOnMain);
+}
+
+TEST(QtSchedulerLifetimeTest, WorkStillPendingWhenTheQueueGoesIsDropped)
+{
+    bool ran = false;
+    {
+        QtScheduler scheduler;
+        auto main = scheduler.mainQueue();
+        main->async([&] { ran = true; });
+        main->asyncAfter(5ms, [&] { ran = true; });
+    }
+    runEventsFor(30ms);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(QtSchedulerTest, UptimeFollowsTheSteadyClockFromCreation)
+{
+    const Duration first = scheduler.uptime();
+    EXPECT_GE(first, Duration::zero());
+    EXPECT_LT(first, seconds(5));
+    runEventsFor(10ms);
+    EXPECT_GE(scheduler.uptime() - first, 10ms);
+}
+
+} // namespace
+} // namespace platform
