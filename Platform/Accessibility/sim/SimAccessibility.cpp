@@ -2,33 +2,17 @@
 
 #include "Platform/Accessibility/AccessibilityNames.h"
 
-#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <utility>
 
 namespace platform {
 
-struct SimAccessibility::Node {
-    pid_t pid = 0;
-    // None for an application's own element.
-    std::optional<std::uint64_t> parent;
-    std::vector<std::uint64_t> children;
-    // A present name without a value is an attribute that holds none now.
-    std::map<std::string, std::optional<AccessibilityValue>, std::less<>> attributes;
-    std::optional<Duration> responseDelay;
-};
-
-struct SimAccessibility::Application {
-    std::uint64_t root = 0;
-    std::optional<std::uint64_t> focused;
-};
-
 class SimAccessibility::Reference final : public AccessibilityElement::Reference {
 public:
     enum class Kind { systemWide, application, element };
 
-    Reference(const SimAccessibility* owner_, Kind kind_, pid_t pid_, std::uint64_t node_)
+    Reference(const SimAccessibility* owner_, Kind kind_, pid_t pid_, Node node_)
         : owner(owner_), kind(kind_), pid(pid_), node(node_)
     {
     }
@@ -48,44 +32,13 @@ public:
 
     const SimAccessibility* const owner;
     const Kind kind;
+    // An application's element is named by its process, as on the real
+    // desktop, so it is valid before and after the application runs.
     const pid_t pid;
-    const std::uint64_t node;
+    const Node node;
     // Zero: the handle follows the global timeout.
     std::atomic<Duration::rep> ownTimeout{0};
 };
-
-// A handle resolved against the tree: the system-wide element, or a node.
-struct SimAccessibility::Target {
-    std::optional<std::uint64_t> node;
-};
-
-namespace {
-
-std::optional<AccessibilityFrame> explicitFrame(
-    const std::map<std::string, std::optional<AccessibilityValue>, std::less<>>& attributes)
-{
-    const auto position = attributes.find(AccessibilityAttribute::position);
-    const auto size = attributes.find(AccessibilityAttribute::size);
-    if (position == attributes.end() || size == attributes.end() || !position->second || !size->second)
-        return std::nullopt;
-    const auto* origin = std::get_if<AccessibilityPoint>(&*position->second);
-    const auto* extent = std::get_if<AccessibilitySize>(&*size->second);
-    if (!origin || !extent)
-        return std::nullopt;
-    return AccessibilityFrame{*origin, *extent};
-}
-
-bool hasRole(const std::map<std::string, std::optional<AccessibilityValue>, std::less<>>& attributes,
-             std::string_view role)
-{
-    const auto found = attributes.find(AccessibilityAttribute::role);
-    if (found == attributes.end() || !found->second)
-        return false;
-    const auto* text = std::get_if<std::string>(&*found->second);
-    return text && *text == role;
-}
-
-} // namespace
 
 SimAccessibility::SimAccessibility(std::shared_ptr<const ProcessTrust> trust, std::shared_ptr<const Workspace> workspace)
     : trust_(std::move(trust)), workspace_(std::move(workspace))
@@ -126,43 +79,35 @@ AccessibilityResult<AccessibilityElement> SimAccessibility::elementAtPosition(
     std::lock_guard lock(mutex_);
     const auto operation = SimAccessibilityOperation::elementAtPosition;
     const Duration timeout = timeoutOf(root);
-    if (!trust_->isAccessibilityTrusted()) {
-        record(operation, root, {}, AccessibilityError::apiDisabled, timeout, Duration::zero());
-        return AccessibilityError::apiDisabled;
-    }
+    auto fail = [&](AccessibilityError error, Duration waited) {
+        record(operation, root, {}, error, timeout, waited);
+        return error;
+    };
+    if (!trust_->isAccessibilityTrusted())
+        return fail(AccessibilityError::apiDisabled, Duration::zero());
     AccessibilityError error = AccessibilityError::success;
     const auto target = resolve(root, error);
-    if (target && target->node && nodes_.at(*target->node).parent)
-        error = AccessibilityError::illegalArgument;
-    if (error != AccessibilityError::success) {
-        record(operation, root, {}, error, timeout, Duration::zero());
-        return error;
-    }
+    if (!target)
+        return fail(error, Duration::zero());
+    if (target->node && !tree_.isApplication(*target->node))
+        return fail(AccessibilityError::illegalArgument, Duration::zero());
 
-    const AccessibilityPoint point{static_cast<double>(x), static_cast<double>(y)};
-    std::optional<std::uint64_t> hit;
-    for (auto topLevel = stacking_.rbegin(); topLevel != stacking_.rend(); ++topLevel) {
-        if (target->node && nodes_.at(*topLevel).pid != nodes_.at(*target->node).pid)
-            continue;
-        if ((hit = hitTest(*topLevel, point)))
-            break;
-    }
-
+    std::optional<pid_t> onlyApplication;
+    if (target->node)
+        onlyApplication = tree_.processOf(*target->node);
+    const auto hit =
+        tree_.hitTest(AccessibilityPoint{static_cast<double>(x), static_cast<double>(y)}, onlyApplication);
     // The application under the point answers; with nothing there, the one
     // asked, if any.
     Duration delay = Duration::zero();
     if (hit)
-        delay = responseDelayOf(*hit);
+        delay = tree_.responseDelay(*hit);
     else if (target->node)
-        delay = responseDelayOf(*target->node);
-    if (delay > timeout) {
-        record(operation, root, {}, AccessibilityError::cannotComplete, timeout, timeout);
-        return AccessibilityError::cannotComplete;
-    }
-    if (!hit) {
-        record(operation, root, {}, AccessibilityError::noValue, timeout, delay);
-        return AccessibilityError::noValue;
-    }
+        delay = tree_.responseDelay(*target->node);
+    if (delay > timeout)
+        return fail(AccessibilityError::cannotComplete, timeout);
+    if (!hit)
+        return fail(AccessibilityError::noValue, delay);
     record(operation, root, {}, AccessibilityError::success, timeout, delay);
     return handleOf(*hit);
 }
@@ -186,157 +131,100 @@ AccessibilityResult<AccessibilityValue> SimAccessibility::attributeValue(
     std::lock_guard lock(mutex_);
     const auto operation = SimAccessibilityOperation::attributeValue;
     const Duration timeout = timeoutOf(element);
-    if (!trust_->isAccessibilityTrusted()) {
-        record(operation, element, attribute, AccessibilityError::apiDisabled, timeout, Duration::zero());
-        return AccessibilityError::apiDisabled;
-    }
+    auto fail = [&](AccessibilityError error, Duration waited) {
+        record(operation, element, attribute, error, timeout, waited);
+        return error;
+    };
+    if (!trust_->isAccessibilityTrusted())
+        return fail(AccessibilityError::apiDisabled, Duration::zero());
     AccessibilityError error = AccessibilityError::success;
     const auto target = resolve(element, error);
-    if (!target) {
-        record(operation, element, attribute, error, timeout, Duration::zero());
-        return error;
-    }
+    if (!target)
+        return fail(error, Duration::zero());
 
     // The system-wide element answers for the application in focus.
-    std::optional<std::uint64_t> answering = target->node;
+    std::optional<Node> answering = target->node;
     if (!answering && (attribute == AccessibilityAttribute::focusedApplication ||
                        attribute == AccessibilityAttribute::focusedUIElement))
         answering = focusedApplicationRoot();
-    const Duration delay = answering ? responseDelayOf(*answering) : Duration::zero();
-    if (delay > timeout) {
-        record(operation, element, attribute, AccessibilityError::cannotComplete, timeout, timeout);
-        return AccessibilityError::cannotComplete;
-    }
+    const Duration delay = answering ? tree_.responseDelay(*answering) : Duration::zero();
+    if (delay > timeout)
+        return fail(AccessibilityError::cannotComplete, timeout);
 
-    std::optional<AccessibilityValue> value;
-    if (target->node) {
-        const auto& attributes = nodes_.at(*target->node).attributes;
-        if (const auto found = attributes.find(attribute); found != attributes.end()) {
-            value = found->second;
-            if (!value)
-                error = AccessibilityError::noValue;
-        } else {
-            value = structuralValue(*target, attribute, error);
-        }
-    } else {
-        value = structuralValue(*target, attribute, error);
-    }
-    record(operation, element, attribute, value ? AccessibilityError::success : error, timeout, delay);
+    auto value = target->node
+        ? tree_.attribute(*target->node, attribute, [this](Node node) { return handleOf(node); }, error)
+        : systemWideAttribute(attribute, error);
     if (!value)
-        return error;
+        return fail(error, delay);
+    record(operation, element, attribute, AccessibilityError::success, timeout, delay);
     return std::move(*value);
 }
 
 AccessibilityElement SimAccessibility::addApplication(pid_t processIdentifier, std::string name)
 {
     std::lock_guard lock(mutex_);
-    if (applications_.count(processIdentifier) != 0)
-        throw std::invalid_argument("an application with this process identifier is already running");
-    const std::uint64_t root = nextNode_++;
-    Node node;
-    node.pid = processIdentifier;
-    node.attributes.emplace(std::string(AccessibilityAttribute::role), std::string(AccessibilityRole::application));
-    node.attributes.emplace(std::string(AccessibilityAttribute::title), std::move(name));
-    nodes_.emplace(root, std::move(node));
-    applications_.emplace(processIdentifier, Application{root, std::nullopt});
-    return handleOf(root);
+    return handleOf(tree_.addApplication(processIdentifier, std::move(name)));
 }
 
 AccessibilityElement SimAccessibility::addElement(
     const AccessibilityElement& parent, SimAccessibilityAttributes attributes)
 {
     std::lock_guard lock(mutex_);
-    const std::uint64_t parentNode = nodeOf(parent);
-    const std::uint64_t id = nextNode_++;
-    Node node;
-    node.pid = nodes_.at(parentNode).pid;
-    node.parent = parentNode;
-    for (auto& [name, value] : attributes)
-        node.attributes.emplace(name, std::move(value));
-    nodes_.emplace(id, std::move(node));
-    auto& parentEntry = nodes_.at(parentNode);
-    parentEntry.children.push_back(id);
-    if (!parentEntry.parent)
-        stacking_.push_back(id);
-    return handleOf(id);
+    return handleOf(tree_.addElement(nodeOf(parent), std::move(attributes)));
 }
 
 void SimAccessibility::setAttribute(const AccessibilityElement& element, std::string name, AccessibilityValue value)
 {
     std::lock_guard lock(mutex_);
-    nodes_.at(nodeOf(element)).attributes.insert_or_assign(std::move(name), std::move(value));
+    tree_.setAttribute(nodeOf(element), std::move(name), std::move(value));
 }
 
 void SimAccessibility::setAttributeWithoutValue(const AccessibilityElement& element, std::string name)
 {
     std::lock_guard lock(mutex_);
-    nodes_.at(nodeOf(element)).attributes.insert_or_assign(std::move(name), std::nullopt);
+    tree_.setAttribute(nodeOf(element), std::move(name), std::nullopt);
 }
 
 void SimAccessibility::removeAttribute(const AccessibilityElement& element, std::string_view name)
 {
     std::lock_guard lock(mutex_);
-    auto& attributes = nodes_.at(nodeOf(element)).attributes;
-    if (const auto found = attributes.find(name); found != attributes.end())
-        attributes.erase(found);
+    tree_.removeAttribute(nodeOf(element), name);
 }
 
 void SimAccessibility::removeElement(const AccessibilityElement& element)
 {
     std::lock_guard lock(mutex_);
-    const std::uint64_t node = nodeOf(element);
-    const auto parent = nodes_.at(node).parent;
-    if (!parent)
-        throw std::invalid_argument("an application's element goes only when the application ends");
-    auto& siblings = nodes_.at(*parent).children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), node));
-    eraseSubtree(node);
+    tree_.removeElement(nodeOf(element));
 }
 
 void SimAccessibility::terminateApplication(pid_t processIdentifier)
 {
     std::lock_guard lock(mutex_);
-    const auto found = applications_.find(processIdentifier);
-    if (found == applications_.end())
-        throw std::invalid_argument("no application with this process identifier is running");
-    const std::uint64_t root = found->second.root;
-    applications_.erase(found);
-    eraseSubtree(root);
+    tree_.terminateApplication(processIdentifier);
 }
 
 void SimAccessibility::raise(const AccessibilityElement& topLevelElement)
 {
     std::lock_guard lock(mutex_);
-    const std::uint64_t node = nodeOf(topLevelElement);
-    const auto found = std::find(stacking_.begin(), stacking_.end(), node);
-    if (found == stacking_.end())
-        throw std::invalid_argument("only a top-level element can be raised");
-    std::rotate(found, found + 1, stacking_.end());
+    tree_.raise(nodeOf(topLevelElement));
 }
 
 void SimAccessibility::focus(const AccessibilityElement& element)
 {
     std::lock_guard lock(mutex_);
-    const std::uint64_t node = nodeOf(element);
-    const auto& entry = nodes_.at(node);
-    if (!entry.parent)
-        throw std::invalid_argument("an application cannot be its own focused element");
-    applications_.at(entry.pid).focused = node;
+    tree_.focus(nodeOf(element));
 }
 
 void SimAccessibility::clearFocus(pid_t processIdentifier)
 {
     std::lock_guard lock(mutex_);
-    const auto found = applications_.find(processIdentifier);
-    if (found == applications_.end())
-        throw std::invalid_argument("no application with this process identifier is running");
-    found->second.focused.reset();
+    tree_.clearFocus(processIdentifier);
 }
 
 void SimAccessibility::setResponseDelay(const AccessibilityElement& element, Duration delay)
 {
     std::lock_guard lock(mutex_);
-    nodes_.at(nodeOf(element)).responseDelay = delay;
+    tree_.setResponseDelay(nodeOf(element), delay);
 }
 
 std::vector<SimAccessibilityQuery> SimAccessibility::queries() const
@@ -357,22 +245,6 @@ Duration SimAccessibility::globalMessagingTimeout() const
     return globalTimeout_;
 }
 
-std::uint64_t SimAccessibility::nodeOf(const AccessibilityElement& element) const
-{
-    AccessibilityError error = AccessibilityError::success;
-    const auto target = resolve(element, error);
-    if (!target || !target->node)
-        throw std::invalid_argument("the element is not in the simulated Accessibility tree");
-    return *target->node;
-}
-
-AccessibilityElement SimAccessibility::handleOf(std::uint64_t node) const
-{
-    const auto& entry = nodes_.at(node);
-    const auto kind = entry.parent ? Reference::Kind::element : Reference::Kind::application;
-    return AccessibilityElement(std::make_shared<Reference>(this, kind, entry.pid, node));
-}
-
 std::optional<SimAccessibility::Target> SimAccessibility::resolve(
     const AccessibilityElement& element, AccessibilityError& error) const
 {
@@ -384,18 +256,33 @@ std::optional<SimAccessibility::Target> SimAccessibility::resolve(
     switch (reference->kind) {
     case Reference::Kind::systemWide: return Target{};
     case Reference::Kind::application:
-        if (const auto found = applications_.find(reference->pid); found != applications_.end())
-            return Target{found->second.root};
+        if (const auto root = tree_.applicationRoot(reference->pid))
+            return Target{root};
         error = AccessibilityError::cannotComplete;
         return std::nullopt;
     case Reference::Kind::element:
-        if (nodes_.count(reference->node) != 0)
+        if (tree_.contains(reference->node))
             return Target{reference->node};
         error = AccessibilityError::invalidElement;
         return std::nullopt;
     }
     error = AccessibilityError::failure;
     return std::nullopt;
+}
+
+SimAccessibility::Node SimAccessibility::nodeOf(const AccessibilityElement& element) const
+{
+    AccessibilityError error = AccessibilityError::success;
+    const auto target = resolve(element, error);
+    if (!target || !target->node)
+        throw std::invalid_argument("the element is not in the simulated Accessibility tree");
+    return *target->node;
+}
+
+AccessibilityElement SimAccessibility::handleOf(Node node) const
+{
+    const auto kind = tree_.isApplication(node) ? Reference::Kind::application : Reference::Kind::element;
+    return AccessibilityElement(std::make_shared<Reference>(this, kind, tree_.processOf(node), node));
 }
 
 Duration SimAccessibility::timeoutOf(const AccessibilityElement& element) const
@@ -409,106 +296,32 @@ Duration SimAccessibility::timeoutOf(const AccessibilityElement& element) const
     return globalTimeout_;
 }
 
-Duration SimAccessibility::responseDelayOf(std::uint64_t node) const
-{
-    for (std::optional<std::uint64_t> current = node; current;) {
-        const auto& entry = nodes_.at(*current);
-        if (entry.responseDelay)
-            return *entry.responseDelay;
-        current = entry.parent;
-    }
-    return Duration::zero();
-}
-
-std::optional<std::uint64_t> SimAccessibility::focusedApplicationRoot() const
+std::optional<SimAccessibility::Node> SimAccessibility::focusedApplicationRoot() const
 {
     const auto frontmost = workspace_->frontmostApplication();
     if (!frontmost)
         return std::nullopt;
-    const auto found = applications_.find(frontmost->processIdentifier);
-    if (found == applications_.end())
-        return std::nullopt;
-    return found->second.root;
+    return tree_.applicationRoot(frontmost->processIdentifier);
 }
 
-std::optional<AccessibilityValue> SimAccessibility::structuralValue(
-    const Target& target, std::string_view attribute, AccessibilityError& error) const
+std::optional<AccessibilityValue> SimAccessibility::systemWideAttribute(
+    std::string_view attribute, AccessibilityError& error) const
 {
-    error = AccessibilityError::attributeUnsupported;
-    if (!target.node) {
-        const auto root = focusedApplicationRoot();
-        if (attribute == AccessibilityAttribute::role)
-            return std::string(AccessibilityRole::systemWide);
-        if (attribute == AccessibilityAttribute::focusedApplication) {
-            if (root)
-                return handleOf(*root);
-            error = AccessibilityError::noValue;
-            return std::nullopt;
-        }
-        if (attribute == AccessibilityAttribute::focusedUIElement) {
-            if (root) {
-                if (const auto focused = applications_.at(nodes_.at(*root).pid).focused)
-                    return handleOf(*focused);
-            }
-            error = AccessibilityError::noValue;
-        }
+    if (attribute == AccessibilityAttribute::role)
+        return std::string(AccessibilityRole::systemWide);
+    if (attribute != AccessibilityAttribute::focusedApplication && attribute != AccessibilityAttribute::focusedUIElement) {
+        error = AccessibilityError::attributeUnsupported;
         return std::nullopt;
     }
-
-    const Node& node = nodes_.at(*target.node);
-    if (attribute == AccessibilityAttribute::parent) {
-        if (node.parent)
-            return handleOf(*node.parent);
-        error = AccessibilityError::noValue;
+    error = AccessibilityError::noValue;
+    const auto root = focusedApplicationRoot();
+    if (!root)
         return std::nullopt;
-    }
-    if (attribute == AccessibilityAttribute::children) {
-        std::vector<AccessibilityElement> children;
-        children.reserve(node.children.size());
-        for (const std::uint64_t child : node.children)
-            children.push_back(handleOf(child));
-        return children;
-    }
-    if (attribute == AccessibilityAttribute::window && node.parent) {
-        for (std::optional<std::uint64_t> current = node.parent; current; current = nodes_.at(*current).parent) {
-            if (hasRole(nodes_.at(*current).attributes, AccessibilityRole::window))
-                return handleOf(*current);
-        }
-        error = AccessibilityError::noValue;
-        return std::nullopt;
-    }
-    if (attribute == AccessibilityAttribute::focusedUIElement && !node.parent) {
-        if (const auto focused = applications_.at(node.pid).focused)
-            return handleOf(*focused);
-        error = AccessibilityError::noValue;
-    }
+    if (attribute == AccessibilityAttribute::focusedApplication)
+        return handleOf(*root);
+    if (const auto focused = tree_.focusedElement(tree_.processOf(*root)))
+        return handleOf(*focused);
     return std::nullopt;
-}
-
-std::optional<std::uint64_t> SimAccessibility::hitTest(std::uint64_t node, AccessibilityPoint point) const
-{
-    const Node& entry = nodes_.at(node);
-    const auto frame = explicitFrame(entry.attributes);
-    if (!frame || !frame->contains(point))
-        return std::nullopt;
-    for (auto child = entry.children.rbegin(); child != entry.children.rend(); ++child) {
-        if (const auto hit = hitTest(*child, point))
-            return hit;
-    }
-    return node;
-}
-
-void SimAccessibility::eraseSubtree(std::uint64_t node)
-{
-    const auto children = nodes_.at(node).children;
-    for (const std::uint64_t child : children)
-        eraseSubtree(child);
-    const pid_t pid = nodes_.at(node).pid;
-    if (const auto application = applications_.find(pid);
-        application != applications_.end() && application->second.focused == node)
-        application->second.focused.reset();
-    stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), node), stacking_.end());
-    nodes_.erase(node);
 }
 
 void SimAccessibility::record(SimAccessibilityOperation operation, const AccessibilityElement& element,

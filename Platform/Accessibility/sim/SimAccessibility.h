@@ -2,11 +2,10 @@
 
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Accessibility/sim/SimAccessibilityQuery.h"
+#include "Platform/Accessibility/sim/SimAccessibilityTree.h"
 #include "Platform/Desktop/ProcessTrust.h"
 #include "Platform/Desktop/Workspace.h"
 
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,9 +14,6 @@
 #include <vector>
 
 namespace platform {
-
-// Attributes a script gives an element, by name.
-using SimAccessibilityAttributes = std::map<std::string, AccessibilityValue, std::less<>>;
 
 // The Accessibility trees of a simulated desktop, for tests and the demo
 // desktop. A script builds applications and their elements, sets their
@@ -38,7 +34,7 @@ using SimAccessibilityAttributes = std::map<std::string, AccessibilityValue, std
 //   without a value is noValue.
 // - Hit tests go through the top-level elements front to back and then down
 //   to the deepest descendant whose frame ("AXPosition" and "AXSize")
-//   contains the point; children drawn later lie in front.
+//   contains the point; children added later lie in front.
 // - A slow application (or window, or element) holds each query for its
 //   response delay, inherited down the tree; a query whose timeout is shorter
 //   reports cannotComplete after the timeout. Queries return at once here;
@@ -90,21 +86,22 @@ public:
     Duration globalMessagingTimeout() const;
 
 private:
-    struct Node;
-    struct Application;
     class Reference;
-    struct Target;
+    using Node = SimAccessibilityTree::Node;
+    // What a handle names in the tree: a node, or (none) the system-wide
+    // element.
+    struct Target {
+        std::optional<Node> node;
+    };
 
-    std::uint64_t nodeOf(const AccessibilityElement& element) const;
-    AccessibilityElement handleOf(std::uint64_t node) const;
+    // On failure `error` says why.
     std::optional<Target> resolve(const AccessibilityElement& element, AccessibilityError& error) const;
+    // For the script: the handle must name a node in the tree.
+    Node nodeOf(const AccessibilityElement& element) const;
+    AccessibilityElement handleOf(Node node) const;
     Duration timeoutOf(const AccessibilityElement& element) const;
-    Duration responseDelayOf(std::uint64_t node) const;
-    std::optional<std::uint64_t> focusedApplicationRoot() const;
-    std::optional<AccessibilityValue> structuralValue(
-        const Target& target, std::string_view attribute, AccessibilityError& error) const;
-    std::optional<std::uint64_t> hitTest(std::uint64_t node, AccessibilityPoint point) const;
-    void eraseSubtree(std::uint64_t node);
+    std::optional<Node> focusedApplicationRoot() const;
+    std::optional<AccessibilityValue> systemWideAttribute(std::string_view attribute, AccessibilityError& error) const;
     void record(SimAccessibilityOperation operation, const AccessibilityElement& element, std::string_view attribute,
                 AccessibilityError outcome, Duration timeout, Duration waited);
 
@@ -112,11 +109,7 @@ private:
     const std::shared_ptr<const Workspace> workspace_;
 
     mutable std::mutex mutex_;
-    std::map<std::uint64_t, Node> nodes_;
-    std::map<pid_t, Application> applications_;
-    // Top-level elements of every application, back to front.
-    std::vector<std::uint64_t> stacking_;
-    std::uint64_t nextNode_ = 1;
+    SimAccessibilityTree tree_;
     Duration globalTimeout_ = defaultMessagingTimeout;
     std::vector<SimAccessibilityQuery> queries_;
 };
