@@ -1,0 +1,49 @@
+#pragma once
+
+#include "TervalinInputAgent/EventSourceSupervisor.h"
+#include "TervalinInputAgent/EventTapSource.h"
+#include "TervalinInputAgent/InputAgentBackends.h"
+#include "TervalinInputAgent/InputConfigRuntime.h"
+#include "TervalinInputAgent/KillSwitchPersistence.h"
+
+#include "VantrelCore/Notifications/DarwinNotificationObserver.h"
+
+#include <memory>
+#include <optional>
+
+namespace tervalin::input_agent {
+
+// The input agent: builds every long-lived object once, in a fixed order,
+// and keeps it for the life of the process. Everything it does afterwards
+// happens in callbacks: the tap's handler on the tap thread, notifications
+// and timers on the main queue, the configuration runtime's callbacks on
+// its queues. There is no orderly shutdown: every persistent state is
+// written when it changes, never at exit.
+class InputAgentApp : public std::enable_shared_from_this<InputAgentApp> {
+public:
+    static std::shared_ptr<InputAgentApp> create(const InputAgentBackends& backends);
+    ~InputAgentApp();
+    InputAgentApp(const InputAgentApp&) = delete;
+    InputAgentApp& operator=(const InputAgentApp&) = delete;
+
+    // The start sequence; once, on the main thread. Throws FileError when
+    // there is no place for the configuration at all.
+    void start();
+
+    // Set by start().
+    const std::shared_ptr<InputConfigRuntime>& configRuntime() const { return configRuntime_; }
+    const std::shared_ptr<EventSourceSupervisor>& eventSourceSupervisor() const { return supervisor_; }
+
+private:
+    explicit InputAgentApp(const InputAgentBackends& backends);
+
+    const InputAgentBackends backends_;
+    std::shared_ptr<EventSourceSupervisor> supervisor_;
+    std::optional<vantrel::core::DarwinNotificationObserver> accessibilityRequestObserver_;
+    std::optional<vantrel::core::DarwinNotificationObserver> inputMonitoringRequestObserver_;
+    std::shared_ptr<InputConfigRuntime> configRuntime_;
+    std::shared_ptr<KillSwitchPersistence> killSwitchPersistence_;
+    std::shared_ptr<EventTapSource> eventSource_;
+};
+
+} // namespace tervalin::input_agent

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "TervalinInputAgent/InputAgentBackends.h"
+
+#include "Platform/Desktop/sim/SimProcessTrust.h"
+#include "Platform/Desktop/sim/SimWorkspace.h"
+#include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
+#include "Platform/Input/sim/SimInputSystem.h"
+#include "Platform/Notify/linux/LinuxNotify.h"
+
+#include <memory>
+
+namespace tervalin::input_agent {
+
+// The one place where the agent process chooses its platform backends.
+//
+// Files, notifications, logging and the runtime directory are the real Linux
+// ones. Input and the desktop are the simulated backends, an empty demo
+// desktop whose user has granted Accessibility and Input Monitoring: the tap
+// runs and sees no events until X11 backends for input (observing with
+// XRecord/XInput2, posting with XTest) and for the desktop (the frontmost
+// application through EWMH) replace them here.
+class ProcessBackends {
+public:
+    // Throws RuntimeDirectoryError or NotifyError when notifications cannot
+    // be set up.
+    explicit ProcessBackends(platform::ThreadScheduler& scheduler);
+    ProcessBackends(const ProcessBackends&) = delete;
+    ProcessBackends& operator=(const ProcessBackends&) = delete;
+
+    InputAgentBackends backends();
+
+private:
+    platform::ThreadScheduler& scheduler_;
+    std::shared_ptr<platform::FileManager> fileManager_;
+    platform::LinuxNotify notify_;
+    std::shared_ptr<platform::SimProcessTrust> trust_;
+    platform::SimInputSystem input_;
+    platform::SimWorkspace workspace_;
+};
+
+} // namespace tervalin::input_agent

@@ -1,0 +1,59 @@
+#include "TervalinInputAgent/InputAgentApp.h"
+#include "TervalinInputAgent/ProcessBackends.h"
+
+#include "Platform/Foundation/Log/LogRouter.h"
+#include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
+
+#include <chrono>
+#include <csignal>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include <pthread.h>
+
+namespace {
+
+// Blocked in every thread, so only the waiter below ever takes them.
+sigset_t stopSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    return signals;
+}
+
+} // namespace
+
+// The agent runs until it is told to stop. Stopping writes nothing: every
+// state that matters was written when it changed.
+int main()
+{
+    const sigset_t signals = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    auto& log = vantrel::core::VantrelLogger::inputAgent();
+    int status = 0;
+    try {
+        platform::ThreadScheduler scheduler;
+        tervalin::input_agent::ProcessBackends backends(scheduler);
+        auto app = tervalin::input_agent::InputAgentApp::create(backends.backends());
+        app->start();
+
+        std::thread stopper([&scheduler, signals] {
+            int received = 0;
+            sigwait(&signals, &received);
+            scheduler.stopMainLoop();
+        });
+        scheduler.runMainLoop();
+        stopper.join();
+        app.reset();
+    } catch (const std::exception& error) {
+        log.fault(std::string("InputAgent could not start: ") + error.what());
+        status = 1;
+    }
+    platform::LogRouter::flushStderr(std::chrono::seconds(1));
+    return status;
+}

@@ -1,0 +1,182 @@
+#include "TervalinInputAgent/InputAgentApp.h"
+
+#include "tests/TervalinInputAgent/AgentTestSupport.h"
+
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
+#include "Platform/Input/InputEventFlags.h"
+#include "VantrelCore/Notifications/VantrelDarwinNotification.h"
+#include "VantrelCore/Store/RuntimePauseStore.h"
+
+#include <gtest/gtest.h>
+
+namespace tervalin::input_agent {
+namespace {
+
+using platform::InputEvent;
+using platform::InputEventFlags;
+using vantrel::core::EventSourceStatus;
+using vantrel::core::RuntimePauseStore;
+using vantrel::core::VantrelDarwinNotification;
+using testing::eventually;
+
+const InputEvent killSwitchChord =
+    InputEvent::keyboard(53, true, InputEventFlags::control | InputEventFlags::alternate | InputEventFlags::command);
+
+class InputAgentAppTest : public ::testing::Test {
+protected:
+    testing::AgentWorld world;
+    platform::ScopedLogCapture logs;
+    std::shared_ptr<InputAgentApp> app = InputAgentApp::create(world.backends());
+
+    EventSourceStatus status() const { return *app->eventSourceSupervisor()->status().read(); }
+
+    // Waits for the tap thread to report `expected`, then lets the main
+    // queue handle it.
+    bool reaches(const EventSourceStatus& expected)
+    {
+        const bool reached = eventually([&] { return status() == expected; });
+        world.scheduler.runUntilIdle();
+        return reached;
+    }
+
+    int logCount(std::string_view message) const
+    {
+        int count = 0;
+        for (const auto& record : logs.records())
+            count += record.message == message ? 1 : 0;
+        return count;
+    }
+
+    void post(std::string_view name)
+    {
+        VantrelDarwinNotification::post(world.notify, name);
+        world.scheduler.runUntilIdle();
+    }
+};
+
+TEST_F(InputAgentAppTest, TrustedStartRunsTheTapAndWritesTheReleasedKillSwitch)
+{
+    app->start();
+    world.scheduler.runUntilIdle();
+    ASSERT_TRUE(reaches(EventSourceStatus::running()));
+
+    EXPECT_EQ(world.input.validTapCount(), 1u);
+    EXPECT_FALSE(app->eventSourceSupervisor()->isPollingAccessibilityTrust());
+    EXPECT_FALSE(app->eventSourceSupervisor()->isPollingInputMonitoringGrant());
+    EXPECT_EQ(world.pauseFile(), "false");
+    EXPECT_EQ(world.notify.postCount(RuntimePauseStore::notificationName), 1);
+    EXPECT_EQ(logCount("InputAgent launching"), 1);
+}
+
+TEST_F(InputAgentAppTest, KillSwitchChordIsPersistedAnnouncedAndStillDelivered)
+{
+    app->start();
+    world.scheduler.runUntilIdle();
+    ASSERT_TRUE(reaches(EventSourceStatus::running()));
+
+    world.input.send({killSwitchChord, killSwitchChord});
+    ASSERT_TRUE(world.input.waitUntilIdle(testing::waitLimit));
+    world.scheduler.runUntilIdle();
+
+    EXPECT_EQ(world.input.delivered(), (std::vector{killSwitchChord, killSwitchChord}));
+    EXPECT_EQ(world.pauseFile(), "true");
+    EXPECT_EQ(world.notify.postCount(RuntimePauseStore::notificationName), 2); // the release at start, then the chord once
+    EXPECT_TRUE(app->configRuntime()->snapshot().read()->killSwitchEngaged);
+}
+
+TEST_F(InputAgentAppTest, UntrustedStartWaitsForTheGrantAndStartsTheTapWithinFiveSeconds)
+{
+    world.trust->setAccessibilityTrusted(false);
+    app->start();
+    world.scheduler.runUntilIdle();
+
+    EXPECT_EQ(world.input.validTapCount(), 0u);
+    EXPECT_EQ(status(), EventSourceStatus::stopped());
+    EXPECT_EQ(logCount("Accessibility not granted — deferring event tap until requested or granted"), 1);
+    EXPECT_TRUE(app->eventSourceSupervisor()->isPollingAccessibilityTrust());
+    EXPECT_EQ(world.pauseFile(), "false"); // the rest of the agent runs
+
+    world.scheduler.advance(platform::seconds(300));
+    world.trust->setAccessibilityTrusted(true);
+    world.scheduler.advance(platform::seconds(5));
+    ASSERT_TRUE(reaches(EventSourceStatus::running()));
+    EXPECT_FALSE(app->eventSourceSupervisor()->isPollingAccessibilityTrust());
+    EXPECT_EQ(world.trust->accessibilityPromptCount(), 0);
+}
+
+TEST_F(InputAgentAppTest, AccessibilityRequestPromptsOncePerProcessAndRetriesAfterOneSecond)
+{
+    world.trust->setAccessibilityTrusted(false);
+    app->start();
+    world.scheduler.runUntilIdle();
+
+    post(VantrelDarwinNotification::inputAgentAccessibilityPermissionRequestedName);
+    post(VantrelDarwinNotification::inputAgentAccessibilityPermissionRequestedName);
+    EXPECT_EQ(world.trust->accessibilityPromptCount(), 1);
+    EXPECT_EQ(logCount("Accessibility permission request received"), 2);
+
+    world.scheduler.advance(platform::seconds(1.0));
+    ASSERT_TRUE(reaches(EventSourceStatus::missingPermission()));
+    // Still not granted: tried again every 10 s until it is.
+    world.trust->setAccessibilityTrusted(true);
+    world.scheduler.advance(platform::seconds(4.0)); // no poll tick yet, no retry yet
+    EXPECT_EQ(status(), EventSourceStatus::missingPermission());
+    world.scheduler.advance(platform::seconds(1.0)); // the poll tick 5 s after start
+    ASSERT_TRUE(reaches(EventSourceStatus::running()));
+    EXPECT_EQ(world.trust->accessibilityPromptCount(), 1);
+}
+
+TEST_F(InputAgentAppTest, AccessibilityRequestWhileRunningOnlyLogsAndFindsTheTapRunning)
+{
+    app->start();
+    world.scheduler.runUntilIdle();
+    ASSERT_TRUE(reaches(EventSourceStatus::running()));
+
+    post(VantrelDarwinNotification::inputAgentAccessibilityPermissionRequestedName);
+    world.scheduler.advance(platform::seconds(1.0));
+    EXPECT_EQ(world.trust->accessibilityPromptCount(), 0);
+    EXPECT_EQ(world.input.validTapCount(), 1u);
+    EXPECT_EQ(status(), EventSourceStatus::running());
+}
+
+TEST_F(InputAgentAppTest, InputMonitoringGrantRecreatesTheTapSoKeysArrive)
+{
+    world.trust->setListenEventAccess(false);
+    app->start();
+    world.scheduler.runUntilIdle();
+    ASSERT_TRUE(reaches(EventSourceStatus::running()));
+    EXPECT_TRUE(app->eventSourceSupervisor()->isPollingInputMonitoringGrant());
+
+    world.input.send(killSwitchChord); // not seen: the tap predates the grant
+    ASSERT_TRUE(world.input.waitUntilIdle(testing::waitLimit));
+    EXPECT_FALSE(app->configRuntime()->snapshot().read()->killSwitchEngaged);
+
+    post(VantrelDarwinNotification::inputMonitoringPermissionRequestedName);
+    post(VantrelDarwinNotification::inputMonitoringPermissionRequestedName);
+    EXPECT_EQ(world.trust->listenEventRequestCount(), 1);
+
+    world.trust->setListenEventAccess(true);
+    world.scheduler.advance(platform::seconds(4.0));
+    EXPECT_EQ(status(), EventSourceStatus::stopped());
+    EXPECT_EQ(logCount("Input Monitoring granted — recreating event tap so keystrokes are delivered"), 1);
+    world.scheduler.advance(platform::seconds(0.5));
+    ASSERT_TRUE(reaches(EventSourceStatus::running()));
+    EXPECT_FALSE(app->eventSourceSupervisor()->isPollingInputMonitoringGrant());
+
+    world.input.send(killSwitchChord);
+    ASSERT_TRUE(world.input.waitUntilIdle(testing::waitLimit));
+    EXPECT_TRUE(app->configRuntime()->snapshot().read()->killSwitchEngaged);
+}
+
+TEST_F(InputAgentAppTest, InputMonitoringRequestWhenGrantedOnlyLogs)
+{
+    app->start();
+    world.scheduler.runUntilIdle();
+    post(VantrelDarwinNotification::inputMonitoringPermissionRequestedName);
+    EXPECT_EQ(logCount("Input Monitoring permission request received"), 1);
+    EXPECT_EQ(world.trust->listenEventRequestCount(), 0);
+    EXPECT_FALSE(app->eventSourceSupervisor()->isPollingInputMonitoringGrant());
+}
+
+} // namespace
+} // namespace tervalin::input_agent
