@@ -37,6 +37,14 @@ platform::InputEvent& KeyboardRemapSession::remap(platform::InputEvent& event, c
     if (!phase)
         return event;
     const KeyboardEventSnapshot snapshot = keyboardEventSnapshot(event, *phase);
+    // A key-down that is not an auto-repeat starts a new press: a remap left
+    // in the slot can only be from a press whose key-up the tap never saw
+    // (the system disables a slow tap for a while), and this press's key-up
+    // must not come out as that one's.
+    const bool freshPress = *phase == KeyboardEventPhase::keyDown
+        && event.integerValueField(platform::InputEventField::keyboardEventAutorepeat) == 0;
+    if (freshPress && snapshot.keyCode < activeRemaps_.size())
+        activeRemaps_[snapshot.keyCode].reset();
     if (const KeyboardEventSnapshot remapped = remap(snapshot, cfg); remapped != snapshot)
         applyKeyboardEventSnapshot(event, remapped);
     return event;

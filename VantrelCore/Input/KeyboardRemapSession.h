@@ -34,7 +34,9 @@ public:
     // delivered differently get the new key code and the new modifiers as
     // their whole flags; every other event, and a key delivered as typed, is
     // left untouched (flags-changed events too, so applications still see
-    // the physical modifier keys). Returns the event it was given.
+    // the physical modifier keys). A key-down that is not an auto-repeat
+    // begins a new press and forgets what an unseen key-up left behind.
+    // Returns the event it was given.
     platform::InputEvent& remap(platform::InputEvent& event, const EffectiveConfig& cfg);
 
 private:

@@ -19,7 +19,16 @@ struct Step {
     EffectiveConfig cfg;
     KeyboardEventSnapshot typed;
     KeyboardEventSnapshot delivered;
+    // A key-down the system repeats while the key is held.
+    bool autoRepeat = false;
 };
+
+platform::InputEvent typedEvent(const Step& step)
+{
+    platform::InputEvent event = keyEvent(step.typed);
+    event.setIntegerValueField(platform::InputEventField::keyboardEventAutorepeat, step.autoRepeat ? 1 : 0);
+    return event;
+}
 
 struct SessionCase {
     std::string name;
@@ -58,12 +67,12 @@ std::vector<SessionCase> sessionCases()
           {smart, up(KeyCode::returnKey), up(KeyCode::o, Cm)}}},
         {"AutoRepeatKeepsTheRemapOfTheHeldKey",
          {{smart, down(KeyCode::c, Ct), down(KeyCode::c, Cm)},
-          {smart, down(KeyCode::c, Ct), down(KeyCode::c, Cm)},
-          {smart, down(KeyCode::c), down(KeyCode::c)},
+          {smart, down(KeyCode::c, Ct), down(KeyCode::c, Cm), true},
+          {smart, down(KeyCode::c), down(KeyCode::c), true},
           {smart, up(KeyCode::c), up(KeyCode::c, Cm)}}},
         {"AutoRepeatRefreshesTheSlot",
          {{smart, down(KeyCode::home), down(KeyCode::leftArrow, Cm)},
-          {smart, down(KeyCode::home, Ct), down(KeyCode::upArrow, Cm)},
+          {smart, down(KeyCode::home, Ct), down(KeyCode::upArrow, Cm), true},
           {excluded, up(KeyCode::home, Ct), up(KeyCode::upArrow, Cm)}}},
         {"SlotEmptiesAtKeyUp",
          {{smart, down(KeyCode::c, Ct), down(KeyCode::c, Cm)},
@@ -104,14 +113,34 @@ TEST_P(KeyboardRemapSessionSequence, RewritesTheEventsInPlace)
     int index = 0;
     for (const Step& step : GetParam().steps) {
         SCOPED_TRACE(index++);
-        platform::InputEvent event = keyEvent(step.typed);
+        platform::InputEvent event = typedEvent(step);
+        platform::InputEvent expected = expectedKeyEvent(step.typed, step.delivered);
+        expected.setIntegerValueField(platform::InputEventField::keyboardEventAutorepeat, step.autoRepeat ? 1 : 0);
         EXPECT_EQ(&session.remap(event, step.cfg), &event);
-        EXPECT_EQ(event, expectedKeyEvent(step.typed, step.delivered));
+        EXPECT_EQ(event, expected);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, KeyboardRemapSessionSequence, ::testing::ValuesIn(sessionCases()),
                          [](const auto& row) { return row.param.name; });
+
+// Control+C went down as Command+C and its key-up never reached the tap;
+// the next plain press of C must come up as C, not as Command+C.
+TEST(KeyboardRemapSessionEvent, NewPressForgetsAKeyUpThatWasNeverSeen)
+{
+    KeyboardRemapSession session;
+    const EffectiveConfig smart = activeConfig();
+    platform::InputEvent lostPress = keyEvent(down(KeyCode::c, Ct));
+    platform::InputEvent press = keyEvent(down(KeyCode::c));
+    platform::InputEvent release = keyEvent(up(KeyCode::c));
+
+    session.remap(lostPress, smart);
+    session.remap(press, smart);
+    session.remap(release, smart);
+
+    EXPECT_EQ(press, keyEvent(down(KeyCode::c)));
+    EXPECT_EQ(release, keyEvent(up(KeyCode::c)));
+}
 
 TEST(KeyboardRemapSessionEvent, LeavesOtherEventTypesAlone)
 {

@@ -69,6 +69,17 @@ inline platform::InputEvent expectedKeyEvent(const KeyboardEventSnapshot& typed,
 
 } // namespace vantrel::core::remap_test
 
+namespace platform {
+
+inline void PrintTo(const InputEvent& event, std::ostream* out)
+{
+    *out << "event type " << static_cast<std::uint32_t>(event.type()) << " key "
+         << event.integerValueField(InputEventField::keyboardEventKeycode) << " flags 0x" << std::hex << event.flags()
+         << std::dec;
+}
+
+} // namespace platform
+
 namespace vantrel::core {
 
 inline void PrintTo(const KeyboardEventSnapshot& snapshot, std::ostream* out)
