@@ -6,6 +6,7 @@
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelCore/Store/FileConfigStore.h"
+#include "VantrelIPC/ServiceNames.h"
 
 #include <string>
 
@@ -69,10 +70,14 @@ void InputAgentApp::start()
         vantrel::core::AppGroupConfig::configURL(*backends_.fileManager), backends_.fileManager);
     configRuntime_ = InputConfigRuntime::create(std::move(store), backends_);
 
-    // Without a client to the window agent yet, the file and the
-    // notification carry the kill switch to the other processes.
-    killSwitchPersistence_ =
-        KillSwitchPersistence::create(configRuntime_, backends_.fileManager, backends_.notify, nullptr);
+    // Connects on its first message; the window agent also learns the state
+    // from the file and the notification, so a missing one changes nothing.
+    auto windowAgent = std::make_shared<vantrel::ipc::AgentXPCClient>(
+        std::string(vantrel::ipc::VantrelMachService::windowAgent), configRuntime_->pausePersistenceQueue(),
+        backends_.ipcEnvironment);
+    killSwitchPersistence_ = KillSwitchPersistence::create(
+        configRuntime_, backends_.fileManager, backends_.notify,
+        [windowAgent](bool engaged) { windowAgent->setRuntimeKillSwitchEngaged(engaged, [](bool) {}); });
     configRuntime_->setOnKillSwitchChanged(
         [persistence = std::weak_ptr<KillSwitchPersistence>(killSwitchPersistence_)](bool engaged) {
             if (auto alive = persistence.lock())

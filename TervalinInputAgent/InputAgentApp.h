@@ -7,6 +7,7 @@
 #include "TervalinInputAgent/KillSwitchPersistence.h"
 
 #include "VantrelCore/Notifications/DarwinNotificationObserver.h"
+#include "VantrelIPC/AgentXPCClient.h"
 
 #include <memory>
 #include <optional>

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/Input/InputSystem.h"
 #include "Platform/Notify/Notify.h"
+#include "VantrelIPC/AgentIPCEnvironment.h"
 
 #include <memory>
 
@@ -21,6 +22,8 @@ struct InputAgentBackends {
     platform::InputSystem& input;
     platform::Workspace& workspace;
     platform::ProcessTrust& trust;
+    // Where the agents' services live, and the bundle this process runs from.
+    vantrel::ipc::AgentIPCEnvironment ipcEnvironment;
 };
 
 } // namespace tervalin::input_agent

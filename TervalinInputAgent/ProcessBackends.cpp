@@ -14,7 +14,8 @@ ProcessBackends::ProcessBackends(platform::ThreadScheduler& scheduler)
 
 InputAgentBackends ProcessBackends::backends()
 {
-    return InputAgentBackends{scheduler_, fileManager_, notify_, input_, workspace_, *trust_};
+    return InputAgentBackends{
+        scheduler_, fileManager_, notify_, input_, workspace_, *trust_, vantrel::ipc::AgentIPCEnvironment::current()};
 }
 
 } // namespace tervalin::input_agent

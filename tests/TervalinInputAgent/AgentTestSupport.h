@@ -85,7 +85,12 @@ struct AgentWorld {
     platform::SimInputSystem input{trust};
     platform::SimWorkspace workspace;
 
-    InputAgentBackends backends() { return {scheduler, fileManager, notify, input, workspace, *trust}; }
+    // No bundle: the window agent is never dialled, as when it is not running.
+    InputAgentBackends backends()
+    {
+        return {scheduler, fileManager, notify, input, workspace, *trust,
+                vantrel::ipc::AgentIPCEnvironment{home.root() / "run", std::nullopt}};
+    }
 
     std::filesystem::path configURL() const { return vantrel::core::AppGroupConfig::configURL(*fileManager); }
     std::filesystem::path pauseURL() const
