@@ -40,11 +40,11 @@ public:
     std::atomic<Duration::rep> ownTimeout{0};
 };
 
-SimAccessibility::SimAccessibility(std::shared_ptr<const ProcessTrust> trust, std::shared_ptr<const Workspace> workspace)
-    : trust_(std::move(trust)), workspace_(std::move(workspace))
+SimAccessibility::SimAccessibility(std::shared_ptr<const ProcessTrust> trust, const Workspace& workspace)
+    : trust_(std::move(trust)), workspace_(workspace)
 {
-    if (!trust_ || !workspace_)
-        throw std::invalid_argument("the simulated Accessibility needs a trust and a workspace");
+    if (!trust_)
+        throw std::invalid_argument("the simulated Accessibility needs a trust");
 }
 
 SimAccessibility::~SimAccessibility() = default;
@@ -298,7 +298,7 @@ Duration SimAccessibility::timeoutOf(const AccessibilityElement& element) const
 
 std::optional<SimAccessibility::Node> SimAccessibility::focusedApplicationRoot() const
 {
-    const auto frontmost = workspace_->frontmostApplication();
+    const auto frontmost = workspace_.frontmostApplication();
     if (!frontmost)
         return std::nullopt;
     return tree_.applicationRoot(frontmost->processIdentifier);

@@ -43,7 +43,9 @@ namespace platform {
 //   element reports cannotComplete.
 class SimAccessibility final : public Accessibility {
 public:
-    SimAccessibility(std::shared_ptr<const ProcessTrust> trust, std::shared_ptr<const Workspace> workspace);
+    // The workspace says which application is in focus; it must outlive
+    // this object.
+    SimAccessibility(std::shared_ptr<const ProcessTrust> trust, const Workspace& workspace);
     ~SimAccessibility() override;
     SimAccessibility(const SimAccessibility&) = delete;
     SimAccessibility& operator=(const SimAccessibility&) = delete;
@@ -106,7 +108,7 @@ private:
                 AccessibilityError outcome, Duration timeout, Duration waited);
 
     const std::shared_ptr<const ProcessTrust> trust_;
-    const std::shared_ptr<const Workspace> workspace_;
+    const Workspace& workspace_;
 
     mutable std::mutex mutex_;
     SimAccessibilityTree tree_;

@@ -23,7 +23,7 @@ std::string text(const char* value) { return value; }
 class SimAccessibilityTest : public ::testing::Test {
 protected:
     std::shared_ptr<SimProcessTrust> trust = std::make_shared<SimProcessTrust>(true, true);
-    std::shared_ptr<SimWorkspace> workspace = std::make_shared<SimWorkspace>();
+    SimWorkspace workspace;
     SimAccessibility ax{trust, workspace};
 
     // Finder with one window; inside it a toolbar with a title text, and a
@@ -145,7 +145,7 @@ TEST_F(SimAccessibilityTest, FocusFollowsTheScriptAndTheSystemWideElementFollows
 
     const auto systemWide = ax.systemWideElement();
     EXPECT_EQ(ax.attributeValue(systemWide, Attr::focusedUIElement).error(), AccessibilityError::noValue);
-    workspace->activate({"com.apple.finder", "Finder", finderPid});
+    workspace.activate({"com.apple.finder", "Finder", finderPid});
     EXPECT_EQ(readAttribute<AccessibilityElement>(ax, systemWide, Attr::focusedApplication), finder);
     EXPECT_EQ(readAttribute<AccessibilityElement>(ax, systemWide, Attr::focusedUIElement), searchField);
 
