@@ -34,7 +34,9 @@ public:
     // socket in the runtime directory.
     AgentXPCClient(std::string machServiceName, std::shared_ptr<platform::Queue> replyQueue,
                    AgentIPCEnvironment environment);
-    // Takes the environment of this process (AgentIPCEnvironment::current()).
+    // Takes the environment of this process (AgentIPCEnvironment::current(),
+    // which throws platform::RuntimeDirectoryError for an unusable runtime
+    // directory).
     AgentXPCClient(std::string machServiceName, std::shared_ptr<platform::Queue> replyQueue);
     ~AgentXPCClient();
     AgentXPCClient(const AgentXPCClient&) = delete;

@@ -24,7 +24,9 @@ class AgentXPCListener {
 public:
     AgentXPCListener(std::string machServiceName, std::shared_ptr<AgentCommanding> exportedObject,
                      std::vector<std::string> allowedPeerIdentifiers, AgentIPCEnvironment environment);
-    // Takes the environment of this process (AgentIPCEnvironment::current()).
+    // Takes the environment of this process (AgentIPCEnvironment::current(),
+    // which throws platform::RuntimeDirectoryError for an unusable runtime
+    // directory).
     AgentXPCListener(std::string machServiceName, std::shared_ptr<AgentCommanding> exportedObject,
                      std::vector<std::string> allowedPeerIdentifiers);
     // Closes every connection and waits until the object is no longer called.

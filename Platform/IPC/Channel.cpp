@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
+#include <tuple>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -17,6 +18,11 @@ namespace platform::ipc {
 namespace {
 
 constexpr std::size_t readChunkSize = 64 * 1024;
+
+// A peer that stops reading while answers pile up for it is dropped rather
+// than allowed to grow this process without bound; two of the largest
+// frames may wait.
+constexpr std::size_t maximumPendingOutput = 2 * (frameHeaderSize + maximumFrameBodySize);
 
 } // namespace
 
@@ -69,6 +75,13 @@ bool Channel::send(const Message& message)
         }
         if (sent == frame.size())
             return true;
+    }
+    if (output_.size() + (frame.size() - sent) > maximumPendingOutput) {
+        closing_.store(true, std::memory_order_release);
+        overflowed_ = true;
+        ::shutdown(socket_.get(), SHUT_RDWR);
+        wake();
+        return false;
     }
     output_.append(frame, sent);
     wake();
@@ -137,6 +150,14 @@ std::string Channel::readAvailable(bool& peerClosed)
     }
 }
 
+std::pair<Channel::CloseCause, std::string> Channel::localClosure()
+{
+    std::lock_guard lock(outputMutex_);
+    if (overflowed_)
+        return {CloseCause::failed, "the peer left too many answers unread"};
+    return {CloseCause::closedLocally, "closed locally"};
+}
+
 void Channel::run()
 {
     threadID_.store(std::this_thread::get_id());
@@ -159,8 +180,7 @@ void Channel::run()
             break;
         }
         if (isClosed()) {
-            cause = CloseCause::closedLocally;
-            reason = "closed locally";
+            std::tie(cause, reason) = localClosure();
             break;
         }
         if (entries[1].revents != 0) {
@@ -189,10 +209,8 @@ void Channel::run()
             reason = callbacks_.onMessage(*this, std::move(decoded.message));
         }
         input_.erase(0, offset);
-        if (reason.empty() && isClosed()) {
-            cause = CloseCause::closedLocally;
-            reason = "closed locally";
-        }
+        if (reason.empty() && isClosed())
+            std::tie(cause, reason) = localClosure();
         if (reason.empty() && peerClosed) {
             cause = input_.empty() ? CloseCause::peerHungUp : CloseCause::failed;
             reason = input_.empty() ? "peer closed the connection" : "connection ended inside a frame";

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace platform::ipc {
 
@@ -45,7 +46,9 @@ public:
     Channel& operator=(const Channel&) = delete;
 
     // Queues a framed message without blocking. Returns false when the
-    // channel is closed; throws FrameError when the message cannot be framed.
+    // channel is closed, or closes it and returns false when the peer has
+    // left too much unread; throws FrameError when the message cannot be
+    // framed.
     bool send(const Message& message);
 
     // Closes the channel; output not yet written is dropped. Idempotent.
@@ -66,6 +69,7 @@ public:
 
 private:
     void run();
+    std::pair<CloseCause, std::string> localClosure();
     std::string readAvailable(bool& peerClosed);
     bool flushOutput();
     void wake();
@@ -77,6 +81,7 @@ private:
 
     std::mutex outputMutex_;
     std::string output_;
+    bool overflowed_ = false; // guarded by outputMutex_
 
     std::atomic<bool> closing_{false};
     std::atomic<std::thread::id> threadID_{};

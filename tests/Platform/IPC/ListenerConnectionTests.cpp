@@ -330,6 +330,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListenerBadInput,
                       BadInput{"UnknownSelector", encodeFrame(Message{1, MessageKind::call, "bogus", {}})}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+TEST_F(ListenerConnection, AClientThatNeverReadsItsAnswersIsDroppedBeforeTheyPileUpWithoutBound)
+{
+    startListener();
+    auto raw = rawClient();
+    ASSERT_TRUE(raw.isValid());
+    const auto frame = encodeFrame(Message{1, MessageKind::call, "echo", {Bytes{std::string(16u << 20, 'x')}}});
+    std::thread flood([&] {
+        // Stops once the listener has given up on this connection.
+        for (int i = 0; i < 64; ++i) {
+            if (::send(raw.get(), frame.data(), frame.size(), MSG_NOSIGNAL) < 0)
+                return;
+        }
+    });
+    ASSERT_TRUE(waitForFailures(1));
+    flood.join();
+    EXPECT_NE(failures_.front().find("unread"), std::string::npos) << failures_.front();
+    auto connection = connect();
+    EXPECT_EQ(caller_.call(*connection, "echo", {true}), std::optional<WireValue>(true));
+}
+
 TEST_F(ListenerConnection, ARefusedPeerIsClosedAndNothingItSentIsDelivered)
 {
     startListener(testing::anotherProgram());
