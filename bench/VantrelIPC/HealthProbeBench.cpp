@@ -122,46 +122,68 @@ void BM_BarePingPong(benchmark::State& state)
 }
 BENCHMARK(BM_BarePingPong)->UseRealTime();
 
-void BM_HealthProbe(benchmark::State& state)
+// Runs `batch`-long chains of calls: each call is made from the previous
+// one's reply, on the reply queue, the way a caller acts on an answer; the
+// benchmark's own thread only waits for the end of a chain.
+template <typename Call>
+void runChains(benchmark::State& state, Call&& call)
 {
-    BenchEnvironment bench;
-    AgentXPCListener listener(std::string(VantrelMachService::windowAgent), std::make_shared<HealthAgent>(),
-                              {std::string(VantrelPeerIdentifier::mainApp)}, bench.environment);
-    listener.resume();
-    AgentXPCClient client(std::string(VantrelMachService::windowAgent),
-                          std::make_shared<platform::SerialQueueThread>("bench-replies"), bench.environment);
-
-    // Calls follow one another: each is made from the previous one's reply,
-    // on the reply queue, the way a caller acts on an answer; the benchmark's
-    // own thread only waits for the end of a batch.
     constexpr std::uint64_t batch = 1000;
     std::atomic<bool> failed{false};
     std::atomic<std::uint64_t> finished{0};
-    std::function<void(std::uint64_t)> probe = [&](std::uint64_t remaining) {
-        client.health([&, remaining](std::optional<VantrelAgentHealth> health) {
-            if (!health)
+    std::function<void(std::uint64_t)> next = [&](std::uint64_t remaining) {
+        call([&, remaining](bool ok) {
+            if (!ok)
                 failed = true;
             if (remaining > 1) {
-                probe(remaining - 1);
+                next(remaining - 1);
                 return;
             }
             finished.fetch_add(1, std::memory_order_release);
             finished.notify_one();
         });
     };
-    std::uint64_t batches = 0;
+    std::uint64_t chains = 0;
     while (state.KeepRunningBatch(batch)) {
-        probe(batch);
-        ++batches;
-        for (auto seen = finished.load(std::memory_order_acquire); seen != batches;
+        next(batch);
+        ++chains;
+        for (auto seen = finished.load(std::memory_order_acquire); seen != chains;
              seen = finished.load(std::memory_order_acquire))
             finished.wait(seen, std::memory_order_acquire);
     }
     if (failed)
-        state.SkipWithError("a health probe failed");
+        state.SkipWithError("a call failed");
     state.SetItemsProcessed(state.iterations());
 }
+
+struct ServedClient {
+    BenchEnvironment bench;
+    AgentXPCListener listener{std::string(VantrelMachService::windowAgent), std::make_shared<HealthAgent>(),
+                              {std::string(VantrelPeerIdentifier::mainApp)}, bench.environment};
+    AgentXPCClient client{std::string(VantrelMachService::windowAgent),
+                          std::make_shared<platform::SerialQueueThread>("bench-replies"), bench.environment};
+    ServedClient() { listener.resume(); }
+};
+
+// The whole probe: health record encoded by the agent, decoded by the client.
+void BM_HealthProbe(benchmark::State& state)
+{
+    ServedClient served;
+    runChains(state, [&](auto done) {
+        served.client.health([done](std::optional<VantrelAgentHealth> health) { done(health.has_value()); });
+    });
+}
 BENCHMARK(BM_HealthProbe)->UseRealTime();
+
+// The layer alone: the same path with a short text answer and no JSON.
+void BM_PingProbe(benchmark::State& state)
+{
+    ServedClient served;
+    runChains(state, [&](auto done) {
+        served.client.ping([done](std::optional<std::string> text) { done(text.has_value()); });
+    });
+}
+BENCHMARK(BM_PingProbe)->UseRealTime();
 
 } // namespace
 
