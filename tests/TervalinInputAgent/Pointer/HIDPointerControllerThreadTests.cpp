@@ -1,0 +1,99 @@
+#include "TervalinInputAgent/Pointer/HIDPointerController.h"
+
+#include "tests/TervalinInputAgent/Pointer/PointerTestWorld.h"
+
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
+#include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace tervalin::input_agent {
+namespace {
+
+using namespace testing;
+
+// Waits, at most ten seconds, for a condition that the controller's queue
+// makes true.
+bool eventually(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The agent calls the controller from the runtime's publication queue, the
+// XPC connections and the start-up thread at once, while devices come and go
+// and notices arrive on the platform's own threads.
+TEST(HIDPointerControllerThreads, CallsFromManyThreadsSettleOnTheLastConfiguration)
+{
+    platform::testing::TemporaryHome home;
+    platform::ScopedLogCapture logs;
+    platform::ThreadScheduler scheduler;
+    auto fileManager = std::make_shared<PointerFileManager>();
+    platform::SimHIDSystem hid;
+    platform::SimWakeNotices wake;
+    platform::SimDisplayReconfiguration displays;
+    const HIDPointerBackends backends{scheduler, hid, wake, displays, fileManager};
+
+    const auto device = hid.attach(mouse(17, "Wheel Mouse", 0.5, 1.0));
+    auto controller = HIDPointerController::create(plainConfig(), backends);
+    controller->start();
+
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        for (int round = 0; round < 200; ++round)
+            controller->update(round % 2 == 0 ? flatConfig(2.0) : plainConfig());
+    });
+    threads.emplace_back([&] {
+        for (int round = 0; round < 50; ++round) {
+            const auto board = hid.attach(keyboard(100 + static_cast<std::uint64_t>(round)));
+            hid.detach(board);
+            wake.wake();
+            displays.reconfigure({1}, platform::DisplayChangeFlags::moved);
+        }
+    });
+    std::atomic<int> answers{0};
+    threads.emplace_back([&] {
+        for (int round = 0; round < 100; ++round)
+            controller->currentPointerDevices([&](auto) { ++answers; });
+    });
+    for (auto& thread : threads)
+        thread.join();
+
+    controller->update(flatConfig(3.0));
+    EXPECT_TRUE(eventually([&] { return answers.load() == 100; }));
+    EXPECT_TRUE(eventually([&] {
+        return hid.property(device, std::string(HIDPropertyKeys::pointerAccelerationMultiplier)) == number(3.0);
+    }));
+    EXPECT_EQ(hid.property(device, std::string(HIDPropertyKeys::pointerAcceleration)), number(-1.0));
+
+    std::promise<std::size_t> listed;
+    controller->currentPointerDevices([&](auto devices) { listed.set_value(devices.size()); });
+    auto answer = listed.get_future();
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(answer.get(), 1u);
+
+    // A delayed hot-plug run may hold the controller for a moment yet; the
+    // simulated devices must outlive it.
+    std::weak_ptr<HIDPointerController> gone = controller;
+    controller.reset();
+    EXPECT_TRUE(eventually([&] { return gone.expired(); }));
+
+    // Taken once, before the first change, however the runs interleaved.
+    EXPECT_EQ(PointerOriginalsFile(fileManager).load(),
+              (PointerOriginals{{"17",
+                                 {{std::string(HIDPropertyKeys::pointerAcceleration), number(0.5)},
+                                  {std::string(HIDPropertyKeys::pointerAccelerationMultiplier), number(1.0)}}}}));
+}
+
+} // namespace
+} // namespace tervalin::input_agent
