@@ -7,15 +7,17 @@
 
 namespace platform {
 
-void SimInputStream::enter(const InputEvent& event, SimEventOrigin origin)
+void SimInputStream::enter(const std::vector<InputEvent>& events, SimEventOrigin origin)
 {
-    auto route = std::make_shared<SimRoute>();
-    route->event = event;
-    route->origin = origin;
     {
         std::lock_guard lock(mutex_);
-        pending_.push_back(std::move(route));
-        if (busy_)
+        for (const auto& event : events) {
+            auto route = std::make_shared<SimRoute>();
+            route->event = event;
+            route->origin = origin;
+            pending_.push_back(std::move(route));
+        }
+        if (busy_ || pending_.empty())
             return;
         busy_ = true;
     }

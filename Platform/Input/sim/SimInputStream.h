@@ -39,7 +39,8 @@ public:
     // A callback that takes longer gets its tap disabled by timeout.
     Duration callbackTimeout() const { return callbackTimeout_; }
 
-    void enter(const InputEvent& event, SimEventOrigin origin);
+    // The events enter together, in order, behind those already waiting.
+    void enter(const std::vector<InputEvent>& events, SimEventOrigin origin);
     // New taps go to the head of the list.
     void addTap(const std::shared_ptr<SimEventTap>& tap);
     // Newest first.

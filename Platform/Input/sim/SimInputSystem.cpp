@@ -41,16 +41,12 @@ void SimInputSystem::post(const InputEvent& event)
         std::lock_guard lock(mutex_);
         posted_.push_back(event);
     }
-    stream_->enter(event, SimEventOrigin::posted);
+    stream_->enter({event}, SimEventOrigin::posted);
 }
 
-void SimInputSystem::send(const InputEvent& event) { stream_->enter(event, SimEventOrigin::device); }
+void SimInputSystem::send(const InputEvent& event) { stream_->enter({event}, SimEventOrigin::device); }
 
-void SimInputSystem::send(const std::vector<InputEvent>& events)
-{
-    for (const auto& event : events)
-        send(event);
-}
+void SimInputSystem::send(const std::vector<InputEvent>& events) { stream_->enter(events, SimEventOrigin::device); }
 
 void SimInputSystem::disableTapsByTimeout()
 {

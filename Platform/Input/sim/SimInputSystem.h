@@ -42,7 +42,8 @@ public:
     void post(const InputEvent& event) override;
 
     // --- The script.
-    // Events from the user's devices, in order.
+    // Events from the user's devices. A list enters the stream as a whole,
+    // in order: an event posted while it is being handled comes after it.
     void send(const InputEvent& event);
     void send(const std::vector<InputEvent>& events);
     // The system disables every valid tap and tells each one through its
