@@ -14,6 +14,8 @@
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -39,6 +41,20 @@ inline bool eventually(const std::function<bool()>& condition, platform::Duratio
     }
     return true;
 }
+
+// The real file manager, whose atomic writes can be made to fail on demand:
+// a full disk or a read-only folder, whatever the test's privileges.
+class FailableFileManager final : public platform::LinuxFileManager {
+public:
+    void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644) override
+    {
+        if (failWrites)
+            throw platform::FileError::fromErrno(EROFS, "create temporary", path);
+        platform::LinuxFileManager::writeFileAtomically(path, bytes, mode);
+    }
+
+    std::atomic<bool> failWrites{false};
+};
 
 // The simulated session's notifications, with a record of every post this
 // process made: posts may coalesce on delivery, the record never does.
@@ -78,7 +94,7 @@ private:
 struct AgentWorld {
     platform::testing::TemporaryHome home;
     platform::VirtualScheduler scheduler;
-    std::shared_ptr<platform::LinuxFileManager> fileManager = std::make_shared<platform::LinuxFileManager>();
+    std::shared_ptr<FailableFileManager> fileManager = std::make_shared<FailableFileManager>();
     std::shared_ptr<platform::SimNotifyBus> bus = std::make_shared<platform::SimNotifyBus>();
     RecordingNotify notify{bus};
     std::shared_ptr<platform::SimProcessTrust> trust = std::make_shared<platform::SimProcessTrust>(true, true);

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace tervalin::input_agent {
@@ -150,10 +149,7 @@ TEST_F(InputConfigRuntimeTest, ReleaseWritesTheFileFirstAndFailsWhenItCannot)
     world.scheduler.runUntilIdle();
     heard = {};
 
-    const auto folder = world.pauseURL().parent_path();
-    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
-    if (::access(folder.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with privileges that ignore permission bits";
+    world.fileManager->failWrites = true;
     EXPECT_FALSE(runtime->setKillSwitchEngaged(false));
     world.scheduler.runUntilIdle();
     EXPECT_TRUE(runtime->snapshot().read()->killSwitchEngaged);
@@ -161,7 +157,7 @@ TEST_F(InputConfigRuntimeTest, ReleaseWritesTheFileFirstAndFailsWhenItCannot)
     EXPECT_EQ(logs.records().back().level, platform::LogLevel::error);
     EXPECT_TRUE(logs.records().back().message.starts_with("Could not persist Resume: "));
 
-    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    world.fileManager->failWrites = false;
     EXPECT_TRUE(runtime->setKillSwitchEngaged(false));
     EXPECT_EQ(world.pauseFile(), "false");
     EXPECT_FALSE(runtime->snapshot().read()->killSwitchEngaged);

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tervalin::input_agent {
 namespace {
@@ -76,10 +74,7 @@ TEST_F(KillSwitchPersistenceTest, SupersededStateIsNeverWritten)
 TEST_F(KillSwitchPersistenceTest, FailedWriteIsRetriedEveryFiveSecondsAndAnnouncedEachTime)
 {
     world.scheduler.runUntilIdle();
-    const auto folder = world.pauseURL().parent_path();
-    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
-    if (::access(folder.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with privileges that ignore permission bits";
+    world.fileManager->failWrites = true;
 
     runtime->engageKillSwitch();
     world.scheduler.runUntilIdle();
@@ -88,7 +83,7 @@ TEST_F(KillSwitchPersistenceTest, FailedWriteIsRetriedEveryFiveSecondsAndAnnounc
     EXPECT_EQ(errorCount(), 2);
     EXPECT_EQ(world.pauseFile(), "false");
 
-    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    world.fileManager->failWrites = false;
     world.scheduler.advance(KillSwitchPersistence::retryDelay);
     EXPECT_EQ(world.pauseFile(), "true");
     EXPECT_EQ(errorCount(), 2);
@@ -102,14 +97,11 @@ TEST_F(KillSwitchPersistenceTest, FailedWriteIsRetriedEveryFiveSecondsAndAnnounc
 TEST_F(KillSwitchPersistenceTest, PendingRetryStopsWhenTheOppositeChangeComes)
 {
     world.scheduler.runUntilIdle();
-    const auto folder = world.pauseURL().parent_path();
-    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
-    if (::access(folder.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with privileges that ignore permission bits";
+    world.fileManager->failWrites = true;
     runtime->engageKillSwitch();
     world.scheduler.runUntilIdle();
     EXPECT_EQ(errorCount(), 1);
-    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    world.fileManager->failWrites = false;
     EXPECT_TRUE(runtime->setKillSwitchEngaged(false));
     world.scheduler.advance(KillSwitchPersistence::retryDelay * 2);
     EXPECT_EQ(world.pauseFile(), "false");
