@@ -130,8 +130,22 @@ private:
         return ended;
     }
 
-    // Called with stateLock_ held.
-    bool isCurrent(std::int64_t generation) const { return generation_ == generation && !stopRequested_; }
+    // Neither replaced by a newer start nor stopped. Called with stateLock_
+    // held.
+    bool isCurrentLocked(std::int64_t generation) const { return generation_ == generation && !stopRequested_; }
+
+    bool isCurrent(std::int64_t generation) const
+    {
+        std::lock_guard lock(stateLock_);
+        return isCurrentLocked(generation);
+    }
+
+    // Not stopped or replaced since the thread stored it.
+    bool isCurrentTap(const std::shared_ptr<EventTap>& tap) const
+    {
+        std::lock_guard lock(stateLock_);
+        return tap_ == tap;
+    }
 
     void threadBody(std::int64_t generation)
     {
@@ -143,7 +157,7 @@ private:
             std::lock_guard lock(stateLock_);
             // A newer start replaced this thread, or a stop came before the
             // tap existed: make none.
-            if (!isCurrent(generation)) {
+            if (!isCurrentLocked(generation)) {
                 clearLocked(generation);
                 return;
             }
@@ -153,13 +167,15 @@ private:
         auto tap = input_.createSessionEventTap(
             eventMask, [this](InputEventType type, InputEvent& event) { return onEvent(type, event); });
         if (!tap) {
-            report(EventSourceStatus::missingPermission());
+            // A stop or a newer start meanwhile has its own report.
+            if (isCurrent(generation))
+                report(EventSourceStatus::missingPermission());
             clear(generation);
             return;
         }
         {
             std::lock_guard lock(stateLock_);
-            if (!isCurrent(generation)) {
+            if (!isCurrentLocked(generation)) {
                 clearLocked(generation);
                 tap->invalidate();
                 return;
@@ -171,17 +187,13 @@ private:
             // An enabled tap that no run loop serves would hold up the user's
             // input until the system gave up on it.
             tap->invalidate();
-            report(EventSourceStatus::failed(std::string(runLoopSourceFailure)));
+            if (isCurrentTap(tap))
+                report(EventSourceStatus::failed(std::string(runLoopSourceFailure)));
             clear(generation);
             return;
         }
         tap->setEnabled(true);
-        bool stillCurrent = false;
-        {
-            std::lock_guard lock(stateLock_);
-            stillCurrent = tap_ == tap;
-        }
-        if (stillCurrent)
+        if (isCurrentTap(tap))
             report(EventSourceStatus::running());
         loop->run();
         clear(generation);

@@ -129,13 +129,15 @@ TEST_F(EventTapSourceTest, TapWithoutARunLoopSourceIsInvalidatedNotLeftEnabled)
 // Holds the tap thread inside the tap's creation until the test lets go.
 class GatedTrust final : public platform::ProcessTrust {
 public:
+    explicit GatedTrust(bool trusted) : trusted_(trusted) {}
+
     bool isAccessibilityTrusted() const override
     {
         std::unique_lock lock(mutex_);
         reached_ = true;
         changed_.notify_all();
         changed_.wait(lock, [this] { return open_; });
-        return true;
+        return trusted_;
     }
     bool promptForAccessibilityTrust() override { return true; }
     bool preflightListenEventAccess() const override { return true; }
@@ -154,27 +156,34 @@ public:
     }
 
 private:
+    const bool trusted_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     mutable bool reached_ = false;
     bool open_ = false;
 };
 
+// A stop that arrives while the thread is making its tap: the tap, made or
+// refused, is neither kept nor reported.
 TEST_F(EventTapSourceTest, StopBeforeTheTapExistsIsNotLost)
 {
-    auto trust = std::make_shared<GatedTrust>();
-    platform::SimInputSystem input(trust);
-    auto gated = makeSource(input);
+    for (const bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted);
+        StatusLog reported;
+        auto trust = std::make_shared<GatedTrust>(trusted);
+        platform::SimInputSystem input(trust);
+        auto gated = makeSource(input);
+        gated->setStatusHandler([&reported](const EventSourceStatus& status) { reported.add(status); });
 
-    gated->start();
-    ASSERT_TRUE(trust->waitUntilReached());
-    gated->stop();
-    trust->open();
+        gated->start();
+        ASSERT_TRUE(trust->waitUntilReached());
+        gated->stop();
+        trust->open();
+        gated.reset(); // waits for the thread
 
-    ASSERT_TRUE(eventually([&] { return input.validTapCount() == 0; }));
-    gated.reset(); // waits for the thread
-    EXPECT_EQ(statuses.all(), std::vector{EventSourceStatus::stopped()});
-    EXPECT_EQ(input.validTapCount(), 0u);
+        EXPECT_EQ(reported.all(), std::vector{EventSourceStatus::stopped()});
+        EXPECT_EQ(input.validTapCount(), 0u);
+    }
 }
 
 TEST_F(EventTapSourceTest, UserInputDisableIsRepairedAtOnce)
