@@ -25,7 +25,7 @@ struct KeyboardRemapProfile {
     bool operator==(const KeyboardRemapProfile&) const = default;
 };
 
-// Follows the rules of resolveKeyboardProfile, in the same order.
+// The rules of resolveKeyboardProfile, which is built on this.
 KeyboardRemapProfile resolveKeyboardRemapProfile(const KeyboardConfig& config,
                                                  const std::optional<std::string>& frontmostBundleID);
 
