@@ -1,0 +1,33 @@
+#include "TervalinInputAgent/XPC/InputAgentServiceParts.h"
+
+#include "TervalinInputAgent/EventSourceSupervisor.h"
+#include "TervalinInputAgent/InputConfigRuntime.h"
+#include "TervalinInputAgent/Pointer/HIDPointerController.h"
+
+#include <utility>
+
+namespace tervalin::input_agent {
+
+InputAgentServiceParts InputAgentServiceParts::of(std::shared_ptr<InputConfigRuntime> runtime,
+                                                  std::shared_ptr<HIDPointerController> pointerController,
+                                                  std::shared_ptr<EventSourceSupervisor> supervisor,
+                                                  const InputAgentBackends& backends)
+{
+    return {
+        .killSwitchEngaged = [runtime] { return runtime->snapshot().read()->killSwitchEngaged; },
+        .applyConfig = [runtime](const vantrel::core::VantrelConfig& config) { runtime->applyConfig(config); },
+        .setKillSwitchEngaged = [runtime](bool engaged) { return runtime->setKillSwitchEngaged(engaged); },
+        .currentPointerDevices =
+            [pointerController = std::move(pointerController)](DevicesCompletion completion) {
+                pointerController->currentPointerDevices(std::move(completion));
+            },
+        .eventSourceStatus = [supervisor = std::move(supervisor)] { return *supervisor->status().read(); },
+        .input = backends.input,
+        .trust = backends.trust,
+        .scheduler = backends.scheduler,
+        .shortVersion = std::nullopt,
+        .buildVersion = std::nullopt,
+    };
+}
+
+} // namespace tervalin::input_agent

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "TervalinInputAgent/InputAgentBackends.h"
+
+#include "Platform/Desktop/ProcessTrust.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Input/InputSystem.h"
+#include "VantrelCore/Config/PointerDevices.h"
+#include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelCore/Input/EventSourceStatus.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tervalin::input_agent {
+
+class EventSourceSupervisor;
+class HIDPointerController;
+class InputConfigRuntime;
+
+// What the agent's command service reaches of the rest of the agent, and no
+// more. Every callback may be called from any thread, several at a time.
+struct InputAgentServiceParts {
+    using DevicesCompletion = std::function<void(std::vector<vantrel::core::PointerDeviceRecord>)>;
+
+    // The configuration runtime: its current kill-switch state (a lock-free
+    // read), a pushed configuration, and the kill switch as the application
+    // sets it (true when the switch now has the wanted state).
+    std::function<bool()> killSwitchEngaged;
+    std::function<void(const vantrel::core::VantrelConfig&)> applyConfig;
+    std::function<bool(bool engaged)> setKillSwitchEngaged;
+    // The pointer controller's device list; the completion may run later, on
+    // another thread.
+    std::function<void(DevicesCompletion)> currentPointerDevices;
+    // The event tap's last reported status (a lock-free read).
+    std::function<vantrel::core::EventSourceStatus()> eventSourceStatus;
+
+    platform::InputSystem& input;
+    const platform::ProcessTrust& trust;
+    // The clock of the reported uptime.
+    platform::Scheduler& scheduler;
+
+    // The agent bundle's short version string and build number; none when
+    // its information dictionary has no text for them.
+    std::optional<std::string> shortVersion;
+    std::optional<std::string> buildVersion;
+
+    // The parts of a running agent. The service keeps them alive.
+    static InputAgentServiceParts of(std::shared_ptr<InputConfigRuntime> runtime,
+                                     std::shared_ptr<HIDPointerController> pointerController,
+                                     std::shared_ptr<EventSourceSupervisor> supervisor,
+                                     const InputAgentBackends& backends);
+};
+
+} // namespace tervalin::input_agent

@@ -1,0 +1,259 @@
+#include "tests/TervalinInputAgent/XPC/ServiceTestWorld.h"
+
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
+#include "Platform/Input/InputEventFlags.h"
+#include "Platform/Json/JsonParser.h"
+#include "VantrelCore/Config/ConfigCoding.h"
+#include "VantrelIPC/VantrelAgentHealth.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace tervalin::input_agent {
+namespace {
+
+using platform::InputEvent;
+using platform::InputEventFlags;
+using vantrel::core::EffectiveConfig;
+using vantrel::core::EventSourceStatus;
+using vantrel::core::VantrelConfig;
+using vantrel::ipc::VantrelAgentHealth;
+namespace json = platform::json;
+
+class InputAgentXPCServiceTest : public ::testing::Test {
+protected:
+    testing::ServiceTestWorld world;
+    platform::ScopedLogCapture logs;
+    std::shared_ptr<InputAgentXPCService> service = world.makeService();
+
+    // The answer of an operation that answers before it returns.
+    static std::optional<bool> answerOf(const std::function<void(vantrel::ipc::BoolReply)>& call)
+    {
+        std::optional<bool> answer;
+        call([&answer](bool value) {
+            EXPECT_FALSE(answer.has_value()) << "answered twice";
+            answer = value;
+        });
+        return answer;
+    }
+
+    std::optional<std::string> healthData()
+    {
+        std::optional<std::optional<std::string>> answer;
+        service->healthData([&answer](std::optional<std::string> data) { answer = std::move(data); });
+        EXPECT_TRUE(answer.has_value());
+        return answer.value_or(std::nullopt);
+    }
+
+    // Calls for the device list and lets the controller's queue run.
+    std::optional<std::string> devicesData()
+    {
+        std::optional<std::optional<std::string>> answer;
+        service->currentPointerDevicesData([&answer](std::optional<std::string> data) { answer = std::move(data); });
+        EXPECT_FALSE(answer.has_value()) << "answered before the controller's queue ran";
+        world.agent.scheduler.runUntilIdle();
+        EXPECT_TRUE(answer.has_value());
+        return answer.value_or(std::nullopt);
+    }
+
+    EffectiveConfig snapshot() const { return world.runtime->snapshot().load(); }
+
+    std::vector<std::string> errors() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& record : logs.records()) {
+            if (record.level == platform::LogLevel::error)
+                lines.push_back(record.message);
+        }
+        return lines;
+    }
+};
+
+TEST_F(InputAgentXPCServiceTest, HealthReportsWhoTheAgentIsItsUptimeAndWhatItKnowsNow)
+{
+    world.agent.scheduler.advance(platform::seconds(90.5));
+    world.reportStatus(EventSourceStatus::running());
+    world.agent.trust->setListenEventAccess(false);
+
+    const VantrelAgentHealth expected{
+        .agentID = "input-agent",
+        .protocolVersion = 5,
+        .appVersion = "unknown",
+        .build = "unknown",
+        .processID = static_cast<std::int32_t>(::getpid()),
+        .uptimeSeconds = 90.5,
+        .configSchemaVersion = 7,
+        .runtimeKillSwitchEngaged = false,
+        .runtimeStatus = "event tap running",
+        .inputMonitoringPermission = false,
+        .accessibilityPermission = true,
+        .screenRecordingPermission = std::nullopt,
+    };
+    EXPECT_EQ(service->health(), expected);
+
+    const auto data = healthData();
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(vantrel::ipc::decodeAgentHealthData(*data), expected);
+    const auto document = json::parse(*data);
+    std::set<std::string> members;
+    for (const auto& [key, value] : document.asObject())
+        members.insert(key);
+    EXPECT_EQ(members, (std::set<std::string>{"agentID", "protocolVersion", "appVersion", "build", "processID",
+                                              "uptimeSeconds", "configSchemaVersion", "runtimeKillSwitchEngaged",
+                                              "runtimeStatus", "inputMonitoringPermission",
+                                              "accessibilityPermission"}))
+        << "the input agent never reports screen recording";
+}
+
+TEST_F(InputAgentXPCServiceTest, HealthTakesTheBundleVersionsWhereTheBundleHasThem)
+{
+    auto parts = world.parts();
+    parts.shortVersion = "2.3";
+    const InputAgentXPCService versioned(std::move(parts));
+    EXPECT_EQ(versioned.health().appVersion, "2.3");
+    EXPECT_EQ(versioned.health().build, "unknown");
+}
+
+struct StatusText {
+    EventSourceStatus status;
+    std::string text;
+};
+
+class InputAgentStatusTextTest : public InputAgentXPCServiceTest, public ::testing::WithParamInterface<StatusText> {};
+
+TEST_P(InputAgentStatusTextTest, HealthNamesTheLastReportedStatus)
+{
+    world.reportStatus(GetParam().status);
+    EXPECT_EQ(service->health().runtimeStatus, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStatus, InputAgentStatusTextTest,
+    ::testing::Values(StatusText{EventSourceStatus::stopped(), "event tap stopped"},
+                      StatusText{EventSourceStatus::running(), "event tap running"},
+                      StatusText{EventSourceStatus::missingPermission(), "event tap missing permission"},
+                      StatusText{EventSourceStatus::tapDisabledByTimeout(), "event tap recovered from timeout"},
+                      StatusText{EventSourceStatus::tapDisabledByUserInput(),
+                                 "event tap recovered from user-input disable"},
+                      StatusText{EventSourceStatus::failed("no run loop source"),
+                                 "event tap failed: no run loop source"}));
+
+TEST_F(InputAgentXPCServiceTest, HealthBeforeAnyReportSaysTheTapIsStopped)
+{
+    EXPECT_EQ(service->health().runtimeStatus, "event tap stopped");
+}
+
+TEST_F(InputAgentXPCServiceTest, APushReplacesTheConfigurationKeepingKillSwitchAndFrontmostAndWritesNothing)
+{
+    world.runtime->frontmostApplicationChanged(platform::RunningApplication{"com.example.editor", "Editor", 42});
+    ASSERT_EQ(answerOf([&](auto reply) {
+                  service->applyConfigData(vantrel::core::encodeConfig(VantrelConfig::recommendedWindowsMode()), reply);
+              }),
+              true);
+    EXPECT_EQ(snapshot(), EffectiveConfig::fromConfig(VantrelConfig::recommendedWindowsMode(), false, "com.example.editor"));
+
+    ASSERT_EQ(answerOf([&](auto reply) { service->setRuntimeKillSwitchEngaged(true, reply); }), true);
+    // Every key is optional: an empty object is the default configuration.
+    EXPECT_EQ(answerOf([&](auto reply) { service->applyConfigData("{}", reply); }), true);
+    EXPECT_EQ(snapshot(), EffectiveConfig::fromConfig(vantrel::core::decodeConfig("{}"), true, "com.example.editor"));
+
+    world.agent.scheduler.runUntilIdle();
+    EXPECT_FALSE(world.agent.fileManager->fileExists(world.agent.configURL()));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(InputAgentXPCServiceTest, APushThatIsNoConfigurationIsRefusedLoggedAndChangesNothing)
+{
+    ASSERT_EQ(answerOf([&](auto reply) {
+                  service->applyConfigData(vantrel::core::encodeConfig(VantrelConfig::recommendedWindowsMode()), reply);
+              }),
+              true);
+    const auto before = snapshot();
+
+    for (const std::string payload : {"not json", "", "[]", R"({"windowsMode":"yes"})", R"({"keyboard":{"enabled":1})"}) {
+        logs.clear();
+        EXPECT_EQ(answerOf([&](auto reply) { service->applyConfigData(payload, reply); }), false) << payload;
+        const auto lines = errors();
+        ASSERT_EQ(lines.size(), 1u) << payload;
+        EXPECT_TRUE(lines.front().starts_with("XPC config apply failed: ")) << lines.front();
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(InputAgentXPCServiceTest, EngagingAlwaysSucceedsAndAReleaseSucceedsOnlyOnceItIsOnDisk)
+{
+    EXPECT_EQ(answerOf([&](auto reply) { service->setRuntimeKillSwitchEngaged(true, reply); }), true);
+    EXPECT_TRUE(snapshot().killSwitchEngaged);
+    EXPECT_EQ(service->health().runtimeKillSwitchEngaged, true);
+
+    world.agent.fileManager->failWrites = true;
+    EXPECT_EQ(answerOf([&](auto reply) { service->setRuntimeKillSwitchEngaged(false, reply); }), false);
+    EXPECT_TRUE(snapshot().killSwitchEngaged);
+
+    world.agent.fileManager->failWrites = false;
+    EXPECT_EQ(answerOf([&](auto reply) { service->setRuntimeKillSwitchEngaged(false, reply); }), true);
+    EXPECT_EQ(world.agent.pauseFile(), "false");
+    EXPECT_FALSE(snapshot().killSwitchEngaged);
+    EXPECT_EQ(service->health().runtimeKillSwitchEngaged, false);
+}
+
+TEST_F(InputAgentXPCServiceTest, DevicesAreAnsweredFromThePointerControllersQueueInItsOrder)
+{
+    EXPECT_EQ(devicesData(), "[]") << "before the controller has looked";
+
+    world.hid.attach(testing::mouse(7));
+    world.hid.attach(testing::trackpad(8));
+    world.pointer->start();
+    world.agent.scheduler.runUntilIdle();
+
+    const auto data = devicesData();
+    ASSERT_TRUE(data.has_value());
+    const auto document = json::parse(*data);
+    std::vector<vantrel::core::PointerDeviceRecord> devices;
+    for (const auto& element : document.asArray())
+        devices.push_back(vantrel::core::decodePointerDeviceRecord(json::Reader(element)));
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[0].displayName, "Magic Trackpad");
+    EXPECT_EQ(devices[0].id(), "trackpad:1452:613:Magic Trackpad");
+    EXPECT_EQ(devices[1].displayName, "Wheel Mouse");
+    EXPECT_EQ(devices[1].id(), "mouse:1133:49271:Wheel Mouse");
+    EXPECT_EQ(devices[1].signature.transport, "USB");
+}
+
+InputEvent markedPasteKey(bool keyDown)
+{
+    auto event = InputEvent::keyboard(9, keyDown, InputEventFlags::command);
+    event.setIntegerValueField(platform::InputEventField::eventSourceUserData, PasteSynthesizer::marker);
+    return event;
+}
+
+TEST_F(InputAgentXPCServiceTest, PasteTypesCommandVWithTheMarkerWhateverModifiersAreHeld)
+{
+    InputEvent held(platform::InputEventType::flagsChanged);
+    held.setFlags(InputEventFlags::shift | InputEventFlags::alternate);
+    world.agent.input.send(held);
+    ASSERT_TRUE(world.agent.input.waitUntilIdle(testing::waitLimit));
+
+    EXPECT_EQ(answerOf([&](auto reply) { service->synthesizePaste(reply); }), true);
+    ASSERT_TRUE(world.agent.input.waitUntilIdle(testing::waitLimit));
+    EXPECT_EQ(world.agent.input.posted(), (std::vector<InputEvent>{markedPasteKey(true), markedPasteKey(false)}));
+}
+
+// Claiming a paste that never happened would leave the application waiting
+// for text that never arrives.
+TEST_F(InputAgentXPCServiceTest, WhenNoKeyEventCanBeMadePasteAnswersNoAndPostsNothing)
+{
+    world.agent.input.setEventCreationFails(true);
+    EXPECT_EQ(answerOf([&](auto reply) { service->synthesizePaste(reply); }), false);
+    EXPECT_TRUE(world.agent.input.posted().empty());
+}
+
+} // namespace
+} // namespace tervalin::input_agent
