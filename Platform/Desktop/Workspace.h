@@ -7,17 +7,21 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
-// The user's desktop as a whole: which application is in front, and when
-// that changes. Every member may be called from any thread.
+// The user's desktop as a whole: which applications run, which one is in
+// front, and when that changes. Every member may be called from any thread.
 class Workspace {
 public:
     virtual ~Workspace() = default;
 
     // Nothing when no application is in front.
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+
+    // Every running application, in the order they were launched.
+    virtual std::vector<RunningApplication> runningApplications() const = 0;
 
     // Calls `handler` on `queue` each time an application becomes the
     // frontmost one, with that application, or with nothing when the

@@ -1,5 +1,6 @@
 #include "Platform/Desktop/sim/SimWorkspace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -16,6 +17,40 @@ std::optional<RunningApplication> SimWorkspace::frontmostApplication() const
 {
     std::lock_guard lock(state_->mutex);
     return state_->frontmost;
+}
+
+std::vector<RunningApplication> SimWorkspace::runningApplications() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->running;
+}
+
+void SimWorkspace::launch(RunningApplication application)
+{
+    std::lock_guard lock(state_->mutex);
+    launchLocked(application);
+}
+
+void SimWorkspace::launchLocked(const RunningApplication& application)
+{
+    auto& running = state_->running;
+    const auto same = std::find_if(running.begin(), running.end(), [&](const RunningApplication& candidate) {
+        return candidate.processIdentifier == application.processIdentifier;
+    });
+    if (same != running.end())
+        *same = application;
+    else
+        running.push_back(application);
+}
+
+void SimWorkspace::terminate(pid_t processIdentifier)
+{
+    std::lock_guard lock(state_->mutex);
+    std::erase_if(state_->running, [&](const RunningApplication& application) {
+        return application.processIdentifier == processIdentifier;
+    });
+    if (state_->frontmost && state_->frontmost->processIdentifier == processIdentifier)
+        state_->frontmost.reset();
 }
 
 Subscription SimWorkspace::observeApplicationActivation(
@@ -46,6 +81,10 @@ void SimWorkspace::activate(RunningApplication application)
         std::lock_guard lock(state_->mutex);
         if (state_->frontmost == application)
             return;
+        const bool running = std::any_of(state_->running.begin(), state_->running.end(),
+                                         [&](const RunningApplication& candidate) { return candidate == application; });
+        if (!running)
+            launchLocked(application);
         state_->frontmost = application;
     }
     notify(application);

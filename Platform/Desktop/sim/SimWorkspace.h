@@ -7,13 +7,15 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
-// A desktop whose frontmost application a script chooses. It starts empty,
-// with no application in front (the demo desktop). As on the real desktop,
-// bringing the application that is already in front forward again says
-// nothing to the observers.
+// A desktop whose applications and frontmost application a script chooses.
+// It starts empty, with nothing running and nothing in front (the demo
+// desktop). As on the real desktop, bringing the application that is already
+// in front forward again says nothing to the observers, an application must
+// run to come to the front, and one that ends leaves the front.
 class SimWorkspace final : public Workspace {
 public:
     SimWorkspace() = default;
@@ -21,10 +23,18 @@ public:
     SimWorkspace& operator=(const SimWorkspace&) = delete;
 
     std::optional<RunningApplication> frontmostApplication() const override;
+    std::vector<RunningApplication> runningApplications() const override;
     [[nodiscard]] Subscription observeApplicationActivation(
         std::shared_ptr<Queue> queue, std::function<void(const std::optional<RunningApplication>&)> handler) override;
 
-    // Brings `application` to the front and tells every observer.
+    // Starts `application` behind the one in front; an application with
+    // the same process identifier is replaced.
+    void launch(RunningApplication application);
+    // Ends the application with this process identifier; when it was in
+    // front, nothing is in front afterwards.
+    void terminate(pid_t processIdentifier);
+    // Brings `application` to the front, launching it first when no
+    // application with its process identifier runs, and tells every observer.
     void activate(RunningApplication application);
     // An activation notice that does not name its application: observers get
     // nothing, and what is in front stays as it was.
@@ -36,10 +46,13 @@ private:
     struct State {
         std::mutex mutex;
         std::optional<RunningApplication> frontmost;
+        std::vector<RunningApplication> running; // launch order
         std::map<std::uint64_t, std::shared_ptr<Observer>> observers;
         std::uint64_t nextId = 1;
     };
     void notify(const std::optional<RunningApplication>& application);
+    // Under the state's lock.
+    void launchLocked(const RunningApplication& application);
 
     const std::shared_ptr<State> state_ = std::make_shared<State>();
 };

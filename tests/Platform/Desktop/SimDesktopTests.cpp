@@ -67,6 +67,24 @@ TEST_F(SimWorkspaceTest, EndedSubscriptionDropsNoticesAlreadyQueued)
     EXPECT_TRUE(heard.empty());
 }
 
+TEST_F(SimWorkspaceTest, RunningApplicationsKeepLaunchOrderAndEndedOnesLeaveTheFront)
+{
+    const RunningApplication dock{"com.apple.dock", "Dock", 50};
+    workspace.launch(dock);
+    workspace.activate(finder); // launched by coming to the front
+    workspace.launch(terminal);
+    EXPECT_EQ(workspace.runningApplications(), (std::vector<RunningApplication>{dock, finder, terminal}));
+
+    workspace.terminate(finder.processIdentifier);
+    EXPECT_EQ(workspace.runningApplications(), (std::vector<RunningApplication>{dock, terminal}));
+    EXPECT_EQ(workspace.frontmostApplication(), std::nullopt);
+
+    // A restarted process under the same identifier replaces the old entry.
+    const RunningApplication renamedDock{"com.apple.dock", "Dock 2", 50};
+    workspace.launch(renamedDock);
+    EXPECT_EQ(workspace.runningApplications(), (std::vector<RunningApplication>{renamedDock, terminal}));
+}
+
 TEST(SimWorkspace, SubscriptionMayOutliveTheWorkspace)
 {
     VirtualScheduler scheduler;

@@ -1,5 +1,6 @@
 #include "Platform/Input/InputEvent.h"
 #include "Platform/Input/InputEventFlags.h"
+#include "Platform/Input/MediaKeyEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,26 @@ TEST(InputEvent, EqualityCoversFieldsFlagsLocationAndSystemData)
     other.setFlags(InputEventFlags::shift);
     EXPECT_NE(base, other);
     EXPECT_NE(InputEvent::systemDefined(8, 0x000A00), InputEvent::systemDefined(8, 0x000B00));
+}
+
+TEST(MediaKeyEvent, PacksKeyStateAndRepeatIntoDataOneOfSubtypeEight)
+{
+    const MediaKeyEvent repeatedMute{MediaKeyEvent::mute, MediaKeyEvent::keyDownState, true};
+    const auto event = repeatedMute.event(InputEventFlags::shift);
+    EXPECT_EQ(event.type(), InputEventType::systemDefined);
+    EXPECT_EQ(event.subtype(), 8);
+    EXPECT_EQ(event.data1(), 0x070A01);
+    EXPECT_EQ(event.flags(), InputEventFlags::shift);
+    EXPECT_EQ(MediaKeyEvent::decode(event), repeatedMute);
+
+    const auto brightnessUp = MediaKeyEvent::decode(InputEvent::systemDefined(8, 0x020B00));
+    ASSERT_TRUE(brightnessUp);
+    EXPECT_EQ(brightnessUp->keyType, MediaKeyEvent::brightnessUp);
+    EXPECT_FALSE(brightnessUp->isKeyDown());
+    EXPECT_FALSE(brightnessUp->repeat);
+
+    EXPECT_EQ(MediaKeyEvent::decode(InputEvent::systemDefined(7, 0x000A00)), std::nullopt);
+    EXPECT_EQ(MediaKeyEvent::decode(InputEvent::keyboard(0, true)), std::nullopt);
 }
 
 TEST(InputEventMask, SelectsTypesByNumber)

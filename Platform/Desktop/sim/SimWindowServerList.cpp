@@ -1,0 +1,89 @@
+#include "Platform/Desktop/sim/SimWindowServerList.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+json::Value describe(std::int64_t number, const SimWindow& window)
+{
+    json::Object bounds{
+        {std::string(WindowListRectKey::x), window.x},
+        {std::string(WindowListRectKey::y), window.y},
+        {std::string(WindowListRectKey::width), window.width},
+        {std::string(WindowListRectKey::height), window.height},
+    };
+    json::Object entry{
+        {std::string(WindowListKey::number), number},
+        {std::string(WindowListKey::ownerPID), static_cast<std::int64_t>(window.ownerPID)},
+        {std::string(WindowListKey::layer), window.layer},
+        {std::string(WindowListKey::bounds), std::move(bounds)},
+        {std::string(WindowListKey::isOnScreen), window.onScreen},
+    };
+    if (window.ownerName)
+        entry.emplace(std::string(WindowListKey::ownerName), *window.ownerName);
+    if (window.name)
+        entry.emplace(std::string(WindowListKey::name), *window.name);
+    return entry;
+}
+
+} // namespace
+
+std::optional<json::Value> SimWindowServerList::copyWindowInfo(std::uint32_t options) const
+{
+    std::lock_guard lock(mutex_);
+    if (scripted_)
+        return scriptedAnswer_;
+    json::Array list;
+    for (auto entry = windows_.rbegin(); entry != windows_.rend(); ++entry) {
+        if ((options & WindowListOptions::onScreenOnly) != 0 && !entry->window.onScreen)
+            continue;
+        if ((options & WindowListOptions::excludeDesktopElements) != 0 && entry->window.desktopElement)
+            continue;
+        list.push_back(describe(entry->number, entry->window));
+    }
+    return json::Value(std::move(list));
+}
+
+std::int64_t SimWindowServerList::open(SimWindow window)
+{
+    std::lock_guard lock(mutex_);
+    const std::int64_t number = nextNumber_++;
+    windows_.push_back({number, std::move(window)});
+    return number;
+}
+
+void SimWindowServerList::close(std::int64_t number)
+{
+    std::lock_guard lock(mutex_);
+    if (std::erase_if(windows_, [number](const Entry& entry) { return entry.number == number; }) == 0)
+        throw std::invalid_argument("no window " + std::to_string(number));
+}
+
+void SimWindowServerList::setOnScreen(std::int64_t number, bool onScreen)
+{
+    std::lock_guard lock(mutex_);
+    const auto entry =
+        std::find_if(windows_.begin(), windows_.end(), [number](const Entry& candidate) { return candidate.number == number; });
+    if (entry == windows_.end())
+        throw std::invalid_argument("no window " + std::to_string(number));
+    entry->window.onScreen = onScreen;
+}
+
+void SimWindowServerList::answerWith(std::optional<json::Value> answer)
+{
+    std::lock_guard lock(mutex_);
+    scripted_ = true;
+    scriptedAnswer_ = std::move(answer);
+}
+
+void SimWindowServerList::answerNormally()
+{
+    std::lock_guard lock(mutex_);
+    scripted_ = false;
+    scriptedAnswer_.reset();
+}
+
+} // namespace platform
