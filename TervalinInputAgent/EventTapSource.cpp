@@ -1,6 +1,5 @@
 #include "TervalinInputAgent/EventTapSource.h"
 
-#include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Foundation/Scheduler/linux/RunLoop.h"
 #include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -234,15 +233,11 @@ private:
         default:
             break;
         }
-        // The interval's name is a string; only build it when someone listens.
-        if (platform::LogRouter::isEnabled(platform::LogLevel::debug)) {
-            auto interval = vantrel::core::VantrelSignpostLog::inputAgent().beginInterval(
-                vantrel::core::VantrelSignpostLog::eventTapCallback);
-            InputEvent* result = handler_(type, event);
-            interval.end();
-            return result;
-        }
-        return handler_(type, event);
+        auto interval = vantrel::core::VantrelSignpostLog::inputAgent().beginInterval(
+            vantrel::core::VantrelSignpostLog::eventTapCallback);
+        InputEvent* result = handler_(type, event);
+        interval.end();
+        return result;
     }
 
     // On the tap thread, the only user of the timeout record.

@@ -20,6 +20,8 @@ void Logger::log(LogLevel level, std::string_view message) const noexcept
     }
 }
 
+SignpostInterval Logger::beginInterval(const char* name) const noexcept { return SignpostInterval(*this, name); }
+
 SignpostInterval Logger::beginInterval(std::string name) const noexcept
 {
     return SignpostInterval(*this, std::move(name));

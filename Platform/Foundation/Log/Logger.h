@@ -33,6 +33,8 @@ public:
 
     // Starts timing an interval; see SignpostInterval. The interval refers to
     // this logger, which must outlive it (loggers are process-lifetime handles).
+    // A literal name is kept as a pointer and costs no allocation.
+    [[nodiscard]] SignpostInterval beginInterval(const char* name) const noexcept;
     [[nodiscard]] SignpostInterval beginInterval(std::string name) const noexcept;
 
 private:

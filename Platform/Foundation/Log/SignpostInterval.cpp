@@ -19,14 +19,19 @@ std::uint64_t nextSignpostId() noexcept
 
 } // namespace
 
+SignpostInterval::SignpostInterval(const Logger& logger, const char* name) noexcept
+    : logger_(&logger), staticName_(name), id_(nextSignpostId()), start_(std::chrono::steady_clock::now())
+{
+}
+
 SignpostInterval::SignpostInterval(const Logger& logger, std::string name) noexcept
-    : logger_(&logger), name_(std::move(name)), id_(nextSignpostId()), start_(std::chrono::steady_clock::now())
+    : logger_(&logger), ownedName_(std::move(name)), id_(nextSignpostId()), start_(std::chrono::steady_clock::now())
 {
 }
 
 SignpostInterval::SignpostInterval(SignpostInterval&& other) noexcept
-    : logger_(std::exchange(other.logger_, nullptr)), name_(std::move(other.name_)), id_(other.id_),
-      start_(other.start_)
+    : logger_(std::exchange(other.logger_, nullptr)), staticName_(other.staticName_),
+      ownedName_(std::move(other.ownedName_)), id_(other.id_), start_(other.start_)
 {
 }
 
@@ -35,7 +40,8 @@ SignpostInterval& SignpostInterval::operator=(SignpostInterval&& other) noexcept
     if (this != &other) {
         end();
         logger_ = std::exchange(other.logger_, nullptr);
-        name_ = std::move(other.name_);
+        staticName_ = other.staticName_;
+        ownedName_ = std::move(other.ownedName_);
         id_ = other.id_;
         start_ = other.start_;
     }
@@ -53,8 +59,9 @@ Duration SignpostInterval::end() noexcept
     try {
         char milliseconds[32];
         std::snprintf(milliseconds, sizeof milliseconds, " %.3f ms", std::chrono::duration<double, std::milli>(elapsed).count());
+        std::string text(name());
         LogRouter::dispatch(LogRecord{WallClock::now(), LogLevel::debug, logger->subsystem(), logger->category(),
-            name_ + milliseconds, Signpost{name_, id_, elapsed}});
+            text + milliseconds, Signpost{text, id_, elapsed}});
     } catch (...) {
         // Out of memory: the measurement is lost, the caller goes on.
     }

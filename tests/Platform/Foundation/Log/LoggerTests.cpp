@@ -139,6 +139,28 @@ TEST(SignpostInterval, EndEmitsOneDebugRecordWithNameIdAndMonotonicDuration)
     EXPECT_TRUE(record.message.ends_with(" ms"));
 }
 
+TEST(SignpostInterval, LiteralNameIsKeptAsItsPointerAndARuntimeNameAsACopy)
+{
+    platform::ScopedLogCapture capture;
+    const platform::Logger logger("test.signpost.names", "performance");
+    static constexpr const char* literal = "EventTapCallback";
+    auto fixed = logger.beginInterval(literal);
+    EXPECT_EQ(fixed.name().data(), literal);
+
+    std::string made = "Action";
+    auto copied = logger.beginInterval(made + "42");
+    made.clear();
+    auto moved = std::move(copied);
+    EXPECT_EQ(moved.name(), "Action42");
+    moved.end();
+    fixed.end();
+
+    const auto records = recordsOf(capture, "test.signpost.names");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].signpost->name, "Action42");
+    EXPECT_EQ(records[1].signpost->name, "EventTapCallback");
+}
+
 TEST(SignpostInterval, EndsOnDestructionAndOnlyOnceWhenMoved)
 {
     platform::ScopedLogCapture capture;
