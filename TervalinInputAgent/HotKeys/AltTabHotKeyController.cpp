@@ -1,0 +1,150 @@
+#include "TervalinInputAgent/HotKeys/AltTabHotKeyController.h"
+
+#include "Platform/Input/InputEventFlags.h"
+#include "VantrelCore/Input/KeyCode.h"
+#include "VantrelCore/Input/KeyboardEventAccess.h"
+
+#include <string>
+
+namespace tervalin::input_agent {
+
+using platform::InputEvent;
+using platform::InputEventField;
+using platform::InputEventFlags;
+using platform::InputEventType;
+using vantrel::core::AltTabStyle;
+using vantrel::core::EffectiveConfig;
+using vantrel::core::KeyboardModifiers;
+using vantrel::core::KeyCode;
+
+namespace {
+
+std::uint64_t flagOf(SwitcherModifier modifier)
+{
+    return modifier == SwitcherModifier::option ? InputEventFlags::alternate : InputEventFlags::command;
+}
+
+} // namespace
+
+AltTabHotKeyController::AltTabHotKeyController(platform::Scheduler& scheduler,
+                                               const WindowAgentLineFactory& windowAgentLines,
+                                               platform::DockNotifications& dock)
+    : queue_(scheduler.makeSerialQueue(std::string(queueLabel))), windowAgent_(windowAgentLines(queue_)),
+      mainQueue_(scheduler.mainQueue()), dock_(dock)
+{
+}
+
+std::optional<SwitcherModifier> AltTabHotKeyController::switcherModifier(std::uint16_t keyCode,
+                                                                        KeyboardModifiers modifiers,
+                                                                        const EffectiveConfig& cfg)
+{
+    if (keyCode != KeyCode::tab)
+        return std::nullopt;
+    if (modifiers.contains(KeyboardModifiers::option()) && !modifiers.contains(KeyboardModifiers::command()))
+        return SwitcherModifier::option;
+    if (cfg.altTab.captureCmdTab && modifiers.contains(KeyboardModifiers::command()))
+        return SwitcherModifier::command;
+    return std::nullopt;
+}
+
+bool AltTabHotKeyController::handle(InputEventType type, const InputEvent& event, const EffectiveConfig& cfg)
+{
+    const bool open = cfg.allowsTransforms() && cfg.altTab.enabled;
+    if (!open)
+        cancelSession();
+    // Owed key-ups are swallowed even after the gate closed: the key-down
+    // never reached the application, so neither may its key-up.
+    if (type == InputEventType::keyUp)
+        return suppressedKeyUps_.consume(SuppressedKeyUps::keyCodeOf(event));
+    if (!open)
+        return false;
+
+    switch (type) {
+    case InputEventType::flagsChanged:
+        if (active_ && activeModifier_ && (event.flags() & flagOf(*activeModifier_)) == 0) {
+            active_ = false;
+            activeModifier_.reset();
+            commitAltTab();
+        }
+        return false;
+    case InputEventType::keyDown: return keyDown(event, cfg);
+    default: return false;
+    }
+}
+
+bool AltTabHotKeyController::keyDown(const InputEvent& event, const EffectiveConfig& cfg)
+{
+    const auto snapshot = vantrel::core::keyboardEventSnapshot(event, vantrel::core::KeyboardEventPhase::keyDown);
+    const std::int64_t keyCode = SuppressedKeyUps::keyCodeOf(event);
+
+    if (const auto modifier = switcherModifier(snapshot.keyCode, snapshot.modifiers, cfg)) {
+        suppressedKeyUps_.suppress(keyCode);
+        if (cfg.altTab.style != AltTabStyle::custom) {
+            cancelSession();
+            if (event.integerValueField(InputEventField::keyboardEventAutorepeat) == 0)
+                showDockOverview(cfg.altTab.style == AltTabStyle::appExpose);
+            return true;
+        }
+        active_ = true;
+        activeModifier_ = modifier;
+        showAltTab(snapshot.modifiers.contains(KeyboardModifiers::shift()));
+        return true;
+    }
+    if (!active_)
+        return false;
+
+    switch (snapshot.keyCode) {
+    case KeyCode::escape:
+        active_ = false;
+        activeModifier_.reset();
+        suppressedKeyUps_.suppress(keyCode);
+        cancelAltTab();
+        return true;
+    case KeyCode::leftArrow:
+    case KeyCode::upArrow:
+        suppressedKeyUps_.suppress(keyCode);
+        showAltTab(true);
+        return true;
+    case KeyCode::rightArrow:
+    case KeyCode::downArrow:
+        suppressedKeyUps_.suppress(keyCode);
+        showAltTab(false);
+        return true;
+    default:
+        // Any other key goes to the application; the session stays open.
+        return false;
+    }
+}
+
+void AltTabHotKeyController::cancelSession()
+{
+    const bool wasActive = active_;
+    active_ = false;
+    activeModifier_.reset();
+    if (wasActive)
+        cancelAltTab();
+}
+
+void AltTabHotKeyController::showAltTab(bool reverse)
+{
+    queue_->async([windowAgent = windowAgent_, reverse] { windowAgent()->showAltTab(reverse, ignoreReply); });
+}
+
+void AltTabHotKeyController::commitAltTab()
+{
+    queue_->async([windowAgent = windowAgent_] { windowAgent()->commitAltTab(ignoreReply); });
+}
+
+void AltTabHotKeyController::cancelAltTab()
+{
+    queue_->async([windowAgent = windowAgent_] { windowAgent()->cancelAltTab(ignoreReply); });
+}
+
+void AltTabHotKeyController::showDockOverview(bool appExpose)
+{
+    mainQueue_->async([&dock = dock_, appExpose] {
+        dock.send(appExpose ? appExposeNotification : missionControlNotification, 0);
+    });
+}
+
+} // namespace tervalin::input_agent

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "TervalinInputAgent/HotKeys/SuppressedKeyUps.h"
+#include "TervalinInputAgent/WindowAgentLine.h"
+
+#include "Platform/Desktop/DockNotifications.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Input/InputEvent.h"
+#include "VantrelCore/Config/KeyboardModifiers.h"
+#include "VantrelCore/Input/EffectiveConfig.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace tervalin::input_agent {
+
+// The modifier whose release ends a switcher session.
+enum class SwitcherModifier { option, command };
+
+// Option-Tab (and Command-Tab, when the user lets us take it from the system)
+// as a window-switching session that the window agent shows and carries out.
+// The first chord press shows the switcher, each further Tab (Shift: back)
+// or arrow key steps it, Escape cancels it, and releasing the modifier that
+// holds the session commits the selection. Every key the session uses is
+// swallowed with its key-up; the modifier release itself passes on.
+//
+// With the Mission Control or App Exposé style the chord opens the system's
+// own overview through the Dock instead, and no session starts.
+//
+// A session that the gate ends (Windows mode off, the kill switch engaged,
+// Alt-Tab switched off) is cancelled on the window agent, so no switcher is
+// left on screen waiting for a release that will never be reported.
+//
+// The state lives on the event-tap thread. Requests leave it at once: they
+// go, in key order, from the controller's own serial queue over its own line
+// to the window agent, and nothing waits for a reply.
+class AltTabHotKeyController {
+public:
+    static constexpr std::string_view queueLabel = "com.caldremon.tervalin.input-agent.alt-tab";
+    static constexpr std::string_view missionControlNotification = "com.apple.expose.awake";
+    static constexpr std::string_view appExposeNotification = "com.apple.expose.front.awake";
+
+    // The Dock is told on the scheduler's main queue. The services must
+    // outlive the controller.
+    AltTabHotKeyController(platform::Scheduler& scheduler, const WindowAgentLineFactory& windowAgentLines,
+                           platform::DockNotifications& dock);
+    AltTabHotKeyController(const AltTabHotKeyController&) = delete;
+    AltTabHotKeyController& operator=(const AltTabHotKeyController&) = delete;
+
+    // On the event-tap thread. True when the event is consumed. Looks at
+    // key-downs, key-ups and flag changes.
+    bool handle(platform::InputEventType type, const platform::InputEvent& event,
+                const vantrel::core::EffectiveConfig& cfg);
+
+    // The switcher chord: Tab with Option and without Command (Shift, Control
+    // and Fn do not matter), or, when Command-Tab is captured, Tab with
+    // Command.
+    static std::optional<SwitcherModifier> switcherModifier(std::uint16_t keyCode,
+                                                            vantrel::core::KeyboardModifiers modifiers,
+                                                            const vantrel::core::EffectiveConfig& cfg);
+
+private:
+    bool keyDown(const platform::InputEvent& event, const vantrel::core::EffectiveConfig& cfg);
+    // Ends a running session without a commit: the window agent hides its
+    // switcher.
+    void cancelSession();
+    void showAltTab(bool reverse);
+    void commitAltTab();
+    void cancelAltTab();
+    void showDockOverview(bool appExpose);
+
+    const std::shared_ptr<platform::Queue> queue_;
+    const WindowAgentLine windowAgent_;
+    const std::shared_ptr<platform::Queue> mainQueue_;
+    platform::DockNotifications& dock_;
+
+    // Event-tap thread only.
+    bool active_ = false;
+    std::optional<SwitcherModifier> activeModifier_;
+    SuppressedKeyUps suppressedKeyUps_;
+};
+
+} // namespace tervalin::input_agent

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Platform/Input/InputEvent.h"
+#include "Platform/Notify/Notify.h"
+#include "VantrelCore/Input/EffectiveConfig.h"
+
+namespace tervalin::input_agent {
+
+// The five screenshot hot keys: the main capture and the window, full-screen,
+// scrolling and last-region captures. Each fresh press asks the application
+// for its capture; the chord itself, its auto-repeats and its key-up never
+// reach an application. The main hot key is tried first, so it wins over a
+// secondary one with the same chord. Event-tap thread only; keeps no state.
+class ScreenshotHotKeyController {
+public:
+    explicit ScreenshotHotKeyController(platform::Notify& notify) : notify_(notify) {}
+
+    // True when the event is consumed. Looks at key-downs and key-ups only.
+    bool handle(platform::InputEventType type, const platform::InputEvent& event,
+                const vantrel::core::EffectiveConfig& cfg);
+
+private:
+    platform::Notify& notify_;
+};
+
+} // namespace tervalin::input_agent
