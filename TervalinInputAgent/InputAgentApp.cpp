@@ -6,7 +6,6 @@
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelCore/Store/FileConfigStore.h"
-#include "VantrelIPC/ServiceNames.h"
 
 #include <string>
 
@@ -44,11 +43,22 @@ InputAgentApp::~InputAgentApp()
 
 void InputAgentApp::start()
 {
-    auto& log = VantrelLogger::inputAgent();
-    log.info("InputAgent launching");
-    const auto mainQueue = backends_.scheduler.mainQueue();
-
+    VantrelLogger::inputAgent().info("InputAgent launching");
     supervisor_ = EventSourceSupervisor::create(backends_.trust, backends_.scheduler);
+    observePermissionRequests();
+    supervisor_->startInputMonitoringGrantPolling();
+
+    startConfiguration();
+    announceKillSwitchChanges();
+    pointerController_->start();
+
+    configRuntime_->startObservingFrontmostApplication();
+    startEventTap();
+}
+
+void InputAgentApp::observePermissionRequests()
+{
+    const auto mainQueue = backends_.scheduler.mainQueue();
     std::weak_ptr<EventSourceSupervisor> supervisor = supervisor_;
     accessibilityRequestObserver_.emplace(
         backends_.notify, std::string(VantrelDarwinNotification::inputAgentAccessibilityPermissionRequestedName),
@@ -64,32 +74,51 @@ void InputAgentApp::start()
                 alive->handleInputMonitoringRequest();
         });
     logRegistrationFailure(*inputMonitoringRequestObserver_);
-    supervisor_->startInputMonitoringGrantPolling();
+}
 
+// The runtime's initial load runs on its own queue from here on; the pointer
+// controller starts from whatever has been published so far and follows
+// every later snapshot.
+void InputAgentApp::startConfiguration()
+{
     auto store = std::make_shared<vantrel::core::FileConfigStore>(
         vantrel::core::AppGroupConfig::configURL(*backends_.fileManager), backends_.fileManager);
     configRuntime_ = InputConfigRuntime::create(std::move(store), backends_);
+    pointerController_ = HIDPointerController::create(
+        configRuntime_->snapshot().load(),
+        {backends_.scheduler, backends_.hid, backends_.wakeNotices, backends_.displays, backends_.fileManager});
+    configRuntime_->setOnSnapshotChanged(
+        [pointer = std::weak_ptr<HIDPointerController>(pointerController_)](const vantrel::core::EffectiveConfig& cfg) {
+            if (auto alive = pointer.lock())
+                alive->update(cfg);
+        });
+}
 
+// Every change goes to runtime-pause.json, the runtime-pause notification and
+// the window agent, in that order, on the pause-persistence queue.
+void InputAgentApp::announceKillSwitchChanges()
+{
     // Connects on its first message; the window agent also learns the state
     // from the file and the notification, so a missing one changes nothing.
-    auto windowAgent = std::make_shared<vantrel::ipc::AgentXPCClient>(
-        std::string(vantrel::ipc::VantrelMachService::windowAgent), configRuntime_->pausePersistenceQueue(),
-        backends_.ipcEnvironment);
+    auto windowAgent = backends_.windowAgentLines(configRuntime_->pausePersistenceQueue());
     killSwitchPersistence_ = KillSwitchPersistence::create(
         configRuntime_, backends_.fileManager, backends_.notify,
-        [windowAgent](bool engaged) { windowAgent->setRuntimeKillSwitchEngaged(engaged, [](bool) {}); });
+        [windowAgent](bool engaged) { windowAgent()->setRuntimeKillSwitchEngaged(engaged, ignoreReply); });
     configRuntime_->setOnKillSwitchChanged(
         [persistence = std::weak_ptr<KillSwitchPersistence>(killSwitchPersistence_)](bool engaged) {
             if (auto alive = persistence.lock())
                 alive->announce(engaged);
         });
+}
 
-    configRuntime_->startObservingFrontmostApplication();
-
-    auto handler = std::make_shared<InputEventHandler>(configRuntime_, backends_.notify);
+// No event is tapped before Accessibility is granted.
+void InputAgentApp::startEventTap()
+{
+    auto handler = std::make_shared<InputEventHandler>(configRuntime_, backends_);
     eventSource_ = std::make_shared<EventTapSource>(
         backends_.input, backends_.scheduler,
         [handler](platform::InputEventType type, platform::InputEvent& event) { return handler->handle(type, event); });
+    std::weak_ptr<EventSourceSupervisor> supervisor = supervisor_;
     eventSource_->setStatusHandler([supervisor](const vantrel::core::EventSourceStatus& status) {
         if (auto alive = supervisor.lock())
             alive->publishEventSourceStatus(status);
@@ -99,7 +128,7 @@ void InputAgentApp::start()
     if (backends_.trust.isAccessibilityTrusted()) {
         supervisor_->startEventSource();
     } else {
-        log.info("Accessibility not granted — deferring event tap until requested or granted");
+        VantrelLogger::inputAgent().info("Accessibility not granted — deferring event tap until requested or granted");
         supervisor_->startTrustPolling();
     }
 }

@@ -5,9 +5,9 @@
 #include "TervalinInputAgent/InputAgentBackends.h"
 #include "TervalinInputAgent/InputConfigRuntime.h"
 #include "TervalinInputAgent/KillSwitchPersistence.h"
+#include "TervalinInputAgent/Pointer/HIDPointerController.h"
 
 #include "VantrelCore/Notifications/DarwinNotificationObserver.h"
-#include "VantrelIPC/AgentXPCClient.h"
 
 #include <memory>
 #include <optional>
@@ -31,18 +31,28 @@ public:
     // there is no place for the configuration at all.
     void start();
 
-    // Set by start().
+    // What the agent's command service reaches: the platform services, and
+    // the long-lived objects that start() makes (none before).
+    const InputAgentBackends& backends() const { return backends_; }
     const std::shared_ptr<InputConfigRuntime>& configRuntime() const { return configRuntime_; }
+    const std::shared_ptr<HIDPointerController>& pointerController() const { return pointerController_; }
+    // The event tap's status and the permission requests.
     const std::shared_ptr<EventSourceSupervisor>& eventSourceSupervisor() const { return supervisor_; }
 
 private:
     explicit InputAgentApp(const InputAgentBackends& backends);
+
+    void observePermissionRequests();
+    void startConfiguration();
+    void announceKillSwitchChanges();
+    void startEventTap();
 
     const InputAgentBackends backends_;
     std::shared_ptr<EventSourceSupervisor> supervisor_;
     std::optional<vantrel::core::DarwinNotificationObserver> accessibilityRequestObserver_;
     std::optional<vantrel::core::DarwinNotificationObserver> inputMonitoringRequestObserver_;
     std::shared_ptr<InputConfigRuntime> configRuntime_;
+    std::shared_ptr<HIDPointerController> pointerController_;
     std::shared_ptr<KillSwitchPersistence> killSwitchPersistence_;
     std::shared_ptr<EventTapSource> eventSource_;
 };

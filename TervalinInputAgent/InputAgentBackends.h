@@ -1,9 +1,17 @@
 #pragma once
 
+#include "TervalinInputAgent/WindowAgentLine.h"
+
+#include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Desktop/DisplayReconfiguration.h"
+#include "Platform/Desktop/DockNotifications.h"
 #include "Platform/Desktop/ProcessTrust.h"
+#include "Platform/Desktop/WakeNotices.h"
+#include "Platform/Desktop/WindowServerList.h"
 #include "Platform/Desktop/Workspace.h"
 #include "Platform/Foundation/Files/FileManager.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/HID/HIDEventSystem.h"
 #include "Platform/Input/InputSystem.h"
 #include "Platform/Notify/Notify.h"
 #include "VantrelIPC/AgentIPCEnvironment.h"
@@ -22,8 +30,19 @@ struct InputAgentBackends {
     platform::InputSystem& input;
     platform::Workspace& workspace;
     platform::ProcessTrust& trust;
+    platform::Accessibility& accessibility;
+    const platform::WindowServerList& windowServer;
+    platform::DockNotifications& dock;
+    // The pointer devices, and the events after which their settings are
+    // applied again.
+    platform::HIDEventSystem& hid;
+    platform::WakeNotices& wakeNotices;
+    platform::DisplayReconfiguration& displays;
     // Where the agents' services live, and the bundle this process runs from.
     vantrel::ipc::AgentIPCEnvironment ipcEnvironment;
+    // How the agent's callers reach the window agent, each over a line of its
+    // own (normally windowAgentClients(ipcEnvironment)).
+    WindowAgentLineFactory windowAgentLines;
 };
 
 } // namespace tervalin::input_agent

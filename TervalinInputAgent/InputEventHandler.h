@@ -1,9 +1,19 @@
 #pragma once
 
+#include "TervalinInputAgent/Finder/FinderKeyBypass.h"
+#include "TervalinInputAgent/Finder/FinderPathClickController.h"
+#include "TervalinInputAgent/HotKeys/AltTabHotKeyController.h"
+#include "TervalinInputAgent/HotKeys/ClipboardHotKeyController.h"
+#include "TervalinInputAgent/HotKeys/DockClickController.h"
+#include "TervalinInputAgent/HotKeys/LauncherHotKeyController.h"
+#include "TervalinInputAgent/HotKeys/MediaKeyOSDController.h"
+#include "TervalinInputAgent/HotKeys/ScreenshotHotKeyController.h"
+#include "TervalinInputAgent/HotKeys/SecureAttentionController.h"
+#include "TervalinInputAgent/HotKeys/SnapHotKeyController.h"
+#include "TervalinInputAgent/InputAgentBackends.h"
 #include "TervalinInputAgent/InputConfigRuntime.h"
 
 #include "Platform/Input/InputEvent.h"
-#include "Platform/Notify/Notify.h"
 #include "VantrelCore/Input/FinderMouseSelectionSession.h"
 #include "VantrelCore/Input/KeyboardRemapSession.h"
 
@@ -22,21 +32,29 @@ namespace tervalin::input_agent {
 // The chain, in order:
 //   1. the kill-switch chord (key down): engages the kill switch and passes
 //      the chord at once, so that no later stage sees it;
-//   2. the secure-attention chord (key down and up): swallowed, and a fresh
-//      key-down asks the application for its task manager;
-//   3. the rewriting by type: left-button events through the Finder
-//      selection session, keys through the keyboard remap session, scrolling
-//      through the scroll transform; every other type passes.
-// The system hot keys, Alt-Tab, snapping and the Dock and Finder click
-// watchers take their places between 2 and 3 as they arrive.
+//   2. the secure-attention chord, 3. the screenshot hot keys, 4. the
+//      launcher trigger, 5. the clipboard hot key: each may swallow;
+//   6. the media keys: only watched;
+//   7. Alt-Tab, 8. the snap hot keys: each may swallow;
+//   9. the Dock click, 10. the Finder title click: only watched;
+//   11. the rewriting by type: left-button events through the Finder
+//      selection session, keys through the keyboard remap session (unless
+//      Finder's text field needs them as they are), scrolling through the
+//      scroll transform; every other type passes.
+// Every stage sees every type and acts on its own.
 //
 // Every stage reads the configuration snapshot afresh, so a change published
 // while an event is in the chain takes effect from the next stage on. The
 // handler has no gate of its own: each stage checks Windows mode and the kill
-// switch itself. Nothing here locks, waits, allocates or touches a file.
+// switch itself. Ordinary typing takes no lock, allocates nothing and touches
+// no file, and nothing waits for another process except the Finder key
+// bypass's bounded Accessibility query: what a hot key or a click sets off
+// leaves the tap thread as a notification or as work on a stage's own queue.
 class InputEventHandler {
 public:
-    InputEventHandler(std::shared_ptr<InputConfigRuntime> runtime, platform::Notify& notify);
+    // Makes the stages, in the chain's order, on the given services, which
+    // must outlive the handler.
+    InputEventHandler(std::shared_ptr<InputConfigRuntime> runtime, const InputAgentBackends& backends);
     InputEventHandler(const InputEventHandler&) = delete;
     InputEventHandler& operator=(const InputEventHandler&) = delete;
 
@@ -44,13 +62,23 @@ public:
 
 private:
     bool killSwitchChord(platform::InputEventType type, const platform::InputEvent& event);
-    bool secureAttentionChord(platform::InputEventType type, const platform::InputEvent& event);
+    // True when a stage consumed the event.
+    bool hotKeys(platform::InputEventType type, const platform::InputEvent& event);
     platform::InputEvent* rewrite(platform::InputEventType type, platform::InputEvent& event);
 
     const std::shared_ptr<InputConfigRuntime> runtime_;
-    platform::Notify& notify_;
     vantrel::core::KeyboardRemapSession keyboardRemap_;
+    SecureAttentionController secureAttention_;
+    ScreenshotHotKeyController screenshot_;
+    LauncherHotKeyController launcher_;
+    ClipboardHotKeyController clipboard_;
+    MediaKeyOSDController mediaKeys_;
+    AltTabHotKeyController altTab_;
+    SnapHotKeyController snap_;
+    const std::shared_ptr<DockClickController> dockClick_;
+    const std::shared_ptr<FinderPathClickController> finderPathClick_;
     vantrel::core::FinderMouseSelectionSession finderMouseSelection_;
+    FinderKeyBypass finderKeyBypass_;
 };
 
 } // namespace tervalin::input_agent

@@ -2,9 +2,15 @@
 
 #include "TervalinInputAgent/InputAgentBackends.h"
 
+#include "Platform/Accessibility/sim/SimAccessibility.h"
+#include "Platform/Desktop/sim/SimDisplayReconfiguration.h"
+#include "Platform/Desktop/sim/SimDockNotifications.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
+#include "Platform/Desktop/sim/SimWakeNotices.h"
+#include "Platform/Desktop/sim/SimWindowServerList.h"
 #include "Platform/Desktop/sim/SimWorkspace.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
+#include "Platform/HID/sim/SimHIDSystem.h"
 #include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/linux/LinuxNotify.h"
 
@@ -15,11 +21,13 @@ namespace tervalin::input_agent {
 // The one place where the agent process chooses its platform backends.
 //
 // Files, notifications, logging and the runtime directory are the real Linux
-// ones. Input and the desktop are the simulated backends, an empty demo
-// desktop whose user has granted Accessibility and Input Monitoring: the tap
-// runs and sees no events until X11 backends for input (observing with
-// XRecord/XInput2, posting with XTest) and for the desktop (the frontmost
-// application through EWMH) replace them here.
+// ones. Input, the desktop, Accessibility and the pointer devices are the
+// simulated backends, an empty demo desktop whose user has granted
+// Accessibility and Input Monitoring: the tap runs and sees no events, and no
+// pointer device is found, until X11 backends for input (observing with
+// XRecord/XInput2, posting with XTest), for the desktop (the frontmost and
+// running applications and the window list through EWMH) and for the
+// pointer devices replace them here. Each lives as long as the process.
 class ProcessBackends {
 public:
     // Throws RuntimeDirectoryError or NotifyError when notifications cannot
@@ -37,6 +45,12 @@ private:
     std::shared_ptr<platform::SimProcessTrust> trust_;
     platform::SimInputSystem input_;
     platform::SimWorkspace workspace_;
+    platform::SimAccessibility accessibility_;
+    platform::SimWindowServerList windowServer_;
+    platform::SimDockNotifications dock_;
+    platform::SimHIDSystem hid_;
+    platform::SimWakeNotices wakeNotices_;
+    platform::SimDisplayReconfiguration displays_;
 };
 
 } // namespace tervalin::input_agent

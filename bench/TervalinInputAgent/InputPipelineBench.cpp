@@ -1,13 +1,17 @@
 // The input agent's whole event handler, per event, as the tap thread runs
 // it: a full configuration (Windows mode, 30 application profiles, every hot
-// key set), one snapshot read per stage, the kill-switch and secure-attention
-// chords, then the Finder click, keyboard and scroll rewriting.
+// key set), one snapshot read per stage, and every stage in its place: the
+// kill-switch and secure-attention chords, the screenshot, launcher,
+// clipboard and media keys, Alt-Tab and snapping, the Dock and Finder click
+// watchers, then the Finder click, keyboard and scroll rewriting.
 //
 // Each iteration times one event on its own, so the counters give the
 // median and the 99th percentile per event; the clock's own cost is reported
 // beside them (the figures include it). Heap allocations are counted with a
 // replaced operator new around each handler call; "allocations" is the total
-// over the whole run.
+// over the whole run. Ordinary typing, clicks and scrolling must allocate
+// nothing; the hot keys allocate by nature (a notification, a request queued
+// for the window agent), and are timed apart.
 
 #include "bench/TervalinInputAgent/AllocationCounter.h"
 
@@ -15,11 +19,17 @@
 #include "TervalinInputAgent/InputConfigRuntime.h"
 #include "TervalinInputAgent/InputEventHandler.h"
 
+#include "Platform/Accessibility/sim/SimAccessibility.h"
+#include "Platform/Desktop/sim/SimDisplayReconfiguration.h"
+#include "Platform/Desktop/sim/SimDockNotifications.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
+#include "Platform/Desktop/sim/SimWakeNotices.h"
+#include "Platform/Desktop/sim/SimWindowServerList.h"
 #include "Platform/Desktop/sim/SimWorkspace.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
+#include "Platform/HID/sim/SimHIDSystem.h"
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/sim/SimNotify.h"
@@ -75,7 +85,7 @@ std::vector<InputEvent> typing()
     const std::pair<std::uint16_t, std::uint64_t> keys[] = {
         {KeyCode::a, 0},
         {KeyCode::c, ctrl},
-        {KeyCode::v, InputEventFlags::command},
+        {KeyCode::v, 0},
         {KeyCode::home, InputEventFlags::shift},
         {KeyCode::z, ctrl | InputEventFlags::shift},
         {KeyCode::space, 0},
@@ -87,6 +97,22 @@ std::vector<InputEvent> typing()
         events.push_back(InputEvent::keyboard(keyCode, true, flags));
         events.push_back(InputEvent::keyboard(keyCode, false, flags));
     }
+    return events;
+}
+
+// Each chord fires: a notification to the application or a request queued
+// for the window agent.
+std::vector<InputEvent> hotKeys()
+{
+    constexpr std::uint64_t opt = InputEventFlags::alternate;
+    constexpr std::uint64_t cmd = InputEventFlags::command;
+    std::vector<InputEvent> events;
+    for (const auto& [keyCode, flags] : std::initializer_list<std::pair<std::uint16_t, std::uint64_t>>{
+             {KeyCode::v, cmd}, {KeyCode::tab, opt}, {KeyCode::leftArrow, cmd}, {KeyCode::s, cmd | InputEventFlags::shift}}) {
+        events.push_back(InputEvent::keyboard(keyCode, true, flags));
+        events.push_back(InputEvent::keyboard(keyCode, false, flags));
+    }
+    events.push_back(InputEvent(InputEventType::flagsChanged)); // Option released: the switcher commits
     return events;
 }
 
@@ -130,6 +156,13 @@ std::vector<InputEvent> everything()
     return events;
 }
 
+// A window agent that answers every request at once with a refusal.
+class SilentWindowAgent final : public vantrel::ipc::AgentCommanding {
+public:
+    void ping(vantrel::ipc::TextReply reply) override { reply(std::nullopt); }
+    void healthData(vantrel::ipc::DataReply reply) override { reply(std::nullopt); }
+};
+
 // The agent's runtime with the configuration loaded and the switch
 // released, and the handler bound the way the tap calls it.
 struct Pipeline {
@@ -139,6 +172,12 @@ struct Pipeline {
     std::shared_ptr<platform::SimProcessTrust> trust = std::make_shared<platform::SimProcessTrust>(true, true);
     platform::SimInputSystem input{trust};
     platform::SimWorkspace workspace;
+    platform::SimAccessibility accessibility{trust, workspace};
+    platform::SimWindowServerList windowServer;
+    platform::SimDockNotifications dock;
+    platform::SimHIDSystem hid;
+    platform::SimWakeNotices wakeNotices;
+    platform::SimDisplayReconfiguration displays;
     std::shared_ptr<InputConfigRuntime> runtime;
     EventTapSource::EventHandler handler;
     bool ready = false;
@@ -155,14 +194,29 @@ struct Pipeline {
         }
         platform::LogRouter::setStderrMinimumLevel(platform::LogLevel::error);
         workspace.activate({"com.example.app29", "Editor", 29});
-        InputAgentBackends backends{scheduler, std::make_shared<platform::LinuxFileManager>(), notify, input,
-                                    workspace, *trust, {}};
+        auto windowAgent = std::make_shared<SilentWindowAgent>();
+        InputAgentBackends backends{scheduler,
+                                    std::make_shared<platform::LinuxFileManager>(),
+                                    notify,
+                                    input,
+                                    workspace,
+                                    *trust,
+                                    accessibility,
+                                    windowServer,
+                                    dock,
+                                    hid,
+                                    wakeNotices,
+                                    displays,
+                                    {},
+                                    [windowAgent](std::shared_ptr<platform::Queue>) {
+                                        return WindowAgentLine([windowAgent] { return windowAgent; });
+                                    }};
         runtime = InputConfigRuntime::create(std::make_shared<MemoryConfigStore>(fullConfig()), backends);
         runtime->startObservingFrontmostApplication();
         scheduler.runUntilIdle();
         ready = runtime->snapshot().read()->allowsTransforms() &&
             runtime->snapshot().read()->frontmostBundleID == "com.example.app29";
-        auto eventHandler = std::make_shared<InputEventHandler>(runtime, notify);
+        auto eventHandler = std::make_shared<InputEventHandler>(runtime, backends);
         handler = [eventHandler](InputEventType type, InputEvent& event) { return eventHandler->handle(type, event); };
     }
     ~Pipeline()
@@ -216,6 +270,13 @@ void perEvent(benchmark::State& state, std::vector<InputEvent> (*makeEvents)())
         allocated += allocationCount() - allocationsBefore;
         benchmark::DoNotOptimize(result);
         samples.push_back(std::chrono::duration<double, std::nano>(end - start).count());
+        // The work the stages queued runs elsewhere in the agent; here it
+        // runs between events, outside the timing.
+        if (next == 0 && pipeline.scheduler.pendingCount() != 0) {
+            state.PauseTiming();
+            pipeline.scheduler.runUntilIdle();
+            state.ResumeTiming();
+        }
     }
 
     state.counters["median_ns"] = percentile(samples, 0.5);
@@ -228,6 +289,7 @@ void perEvent(benchmark::State& state, std::vector<InputEvent> (*makeEvents)())
 constexpr benchmark::IterationCount eventsPerRun = 1'000'000;
 
 BENCHMARK_CAPTURE(perEvent, keyboard, typing)->Iterations(eventsPerRun);
+BENCHMARK_CAPTURE(perEvent, hotKeys, hotKeys)->Iterations(eventsPerRun);
 BENCHMARK_CAPTURE(perEvent, leftButton, clicks)->Iterations(eventsPerRun);
 BENCHMARK_CAPTURE(perEvent, scrollWheel, scrolling)->Iterations(eventsPerRun);
 BENCHMARK_CAPTURE(perEvent, mixed, everything)->Iterations(eventsPerRun);

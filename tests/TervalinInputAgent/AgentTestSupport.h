@@ -2,10 +2,16 @@
 
 #include "TervalinInputAgent/InputAgentBackends.h"
 
+#include "Platform/Accessibility/sim/SimAccessibility.h"
+#include "Platform/Desktop/sim/SimDisplayReconfiguration.h"
+#include "Platform/Desktop/sim/SimDockNotifications.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
+#include "Platform/Desktop/sim/SimWakeNotices.h"
+#include "Platform/Desktop/sim/SimWindowServerList.h"
 #include "Platform/Desktop/sim/SimWorkspace.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
+#include "Platform/HID/sim/SimHIDSystem.h"
 #include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/sim/SimNotify.h"
 #include "VantrelCore/Input/EventSourceStatus.h"
@@ -81,6 +87,11 @@ public:
         std::lock_guard lock(mutex_);
         return static_cast<int>(std::count(posts_.begin(), posts_.end(), name));
     }
+    std::vector<std::string> posts() const
+    {
+        std::lock_guard lock(mutex_);
+        return posts_;
+    }
 
 private:
     platform::SimNotify inner_;
@@ -90,7 +101,8 @@ private:
 
 // The agent's world for one test: a temporary home for the real files,
 // virtual time for every queue and timer, and the simulated session's
-// notifications, grants, desktop and input. The tap thread is real.
+// notifications, grants, desktop, Accessibility, pointer devices and input.
+// The tap thread is real.
 struct AgentWorld {
     platform::testing::TemporaryHome home;
     platform::VirtualScheduler scheduler;
@@ -100,12 +112,21 @@ struct AgentWorld {
     std::shared_ptr<platform::SimProcessTrust> trust = std::make_shared<platform::SimProcessTrust>(true, true);
     platform::SimInputSystem input{trust};
     platform::SimWorkspace workspace;
+    platform::SimAccessibility accessibility{trust, workspace};
+    platform::SimWindowServerList windowServer;
+    platform::SimDockNotifications dock;
+    platform::SimHIDSystem hid;
+    platform::SimWakeNotices wakeNotices;
+    platform::SimDisplayReconfiguration displays;
+    // No bundle: the window agent is never dialled, as when it is not
+    // running. A test that plays the window agent puts it on the lines.
+    vantrel::ipc::AgentIPCEnvironment ipcEnvironment{home.root() / "run", std::nullopt};
+    WindowAgentLineFactory windowAgentLines = windowAgentClients(ipcEnvironment);
 
-    // No bundle: the window agent is never dialled, as when it is not running.
     InputAgentBackends backends()
     {
-        return {scheduler, fileManager, notify, input, workspace, *trust,
-                vantrel::ipc::AgentIPCEnvironment{home.root() / "run", std::nullopt}};
+        return {scheduler,     fileManager,  notify, input, workspace,   *trust,   accessibility,
+                windowServer,  dock,         hid,    wakeNotices, displays, ipcEnvironment, windowAgentLines};
     }
 
     std::filesystem::path configURL() const { return vantrel::core::AppGroupConfig::configURL(*fileManager); }

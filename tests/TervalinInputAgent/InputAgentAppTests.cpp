@@ -2,8 +2,12 @@
 
 #include "tests/TervalinInputAgent/AgentTestSupport.h"
 
+#include "FakeWindowAgent.h"
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
+#include "Platform/HID/HIDPropertyKeys.h"
 #include "Platform/Input/InputEventFlags.h"
+#include "Platform/Input/MediaKeyEvent.h"
+#include "VantrelCore/Config/ConfigCoding.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "VantrelCore/Store/RuntimePauseStore.h"
 
@@ -26,7 +30,40 @@ class InputAgentAppTest : public ::testing::Test {
 protected:
     testing::AgentWorld world;
     platform::ScopedLogCapture logs;
-    std::shared_ptr<InputAgentApp> app = InputAgentApp::create(world.backends());
+    // Behind every line the agent opens to the window agent.
+    std::shared_ptr<vantrel::ipc::testing::FakeWindowAgent> windowAgent =
+        std::make_shared<vantrel::ipc::testing::FakeWindowAgent>();
+    std::shared_ptr<InputAgentApp> app = makeApp();
+
+    std::shared_ptr<InputAgentApp> makeApp()
+    {
+        world.windowAgentLines = [agent = windowAgent](std::shared_ptr<platform::Queue>) {
+            return WindowAgentLine([agent] { return agent; });
+        };
+        return InputAgentApp::create(world.backends());
+    }
+
+    std::vector<std::string> windowAgentCalls() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& call : windowAgent->calls())
+            lines.push_back(vantrel::ipc::testing::describe(call));
+        return lines;
+    }
+
+    void startRunning()
+    {
+        app->start();
+        world.scheduler.runUntilIdle();
+        ASSERT_TRUE(reaches(EventSourceStatus::running()));
+    }
+
+    void play(const std::vector<InputEvent>& events)
+    {
+        world.input.send(events);
+        ASSERT_TRUE(world.input.waitUntilIdle(testing::waitLimit));
+        world.scheduler.runUntilIdle();
+    }
 
     EventSourceStatus status() const { return *app->eventSourceSupervisor()->status().read(); }
 
@@ -82,6 +119,92 @@ TEST_F(InputAgentAppTest, KillSwitchChordIsPersistedAnnouncedAndStillDelivered)
     EXPECT_EQ(world.pauseFile(), "true");
     EXPECT_EQ(world.notify.postCount(RuntimePauseStore::notificationName), 2); // the release at start, then the chord once
     EXPECT_TRUE(app->configRuntime()->snapshot().read()->killSwitchEngaged);
+}
+
+// The window agent hears every change once the state file has it, and also
+// when the file cannot be written: the switch is in force all the same.
+TEST_F(InputAgentAppTest, WindowAgentIsToldEachKillSwitchChangeAfterTheFileIsWrittenOrFailed)
+{
+    std::vector<std::optional<std::string>> fileWhenTold;
+    windowAgent->setObserver([&](const auto&) { fileWhenTold.push_back(world.pauseFile()); });
+    startRunning();
+    play({killSwitchChord});
+    ASSERT_TRUE(app->configRuntime()->setKillSwitchEngaged(false));
+    world.scheduler.runUntilIdle();
+    world.fileManager->failWrites = true;
+    play({killSwitchChord});
+
+    EXPECT_EQ(windowAgentCalls(),
+              (std::vector<std::string>{"setRuntimeKillSwitchEngaged:reply: false",
+                                        "setRuntimeKillSwitchEngaged:reply: true",
+                                        "setRuntimeKillSwitchEngaged:reply: false",
+                                        "setRuntimeKillSwitchEngaged:reply: true"}));
+    EXPECT_EQ(fileWhenTold,
+              (std::vector<std::optional<std::string>>{"false", "true", "false", "false"})); // the last write failed
+}
+
+// The whole agent as started: hot keys reach the application as
+// notifications and the window agent as calls, each key swallowed.
+TEST_F(InputAgentAppTest, StartedAgentSendsHotKeysToTheApplicationAndTheWindowAgent)
+{
+    auto config = vantrel::core::VantrelConfig::recommendedWindowsMode();
+    world.writeFile(world.configURL(), vantrel::core::encodeConfig(config));
+    startRunning();
+    ASSERT_TRUE(app->configRuntime()->snapshot().read()->allowsTransforms());
+
+    constexpr auto opt = InputEventFlags::alternate;
+    constexpr auto cmd = InputEventFlags::command;
+    const std::vector<InputEvent> switching{InputEvent::keyboard(48, true, opt), InputEvent::keyboard(48, false, opt)};
+    InputEvent optionReleased(platform::InputEventType::flagsChanged);
+    const std::vector<InputEvent> snapAndCapture{
+        InputEvent::keyboard(123, true, cmd), InputEvent::keyboard(123, false, cmd),
+        InputEvent::keyboard(1, true, cmd | InputEventFlags::shift),
+        InputEvent::keyboard(1, false, cmd | InputEventFlags::shift)};
+    const auto volumeUp = platform::MediaKeyEvent{platform::MediaKeyEvent::soundUp}.event();
+    play(switching);
+    play({optionReleased});
+    play(snapAndCapture);
+    play({volumeUp});
+
+    auto swallowedKeys = switching;
+    swallowedKeys.insert(swallowedKeys.end(), snapAndCapture.begin(), snapAndCapture.end());
+    EXPECT_EQ(world.input.swallowed(), swallowedKeys);
+    EXPECT_EQ(world.input.delivered(), (std::vector{optionReleased, volumeUp}));
+    EXPECT_EQ(windowAgentCalls(),
+              (std::vector<std::string>{"setRuntimeKillSwitchEngaged:reply: false",
+                                        "showAltTabWithReverse:reply: false", "commitAltTab:",
+                                        R"(snapFocusedWindowData:reply: {"direction":"left","moveAcrossDisplay":false})"}));
+    EXPECT_EQ(world.notify.postCount(VantrelDarwinNotification::screenshotRequestedName), 1);
+    EXPECT_EQ(world.notify.postCount(VantrelDarwinNotification::trayVolumeOSDRequestedName), 1);
+}
+
+// The pointer controller starts from the configuration of the moment and
+// follows every snapshot after it: the initial load, then a push.
+TEST_F(InputAgentAppTest, PointerControllerFollowsTheRuntimesSnapshots)
+{
+    using platform::HIDPropertyKeys;
+    using platform::HIDPropertyValue;
+    auto config = vantrel::core::VantrelConfig::recommendedWindowsMode();
+    config.pointer.enabled = true;
+    config.pointer.defaults.mouse.flatPointer = true;
+    config.pointer.defaults.mouse.sensitivity = 2.0;
+    world.writeFile(world.configURL(), vantrel::core::encodeConfig(config));
+    const auto mouse = world.hid.attach(
+        {{platform::HIDUsages::mouse},
+         17,
+         {{std::string(HIDPropertyKeys::product), HIDPropertyValue::text("Wheel Mouse")},
+          {std::string(HIDPropertyKeys::pointerAcceleration), HIDPropertyValue::floating(0.5)},
+          {std::string(HIDPropertyKeys::pointerAccelerationMultiplier), HIDPropertyValue::floating(1.0)}}});
+    const auto acceleration = [&] { return world.hid.property(mouse, HIDPropertyKeys::pointerAcceleration); };
+
+    startRunning();
+    ASSERT_TRUE(app->pointerController());
+    EXPECT_EQ(acceleration(), HIDPropertyValue::floating(-1.0)); // flat
+
+    config.pointer.defaults.mouse.flatPointer = false;
+    app->configRuntime()->applyConfig(config);
+    world.scheduler.runUntilIdle();
+    EXPECT_EQ(acceleration(), HIDPropertyValue::floating(0.5)); // its own curve back
 }
 
 TEST_F(InputAgentAppTest, UntrustedStartWaitsForTheGrantAndStartsTheTapWithinFiveSeconds)
