@@ -107,12 +107,15 @@ std::vector<InputEvent> hotKeys()
     constexpr std::uint64_t opt = InputEventFlags::alternate;
     constexpr std::uint64_t cmd = InputEventFlags::command;
     std::vector<InputEvent> events;
-    for (const auto& [keyCode, flags] : std::initializer_list<std::pair<std::uint16_t, std::uint64_t>>{
-             {KeyCode::v, cmd}, {KeyCode::tab, opt}, {KeyCode::leftArrow, cmd}, {KeyCode::s, cmd | InputEventFlags::shift}}) {
+    const auto press = [&events](std::uint16_t keyCode, std::uint64_t flags) {
         events.push_back(InputEvent::keyboard(keyCode, true, flags));
         events.push_back(InputEvent::keyboard(keyCode, false, flags));
-    }
+    };
+    press(KeyCode::v, cmd); // the clipboard history
+    press(KeyCode::tab, opt);
     events.push_back(InputEvent(InputEventType::flagsChanged)); // Option released: the switcher commits
+    press(KeyCode::leftArrow, cmd);
+    press(KeyCode::s, cmd | InputEventFlags::shift); // a screenshot
     return events;
 }
 
