@@ -1,6 +1,8 @@
 #include "TervalinInputAgent/InputAgentApp.h"
 
 #include "TervalinInputAgent/InputEventHandler.h"
+#include "TervalinInputAgent/XPC/InputAgentListener.h"
+#include "TervalinInputAgent/XPC/InputAgentServiceParts.h"
 
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -51,6 +53,7 @@ void InputAgentApp::start()
     startConfiguration();
     announceKillSwitchChanges();
     pointerController_->start();
+    serveCommands();
 
     configRuntime_->startObservingFrontmostApplication();
     startEventTap();
@@ -109,6 +112,15 @@ void InputAgentApp::announceKillSwitchChanges()
             if (auto alive = persistence.lock())
                 alive->announce(engaged);
         });
+}
+
+// From here the application can call the agent; nobody else can.
+void InputAgentApp::serveCommands()
+{
+    xpcService_ = std::make_shared<InputAgentXPCService>(
+        InputAgentServiceParts::of(configRuntime_, pointerController_, supervisor_, backends_));
+    xpcListener_ = makeInputAgentListener(xpcService_, backends_.ipcEnvironment);
+    xpcListener_->resume();
 }
 
 // No event is tapped before Accessibility is granted.

@@ -6,8 +6,10 @@
 #include "TervalinInputAgent/InputConfigRuntime.h"
 #include "TervalinInputAgent/KillSwitchPersistence.h"
 #include "TervalinInputAgent/Pointer/HIDPointerController.h"
+#include "TervalinInputAgent/XPC/InputAgentXPCService.h"
 
 #include "VantrelCore/Notifications/DarwinNotificationObserver.h"
+#include "VantrelIPC/AgentXPCListener.h"
 
 #include <memory>
 #include <optional>
@@ -28,7 +30,9 @@ public:
     InputAgentApp& operator=(const InputAgentApp&) = delete;
 
     // The start sequence; once, on the main thread. Throws FileError when
-    // there is no place for the configuration at all.
+    // there is no place for the configuration at all, and
+    // platform::ipc::ListenError when the agent's service cannot be served
+    // (another agent of this user serves it already).
     void start();
 
     // What the agent's command service reaches: the platform services, and
@@ -45,6 +49,7 @@ private:
     void observePermissionRequests();
     void startConfiguration();
     void announceKillSwitchChanges();
+    void serveCommands();
     void startEventTap();
 
     const InputAgentBackends backends_;
@@ -55,6 +60,10 @@ private:
     std::shared_ptr<HIDPointerController> pointerController_;
     std::shared_ptr<KillSwitchPersistence> killSwitchPersistence_;
     std::shared_ptr<EventTapSource> eventSource_;
+    std::shared_ptr<InputAgentXPCService> xpcService_;
+    // Last, so that it goes first: no call reaches the service while the
+    // parts it reaches are taken apart.
+    std::unique_ptr<vantrel::ipc::AgentXPCListener> xpcListener_;
 };
 
 } // namespace tervalin::input_agent

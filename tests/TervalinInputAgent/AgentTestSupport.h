@@ -99,6 +99,14 @@ private:
     std::vector<std::string> posts_;
 };
 
+// A directory only this user may enter, as the user's runtime directory is.
+inline std::filesystem::path privateDirectory(const std::filesystem::path& path)
+{
+    std::filesystem::create_directories(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+}
+
 // The agent's world for one test: a temporary home for the real files,
 // virtual time for every queue and timer, and the simulated session's
 // notifications, grants, desktop, Accessibility, pointer devices and input.
@@ -120,7 +128,7 @@ struct AgentWorld {
     platform::SimDisplayReconfiguration displays;
     // No bundle: the window agent is never dialled, as when it is not
     // running. A test that plays the window agent puts it on the lines.
-    vantrel::ipc::AgentIPCEnvironment ipcEnvironment{home.root() / "run", std::nullopt};
+    vantrel::ipc::AgentIPCEnvironment ipcEnvironment{privateDirectory(home.root() / "run"), std::nullopt};
     WindowAgentLineFactory windowAgentLines = windowAgentClients(ipcEnvironment);
 
     InputAgentBackends backends()

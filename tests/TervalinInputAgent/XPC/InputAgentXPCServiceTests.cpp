@@ -208,8 +208,8 @@ TEST_F(InputAgentXPCServiceTest, DevicesAreAnsweredFromThePointerControllersQueu
 {
     EXPECT_EQ(devicesData(), "[]") << "before the controller has looked";
 
-    world.hid.attach(testing::mouse(7));
-    world.hid.attach(testing::trackpad(8));
+    world.agent.hid.attach(testing::mouse(7));
+    world.agent.hid.attach(testing::trackpad(8));
     world.pointer->start();
     world.agent.scheduler.runUntilIdle();
 

@@ -56,9 +56,7 @@ class InputAgentXPCTransportTest : public ::testing::Test {
 protected:
     InputAgentXPCTransportTest()
     {
-        environment.runtimeDirectory = world.agent.home.root() / "run";
-        std::filesystem::create_directory(environment.runtimeDirectory);
-        std::filesystem::permissions(environment.runtimeDirectory, std::filesystem::perms::owner_all);
+        environment.runtimeDirectory = world.agent.ipcEnvironment.runtimeDirectory;
         const auto executable = std::filesystem::read_symlink("/proc/self/exe");
         environment.bundleRoot = executable.parent_path();
         environment.programs = {{mainApp, executable.filename()},

@@ -8,9 +8,6 @@
 #include "tests/TervalinInputAgent/AgentTestSupport.h"
 #include "tests/TervalinInputAgent/Pointer/PointerTestWorld.h"
 
-#include "Platform/Desktop/sim/SimDisplayReconfiguration.h"
-#include "Platform/Desktop/sim/SimWakeNotices.h"
-#include "Platform/HID/sim/SimHIDSystem.h"
 #include "VantrelCore/Store/FileConfigStore.h"
 
 #include <memory>
@@ -24,9 +21,6 @@ namespace tervalin::input_agent::testing {
 // and the event-source supervisor that keeps the tap's status.
 struct ServiceTestWorld {
     AgentWorld agent;
-    platform::SimHIDSystem hid;
-    platform::SimWakeNotices wake;
-    platform::SimDisplayReconfiguration displays;
     std::shared_ptr<InputConfigRuntime> runtime;
     std::shared_ptr<HIDPointerController> pointer;
     std::shared_ptr<EventSourceSupervisor> supervisor;
@@ -37,7 +31,7 @@ struct ServiceTestWorld {
             std::make_shared<vantrel::core::FileConfigStore>(agent.configURL(), agent.fileManager), agent.backends());
         agent.scheduler.runUntilIdle();
         pointer = HIDPointerController::create(runtime->snapshot().load(),
-                                               {agent.scheduler, hid, wake, displays, agent.fileManager});
+                                               {agent.scheduler, agent.hid, agent.wakeNotices, agent.displays, agent.fileManager});
         supervisor = EventSourceSupervisor::create(*agent.trust, agent.scheduler);
     }
 

@@ -1,0 +1,159 @@
+#include "Support/ChildProcess.h"
+#include "Support/TestBundle.h"
+
+#include "Platform/Json/JsonWriter.h"
+#include "VantrelCore/Config/ConfigCoding.h"
+#include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelIPC/ServiceNames.h"
+#include "VantrelIPC/VantrelAgentHealth.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace tervalin::input_agent {
+namespace {
+
+namespace fs = std::filesystem;
+using vantrel::ipc::VantrelAgentHealth;
+using vantrel::ipc::testing::ChildProcess;
+using vantrel::ipc::testing::TestBundle;
+using namespace std::chrono_literals;
+
+const std::string mainApp(vantrel::ipc::VantrelPeerIdentifier::mainApp);
+const std::string inputAgent(vantrel::ipc::VantrelPeerIdentifier::inputAgent);
+const std::string windowAgent(vantrel::ipc::VantrelPeerIdentifier::windowAgent);
+const std::string refusalLine = "Refused a connection to " + std::string(vantrel::ipc::VantrelMachService::inputAgent);
+
+// The built input agent started from a throw-away installation, with the
+// test client playing a program of the bundle; HOME and XDG_* point into the
+// installation's temporary directory.
+class InputAgentXPCProcessTest : public ::testing::Test {
+protected:
+    TestBundle bundle;
+
+    std::unique_ptr<ChildProcess> start(const fs::path& program)
+    {
+        return std::make_unique<ChildProcess>(program, std::vector<std::string>{}, bundle.environment());
+    }
+
+    // Sends one command and returns its answer line without the command.
+    static std::string ask(ChildProcess& client, const std::string& command)
+    {
+        const auto name = command.substr(0, command.find(' '));
+        client.writeLine(command);
+        const auto line = client.waitForLine([&](const std::string& text) { return text.starts_with(name + " "); });
+        return line ? line->substr(name.size() + 1) : "no answer";
+    }
+
+    // The agent listens once its start-up has got that far; until then a
+    // probe finds nobody and answers none.
+    static std::optional<VantrelAgentHealth> probeUntil(ChildProcess& client,
+                                                        const std::function<bool(const VantrelAgentHealth&)>& wanted)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto health = vantrel::ipc::decodeAgentHealthData(ask(client, "health")); health && wanted(*health))
+                return health;
+            std::this_thread::sleep_for(10ms);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> pauseFile() const
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(bundle.root())) {
+            if (entry.path().filename() == "runtime-pause.json") {
+                std::ifstream in(entry.path());
+                std::stringstream content;
+                content << in.rdbuf();
+                return content.str();
+            }
+        }
+        return std::nullopt;
+    }
+
+    static std::vector<std::string> linesWith(const std::vector<std::string>& lines, const std::string& fragment)
+    {
+        std::vector<std::string> found;
+        for (const auto& line : lines) {
+            if (line.find(fragment) != std::string::npos)
+                found.push_back(line);
+        }
+        return found;
+    }
+};
+
+TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTellsTheWindowAgentOfTheKillSwitch)
+{
+    const auto agentProgram = bundle.install(INPUT_AGENT_PATH, inputAgent);
+    const auto window = start(bundle.install(FAKE_WINDOW_AGENT_PROGRAM, windowAgent));
+    ASSERT_TRUE(window->waitForLine("ready"));
+    const auto agent = start(agentProgram);
+    const auto application = start(bundle.install(INPUT_AGENT_TEST_CLIENT, mainApp));
+
+    const auto health = probeUntil(*application, [](const VantrelAgentHealth& probed) {
+        return probed.runtimeStatus == "event tap running" && probed.runtimeKillSwitchEngaged == false;
+    });
+    ASSERT_TRUE(health.has_value()) << ask(*application, "health");
+    EXPECT_EQ(health->agentID, "input-agent");
+    EXPECT_EQ(health->protocolVersion, 5);
+    EXPECT_EQ(health->appVersion, "unknown");
+    EXPECT_EQ(health->processID, agent->pid());
+    EXPECT_EQ(health->configSchemaVersion, 7);
+    EXPECT_EQ(health->accessibilityPermission, true);
+    EXPECT_FALSE(health->screenRecordingPermission.has_value());
+    // The release after the agent's first look at runtime-pause.json.
+    EXPECT_TRUE(window->waitForLine("call setRuntimeKillSwitchEngaged:reply: false"));
+
+    const auto config = platform::json::write(
+        vantrel::core::encodeConfigValue(vantrel::core::VantrelConfig::recommendedWindowsMode()),
+        platform::json::WriteStyle::compact);
+    EXPECT_EQ(ask(*application, "push " + config), "true");
+    EXPECT_EQ(ask(*application, "push {\"windowsMode\":\"yes\"}"), "false");
+    EXPECT_TRUE(agent->waitForErrorLine("XPC config apply failed: "));
+
+    EXPECT_EQ(ask(*application, "killswitch true"), "true");
+    EXPECT_TRUE(window->waitForLine("call setRuntimeKillSwitchEngaged:reply: true"));
+    EXPECT_EQ(pauseFile(), "true");
+    EXPECT_TRUE(probeUntil(*application, [](const VantrelAgentHealth& probed) {
+        return probed.runtimeKillSwitchEngaged == true;
+    }));
+
+    EXPECT_EQ(ask(*application, "killswitch false"), "true");
+    EXPECT_TRUE(window->waitForLine("call setRuntimeKillSwitchEngaged:reply: false"));
+    EXPECT_EQ(pauseFile(), "false");
+
+    EXPECT_EQ(ask(*application, "paste"), "true");
+    EXPECT_EQ(ask(*application, "devices"), "[]") << "the agent's session has no pointer devices";
+
+    const auto errors = agent->errorLines();
+    EXPECT_EQ(linesWith(errors, " fault "), std::vector<std::string>{});
+    EXPECT_EQ(linesWith(errors, " error ").size(), 1u) << "only the refused push";
+}
+
+TEST_F(InputAgentXPCProcessTest, RefusesAProgramOfItsOwnBundleThatIsNotTheApplication)
+{
+    const auto agent = start(bundle.install(INPUT_AGENT_PATH, inputAgent));
+    // The window agent is admitted by its own service, never by this one.
+    const auto impostor = start(bundle.install(INPUT_AGENT_TEST_CLIENT, windowAgent));
+    const auto application = start(bundle.install(INPUT_AGENT_TEST_CLIENT, mainApp));
+    ASSERT_TRUE(probeUntil(*application, [](const VantrelAgentHealth&) { return true; })) << "the agent is listening";
+
+    EXPECT_EQ(ask(*impostor, "health"), "none");
+    EXPECT_EQ(ask(*impostor, "killswitch true"), "false");
+    EXPECT_TRUE(agent->waitForErrorLine(refusalLine));
+    const auto after = vantrel::ipc::decodeAgentHealthData(ask(*application, "health"));
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->runtimeKillSwitchEngaged, false) << "the refused call never arrived";
+}
+
+} // namespace
+} // namespace tervalin::input_agent
