@@ -11,7 +11,7 @@ namespace vantrel::core {
 namespace {
 
 // The copy holds the same tree: same kinds of items under the same names,
-// files with the same bytes, links of the same length.
+// files with the same bytes, links with the same targets.
 bool sameTree(const platform::FileManager& files, const std::filesystem::path& original,
               const std::filesystem::path& copy)
 {
@@ -25,11 +25,8 @@ bool sameTree(const platform::FileManager& files, const std::filesystem::path& o
             return false;
         switch (a.type) {
         case platform::FileType::regular:
-            if (a.size != b.size || files.readFile(from) != files.readFile(to))
-                return false;
-            break;
         case platform::FileType::symbolicLink:
-            if (a.size != b.size)
+            if (!files.contentsEqual(from, to))
                 return false;
             break;
         case platform::FileType::directory: {

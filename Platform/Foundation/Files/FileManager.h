@@ -44,6 +44,11 @@ public:
     // sorted by name.
     virtual std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::path& path) const = 0;
     virtual std::string readFile(const std::filesystem::path& path) const = 0;
+    // Whether two items hold the same content: two regular files the same
+    // bytes, or two symbolic links the same target text; false for any other
+    // pair. Files are read piece by piece, so their size does not matter.
+    // Throws FileError when either cannot be read.
+    virtual bool contentsEqual(const std::filesystem::path& first, const std::filesystem::path& second) const = 0;
 
     // --- Changes.
     // With intermediates, missing parents are created and an existing

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <system_error>
 
@@ -119,11 +120,22 @@ TEST_F(FinderMoveBatchTest, AcrossFileSystemsCopiesVerifiesThenRemovesTheOrigina
     EXPECT_EQ(fs::read_symlink(destination / "Tree/link"), "inner/deep.bin");
 }
 
-TEST_F(FinderMoveBatchTest, ACopyThatDiffersFromTheOriginalIsDiscardedAndTheOriginalKept)
+// A way the copy can come out unlike the original, applied to the copy
+// between copying and verifying.
+struct CopySpoiler {
+    const char* name;
+    std::function<void(const fs::path& copy)> spoil;
+};
+
+class FinderMoveBatchSpoiledCopy : public FinderMoveBatchTest,
+                                   public ::testing::WithParamInterface<CopySpoiler> {};
+
+TEST_P(FinderMoveBatchSpoiledCopy, ACopyThatDiffersFromTheOriginalIsDiscardedAndTheOriginalKept)
 {
     fileManager.everyMoveCrossesDevices = true;
-    fileManager.afterCopy = [](const fs::path& copy) { std::ofstream(copy / "inner/deep.bin") << "torn"; };
+    fileManager.afterCopy = GetParam().spoil;
     folder.file("src/Tree/inner/deep.bin", "complete");
+    fs::create_symlink("inner/deep.bin", folder.root() / "src/Tree/link");
     const auto destination = folder.folder("dst");
 
     const auto result = performFinderMoveBatch(plan({folder.root() / "src/Tree"}, destination), fileManager);
@@ -131,7 +143,23 @@ TEST_F(FinderMoveBatchTest, ACopyThatDiffersFromTheOriginalIsDiscardedAndTheOrig
     EXPECT_NE(result.failures[0].message.find("verify copy"), std::string::npos) << result.failures[0].message;
     EXPECT_FALSE(fs::exists(destination / "Tree"));
     EXPECT_EQ(FinderTestFolder::read(folder.root() / "src/Tree/inner/deep.bin"), "complete");
+    EXPECT_EQ(fs::read_symlink(folder.root() / "src/Tree/link"), "inner/deep.bin");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, FinderMoveBatchSpoiledCopy,
+    ::testing::Values(
+        CopySpoiler{"Truncated", [](const fs::path& copy) { std::ofstream(copy / "inner/deep.bin") << "torn"; }},
+        CopySpoiler{"SameSizeOtherBytes",
+                    [](const fs::path& copy) { std::ofstream(copy / "inner/deep.bin") << "COMPLETE"; }},
+        CopySpoiler{"LinkToAnotherTargetOfTheSameLength",
+                    [](const fs::path& copy) {
+                        fs::remove(copy / "link");
+                        fs::create_symlink("inner/deep.bak", copy / "link");
+                    }},
+        CopySpoiler{"AnEntryMissing", [](const fs::path& copy) { fs::remove(copy / "inner/deep.bin"); }},
+        CopySpoiler{"AnEntryTooMany", [](const fs::path& copy) { std::ofstream(copy / "inner/stray") << "x"; }}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FinderMoveBatchTest, ACrossDeviceTargetTakenMeanwhileIsNotReplaced)
 {

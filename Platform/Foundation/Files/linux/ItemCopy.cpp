@@ -5,7 +5,6 @@
 #include "Platform/Foundation/Files/linux/UniqueFd.h"
 
 #include <cerrno>
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -56,13 +55,7 @@ void copyFile(const fs::path& from, const struct stat& source, const fs::path& d
 
 void copyLink(const fs::path& from, const struct stat& source, const fs::path& destination)
 {
-    std::string target(static_cast<std::size_t>(source.st_size > 0 ? source.st_size : PATH_MAX) + 1, '\0');
-    const ssize_t length = ::readlink(from.c_str(), target.data(), target.size());
-    if (length < 0)
-        throw FileError::fromErrno(errno, "read link", from);
-    if (static_cast<std::size_t>(length) == target.size())
-        throw FileError::fromErrno(ENAMETOOLONG, "read link", from);
-    target.resize(static_cast<std::size_t>(length));
+    const std::string target = readLinkTarget(from, source.st_size);
     if (::symlink(target.c_str(), destination.c_str()) != 0)
         throw FileError::fromErrno(errno, "create link", destination);
 }

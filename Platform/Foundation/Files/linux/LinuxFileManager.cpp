@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -178,6 +179,46 @@ std::string LinuxFileManager::readFile(const fs::path& path) const
         if (got == 0)
             return content;
         content.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool LinuxFileManager::contentsEqual(const fs::path& first, const fs::path& second) const
+{
+    struct stat firstStatus {};
+    struct stat secondStatus {};
+    if (::lstat(first.c_str(), &firstStatus) != 0)
+        throw FileError::fromErrno(errno, "compare", first);
+    if (::lstat(second.c_str(), &secondStatus) != 0)
+        throw FileError::fromErrno(errno, "compare", second);
+    if (S_ISLNK(firstStatus.st_mode) && S_ISLNK(secondStatus.st_mode))
+        return posix::readLinkTarget(first, firstStatus.st_size) ==
+               posix::readLinkTarget(second, secondStatus.st_size);
+    if (!S_ISREG(firstStatus.st_mode) || !S_ISREG(secondStatus.st_mode) ||
+        firstStatus.st_size != secondStatus.st_size)
+        return false;
+
+    const UniqueFd firstFd(::open(first.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!firstFd.isOpen())
+        throw FileError::fromErrno(errno, "open", first);
+    const UniqueFd secondFd(::open(second.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!secondFd.isOpen())
+        throw FileError::fromErrno(errno, "open", second);
+    std::vector<char> firstChunk(1 << 16);
+    std::vector<char> secondChunk(firstChunk.size());
+    for (;;) {
+        const ssize_t firstGot = posix::readUpTo(firstFd.get(), firstChunk.data(), firstChunk.size());
+        if (firstGot < 0)
+            throw FileError::fromErrno(errno, "read", first);
+        const ssize_t secondGot = posix::readUpTo(secondFd.get(), secondChunk.data(), secondChunk.size());
+        if (secondGot < 0)
+            throw FileError::fromErrno(errno, "read", second);
+        // Either file may change while it is read; unequal lengths then
+        // count as different content.
+        if (firstGot != secondGot ||
+            !std::equal(firstChunk.begin(), firstChunk.begin() + firstGot, secondChunk.begin()))
+            return false;
+        if (firstGot == 0)
+            return true;
     }
 }
 

@@ -28,6 +28,7 @@ public:
     std::filesystem::path realpath(const std::filesystem::path& path) const override;
     std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::path& path) const override;
     std::string readFile(const std::filesystem::path& path) const override;
+    bool contentsEqual(const std::filesystem::path& first, const std::filesystem::path& second) const override;
 
     void createDirectory(const std::filesystem::path& path, bool withIntermediates, mode_t mode = 0755) override;
     void createFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644) override;

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Identifiers/Uuid.h"
 
 #include <cerrno>
+#include <climits>
 #include <memory>
 #include <system_error>
 
@@ -32,6 +33,37 @@ int writeAll(int fd, std::string_view bytes)
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
+}
+
+ssize_t readUpTo(int fd, char* buffer, std::size_t size)
+{
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = ::read(fd, buffer + filled, size - filled);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(filled);
+}
+
+std::string readLinkTarget(const std::filesystem::path& link, off_t sizeHint)
+{
+    // One byte more than expected, so a target that grew since the lstat
+    // shows up as a full buffer instead of being cut short.
+    std::string target(static_cast<std::size_t>(sizeHint > 0 ? sizeHint : PATH_MAX) + 1, '\0');
+    const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
+    if (length < 0)
+        throw FileError::fromErrno(errno, "read link", link);
+    if (static_cast<std::size_t>(length) == target.size())
+        throw FileError::fromErrno(ENAMETOOLONG, "read link", link);
+    target.resize(static_cast<std::size_t>(length));
+    return target;
 }
 
 std::vector<std::string> directoryEntryNames(const std::filesystem::path& directory)

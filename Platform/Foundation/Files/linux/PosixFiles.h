@@ -14,6 +14,12 @@
 namespace platform::posix {
 
 int writeAll(int fd, std::string_view bytes);
+// Reads until `size` bytes are in `buffer` or the file ends; the count read,
+// or -1 with errno set.
+ssize_t readUpTo(int fd, char* buffer, std::size_t size);
+// The target text of a symbolic link whose lstat size is `sizeHint`; throws
+// FileError("read link", ...).
+std::string readLinkTarget(const std::filesystem::path& link, off_t sizeHint);
 // Names in a directory, without "." and "..", in the order the file system
 // gives them; throws FileError("list directory", ...).
 std::vector<std::string> directoryEntryNames(const std::filesystem::path& directory);

@@ -215,6 +215,41 @@ TEST_F(ItemOperationsTest, FailedTreeCopyLeavesNothingAtTheTarget)
     EXPECT_EQ(files.contentsOfDirectory(root), (std::vector<fs::path>{root / "home", source}));
 }
 
+TEST_F(ItemOperationsTest, ContentsEqualComparesEveryByteOfFilesAndTheTargetTextOfLinks)
+{
+    // Several read chunks long, so a difference in the last chunk counts.
+    const std::string large(300000, 'x');
+    std::string lastByteDiffers = large;
+    lastByteDiffers.back() = 'y';
+    files.createFile(root / "large", large);
+    files.createFile(root / "large-copy", large);
+    files.createFile(root / "large-last-byte", lastByteDiffers);
+    files.createFile(root / "large-shorter", large.substr(1));
+    files.createFile(root / "empty", "");
+    files.createFile(root / "empty-copy", "");
+    fs::create_symlink("targets/one", root / "link");
+    fs::create_symlink("targets/one", root / "link-copy");
+    fs::create_symlink("targets/two", root / "link-same-length");
+    fs::create_symlink(root / "large", root / "link-to-large");
+    files.createDirectory(root / "folder", false);
+
+    struct Pair {
+        const char* first;
+        const char* second;
+        bool equal;
+    };
+    for (const Pair& pair : {Pair{"large", "large-copy", true}, Pair{"large", "large-last-byte", false},
+                             Pair{"large", "large-shorter", false}, Pair{"empty", "empty-copy", true},
+                             Pair{"link", "link-copy", true}, Pair{"link", "link-same-length", false},
+                             Pair{"large", "link-to-large", false}, Pair{"folder", "folder", false}})
+        EXPECT_EQ(files.contentsEqual(root / pair.first, root / pair.second), pair.equal)
+            << pair.first << " / " << pair.second;
+
+    const FileError missing = errorOf([&] { files.contentsEqual(root / "large", root / "missing"); });
+    EXPECT_EQ(missing.code(), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(missing.path(), root / "missing");
+}
+
 TEST_F(ItemOperationsTest, RemoveTakesAwayATreeAndReportsAMissingItem)
 {
     files.createDirectory(root / "tree" / "sub", true);
