@@ -72,6 +72,11 @@ void copyDirectory(const fs::path& from, const struct stat& source, const fs::pa
             throw FileError::fromErrno(errno, "copy", child);
         copyItemInto(child, status, destination / name);
     }
+    // The entries, links and empty folders among them, must be on disk as
+    // much as the files' bytes before a move removes the original; synced
+    // while the folder is still ours to open.
+    if (const int error = fsyncDirectory(destination))
+        throw FileError::fromErrno(error, "fsync directory", destination);
     if (::chmod(destination.c_str(), source.st_mode & 07777) != 0)
         throw FileError::fromErrno(errno, "set permissions", destination);
     const timespec times[2] = {source.st_atim, source.st_mtim};

@@ -9,7 +9,7 @@ namespace platform::posix {
 // Copies the item at `from` (whose lstat is `source`) to `destination`,
 // which must not exist: a regular file with its content, permission bits and
 // times (written through to disk), a symbolic link as a link, a directory
-// with everything below it. Other kinds of item are refused with ENOTSUP.
+// with everything below it (its entries synced to disk too). Other kinds of item are refused with ENOTSUP.
 // Throws FileError naming the step; cleaning up a partial copy is the
 // caller's.
 void copyItemInto(const std::filesystem::path& from, const struct stat& source,
