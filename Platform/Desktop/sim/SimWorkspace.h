@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Platform/Desktop/Workspace.h"
+#include "Platform/Desktop/sim/SimObserverList.h"
 
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,20 +40,13 @@ public:
     void postActivationWithoutApplication();
 
 private:
-    struct Observer;
-    // Shared with the subscriptions, which may outlive the workspace.
-    struct State {
-        std::mutex mutex;
-        std::optional<RunningApplication> frontmost;
-        std::vector<RunningApplication> running; // launch order
-        std::map<std::uint64_t, std::shared_ptr<Observer>> observers;
-        std::uint64_t nextId = 1;
-    };
-    void notify(const std::optional<RunningApplication>& application);
-    // Under the state's lock.
+    // Under mutex_.
     void launchLocked(const RunningApplication& application);
 
-    const std::shared_ptr<State> state_ = std::make_shared<State>();
+    mutable std::mutex mutex_;
+    std::optional<RunningApplication> frontmost_;
+    std::vector<RunningApplication> running_; // launch order
+    SimObserverList<std::optional<RunningApplication>> activationObservers_;
 };
 
 } // namespace platform
