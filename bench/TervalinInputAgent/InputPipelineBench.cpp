@@ -9,9 +9,10 @@
 // median and the 99th percentile per event; the clock's own cost is reported
 // beside them (the figures include it). Heap allocations are counted with a
 // replaced operator new around each handler call; "allocations" is the total
-// over the whole run. Ordinary typing, clicks and scrolling must allocate
-// nothing; the hot keys allocate by nature (a notification, a request queued
-// for the window agent), and are timed apart.
+// over the whole run. Ordinary typing and scrolling must allocate nothing.
+// The hot keys allocate by nature (a notification, a request queued for the
+// window agent), and so does a left-button press: the Dock-click watcher
+// hands the question of what was clicked to its own queue.
 
 #include "bench/TervalinInputAgent/AllocationCounter.h"
 
