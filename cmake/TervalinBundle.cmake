@@ -3,18 +3,28 @@
 set(TERVALIN_BUNDLE_DIR "${CMAKE_BINARY_DIR}/Tervalin.app" CACHE INTERNAL "")
 set(TERVALIN_BUNDLE_CONTENTS "${TERVALIN_BUNDLE_DIR}/Contents" CACHE INTERNAL "")
 
-# tervalin_bundle_program(<target> MAIN)          -> Contents/MacOS/<target>
-# tervalin_bundle_program(<target> LOGIN_ITEM)    -> Contents/Library/LoginItems/<target>.app/Contents/MacOS/<target>
-# tervalin_bundle_program(<target> PLUGIN)        -> Contents/PlugIns/<target>.appex/Contents/MacOS/<target>
+# tervalin_bundle_program(<target> MAIN [IDENTIFIER <id>])       -> Contents/MacOS/<target>
+# tervalin_bundle_program(<target> LOGIN_ITEM [IDENTIFIER <id>]) -> Contents/Library/LoginItems/<target>.app/Contents/MacOS/<target>
+# tervalin_bundle_program(<target> PLUGIN [IDENTIFIER <id>])     -> Contents/PlugIns/<target>.appex/Contents/MacOS/<target>
+#
+# With an IDENTIFIER the program's bundle gets its information dictionary,
+# Contents/Info.plist beside the MacOS folder, naming the bundle and this
+# project's version as both its release and its build; the program reads its
+# version from there.
 function(tervalin_bundle_program target kind)
+  cmake_parse_arguments(ARG "" "IDENTIFIER" "" ${ARGN})
   if(kind STREQUAL "MAIN")
-    set(dir "${TERVALIN_BUNDLE_CONTENTS}/MacOS")
+    set(contents "${TERVALIN_BUNDLE_CONTENTS}")
   elseif(kind STREQUAL "LOGIN_ITEM")
-    set(dir "${TERVALIN_BUNDLE_CONTENTS}/Library/LoginItems/${target}.app/Contents/MacOS")
+    set(contents "${TERVALIN_BUNDLE_CONTENTS}/Library/LoginItems/${target}.app/Contents")
   elseif(kind STREQUAL "PLUGIN")
-    set(dir "${TERVALIN_BUNDLE_CONTENTS}/PlugIns/${target}.appex/Contents/MacOS")
+    set(contents "${TERVALIN_BUNDLE_CONTENTS}/PlugIns/${target}.appex/Contents")
   else()
     message(FATAL_ERROR "unknown bundle kind ${kind}")
   endif()
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dir}")
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${contents}/MacOS")
+  if(ARG_IDENTIFIER)
+    set(TERVALIN_BUNDLE_IDENTIFIER "${ARG_IDENTIFIER}")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/Info.plist.in" "${contents}/Info.plist" @ONLY)
+  endif()
 endfunction()

@@ -44,11 +44,13 @@ struct InputAgentServiceParts {
     platform::Scheduler& scheduler;
 
     // The agent bundle's short version string and build number; none when
-    // its information dictionary has no text for them.
+    // its information dictionary (Info.plist) has no text for them.
     std::optional<std::string> shortVersion;
     std::optional<std::string> buildVersion;
 
-    // The parts of a running agent. The service keeps them alive.
+    // The parts of a running agent. The service keeps them alive. The
+    // versions come from the Info.plist of the input agent's bundle in the
+    // installation of `backends.ipcEnvironment`, read once, here.
     static InputAgentServiceParts of(std::shared_ptr<InputConfigRuntime> runtime,
                                      std::shared_ptr<HIDPointerController> pointerController,
                                      std::shared_ptr<EventSourceSupervisor> supervisor,

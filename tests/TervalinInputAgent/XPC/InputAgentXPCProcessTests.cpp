@@ -94,6 +94,8 @@ protected:
 TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTellsTheWindowAgentOfTheKillSwitch)
 {
     const auto agentProgram = bundle.install(INPUT_AGENT_PATH, inputAgent);
+    // The agent's bundle as the build made it: <bundle>/Contents/Info.plist.
+    fs::copy_file(INPUT_AGENT_INFO_PLIST, agentProgram.parent_path().parent_path() / "Info.plist");
     const auto window = start(bundle.install(FAKE_WINDOW_AGENT_PROGRAM, windowAgent));
     ASSERT_TRUE(window->waitForLine("ready"));
     const auto agent = start(agentProgram);
@@ -105,7 +107,8 @@ TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTe
     ASSERT_TRUE(health.has_value()) << ask(*application, "health");
     EXPECT_EQ(health->agentID, "input-agent");
     EXPECT_EQ(health->protocolVersion, 5);
-    EXPECT_EQ(health->appVersion, "unknown");
+    EXPECT_EQ(health->appVersion, TERVALIN_VERSION);
+    EXPECT_EQ(health->build, TERVALIN_VERSION);
     EXPECT_EQ(health->processID, agent->pid());
     EXPECT_EQ(health->configSchemaVersion, 7);
     EXPECT_EQ(health->accessibilityPermission, true);
