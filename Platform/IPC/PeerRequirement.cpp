@@ -40,12 +40,18 @@ private:
 
 std::string errorText(int error) { return std::strerror(error); }
 
+// The pid is looked up again only on a kernel that cannot name the peer
+// itself. Any other failure of SO_PEERPIDFD (typically: the peer has already
+// been reaped) is final, because by then the pid may belong to another
+// process that a lookup would wrongly vouch for.
 int peerPidfd(int socket, pid_t pid)
 {
     int pidfd = -1;
     socklen_t length = sizeof pidfd;
-    if (::getsockopt(socket, SOL_SOCKET, SO_PEERPIDFD, &pidfd, &length) == 0 && length == sizeof pidfd && pidfd >= 0)
-        return pidfd;
+    if (::getsockopt(socket, SOL_SOCKET, SO_PEERPIDFD, &pidfd, &length) == 0)
+        return length == sizeof pidfd ? pidfd : -1;
+    if (errno != ENOPROTOOPT)
+        return -1;
     return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 }
 
@@ -85,6 +91,11 @@ std::optional<struct stat> trustedProgram(const std::filesystem::path& root, con
         }
         if (!ownedSafely(status)) {
             problem = current.string() + " is writable by other users or has a foreign owner";
+            return false;
+        }
+        // Whoever ran such a program would speak with its owner's identity.
+        if (last && (status.st_mode & (S_ISUID | S_ISGID)) != 0) {
+            problem = current.string() + " is set-user-id or set-group-id";
             return false;
         }
         return true;

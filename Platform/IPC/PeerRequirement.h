@@ -23,25 +23,35 @@ struct PeerVerdict {
 //
 // The check, for a connected Unix stream socket:
 //  1. SO_PEERCRED: the peer's uid must be our effective uid.
-//  2. A pidfd for the peer: SO_PEERPIDFD where the kernel has it (the process
-//     that connected, even if its pid has been reused since), otherwise
-//     pidfd_open on the credential's pid.
+//  2. A pidfd for the peer: SO_PEERPIDFD where the kernel has it (Linux 6.5
+//     and later: the very process that connected, even if its pid has been
+//     reused since); only on a kernel without it, pidfd_open on the
+//     credential's pid, taken at once after accept.
 //  3. The peer's executable: stat of /proc/<pid>/exe, compared by device and
-//     inode with each allowed program inside the bundle.
+//     inode with each allowed program inside the bundle. The link names the
+//     file the process runs, not a path: a program replaced or deleted after
+//     the peer started no longer matches. Unless we are privileged, the
+//     kernel lets us read it only when the process's real, effective and
+//     saved ids are all ours and it is dumpable, so a set-user-id process
+//     started by another user is refused here.
 //  4. After reading it, the pidfd must still show a living process and the
 //     socket must still be connected. A living process keeps its pid, so the
-//     executable read in step 3 was that process's; and with pidfd_open a pid
-//     reused after the peer died cannot pass, because the peer's death has
-//     closed its end of the socket.
+//     executable read in step 3 was that process's.
 //  5. Each allowed program is found without following symbolic links: every
 //     directory from the bundle root down, and the program file, must be
-//     owned by root or by us and be writable by neither group nor others.
+//     owned by root or by us and be writable by neither group nor others,
+//     and the program must not be set-user-id or set-group-id.
 //
-// Residual risk, accepted: credentials are taken when the connection was
-// made. A checked peer that later executes another program, or hands its
-// socket to another process (fork, descriptor passing), keeps talking with
-// the identity it had. Only processes of the same user can do this, and they
-// could equally run the genuine programs themselves.
+// Residual risk, accepted: the checks keep out other users and programs that
+// are not ours; they are no boundary against other processes of the same
+// user. Credentials are taken when the connection was made, so a checked
+// peer that later executes another program, or hands its socket to another
+// process (fork, descriptor passing), keeps talking with the identity it had;
+// on a kernel without SO_PEERPIDFD, a peer that dies between connecting and
+// step 2 after passing its socket on could have its pid reused by a genuine
+// program. Only processes of the same user can do any of this, and they can
+// as easily run a genuine program under a debugger or with a preloaded
+// library.
 class PeerRequirement {
 public:
     // Admits no peer at all.

@@ -211,13 +211,29 @@ TEST_F(BundlePermissions, RefusesWhenAnyDirectoryOfTheBundleIsWritableByOthers)
     }
 }
 
-TEST_F(BundlePermissions, RefusesWhenTheProgramFileIsWritableByOthers)
+// Writable by others, anyone could put another program there; set-user-id
+// or set-group-id, anyone who runs it would speak with our identity.
+TEST_F(BundlePermissions, RefusesAProgramFileThatOthersCanWriteOrThatRunsWithItsOwnersIdentity)
 {
     struct stat original {};
     ::stat((root_ / program_).c_str(), &original);
-    ::chmod((root_ / program_).c_str(), 0777);
-    EXPECT_FALSE(check().admitted);
+    for (const mode_t mode : {0777, 0775, 04755, 02755}) {
+        ASSERT_EQ(::chmod((root_ / program_).c_str(), mode), 0);
+        const auto verdict = check();
+        EXPECT_FALSE(verdict.admitted) << "mode " << std::oct << mode;
+        EXPECT_NE(verdict.reason.find((root_ / program_).string()), std::string::npos) << verdict.reason;
+    }
     ::chmod((root_ / program_).c_str(), original.st_mode & 07777);
+    EXPECT_TRUE(check().admitted);
+}
+
+TEST_F(BundlePermissions, RefusesAProgramThatIsASymbolicLinkEvenToTheRightFile)
+{
+    std::filesystem::remove(root_ / program_);
+    std::filesystem::create_symlink(testing::testExecutable(), root_ / program_);
+    const auto verdict = check();
+    EXPECT_FALSE(verdict.admitted);
+    EXPECT_NE(verdict.reason.find("is not a regular file"), std::string::npos) << verdict.reason;
 }
 
 TEST_F(BundlePermissions, RefusesAPathThatGoesThroughASymbolicLink)
