@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace vantrel::ipc {
@@ -120,6 +122,34 @@ TEST_F(AgentProcesses, AnAgentCopiedOutsideTheBundleIsRefusedByTheApplication)
     agent->closeInput();
     EXPECT_FALSE(agent->waitForLine([](const std::string& line) { return line.rfind("received", 0) == 0; },
                                     std::chrono::milliseconds(200)));
+}
+
+// The check is on the file the agent runs, not on the name it was started
+// by: once that name holds another file, or none, the running agent is no
+// longer the installed program.
+TEST_F(AgentProcesses, AnAgentWhoseProgramWasReplacedOrRemovedAfterItStartedIsRefused)
+{
+    const auto program = installed_.at(windowAgent);
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"replaced",
+         [&] {
+             const auto fresh = program.string() + ".new";
+             std::filesystem::copy_file(VANTREL_IPC_TEST_PEER, fresh);
+             ::chmod(fresh.c_str(), 0755);
+             std::filesystem::rename(fresh, program);
+         }},
+        {"removed", [&] { std::filesystem::remove(program); }},
+    };
+    for (const auto& [name, change] : changes) {
+        bundle_.install(VANTREL_IPC_TEST_PEER, windowAgent);
+        auto agent = startAgent(windowAgent, {"serve", "--role", "window-agent"});
+        change();
+        auto application = start(installed_.at(mainApp), {"call", "--service", "window-agent"});
+        application->writeLine("call ping:");
+        expectAnswer(*application, AgentOperation::ping, "none");
+        EXPECT_TRUE(application->waitForErrorLine("Refused the listener of com.caldremon.tervalin.window-agent.xpc"))
+            << name;
+    }
 }
 
 TEST_F(AgentProcesses, ABundleThatOtherUsersCanWriteToAdmitsNoOne)
