@@ -73,6 +73,29 @@ constexpr std::array<SectionCoding, 13> sectionCodings{{
      encodeSection<&VantrelConfig::clipboard>},
 }};
 
+// Normalisation sorts and de-duplicates the known devices, so the kept
+// entries still name the positions and elements of the list as it was read.
+// Writing is unaffected (entries with an identity are matched by it), but a
+// record saved and read back would capture them at their new positions and
+// compare unequal to the one saved. Capturing once more, from what the record
+// would write against the normalised sections, gives exactly what that
+// reload captures.
+void rebasePreservedFields(VantrelConfig& config)
+{
+    auto& nestedExtras = VantrelConfigCoding::nestedExtras(config);
+    for (const auto& section : sectionCodings) {
+        auto preserved = nestedExtras.find(section.key);
+        if (preserved == nestedExtras.end())
+            continue;
+        Value baseline = section.encode(config);
+        Value written = applyPreservedFields(preserved->second, baseline);
+        if (auto rebased = capturePreservedFields(written, baseline))
+            preserved->second = std::move(*rebased);
+        else
+            nestedExtras.erase(preserved);
+    }
+}
+
 VantrelConfig decodeDocument(const Value& document)
 {
     if (!document.isObject())
@@ -96,7 +119,8 @@ VantrelConfig decodeDocument(const Value& document)
     }
 
     // Captured against the sections exactly as decoded, before migration and
-    // normalisation change them.
+    // normalisation change them, so each raw element is paired with the
+    // element it was decoded into.
     auto& nestedExtras = VantrelConfigCoding::nestedExtras(config);
     for (const auto& section : sectionCodings) {
         const Value* raw = document.find(section.key);
@@ -108,6 +132,7 @@ VantrelConfig decodeDocument(const Value& document)
 
     migrateConfigSchema(config);
     normalizeConfig(config);
+    rebasePreservedFields(config);
     return config;
 }
 

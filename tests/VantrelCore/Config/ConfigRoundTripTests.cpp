@@ -67,6 +67,49 @@ TEST(ConfigRoundTrip, UnknownMembersSurviveEditsOfTheKnownFields)
               Value(7));
 }
 
+// A pointer section whose known devices are out of order and repeat one
+// stableID, with unknown members inside the devices, so normalisation moves
+// and drops elements that carry kept members.
+std::string pointerWithDevices(const std::string& devices)
+{
+    return R"({"pointer":{"defaults":{
+        "mouse":{"scrollDirection":"windows","scrollSpeed":1,"horizontalScrollReversed":true,"steppedScrolling":true,
+                 "flatPointer":false,"sensitivity":1},
+        "trackpad":{"scrollDirection":"mac","scrollSpeed":1,"horizontalScrollReversed":false,"steppedScrolling":false,
+                    "flatPointer":false,"sensitivity":1}},
+        "knownDevices":)" +
+           devices + "}}";
+}
+
+TEST(ConfigRoundTrip, SavedAndReloadedRecordEqualsTheOneSaved)
+{
+    const std::string document = pointerWithDevices(R"([
+        {"signature":{"stableID":"t","deviceClass":"trackpad"},"displayName":"Pad","seen":1},
+        {"signature":{"stableID":"m10","deviceClass":"mouse","port":"A"},"displayName":"Mouse 10"},
+        {"signature":{"stableID":"m2","deviceClass":"mouse"},"displayName":"Mouse 2","seen":2},
+        {"signature":{"stableID":"m2","deviceClass":"mouse"},"displayName":"Mouse 2 again","seen":3}])");
+    VantrelConfig loaded = decodeConfig(document);
+    std::string saved = encodeConfig(loaded);
+    VantrelConfig reloaded = decodeConfig(saved);
+
+    EXPECT_EQ(reloaded, loaded);
+    EXPECT_EQ(encodeConfig(reloaded), saved);
+    // The members still follow their devices into the sorted order.
+    const auto& devices = at(encodeConfigValue(loaded), {"pointer", "knownDevices"}).asArray();
+    ASSERT_EQ(devices.size(), 3u);
+    EXPECT_EQ(at(devices[0], {"seen"}), Value(2));
+    EXPECT_EQ(at(devices[1], {"signature", "port"}), Value("A"));
+    EXPECT_EQ(at(devices[2], {"seen"}), Value(1));
+}
+
+TEST(ConfigRoundTrip, DocumentsDifferingOnlyInTheOrderOfKnownDevicesDecodeEqual)
+{
+    const char* mouse = R"({"signature":{"stableID":"m","deviceClass":"mouse"},"displayName":"M","seen":1})";
+    const char* trackpad = R"({"signature":{"stableID":"t","deviceClass":"trackpad"},"displayName":"T","seen":2})";
+    EXPECT_EQ(decodeConfig(pointerWithDevices(std::string("[") + trackpad + "," + mouse + "]")),
+              decodeConfig(pointerWithDevices(std::string("[") + mouse + "," + trackpad + "]")));
+}
+
 TEST(ConfigRoundTrip, DocumentsDifferingOnlyInANestedUnknownMemberDecodeUnequal)
 {
     VantrelConfig plain = decodeConfig(R"({"taskbar":{"enabled":false}})");
