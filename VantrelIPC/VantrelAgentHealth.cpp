@@ -3,38 +3,63 @@
 #include "Platform/Json/JsonParser.h"
 #include "Platform/Json/JsonWriter.h"
 
+#include <charconv>
 #include <limits>
 
 namespace vantrel::ipc {
 
 namespace {
 
-template <typename T>
-void putOptional(platform::json::Object& object, const char* key, const std::optional<T>& value)
-{
-    if (value)
-        object.emplace(key, platform::json::Value(*value));
-}
+// Writes the members of one object in the order they are given. Member
+// names are plain identifiers and go out as they are; strings and the
+// uptime go through the JSON writer, which owns escaping and the forms of
+// floating numbers.
+class OrderedObjectWriter {
+public:
+    explicit OrderedObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
+
+    void member(std::string_view key, const std::string& value) { raw(key, written(platform::json::Value(value))); }
+    void member(std::string_view key, double value) { raw(key, written(platform::json::Value(value))); }
+    void member(std::string_view key, bool value) { raw(key, value ? "true" : "false"); }
+    void member(std::string_view key, std::int64_t value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        raw(key, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
+
+    // An absent value makes no member at all, never a null.
+    template <typename T>
+    void optionalMember(std::string_view key, const std::optional<T>& value)
+    {
+        if (value)
+            member(key, *value);
+    }
+
+    void finish() { out_ += '}'; }
+
+private:
+    static std::string written(const platform::json::Value& value)
+    {
+        return platform::json::write(value, platform::json::WriteStyle::compact);
+    }
+
+    void raw(std::string_view key, std::string_view value)
+    {
+        if (!first_)
+            out_ += ',';
+        first_ = false;
+        out_ += '"';
+        out_ += key;
+        out_ += "\":";
+        out_ += value;
+    }
+
+    std::string& out_;
+    bool first_ = true;
+};
 
 } // namespace
-
-platform::json::Value encode(const VantrelAgentHealth& health)
-{
-    platform::json::Object object;
-    object.emplace("agentID", health.agentID);
-    object.emplace("protocolVersion", health.protocolVersion);
-    object.emplace("appVersion", health.appVersion);
-    object.emplace("build", health.build);
-    object.emplace("processID", health.processID);
-    object.emplace("uptimeSeconds", health.uptimeSeconds);
-    object.emplace("configSchemaVersion", health.configSchemaVersion);
-    putOptional(object, "runtimeKillSwitchEngaged", health.runtimeKillSwitchEngaged);
-    putOptional(object, "runtimeStatus", health.runtimeStatus);
-    putOptional(object, "inputMonitoringPermission", health.inputMonitoringPermission);
-    putOptional(object, "accessibilityPermission", health.accessibilityPermission);
-    putOptional(object, "screenRecordingPermission", health.screenRecordingPermission);
-    return platform::json::Value(std::move(object));
-}
 
 VantrelAgentHealth decodeAgentHealth(const platform::json::Reader& reader)
 {
@@ -58,7 +83,23 @@ VantrelAgentHealth decodeAgentHealth(const platform::json::Reader& reader)
 
 std::string encodeAgentHealthData(const VantrelAgentHealth& health)
 {
-    return platform::json::write(encode(health), platform::json::WriteStyle::compact);
+    std::string out;
+    out.reserve(384);
+    OrderedObjectWriter object(out);
+    object.member("agentID", health.agentID);
+    object.member("protocolVersion", health.protocolVersion);
+    object.member("appVersion", health.appVersion);
+    object.member("build", health.build);
+    object.member("processID", std::int64_t{health.processID});
+    object.member("uptimeSeconds", health.uptimeSeconds);
+    object.member("configSchemaVersion", health.configSchemaVersion);
+    object.optionalMember("runtimeKillSwitchEngaged", health.runtimeKillSwitchEngaged);
+    object.optionalMember("runtimeStatus", health.runtimeStatus);
+    object.optionalMember("inputMonitoringPermission", health.inputMonitoringPermission);
+    object.optionalMember("accessibilityPermission", health.accessibilityPermission);
+    object.optionalMember("screenRecordingPermission", health.screenRecordingPermission);
+    object.finish();
+    return out;
 }
 
 std::optional<VantrelAgentHealth> decodeAgentHealthData(std::string_view data)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Platform/Json/JsonReader.h"
-#include "Platform/Json/JsonValue.h"
 #include "VantrelIPC/ServiceNames.h"
 
 #include <cstdint>
@@ -34,16 +33,14 @@ struct VantrelAgentHealth {
     friend bool operator==(const VantrelAgentHealth&, const VantrelAgentHealth&) = default;
 };
 
-// Seven members always, the five optional ones only when they have a value
-// (never null).
-platform::json::Value encode(const VantrelAgentHealth& health);
-
 // The seven required members must be present with their types; the optional
 // ones may be missing or null; unknown members are ignored. Throws
 // platform::json::DecodeError naming the member.
 VantrelAgentHealth decodeAgentHealth(const platform::json::Reader& reader);
 
-// The record as the compact JSON text carried in a reply. Throws
+// The record as the compact JSON text carried in a reply: the members in the
+// order of the fields above, the seven required ones always, the five
+// optional ones only when they have a value (never null). Throws
 // platform::json::WriteError for a non-finite uptime.
 std::string encodeAgentHealthData(const VantrelAgentHealth& health);
 

@@ -39,6 +39,26 @@ TEST(AgentHealth, WithoutOptionalItemsEncodesExactlySevenMembers)
     EXPECT_EQ(object.at("uptimeSeconds"), platform::json::Value(12.5));
 }
 
+TEST(AgentHealth, EncodesItsMembersInFieldOrder)
+{
+    EXPECT_EQ(encodeAgentHealthData(minimalHealth()),
+              R"({"agentID":"window-agent","protocolVersion":5,"appVersion":"1.2","build":"34","processID":4242,)"
+              R"("uptimeSeconds":12.5,"configSchemaVersion":7})");
+
+    auto health = minimalHealth();
+    health.uptimeSeconds = 3;
+    health.runtimeKillSwitchEngaged = false;
+    health.runtimeStatus = "tap \"on\" / é";
+    health.inputMonitoringPermission = true;
+    health.accessibilityPermission = false;
+    health.screenRecordingPermission = true;
+    EXPECT_EQ(encodeAgentHealthData(health),
+              R"({"agentID":"window-agent","protocolVersion":5,"appVersion":"1.2","build":"34","processID":4242,)"
+              R"("uptimeSeconds":3,"configSchemaVersion":7,"runtimeKillSwitchEngaged":false,)"
+              R"("runtimeStatus":"tap \"on\" \/ é","inputMonitoringPermission":true,"accessibilityPermission":false,)"
+              R"("screenRecordingPermission":true})");
+}
+
 TEST(AgentHealth, RoundTripsWithEveryOptionalItem)
 {
     auto health = minimalHealth();
