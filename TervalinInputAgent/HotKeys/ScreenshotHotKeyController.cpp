@@ -32,15 +32,22 @@ bool ScreenshotHotKeyController::handle(InputEventType type, const platform::Inp
 {
     if (type != InputEventType::keyDown && type != InputEventType::keyUp)
         return false;
+    const std::int64_t keyCode = SuppressedKeyUps::keyCodeOf(event);
+    // The modifiers are often let go before the key, so the key-up of a
+    // swallowed press no longer matches the chord; it goes all the same.
+    const bool owedKeyUp = type == InputEventType::keyUp && suppressedKeyUps_.consume(keyCode);
     std::string_view request = VantrelDarwinNotification::screenshotRequestedName;
     if (!vantrel::core::matchesScreenshotHotKey(event, cfg)) {
         const auto mode = vantrel::core::matchedScreenshotMode(event, cfg);
         if (!mode)
-            return false;
+            return owedKeyUp;
         request = requestOf(*mode);
     }
-    if (type == InputEventType::keyDown && event.integerValueField(InputEventField::keyboardEventAutorepeat) == 0)
-        VantrelDarwinNotification::post(notify_, request);
+    if (type == InputEventType::keyDown) {
+        suppressedKeyUps_.suppress(keyCode);
+        if (event.integerValueField(InputEventField::keyboardEventAutorepeat) == 0)
+            VantrelDarwinNotification::post(notify_, request);
+    }
     return true;
 }
 
