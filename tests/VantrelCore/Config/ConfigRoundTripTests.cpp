@@ -149,6 +149,82 @@ TEST(ConfigRoundTrip, AbsentOptionalsAreLeftOut)
     EXPECT_EQ(at(encoded, {"keyboard"}).asObject().size(), 6u);
 }
 
+// Every field away from its default, and no two neighbouring fields of one
+// kind alike, so a field written under or read from its neighbour's key shows.
+VantrelConfig recordWithEveryFieldChanged()
+{
+    VantrelConfig c;
+    c.schemaVersion = 8;
+    c.windowsMode = true;
+    c.recommendedProfileApplied = true;
+    c.onboarding = {true, 3};
+    c.pointer.defaults.mouse = {ScrollDirection::mac, 1.5, false, false, true, 0.5};
+    c.pointer.defaults.trackpad = {ScrollDirection::windows, 2.5, true, true, false, 3.0};
+    c.pointer.perDevice["usb-1"] = {ScrollDirection::mac, 0.75, true, false, true, 1.25};
+    c.pointer.knownDevices = {{{"usb-1", DeviceClass::mouse, 1133, -2, "MX", "USB"}, "Mouse"},
+                              {{"bt-7", DeviceClass::trackpad, {}, {}, {}, {}}, "Pad"}};
+    c.pointer.enabled = false;
+    c.keyboard.mode = KeyboardMode::off;
+    c.keyboard.globalChords = {{KeyboardChordID::open, false}, {KeyboardChordID::redo, true}};
+    c.keyboard.appProfiles["com.x"] = {AppKeyboardPolicy::custom, {{KeyboardChordID::find, false}}};
+    c.keyboard.defaultExclusions = {"com.y"};
+    c.keyboard.controlAltDeleteOpensActivityMonitor = false;
+    c.keyboard.killSwitch = {12, {7}};
+    c.altTab = {false, AltTabStyle::appExpose, AltTabScope::display, AltTabOrder::positional, false, true,
+                AltTabThumbnailQuality::low};
+    c.taskbar = {false,
+                 TaskbarClickBehavior::raiseOnly,
+                 false,
+                 true,
+                 {"p1", "p2"},
+                 {"o1"},
+                 false,
+                 false,
+                 TaskbarSurface::bottomStrip,
+                 TaskbarDisplayMode::everyDisplay,
+                 TaskbarPosition::left,
+                 TaskbarTint::gradient,
+                 {0.1, 0.2, 0.3, 0.4},
+                 {0.5, 0.6, 0.7, 0.8},
+                 0.25,
+                 false};
+    c.dock = {false, TaskbarClickBehavior::minimizeAll};
+    c.snapping = {false, true, false, true, false, {5}, 16, false};
+    c.launcher = {LauncherTriggerMode::hotKey, {4}, {40, {3}}, false, true, false, {"l1"}, {"r1", "r2"}, false};
+    c.tray = {false, {TrayTileID::sound, TrayTileID::bluetooth}, {false, TrayOSDPosition::center, TrayOSDStyle::compact},
+              true};
+    c.finder = {false, true, false, true, false, true, false, true};
+    c.appearance = {VantrelAccent::graphite, {true, VantrelSoundSet::minimal}, {false, true, false},
+                    WindowControlsPlacement::right};
+    c.screenshot = {false,
+                    {2, {1}},
+                    KeyboardHotKey{3, {2}},
+                    KeyboardHotKey{4, {3}},
+                    KeyboardHotKey{5, {4}},
+                    KeyboardHotKey{6, {5}},
+                    false,
+                    true,
+                    "/tmp/shots",
+                    ScreenshotFormat::jpeg,
+                    false,
+                    0.5,
+                    2.5,
+                    true,
+                    "shot ${date}",
+                    true,
+                    true};
+    c.clipboard = {false, {7, {6}}};
+    c.unknownFields.emplace("later", JSONObject{{"x", 1}});
+    return c;
+}
+
+TEST(ConfigRoundTrip, EveryFieldComesBackAsWritten)
+{
+    VantrelConfig config = recordWithEveryFieldChanged();
+    ASSERT_EQ(config.normalized(), config);
+    EXPECT_EQ(decodeConfig(encodeConfig(config)), config);
+}
+
 TEST(ConfigRoundTrip, DefaultRecordComesBackEqualWithNothingKept)
 {
     VantrelConfig decoded = decodeConfig(encodeConfig(VantrelConfig::defaults()));
