@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -60,6 +61,9 @@ void Listener::start()
     wake_.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!wake_.isValid())
         throw ListenError("cannot create the listener's wake-up descriptor");
+    reserve_.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (!reserve_.isValid())
+        throw ListenError("cannot open the listener's reserve descriptor");
     acceptThread_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -81,8 +85,11 @@ void Listener::acceptLoop()
         if (entries[1].revents != 0)
             return;
         OwnedFd connection(::accept4(listening_.socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
-        if (!connection.isValid())
+        if (!connection.isValid()) {
+            if (errno == EMFILE || errno == ENFILE)
+                turnAwayWithReserve();
             continue;
+        }
         try {
             admit(std::move(connection));
         } catch (const std::exception&) {
@@ -90,6 +97,21 @@ void Listener::acceptLoop()
             // listener keeps serving the others.
         }
     }
+}
+
+// Out of descriptors, a waiting connection cannot be taken, stays in the
+// backlog, and poll reports it again at once: the accept loop would spin for
+// as long as the shortage lasts, and the peer would wait for ever. The
+// descriptor kept in reserve makes room to take that connection and close
+// it, so the peer learns at once that it is not served.
+void Listener::turnAwayWithReserve()
+{
+    reserve_.reset();
+    OwnedFd turnedAway(::accept4(listening_.socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    turnedAway.reset();
+    reserve_.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (state_->events.connectionFailed)
+        state_->events.connectionFailed(0, "out of file descriptors: a new connection was closed unserved");
 }
 
 void Listener::admit(OwnedFd connection)

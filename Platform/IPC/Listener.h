@@ -30,7 +30,8 @@ public:
 
     struct Events {
         std::function<void(const PeerVerdict&)> peerRefused;
-        // A connection closed for a reason other than its peer hanging up.
+        // A connection closed for a reason other than its peer hanging up;
+        // `peer` is 0 for one turned away before its peer was known.
         std::function<void(pid_t peer, const std::string& reason)> connectionFailed;
     };
 
@@ -51,6 +52,7 @@ public:
 private:
     struct State;
     void acceptLoop();
+    void turnAwayWithReserve();
     void admit(OwnedFd connection);
 
     const std::filesystem::path socketPath_;
@@ -58,6 +60,7 @@ private:
     const std::shared_ptr<State> state_;
     ListeningSocket listening_;
     OwnedFd wake_;
+    OwnedFd reserve_; // freed to turn a connection away when descriptors run out
     std::thread acceptThread_;
 };
 

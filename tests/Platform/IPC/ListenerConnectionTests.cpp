@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <cstring>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -348,6 +350,59 @@ TEST_F(ListenerConnection, AClientThatNeverReadsItsAnswersIsDroppedBeforeTheyPil
     EXPECT_NE(failures_.front().find("unread"), std::string::npos) << failures_.front();
     auto connection = connect();
     EXPECT_EQ(caller_.call(*connection, "echo", {true}), std::optional<WireValue>(true));
+}
+
+// Descriptors used up until none is left, within a lowered limit; all
+// given back, and the limit restored, when the object goes.
+class DescriptorShortage {
+public:
+    DescriptorShortage()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &original_);
+        rlimit lowered = original_;
+        lowered.rlim_cur = std::min<rlim_t>(original_.rlim_cur, highestOpenDescriptor() + 16);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd = ::dup(STDERR_FILENO); fd >= 0; fd = ::dup(STDERR_FILENO))
+            taken_.emplace_back(fd);
+    }
+    ~DescriptorShortage()
+    {
+        taken_.clear();
+        ::setrlimit(RLIMIT_NOFILE, &original_);
+    }
+    DescriptorShortage(const DescriptorShortage&) = delete;
+    DescriptorShortage& operator=(const DescriptorShortage&) = delete;
+
+private:
+    static rlim_t highestOpenDescriptor()
+    {
+        rlim_t highest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            highest = std::max<rlim_t>(highest, std::stoul(entry.path().filename().string()));
+        return highest;
+    }
+
+    rlimit original_{};
+    std::vector<OwnedFd> taken_;
+};
+
+TEST_F(ListenerConnection, OutOfDescriptorsANewConnectionIsClosedAtOnceAndServingResumesAfterwards)
+{
+    startListener();
+    OwnedFd client(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socketPath().c_str());
+    {
+        const DescriptorShortage shortage;
+        ASSERT_EQ(::connect(client.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_TRUE(waitForHangUp(client.get()));
+        ASSERT_TRUE(waitForFailures(1));
+    }
+    EXPECT_NE(failures_.front().find("out of file descriptors"), std::string::npos) << failures_.front();
+    auto connection = connect();
+    EXPECT_EQ(caller_.call(*connection, "echo", {true}), std::optional<WireValue>(true));
+    EXPECT_EQ(service_.calls(), 1);
 }
 
 TEST_F(ListenerConnection, ARefusedPeerIsClosedAndNothingItSentIsDelivered)
