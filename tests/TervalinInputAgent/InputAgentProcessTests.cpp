@@ -114,13 +114,16 @@ protected:
         return count;
     }
 
-    // Every file in the shared folder with its content and modification time.
-    std::vector<std::pair<std::string, fs::file_time_type>> sharedFolder() const
+    // Every file of the user's home (the shared folder, settings, caches)
+    // with its content and modification time.
+    std::vector<std::pair<std::string, fs::file_time_type>> userFiles() const
     {
         std::vector<std::pair<std::string, fs::file_time_type>> entries;
-        for (const auto& entry : fs::directory_iterator(configURL().parent_path()))
-            entries.emplace_back(entry.path().filename().string() + "=" + read(entry.path()),
-                                 fs::last_write_time(entry.path()));
+        for (const auto& entry : fs::recursive_directory_iterator(home.home())) {
+            if (entry.is_regular_file())
+                entries.emplace_back(entry.path().string() + "=" + read(entry.path()),
+                                     fs::last_write_time(entry.path()));
+        }
         std::sort(entries.begin(), entries.end());
         return entries;
     }
@@ -141,11 +144,12 @@ TEST_F(InputAgentProcessTest, ReleasesOnStartReloadsOnNoticeAndWritesNothingWhen
     ASSERT_TRUE(eventually([&] { return logLines("Reloaded config snapshot") == 2; })) << read(log);
     ASSERT_TRUE(eventually([&] { return logLines("Event source status: running") == 1; })) << read(log);
 
-    const auto before = sharedFolder();
+    const auto before = userFiles();
+    ASSERT_FALSE(before.empty());
     const auto status = agent.stop();
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    EXPECT_EQ(sharedFolder(), before);
+    EXPECT_EQ(userFiles(), before);
     EXPECT_EQ(pauseNotices, 1);
     EXPECT_EQ(logLines(" error "), 0) << read(log);
     EXPECT_EQ(logLines(" fault "), 0) << read(log);
