@@ -1,8 +1,10 @@
 #include "Platform/UI/QtMainQueue.h"
 
+#include "Platform/UI/WorkInbox.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
@@ -10,7 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <exception>
-#include <memory>
+#include <future>
 #include <stdexcept>
 
 namespace platform {
@@ -19,17 +21,29 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-QObject* makeContext()
+QThread* applicationThread()
 {
     const QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr || QThread::currentThread() != application->thread())
         throw std::logic_error("the Qt main queue is made on the thread of the QCoreApplication");
-    return new QObject();
+    return application->thread();
+}
+
+// Runs what waits in the inbox, in order, until the inbox is closed: work
+// that releases the queue drops everything behind it.
+void drain(const std::shared_ptr<WorkInbox>& inbox)
+{
+    for (auto& work : inbox->takeAll()) {
+        if (!inbox->isOpen())
+            return;
+        work();
+    }
 }
 
 // Starts a single-shot timer for whatever is left until `due`. Qt counts
 // timer intervals in int milliseconds, so a longer wait is covered by a chain
-// of timers, each checking the clock again when it fires.
+// of timers, each checking the clock again when it fires. Called on the main
+// thread only; the timers belong to `context` and end with it.
 void armTimer(QObject* context, SteadyClock::time_point due, WorkItem item, std::function<void()> work)
 {
     if (item.isCancelled())
@@ -48,44 +62,53 @@ void armTimer(QObject* context, SteadyClock::time_point due, WorkItem item, std:
 
 } // namespace
 
-QtMainQueue::QtMainQueue() : context_(makeContext()) {}
+QtMainQueue::QtMainQueue()
+    : mainThread_(applicationThread()), inbox_(std::make_shared<WorkInbox>()), context_(new QObject())
+{
+    auto* notifier = new QSocketNotifier(inbox_->wakeDescriptor(), QSocketNotifier::Read, context_);
+    QObject::connect(notifier, &QSocketNotifier::activated, context_, [inbox = inbox_] { drain(inbox); });
+}
 
 QtMainQueue::~QtMainQueue()
 {
+    // Dropped at the end of the destructor, after the lock is released:
+    // what the work holds may reach for other queues on the way out.
+    const auto dropped = inbox_->close();
     if (isCurrent())
         delete context_;
     else
         context_->deleteLater();
 }
 
-void QtMainQueue::post(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(context_, std::move(work), Qt::QueuedConnection);
-}
-
-void QtMainQueue::async(std::function<void()> work) { post(std::move(work)); }
+void QtMainQueue::async(std::function<void()> work) { inbox_->put(std::move(work)); }
 
 WorkItem QtMainQueue::asyncAfter(Duration delay, std::function<void()> work)
 {
     WorkItem item = WorkItem::create();
     if (delay <= Duration::zero()) {
-        // Posted like async, so it keeps its place among async work.
-        post([item, work = std::move(work)] {
+        // Put like async, so it keeps its place among async work.
+        inbox_->put([item, work = std::move(work)] {
             if (!item.isCancelled())
                 work();
         });
         return item;
     }
     const auto due = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(delay);
+    // A timer that fires after the queue went on another thread finds the
+    // inbox closed and drops the work.
+    auto guarded = [inbox = inbox_, work = std::move(work)] {
+        if (inbox->isOpen())
+            work();
+    };
     // Timers belong to the thread that starts them, so one asked for from
     // another thread is started on the main thread.
-    auto start = [context = context_, due, item, work = std::move(work)]() mutable {
-        armTimer(context, due, std::move(item), std::move(work));
+    auto start = [context = context_, due, item, guarded = std::move(guarded)]() mutable {
+        armTimer(context, due, std::move(item), std::move(guarded));
     };
     if (isCurrent())
         start();
     else
-        post(std::move(start));
+        inbox_->put(std::move(start));
     return item;
 }
 
@@ -95,21 +118,19 @@ void QtMainQueue::sync(std::function<void()> work)
         work();
         return;
     }
-    std::exception_ptr failure;
-    QMetaObject::invokeMethod(
-        context_,
-        [&] {
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (failure)
-        std::rethrow_exception(failure);
+    auto done = std::make_shared<std::promise<void>>();
+    auto finished = done->get_future();
+    inbox_->put([work = std::move(work), done] {
+        try {
+            work();
+            done->set_value();
+        } catch (...) {
+            done->set_exception(std::current_exception());
+        }
+    });
+    finished.get();
 }
 
-bool QtMainQueue::isCurrent() const { return QThread::currentThread() == context_->thread(); }
+bool QtMainQueue::isCurrent() const { return QThread::currentThread() == mainThread_; }
 
 } // namespace platform

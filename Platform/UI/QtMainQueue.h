@@ -2,22 +2,28 @@
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 
+#include <memory>
 #include <string>
 
 class QObject;
+class QThread;
 
 namespace platform {
+
+class WorkInbox;
 
 // The main queue of a Qt program: its work runs as events of Qt's own event
 // loop on the application's thread, between the toolkit's events, so models
 // driven by a Scheduler and widgets share one thread without knowing of each
 // other. Like the main queue of a program without a toolkit, the main thread
 // counts as the queue's own at all times, so sync from there runs inline.
-// Work still pending when the queue goes is dropped.
+// Work still pending when the queue goes is dropped, whichever thread lets
+// it go.
 class QtMainQueue final : public Queue {
 public:
     // Throws std::logic_error unless called on the thread of an existing
-    // QCoreApplication.
+    // QCoreApplication, std::system_error when the wake-up descriptor cannot
+    // be made.
     QtMainQueue();
     ~QtMainQueue() override;
     QtMainQueue(const QtMainQueue&) = delete;
@@ -32,15 +38,19 @@ public:
     WorkItem asyncAfter(Duration delay, std::function<void()> work) override;
     // From another thread: waits until the event loop has run the work and
     // rethrows what it threw, so it blocks while the loop is not running.
+    // Throws std::future_error (broken promise) when the queue goes before
+    // the work could run.
     void sync(std::function<void()> work) override;
     bool isCurrent() const override;
 
 private:
-    void post(std::function<void()> work);
-
     const std::string label_ = "main";
-    // Every piece of work is delivered to this object, which lives on the
-    // main thread; deleting it drops whatever is still on its way.
+    QThread* const mainThread_;
+    // Shared with the notifier that drains it, so it outlives the notifier
+    // whichever thread lets the queue go.
+    const std::shared_ptr<WorkInbox> inbox_;
+    // Lives on the main thread and owns what Qt does there for the queue:
+    // the wake-up notifier and the timers of delayed work.
     QObject* context_;
 };
 

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -76,6 +77,34 @@ TEST_F(QtSchedulerTest, WorkPostedFromOtherThreadsRunsOnTheMainThread)
     EXPECT_TRUE(runEventsUntil([&] { return onMain == 100; }));
 }
 
+TEST_F(QtSchedulerTest, WorkPostedWhileTheLoopRunsKeepsEachPostersOrder)
+{
+    constexpr int posters = 4;
+    constexpr int perPoster = 200;
+    std::vector<std::vector<int>> seen(posters);
+    std::atomic<int> ran{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < posters; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < perPoster; ++i) {
+                main->async([&, t, i] {
+                    seen[static_cast<std::size_t>(t)].push_back(i);
+                    ++ran;
+                });
+            }
+        });
+    }
+    // The loop runs while the posters are still posting.
+    const bool allRan = runEventsUntil([&] { return ran == posters * perPoster; });
+    for (auto& thread : threads)
+        thread.join();
+    ASSERT_TRUE(allRan);
+    for (const auto& order : seen) {
+        ASSERT_EQ(order.size(), static_cast<std::size_t>(perPoster));
+        EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    }
+}
+
 TEST_F(QtSchedulerTest, DelayedWorkRunsNoEarlierThanItsDelayAndInOrderOfDueTime)
 {
     const auto start = SteadyClock::now();
@@ -115,6 +144,18 @@ TEST_F(QtSchedulerTest, CancelledWorkNeverRuns)
     main->asyncAfter(40ms, [&] { laterRan = true; });
     delayed.cancel();
     immediate.cancel();
+
+    ASSERT_TRUE(runEventsUntil([&] { return laterRan; }));
+    EXPECT_FALSE(cancelledRan);
+}
+
+TEST_F(QtSchedulerTest, WorkCancelledFromAnotherThreadNeverRuns)
+{
+    std::atomic<bool> cancelledRan{false};
+    bool laterRan = false;
+    WorkItem delayed = main->asyncAfter(20ms, [&] { cancelledRan = true; });
+    std::thread([delayed]() mutable { delayed.cancel(); }).join();
+    main->asyncAfter(50ms, [&] { laterRan = true; });
 
     ASSERT_TRUE(runEventsUntil([&] { return laterRan; }));
     EXPECT_FALSE(cancelledRan);
@@ -183,6 +224,38 @@ TEST(QtSchedulerLifetimeTest, WorkStillPendingWhenTheQueueGoesIsDropped)
     }
     runEventsFor(30ms);
     EXPECT_FALSE(ran);
+}
+
+TEST(QtSchedulerLifetimeTest, WorkStillPendingWhenTheQueueGoesOnAnotherThreadIsDropped)
+{
+    std::atomic<bool> ran{false};
+    std::shared_ptr<Queue> main;
+    {
+        QtScheduler scheduler;
+        main = scheduler.mainQueue();
+    }
+    main->async([&] { ran = true; });
+    main->asyncAfter(5ms, [&] { ran = true; });
+    std::thread([last = std::move(main)]() mutable { last.reset(); }).join();
+    runEventsFor(30ms);
+    EXPECT_FALSE(ran);
+}
+
+TEST(QtSchedulerLifetimeTest, WorkMayReleaseTheQueueItRunsOn)
+{
+    auto scheduler = std::make_unique<QtScheduler>();
+    bool released = false;
+    bool laterRan = false;
+    auto main = scheduler->mainQueue();
+    main->async([&] {
+        scheduler.reset();
+        main.reset();
+        released = true;
+    });
+    main->async([&] { laterRan = true; });
+    EXPECT_TRUE(runEventsUntil([&] { return released; }));
+    runEventsFor(20ms);
+    EXPECT_FALSE(laterRan);
 }
 
 TEST_F(QtSchedulerTest, UptimeFollowsTheSteadyClockFromCreation)
