@@ -26,7 +26,8 @@ SettingRow::SettingRow(const QString& title, const std::optional<QString>& subti
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, vertical, 0, vertical);
     row->setSpacing(static_cast<int>(VantrelDesignToken::Spacing::medium));
-    setMinimumHeight(44);
+    // The content is at least 44 high, and the padding comes on top of that.
+    setMinimumHeight(44 + 2 * vertical);
 
     if (symbolName) {
         symbol_ = new platform::SymbolView(*symbolName, 16, resolve(symbolColor, appearanceOf(*this)), this);

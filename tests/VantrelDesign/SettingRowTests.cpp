@@ -61,5 +61,17 @@ TEST(SettingRowTest, WithoutSymbolItStartsWithTheTitleAndWithoutSubtitleShowsThe
     EXPECT_GE(row.height(), 44);
 }
 
+TEST(SettingRowTest, ItsContentIsAtLeast44HighAndCentredInsideAPaddingOf8AboveAndBelow)
+{
+    SettingRow row(QStringLiteral("Clock"), std::nullopt, QStringLiteral("pin"), nullptr);
+    row.adjustSize();
+    row.show();
+    EXPECT_EQ(row.height(), 8 + 44 + 8);
+    const auto* title = row.findChild<DesignLabel*>(QStringLiteral("settingRowTitle"));
+    const auto* symbol = row.findChild<platform::SymbolView*>(QStringLiteral("settingRowSymbol"));
+    EXPECT_NEAR(title->geometry().center().y(), row.height() / 2, 1);
+    EXPECT_NEAR(symbol->geometry().center().y(), row.height() / 2, 1);
+}
+
 } // namespace
 } // namespace vantrel::design
