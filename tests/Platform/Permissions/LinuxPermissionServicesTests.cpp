@@ -1,16 +1,33 @@
 #include "Platform/Permissions/linux/LinuxPermissionServices.h"
 
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
+#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "tests/Platform/Permissions/TemporaryExecutables.h"
 #include "tests/Platform/Permissions/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <vector>
 
 namespace platform {
 namespace {
+
+// Polls `condition` until it holds or a few seconds have passed: for work a
+// detached thread does with a real child process.
+bool eventually(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 constexpr const char* accessibilityPane = "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
 
@@ -69,6 +86,31 @@ TEST_F(LinuxPermissionServicesTest, APaneWithoutCounterpartOpensNothingAndSaysSo
     EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const LogRecord& record) {
         return record.level == LogLevel::notice && record.message.find(accessibilityPane) != std::string::npos &&
                record.message.find("nothing opened") != std::string::npos;
+    }));
+}
+
+TEST(DetachedLauncherTest, RunsTheProgramOnItsOwnAndLogsOneThatCannotStart)
+{
+    ScopedLogCapture capture;
+    const auto launch = LinuxPermissionServices::detachedLauncher(std::make_shared<LinuxProcessRunner>());
+
+    testing::TemporaryDirectory directory;
+    const auto marker = directory.path() / "ran";
+    ProcessSpec touch;
+    touch.executable = "touch";
+    touch.arguments = {marker.string()};
+    launch(touch);
+    EXPECT_TRUE(eventually([&] { return std::filesystem::exists(marker); }));
+
+    ProcessSpec absent;
+    absent.executable = directory.path() / "no-such-settings-program";
+    launch(absent);
+    EXPECT_TRUE(eventually([&] {
+        const auto records = capture.records();
+        return std::any_of(records.begin(), records.end(), [&](const LogRecord& record) {
+            return record.level == LogLevel::error && record.message.find("could not start") != std::string::npos &&
+                   record.message.find("no-such-settings-program") != std::string::npos;
+        });
     }));
 }
 
