@@ -1,4 +1,5 @@
 #include "VantrelCore/Input/KeyCode.h"
+#include "VantrelCore/Input/KeyboardEventAccess.h"
 #include "VantrelCore/Input/KeyboardEventFlags.h"
 #include "VantrelCore/Input/KeyboardEventSnapshot.h"
 
@@ -65,6 +66,33 @@ TEST(KeyCodeTest, NamesTheKeysOfTheAnsiLayout)
     EXPECT_EQ(KeyCode::upArrow, 126);
     EXPECT_EQ(KeyCode::f13, 105);
     EXPECT_EQ(KeyCode::f15, 113);
+}
+
+// The bridge to a real event: the snapshot reads the key code and the five
+// modifier bits; applying it writes the key code and replaces the flags whole,
+// so caps lock does not survive a rewrite. Neither reads nor changes the type.
+TEST(KeyboardEventAccessTest, ReadsAndRewritesKeyCodeAndModifiersButNeverTheType)
+{
+    platform::InputEvent event = platform::InputEvent::keyboard(KeyCode::c, true, 0x10000 | KeyboardEventFlags::command);
+    event.setLocation({40, 60});
+
+    EXPECT_EQ(keyboardEventSnapshot(event, KeyboardEventPhase::keyUp),
+              (KeyboardEventSnapshot{KeyboardEventPhase::keyUp, KeyCode::c, {8}}));
+
+    platform::InputEvent rewritten = event;
+    applyKeyboardEventSnapshot(rewritten, {KeyboardEventPhase::keyUp, KeyCode::v, {8}});
+    EXPECT_EQ(rewritten.flags(), KeyboardEventFlags::command);
+    EXPECT_EQ(rewritten.integerValueField(platform::InputEventField::keyboardEventKeycode), KeyCode::v);
+    EXPECT_EQ(rewritten.type(), platform::InputEventType::keyDown);
+    EXPECT_EQ(rewritten.location(), event.location());
+
+    // A key code field wider than 16 bits is cut to its low 16 bits.
+    event.setIntegerValueField(platform::InputEventField::keyboardEventKeycode, 0x10000 + KeyCode::escape);
+    EXPECT_EQ(keyboardEventSnapshot(event, KeyboardEventPhase::keyDown).keyCode, KeyCode::escape);
+
+    EXPECT_EQ(keyboardEventPhase(platform::InputEventType::keyDown), KeyboardEventPhase::keyDown);
+    EXPECT_EQ(keyboardEventPhase(platform::InputEventType::keyUp), KeyboardEventPhase::keyUp);
+    EXPECT_EQ(keyboardEventPhase(platform::InputEventType::leftMouseDown), std::nullopt);
 }
 
 platform::json::Value parse(const std::string& text) { return platform::json::parse(text); }
