@@ -84,17 +84,27 @@ TEST_F(DurableMigrationTest, PutsTheSealedFileInPlaceOwnerOnlyAndThenRemovesTheS
 TEST_F(DurableMigrationTest, WriteStagesTheBytesInAPrivateFolderNotAtTheDestination)
 {
     std::optional<fs::perms> stagingFolderPermissions;
+    std::optional<fs::perms> checkedFilePermissions;
+    bool destinationExistedAtCheck = true;
     migration.commit(
         source, destination, [] { return std::string("sealed"); },
         [&](std::string_view bytes, const fs::path& location) {
             stagingFolderPermissions = fs::status(location.parent_path()).permissions() & fs::perms::all;
             writeFile()(bytes, location);
         },
-        expecting("sealed"));
+        [&](std::string_view bytes) {
+            // What is checked is already owner-only, and nothing is at the
+            // destination until the check has passed.
+            checkedFilePermissions = fs::status(written.at(0)).permissions() & fs::perms::all;
+            destinationExistedAtCheck = fs::exists(destination);
+            return bytes == "sealed";
+        });
     ASSERT_EQ(written.size(), 1u);
     EXPECT_NE(written[0], destination);
     EXPECT_EQ(written[0].filename(), destination.filename());
     EXPECT_EQ(stagingFolderPermissions, fs::perms::owner_all);
+    EXPECT_EQ(checkedFilePermissions, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(destinationExistedAtCheck);
     EXPECT_FALSE(fs::exists(written[0].parent_path()));
 }
 
