@@ -36,21 +36,25 @@ SettingRow::SettingRow(const QString& title, const std::optional<QString>& subti
         row->addWidget(symbol_, 0, Qt::AlignVCenter);
     }
 
-    auto* column = new QVBoxLayout();
+    // The title block keeps its own height and sits centred in a taller
+    // row, so the title and subtitle stay 3 apart.
+    auto* block = new QWidget(this);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    auto* titleLabel = new DesignLabel(title, titleFont, DesignColor::semantic(SemanticStyle::primary), this);
+    auto* titleLabel = new DesignLabel(title, titleFont, DesignColor::semantic(SemanticStyle::primary), block);
     titleLabel->setObjectName(QStringLiteral("settingRowTitle"));
     column->addWidget(titleLabel);
     QString spoken = title;
     if (subtitle) {
         auto* subtitleLabel = new DesignLabel(*subtitle, VantrelDesignToken::Font::caption,
-                                              DesignColor::semantic(SemanticStyle::secondary), this);
+                                              DesignColor::semantic(SemanticStyle::secondary), block);
         subtitleLabel->setObjectName(QStringLiteral("settingRowSubtitle"));
         subtitleLabel->setWordWrap(true);
         column->addWidget(subtitleLabel);
         spoken += QStringLiteral(", ") + *subtitle;
     }
-    row->addLayout(column, 1);
+    row->addWidget(block, 1, Qt::AlignVCenter);
     row->addSpacerItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
 
     if (trailing_) {

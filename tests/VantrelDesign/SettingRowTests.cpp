@@ -11,6 +11,9 @@
 namespace vantrel::design {
 namespace {
 
+// Where a part of the row lies, in the row's own coordinates.
+QRect inRow(const QWidget* part, const SettingRow& row) { return {part->mapTo(&row, QPoint(0, 0)), part->size()}; }
+
 const QString longSubtitle = QStringLiteral(
     "Shows a preview of every window of the application when the pointer rests on its taskbar button for a moment.");
 
@@ -31,9 +34,9 @@ TEST(SettingRowTest, ShowsSymbolTitleSubtitleAndTrailingControlInThatOrder)
     EXPECT_EQ(row.trailing(), toggle);
     EXPECT_EQ(toggle->parentWidget(), &row);
 
-    EXPECT_LT(symbol->geometry().right(), title->geometry().left());
-    EXPECT_LT(subtitle->geometry().right() + 20, toggle->geometry().left());
-    EXPECT_EQ(toggle->geometry().right(), row.width() - 1);
+    EXPECT_LT(inRow(symbol, row).right(), inRow(title, row).left());
+    EXPECT_LT(inRow(subtitle, row).right() + 20, inRow(toggle, row).left());
+    EXPECT_EQ(inRow(toggle, row).right(), row.width() - 1);
     EXPECT_EQ(row.accessibleName(), QStringLiteral("Window previews, ") + longSubtitle);
 }
 
@@ -45,7 +48,7 @@ TEST(SettingRowTest, ALongSubtitleWrapsInsteadOfBeingCut)
     const auto* subtitle = row.findChild<DesignLabel*>(QStringLiteral("settingRowSubtitle"));
     EXPECT_TRUE(subtitle->wordWrap());
     EXPECT_GE(subtitle->height(), 2 * subtitle->fontMetrics().height());
-    EXPECT_LE(subtitle->geometry().right(), row.width() - 1);
+    EXPECT_LE(inRow(subtitle, row).right(), row.width() - 1);
 }
 
 TEST(SettingRowTest, WithoutSymbolItStartsWithTheTitleAndWithoutSubtitleShowsTheTitleAlone)
@@ -55,7 +58,7 @@ TEST(SettingRowTest, WithoutSymbolItStartsWithTheTitleAndWithoutSubtitleShowsThe
     row.show();
     EXPECT_EQ(row.findChild<platform::SymbolView*>(), nullptr);
     EXPECT_EQ(row.findChild<DesignLabel*>(QStringLiteral("settingRowSubtitle")), nullptr);
-    EXPECT_EQ(row.findChild<DesignLabel*>(QStringLiteral("settingRowTitle"))->geometry().left(), 0);
+    EXPECT_EQ(inRow(row.findChild<DesignLabel*>(QStringLiteral("settingRowTitle")), row).left(), 0);
     EXPECT_EQ(row.accessibleName(), QStringLiteral("Clock"));
     row.adjustSize();
     EXPECT_GE(row.height(), 44);
@@ -69,8 +72,24 @@ TEST(SettingRowTest, ItsContentIsAtLeast44HighAndCentredInsideAPaddingOf8AboveAn
     EXPECT_EQ(row.height(), 8 + 44 + 8);
     const auto* title = row.findChild<DesignLabel*>(QStringLiteral("settingRowTitle"));
     const auto* symbol = row.findChild<platform::SymbolView*>(QStringLiteral("settingRowSymbol"));
-    EXPECT_NEAR(title->geometry().center().y(), row.height() / 2, 1);
-    EXPECT_NEAR(symbol->geometry().center().y(), row.height() / 2, 1);
+    EXPECT_NEAR(inRow(title, row).center().y(), row.height() / 2, 1);
+    EXPECT_NEAR(inRow(symbol, row).center().y(), row.height() / 2, 1);
+}
+
+TEST(SettingRowTest, TitleAndSubtitleStayTogetherAsOneCentredBlock)
+{
+    SettingRow row(QStringLiteral("Search files"), QStringLiteral("Include documents."),
+                   QStringLiteral("magnifyingglass"), new ToggleSwitch(QString(), false));
+    row.resize(420, row.heightForWidth(420));
+    row.show();
+    const auto* title = row.findChild<DesignLabel*>(QStringLiteral("settingRowTitle"));
+    const auto* subtitle = row.findChild<DesignLabel*>(QStringLiteral("settingRowSubtitle"));
+    // Labels taller than their text would move the texts apart.
+    EXPECT_EQ(title->height(), title->sizeHint().height());
+    EXPECT_EQ(subtitle->height(), subtitle->heightForWidth(subtitle->width()));
+    EXPECT_EQ(subtitle->geometry().top() - title->geometry().bottom() - 1, 3);
+    const int blockMiddle = (inRow(title, row).top() + inRow(subtitle, row).bottom()) / 2;
+    EXPECT_NEAR(blockMiddle, row.height() / 2, 1);
 }
 
 } // namespace
