@@ -44,27 +44,31 @@ PermissionCard::PermissionCard(const QString& title, const QString& message, Per
     symbol_->setFixedSize(28, 20);
     row->addWidget(symbol_, 0, Qt::AlignTop);
 
-    auto* column = new QVBoxLayout();
+    // The texts and the button keep their own heights at the top of a taller
+    // card, beside the symbol, instead of spreading over it.
+    auto* block = new QWidget(this);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* header = new QHBoxLayout();
     header->setSpacing(8);
     auto* titleLabel = new DesignLabel(title, VantrelDesignToken::Font::headline,
-                                       DesignColor::semantic(SemanticStyle::primary), this);
+                                       DesignColor::semantic(SemanticStyle::primary), block);
     titleLabel->setObjectName(QStringLiteral("permissionCardTitle"));
     header->addWidget(titleLabel, 0, Qt::AlignVCenter);
-    pill_ = new PillLabel(pillText(state), tint(state), this);
+    pill_ = new PillLabel(pillText(state), tint(state), block);
     pill_->setObjectName(QStringLiteral("permissionCardPill"));
     header->addWidget(pill_, 0, Qt::AlignVCenter);
     header->addStretch();
     column->addLayout(header);
 
     auto* messageLabel = new DesignLabel(message, VantrelDesignToken::Font::body,
-                                         DesignColor::semantic(SemanticStyle::secondary), this);
+                                         DesignColor::semantic(SemanticStyle::secondary), block);
     messageLabel->setObjectName(QStringLiteral("permissionCardMessage"));
     messageLabel->setWordWrap(true);
     column->addWidget(messageLabel);
 
-    button_ = new ProminentButton(actionTitle, DesignColor::fixedColor(VantrelDesignToken::Color::brandAccent), this);
+    button_ = new ProminentButton(actionTitle, DesignColor::fixedColor(VantrelDesignToken::Color::brandAccent), block);
     button_->setObjectName(QStringLiteral("permissionCardAction"));
     connect(button_, &QPushButton::clicked, this, [action = std::move(action)] {
         if (action)
@@ -73,7 +77,7 @@ PermissionCard::PermissionCard(const QString& title, const QString& message, Per
     column->addWidget(button_, 0, Qt::AlignLeft);
     button_->setVisible(state != PermissionCardState::granted);
 
-    row->addLayout(column, 1);
+    row->addWidget(block, 1, Qt::AlignTop);
 }
 
 void PermissionCard::setState(PermissionCardState state)

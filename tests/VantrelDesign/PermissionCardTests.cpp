@@ -90,5 +90,25 @@ TEST(PermissionCardMakingTest, ACardMadeGrantedHasNoButtonToShow)
     EXPECT_EQ(partsOf(card).symbol, QStringLiteral("checkmark.circle.fill"));
 }
 
+TEST_F(PermissionCardTest, ATallerCardKeepsItsContentTogetherAtTheTop)
+{
+    card.resize(500, card.heightForWidth(500) + 150);
+    card.show();
+    const auto at = [this](const char* name) {
+        const auto* part = card.findChild<QWidget*>(QString::fromLatin1(name));
+        return QRect(part->mapTo(&card, QPoint(0, 0)), part->size());
+    };
+    const QRect symbol = at("permissionCardSymbol");
+    const QRect header = at("permissionCardTitle").united(at("permissionCardPill"));
+    const QRect message = at("permissionCardMessage");
+    const QRect button = at("permissionCardAction");
+    EXPECT_EQ(symbol.top(), 20);
+    EXPECT_EQ(header.top(), 20);
+    EXPECT_EQ(message.top() - header.bottom() - 1, 6);
+    EXPECT_EQ(message.height(), card.findChild<QWidget*>(QStringLiteral("permissionCardMessage"))
+                                    ->heightForWidth(message.width()));
+    EXPECT_EQ(button.top() - message.bottom() - 1, 6);
+}
+
 } // namespace
 } // namespace vantrel::design
