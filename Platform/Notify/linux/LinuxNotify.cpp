@@ -1,5 +1,6 @@
 #include "Platform/Notify/linux/LinuxNotify.h"
 
+#include "Platform/Foundation/Files/linux/UniqueFd.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Notify/NotifyDelivery.h"
 #include "Platform/Notify/NotifyError.h"
@@ -35,22 +36,6 @@ constexpr std::uint64_t wakeKey = 0;
 // behind; each retry takes the next serial.
 constexpr int bindAttempts = 8;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 std::string systemError(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
 // False when the path does not fit, terminating NUL included.
@@ -78,7 +63,7 @@ struct Registration {
     std::uint64_t key = 0;
     std::string name;
     std::filesystem::path path;
-    std::unique_ptr<FileDescriptor> socket;
+    UniqueFd socket;
     std::shared_ptr<NotifyDelivery> delivery;
 };
 
@@ -147,22 +132,22 @@ public:
 private:
     void run();
     void drain(const Registration& registration, std::vector<char>& buffer);
-    std::unique_ptr<FileDescriptor> bindSocket(const std::string& name, std::filesystem::path& path) const;
+    UniqueFd bindSocket(const std::string& name, std::filesystem::path& path) const;
 
     const std::filesystem::path directory_;
-    FileDescriptor epoll_{::epoll_create1(EPOLL_CLOEXEC)};
-    FileDescriptor wake_{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+    UniqueFd epoll_{::epoll_create1(EPOLL_CLOEXEC)};
+    UniqueFd wake_{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
     std::mutex mutex_;
     std::unordered_map<std::uint64_t, std::shared_ptr<Registration>> registrations_;
     std::uint64_t nextKey_ = wakeKey + 1;
     std::thread thread_;
 };
 
-std::unique_ptr<FileDescriptor> LinuxNotify::Receiver::bindSocket(
+UniqueFd LinuxNotify::Receiver::bindSocket(
     const std::string& name, std::filesystem::path& path) const
 {
-    auto socket = std::make_unique<FileDescriptor>(::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (socket->get() < 0)
+    UniqueFd socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0)
         throw NotifyError(systemError("notify: cannot create a socket for \"" + name + "\"", errno));
     for (int attempt = 1;; ++attempt) {
         const std::uint64_t serial = lastSocketSerial.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -172,7 +157,7 @@ std::unique_ptr<FileDescriptor> LinuxNotify::Receiver::bindSocket(
             throw NotifyError("notify: cannot register for \"" + name + "\": the socket path " + path.string() + " is "
                 + std::to_string(path.native().size()) + " bytes long, a Unix socket path holds at most "
                 + std::to_string(sizeof address.sun_path - 1) + "; use a shorter runtime directory");
-        if (::bind(socket->get(), reinterpret_cast<const sockaddr*>(&address), addressLength(address)) == 0)
+        if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), addressLength(address)) == 0)
             return socket;
         if (errno != EADDRINUSE || attempt == bindAttempts)
             throw NotifyError(systemError("notify: cannot bind " + path.string() + " for \"" + name + "\"", errno));
@@ -193,7 +178,7 @@ Subscription LinuxNotify::Receiver::add(std::string name, std::shared_ptr<Queue>
     epoll_event event{};
     event.events = EPOLLIN;
     event.data.u64 = registration->key;
-    if (::epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, registration->socket->get(), &event) != 0) {
+    if (::epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, registration->socket.get(), &event) != 0) {
         const int error = errno;
         remove(registration->key);
         throw NotifyError(systemError("notify: cannot watch the socket of \"" + registration->name + "\"", error));
@@ -220,7 +205,7 @@ void LinuxNotify::Receiver::remove(std::uint64_t key)
     // Unlinked first so that no post finds it any more; the descriptor closes
     // when the receiving thread, which may be reading it right now, lets go.
     ::unlink(removed->path.c_str());
-    ::epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, removed->socket->get(), nullptr);
+    ::epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, removed->socket.get(), nullptr);
     removed->delivery->close();
 }
 
@@ -230,7 +215,7 @@ void LinuxNotify::Receiver::post(std::string_view name) const
     // A sending socket of its own for every post: the kernel charges queued
     // datagrams to the sender until they are read, so one long-lived sender
     // would run dry after a few receivers that stopped reading.
-    const FileDescriptor sender(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    const UniqueFd sender(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     if (sender.get() < 0)
         return;
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(directory_.c_str()), &::closedir);
@@ -288,7 +273,7 @@ void LinuxNotify::Receiver::drain(const Registration& registration, std::vector<
     for (;;) {
         // MSG_TRUNC makes recv report the datagram's real length, so a longer
         // name that merely starts with ours does not match.
-        const ssize_t length = ::recv(registration.socket->get(), buffer.data(), buffer.size(), MSG_DONTWAIT | MSG_TRUNC);
+        const ssize_t length = ::recv(registration.socket.get(), buffer.data(), buffer.size(), MSG_DONTWAIT | MSG_TRUNC);
         if (length < 0) {
             if (errno == EINTR)
                 continue;
