@@ -185,6 +185,24 @@ void BM_PingProbe(benchmark::State& state)
 }
 BENCHMARK(BM_PingProbe)->UseRealTime();
 
+// The JSON share of the probe: the agent's encoding and the client's decoding
+// of the same record, without any transport.
+void BM_HealthRecordEncode(benchmark::State& state)
+{
+    const auto health = sampleHealth();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodeAgentHealthData(health));
+}
+BENCHMARK(BM_HealthRecordEncode);
+
+void BM_HealthRecordDecode(benchmark::State& state)
+{
+    const auto data = encodeAgentHealthData(sampleHealth());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeAgentHealthData(data));
+}
+BENCHMARK(BM_HealthRecordDecode);
+
 } // namespace
 
 BENCHMARK_MAIN();
