@@ -32,6 +32,24 @@ using child_streams::OutputCollector;
 // Without a pidfd the end of the child is noticed by checking this often.
 constexpr int exitCheckIntervalMs = 10;
 
+// With SIGCHLD ignored (a disposition inherited from whoever started this
+// process) the kernel reaps children by itself, and waitpid could never
+// report ours: the runner would wait for ever. Only that disposition is put
+// back to the default, which ignores the signal too but leaves reaping to us.
+void keepChildrenReapable()
+{
+    struct sigaction current {};
+    if (::sigaction(SIGCHLD, nullptr, &current) != 0)
+        return;
+    const bool autoReaping = current.sa_handler == SIG_IGN || (current.sa_flags & SA_NOCLDWAIT) != 0;
+    if (!autoReaping || (current.sa_flags & SA_SIGINFO) != 0)
+        return;
+    struct sigaction reaping {};
+    reaping.sa_handler = SIG_DFL;
+    sigemptyset(&reaping.sa_mask);
+    ::sigaction(SIGCHLD, &reaping, nullptr);
+}
+
 struct Pipe {
     UniqueFd runnerEnd;
     UniqueFd childEnd;
@@ -202,6 +220,7 @@ ProcessResult LinuxProcessRunner::run(const ProcessSpec& spec)
 {
     if (spec.executable.empty())
         return couldNotLaunch(ENOENT);
+    keepChildrenReapable();
 
     std::array<Pipe, 3> pipes;
     const std::array<StreamMode, 3> modes = {spec.input, spec.output, spec.error};

@@ -57,6 +57,21 @@ TEST_F(LinuxProcessRunnerTest, ArgumentsReachTheChildLiterally)
     EXPECT_FALSE(fs::exists("/tmp/tervalin-injected"));
 }
 
+TEST_F(LinuxProcessRunnerTest, ChildIsReapedEvenWhenThisProcessInheritedAnIgnoredSigchld)
+{
+    struct sigaction ignoring {};
+    ignoring.sa_handler = SIG_IGN;
+    sigemptyset(&ignoring.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGCHLD, &ignoring, &previous), 0);
+
+    const ProcessResult result = runner.run(probe({"exit", "3"}));
+    ::sigaction(SIGCHLD, &previous, nullptr);
+
+    ASSERT_EQ(result.outcome, Outcome::exited) << result.launchError;
+    EXPECT_EQ(result.exitStatus, 3);
+}
+
 TEST_F(LinuxProcessRunnerTest, BareNameIsFoundOnPath)
 {
     const ProcessResult result = runner.run({.executable = "printf", .arguments = {"%s|", "a b", "$(x)"}});
