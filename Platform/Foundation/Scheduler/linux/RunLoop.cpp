@@ -43,6 +43,9 @@ WorkItem RunLoop::enqueue(Duration delay, std::function<void()> work)
     }
     heap_.push_back(Entry{due, nextSequence_++, std::move(work), item});
     std::push_heap(heap_.begin(), heap_.end(), later);
+    // Woken after the lock is let go, so the loop does not wake only to
+    // block on the mutex we still hold.
+    lock.unlock();
     wake_.notify_one();
     return item;
 }
