@@ -2,6 +2,13 @@
 # another relative to their own executable exactly as they will when installed.
 set(TERVALIN_BUNDLE_DIR "${CMAKE_BINARY_DIR}/Tervalin.app" CACHE INTERNAL "")
 set(TERVALIN_BUNDLE_CONTENTS "${TERVALIN_BUNDLE_DIR}/Contents" CACHE INTERNAL "")
+# The bundle's fixed folders exist even before anything is placed in them.
+file(MAKE_DIRECTORY
+  "${TERVALIN_BUNDLE_CONTENTS}/MacOS"
+  "${TERVALIN_BUNDLE_CONTENTS}/Library/LoginItems"
+  "${TERVALIN_BUNDLE_CONTENTS}/Library/LaunchAgents"
+  "${TERVALIN_BUNDLE_CONTENTS}/PlugIns"
+  "${TERVALIN_BUNDLE_CONTENTS}/Resources")
 
 # tervalin_bundle_program(<target> MAIN [IDENTIFIER <id>])       -> Contents/MacOS/<target>
 # tervalin_bundle_program(<target> LOGIN_ITEM [IDENTIFIER <id>]) -> Contents/Library/LoginItems/<target>.app/Contents/MacOS/<target>
