@@ -64,8 +64,8 @@ std::filesystem::path userRuntimeDirectory(const std::filesystem::path& sessionR
 
 std::filesystem::path userRuntimeDirectory()
 {
-    // A relative or empty value is not a usable runtime directory; the base
-    // XDG base-directory rules say to ignore it.
+    // A relative or empty value is not a usable runtime directory; the XDG
+    // base-directory rules say to ignore it.
     const char* session = std::getenv("XDG_RUNTIME_DIR");
     if (session != nullptr && session[0] == '/')
         return userRuntimeDirectory(std::filesystem::path(session));
