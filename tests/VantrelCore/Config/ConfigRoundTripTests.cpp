@@ -95,7 +95,8 @@ TEST(ConfigRoundTrip, SavedAndReloadedRecordEqualsTheOneSaved)
     EXPECT_EQ(reloaded, loaded);
     EXPECT_EQ(encodeConfig(reloaded), saved);
     // The members still follow their devices into the sorted order.
-    const auto& devices = at(encodeConfigValue(loaded), {"pointer", "knownDevices"}).asArray();
+    const Value encoded = encodeConfigValue(loaded);
+    const auto& devices = at(encoded, {"pointer", "knownDevices"}).asArray();
     ASSERT_EQ(devices.size(), 3u);
     EXPECT_EQ(at(devices[0], {"seen"}), Value(2));
     EXPECT_EQ(at(devices[1], {"signature", "port"}), Value("A"));
