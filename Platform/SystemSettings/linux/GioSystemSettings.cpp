@@ -1,0 +1,266 @@
+#include "Platform/SystemSettings/linux/GioSystemSettings.h"
+
+#define G_SETTINGS_ENABLE_BACKEND
+#include <gio/gio.h>
+#include <gio/gsettingsbackend.h>
+
+#include <cstring>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+const char* const lockedReason = "the desktop's setting is locked";
+
+// The GVariant type a binding's key must have.
+const char* keyType(GSettingsMapping mapping)
+{
+    switch (mapping) {
+    case GSettingsMapping::boolean:
+    case GSettingsMapping::invertedBoolean:
+        return "b";
+    case GSettingsMapping::darkColorScheme:
+        return "s";
+    case GSettingsMapping::seconds:
+        return "d";
+    }
+    return "";
+}
+
+bool fitsBinding(GSettingsSchema* schema, const GSettingsBinding& binding)
+{
+    const std::string key(binding.key);
+    // A relocatable schema has no place of its own to read from.
+    if (g_settings_schema_get_path(schema) == nullptr || !g_settings_schema_has_key(schema, key.c_str()))
+        return false;
+    GSettingsSchemaKey* schemaKey = g_settings_schema_get_key(schema, key.c_str());
+    const bool fits = std::strcmp(g_variant_type_peek_string(g_settings_schema_key_get_value_type(schemaKey)),
+                                  keyType(binding.mapping)) == 0;
+    g_settings_schema_key_unref(schemaKey);
+    return fits;
+}
+
+} // namespace
+
+GioSystemSettings::GioSystemSettings(Options options)
+{
+    if (options.schemaDirectory) {
+        GError* error = nullptr;
+        source_ = g_settings_schema_source_new_from_directory(options.schemaDirectory->c_str(), nullptr, FALSE,
+                                                               &error);
+        if (error != nullptr) {
+            logger_.error(std::string("cannot read the settings schemas: ") + error->message);
+            g_error_free(error);
+        }
+    } else if (GSettingsSchemaSource* system = g_settings_schema_source_get_default()) {
+        source_ = g_settings_schema_source_ref(system);
+    }
+
+    if (options.keyFile) {
+        backend_ = g_keyfile_settings_backend_new(options.keyFile->c_str(), "/", nullptr);
+    } else {
+        GSettingsBackend* storage = g_settings_backend_get_default();
+        storageMissing_ = std::strcmp(G_OBJECT_TYPE_NAME(storage), "GMemorySettingsBackend") == 0;
+        g_object_unref(storage);
+        if (storageMissing_)
+            logger_.notice("GSettings keeps no settings on this system (no dconf); desktop settings are not available");
+    }
+}
+
+GioSystemSettings::~GioSystemSettings()
+{
+    for (auto& [setting, bound] : bound_) {
+        if (bound)
+            g_object_unref(bound->settings);
+    }
+    if (backend_ != nullptr)
+        g_object_unref(backend_);
+    if (source_ != nullptr)
+        g_settings_schema_source_unref(source_);
+}
+
+std::optional<GioSystemSettings::Bound> GioSystemSettings::bind(SystemSetting setting)
+{
+    if (const auto found = bound_.find(setting); found != bound_.end())
+        return found->second;
+    std::optional<Bound> result;
+    if (source_ != nullptr && !storageMissing_) {
+        for (const GSettingsBinding& binding : gsettingsBindingsFor(setting)) {
+            GSettingsSchema* schema = g_settings_schema_source_lookup(source_, std::string(binding.schema).c_str(), TRUE);
+            if (schema == nullptr)
+                continue;
+            if (fitsBinding(schema, binding))
+                result = Bound{g_settings_new_full(schema, backend_, nullptr), binding};
+            g_settings_schema_unref(schema);
+            if (result)
+                break;
+        }
+    }
+    bound_.emplace(setting, result);
+    return result;
+}
+
+SystemSettingResult<bool> GioSystemSettings::readBool(SystemSetting setting)
+{
+    std::lock_guard lock(mutex_);
+    const auto bound = bind(setting);
+    if (!bound)
+        return notAvailable(setting);
+    const std::string key(bound->binding.key);
+    switch (bound->binding.mapping) {
+    case GSettingsMapping::boolean:
+        return g_settings_get_boolean(bound->settings, key.c_str()) != FALSE;
+    case GSettingsMapping::invertedBoolean:
+        return g_settings_get_boolean(bound->settings, key.c_str()) == FALSE;
+    case GSettingsMapping::darkColorScheme: {
+        gchar* scheme = g_settings_get_string(bound->settings, key.c_str());
+        const bool dark = std::strcmp(scheme, "prefer-dark") == 0;
+        g_free(scheme);
+        return dark;
+    }
+    case GSettingsMapping::seconds:
+        break;
+    }
+    return notAvailable(setting);
+}
+
+SystemSettingOutcome GioSystemSettings::writeBool(SystemSetting setting, bool value)
+{
+    std::lock_guard lock(mutex_);
+    const auto bound = bind(setting);
+    if (!bound)
+        return notAvailable(setting);
+    const std::string key(bound->binding.key);
+    if (!g_settings_is_writable(bound->settings, key.c_str()))
+        return refused(setting, lockedReason);
+    gboolean accepted = FALSE;
+    switch (bound->binding.mapping) {
+    case GSettingsMapping::boolean:
+        accepted = g_settings_set_boolean(bound->settings, key.c_str(), value);
+        break;
+    case GSettingsMapping::invertedBoolean:
+        accepted = g_settings_set_boolean(bound->settings, key.c_str(), !value);
+        break;
+    case GSettingsMapping::darkColorScheme:
+        accepted = g_settings_set_string(bound->settings, key.c_str(), value ? "prefer-dark" : "default");
+        break;
+    case GSettingsMapping::seconds:
+        break;
+    }
+    return changed(setting, *bound, accepted != FALSE);
+}
+
+SystemSettingOutcome GioSystemSettings::changed(SystemSetting setting, const Bound& bound, bool accepted)
+{
+    if (!accepted)
+        return refused(setting, "the desktop did not accept the value");
+    // Hands the change to the desktop's storage before the caller goes on,
+    // so that a restore right before the program ends is not lost.
+    g_settings_sync();
+    logger_.info("set " + std::string(bound.binding.schema) + " " + std::string(bound.binding.key));
+    return SystemSettingDone{};
+}
+
+SystemSettingResult<bool> GioSystemSettings::darkAppearance() { return readBool(SystemSetting::darkAppearance); }
+
+SystemSettingOutcome GioSystemSettings::setDarkAppearance(bool dark)
+{
+    return writeBool(SystemSetting::darkAppearance, dark);
+}
+
+SystemSettingResult<bool> GioSystemSettings::fileManagerShowsAllExtensions()
+{
+    return readBool(SystemSetting::fileManagerShowsAllExtensions);
+}
+
+SystemSettingOutcome GioSystemSettings::setFileManagerShowsAllExtensions(bool shows)
+{
+    return writeBool(SystemSetting::fileManagerShowsAllExtensions, shows);
+}
+
+SystemSettingResult<bool> GioSystemSettings::fileManagerShowsHiddenFiles()
+{
+    return readBool(SystemSetting::fileManagerShowsHiddenFiles);
+}
+
+SystemSettingOutcome GioSystemSettings::setFileManagerShowsHiddenFiles(bool shows)
+{
+    return writeBool(SystemSetting::fileManagerShowsHiddenFiles, shows);
+}
+
+SystemSettingOutcome GioSystemSettings::restartFileManager() { return SystemSettingDone{}; }
+
+SystemSettingResult<bool> GioSystemSettings::dockAutohides() { return readBool(SystemSetting::dockAutohides); }
+
+SystemSettingOutcome GioSystemSettings::setDockAutohides(bool autohides)
+{
+    return writeBool(SystemSetting::dockAutohides, autohides);
+}
+
+SystemSettingResult<std::optional<double>> GioSystemSettings::dockRevealDelay()
+{
+    std::lock_guard lock(mutex_);
+    const auto bound = bind(SystemSetting::dockRevealDelay);
+    if (!bound)
+        return notAvailable(SystemSetting::dockRevealDelay);
+    GVariant* own = g_settings_get_user_value(bound->settings, std::string(bound->binding.key).c_str());
+    if (own == nullptr)
+        return std::optional<double>();
+    const double seconds = g_variant_get_double(own);
+    g_variant_unref(own);
+    return std::optional<double>(seconds);
+}
+
+SystemSettingOutcome GioSystemSettings::setDockRevealDelay(double seconds)
+{
+    std::lock_guard lock(mutex_);
+    const auto bound = bind(SystemSetting::dockRevealDelay);
+    if (!bound)
+        return notAvailable(SystemSetting::dockRevealDelay);
+    const std::string key(bound->binding.key);
+    if (!g_settings_is_writable(bound->settings, key.c_str()))
+        return refused(SystemSetting::dockRevealDelay, lockedReason);
+    return changed(SystemSetting::dockRevealDelay, *bound,
+                   g_settings_set_double(bound->settings, key.c_str(), seconds) != FALSE);
+}
+
+SystemSettingOutcome GioSystemSettings::removeDockRevealDelay()
+{
+    std::lock_guard lock(mutex_);
+    const auto bound = bind(SystemSetting::dockRevealDelay);
+    if (!bound)
+        return notAvailable(SystemSetting::dockRevealDelay);
+    const std::string key(bound->binding.key);
+    if (!g_settings_is_writable(bound->settings, key.c_str()))
+        return refused(SystemSetting::dockRevealDelay, lockedReason);
+    g_settings_reset(bound->settings, key.c_str());
+    return changed(SystemSetting::dockRevealDelay, *bound, true);
+}
+
+SystemSettingOutcome GioSystemSettings::restartDock()
+{
+    std::lock_guard lock(mutex_);
+    if (!bind(SystemSetting::dockAutohides))
+        return notAvailable(SystemSetting::dockAutohides);
+    return SystemSettingDone{};
+}
+
+SystemSettingResult<bool> GioSystemSettings::desktopIconsHidden()
+{
+    return readBool(SystemSetting::desktopIconsHidden);
+}
+
+SystemSettingOutcome GioSystemSettings::setDesktopIconsHidden(bool hidden)
+{
+    return writeBool(SystemSetting::desktopIconsHidden, hidden);
+}
+
+SystemSettingResult<bool> GioSystemSettings::desktopDrawn() { return readBool(SystemSetting::desktopDrawn); }
+
+SystemSettingOutcome GioSystemSettings::setDesktopDrawn(bool drawn)
+{
+    return writeBool(SystemSetting::desktopDrawn, drawn);
+}
+
+} // namespace platform

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Platform/Foundation/Log/Logger.h"
+#include "Platform/SystemSettings/SystemSettings.h"
+#include "Platform/SystemSettings/linux/GSettingsBindings.h"
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+
+struct _GSettings;
+struct _GSettingsBackend;
+struct _GSettingsSchemaSource;
+
+namespace platform {
+
+// Desktop settings through GIO's GSettings, which GNOME, MATE and Cinnamon
+// (and their file managers and docks) keep their preferences in. A setting
+// is available when one of its keys (see gsettingsBindingsFor) is installed.
+// When GSettings has no storage of its own (no dconf), nothing would reach
+// the desktop, so every setting is not available and one line says why.
+// Changes apply while the desktop runs, so restarting the file manager or
+// the dock is never needed.
+class GioSystemSettings final : public SystemSettings {
+public:
+    struct Options {
+        // Where the compiled schemas are; none: the system's schemas.
+        std::optional<std::filesystem::path> schemaDirectory{};
+        // Keep the values in this key file instead of the desktop's storage.
+        std::optional<std::filesystem::path> keyFile{};
+    };
+
+    explicit GioSystemSettings(Options options);
+    ~GioSystemSettings() override;
+    GioSystemSettings(const GioSystemSettings&) = delete;
+    GioSystemSettings& operator=(const GioSystemSettings&) = delete;
+
+    SystemSettingResult<bool> darkAppearance() override;
+    SystemSettingOutcome setDarkAppearance(bool dark) override;
+    SystemSettingResult<bool> fileManagerShowsAllExtensions() override;
+    SystemSettingOutcome setFileManagerShowsAllExtensions(bool shows) override;
+    SystemSettingResult<bool> fileManagerShowsHiddenFiles() override;
+    SystemSettingOutcome setFileManagerShowsHiddenFiles(bool shows) override;
+    SystemSettingOutcome restartFileManager() override;
+    SystemSettingResult<bool> dockAutohides() override;
+    SystemSettingOutcome setDockAutohides(bool autohides) override;
+    SystemSettingResult<std::optional<double>> dockRevealDelay() override;
+    SystemSettingOutcome setDockRevealDelay(double seconds) override;
+    SystemSettingOutcome removeDockRevealDelay() override;
+    SystemSettingOutcome restartDock() override;
+    SystemSettingResult<bool> desktopIconsHidden() override;
+    SystemSettingOutcome setDesktopIconsHidden(bool hidden) override;
+    SystemSettingResult<bool> desktopDrawn() override;
+    SystemSettingOutcome setDesktopDrawn(bool drawn) override;
+
+private:
+    struct Bound {
+        _GSettings* settings = nullptr;
+        GSettingsBinding binding;
+    };
+
+    // Under mutex_. Nothing when the setting is not available here.
+    std::optional<Bound> bind(SystemSetting setting);
+    SystemSettingResult<bool> readBool(SystemSetting setting);
+    SystemSettingOutcome writeBool(SystemSetting setting, bool value);
+    SystemSettingOutcome changed(SystemSetting setting, const Bound& bound, bool accepted);
+
+    std::mutex mutex_;
+    _GSettingsSchemaSource* source_ = nullptr;
+    _GSettingsBackend* backend_ = nullptr; // null: GIO's default storage
+    bool storageMissing_ = false;
+    std::map<SystemSetting, std::optional<Bound>> bound_;
+    const Logger logger_{"com.caldremon.tervalin.platform", "system-settings"};
+};
+
+} // namespace platform
