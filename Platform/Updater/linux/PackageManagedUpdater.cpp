@@ -1,0 +1,27 @@
+#include "Platform/Updater/linux/PackageManagedUpdater.h"
+
+namespace platform {
+
+PackageManagedUpdater::PackageManagedUpdater(std::function<void(const UpdateNotice&)> showNotice)
+    : showNotice_(std::move(showNotice))
+{
+}
+
+void PackageManagedUpdater::start(std::function<void()>)
+{
+    if (started_)
+        return;
+    started_ = true;
+    logger_.info("updates come from the system's package manager; the application never relaunches itself");
+}
+
+void PackageManagedUpdater::checkForUpdates() { showNotice_(packageManagerNotice()); }
+
+UpdateNotice PackageManagedUpdater::packageManagerNotice()
+{
+    return {"Software Update", "Tervalin is kept up to date by your system's package manager.",
+            "New versions arrive with your system's software updates. Use your distribution's update tool "
+            "to check for them."};
+}
+
+} // namespace platform
