@@ -9,7 +9,15 @@ namespace {
 
 constexpr std::string_view privacyPanePrefix = "x-apple.systempreferences:com.apple.preference.security?Privacy_";
 
-bool listContains(std::string_view list, std::string_view wanted)
+bool isExecutableFile(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+} // namespace
+
+bool desktopListContains(std::string_view list, std::string_view wanted)
 {
     while (!list.empty()) {
         const auto colon = list.find(':');
@@ -21,14 +29,6 @@ bool listContains(std::string_view list, std::string_view wanted)
     }
     return false;
 }
-
-bool isExecutableFile(const std::string& path)
-{
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-} // namespace
 
 std::optional<std::string> findExecutable(std::string_view name, std::string_view searchPath)
 {
@@ -54,7 +54,7 @@ std::optional<std::string> findExecutable(std::string_view name, std::string_vie
 std::optional<ProcessSpec> settingsProgramFor(std::string_view url, std::string_view currentDesktop,
                                               std::string_view searchPath)
 {
-    if (!url.starts_with(privacyPanePrefix) || !listContains(currentDesktop, "GNOME"))
+    if (!url.starts_with(privacyPanePrefix) || !desktopListContains(currentDesktop, "GNOME"))
         return std::nullopt;
     auto program = findExecutable("gnome-control-center", searchPath);
     if (!program)

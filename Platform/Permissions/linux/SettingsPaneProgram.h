@@ -16,6 +16,10 @@ namespace platform {
 std::optional<ProcessSpec> settingsProgramFor(std::string_view url, std::string_view currentDesktop,
                                               std::string_view searchPath);
 
+// Whether the colon-separated desktop list `currentDesktop`
+// (XDG_CURRENT_DESKTOP) names `desktop`.
+bool desktopListContains(std::string_view currentDesktop, std::string_view desktop);
+
 // The first executable file named `name` in the directories of `searchPath`.
 std::optional<std::string> findExecutable(std::string_view name, std::string_view searchPath);
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Platform/Desktop/DesktopOpenResult.h"
+
+namespace platform {
+
+// The panes of the desktop's settings program that the application opens.
+enum class SettingsPane { display, bluetooth, focus, sound };
+
+// Opens the desktop's settings program at a pane. Returns at once; the
+// program runs on by itself. Main thread or any other.
+class SettingsPanes {
+public:
+    virtual ~SettingsPanes() = default;
+
+    // Not opened, with "<Pane> settings are not available on this
+    // desktop.", when this desktop has no such pane or no settings program.
+    virtual DesktopOpenResult openPane(SettingsPane pane) = 0;
+};
+
+} // namespace platform

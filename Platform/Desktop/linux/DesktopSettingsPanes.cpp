@@ -1,0 +1,96 @@
+#include "Platform/Desktop/linux/DesktopSettingsPanes.h"
+
+#include "Platform/Permissions/linux/SettingsPaneProgram.h"
+
+#include <array>
+
+namespace platform {
+
+namespace {
+
+struct DesktopProgram {
+    std::string_view desktop;               // as XDG_CURRENT_DESKTOP names it
+    std::array<std::string_view, 2> names;  // the program's names, first found wins
+    std::array<std::string_view, 4> panels; // display, bluetooth, focus, sound
+};
+
+// Do Not Disturb, the counterpart of Focus, lives with the notifications.
+constexpr std::array programs{
+    DesktopProgram{"GNOME", {"gnome-control-center", ""}, {"display", "bluetooth", "notifications", "sound"}},
+    DesktopProgram{"KDE",
+                   {"systemsettings", "systemsettings5"},
+                   {"kcm_kscreen", "kcm_bluetooth", "kcm_notifications", "kcm_pulseaudio"}},
+};
+
+std::size_t panelIndex(SettingsPane pane)
+{
+    switch (pane) {
+    case SettingsPane::display:
+        return 0;
+    case SettingsPane::bluetooth:
+        return 1;
+    case SettingsPane::focus:
+        return 2;
+    case SettingsPane::sound:
+        return 3;
+    }
+    return 0;
+}
+
+} // namespace
+
+DesktopSettingsPanes::DesktopSettingsPanes(Environment environment, Launcher launcher)
+    : environment_(std::move(environment)), launcher_(std::move(launcher))
+{
+}
+
+std::string_view DesktopSettingsPanes::paneName(SettingsPane pane)
+{
+    switch (pane) {
+    case SettingsPane::display:
+        return "Display";
+    case SettingsPane::bluetooth:
+        return "Bluetooth";
+    case SettingsPane::focus:
+        return "Focus";
+    case SettingsPane::sound:
+        return "Sound";
+    }
+    return "These";
+}
+
+std::optional<ProcessSpec> DesktopSettingsPanes::programFor(SettingsPane pane, const Environment& environment)
+{
+    for (const DesktopProgram& program : programs) {
+        if (!desktopListContains(environment.currentDesktop, program.desktop))
+            continue;
+        for (const std::string_view name : program.names) {
+            if (name.empty())
+                continue;
+            if (auto executable = findExecutable(name, environment.searchPath)) {
+                ProcessSpec spec;
+                spec.executable = *executable;
+                spec.arguments = {std::string(program.panels[panelIndex(pane)])};
+                spec.output = StreamMode::null;
+                spec.error = StreamMode::null;
+                return spec;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+DesktopOpenResult DesktopSettingsPanes::openPane(SettingsPane pane)
+{
+    auto program = programFor(pane, environment_);
+    if (!program) {
+        const std::string message = std::string(paneName(pane)) + " settings are not available on this desktop.";
+        logger_.notice(message);
+        return DesktopOpenResult::failed(message);
+    }
+    logger_.info("opening " + program->executable.string() + " " + program->arguments.front());
+    launcher_(std::move(*program));
+    return DesktopOpenResult::success();
+}
+
+} // namespace platform
