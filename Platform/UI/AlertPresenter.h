@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Alert {
+    std::string messageText{};
+    std::string informativeText{};
+    // In order, the first being the default; none: a single "OK".
+    std::vector<std::string> buttons{};
+
+    friend bool operator==(const Alert&, const Alert&) = default;
+};
+
+// Modal alerts. Main thread only.
+class AlertPresenter {
+public:
+    virtual ~AlertPresenter() = default;
+
+    // Shows the alert and waits until the user answers it: the index of the
+    // button chosen (0 for the first), also when it was dismissed with the
+    // keyboard, which chooses the last button.
+    virtual std::size_t runModal(const Alert& alert) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,120 @@
+#include "Platform/UI/QtStatusBar.h"
+
+#include "Platform/UI/QtMenus.h"
+#include "Platform/UI/StatusItemIcon.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QPalette>
+#include <QSystemTrayIcon>
+
+namespace platform {
+
+namespace {
+
+// Drawn large; the tray scales the icon to its slots.
+constexpr int iconSize = 64;
+
+KeyModifiers currentModifiers()
+{
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    KeyModifiers modifiers = noModifier;
+    if (held & Qt::ControlModifier)
+        modifiers |= commandModifier;
+    if (held & Qt::AltModifier)
+        modifiers |= optionModifier;
+    if (held & Qt::MetaModifier)
+        modifiers |= controlModifier;
+    if (held & Qt::ShiftModifier)
+        modifiers |= shiftModifier;
+    return modifiers;
+}
+
+QColor trayColor() { return QApplication::palette().color(QPalette::WindowText); }
+
+} // namespace
+
+QtStatusItem::QtStatusItem(QObject* parent) : QObject(parent), tray_(new QSystemTrayIcon(this))
+{
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (!handler_)
+            return;
+        switch (reason) {
+        case QSystemTrayIcon::Trigger:
+            handler_({MouseButton::left, currentModifiers()});
+            break;
+        case QSystemTrayIcon::Context:
+            handler_({MouseButton::right, currentModifiers()});
+            break;
+        case QSystemTrayIcon::MiddleClick:
+            handler_({MouseButton::other, currentModifiers()});
+            break;
+        case QSystemTrayIcon::DoubleClick:
+        case QSystemTrayIcon::Unknown:
+            break;
+        }
+    });
+}
+
+QtStatusItem::~QtStatusItem() { tray_->hide(); }
+
+void QtStatusItem::setImage(const StatusItemImage& image)
+{
+    QIcon icon;
+    if (!image.file.empty())
+        icon = QIcon(QString::fromStdString(image.file.string()));
+    if (icon.isNull() && !image.symbolName.empty())
+        icon = QIcon(statusSymbolPixmap(image.symbolName, iconSize, trayColor()));
+    tray_->setIcon(icon);
+    hasIcon_ = !icon.isNull();
+    update();
+}
+
+void QtStatusItem::setTitle(const std::string& title)
+{
+    tray_->setIcon(QIcon(statusTitlePixmap(QString::fromStdString(title), iconSize, trayColor())));
+    hasIcon_ = true;
+    update();
+}
+
+void QtStatusItem::setToolTip(const std::string& toolTip) { tray_->setToolTip(QString::fromStdString(toolTip)); }
+
+void QtStatusItem::setVisible(bool visible)
+{
+    visible_ = visible;
+    update();
+}
+
+// The tray refuses an icon without a picture, so an item shows once it has one.
+void QtStatusItem::update() { tray_->setVisible(visible_ && hasIcon_); }
+
+void QtStatusItem::setClickHandler(std::function<void(const StatusItemClick&)> handler)
+{
+    handler_ = std::move(handler);
+}
+
+void QtStatusItem::popUpMenu(const Menu& menu)
+{
+    QMenu* shown = makeMenu(menu, nullptr);
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    const auto place = frame();
+    const QPoint at = place ? QPoint(static_cast<int>(place->x), static_cast<int>(place->y + place->height))
+                            : QCursor::pos();
+    shown->popup(at);
+}
+
+std::optional<ScreenRect> QtStatusItem::frame() const
+{
+    const QRect geometry = tray_->geometry();
+    if (!geometry.isValid() || geometry.isEmpty())
+        return std::nullopt;
+    return ScreenRect{static_cast<double>(geometry.x()), static_cast<double>(geometry.y()),
+                      static_cast<double>(geometry.width()), static_cast<double>(geometry.height())};
+}
+
+std::unique_ptr<StatusItem> QtStatusBar::addItem(StatusItemLength) { return std::make_unique<QtStatusItem>(); }
+
+bool QtStatusBar::isAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+} // namespace platform

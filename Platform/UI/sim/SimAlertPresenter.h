@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Platform/UI/AlertPresenter.h"
+
+#include <deque>
+#include <vector>
+
+namespace platform {
+
+// Alerts for tests: each one shown is recorded and answered with the next
+// scripted answer, or with the first button when none is left.
+class SimAlertPresenter final : public AlertPresenter {
+public:
+    std::size_t runModal(const Alert& alert) override
+    {
+        shown_.push_back(alert);
+        if (answers_.empty())
+            return 0;
+        const std::size_t answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+
+    void answerNextWith(std::size_t buttonIndex) { answers_.push_back(buttonIndex); }
+    const std::vector<Alert>& shown() const { return shown_; }
+
+private:
+    std::deque<std::size_t> answers_;
+    std::vector<Alert> shown_;
+};
+
+} // namespace platform

@@ -1,0 +1,43 @@
+#include "Platform/UI/sim/SimStatusBar.h"
+
+#include <algorithm>
+
+namespace platform {
+
+SimStatusItem::SimStatusItem(std::shared_ptr<std::vector<SimStatusItem*>> bar, StatusItemLength length)
+    : bar_(std::move(bar)), length_(length)
+{
+    bar_->push_back(this);
+}
+
+SimStatusItem::~SimStatusItem() { std::erase(*bar_, this); }
+
+void SimStatusItem::setImage(const StatusItemImage& image)
+{
+    image_ = image;
+    title_.reset();
+}
+
+void SimStatusItem::setTitle(const std::string& title)
+{
+    title_ = title;
+    image_.reset();
+}
+
+void SimStatusItem::setClickHandler(std::function<void(const StatusItemClick&)> handler)
+{
+    handler_ = std::move(handler);
+}
+
+void SimStatusItem::click(StatusItemClick click)
+{
+    if (handler_)
+        handler_(click);
+}
+
+std::unique_ptr<StatusItem> SimStatusBar::addItem(StatusItemLength length)
+{
+    return std::unique_ptr<StatusItem>(new SimStatusItem(items_, length));
+}
+
+} // namespace platform

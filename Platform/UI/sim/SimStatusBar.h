@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Platform/UI/StatusBar.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class SimStatusBar;
+
+// A status item that keeps what it was given, for tests to read, and that a
+// test can click.
+class SimStatusItem final : public StatusItem {
+public:
+    ~SimStatusItem() override;
+
+    void setImage(const StatusItemImage& image) override;
+    void setTitle(const std::string& title) override;
+    void setToolTip(const std::string& toolTip) override { toolTip_ = toolTip; }
+    void setVisible(bool visible) override { visible_ = visible; }
+    bool isVisible() const override { return visible_; }
+    void setClickHandler(std::function<void(const StatusItemClick&)> handler) override;
+    void popUpMenu(const Menu& menu) override { poppedUpMenus_.push_back(menu); }
+    std::optional<ScreenRect> frame() const override { return frame_; }
+
+    StatusItemLength length() const { return length_; }
+    // What the item shows: the image, or the title when that was set last.
+    const std::optional<StatusItemImage>& image() const { return image_; }
+    const std::optional<std::string>& title() const { return title_; }
+    const std::string& toolTip() const { return toolTip_; }
+    const std::vector<Menu>& poppedUpMenus() const { return poppedUpMenus_; }
+    void setFrame(std::optional<ScreenRect> frame) { frame_ = frame; }
+    // Does nothing without a handler.
+    void click(StatusItemClick click = {});
+
+private:
+    friend class SimStatusBar;
+    SimStatusItem(std::shared_ptr<std::vector<SimStatusItem*>> bar, StatusItemLength length);
+
+    std::shared_ptr<std::vector<SimStatusItem*>> bar_;
+    StatusItemLength length_;
+    std::optional<StatusItemImage> image_;
+    std::optional<std::string> title_;
+    std::string toolTip_;
+    bool visible_ = true;
+    std::function<void(const StatusItemClick&)> handler_;
+    std::vector<Menu> poppedUpMenus_;
+    std::optional<ScreenRect> frame_;
+};
+
+// The status area of a test: lists the items that exist, in the order they
+// were added.
+class SimStatusBar final : public StatusBar {
+public:
+    std::unique_ptr<StatusItem> addItem(StatusItemLength length) override;
+    bool isAvailable() const override { return available_; }
+
+    void setAvailable(bool available) { available_ = available; }
+    const std::vector<SimStatusItem*>& items() const { return *items_; }
+
+private:
+    std::shared_ptr<std::vector<SimStatusItem*>> items_ = std::make_shared<std::vector<SimStatusItem*>>();
+    bool available_ = true;
+};
+
+} // namespace platform

@@ -1,0 +1,71 @@
+#include "Platform/UI/QtAlertPresenter.h"
+#include "Platform/UI/UpdateNoticeWindow.h"
+
+#include "tests/Platform/UI/EventWaiting.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+// Once the alert is up, presses the button with `title`, or Escape when
+// `title` is empty.
+void answerAlert(const QString& title)
+{
+    QTimer::singleShot(0, [title] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            answerAlert(title);
+            return;
+        }
+        if (title.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == title)
+                button->click();
+        }
+    });
+}
+
+TEST(QtAlertPresenterTest, ReturnsTheChosenButtonAndTheLastOneForEscape)
+{
+    QtAlertPresenter alerts;
+    const Alert shortcuts{"Tervalin Keyboard Shortcuts", "On Mac the Windows key is Command (⌘).",
+                          {"Open Settings", "Done"}};
+    answerAlert(QStringLiteral("Open Settings"));
+    EXPECT_EQ(alerts.runModal(shortcuts), 0u);
+    answerAlert(QStringLiteral("Done"));
+    EXPECT_EQ(alerts.runModal(shortcuts), 1u);
+    answerAlert(QString());
+    EXPECT_EQ(alerts.runModal(shortcuts), 1u);
+}
+
+TEST(UpdateNoticeWindowTest, ShowsTheNoticeInOneWindowThatAFurtherCheckBringsBack)
+{
+    UpdateNoticeWindow window;
+    PackageManagedUpdater updater([&](const UpdateNotice& notice) { window.show(notice); });
+    updater.checkForUpdates();
+    QMessageBox* shown = window.window();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_FALSE(shown->isModal());
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Software Update"));
+    EXPECT_TRUE(shown->text().contains(QStringLiteral("package manager")));
+
+    updater.checkForUpdates();
+    EXPECT_EQ(window.window(), shown);
+    shown->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.window(), nullptr);
+}
+
+} // namespace
+} // namespace platform
