@@ -1,7 +1,7 @@
 #include "VantrelDesign/ToggleSwitch.h"
 
 #include "VantrelDesign/Appearance.h"
-#include "VantrelDesign/SpringCurve.h"
+#include "VantrelDesign/ToggleSwitchPainter.h"
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
@@ -15,36 +15,9 @@ namespace vantrel::design {
 
 namespace {
 
-constexpr qreal trackWidth = 36;
-constexpr qreal trackHeight = 20;
-constexpr qreal trackRadius = 10;
-constexpr qreal knobInset = 2;
-constexpr qreal labelSpacing = 8;
 // Room around the switch for the focus ring, so a switch at the edge of a
 // row does not lose it.
 constexpr qreal ringSpace = 2;
-
-constexpr SpringCurve spring{1, 420, 32};
-
-double springDurationSeconds()
-{
-    static const double duration = spring.settlingTime();
-    return duration;
-}
-
-// Progress through the animation mapped onto the spring's motion; the end
-// is exact so the knob comes to rest precisely at its place.
-qreal springEasing(qreal progress)
-{
-    return progress >= 1 ? 1 : spring.position(progress * springDurationSeconds());
-}
-
-QColor mix(const QColor& from, const QColor& to, qreal amount)
-{
-    const auto blend = [amount](float a, float b) { return static_cast<float>(a + (b - a) * amount); };
-    return QColor::fromRgbF(blend(from.redF(), to.redF()), blend(from.greenF(), to.greenF()),
-                            blend(from.blueF(), to.blueF()), blend(from.alphaF(), to.alphaF()));
-}
 
 } // namespace
 
@@ -58,10 +31,8 @@ ToggleSwitch::ToggleSwitch(const QString& label, bool isOn, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
 
-    QEasingCurve curve;
-    curve.setCustomType(&springEasing);
-    animation_->setEasingCurve(curve);
-    animation_->setDuration(static_cast<int>(std::ceil(springDurationSeconds() * 1000)));
+    animation_->setEasingCurve(toggleSwitch::springEasing());
+    animation_->setDuration(toggleSwitch::springDurationMilliseconds());
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         knobPosition_ = value.toReal();
         update();
@@ -71,11 +42,11 @@ ToggleSwitch::ToggleSwitch(const QString& label, bool isOn, QWidget* parent)
 
 QSize ToggleSwitch::sizeHint() const
 {
-    qreal width = trackWidth + 2 * ringSpace;
-    qreal height = trackHeight + 2 * ringSpace;
+    qreal width = toggleSwitch::trackWidth + 2 * ringSpace;
+    qreal height = toggleSwitch::trackHeight + 2 * ringSpace;
     if (!text().isEmpty()) {
         const QFontMetricsF metrics(font());
-        width += std::ceil(metrics.horizontalAdvance(text())) + labelSpacing;
+        width += std::ceil(metrics.horizontalAdvance(text())) + toggleSwitch::labelSpacing;
         height = std::max(height, std::ceil(metrics.height()));
     }
     return {static_cast<int>(width), static_cast<int>(height)};
@@ -83,7 +54,7 @@ QSize ToggleSwitch::sizeHint() const
 
 QRectF ToggleSwitch::switchRect() const
 {
-    return {width() - ringSpace - trackWidth, std::round((height() - trackHeight) / 2), trackWidth, trackHeight};
+    return {width() - ringSpace - toggleSwitch::trackWidth, std::round((height() - toggleSwitch::trackHeight) / 2), toggleSwitch::trackWidth, toggleSwitch::trackHeight};
 }
 
 bool ToggleSwitch::hitButton(const QPoint& position) const { return rect().contains(position); }
@@ -125,41 +96,10 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
 
     if (!text().isEmpty()) {
         painter.setPen(resolve(DesignColor::semantic(SemanticStyle::primary), appearance));
-        const QRectF labelBox(0, 0, switchRect().left() - labelSpacing, height());
+        const QRectF labelBox(0, 0, switchRect().left() - toggleSwitch::labelSpacing, height());
         painter.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
     }
-
-    const QRectF track = switchRect();
-    const QColor offFill = resolve(DesignColor::semantic(SemanticStyle::systemSecondary, 0.28), appearance);
-    const QColor onFill = resolve(DesignColor::fixedColor(VantrelDesignToken::Color::brandAccent), appearance);
-    QColor fill = mix(offFill, onFill, std::clamp<qreal>(knobPosition_, 0, 1));
-    if (!isEnabled())
-        fill.setAlphaF(fill.alphaF() * 0.5f);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(track, trackRadius, trackRadius);
-
-    if (hasFocus()) {
-        QColor ring = onFill;
-        ring.setAlphaF(0.45f);
-        painter.setPen(QPen(ring, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(track.adjusted(-1, -1, 1, 1), trackRadius + 1, trackRadius + 1);
-        painter.setPen(Qt::NoPen);
-    }
-
-    const qreal knobDiameter = trackHeight - 2 * knobInset;
-    const qreal travel = trackWidth - 2 * knobInset - knobDiameter;
-    const QRectF knob(track.left() + knobInset + travel * knobPosition_, track.top() + knobInset, knobDiameter,
-                      knobDiameter);
-    // The shadow: black at 0.16, one pixel down, softened by a wider, fainter
-    // ring around it.
-    painter.setBrush(QColor(0, 0, 0, 20));
-    painter.drawEllipse(knob.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5));
-    painter.setBrush(QColor(0, 0, 0, 41));
-    painter.drawEllipse(knob.translated(0, 1));
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(knob);
+    toggleSwitch::paint(painter, switchRect(), knobPosition_, isEnabled(), hasFocus(), appearance);
 }
 
 } // namespace vantrel::design
