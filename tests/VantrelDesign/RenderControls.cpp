@@ -11,11 +11,13 @@
 #include "VantrelDesign/SettingRow.h"
 #include "VantrelDesign/StatusDot.h"
 #include "VantrelDesign/ToggleSwitch.h"
+#include "VantrelDesign/VantrelToggleStyle.h"
 
 #include "Platform/UI/IconTheme.h"
 #include "Platform/UI/SymbolView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
@@ -129,6 +131,25 @@ QWidget* toggles()
     return strip;
 }
 
+// Plain check boxes in the toggle style.
+QWidget* styledToggles()
+{
+    auto* strip = new QWidget;
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(static_cast<int>(Token::Spacing::large));
+    // The style lives as long as the program.
+    static VantrelToggleStyle toggleStyle;
+    for (const bool on : {true, false}) {
+        auto* box = new QCheckBox(on ? QStringLiteral("Styled on") : QStringLiteral("Styled off"));
+        box->setChecked(on);
+        box->setStyle(&toggleStyle);
+        row->addWidget(box);
+    }
+    row->addStretch();
+    return strip;
+}
+
 QWidget* symbols()
 {
     auto* strip = new QWidget;
@@ -167,6 +188,7 @@ std::unique_ptr<QWidget> makeSheet(Appearance appearance)
     column->addWidget(heading(QStringLiteral("STATUS DOTS AND TOGGLE SWITCHES")));
     column->addWidget(statusDots());
     column->addWidget(toggles());
+    column->addWidget(styledToggles());
     column->addSpacing(static_cast<int>(Token::Spacing::medium));
     column->addWidget(heading(QStringLiteral("SYMBOLS")));
     column->addWidget(symbols());
