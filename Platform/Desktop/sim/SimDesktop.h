@@ -98,6 +98,7 @@ public:
     // The facilities a program is given. They live as long as the desktop.
     SimWorkspace& workspace() { return workspace_; }
     SimAccessibility& accessibility() { return accessibility_; }
+    const SimAccessibility& accessibility() const { return accessibility_; }
     SimWindowServerList& windowServer() { return windowServer_; }
     const SimWindowServerList& windowServer() const { return windowServer_; }
     SimDisplayList& displays() { return displays_; }
