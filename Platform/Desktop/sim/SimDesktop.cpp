@@ -204,7 +204,8 @@ SimDesktop::Window* SimDesktop::windowWithElement(const AccessibilityElement& el
 std::vector<std::uint32_t> SimDesktop::stackOf(pid_t processIdentifier) const
 {
     std::vector<std::uint32_t> numbers;
-    for (const auto& entry : windowServer_.copyWindowInfo(0)->asArray()) {
+    const auto list = windowServer_.copyWindowInfo(0);
+    for (const auto& entry : list->asArray()) {
         const auto number = static_cast<std::uint32_t>(entry.find(WindowListKey::number)->asInteger());
         const auto found = windows_.find(number);
         if (found != windows_.end() && found->second.processIdentifier == processIdentifier)

@@ -46,7 +46,8 @@ protected:
     std::vector<std::int64_t> onScreenNumbers() const
     {
         std::vector<std::int64_t> numbers;
-        for (const auto& entry : desktop.windowServer().copyWindowInfo(WindowListOptions::onScreenOnly)->asArray())
+        const auto list = desktop.windowServer().copyWindowInfo(WindowListOptions::onScreenOnly);
+        for (const auto& entry : list->asArray())
             numbers.push_back(entry.find(WindowListKey::number)->asInteger());
         return numbers;
     }
