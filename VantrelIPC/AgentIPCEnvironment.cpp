@@ -3,6 +3,8 @@
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/IPC/ServiceSocket.h"
 
+#include <exception>
+
 namespace vantrel::ipc {
 
 AgentIPCEnvironment AgentIPCEnvironment::current()
@@ -21,6 +23,21 @@ std::filesystem::path AgentIPCEnvironment::socketPath(std::string_view machServi
 platform::ipc::PeerRequirement AgentIPCEnvironment::requirement(const std::vector<std::string>& identifiers) const
 {
     return VantrelCodeSigning::peerRequirement(identifiers, bundleRoot, programs);
+}
+
+platform::InfoDictionary AgentIPCEnvironment::infoDictionary(std::string_view identifier,
+                                                             const platform::FileManager& files) const
+{
+    const auto program = programs.find(identifier);
+    if (!bundleRoot || program == programs.end())
+        return {};
+    // <bundle>/Contents/MacOS/<program>: the dictionary sits in Contents.
+    const auto contents = (*bundleRoot / program->second).parent_path().parent_path();
+    try {
+        return platform::InfoDictionary::parse(files.readFile(contents / platform::InfoDictionary::fileName));
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 } // namespace vantrel::ipc

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Foundation/Bundle/InfoDictionary.h"
+#include "Platform/Foundation/Files/FileManager.h"
 #include "VantrelIPC/VantrelCodeSigning.h"
 
 #include <filesystem>
@@ -28,6 +30,12 @@ struct AgentIPCEnvironment {
 
     std::filesystem::path socketPath(std::string_view machServiceName) const;
     platform::ipc::PeerRequirement requirement(const std::vector<std::string>& identifiers) const;
+
+    // The information dictionary (Contents/Info.plist) of the bundle of the
+    // program `identifier` names in this installation; the empty dictionary
+    // outside an installed bundle, for an unknown identifier, or when the
+    // file cannot be read.
+    platform::InfoDictionary infoDictionary(std::string_view identifier, const platform::FileManager& files) const;
 };
 
 } // namespace vantrel::ipc

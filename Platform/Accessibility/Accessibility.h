@@ -6,6 +6,7 @@
 #include "Platform/Accessibility/AccessibilityValue.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include <sys/types.h>
@@ -62,6 +63,27 @@ public:
     // One attribute's current value (see AccessibilityAttribute).
     virtual AccessibilityResult<AccessibilityValue> attributeValue(
         const AccessibilityElement& element, std::string_view attribute) = 0;
+
+    // Asks the application to change an attribute (a window's "AXPosition",
+    // "AXSize" or "AXMinimized"). Success says the application took the
+    // request, not that the value is now what was asked: an application may
+    // adjust it, so careful writers read it back. attributeUnsupported when
+    // the attribute cannot be written.
+    virtual AccessibilityError setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
+                                                 const AccessibilityValue& value) = 0;
+
+    // Asks the element to perform an action (see AccessibilityAction);
+    // actionUnsupported when it has no such action.
+    virtual AccessibilityError performAction(const AccessibilityElement& element, std::string_view action) = 0;
+
+    // Whether windowNumber() can be asked at all on this desktop. Where it
+    // cannot, a window's number is only what its application reports as
+    // "AXWindowNumber".
+    virtual bool canLookUpWindowNumbers() const = 0;
+    // The window server's number of a window element, found without asking
+    // the application; 0 when the server knows the element but not as a
+    // window of its list. Waits like a query on the element.
+    virtual AccessibilityResult<std::uint32_t> windowNumber(const AccessibilityElement& window) = 0;
 };
 
 } // namespace platform

@@ -25,6 +25,8 @@ enum class AccessibilityError {
     noValue,
     // This process is not trusted for Accessibility.
     apiDisabled,
+    // The element does not perform the action at all.
+    actionUnsupported,
 };
 
 } // namespace platform

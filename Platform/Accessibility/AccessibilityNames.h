@@ -26,15 +26,49 @@ struct AccessibilityAttribute {
     static constexpr std::string_view focusedUIElement = "AXFocusedUIElement";
     // Of the system-wide element: the application in front.
     static constexpr std::string_view focusedApplication = "AXFocusedApplication";
+
+    // Of an application: its windows, front to back, and the one with the
+    // keyboard focus.
+    static constexpr std::string_view windows = "AXWindows";
+    static constexpr std::string_view focusedWindow = "AXFocusedWindow";
+    // Of a window: a Boolean, settable to minimise or restore it.
+    static constexpr std::string_view minimized = "AXMinimized";
+    // Of a window: its number in the window server's list.
+    static constexpr std::string_view windowNumber = "AXWindowNumber";
+    // Of a window: the button that closes it.
+    static constexpr std::string_view closeButton = "AXCloseButton";
+    // Of an application: a Boolean that some applications honour by
+    // animating every frame change; writers switch it off around a move.
+    static constexpr std::string_view enhancedUserInterface = "AXEnhancedUserInterface";
+    // Of an application: its menu bar.
+    static constexpr std::string_view menuBar = "AXMenuBar";
+    // Of a control or menu item: a Boolean, false when it cannot be used.
+    static constexpr std::string_view enabled = "AXEnabled";
 };
 
-// The roles a backend itself gives elements.
+// The actions an element may perform.
+struct AccessibilityAction {
+    AccessibilityAction() = delete;
+
+    // Brings a window in front of its application's other windows.
+    static constexpr std::string_view raise = "AXRaise";
+    // Clicks a button, opens a menu or chooses a menu item.
+    static constexpr std::string_view press = "AXPress";
+};
+
+// The roles of the elements that backends make and programs look for.
 struct AccessibilityRole {
     AccessibilityRole() = delete;
 
     static constexpr std::string_view systemWide = "AXSystemWide";
     static constexpr std::string_view application = "AXApplication";
     static constexpr std::string_view window = "AXWindow";
+    static constexpr std::string_view button = "AXButton";
+    static constexpr std::string_view menuBar = "AXMenuBar";
+    // A top-level entry of a menu bar ("File", "Edit").
+    static constexpr std::string_view menuBarItem = "AXMenuBarItem";
+    static constexpr std::string_view menu = "AXMenu";
+    static constexpr std::string_view menuItem = "AXMenuItem";
 };
 
 } // namespace platform

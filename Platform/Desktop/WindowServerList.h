@@ -35,6 +35,8 @@ struct WindowListKey {
     static constexpr std::string_view bounds = "bounds";
     // A Boolean.
     static constexpr std::string_view isOnScreen = "isOnScreen";
+    // A number from 0 (transparent) to 1 (opaque); may be missing.
+    static constexpr std::string_view alpha = "windowAlpha";
 };
 
 // The keys of a rectangle in dictionary form, in points, global display

@@ -76,40 +76,47 @@ AccessibilityError SimAccessibility::setMessagingTimeout(const AccessibilityElem
 AccessibilityResult<AccessibilityElement> SimAccessibility::elementAtPosition(
     const AccessibilityElement& root, float x, float y)
 {
-    std::lock_guard lock(mutex_);
-    const auto operation = SimAccessibilityOperation::elementAtPosition;
-    const Duration timeout = timeoutOf(root);
-    auto fail = [&](AccessibilityError error, Duration waited) {
-        record(operation, root, {}, error, timeout, waited);
-        return error;
-    };
-    if (!trust_->isAccessibilityTrusted())
-        return fail(AccessibilityError::apiDisabled, Duration::zero());
-    AccessibilityError error = AccessibilityError::success;
-    const auto target = resolve(root, error);
-    if (!target)
-        return fail(error, Duration::zero());
-    if (target->node && !tree_.isApplication(*target->node))
-        return fail(AccessibilityError::illegalArgument, Duration::zero());
+    Duration waited{};
+    auto result = [&]() -> AccessibilityResult<AccessibilityElement> {
+        std::lock_guard lock(mutex_);
+        const auto operation = SimAccessibilityOperation::elementAtPosition;
+        const Duration timeout = timeoutOf(root);
+        auto fail = [&](AccessibilityError error, Duration held) {
+            waited = held;
+            record(operation, root, {}, error, timeout, held);
+            return error;
+        };
+        if (!trust_->isAccessibilityTrusted())
+            return fail(AccessibilityError::apiDisabled, Duration::zero());
+        AccessibilityError error = AccessibilityError::success;
+        const auto target = resolve(root, error);
+        if (!target)
+            return fail(error, Duration::zero());
+        if (target->node && !tree_.isApplication(*target->node))
+            return fail(AccessibilityError::illegalArgument, Duration::zero());
 
-    std::optional<pid_t> onlyApplication;
-    if (target->node)
-        onlyApplication = tree_.processOf(*target->node);
-    const auto hit =
-        tree_.hitTest(AccessibilityPoint{static_cast<double>(x), static_cast<double>(y)}, onlyApplication);
-    // The application under the point answers; with nothing there, the one
-    // asked, if any.
-    Duration delay = Duration::zero();
-    if (hit)
-        delay = tree_.responseDelay(*hit);
-    else if (target->node)
-        delay = tree_.responseDelay(*target->node);
-    if (delay > timeout)
-        return fail(AccessibilityError::cannotComplete, timeout);
-    if (!hit)
-        return fail(AccessibilityError::noValue, delay);
-    record(operation, root, {}, AccessibilityError::success, timeout, delay);
-    return handleOf(*hit);
+        std::optional<pid_t> onlyApplication;
+        if (target->node)
+            onlyApplication = tree_.processOf(*target->node);
+        const auto hit =
+            tree_.hitTest(AccessibilityPoint{static_cast<double>(x), static_cast<double>(y)}, onlyApplication);
+        // The application under the point answers; with nothing there, the
+        // one asked, if any.
+        Duration delay = Duration::zero();
+        if (hit)
+            delay = tree_.responseDelay(*hit);
+        else if (target->node)
+            delay = tree_.responseDelay(*target->node);
+        if (delay > timeout)
+            return fail(AccessibilityError::cannotComplete, timeout);
+        if (!hit)
+            return fail(AccessibilityError::noValue, delay);
+        waited = delay;
+        record(operation, root, {}, AccessibilityError::success, timeout, delay);
+        return handleOf(*hit);
+    }();
+    reportWait(waited);
+    return result;
 }
 
 AccessibilityResult<pid_t> SimAccessibility::processIdentifier(const AccessibilityElement& element)
@@ -128,36 +135,163 @@ AccessibilityResult<pid_t> SimAccessibility::processIdentifier(const Accessibili
 AccessibilityResult<AccessibilityValue> SimAccessibility::attributeValue(
     const AccessibilityElement& element, std::string_view attribute)
 {
+    Duration waited{};
+    auto result = [&]() -> AccessibilityResult<AccessibilityValue> {
+        std::lock_guard lock(mutex_);
+        const auto operation = SimAccessibilityOperation::attributeValue;
+        const Duration timeout = timeoutOf(element);
+        auto fail = [&](AccessibilityError error, Duration held) {
+            waited = held;
+            record(operation, element, attribute, error, timeout, held);
+            return error;
+        };
+        if (!trust_->isAccessibilityTrusted())
+            return fail(AccessibilityError::apiDisabled, Duration::zero());
+        AccessibilityError error = AccessibilityError::success;
+        const auto target = resolve(element, error);
+        if (!target)
+            return fail(error, Duration::zero());
+
+        // The system-wide element answers for the application in focus.
+        std::optional<Node> answering = target->node;
+        if (!answering && (attribute == AccessibilityAttribute::focusedApplication ||
+                           attribute == AccessibilityAttribute::focusedUIElement))
+            answering = focusedApplicationRoot();
+        const Duration delay = answering ? tree_.responseDelay(*answering) : Duration::zero();
+        if (delay > timeout)
+            return fail(AccessibilityError::cannotComplete, timeout);
+
+        auto value = target->node
+            ? tree_.attribute(*target->node, attribute, [this](Node node) { return handleOf(node); }, error)
+            : systemWideAttribute(attribute, error);
+        if (!value)
+            return fail(error, delay);
+        waited = delay;
+        record(operation, element, attribute, AccessibilityError::success, timeout, delay);
+        return std::move(*value);
+    }();
+    reportWait(waited);
+    return result;
+}
+
+SimAccessibility::Admission SimAccessibility::admit(const AccessibilityElement& element) const
+{
+    Admission admission;
+    admission.timeout = timeoutOf(element);
+    if (!trust_->isAccessibilityTrusted()) {
+        admission.error = AccessibilityError::apiDisabled;
+        return admission;
+    }
+    admission.target = resolve(element, admission.error);
+    if (!admission.target)
+        return admission;
+    // Only an application's elements answer writes, actions and lookups.
+    if (!admission.target->node) {
+        admission.target.reset();
+        admission.error = AccessibilityError::illegalArgument;
+        return admission;
+    }
+    const Duration delay = tree_.responseDelay(*admission.target->node);
+    if (delay > admission.timeout) {
+        admission.target.reset();
+        admission.error = AccessibilityError::cannotComplete;
+        admission.waited = admission.timeout;
+        return admission;
+    }
+    admission.waited = delay;
+    return admission;
+}
+
+template <typename Handle, typename Fallback>
+AccessibilityError SimAccessibility::change(SimAccessibilityOperation operation, const AccessibilityElement& element,
+                                            std::string_view name, Handle&& handle, Fallback&& fallback)
+{
+    Admission admission;
+    {
+        std::lock_guard lock(mutex_);
+        admission = admit(element);
+        if (!admission.target)
+            record(operation, element, name, admission.error, admission.timeout, admission.waited);
+    }
+    reportWait(admission.waited);
+    if (!admission.target)
+        return admission.error;
+
+    std::optional<AccessibilityError> outcome = handle();
     std::lock_guard lock(mutex_);
-    const auto operation = SimAccessibilityOperation::attributeValue;
-    const Duration timeout = timeoutOf(element);
-    auto fail = [&](AccessibilityError error, Duration waited) {
-        record(operation, element, attribute, error, timeout, waited);
-        return error;
-    };
-    if (!trust_->isAccessibilityTrusted())
-        return fail(AccessibilityError::apiDisabled, Duration::zero());
-    AccessibilityError error = AccessibilityError::success;
-    const auto target = resolve(element, error);
-    if (!target)
-        return fail(error, Duration::zero());
+    if (!outcome) {
+        if (tree_.contains(*admission.target->node))
+            outcome = fallback(*admission.target->node);
+        else
+            outcome = AccessibilityError::invalidElement;
+    }
+    record(operation, element, name, *outcome, admission.timeout, admission.waited);
+    return *outcome;
+}
 
-    // The system-wide element answers for the application in focus.
-    std::optional<Node> answering = target->node;
-    if (!answering && (attribute == AccessibilityAttribute::focusedApplication ||
-                       attribute == AccessibilityAttribute::focusedUIElement))
-        answering = focusedApplicationRoot();
-    const Duration delay = answering ? tree_.responseDelay(*answering) : Duration::zero();
-    if (delay > timeout)
-        return fail(AccessibilityError::cannotComplete, timeout);
+AccessibilityError SimAccessibility::setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
+                                                       const AccessibilityValue& value)
+{
+    SimAttributeWriteHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = writeHandler_;
+    }
+    return change(
+        SimAccessibilityOperation::setAttributeValue, element, attribute,
+        [&]() -> std::optional<AccessibilityError> {
+            return handler ? handler(element, attribute, value) : std::nullopt;
+        },
+        [&](Node node) {
+            AccessibilityError error = AccessibilityError::success;
+            if (!tree_.attribute(node, attribute, [this](Node other) { return handleOf(other); }, error) &&
+                error != AccessibilityError::noValue)
+                return AccessibilityError::attributeUnsupported;
+            tree_.setAttribute(node, std::string(attribute), value);
+            return AccessibilityError::success;
+        });
+}
 
-    auto value = target->node
-        ? tree_.attribute(*target->node, attribute, [this](Node node) { return handleOf(node); }, error)
-        : systemWideAttribute(attribute, error);
-    if (!value)
-        return fail(error, delay);
-    record(operation, element, attribute, AccessibilityError::success, timeout, delay);
-    return std::move(*value);
+AccessibilityError SimAccessibility::performAction(const AccessibilityElement& element, std::string_view action)
+{
+    SimActionHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = actionHandler_;
+    }
+    return change(
+        SimAccessibilityOperation::performAction, element, action,
+        [&]() -> std::optional<AccessibilityError> { return handler ? handler(element, action) : std::nullopt; },
+        [](Node) { return AccessibilityError::actionUnsupported; });
+}
+
+bool SimAccessibility::canLookUpWindowNumbers() const
+{
+    std::lock_guard lock(mutex_);
+    return windowNumberLookup_;
+}
+
+AccessibilityResult<std::uint32_t> SimAccessibility::windowNumber(const AccessibilityElement& window)
+{
+    Duration waited{};
+    auto result = [&]() -> AccessibilityResult<std::uint32_t> {
+        std::lock_guard lock(mutex_);
+        const auto operation = SimAccessibilityOperation::windowNumber;
+        const auto admission = admit(window);
+        waited = admission.waited;
+        AccessibilityError error = admission.error;
+        std::optional<std::uint32_t> number;
+        if (admission.target) {
+            number = tree_.windowNumber(*admission.target->node);
+            error = number ? AccessibilityError::success : AccessibilityError::noValue;
+        }
+        record(operation, window, {}, error, admission.timeout, waited);
+        if (!number)
+            return error;
+        return *number;
+    }();
+    reportWait(waited);
+    return result;
 }
 
 AccessibilityElement SimAccessibility::addApplication(pid_t processIdentifier, std::string name)
@@ -225,6 +359,49 @@ void SimAccessibility::setResponseDelay(const AccessibilityElement& element, Dur
 {
     std::lock_guard lock(mutex_);
     tree_.setResponseDelay(nodeOf(element), delay);
+}
+
+void SimAccessibility::setWindowNumber(const AccessibilityElement& element, std::uint32_t number)
+{
+    std::lock_guard lock(mutex_);
+    tree_.setWindowNumber(nodeOf(element), number);
+}
+
+void SimAccessibility::setWindowNumberLookupAvailable(bool available)
+{
+    std::lock_guard lock(mutex_);
+    windowNumberLookup_ = available;
+}
+
+void SimAccessibility::setWriteHandler(SimAttributeWriteHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    writeHandler_ = std::move(handler);
+}
+
+void SimAccessibility::setActionHandler(SimActionHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    actionHandler_ = std::move(handler);
+}
+
+void SimAccessibility::setWaitHandler(std::function<void(Duration)> handler)
+{
+    std::lock_guard lock(mutex_);
+    waitHandler_ = std::move(handler);
+}
+
+void SimAccessibility::reportWait(Duration waited) const
+{
+    if (waited <= Duration::zero())
+        return;
+    std::function<void(Duration)> handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = waitHandler_;
+    }
+    if (handler)
+        handler(waited);
 }
 
 std::vector<SimAccessibilityQuery> SimAccessibility::queries() const

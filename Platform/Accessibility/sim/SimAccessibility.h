@@ -6,6 +6,8 @@
 #include "Platform/Desktop/ProcessTrust.h"
 #include "Platform/Desktop/Workspace.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +16,15 @@
 #include <vector>
 
 namespace platform {
+
+// What an application does when a program writes one of its attributes or
+// asks one of its elements for an action: the error to report, or nothing to
+// leave it to the tree (see SimAccessibility). Called without the tree's
+// lock, so it may edit the tree.
+using SimAttributeWriteHandler = std::function<std::optional<AccessibilityError>(
+    const AccessibilityElement& element, std::string_view attribute, const AccessibilityValue& value)>;
+using SimActionHandler =
+    std::function<std::optional<AccessibilityError>(const AccessibilityElement& element, std::string_view action)>;
 
 // The Accessibility trees of a simulated desktop, for tests and the demo
 // desktop. A script builds applications and their elements, sets their
@@ -41,6 +52,15 @@ namespace platform {
 //   the time a real one would have held the caller is recorded instead.
 // - A closed element's handles report invalidElement; an ended application's
 //   element reports cannotComplete.
+// - Writes and actions wait and fail like queries. What they do is up to the
+//   application's handlers (a desktop model installs them, see SimDesktop);
+//   left to the tree, a write replaces an attribute the element already has
+//   (any other is attributeUnsupported) and no action is performed
+//   (actionUnsupported).
+// - A window's number comes from the script; without one the lookup reports
+//   noValue.
+// - Every query that held its caller tells the wait handler for how long, so
+//   that a test's virtual clock moves on as a real caller's time would.
 class SimAccessibility final : public Accessibility {
 public:
     // The workspace says which application is in focus; it must outlive
@@ -58,6 +78,11 @@ public:
     AccessibilityResult<pid_t> processIdentifier(const AccessibilityElement& element) override;
     AccessibilityResult<AccessibilityValue> attributeValue(
         const AccessibilityElement& element, std::string_view attribute) override;
+    AccessibilityError setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
+                                         const AccessibilityValue& value) override;
+    AccessibilityError performAction(const AccessibilityElement& element, std::string_view action) override;
+    bool canLookUpWindowNumbers() const override;
+    AccessibilityResult<std::uint32_t> windowNumber(const AccessibilityElement& window) override;
 
     // --- The script. Every operation throws std::invalid_argument for an
     // element that is not (or no longer) in the tree.
@@ -81,6 +106,13 @@ public:
     // How long the element (and everything inside it that has no delay of
     // its own) takes to answer; Duration::max() never answers.
     void setResponseDelay(const AccessibilityElement& element, Duration delay);
+    // The number the window server knows the element by.
+    void setWindowNumber(const AccessibilityElement& element, std::uint32_t number);
+    // A desktop where windowNumber() cannot be asked.
+    void setWindowNumberLookupAvailable(bool available);
+    void setWriteHandler(SimAttributeWriteHandler handler);
+    void setActionHandler(SimActionHandler handler);
+    void setWaitHandler(std::function<void(Duration)> handler);
 
     // --- What happened.
     std::vector<SimAccessibilityQuery> queries() const;
@@ -96,8 +128,26 @@ private:
         std::optional<Node> node;
     };
 
+    // How one query went before the tree was asked: failed (with the time
+    // it held the caller) or admitted to the node it names.
+    struct Admission {
+        std::optional<Target> target;
+        AccessibilityError error = AccessibilityError::success;
+        Duration timeout{};
+        Duration waited{};
+    };
+
     // On failure `error` says why.
     std::optional<Target> resolve(const AccessibilityElement& element, AccessibilityError& error) const;
+    // Trust, the element, and the answering application's delay against the
+    // timeout in force. Under the lock.
+    Admission admit(const AccessibilityElement& element) const;
+    // A write or an action: admitted under the lock, then carried out by the
+    // application's handler or, without one, by `fallback` under the lock.
+    template <typename Handle, typename Fallback>
+    AccessibilityError change(SimAccessibilityOperation operation, const AccessibilityElement& element,
+                              std::string_view name, Handle&& handle, Fallback&& fallback);
+    void reportWait(Duration waited) const;
     // For the script: the handle must name a node in the tree.
     Node nodeOf(const AccessibilityElement& element) const;
     AccessibilityElement handleOf(Node node) const;
@@ -114,6 +164,10 @@ private:
     SimAccessibilityTree tree_;
     Duration globalTimeout_ = defaultMessagingTimeout;
     std::vector<SimAccessibilityQuery> queries_;
+    bool windowNumberLookup_ = true;
+    SimAttributeWriteHandler writeHandler_;
+    SimActionHandler actionHandler_;
+    std::function<void(Duration)> waitHandler_;
 };
 
 } // namespace platform

@@ -8,7 +8,14 @@
 
 namespace platform {
 
-enum class SimAccessibilityOperation { attributeValue, elementAtPosition, processIdentifier };
+enum class SimAccessibilityOperation {
+    attributeValue,
+    elementAtPosition,
+    processIdentifier,
+    setAttributeValue,
+    performAction,
+    windowNumber,
+};
 
 // One query a program made of the simulated Accessibility tree, and what it
 // cost the caller: `timeout` is the messaging timeout in force for it and
@@ -18,7 +25,8 @@ struct SimAccessibilityQuery {
     SimAccessibilityOperation operation = SimAccessibilityOperation::attributeValue;
     // The element asked: the root of a hit test.
     AccessibilityElement element;
-    // The attribute read; empty for the other operations.
+    // The attribute read or written, or the action performed; empty for the
+    // other operations.
     std::string attribute;
     AccessibilityError outcome = AccessibilityError::success;
     Duration timeout{};

@@ -96,6 +96,8 @@ void SimAccessibilityTree::clearFocus(pid_t pid)
 
 void SimAccessibilityTree::setResponseDelay(Node node, Duration delay) { entry(node).responseDelay = delay; }
 
+void SimAccessibilityTree::setWindowNumber(Node node, std::uint32_t number) { entry(node).windowNumber = number; }
+
 std::optional<SimAccessibilityTree::Node> SimAccessibilityTree::applicationRoot(pid_t pid) const
 {
     const auto found = applications_.find(pid);

@@ -42,6 +42,7 @@ public:
     void focus(Node node);
     void clearFocus(pid_t pid);
     void setResponseDelay(Node node, Duration delay);
+    void setWindowNumber(Node node, std::uint32_t number);
 
     bool contains(Node node) const { return nodes_.count(node) != 0; }
     std::optional<Node> applicationRoot(pid_t pid) const;
@@ -50,6 +51,7 @@ public:
     std::optional<Node> focusedElement(pid_t pid) const;
     // The node's own delay, else that of the nearest ancestor that has one.
     Duration responseDelay(Node node) const;
+    std::optional<std::uint32_t> windowNumber(Node node) const { return entry(node).windowNumber; }
 
     // The deepest element at the point, front to back through the top-level
     // elements, of every application or of one.
@@ -69,6 +71,7 @@ private:
         // A present name without a value holds none now.
         std::map<std::string, std::optional<AccessibilityValue>, std::less<>> attributes;
         std::optional<Duration> responseDelay;
+        std::optional<std::uint32_t> windowNumber;
     };
     struct Application {
         Node root = 0;

@@ -26,6 +26,8 @@ json::Value describe(std::int64_t number, const SimWindow& window)
         entry.emplace(std::string(WindowListKey::ownerName), *window.ownerName);
     if (window.name)
         entry.emplace(std::string(WindowListKey::name), *window.name);
+    if (window.alpha)
+        entry.emplace(std::string(WindowListKey::alpha), *window.alpha);
     return entry;
 }
 
@@ -62,14 +64,37 @@ void SimWindowServerList::close(std::int64_t number)
         throw std::invalid_argument("no window " + std::to_string(number));
 }
 
-void SimWindowServerList::setOnScreen(std::int64_t number, bool onScreen)
+SimWindowServerList::Entry& SimWindowServerList::find(std::int64_t number)
 {
-    std::lock_guard lock(mutex_);
     const auto entry =
         std::find_if(windows_.begin(), windows_.end(), [number](const Entry& candidate) { return candidate.number == number; });
     if (entry == windows_.end())
         throw std::invalid_argument("no window " + std::to_string(number));
-    entry->window.onScreen = onScreen;
+    return *entry;
+}
+
+void SimWindowServerList::setOnScreen(std::int64_t number, bool onScreen)
+{
+    std::lock_guard lock(mutex_);
+    find(number).window.onScreen = onScreen;
+}
+
+void SimWindowServerList::raise(std::int64_t number)
+{
+    std::lock_guard lock(mutex_);
+    Entry raised = find(number);
+    std::erase_if(windows_, [number](const Entry& entry) { return entry.number == number; });
+    windows_.push_back(std::move(raised));
+}
+
+void SimWindowServerList::setBounds(std::int64_t number, double x, double y, double width, double height)
+{
+    std::lock_guard lock(mutex_);
+    auto& window = find(number).window;
+    window.x = x;
+    window.y = y;
+    window.width = width;
+    window.height = height;
 }
 
 void SimWindowServerList::answerWith(std::optional<json::Value> answer)

@@ -26,6 +26,8 @@ struct SimWindow {
     bool onScreen = true;
     // The desktop's own windows (wallpaper, icons).
     bool desktopElement = false;
+    // Nothing: the server does not say.
+    std::optional<double> alpha = 1.0;
 
     bool operator==(const SimWindow&) const = default;
 };
@@ -50,12 +52,19 @@ public:
     void close(std::int64_t number);
     // A minimised or hidden window is off screen.
     void setOnScreen(std::int64_t number, bool onScreen);
+    // Puts the window in front of all others.
+    void raise(std::int64_t number);
+    void setBounds(std::int64_t number, double x, double y, double width, double height);
     // From now on every request gets `answer` as it is (nothing: no list).
     void answerWith(std::optional<json::Value> answer);
     // Back to describing the windows.
     void answerNormally();
 
 private:
+    struct Entry;
+    // Under mutex_.
+    Entry& find(std::int64_t number);
+
     struct Entry {
         std::int64_t number = 0;
         SimWindow window;

@@ -235,3 +235,53 @@ TEST_F(SimAccessibilityTest, ReadFrameNeedsBothAPointPositionAndASize)
 
 } // namespace
 } // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(SimAccessibilityTest, WithoutHandlersWritesReplaceExistingAttributesAndNoActionIsPerformed)
+{
+    EXPECT_EQ(ax.setAttributeValue(window, Attr::title, std::string("Downloads")), AccessibilityError::success);
+    EXPECT_EQ(readAttribute<std::string>(ax, window, Attr::title), "Downloads");
+    EXPECT_EQ(ax.setAttributeValue(window, "AXFullScreen", true), AccessibilityError::attributeUnsupported);
+    EXPECT_EQ(ax.performAction(window, "AXRaise"), AccessibilityError::actionUnsupported);
+    ax.removeElement(row);
+    EXPECT_EQ(ax.performAction(row, "AXPress"), AccessibilityError::invalidElement);
+    trust->setAccessibilityTrusted(false);
+    EXPECT_EQ(ax.setAttributeValue(window, Attr::title, std::string("x")), AccessibilityError::apiDisabled);
+}
+
+TEST_F(SimAccessibilityTest, HandlersDecideWritesAndActionsAfterTheApplicationAnsweredInTime)
+{
+    std::vector<std::string> seen;
+    ax.setWriteHandler([&](const AccessibilityElement& element, std::string_view attribute,
+                           const AccessibilityValue&) -> std::optional<AccessibilityError> {
+        seen.push_back("write " + std::string(attribute));
+        if (element == window)
+            return AccessibilityError::failure;
+        return std::nullopt;
+    });
+    ax.setActionHandler([&](const AccessibilityElement&, std::string_view action) -> std::optional<AccessibilityError> {
+        seen.push_back("action " + std::string(action));
+        return AccessibilityError::success;
+    });
+    std::vector<Duration> waits;
+    ax.setWaitHandler([&](Duration waited) { waits.push_back(waited); });
+
+    EXPECT_EQ(ax.setAttributeValue(window, Attr::title, std::string("x")), AccessibilityError::failure);
+    EXPECT_EQ(ax.setAttributeValue(row, Attr::role, std::string("AXCell")), AccessibilityError::success)
+        << "left to the tree";
+    ax.setResponseDelay(finder, seconds(0.3));
+    ax.setMessagingTimeout(toolbar, seconds(0.1));
+    EXPECT_EQ(ax.performAction(toolbar, "AXPress"), AccessibilityError::cannotComplete);
+    EXPECT_EQ(ax.performAction(window, "AXRaise"), AccessibilityError::success);
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"write AXTitle", "write AXRole", "action AXRaise"}));
+    EXPECT_EQ(waits, (std::vector<Duration>{seconds(0.1), seconds(0.3)}));
+    const auto queries = ax.queries();
+    EXPECT_EQ(queries.back().operation, SimAccessibilityOperation::performAction);
+    EXPECT_EQ(queries.back().attribute, "AXRaise");
+}
+
+} // namespace
+} // namespace platform

@@ -41,12 +41,29 @@ TEST(SimWindowServerList, ListsWindowsFrontToBackFilteredByTheOptions)
         {"layer", 0},
         {"bounds", json::Object{{"X", 10}, {"Y", 20}, {"Width", 640}, {"Height", 480}}},
         {"isOnScreen", true},
+        {"windowAlpha", 1.0},
     };
     EXPECT_EQ(server.copyWindowInfo(WindowListOptions::excludeDesktopElements)->asArray().at(1), expected);
 
     server.close(editor);
     EXPECT_EQ(numbers(server.copyWindowInfo(0)), (std::vector{minimised, wallpaper}));
     EXPECT_THROW(server.close(editor), std::invalid_argument);
+}
+
+TEST(SimWindowServerList, RaisingPutsAWindowInFrontAndMovingChangesItsBounds)
+{
+    SimWindowServerList server;
+    const auto back = server.open({.ownerPID = 42, .width = 100, .height = 100, .alpha = std::nullopt});
+    const auto front = server.open({.ownerPID = 42, .width = 100, .height = 100});
+    server.raise(back);
+    server.setBounds(back, 5, 6, 70, 80);
+
+    EXPECT_EQ(numbers(server.copyWindowInfo(0)), (std::vector{back, front}));
+    const auto list = server.copyWindowInfo(0);
+    const auto& described = list->asArray().at(0);
+    EXPECT_EQ(*described.find("bounds"), (json::Object{{"X", 5}, {"Y", 6}, {"Width", 70}, {"Height", 80}}));
+    EXPECT_EQ(described.find("windowAlpha"), nullptr) << "a server that does not say";
+    EXPECT_THROW(server.raise(99), std::invalid_argument);
 }
 
 TEST(SimWindowServerList, ScriptedAnswersStandInForABrokenServer)

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -80,6 +81,31 @@ protected:
         return std::nullopt;
     }
 
+    std::map<std::string, std::string> windowAgentEnvironment() const
+    {
+        auto variables = bundle.environment();
+        variables["TERVALIN_DESKTOP"] = "sim";
+        return variables;
+    }
+
+    // What the window agent logs each time its kill switch changes, through
+    // the input agent's call or through runtime-pause.json and its notice.
+    static std::string killSwitchLine(bool engaged)
+    {
+        return std::string("Runtime kill switch ") + (engaged ? "engaged" : "disengaged");
+    }
+
+    static bool eventually(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
+
     static std::vector<std::string> linesWith(const std::vector<std::string>& lines, const std::string& fragment)
     {
         std::vector<std::string> found;
@@ -96,8 +122,11 @@ TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTe
     const auto agentProgram = bundle.install(INPUT_AGENT_PATH, inputAgent);
     // The agent's bundle as the build made it: <bundle>/Contents/Info.plist.
     fs::copy_file(INPUT_AGENT_INFO_PLIST, agentProgram.parent_path().parent_path() / "Info.plist");
-    const auto window = start(bundle.install(FAKE_WINDOW_AGENT_PROGRAM, windowAgent));
-    ASSERT_TRUE(window->waitForLine("ready"));
+    // The built window agent, on its simulated desktop; it has read the
+    // shared files once it says the kill switch is off.
+    const auto window = std::make_unique<ChildProcess>(bundle.install(WINDOW_AGENT_PATH, windowAgent),
+                                                       std::vector<std::string>{}, windowAgentEnvironment());
+    ASSERT_TRUE(window->waitForErrorLine(killSwitchLine(false)));
     const auto agent = start(agentProgram);
     const auto application = start(bundle.install(INPUT_AGENT_TEST_CLIENT, mainApp));
 
@@ -113,8 +142,6 @@ TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTe
     EXPECT_EQ(health->configSchemaVersion, 7);
     EXPECT_EQ(health->accessibilityPermission, true);
     EXPECT_FALSE(health->screenRecordingPermission.has_value());
-    // The release after the agent's first look at runtime-pause.json.
-    EXPECT_TRUE(window->waitForLine("call setRuntimeKillSwitchEngaged:reply: false"));
 
     const auto config = platform::json::write(
         vantrel::core::encodeConfigValue(vantrel::core::VantrelConfig::recommendedWindowsMode()),
@@ -124,14 +151,14 @@ TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTe
     EXPECT_TRUE(agent->waitForErrorLine("XPC config apply failed: "));
 
     EXPECT_EQ(ask(*application, "killswitch true"), "true");
-    EXPECT_TRUE(window->waitForLine("call setRuntimeKillSwitchEngaged:reply: true"));
+    EXPECT_TRUE(window->waitForErrorLine(killSwitchLine(true)));
     EXPECT_EQ(pauseFile(), "true");
     EXPECT_TRUE(probeUntil(*application, [](const VantrelAgentHealth& probed) {
         return probed.runtimeKillSwitchEngaged == true;
     }));
 
     EXPECT_EQ(ask(*application, "killswitch false"), "true");
-    EXPECT_TRUE(window->waitForLine("call setRuntimeKillSwitchEngaged:reply: false"));
+    EXPECT_TRUE(eventually([&] { return linesWith(window->errorLines(), killSwitchLine(false)).size() == 2; }));
     EXPECT_EQ(pauseFile(), "false");
 
     EXPECT_EQ(ask(*application, "paste"), "true");

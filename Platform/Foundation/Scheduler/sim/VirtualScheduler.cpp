@@ -104,6 +104,12 @@ public:
         now_ = std::max(now_, target);
     }
 
+    void elapse(Duration d)
+    {
+        std::lock_guard lock(mutex_);
+        now_ = saturatingAdd(now_, d);
+    }
+
     std::optional<Duration> nextDue() const
     {
         std::lock_guard lock(mutex_);
@@ -256,5 +262,12 @@ bool VirtualScheduler::advanceToNextWork()
 }
 
 std::size_t VirtualScheduler::pendingCount() const { return timeline_->pendingCount(); }
+
+void VirtualScheduler::elapse(Duration d)
+{
+    if (d < Duration::zero())
+        throw std::invalid_argument("VirtualScheduler::elapse: time only moves forward");
+    timeline_->elapse(d);
+}
 
 } // namespace platform

@@ -45,6 +45,11 @@ public:
     bool advanceToNextWork();
     // Items waiting to run, not counting cancelled ones.
     std::size_t pendingCount() const;
+    // Moves the clock on by `d` and runs nothing, as a blocking call made
+    // inside running work holds its thread for that long. May be called from
+    // inside scheduled work; what came due meanwhile runs when the clock is
+    // next moved.
+    void elapse(Duration d);
 
 private:
     std::shared_ptr<detail::VirtualTimeline> timeline_;

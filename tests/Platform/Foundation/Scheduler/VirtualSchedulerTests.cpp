@@ -202,6 +202,23 @@ TEST_F(VirtualSchedulerTest, MovingTimeFromInsideWorkIsRefused)
     EXPECT_EQ(scheduler.uptime(), 0ms);
 }
 
+// A blocking call inside work holds the clock's thread: the work after it
+// sees the later time, and what came due meanwhile runs next, late.
+TEST_F(VirtualSchedulerTest, ElapsingInsideWorkMovesTheClockWithoutRunningAnything)
+{
+    main->async([&] {
+        note("blocking")();
+        scheduler.elapse(250ms);
+        note("after")();
+    });
+    main->asyncAfter(100ms, note("due-meanwhile"));
+    main->asyncAfter(400ms, note("later"));
+    scheduler.runUntilIdle();
+    EXPECT_THAT(log, ElementsAre("blocking@0", "after@250"));
+    scheduler.advance(200ms);
+    EXPECT_THAT(log, ElementsAre("blocking@0", "after@250", "due-meanwhile@250", "later@400"));
+}
+
 TEST(VirtualSchedulerClockTest, WallClockFollowsVirtualTimeFromTheGivenStart)
 {
     VirtualScheduler defaults;

@@ -1,0 +1,63 @@
+// How the simulated applications answer what a program asks of them through
+// Accessibility: the window writes and actions that change the desktop.
+
+#include "Platform/Accessibility/AccessibilityNames.h"
+#include "Platform/Desktop/sim/SimDesktop.h"
+
+#include <variant>
+
+namespace platform {
+
+std::optional<AccessibilityError> SimDesktop::attributeWritten(const AccessibilityElement& element,
+                                                               std::string_view attribute,
+                                                               const AccessibilityValue& value)
+{
+    std::lock_guard lock(mutex_);
+    Window* target = windowWithElement(element);
+    if (!target)
+        return std::nullopt;
+
+    if (attribute == AccessibilityAttribute::minimized) {
+        const auto* minimized = std::get_if<bool>(&value);
+        if (!minimized)
+            return AccessibilityError::illegalArgument;
+        minimizeLocked(*target, *minimized);
+        return AccessibilityError::success;
+    }
+
+    const bool isPosition = attribute == AccessibilityAttribute::position;
+    if (!isPosition && attribute != AccessibilityAttribute::size)
+        return std::nullopt;
+    const auto* point = std::get_if<AccessibilityPoint>(&value);
+    const auto* size = std::get_if<AccessibilitySize>(&value);
+    if (isPosition ? point == nullptr : size == nullptr)
+        return AccessibilityError::illegalArgument;
+    switch (target->frameWrites) {
+    case SimFrameWrites::refused: return AccessibilityError::cannotComplete;
+    case SimFrameWrites::ignored: return AccessibilityError::success;
+    case SimFrameWrites::accepted: break;
+    }
+    AccessibilityFrame frame = target->frame;
+    if (isPosition)
+        frame.origin = *point;
+    else
+        frame.size = *size;
+    moveLocked(*target, frame);
+    return AccessibilityError::success;
+}
+
+std::optional<AccessibilityError> SimDesktop::actionPerformed(const AccessibilityElement& element,
+                                                              std::string_view action)
+{
+    std::lock_guard lock(mutex_);
+    Window* target = windowWithElement(element);
+    if (!target)
+        return std::nullopt;
+    if (action == AccessibilityAction::raise) {
+        raiseLocked(*target);
+        return AccessibilityError::success;
+    }
+    return std::nullopt;
+}
+
+} // namespace platform

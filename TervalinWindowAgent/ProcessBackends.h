@@ -1,0 +1,43 @@
+#pragma once
+
+#include "TervalinWindowAgent/WindowAgentBackends.h"
+
+#include "Platform/Desktop/sim/SimDesktop.h"
+#include "Platform/Desktop/sim/SimProcessTrust.h"
+#include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
+#include "Platform/Notify/linux/LinuxNotify.h"
+#include "Platform/Permissions/sim/SimPermissionServices.h"
+
+#include <memory>
+
+namespace tervalin::window_agent {
+
+// The one place where the window agent process chooses its platform
+// backends.
+//
+// Files, notifications, logging and the runtime directory are the real Linux
+// ones. The desktop (its windows, running applications, Accessibility and
+// displays) and the agent's grants are simulated: a demo desktop whose user
+// has granted Accessibility, until X11 backends for the same interfaces
+// (EWMH/ICCCM windows, XRes processes, RandR displays) replace them here.
+// Each lives as long as the process.
+class ProcessBackends {
+public:
+    // Throws RuntimeDirectoryError or NotifyError when notifications cannot
+    // be set up.
+    explicit ProcessBackends(platform::ThreadScheduler& scheduler);
+    ProcessBackends(const ProcessBackends&) = delete;
+    ProcessBackends& operator=(const ProcessBackends&) = delete;
+
+    WindowAgentBackends backends();
+
+private:
+    platform::ThreadScheduler& scheduler_;
+    std::shared_ptr<platform::FileManager> fileManager_;
+    platform::LinuxNotify notify_;
+    std::shared_ptr<platform::SimProcessTrust> trust_;
+    platform::SimPermissionServices permissions_;
+    platform::SimDesktop desktop_;
+};
+
+} // namespace tervalin::window_agent

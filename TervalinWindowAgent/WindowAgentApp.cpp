@@ -1,0 +1,92 @@
+#include "TervalinWindowAgent/WindowAgentApp.h"
+
+#include "TervalinWindowAgent/XPC/WindowAgentListener.h"
+
+#include "VantrelCore/Notifications/VantrelDarwinNotification.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
+#include "VantrelCore/Store/AppGroupConfig.h"
+#include "VantrelCore/Store/FileConfigStore.h"
+#include "VantrelCore/Store/RuntimePauseStore.h"
+
+#include <string>
+
+namespace tervalin::window_agent {
+
+using vantrel::core::DarwinNotificationObserver;
+using vantrel::core::VantrelDarwinNotification;
+using vantrel::core::VantrelLogger;
+
+std::shared_ptr<WindowAgentApp> WindowAgentApp::create(const WindowAgentBackends& backends)
+{
+    return std::shared_ptr<WindowAgentApp>(new WindowAgentApp(backends));
+}
+
+WindowAgentApp::WindowAgentApp(const WindowAgentBackends& backends) : backends_(backends) {}
+
+void WindowAgentApp::start()
+{
+    VantrelLogger::windowAgent().info("WindowAgent launching");
+    observePermissionRequests();
+    serveCommands();
+}
+
+void WindowAgentApp::observePermissionRequests()
+{
+    const auto mainQueue = backends_.scheduler.mainQueue();
+    std::weak_ptr<WindowAgentApp> weak = weak_from_this();
+    accessibilityRequestObserver_.emplace(
+        backends_.notify, std::string(VantrelDarwinNotification::windowAgentAccessibilityPermissionRequestedName),
+        mainQueue, [weak] {
+            VantrelLogger::windowAgent().info("Accessibility permission request received");
+            if (auto self = weak.lock())
+                self->handleAccessibilityRequest();
+        });
+    screenRecordingRequestObserver_.emplace(
+        backends_.notify, std::string(VantrelDarwinNotification::screenRecordingPermissionRequestedName), mainQueue,
+        [weak] {
+            VantrelLogger::windowAgent().info("Screen Recording permission request received");
+            if (auto self = weak.lock())
+                self->handleScreenRecordingRequest();
+        });
+    for (const auto* observer : {&*accessibilityRequestObserver_, &*screenRecordingRequestObserver_}) {
+        if (const auto& error = observer->registrationError())
+            VantrelLogger::windowAgent().error("Could not observe " + observer->name() + ": " + *error);
+    }
+}
+
+void WindowAgentApp::handleAccessibilityRequest()
+{
+    if (didPromptAccessibility_ || backends_.trust.isAccessibilityTrusted())
+        return;
+    didPromptAccessibility_ = true;
+    backends_.trust.promptForAccessibilityTrust();
+}
+
+// No check first: the first request of a process always reaches the
+// desktop, granted or not.
+void WindowAgentApp::handleScreenRecordingRequest()
+{
+    if (didPromptScreenRecording_)
+        return;
+    didPromptScreenRecording_ = true;
+    const bool granted = backends_.permissions.requestScreenCaptureAccess();
+    VantrelLogger::windowAgent().info(std::string("Screen Recording: access request returned ") +
+                                      (granted ? "true" : "false"));
+}
+
+// From here the application and the input agent can call the agent; nobody
+// else can.
+void WindowAgentApp::serveCommands()
+{
+    const auto configURL = vantrel::core::AppGroupConfig::configURL(*backends_.fileManager);
+    controller_ = WindowAgentController::create(backends_);
+    configuration_ = WindowAgentConfiguration::create(
+        controller_, std::make_shared<vantrel::core::FileConfigStore>(configURL, backends_.fileManager),
+        vantrel::core::RuntimePauseStore(configURL.parent_path() / vantrel::core::RuntimePauseStore::fileName,
+                                         backends_.fileManager));
+    xpcService_ = std::make_shared<WindowAgentXPCService>(controller_, configuration_);
+    xpcListener_ = makeWindowAgentListener(xpcService_, backends_.ipcEnvironment);
+    xpcListener_->resume();
+}
+
+} // namespace tervalin::window_agent

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Desktop/DisplayList.h"
+#include "Platform/Desktop/ProcessTrust.h"
+#include "Platform/Desktop/WindowServerList.h"
+#include "Platform/Desktop/Workspace.h"
+#include "Platform/Foundation/Files/FileManager.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Notify/Notify.h"
+#include "Platform/Permissions/PermissionServices.h"
+#include "VantrelIPC/AgentIPCEnvironment.h"
+
+#include <memory>
+
+namespace tervalin::window_agent {
+
+// The platform services the window agent runs on, chosen once when the
+// process starts (see ProcessBackends) or by a test. Everything the agent
+// builds reaches the desktop only through these; they outlive the agent.
+struct WindowAgentBackends {
+    platform::Scheduler& scheduler;
+    std::shared_ptr<platform::FileManager> fileManager;
+    platform::Notify& notify;
+    // The agent's own grants: Accessibility, and screen capture.
+    platform::ProcessTrust& trust;
+    platform::PermissionServices& permissions;
+    // Other applications' windows and the desktop they live on.
+    platform::Accessibility& accessibility;
+    const platform::WindowServerList& windowServer;
+    platform::Workspace& workspace;
+    const platform::DisplayList& displays;
+    // Where the agents' services live, and the bundle this process runs from.
+    vantrel::ipc::AgentIPCEnvironment ipcEnvironment;
+};
+
+} // namespace tervalin::window_agent

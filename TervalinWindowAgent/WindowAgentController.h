@@ -1,0 +1,102 @@
+#pragma once
+
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
+#include "TervalinWindowAgent/WindowAgentBackends.h"
+
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelCore/Runtime/AtomicSnapshot.h"
+#include "VantrelCore/Runtime/PrioritizedWorkQueue.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tervalin::window_agent {
+
+// The one object of the window agent that acts on other applications'
+// windows. Every action, and every window inventory, runs on one serial
+// Accessibility queue, interactive work (actions) before background work
+// (inventories), so a click is never stuck behind a full window list and two
+// actions never message applications at the same time.
+//
+// The controller holds the agent's effective configuration, published for
+// lock-free reads from any thread, and an action generation: applying a
+// configuration with Windows mode off (switched off, or the kill switch
+// engaged) starts a new generation, and an action submitted under an older
+// one still runs but reads Windows mode as off through currentConfig(), so it
+// refuses without touching a window, even when Windows mode is back on by
+// then. Actions are never cancelled while they wait.
+class WindowAgentController : public std::enable_shared_from_this<WindowAgentController> {
+public:
+    using Work = std::function<void()>;
+    // What a feature does whenever a configuration is applied; runs inside
+    // the "ApplyConfig" action with the configuration as it was given.
+    using ConfigEffect = std::function<void(const vantrel::core::VantrelConfig&)>;
+
+    static constexpr std::string_view accessibilityQueueLabel = "com.caldremon.tervalin.window-agent.ax";
+    static constexpr const char* applyConfigActionName = "ApplyConfig";
+
+    // Until the first configuration is applied the snapshot holds the
+    // defaults. The backends must outlive the controller.
+    static std::shared_ptr<WindowAgentController> create(const WindowAgentBackends& backends);
+    WindowAgentController(const WindowAgentController&) = delete;
+    WindowAgentController& operator=(const WindowAgentController&) = delete;
+
+    const WindowAgentBackends& backends() const { return backends_; }
+
+    // Main thread. Publishes the normalised configuration; with Windows mode
+    // off a new action generation comes first. Then submits "ApplyConfig".
+    void applyConfig(const vantrel::core::VantrelConfig& effective);
+
+    // Any thread. Runs `work` later on the Accessibility queue, ahead of
+    // every waiting inventory, timed by a signpost named `name` (a literal).
+    // The action belongs to the generation current now.
+    void submitAction(const char* name, Work work);
+    // Any thread. Runs `work` on the Accessibility queue once no action
+    // waits; outside any action, so it reads the configuration unchanged.
+    void submitBackground(Work work);
+    // Any thread; never waits.
+    void runOnMain(Work work);
+
+    // The configuration gate, from any thread: the published effective
+    // configuration, with Windows mode reported off inside an action whose
+    // generation has passed. Read it where it is needed; never keep it.
+    vantrel::core::VantrelConfig currentConfig() const;
+    // The current action generation.
+    std::uint64_t actionGeneration() const { return generation_.load(); }
+
+    // Registered before the first configuration is applied; each runs, in
+    // order, inside every "ApplyConfig".
+    void addConfigEffect(ConfigEffect effect);
+
+    const std::shared_ptr<platform::Queue>& accessibilityQueue() const { return axQueue_; }
+    // The Accessibility primitives; used on the Accessibility queue only.
+    AccessibilityAccess& accessibility() { return access_; }
+
+private:
+    explicit WindowAgentController(const WindowAgentBackends& backends);
+
+    void runAction(const char* name, std::uint64_t generation, const Work& work);
+    void applyConfigEffects(const vantrel::core::VantrelConfig& config);
+
+    const WindowAgentBackends backends_;
+    const std::shared_ptr<platform::Queue> mainQueue_;
+    const std::shared_ptr<platform::Queue> axQueue_;
+    std::atomic<std::uint64_t> generation_{1};
+    // Touched on the Accessibility queue only.
+    std::optional<std::uint64_t> executingGeneration_;
+    vantrel::core::AtomicSnapshot<vantrel::core::VantrelConfig> configSnapshot_;
+    AccessibilityAccess access_;
+    std::mutex effectsMutex_;
+    std::vector<ConfigEffect> configEffects_;
+    // Last: made on the Accessibility queue once everything it runs exists.
+    vantrel::core::PrioritizedWorkQueue axWork_;
+};
+
+} // namespace tervalin::window_agent

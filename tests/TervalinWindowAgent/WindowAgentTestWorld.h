@@ -1,0 +1,96 @@
+#pragma once
+
+#include "TervalinWindowAgent/WindowAgentBackends.h"
+
+#include "Platform/Desktop/sim/SimDesktop.h"
+#include "Platform/Desktop/sim/SimProcessTrust.h"
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
+#include "Platform/Notify/sim/SimNotify.h"
+#include "Platform/Permissions/sim/SimPermissionServices.h"
+#include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelCore/Store/AppGroupConfig.h"
+#include "VantrelCore/Store/FileConfigStore.h"
+#include "VantrelCore/Store/RuntimePauseStore.h"
+#include "tests/Platform/Foundation/Files/TemporaryHome.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tervalin::window_agent::testing {
+
+// A directory only this user may enter, as the user's runtime directory is.
+inline std::filesystem::path privateDirectory(const std::filesystem::path& path)
+{
+    std::filesystem::create_directories(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+}
+
+// The window agent's world for one test: a temporary home for the real
+// files, virtual time for every queue (and for the time a slow application
+// holds an Accessibility query), the simulated session's notifications and
+// grants, and one scripted desktop.
+struct WindowAgentWorld {
+    platform::testing::TemporaryHome home;
+    platform::VirtualScheduler scheduler;
+    std::shared_ptr<platform::LinuxFileManager> fileManager = std::make_shared<platform::LinuxFileManager>();
+    std::shared_ptr<platform::SimNotifyBus> bus = std::make_shared<platform::SimNotifyBus>();
+    platform::SimNotify notify{bus};
+    std::shared_ptr<platform::SimProcessTrust> trust = std::make_shared<platform::SimProcessTrust>(true, true);
+    platform::SimPermissionServices permissions;
+    platform::SimDesktop desktop{trust};
+    // No bundle: nobody is admitted and no version is known, as outside an
+    // installation.
+    vantrel::ipc::AgentIPCEnvironment ipcEnvironment{privateDirectory(home.root() / "run"), std::nullopt};
+
+    WindowAgentWorld()
+    {
+        desktop.setWaitHandler([this](platform::Duration waited) { scheduler.elapse(waited); });
+    }
+
+    WindowAgentBackends backends()
+    {
+        return WindowAgentBackends{
+            .scheduler = scheduler,
+            .fileManager = fileManager,
+            .notify = notify,
+            .trust = *trust,
+            .permissions = permissions,
+            .accessibility = desktop.accessibility(),
+            .windowServer = desktop.windowServer(),
+            .workspace = desktop.workspace(),
+            .displays = desktop.displays(),
+            .ipcEnvironment = ipcEnvironment,
+        };
+    }
+
+    std::filesystem::path configURL() const { return vantrel::core::AppGroupConfig::configURL(*fileManager); }
+    std::filesystem::path pauseURL() const
+    {
+        return configURL().parent_path() / vantrel::core::RuntimePauseStore::fileName;
+    }
+    void writeFile(const std::filesystem::path& path, const std::string& bytes)
+    {
+        fileManager->createDirectory(path.parent_path(), true);
+        fileManager->writeFileAtomically(path, bytes);
+    }
+    void saveConfig(const vantrel::core::VantrelConfig& config)
+    {
+        vantrel::core::FileConfigStore(configURL(), fileManager).save(config);
+    }
+    vantrel::core::RuntimePauseStore pauseStore() const { return {pauseURL(), fileManager}; }
+};
+
+// The configuration the window agent acts on in most tests: Windows mode on,
+// every feature at its default.
+inline vantrel::core::VantrelConfig windowsModeOn()
+{
+    auto config = vantrel::core::VantrelConfig::defaults();
+    config.windowsMode = true;
+    return config;
+}
+
+} // namespace tervalin::window_agent::testing

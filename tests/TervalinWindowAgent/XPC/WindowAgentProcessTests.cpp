@@ -1,0 +1,188 @@
+#include "Support/ChildProcess.h"
+#include "Support/TestBundle.h"
+
+#include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
+#include "Platform/Json/JsonWriter.h"
+#include "Platform/Notify/linux/LinuxNotify.h"
+#include "VantrelCore/Config/ConfigCoding.h"
+#include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelCore/Notifications/VantrelDarwinNotification.h"
+#include "VantrelCore/Store/AppGroupConfig.h"
+#include "VantrelCore/Store/RuntimePauseStore.h"
+#include "VantrelIPC/ServiceNames.h"
+#include "VantrelIPC/VantrelAgentHealth.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace tervalin::window_agent {
+namespace {
+
+namespace fs = std::filesystem;
+using vantrel::ipc::VantrelAgentHealth;
+using vantrel::ipc::testing::ChildProcess;
+using vantrel::ipc::testing::TestBundle;
+using namespace std::chrono_literals;
+
+const std::string mainApp(vantrel::ipc::VantrelPeerIdentifier::mainApp);
+const std::string inputAgent(vantrel::ipc::VantrelPeerIdentifier::inputAgent);
+const std::string windowAgent(vantrel::ipc::VantrelPeerIdentifier::windowAgent);
+
+// The built window agent started from a throw-away installation, with the
+// test client playing the programs that call it; HOME and XDG_* point into
+// the installation's temporary directory, and the desktop is the simulated
+// one.
+class WindowAgentProcessTest : public ::testing::Test {
+protected:
+    TestBundle bundle;
+
+    std::map<std::string, std::string> environment() const
+    {
+        auto variables = bundle.environment();
+        variables["TERVALIN_DESKTOP"] = "sim";
+        return variables;
+    }
+
+    std::unique_ptr<ChildProcess> start(const fs::path& program)
+    {
+        return std::make_unique<ChildProcess>(program, std::vector<std::string>{}, environment());
+    }
+
+    std::unique_ptr<ChildProcess> startAgent()
+    {
+        const auto program = bundle.install(WINDOW_AGENT_PATH, windowAgent);
+        // The agent's bundle as the build made it: <bundle>/Contents/Info.plist.
+        fs::copy_file(WINDOW_AGENT_INFO_PLIST, program.parent_path().parent_path() / "Info.plist");
+        return start(program);
+    }
+
+    // Sends one command and returns its answer line without the command.
+    static std::string ask(ChildProcess& client, const std::string& command)
+    {
+        const auto name = command.substr(0, command.find(' '));
+        client.writeLine(command);
+        const auto line = client.waitForLine([&](const std::string& text) { return text.starts_with(name + " "); });
+        return line ? line->substr(name.size() + 1) : "no answer";
+    }
+
+    // The agent listens once its start-up has got that far; until then a
+    // probe finds nobody and answers none.
+    static std::optional<VantrelAgentHealth> probeUntil(ChildProcess& client,
+                                                        const std::function<bool(const VantrelAgentHealth&)>& wanted)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto health = vantrel::ipc::decodeAgentHealthData(ask(client, "health")); health && wanted(*health))
+                return health;
+            std::this_thread::sleep_for(10ms);
+        }
+        return std::nullopt;
+    }
+
+    static bool anyHealth(const VantrelAgentHealth&) { return true; }
+
+    fs::path sharedFolder() const
+    {
+        return bundle.root() / "data" / std::string(vantrel::core::AppGroupConfig::identifier) / "Application Support" /
+               "Tervalin";
+    }
+
+    void post(std::string_view name) const
+    {
+        platform::LinuxNotify notify(platform::userRuntimeDirectory(bundle.root() / "run"));
+        vantrel::core::VantrelDarwinNotification::post(notify, name);
+    }
+};
+
+TEST_F(WindowAgentProcessTest, AnswersHealthProbesFromTheApplicationsAndTheInputAgentsPlace)
+{
+    const auto agent = startAgent();
+    const auto application = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
+    const auto input = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, inputAgent));
+
+    const auto health = probeUntil(*application, anyHealth);
+    ASSERT_TRUE(health.has_value());
+    EXPECT_EQ(*health, (VantrelAgentHealth{
+                           .agentID = "window-agent",
+                           .protocolVersion = 5,
+                           .appVersion = TERVALIN_VERSION,
+                           .build = TERVALIN_VERSION,
+                           .processID = agent->pid(),
+                           .uptimeSeconds = health->uptimeSeconds,
+                           .configSchemaVersion = 7,
+                           .runtimeKillSwitchEngaged = std::nullopt,
+                           .runtimeStatus = "window agent ready",
+                           .inputMonitoringPermission = std::nullopt,
+                           .accessibilityPermission = true,
+                           .screenRecordingPermission = false,
+                       }));
+    const auto fromInputAgent = vantrel::ipc::decodeAgentHealthData(ask(*input, "health"));
+    ASSERT_TRUE(fromInputAgent.has_value());
+    EXPECT_EQ(fromInputAgent->processID, agent->pid());
+    EXPECT_GE(fromInputAgent->uptimeSeconds, health->uptimeSeconds);
+
+    EXPECT_EQ(ask(*input, "ping"), "WindowAgent OK");
+    EXPECT_EQ(ask(*application, "devices"), "none");
+    EXPECT_EQ(ask(*application, "paste"), "false");
+    EXPECT_EQ(ask(*input, "killswitch false"), "true");
+}
+
+TEST_F(WindowAgentProcessTest, RefusesAnotherProgramOfItsOwnBundle)
+{
+    const auto agent = startAgent();
+    const auto application = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
+    ASSERT_TRUE(probeUntil(*application, anyHealth)) << "the agent is listening";
+
+    // A program inside the bundle that no identifier names.
+    const auto helper = bundle.bundleRoot() / "Contents" / "Resources" / "helper";
+    fs::create_directories(helper.parent_path());
+    fs::copy_file(WINDOW_AGENT_TEST_CLIENT, helper);
+    ::chmod(helper.c_str(), 0755);
+    const auto impostor = start(helper);
+
+    EXPECT_EQ(ask(*impostor, "health"), "none");
+    EXPECT_EQ(ask(*impostor, "ping"), "none");
+    EXPECT_TRUE(agent->waitForErrorLine("Refused a connection to " +
+                                        std::string(vantrel::ipc::VantrelMachService::windowAgent)));
+}
+
+TEST_F(WindowAgentProcessTest, ReloadsOnANotificationAndTakesAPush)
+{
+    const auto agent = startAgent();
+    const auto application = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
+    ASSERT_TRUE(probeUntil(*application, anyHealth));
+    // The first load has been adopted once the kill switch left its
+    // starting state.
+    ASSERT_TRUE(agent->waitForErrorLine("Runtime kill switch disengaged"));
+
+    fs::create_directories(sharedFolder());
+    ::chmod(sharedFolder().c_str(), 0700);
+    {
+        std::ofstream pause(sharedFolder() / "runtime-pause.json");
+        pause << "true";
+    }
+    post(vantrel::core::RuntimePauseStore::notificationName);
+    EXPECT_TRUE(agent->waitForErrorLine("WindowAgent reloaded config snapshot"));
+    EXPECT_TRUE(agent->waitForErrorLine("Runtime kill switch engaged"));
+
+    const auto config = platform::json::write(
+        vantrel::core::encodeConfigValue(vantrel::core::VantrelConfig::recommendedWindowsMode()),
+        platform::json::WriteStyle::compact);
+    EXPECT_EQ(ask(*application, "push " + config), "true");
+    EXPECT_TRUE(agent->waitForErrorLine("WindowAgent accepted config snapshot"));
+    EXPECT_EQ(ask(*application, "push {\"windowsMode\":\"yes\"}"), "false");
+    EXPECT_TRUE(agent->waitForErrorLine("WindowAgent config decode failed: "));
+}
+
+} // namespace
+} // namespace tervalin::window_agent

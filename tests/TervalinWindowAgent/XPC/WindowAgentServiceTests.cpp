@@ -1,0 +1,238 @@
+#include "TervalinWindowAgent/XPC/WindowAgentConfiguration.h"
+#include "TervalinWindowAgent/XPC/WindowAgentXPCService.h"
+
+#include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
+
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
+#include "VantrelCore/Config/ConfigCoding.h"
+#include "VantrelCore/Notifications/VantrelDarwinNotification.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tervalin::window_agent {
+namespace {
+
+using ::testing::ElementsAre;
+using vantrel::core::RuntimePauseStore;
+using vantrel::core::VantrelConfig;
+using vantrel::core::VantrelDarwinNotification;
+
+// The agent's configuration and command service wired as the agent wires
+// them, on virtual time. Nothing runs until the test moves the clock.
+class WindowAgentServiceTest : public ::testing::Test {
+protected:
+    testing::WindowAgentWorld world;
+    platform::ScopedLogCapture logs;
+    std::shared_ptr<WindowAgentController> controller = WindowAgentController::create(world.backends());
+    std::shared_ptr<WindowAgentConfiguration> configuration;
+    std::shared_ptr<WindowAgentXPCService> service;
+
+    void start()
+    {
+        configuration = WindowAgentConfiguration::create(
+            controller, std::make_shared<vantrel::core::FileConfigStore>(world.configURL(), world.fileManager),
+            world.pauseStore());
+        service = std::make_shared<WindowAgentXPCService>(controller, configuration);
+        world.scheduler.runUntilIdle();
+    }
+
+    bool windowsMode() const { return controller->currentConfig().windowsMode; }
+
+    void post(std::string_view name)
+    {
+        VantrelDarwinNotification::post(world.notify, name);
+        world.scheduler.runUntilIdle();
+    }
+
+    bool push(const VantrelConfig& config)
+    {
+        std::optional<bool> answer;
+        service->applyConfigData(vantrel::core::encodeConfig(config), [&](bool ok) { answer = ok; });
+        world.scheduler.runUntilIdle();
+        return answer.value_or(false);
+    }
+
+    void setKillSwitch(bool engaged)
+    {
+        std::optional<bool> answer;
+        service->setRuntimeKillSwitchEngaged(engaged, [&](bool ok) { answer = ok; });
+        world.scheduler.runUntilIdle();
+        EXPECT_EQ(answer, true);
+    }
+
+    int logCount(std::string_view message) const
+    {
+        int count = 0;
+        for (const auto& record : logs.records())
+            count += record.message == message ? 1 : 0;
+        return count;
+    }
+
+    // An action queued now, as a click would be: does it act when it runs?
+    std::shared_ptr<std::optional<bool>> queueAction()
+    {
+        auto acted = std::make_shared<std::optional<bool>>();
+        controller->submitAction("Test", [this, acted] { *acted = controller->currentConfig().windowsMode; });
+        return acted;
+    }
+};
+
+TEST_F(WindowAgentServiceTest, ActsAsIfWindowsModeWereOffUntilTheFirstLoadIsAdopted)
+{
+    world.saveConfig(testing::windowsModeOn());
+    configuration = WindowAgentConfiguration::create(
+        controller, std::make_shared<vantrel::core::FileConfigStore>(world.configURL(), world.fileManager),
+        world.pauseStore());
+    // The call that started the agent is queued before the load lands.
+    const auto early = queueAction();
+    EXPECT_TRUE(configuration->killSwitchEngaged());
+    world.scheduler.runUntilIdle();
+
+    EXPECT_EQ(*early, false);
+    EXPECT_TRUE(windowsMode());
+    EXPECT_FALSE(configuration->killSwitchEngaged()) << "no pause file: not paused";
+}
+
+TEST_F(WindowAgentServiceTest, AReloadTakesTheKillSwitchFromThePauseFileAndAPushLeavesItAlone)
+{
+    world.saveConfig(testing::windowsModeOn());
+    start();
+    ASSERT_TRUE(windowsMode());
+
+    world.writeFile(world.pauseURL(), "{\"paused\": false}");
+    post(RuntimePauseStore::notificationName);
+    EXPECT_TRUE(configuration->killSwitchEngaged()) << "not a JSON Boolean: paused";
+    EXPECT_FALSE(windowsMode());
+
+    ASSERT_TRUE(push(testing::windowsModeOn()));
+    EXPECT_FALSE(windowsMode()) << "stored, but the switch still holds";
+    EXPECT_TRUE(configuration->latestConfig().windowsMode);
+
+    world.fileManager->removeItem(world.pauseURL());
+    post(VantrelDarwinNotification::configDidChangeName);
+    EXPECT_FALSE(configuration->killSwitchEngaged()) << "a missing file releases it";
+    EXPECT_TRUE(windowsMode());
+    EXPECT_EQ(logCount("WindowAgent reloaded config snapshot"), 2);
+}
+
+TEST_F(WindowAgentServiceTest, AnUnreadableConfigurationOnANotificationChangesNothingNotEvenTheKillSwitch)
+{
+    world.saveConfig(testing::windowsModeOn());
+    start();
+    world.writeFile(world.configURL(), "{ not json");
+    world.writeFile(world.pauseURL(), "true");
+    post(RuntimePauseStore::notificationName);
+
+    EXPECT_FALSE(configuration->killSwitchEngaged());
+    EXPECT_TRUE(windowsMode());
+    EXPECT_EQ(logCount("WindowAgent reloaded config snapshot"), 0);
+    ASSERT_EQ(logs.records().empty(), false);
+    EXPECT_TRUE(logs.records().back().message.starts_with("WindowAgent config reload failed: "));
+}
+
+TEST_F(WindowAgentServiceTest, TheLastAdoptionWinsOnTheMainThread)
+{
+    start();
+    auto pushed = testing::windowsModeOn();
+    pushed.altTab.includeMinimized = false;
+    ASSERT_TRUE(push(pushed));
+    EXPECT_FALSE(controller->currentConfig().altTab.includeMinimized);
+
+    world.saveConfig(testing::windowsModeOn());
+    post(VantrelDarwinNotification::configDidChangeName);
+    EXPECT_TRUE(controller->currentConfig().altTab.includeMinimized);
+}
+
+TEST_F(WindowAgentServiceTest, EngagingTheKillSwitchDropsEveryQueuedActionEvenWhenReleasedBeforeItRuns)
+{
+    world.saveConfig(testing::windowsModeOn());
+    start();
+    // While a long action holds the Accessibility queue, a click waits
+    // behind it and the main thread toggles the switch.
+    controller->submitAction("Busy", [this] {
+        world.scheduler.mainQueue()->sync([this] {
+            configuration->setKillSwitch(true);
+            configuration->setKillSwitch(false);
+        });
+    });
+    const auto queued = queueAction();
+    world.scheduler.runUntilIdle();
+
+    EXPECT_EQ(*queued, false);
+    EXPECT_TRUE(windowsMode());
+    EXPECT_EQ(logCount("Runtime kill switch engaged"), 1);
+    EXPECT_EQ(logCount("Runtime kill switch disengaged"), 2) << "once at the first load, once now";
+
+    // The state it already has: YES, and nothing else.
+    const auto generation = controller->actionGeneration();
+    setKillSwitch(false);
+    EXPECT_EQ(controller->actionGeneration(), generation);
+    EXPECT_EQ(logCount("Runtime kill switch disengaged"), 2);
+}
+
+TEST_F(WindowAgentServiceTest, APushThatIsNoConfigurationIsRefusedAndChangesNothing)
+{
+    world.saveConfig(testing::windowsModeOn());
+    start();
+    std::optional<bool> answer;
+    service->applyConfigData("{\"windowsMode\": \"yes\"}", [&](bool ok) { answer = ok; });
+    world.scheduler.runUntilIdle();
+    EXPECT_EQ(answer, false);
+    EXPECT_TRUE(windowsMode());
+    ASSERT_FALSE(logs.records().empty());
+    EXPECT_TRUE(logs.records().back().message.starts_with("WindowAgent config decode failed: "));
+    EXPECT_EQ(logCount("WindowAgent accepted config snapshot"), 0);
+}
+
+TEST_F(WindowAgentServiceTest, TheHealthRecordHasTheLivePermissionsAndNoKillSwitch)
+{
+    start();
+    service->setRuntimeKillSwitchEngaged(true, [](bool) {});
+    world.trust->setAccessibilityTrusted(false);
+    world.permissions.setScreenCaptureGranted(true);
+    world.scheduler.advance(std::chrono::seconds(3));
+
+    std::optional<std::string> data;
+    service->healthData([&](std::optional<std::string> reply) { data = std::move(reply); });
+    EXPECT_FALSE(data) << "answered on the main thread";
+    world.scheduler.runUntilIdle();
+    ASSERT_TRUE(data);
+    const auto health = vantrel::ipc::decodeAgentHealthData(*data);
+    ASSERT_TRUE(health);
+    EXPECT_EQ(*health, (vantrel::ipc::VantrelAgentHealth{
+                           .agentID = "window-agent",
+                           .protocolVersion = 5,
+                           .appVersion = "unknown",
+                           .build = "unknown",
+                           .processID = static_cast<std::int32_t>(::getpid()),
+                           .uptimeSeconds = 3,
+                           .configSchemaVersion = 7,
+                           .runtimeKillSwitchEngaged = std::nullopt,
+                           .runtimeStatus = "window agent ready",
+                           .inputMonitoringPermission = std::nullopt,
+                           .accessibilityPermission = false,
+                           .screenRecordingPermission = true,
+                       }));
+}
+
+TEST_F(WindowAgentServiceTest, TheInputAgentsOperationsAndThoseOfFeaturesNotHereAreRefusedAtOnce)
+{
+    start();
+    std::vector<std::string> answers;
+    service->ping([&](std::optional<std::string> text) { answers.push_back(text.value_or("none")); });
+    service->currentPointerDevicesData([&](std::optional<std::string> data) { answers.push_back(data.value_or("none")); });
+    service->synthesizePaste([&](bool ok) { answers.push_back(ok ? "YES" : "NO"); });
+    service->showAltTab(false, [&](bool ok) { answers.push_back(ok ? "YES" : "NO"); });
+    EXPECT_THAT(answers, ElementsAre("WindowAgent OK", "none", "NO", "NO"));
+
+    service->hideTaskbarPreview([&](bool ok) { answers.push_back(ok ? "YES" : "NO"); });
+    world.scheduler.runUntilIdle();
+    EXPECT_EQ(answers.back(), "YES");
+}
+
+} // namespace
+} // namespace tervalin::window_agent
