@@ -7,6 +7,8 @@
 #include "Platform/Json/JsonReader.h"
 #include "Platform/Json/JsonWriter.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 namespace vantrel::core {
@@ -136,10 +138,31 @@ VantrelConfig decodeDocument(const Value& document)
     return config;
 }
 
+// The deepest level of arrays and objects in `value`, itself at `level` (a
+// number or text adds none); stops looking once the limit is passed.
+std::size_t nestingDepth(const Value& value, std::size_t level)
+{
+    if (!value.isArray() && !value.isObject())
+        return level - 1;
+    if (level > maximumConfigDepth)
+        return level;
+    std::size_t deepest = level;
+    if (value.isArray()) {
+        for (const Value& element : value.asArray())
+            deepest = std::max(deepest, nestingDepth(element, level + 1));
+    } else {
+        for (const auto& [key, member] : value.asObject())
+            deepest = std::max(deepest, nestingDepth(member, level + 1));
+    }
+    return deepest;
+}
+
 } // namespace
 
 VantrelConfig decodeConfigValue(const Value& document)
 {
+    if (nestingDepth(document, 1) > maximumConfigDepth)
+        throw ConfigDecodeError({}, "nested deeper than " + std::to_string(maximumConfigDepth) + " levels");
     try {
         return decodeDocument(document);
     } catch (const platform::json::DecodeError& error) {
@@ -149,6 +172,8 @@ VantrelConfig decodeConfigValue(const Value& document)
 
 VantrelConfig decodeConfig(std::string_view jsonBytes)
 {
+    if (jsonBytes.size() > maximumConfigSize)
+        throw ConfigDecodeError({}, "larger than " + std::to_string(maximumConfigSize) + " bytes");
     Value document;
     try {
         document = platform::json::parse(jsonBytes);

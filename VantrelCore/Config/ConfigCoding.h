@@ -5,10 +5,25 @@
 
 #include "Platform/Json/JsonValue.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace vantrel::core {
+
+// What a configuration may be at most. Real files are a few kilobytes and a
+// handful of levels deep; the limits only keep a hostile file (members nested
+// hundreds of levels deep, whose indented form is hundreds of times larger
+// than the file) from exhausting memory and disk when it is saved again. With
+// both, the indented form of anything accepted stays within a few dozen times
+// the limit in the worst case.
+//
+// The text of a file or a pushed configuration, in bytes; the file as saved
+// must fit too, so that everything written can be read again.
+inline constexpr std::size_t maximumConfigSize = 1024 * 1024;
+// Nesting levels of the whole document, the top-level object being the
+// first. The known sections reach six.
+inline constexpr std::size_t maximumConfigDepth = 32;
 
 // A configuration document that cannot be read: not JSON, a top level that is
 // no object, or a known member of the wrong shape. what() names the key path
@@ -26,7 +41,9 @@ private:
 };
 
 // Decodes a document, keeps what it does not know, migrates it to the
-// current schema and normalises it. Throws ConfigDecodeError.
+// current schema and normalises it. Throws ConfigDecodeError, also for a text
+// larger than maximumConfigSize or a document nested deeper than
+// maximumConfigDepth.
 VantrelConfig decodeConfig(std::string_view jsonBytes);
 VantrelConfig decodeConfigValue(const platform::json::Value& document);
 

@@ -1,8 +1,15 @@
 #include "VantrelCore/Config/KeyboardHotKey.h"
 
+#include "VantrelCore/Input/KeyboardEventSnapshot.h"
+
 #include <limits>
 
 namespace vantrel::core {
+
+bool KeyboardHotKey::matches(const KeyboardEventSnapshot& snapshot) const
+{
+    return snapshot.keyCode == keyCode && snapshot.modifiers == modifiers;
+}
 
 KeyboardHotKey decodeKeyboardHotKey(const platform::json::Reader& reader)
 {

@@ -10,6 +10,8 @@
 
 namespace vantrel::core {
 
+struct KeyboardEventSnapshot;
+
 // A stored hot key: a virtual key code and the modifiers that must be held.
 // Decodes strictly: both keys are required.
 struct KeyboardHotKey {
@@ -22,6 +24,11 @@ struct KeyboardHotKey {
     static constexpr KeyboardHotKey defaultScreenshot() { return {1, {9}}; }
     // V with command.
     static constexpr KeyboardHotKey defaultClipboard() { return {9, {8}}; }
+
+    // The event is this hot key: the same key code and exactly the same
+    // modifiers, every bit. Whether it is a key-down or a key-up does not
+    // matter.
+    bool matches(const KeyboardEventSnapshot& snapshot) const;
 
     bool operator==(const KeyboardHotKey&) const = default;
 };

@@ -11,11 +11,6 @@ namespace vantrel::core {
 
 namespace {
 
-bool isExactly(const KeyboardEventSnapshot& snapshot, const KeyboardHotKey& hotKey)
-{
-    return snapshot.keyCode == hotKey.keyCode && snapshot.modifiers == hotKey.modifiers;
-}
-
 KeyboardModifiers withoutFunction(KeyboardModifiers modifiers)
 {
     modifiers.remove(KeyboardModifiers::function());
@@ -42,7 +37,7 @@ KeyboardEventSnapshot snapshotOf(const platform::InputEvent& event)
 
 bool matchesKillSwitch(const KeyboardEventSnapshot& snapshot, const EffectiveConfig& cfg)
 {
-    return isExactly(snapshot, cfg.keyboard.killSwitch);
+    return cfg.keyboard.killSwitch.matches(snapshot);
 }
 
 bool matchesActivityMonitorHotKey(const KeyboardEventSnapshot& snapshot, const EffectiveConfig& cfg)
@@ -56,13 +51,13 @@ bool matchesActivityMonitorHotKey(const KeyboardEventSnapshot& snapshot, const E
 
 bool matchesScreenshotHotKey(const KeyboardEventSnapshot& snapshot, const EffectiveConfig& cfg)
 {
-    return cfg.allowsTransforms() && cfg.screenshot.enabled && isExactly(snapshot, cfg.screenshot.hotKey);
+    return cfg.allowsTransforms() && cfg.screenshot.enabled && cfg.screenshot.hotKey.matches(snapshot);
 }
 
 bool matchesLauncherHotKey(const KeyboardEventSnapshot& snapshot, const EffectiveConfig& cfg)
 {
     return cfg.allowsTransforms() && cfg.launcher.triggerMode == LauncherTriggerMode::hotKey
-        && isExactly(snapshot, cfg.launcher.triggerHotKey);
+        && cfg.launcher.triggerHotKey.matches(snapshot);
 }
 
 bool matchesClipboardHotKey(const KeyboardEventSnapshot& snapshot, const EffectiveConfig& cfg)
@@ -86,7 +81,7 @@ std::optional<ScreenshotMode> matchedScreenshotMode(const KeyboardEventSnapshot&
         {&cfg.screenshot.lastRegionHotKey, ScreenshotMode::lastRegion},
     }};
     for (const auto& [hotKey, mode] : lookup) {
-        if (*hotKey && isExactly(snapshot, **hotKey))
+        if (*hotKey && (**hotKey).matches(snapshot))
             return mode;
     }
     return std::nullopt;

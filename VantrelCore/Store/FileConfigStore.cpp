@@ -13,6 +13,23 @@ namespace vantrel::core {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A file too large to be a configuration is refused before it is read into
+// memory. Anything that keeps the size from being told leaves the decision
+// to the read and the decoder, which check again.
+bool isTooLargeToBeAConfig(const platform::FileManager& files, const fs::path& url)
+{
+    try {
+        const auto attributes = files.attributes(files.realpath(url));
+        return attributes.type == platform::FileType::regular && attributes.size > maximumConfigSize;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
 FileConfigStore::FileConfigStore(fs::path configURL, std::shared_ptr<platform::FileManager> fileManager)
     : configURL_(std::move(configURL)), fileManager_(std::move(fileManager))
 {
@@ -27,6 +44,8 @@ fs::path FileConfigStore::lastGoodURL() const
 
 VantrelConfig FileConfigStore::load()
 {
+    if (isTooLargeToBeAConfig(*fileManager_, configURL_))
+        throw ConfigStoreError::corruptConfig();
     std::string bytes;
     try {
         bytes = fileManager_->readFile(configURL_);
@@ -49,8 +68,12 @@ VantrelConfig FileConfigStore::load()
 
 void FileConfigStore::save(const VantrelConfig& config)
 {
-    fileManager_->createDirectory(configURL_.parent_path(), true);
     const std::string bytes = encodeConfig(config.normalized());
+    // Never write what the next load would refuse as damaged.
+    if (bytes.size() > maximumConfigSize)
+        throw CoreError("the configuration would take " + std::to_string(bytes.size()) + " bytes, more than the "
+                        + std::to_string(maximumConfigSize) + " a configuration file may hold");
+    fileManager_->createDirectory(configURL_.parent_path(), true);
     // config.json first: a crash between the two writes leaves the new file
     // in place and the previous last-good copy beside it, both whole.
     fileManager_->writeFileAtomically(configURL_, bytes);
@@ -59,6 +82,8 @@ void FileConfigStore::save(const VantrelConfig& config)
 
 VantrelConfig FileConfigStore::loadLastGood() const
 {
+    if (isTooLargeToBeAConfig(*fileManager_, lastGoodURL()))
+        throw ConfigDecodeError({}, "larger than " + std::to_string(maximumConfigSize) + " bytes");
     return decodeConfig(fileManager_->readFile(lastGoodURL()));
 }
 

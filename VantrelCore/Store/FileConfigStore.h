@@ -24,11 +24,15 @@ public:
 
     // The defaults when there is no file (nothing is written then). A file
     // that cannot be read throws the file manager's FileError; one whose
-    // content does not decode throws ConfigStoreError::corruptConfig.
+    // content does not decode, or that is larger or deeper than a
+    // configuration may be (see maximumConfigSize), throws
+    // ConfigStoreError::corruptConfig.
     VantrelConfig load() override;
     // Creates the folder, then writes the normalised configuration to
     // config.json and the same bytes to config.json.last-good, each
-    // atomically. The first failure is thrown: a failed config.json write
+    // atomically. A configuration whose file would be larger than
+    // maximumConfigSize throws CoreError before anything is written. The
+    // first failure is thrown: a failed config.json write
     // leaves both files as they were; a failed last-good write leaves the new
     // config.json and the previous last-good copy.
     void save(const VantrelConfig& config) override;

@@ -133,7 +133,12 @@ INSTANTIATE_TEST_SUITE_P(Config, NaturalCompare,
                                          NaturalRow{"a007", "a7", 0}, NaturalRow{"a", "ab", -1},
                                          NaturalRow{"", "", 0}, NaturalRow{"x9", "xa", -1},
                                          NaturalRow{"99999999999999999999999", "100000000000000000000000", -1},
-                                         NaturalRow{"b1", "a2", 1}, NaturalRow{"Pad", "pad 1", -1}));
+                                         NaturalRow{"b1", "a2", 1}, NaturalRow{"Pad", "pad 1", -1},
+                                         // Devices are named in every language.
+                                         NaturalRow{"ÄRGER Maus", "ärger maus", 0},
+                                         NaturalRow{"Мышь 2", "мышь 10", -1},
+                                         NaturalRow{"Élan", "Zebra", -1}, NaturalRow{"Elan", "Élan", -1},
+                                         NaturalRow{"Maus", "Mäuse", -1}));
 
 TEST(RecommendedProfile, DiffersFromTheDefaultsInTheTwoFlagsOnly)
 {

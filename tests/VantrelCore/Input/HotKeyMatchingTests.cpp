@@ -190,6 +190,22 @@ TEST_F(MatchedScreenshotMode, NothingWhileGatedOrDisabled)
     EXPECT_EQ(matchedScreenshotMode(down(KeyCode::f13, Sh), cfg), std::nullopt);
 }
 
+TEST(KeyboardHotKeyMatch, NeedsTheKeyAndEveryModifierBitButNotThePhase)
+{
+    const KeyboardHotKey chord = KeyboardHotKey::defaultKillSwitch();
+    const KeyboardModifiers exact = chord.modifiers;
+    KeyboardModifiers withFunction = exact;
+    withFunction.insert(KeyboardModifiers::function());
+    KeyboardModifiers short_ = exact;
+    short_.remove(KeyboardModifiers::option());
+
+    EXPECT_TRUE(chord.matches({KeyboardEventPhase::keyDown, chord.keyCode, exact}));
+    EXPECT_TRUE(chord.matches({KeyboardEventPhase::keyUp, chord.keyCode, exact}));
+    EXPECT_FALSE(chord.matches({KeyboardEventPhase::keyDown, chord.keyCode, withFunction}));
+    EXPECT_FALSE(chord.matches({KeyboardEventPhase::keyDown, chord.keyCode, short_}));
+    EXPECT_FALSE(chord.matches({KeyboardEventPhase::keyDown, KeyCode::returnKey, exact}));
+}
+
 using Issue = KeyboardHotKeyValidationIssue;
 
 struct ValidationRow {

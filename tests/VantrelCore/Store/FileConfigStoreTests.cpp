@@ -88,6 +88,48 @@ INSTANTIATE_TEST_SUITE_P(Contents, UndecodableConfigTest,
                          ::testing::Values("", "{\n  \"windowsMode\" : tr", "[]", "true",
                                            R"({"windowsMode": 1})", R"({"keyboard": {"mode": "sideways"}})"));
 
+// An unknown member holding `levels` nested objects, so that the document is
+// levels + 1 deep.
+std::string nestedUnknownMember(std::size_t levels)
+{
+    std::string text = R"({"fromTheFuture": )";
+    for (std::size_t level = 0; level < levels; ++level)
+        text += R"({"a": )";
+    text += "1";
+    text.append(levels, '}');
+    return text + "}";
+}
+
+// Valid JSON, but larger or deeper than a configuration may be: refused like
+// a damaged file, before its saved form could grow beyond all bounds.
+INSTANTIATE_TEST_SUITE_P(Hostile, UndecodableConfigTest,
+                         ::testing::Values(nestedUnknownMember(maximumConfigDepth),
+                                           nestedUnknownMember(400),
+                                           R"({"windowsMode": true,)" + std::string(maximumConfigSize, ' ')
+                                               + R"("schemaVersion": 7})"));
+
+TEST_F(FileConfigStoreTest, ADocumentAtTheLimitsStillLoadsAndSavesWhole)
+{
+    const std::string deepest = nestedUnknownMember(maximumConfigDepth - 1);
+    StoreTestFiles::write(store.configURL(), deepest);
+    const VantrelConfig loaded = store.load();
+    EXPECT_EQ(loaded.unknownFields, decodeConfig(deepest).unknownFields);
+    store.save(loaded);
+    EXPECT_EQ(store.load(), loaded);
+}
+
+TEST_F(FileConfigStoreTest, ASaveThatWouldWriteMoreThanALoadAcceptsFailsBeforeAnyWrite)
+{
+    store.save(customised());
+    const std::string before = StoreTestFiles::read(store.configURL());
+    VantrelConfig huge = customised();
+    huge.unknownFields.emplace("notes", std::string(maximumConfigSize, 'x'));
+
+    EXPECT_THROW(store.save(huge), CoreError);
+    EXPECT_EQ(StoreTestFiles::read(store.configURL()), before);
+    EXPECT_EQ(StoreTestFiles::read(lastGood), before);
+}
+
 TEST_F(FileConfigStoreTest, FirstSaveCreatesTheFoldersAndTwoIdenticalFiles)
 {
     store.save(customised());
