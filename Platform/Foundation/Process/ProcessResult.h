@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 namespace platform {
 
 struct ProcessResult {
@@ -23,6 +25,19 @@ struct ProcessResult {
     bool errorTruncated = false;
 
     friend bool operator==(const ProcessResult&, const ProcessResult&) = default;
+};
+
+// A program started to run on its own (ProcessRunner::startDetached).
+struct DetachedStart {
+    bool started = false;
+    // The started program's process id; it stays this process's child, so
+    // the id cannot be reused until this process collects its end.
+    pid_t pid = 0;
+    // Why it could not be started, as for ProcessResult.
+    int launchErrno = 0;
+    std::string launchError{};
+
+    friend bool operator==(const DetachedStart&, const DetachedStart&) = default;
 };
 
 } // namespace platform

@@ -12,8 +12,9 @@
 namespace platform {
 
 // Where a child's standard stream goes: /dev/null, the caller's own stream,
-// or a pipe to the runner (which feeds inputData, or collects output).
-enum class StreamMode { null, inherit, pipe };
+// a pipe to the runner (which feeds inputData, or collects output), or the
+// end of `streamFile` (output and error only).
+enum class StreamMode { null, inherit, pipe, file };
 
 // One program run: an argument vector, never a shell command line.
 struct ProcessSpec {
@@ -35,6 +36,9 @@ struct ProcessSpec {
     std::optional<Duration> deadline{};
     Duration terminateGrace = std::chrono::seconds(1);
     std::optional<std::filesystem::path> workingDirectory{};
+    // Output and error in file mode are appended to this file, which is made
+    // readable and writable by the user alone when it does not exist yet.
+    std::filesystem::path streamFile{};
 
     friend bool operator==(const ProcessSpec&, const ProcessSpec&) = default;
 };

@@ -89,17 +89,24 @@ public:
 };
 
 // Fills in what the child does before exec: its three streams, the closing
-// of everything else, its directory, signals and process group.
-int prepare(SpawnSetup& setup, const ProcessSpec& spec, const std::array<Pipe, 3>& pipes)
+// of everything else, its directory, signals and process group (or, for a
+// detached start, session).
+int prepare(SpawnSetup& setup, const ProcessSpec& spec, const std::array<Pipe, 3>& pipes, bool detached)
 {
     const std::array<StreamMode, 3> modes = {spec.input, spec.output, spec.error};
     for (int stream = 0; stream < 3; ++stream) {
         int error = 0;
-        if (modes[stream] == StreamMode::null)
+        StreamMode mode = modes[stream];
+        if ((mode == StreamMode::pipe && detached) || (mode == StreamMode::file && stream == 0))
+            mode = StreamMode::null;
+        if (mode == StreamMode::null)
             error = posix_spawn_file_actions_addopen(&setup.actions, stream, "/dev/null",
                                                      stream == 0 ? O_RDONLY : O_WRONLY, 0);
-        else if (modes[stream] == StreamMode::pipe)
+        else if (mode == StreamMode::pipe)
             error = posix_spawn_file_actions_adddup2(&setup.actions, pipes[stream].childEnd.get(), stream);
+        else if (mode == StreamMode::file)
+            error = posix_spawn_file_actions_addopen(&setup.actions, stream, spec.streamFile.c_str(),
+                                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (error != 0)
             return error;
     }
@@ -116,9 +123,27 @@ int prepare(SpawnSetup& setup, const ProcessSpec& spec, const std::array<Pipe, 3
     sigfillset(&all);
     posix_spawnattr_setsigmask(&setup.attributes, &none);
     posix_spawnattr_setsigdefault(&setup.attributes, &all);
+    if (detached)
+        return posix_spawnattr_setflags(&setup.attributes,
+                                        POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
     posix_spawnattr_setpgroup(&setup.attributes, 0);
     return posix_spawnattr_setflags(&setup.attributes,
                                     POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+}
+
+// Starts the program as the spec says; 0 or the errno value of the failure.
+int spawn(const ProcessSpec& spec, SpawnSetup& setup, pid_t& pid)
+{
+    const std::string executable = spec.executable.string();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(executable.c_str()));
+    for (const auto& argument : spec.arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    const bool isPath = executable.find('/') != std::string::npos;
+    return isPath ? posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), environ)
+                  : posix_spawnp(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
 }
 
 ProcessResult couldNotLaunch(int error)
@@ -232,22 +257,11 @@ ProcessResult LinuxProcessRunner::run(const ProcessSpec& spec)
     }
 
     SpawnSetup setup;
-    if (const int error = prepare(setup, spec, pipes))
+    if (const int error = prepare(setup, spec, pipes, false))
         return couldNotLaunch(error);
 
-    const std::string executable = spec.executable.string();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(executable.c_str()));
-    for (const auto& argument : spec.arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
     pid_t pid = 0;
-    const bool isPath = executable.find('/') != std::string::npos;
-    const int spawnError = isPath
-                               ? posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), environ)
-                               : posix_spawnp(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
-    if (spawnError != 0)
+    if (const int spawnError = spawn(spec, setup, pid))
         return couldNotLaunch(spawnError);
     for (auto& pipe : pipes)
         pipe.childEnd.reset();
@@ -270,6 +284,28 @@ ProcessResult LinuxProcessRunner::run(const ProcessSpec& spec)
         result.exitStatus = WEXITSTATUS(status);
     }
     return result;
+}
+
+DetachedStart LinuxProcessRunner::startDetached(const ProcessSpec& spec)
+{
+    DetachedStart start;
+    int error = ENOENT;
+    if (!spec.executable.empty()) {
+        keepChildrenReapable();
+        SpawnSetup setup;
+        const std::array<Pipe, 3> noPipes;
+        error = prepare(setup, spec, noPipes, true);
+        if (error == 0)
+            error = spawn(spec, setup, start.pid);
+    }
+    if (error != 0) {
+        start.pid = 0;
+        start.launchErrno = error;
+        start.launchError = std::generic_category().message(error);
+        return start;
+    }
+    start.started = true;
+    return start;
 }
 
 } // namespace platform

@@ -13,6 +13,7 @@ namespace platform {
 class LinuxProcessRunner : public ProcessRunner {
 public:
     ProcessResult run(const ProcessSpec& spec) override;
+    DetachedStart startDetached(const ProcessSpec& spec) override;
 };
 
 } // namespace platform

@@ -6,12 +6,14 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace platform {
@@ -254,6 +256,60 @@ TEST_F(LinuxProcessRunnerTest, ChildIgnoringTerminationIsKilledAfterTheGrace)
     EXPECT_EQ(result.signal, SIGKILL);
     EXPECT_GE(elapsed, 800ms);
     EXPECT_LT(elapsed, 5s);
+}
+
+// An agent outlives the call that started it: it runs in a session of its
+// own, its output goes to its log file, and this process collects its end.
+TEST_F(LinuxProcessRunnerTest, DetachedStartReturnsAtOnceWithTheChildInItsOwnSession)
+{
+    testing::TemporaryHome home;
+    ProcessSpec spec = probe({"wait"});
+    spec.output = StreamMode::file;
+    spec.error = StreamMode::file;
+    spec.streamFile = home.root() / "agent.log";
+    const DetachedStart start = runner.startDetached(spec);
+    ASSERT_TRUE(start.started) << start.launchError;
+
+    EXPECT_EQ(::getsid(start.pid), start.pid);
+    EXPECT_NE(::getpgid(start.pid), ::getpgid(0));
+    struct stat status {};
+    ASSERT_EQ(::stat(spec.streamFile.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+
+    ::kill(start.pid, SIGKILL);
+    int waitStatus = 0;
+    ASSERT_EQ(::waitpid(start.pid, &waitStatus, 0), start.pid);
+    EXPECT_TRUE(WIFSIGNALED(waitStatus));
+}
+
+TEST_F(LinuxProcessRunnerTest, DetachedOutputIsAppendedToTheStreamFile)
+{
+    testing::TemporaryHome home;
+    const fs::path log = home.root() / "agent.log";
+    {
+        std::ofstream(log) << "earlier\n";
+    }
+    ProcessSpec spec = probe({"exit", "3"});
+    spec.output = StreamMode::file;
+    spec.error = StreamMode::file;
+    spec.streamFile = log;
+    const DetachedStart start = runner.startDetached(spec);
+    ASSERT_TRUE(start.started) << start.launchError;
+    int waitStatus = 0;
+    ASSERT_EQ(::waitpid(start.pid, &waitStatus, 0), start.pid);
+
+    EXPECT_EQ(WEXITSTATUS(waitStatus), 3);
+    std::ostringstream content;
+    content << std::ifstream(log).rdbuf();
+    EXPECT_EQ(content.str(), "earlier\nouterr");
+}
+
+TEST_F(LinuxProcessRunnerTest, DetachedStartOfAMissingProgramSaysWhy)
+{
+    const DetachedStart start = runner.startDetached({.executable = "/nonexistent/agent"});
+    EXPECT_FALSE(start.started);
+    EXPECT_EQ(start.launchErrno, ENOENT);
+    EXPECT_FALSE(start.launchError.empty());
 }
 
 } // namespace
