@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Where an agent stands with the service management: the raw values are
+// those callers store and compare.
+enum class LaunchServiceStatus {
+    notRegistered = 0,
+    enabled = 1,
+    // The user has to approve the agent before it may run. No Linux backend
+    // ever asks for approval.
+    requiresApproval = 2,
+    // The bundle does not describe the agent.
+    notFound = 3,
+};
+
+// A registration or unregistration that did not happen. what() is the text
+// for the user ("the description names no program", the tool's own words).
+class LaunchError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How a job command went. A failure carries the reason, for the log.
+struct LaunchOutcome {
+    bool succeeded = true;
+    std::string problem{};
+
+    static LaunchOutcome success() { return {}; }
+    static LaunchOutcome failure(std::string why) { return {false, std::move(why)}; }
+
+    friend bool operator==(const LaunchOutcome&, const LaunchOutcome&) = default;
+};
+
+// What one agent's processes wrote to their output since a moment, as the
+// lines of the unified log would show them. `problem` says why nothing (or
+// not everything) could be read.
+struct LaunchLogExcerpt {
+    std::string text{};
+    std::string problem{};
+
+    friend bool operator==(const LaunchLogExcerpt&, const LaunchLogExcerpt&) = default;
+};
+
+// The login agents of the installed bundle: their registration to start
+// with the user's session, and their jobs, started, restarted and stopped on
+// request. The agents are described by the files of the bundle's
+// Contents/Library/LaunchAgents folder (see LaunchAgentDescription): an agent
+// service is named by its file's name, a job by its label.
+//
+// Every operation may wait for a system tool or a process, so callers make
+// them off the main thread. Thread-safe.
+class LaunchControl {
+public:
+    virtual ~LaunchControl() = default;
+
+    // --- Registration: the agent starts with every session of the user.
+    virtual LaunchServiceStatus agentStatus(std::string_view descriptionName) = 0;
+    // Both throw LaunchError; registering a registered agent renews it.
+    virtual void registerAgent(std::string_view descriptionName) = 0;
+    virtual void unregisterAgent(std::string_view descriptionName) = 0;
+
+    // --- Login items an older installation registered by identifier.
+    virtual LaunchServiceStatus loginItemStatus(std::string_view identifier) = 0;
+    virtual void unregisterLoginItem(std::string_view identifier) = 0;
+
+    // --- Jobs, by label.
+    // The job is known to the launcher (registered and not booted out).
+    virtual bool isJobLoaded(std::string_view label) = 0;
+    // Starts the job unless it runs; with `restart`, a running job is ended
+    // first and started again.
+    virtual LaunchOutcome kickstart(std::string_view label, bool restart) = 0;
+    // Ends the job and forgets it until it is registered or started again.
+    virtual LaunchOutcome bootout(std::string_view label) = 0;
+    // Ends every process of this user that runs the agent program of that
+    // name from this bundle, however it was started ("TervalinInputAgent").
+    virtual LaunchOutcome terminateProgram(std::string_view programName) = 0;
+
+    // What the job's processes wrote from `since` on.
+    virtual LaunchLogExcerpt recentOutput(std::string_view label, WallTime since) = 0;
+};
+
+} // namespace platform

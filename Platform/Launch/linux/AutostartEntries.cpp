@@ -1,0 +1,96 @@
+#include "Platform/Launch/linux/AutostartEntries.h"
+
+#include "Platform/Launch/LaunchControl.h"
+
+#include <cerrno>
+#include <system_error>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+AutostartEntries::AutostartEntries(fs::path folder, std::shared_ptr<FileManager> files)
+    : folder_(std::move(folder)), files_(std::move(files))
+{
+}
+
+fs::path AutostartEntries::defaultFolder(const FileManager& files) { return files.configDirectory() / "autostart"; }
+
+fs::path AutostartEntries::entryPath(std::string_view name) const
+{
+    return folder_ / (std::string(name) + ".desktop");
+}
+
+bool AutostartEntries::exists(std::string_view name) const { return files_->fileExists(entryPath(name)); }
+
+std::optional<std::string> AutostartEntries::read(std::string_view name) const
+{
+    try {
+        return files_->readFile(entryPath(name));
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+void AutostartEntries::write(std::string_view name, std::string_view text)
+{
+    files_->createDirectory(folder_, true, 0700);
+    files_->writeFileAtomically(entryPath(name), text, 0644);
+}
+
+bool AutostartEntries::remove(std::string_view name)
+{
+    try {
+        files_->removeItem(entryPath(name));
+        return true;
+    } catch (const FileError& error) {
+        if (error.code() == std::errc::no_such_file_or_directory)
+            return false;
+        throw;
+    }
+}
+
+std::string desktopEntryExecArgument(std::string_view argument)
+{
+    // Inside the quotes the specification reserves " ` $ and \, each escaped
+    // with a backslash; a field code starts with %, so a literal one is
+    // doubled. The value of a string key then escapes every backslash again.
+    std::string quoted = "\"";
+    for (const char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        else if (c == '%')
+            quoted += '%';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string value;
+    for (const char c : quoted) {
+        if (c == '\\')
+            value += '\\';
+        value += c;
+    }
+    return value;
+}
+
+std::string autostartEntryText(const LaunchAgentDescription& agent)
+{
+    const std::string program = agent.program.string();
+    if (program.find_first_of("\r\n") != std::string::npos)
+        throw LaunchError("The agent's program path cannot be started at login: " + program);
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name="
+        + agent.programName()
+        + "\n"
+          "Exec="
+        + desktopEntryExecArgument(program)
+        + "\n"
+          "NoDisplay=true\n"
+          "Terminal=false\n"
+          "X-GNOME-Autostart-enabled=true\n"
+          "X-Tervalin-Label="
+        + agent.label + "\n";
+}
+
+} // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Platform/Foundation/Files/FileManager.h"
+#include "Platform/Launch/LaunchAgentDescription.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The desktop session's own way of starting programs at login: one desktop
+// entry per program in $XDG_CONFIG_HOME/autostart, named "<name>.desktop".
+class AutostartEntries {
+public:
+    // `folder` is normally defaultFolder().
+    AutostartEntries(std::filesystem::path folder, std::shared_ptr<FileManager> files);
+
+    static std::filesystem::path defaultFolder(const FileManager& files);
+
+    std::filesystem::path entryPath(std::string_view name) const;
+    bool exists(std::string_view name) const;
+    // None when there is no such entry or it cannot be read.
+    std::optional<std::string> read(std::string_view name) const;
+    // Throws FileError.
+    void write(std::string_view name, std::string_view text);
+    // False when there was nothing to remove; throws FileError for any other
+    // failure.
+    bool remove(std::string_view name);
+
+private:
+    std::filesystem::path folder_;
+    std::shared_ptr<FileManager> files_;
+};
+
+// The entry that starts the agent's program, with nothing but the program on
+// its command line. Throws LaunchError for a program path that a desktop
+// entry cannot hold (a line break).
+std::string autostartEntryText(const LaunchAgentDescription& agent);
+
+// One argument of a desktop entry's Exec key: quoted, with the characters
+// the specification reserves escaped, and escaped once more as the value of
+// a string key.
+std::string desktopEntryExecArgument(std::string_view argument);
+
+} // namespace platform

@@ -1,0 +1,18 @@
+#include "Platform/Launch/linux/LinuxLaunchControl.h"
+
+#include "Platform/Launch/linux/DetachedLaunchControl.h"
+#include "Platform/Launch/linux/SystemdLaunchControl.h"
+
+namespace platform {
+
+std::unique_ptr<LaunchControl> makeLinuxLaunchControl(const std::filesystem::path& bundleRoot,
+                                                      const std::filesystem::path& runtimeDirectory,
+                                                      std::shared_ptr<FileManager> files,
+                                                      std::shared_ptr<ProcessRunner> runner)
+{
+    if (SystemdLaunchControl::userManagerAnswers(*runner))
+        return std::make_unique<SystemdLaunchControl>(bundleRoot, std::move(files), std::move(runner));
+    return std::make_unique<DetachedLaunchControl>(bundleRoot, runtimeDirectory, std::move(files), std::move(runner));
+}
+
+} // namespace platform

@@ -1,0 +1,163 @@
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
+#include "Platform/Launch/linux/DetachedLaunchControl.h"
+#include "Platform/Launch/linux/ProgramProcesses.h"
+#include "tests/Platform/Launch/LaunchTestBundle.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool eventually(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// The built-in launcher with real processes: the probe agent installed in a
+// temporary bundle, its autostart entry in a temporary home.
+class DetachedLaunchControlTest : public ::testing::Test {
+protected:
+    void SetUp() override { program = bundle.addAgent(label, "TervalinInputAgent", LAUNCH_PROBE_AGENT); }
+
+    void TearDown() override
+    {
+        for (const pid_t pid : processesRunningProgram(program)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    std::unique_ptr<DetachedLaunchControl> makeLaunch()
+    {
+        return std::make_unique<DetachedLaunchControl>(bundle.bundleRoot(), bundle.runtimeDirectory(), files, runner);
+    }
+
+    std::vector<pid_t> running() const { return processesRunningProgram(program); }
+
+    testing::LaunchTestBundle bundle;
+    std::shared_ptr<LinuxFileManager> files = std::make_shared<LinuxFileManager>();
+    std::shared_ptr<LinuxProcessRunner> runner = std::make_shared<LinuxProcessRunner>();
+    const std::string label = "com.caldremon.tervalin.input-agent";
+    const std::string plist = "com.caldremon.tervalin.input-agent.plist";
+    std::filesystem::path program;
+};
+
+TEST_F(DetachedLaunchControlTest, RegisteringWritesTheAutostartEntryThatLoadsTheJob)
+{
+    auto launch = makeLaunch();
+    EXPECT_EQ(launch->agentStatus(plist), LaunchServiceStatus::notRegistered);
+    EXPECT_FALSE(launch->isJobLoaded(label));
+
+    launch->registerAgent(plist);
+    EXPECT_EQ(launch->agentStatus(plist), LaunchServiceStatus::enabled);
+    EXPECT_TRUE(launch->isJobLoaded(label));
+    EXPECT_TRUE(std::filesystem::exists(bundle.home.home() / ".config" / "autostart" / (label + ".desktop")));
+    EXPECT_TRUE(running().empty()) << "registering starts nothing";
+
+    // An entry that names another program (the bundle moved) is not ours.
+    files->writeFileAtomically(bundle.home.home() / ".config" / "autostart" / (label + ".desktop"),
+                               "[Desktop Entry]\nExec=/elsewhere\n");
+    EXPECT_FALSE(launch->isJobLoaded(label));
+    EXPECT_EQ(launch->agentStatus(plist), LaunchServiceStatus::enabled);
+
+    launch->unregisterAgent(plist);
+    EXPECT_EQ(launch->agentStatus(plist), LaunchServiceStatus::notRegistered);
+    EXPECT_THROW(launch->unregisterAgent(plist), LaunchError);
+    EXPECT_THROW(launch->registerAgent("missing.plist"), LaunchError);
+}
+
+TEST_F(DetachedLaunchControlTest, KickstartStartsOneDetachedProcessAndRestartReplacesIt)
+{
+    auto launch = makeLaunch();
+    ASSERT_TRUE(launch->kickstart(label, false).succeeded);
+    ASSERT_TRUE(eventually([&] { return running().size() == 1; }));
+    const pid_t first = running().front();
+    EXPECT_EQ(::getsid(first), first) << "the agent runs in a session of its own";
+
+    EXPECT_TRUE(launch->kickstart(label, false).succeeded);
+    EXPECT_EQ(running(), std::vector<pid_t>{first}) << "a running job is left running";
+
+    EXPECT_TRUE(launch->kickstart(label, true).succeeded);
+    ASSERT_TRUE(eventually([&] { return running().size() == 1 && running().front() != first; }));
+}
+
+TEST_F(DetachedLaunchControlTest, AnAgentThatDiedIsStartedAgainAndItsEndCollected)
+{
+    auto launch = makeLaunch();
+    ASSERT_TRUE(launch->kickstart(label, false).succeeded);
+    ASSERT_TRUE(eventually([&] { return running().size() == 1; }));
+    const pid_t first = running().front();
+    ::kill(first, SIGKILL);
+    ASSERT_TRUE(eventually([&] { return running().empty(); }));
+
+    ASSERT_TRUE(launch->kickstart(label, false).succeeded);
+    ASSERT_TRUE(eventually([&] { return running().size() == 1; }));
+    EXPECT_NE(running().front(), first);
+    EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), -1) << "the killed agent was collected, not left a zombie";
+}
+
+TEST_F(DetachedLaunchControlTest, AnotherLauncherOfTheSessionTakesOverTheRunningAgent)
+{
+    auto launch = makeLaunch();
+    ASSERT_TRUE(launch->kickstart(label, false).succeeded);
+    ASSERT_TRUE(eventually([&] { return running().size() == 1; }));
+    const pid_t first = running().front();
+
+    auto next = makeLaunch();
+    EXPECT_TRUE(next->kickstart(label, false).succeeded);
+    EXPECT_EQ(running(), std::vector<pid_t>{first});
+    EXPECT_TRUE(next->bootout(label).succeeded);
+    EXPECT_TRUE(eventually([&] { return running().empty(); }));
+    EXPECT_FALSE(next->bootout(label).succeeded);
+}
+
+TEST_F(DetachedLaunchControlTest, TerminatingTheProgramEndsItsProcessesOfThisBundleOnly)
+{
+    auto launch = makeLaunch();
+    ASSERT_TRUE(launch->kickstart(label, false).succeeded);
+    ASSERT_TRUE(eventually([&] { return running().size() == 1; }));
+    // The same program outside this bundle is somebody else's.
+    const auto outside = bundle.home.root() / "TervalinInputAgent";
+    std::filesystem::copy_file(program, outside);
+    const DetachedStart stranger = runner->startDetached({.executable = outside});
+    ASSERT_TRUE(stranger.started);
+
+    EXPECT_TRUE(launch->terminateProgram("TervalinInputAgent").succeeded);
+    EXPECT_TRUE(running().empty());
+    EXPECT_EQ(::kill(stranger.pid, 0), 0) << "a program outside the bundle is left alone";
+    ::kill(stranger.pid, SIGKILL);
+    ::waitpid(stranger.pid, nullptr, 0);
+    EXPECT_FALSE(launch->terminateProgram("TervalinInputAgent").succeeded);
+}
+
+TEST_F(DetachedLaunchControlTest, TheAgentsOutputIsKeptForRecentOutput)
+{
+    auto launch = makeLaunch();
+    const WallTime before = std::chrono::system_clock::now() - 2s;
+    EXPECT_FALSE(launch->recentOutput(label, before).problem.empty());
+    ASSERT_TRUE(launch->kickstart(label, false).succeeded);
+    ASSERT_TRUE(eventually([&] { return launch->recentOutput(label, before).text.find("probe") != std::string::npos; }));
+    const auto excerpt = launch->recentOutput(label, before);
+    EXPECT_NE(excerpt.text.find("[com.caldremon.tervalin.probe:agent] probe"), std::string::npos) << excerpt.text;
+    EXPECT_TRUE(launch->recentOutput(label, std::chrono::system_clock::now() + 1h).text.empty());
+}
+
+} // namespace
+} // namespace platform
