@@ -35,3 +35,18 @@ function(tervalin_bundle_program target kind)
     configure_file("${PROJECT_SOURCE_DIR}/cmake/Info.plist.in" "${contents}/Info.plist" @ONLY)
   endif()
 endfunction()
+
+# tervalin_launch_agent(<label> <program> <service>)
+# Describes a login agent in Contents/Library/LaunchAgents/<label>.plist: its
+# label, its program inside the bundle (a login item) and the service it
+# offers. The application registers the agents from these descriptions.
+function(tervalin_launch_agent label program service)
+  set(TERVALIN_AGENT_LABEL "${label}")
+  set(TERVALIN_AGENT_PROGRAM "Contents/Library/LoginItems/${program}.app/Contents/MacOS/${program}")
+  set(TERVALIN_AGENT_SERVICE "${service}")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/LaunchAgent.plist.in"
+                 "${TERVALIN_BUNDLE_CONTENTS}/Library/LaunchAgents/${label}.plist" @ONLY)
+endfunction()
+
+tervalin_launch_agent(com.caldremon.tervalin.input-agent TervalinInputAgent com.caldremon.tervalin.input-agent.xpc)
+tervalin_launch_agent(com.caldremon.tervalin.window-agent TervalinWindowAgent com.caldremon.tervalin.window-agent.xpc)
