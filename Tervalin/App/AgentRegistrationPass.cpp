@@ -1,0 +1,107 @@
+#include "Tervalin/App/AgentRegistrationPass.h"
+
+#include "Tervalin/App/AgentFingerprint.h"
+#include "Tervalin/App/AgentTable.h"
+
+#include "VantrelCore/Runtime/VantrelLogger.h"
+
+namespace tervalin::app {
+
+using platform::LaunchServiceStatus;
+
+namespace {
+
+const platform::Logger& log() { return vantrel::core::VantrelLogger::app(); }
+
+void startJob(platform::LaunchControl& launch, std::string_view label)
+{
+    const platform::LaunchOutcome outcome = launch.kickstart(label, false);
+    if (!outcome.succeeded)
+        log().debug("kickstart " + std::string(label) + " failed: " + outcome.problem);
+}
+
+} // namespace
+
+void unregisterLegacyLoginItems(platform::LaunchControl& launch)
+{
+    for (const std::string_view identifier : legacyLoginItems) {
+        const LaunchServiceStatus status = launch.loginItemStatus(identifier);
+        if (status != LaunchServiceStatus::enabled && status != LaunchServiceStatus::requiresApproval)
+            continue;
+        try {
+            launch.unregisterLoginItem(identifier);
+            log().info("Unregistered legacy login item " + std::string(identifier));
+        } catch (const std::exception& error) {
+            log().debug("Legacy login item unregister failed for " + std::string(identifier) + ": " + error.what());
+        }
+    }
+}
+
+AgentRegistrationResult runAgentRegistrationPass(platform::LaunchControl& launch, platform::Defaults& defaults,
+                                                 const AppBundle& bundle, const platform::FileManager& files)
+{
+    AgentRegistrationResult result;
+    unregisterLegacyLoginItems(launch);
+
+    const auto folder = bundle.launchAgentsFolder();
+    if (!folder || !files.fileExists(*folder)) {
+        log().error(std::string(agentDescriptionsMissingText));
+        result.descriptionsMissing = true;
+        result.failures.emplace_back(agentDescriptionsMissingText);
+        return result;
+    }
+
+    const std::string fingerprint = agentBundleFingerprint(bundle, files);
+    const auto stored = defaults.stringValue(agentFingerprintKey);
+    const bool fingerprintMatches = stored && *stored == fingerprint;
+
+    auto fail = [&](std::string text) {
+        log().error(text);
+        result.failures.push_back(std::move(text));
+    };
+
+    for (const AgentEntry& agent : agentTable) {
+        const std::string name(agent.descriptionName);
+        const LaunchServiceStatus status = launch.agentStatus(agent.descriptionName);
+        if (status == LaunchServiceStatus::requiresApproval) {
+            log().info("Launch agent " + name + " requires user approval in Login Items");
+            result.approvalRequired = true;
+            continue;
+        }
+        if (status == LaunchServiceStatus::enabled) {
+            if (!fingerprintMatches || !launch.isJobLoaded(agent.label)) {
+                try {
+                    launch.unregisterAgent(agent.descriptionName);
+                } catch (const std::exception&) {
+                }
+                try {
+                    launch.registerAgent(agent.descriptionName);
+                    log().info("Re-registered launch agent " + name);
+                } catch (const std::exception& error) {
+                    fail("Launch agent re-registration failed for " + name + ": " + error.what());
+                }
+            }
+            startJob(launch, agent.label);
+            continue;
+        }
+        try {
+            launch.registerAgent(agent.descriptionName);
+        } catch (const std::exception& error) {
+            fail("Launch agent registration failed for " + name + ": " + error.what());
+            if (launch.agentStatus(agent.descriptionName) == LaunchServiceStatus::requiresApproval)
+                result.approvalRequired = true;
+            continue;
+        }
+        log().info("Registered launch agent " + name);
+        startJob(launch, agent.label);
+    }
+
+    try {
+        defaults.set(std::string(agentFingerprintKey), fingerprint);
+    } catch (const std::exception& error) {
+        log().error(std::string("Could not store the agent fingerprint: ") + error.what());
+    }
+    return result;
+}
+
+} // namespace tervalin::app

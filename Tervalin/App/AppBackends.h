@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Tervalin/App/AgentConnection.h"
+#include "Tervalin/App/AppBundle.h"
+
+#include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/Foundation/Files/FileManager.h"
+#include "Platform/Foundation/Observation/NotificationCenter.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Launch/LaunchControl.h"
+#include "Platform/Notify/Notify.h"
+#include "VantrelPermissions/PermissionProviding.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace tervalin::app {
+
+// In-process notification posted on the main thread as the application is
+// about to end; whatever must reach the disk is written before it returns.
+inline constexpr std::string_view applicationWillTerminateNotification = "applicationWillTerminate";
+
+// The platform services the application's model runs on, chosen once when
+// the process starts or by a test. They outlive the model.
+struct AppBackends {
+    platform::Scheduler& scheduler;
+    std::shared_ptr<platform::FileManager> fileManager;
+    // Notifications to and from the agents.
+    platform::Notify& notify;
+    // Notifications within the application (its termination).
+    platform::NotificationCenter& notificationCenter;
+    // The application's own defaults.
+    platform::Defaults& defaults;
+    // Registration and jobs of the login agents.
+    platform::LaunchControl& launch;
+    std::shared_ptr<vantrel::permissions::PermissionProviding> permissions;
+    // The model's lines to the two agents.
+    AgentConnectionFactory agentConnections;
+    AppBundle bundle;
+    // Where config.json lives; runtime-pause.json and the other shared files
+    // are beside it.
+    std::filesystem::path configURL;
+    // For diagnostics: the operating system and the processor architecture.
+    std::string operatingSystemVersion;
+    std::string processorArchitecture;
+};
+
+// What the model asks of subsystems that are built elsewhere. Each is
+// optional: one that is not there yet is simply not asked.
+struct FeatureHooks {
+    // The runtime pause hides whatever acts on other applications.
+    std::function<void()> hideTaskbarPreview;
+    std::function<void()> dismissLauncher;
+    std::function<void()> hideClipboardPanel;
+    // The engine start refreshes the taskbar's window list and scans the
+    // launcher's application catalogue.
+    std::function<void()> refreshWindows;
+    std::function<void()> reloadLauncherApps;
+    // The local data reset turns desktop-icon hiding off.
+    std::function<void()> disableDesktopIconHiding;
+};
+
+} // namespace tervalin::app

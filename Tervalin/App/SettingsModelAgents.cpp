@@ -1,0 +1,139 @@
+// The model's side of the agents' registration and connection, the pointer
+// devices and the runtime resume.
+#include "Tervalin/App/AgentRegistrationPass.h"
+#include "Tervalin/App/VantrelSettingsModel.h"
+
+#include "VantrelCore/Config/PointerDevices.h"
+#include "VantrelCore/Input/PointerDeviceLists.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
+
+#include "Platform/Json/JsonParser.h"
+#include "Platform/Json/JsonReader.h"
+
+namespace tervalin::app {
+
+using platform::LaunchServiceStatus;
+
+void VantrelSettingsModel::registerAgents()
+{
+    auto done = weakly([this](const AgentRegistrationResult& result) {
+        for (const std::string& failure : result.failures)
+            lastError.set(failure);
+        if (!result.descriptionsMissing)
+            launchAgentApprovalRequired.set(result.approvalRequired);
+    });
+    utilityQueue_->async([&launch = backends_.launch, &defaults = backends_.defaults, bundle = backends_.bundle,
+                          files = backends_.fileManager, main = mainQueue_, done] {
+        AgentRegistrationResult result = runAgentRegistrationPass(launch, defaults, bundle, *files);
+        main->async([done, result = std::move(result)] { done(result); });
+    });
+}
+
+void VantrelSettingsModel::connectAgents()
+{
+    refreshLaunchAgentApproval();
+    probeAgentHealth(inputAgentEntry.key);
+    probeAgentHealth(windowAgentEntry.key);
+    mainQueue_->asyncAfter(reprobeAfterConnect, weakly([this] { reprobeAgents(); }));
+    pushConfigToAgents(config.get());
+    refreshPointerDevices();
+    if (hooks_.refreshWindows)
+        hooks_.refreshWindows();
+}
+
+void VantrelSettingsModel::reprobeAgents()
+{
+    refreshLaunchAgentApproval();
+    probeAgentHealth(inputAgentEntry.key);
+    probeAgentHealth(windowAgentEntry.key);
+}
+
+void VantrelSettingsModel::refreshLaunchAgentApproval()
+{
+    auto publish = weakly([this](bool required) { launchAgentApprovalRequired.set(required); });
+    utilityQueue_->async([&launch = backends_.launch, main = mainQueue_, publish] {
+        // The window agent is asked only when the input agent does not
+        // already wait for approval.
+        const bool required =
+            launch.agentStatus(inputAgentEntry.descriptionName) == LaunchServiceStatus::requiresApproval
+            || launch.agentStatus(windowAgentEntry.descriptionName) == LaunchServiceStatus::requiresApproval;
+        main->async([publish, required] { publish(required); });
+    });
+}
+
+void VantrelSettingsModel::kickstartAgent(std::string_view label)
+{
+    utilityQueue_->async([&launch = backends_.launch, label = std::string(label)] {
+        const platform::LaunchOutcome outcome = launch.kickstart(label, true);
+        if (!outcome.succeeded)
+            vantrel::core::VantrelLogger::app().debug("kickstart -k " + label + " failed: " + outcome.problem);
+    });
+}
+
+void VantrelSettingsModel::refreshPointerDevices()
+{
+    inputAgentClient_->connect()->currentPointerDevicesData(
+        weakly([this](std::optional<std::string> data) { handlePointerDevicesReply(std::move(data)); }));
+}
+
+void VantrelSettingsModel::handlePointerDevicesReply(std::optional<std::string> data)
+{
+    // No data: the agent has none to give, or could not be reached; the next
+    // connection asks again.
+    if (!data)
+        return;
+    std::vector<vantrel::core::PointerDeviceRecord> devices;
+    try {
+        const platform::json::Value document = platform::json::parse(*data);
+        const platform::json::Reader list(document);
+        for (std::size_t index = 0; index < list.size(); ++index)
+            devices.push_back(vantrel::core::decodePointerDeviceRecord(list.element(index)));
+    } catch (const std::exception& error) {
+        lastError.set(std::string(error.what()));
+        return;
+    }
+    vantrel::core::VantrelConfig changed = config.get();
+    vantrel::core::PointerConfig merged = vantrel::core::pointerConfigMergingKnownDevices(devices, changed.pointer);
+    if (merged.knownDevices == changed.pointer.knownDevices)
+        return;
+    changed.pointer = std::move(merged);
+    updateConfig(std::move(changed));
+}
+
+void VantrelSettingsModel::resumeRuntime()
+{
+    inputAgentClient_->connect()->setRuntimeKillSwitchEngaged(false, weakly([this](bool released) {
+        if (!released)
+            lastError.set(std::string("Input Helper is reconnecting. Resume again once it is ready."));
+    }));
+}
+
+void VantrelSettingsModel::reportAgentCallError(std::string description) { lastError.set(std::move(description)); }
+
+void VantrelSettingsModel::stopAndUnregisterAgents(std::function<void()> done)
+{
+    auto finished = weakly([done = std::move(done)] {
+        if (done)
+            done();
+    });
+    utilityQueue_->async([&launch = backends_.launch, &defaults = backends_.defaults, main = mainQueue_, finished] {
+        for (const AgentEntry& agent : agentTable) {
+            try {
+                launch.unregisterAgent(agent.descriptionName);
+            } catch (const std::exception&) {
+            }
+            launch.bootout(agent.label);
+        }
+        for (const AgentEntry& agent : agentTable)
+            launch.terminateProgram(agent.executableName);
+        try {
+            defaults.remove(agentFingerprintKey);
+        } catch (const std::exception& error) {
+            vantrel::core::VantrelLogger::app().error(std::string("Could not forget the agent fingerprint: ")
+                                                      + error.what());
+        }
+        main->async(finished);
+    });
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,125 @@
+// The model's health probes, the watch and the revival of the agents.
+#include "Tervalin/App/VantrelSettingsModel.h"
+
+#include "VantrelCore/Runtime/VantrelLogger.h"
+#include "VantrelIPC/ServiceNames.h"
+
+namespace tervalin::app {
+
+void VantrelSettingsModel::probeAgentHealth(std::string_view key)
+{
+    vantrel::core::ReplyDeadline& deadline = healthProbes_[std::string(key)];
+    const auto token = deadline.begin(backends_.scheduler.uptime(), healthReplyDeadline);
+    if (!token)
+        return;
+    auto records = agentHealth.get();
+    if (const auto found = records.find(key); found != records.end()) {
+        records.erase(found);
+        agentHealth.set(std::move(records));
+    }
+    mainQueue_->asyncAfter(healthReplyDeadline, weakly([this, key = std::string(key), token = *token] {
+                               expireAgentHealthProbe(key, token);
+                           }));
+    connection(key).connect()->healthData(
+        weakly([this, key = std::string(key), token = *token](std::optional<std::string> data) {
+            handleAgentHealthReply(data ? vantrel::ipc::decodeAgentHealthData(*data) : std::nullopt, key, token);
+        }));
+}
+
+void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::VantrelAgentHealth> record,
+                                                  const std::string& key, const std::string& token)
+{
+    const auto probe = healthProbes_.find(key);
+    if (probe == healthProbes_.end() || !probe->second.accept(token, backends_.scheduler.uptime()))
+        return;
+
+    auto errors = agentHealthErrors.get();
+    if (!record) {
+        auto records = agentHealth.get();
+        records.erase(key);
+        agentHealth.set(std::move(records));
+        errors.insert_or_assign(key, "Not connected");
+        agentHealthErrors.set(std::move(errors));
+        refreshLaunchAgentApproval();
+        return;
+    }
+
+    auto records = agentHealth.get();
+    records.insert_or_assign(key, *record);
+    agentHealth.set(std::move(records));
+
+    if (key == inputAgentEntry.key) {
+        if (record->runtimeKillSwitchEngaged) {
+            setRuntimePaused(*record->runtimeKillSwitchEngaged);
+            windowAgentClient_->connect()->setRuntimeKillSwitchEngaged(*record->runtimeKillSwitchEngaged,
+                                                                       [](bool) {});
+        }
+    } else {
+        windowAgentClient_->connect()->setRuntimeKillSwitchEngaged(runtimePaused.get(), [](bool) {});
+    }
+
+    if (record->protocolVersion == vantrel::ipc::VantrelAgentProtocolVersion::current)
+        errors.erase(key);
+    else
+        errors.insert_or_assign(key, "Protocol " + std::to_string(record->protocolVersion)
+                                         + " does not match app protocol "
+                                         + std::to_string(vantrel::ipc::VantrelAgentProtocolVersion::current));
+    agentHealthErrors.set(std::move(errors));
+}
+
+void VantrelSettingsModel::expireAgentHealthProbe(const std::string& key, const std::string& token)
+{
+    const auto probe = healthProbes_.find(key);
+    if (probe == healthProbes_.end() || !probe->second.expire(token, backends_.scheduler.uptime()))
+        return;
+    auto records = agentHealth.get();
+    records.erase(key);
+    agentHealth.set(std::move(records));
+    auto errors = agentHealthErrors.get();
+    errors.insert_or_assign(key, "Helper response timed out");
+    agentHealthErrors.set(std::move(errors));
+    connection(key).invalidate();
+}
+
+void VantrelSettingsModel::startAgentHealthWatch()
+{
+    if (agentHealthWatchTimer_.isActive())
+        return;
+    agentHealthWatchTimer_ =
+        backends_.scheduler.scheduleRepeating(mainQueue_, healthWatchInterval, weakly([this] { healthWatchTick(); }));
+}
+
+void VantrelSettingsModel::healthWatchTick()
+{
+    if (!didStartEngine_ || !supervisingAgents_)
+        return;
+    refreshLaunchAgentApproval();
+    probeAgentHealth(inputAgentEntry.key);
+    probeAgentHealth(windowAgentEntry.key);
+    mainQueue_->asyncAfter(revivalCheckDelay, weakly([this] {
+                               if (!didStartEngine_)
+                                   return;
+                               reviveAgentIfUnresponsive(inputAgentEntry.key, inputAgentEntry.label);
+                               reviveAgentIfUnresponsive(windowAgentEntry.key, windowAgentEntry.label);
+                           }));
+}
+
+void VantrelSettingsModel::reviveAgentIfUnresponsive(std::string_view key, std::string_view label)
+{
+    if (!supervisingAgents_)
+        return;
+    int& attempts = agentReviveAttempts_[std::string(label)];
+    if (agentHealth.get().contains(key)) {
+        attempts = 0;
+        return;
+    }
+    if (attempts >= maximumRevivals)
+        return;
+    ++attempts;
+    vantrel::core::VantrelLogger::app().notice("Auto-reviving unresponsive helper " + std::string(label)
+                                               + " (attempt " + std::to_string(attempts) + ")");
+    kickstartAgent(label);
+    mainQueue_->asyncAfter(reprobeAfterRevival, weakly([this] { reprobeAgents(); }));
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,169 @@
+#include "Tervalin/App/VantrelSettingsModel.h"
+
+#include "Tervalin/App/ConfigLoadRecovery.h"
+
+#include "VantrelCore/Config/ConfigCoding.h"
+#include "VantrelCore/Notifications/VantrelDarwinNotification.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
+#include "VantrelCore/Store/RuntimePauseStore.h"
+
+#include "Platform/Json/JsonWriter.h"
+
+namespace tervalin::app {
+
+using vantrel::core::VantrelConfig;
+
+namespace {
+
+// Said while saving is off, after the load's own notice, so that no change
+// is lost without the user knowing.
+constexpr std::string_view changesNotSavedText = " Changes made now cannot be saved.";
+
+} // namespace
+
+VantrelSettingsModel::VantrelSettingsModel(std::shared_ptr<vantrel::core::ConfigStore> store, AppBackends backends,
+                                           FeatureHooks hooks)
+    : backends_(std::move(backends)), hooks_(std::move(hooks)), store_(std::move(store)),
+      mainQueue_(backends_.scheduler.mainQueue()),
+      utilityQueue_(backends_.scheduler.makeSerialQueue("com.caldremon.tervalin.app.utility")),
+      permissions_(std::make_unique<vantrel::permissions::PermissionMonitor>(backends_.permissions,
+                                                                              backends_.scheduler)),
+      inputAgentClient_(backends_.agentConnections(inputAgentEntry.machServiceName)),
+      windowAgentClient_(backends_.agentConnections(windowAgentEntry.machServiceName))
+{
+    runtimePaused.set(vantrel::core::RuntimePauseStore(pauseURL(), backends_.fileManager).load());
+
+    ConfigLoadResult loaded = loadConfigRecovering(*store_);
+    configPersistenceAllowed_ = loaded.persistenceAllowed;
+    if (!configPersistenceAllowed_)
+        persistenceNotice_ = loaded.message;
+    const VantrelConfig normalized = normalizedAfterLoad(loaded.config);
+    config.set(normalized);
+    taskbarItemOrder.set(normalized.taskbar.order);
+    lastError.set(loaded.message);
+
+    if (configPersistenceAllowed_ && !(normalized == loaded.config)) {
+        // The file catches up with what the load made of it; a failure here
+        // changes nothing, the next save tries again.
+        try {
+            store_->save(normalized);
+        } catch (const std::exception&) {
+        }
+    }
+
+    // From the start, not only once the engine runs: a change made in the
+    // first moments and a quit right after must still reach the disk.
+    terminationObserver_ = backends_.notificationCenter.addObserver(
+        std::string(applicationWillTerminateNotification), weakly([this] { flushPendingSave(); }));
+}
+
+VantrelSettingsModel::~VantrelSettingsModel() { saveDebounce_.cancel(); }
+
+std::filesystem::path VantrelSettingsModel::pauseURL() const
+{
+    return backends_.configURL.parent_path() / vantrel::core::RuntimePauseStore::fileName;
+}
+
+AgentConnection& VantrelSettingsModel::connection(std::string_view key)
+{
+    return key == inputAgentEntry.key ? *inputAgentClient_ : *windowAgentClient_;
+}
+
+void VantrelSettingsModel::start()
+{
+    permissions_->start(permissionPollInterval);
+    pauseObserver_.emplace(backends_.notify, std::string(vantrel::core::RuntimePauseStore::notificationName),
+                           mainQueue_, weakly([this] { reloadRuntimePause(); }));
+    if (const auto& problem = pauseObserver_->registrationError())
+        vantrel::core::VantrelLogger::app().error("Runtime pause observer failed: " + *problem);
+
+    const VantrelConfig& current = config.get();
+    if (!current.onboarding.completed && !current.windowsMode)
+        return;
+    startEngineIfNeeded();
+    if (hooks_.reloadLauncherApps)
+        hooks_.reloadLauncherApps();
+}
+
+void VantrelSettingsModel::updateConfig(VantrelConfig newConfig)
+{
+    config.set(newConfig.normalized());
+    if (persistenceNotice_)
+        lastError.set(*persistenceNotice_ + std::string(changesNotSavedText));
+    else
+        lastError.set(std::nullopt);
+    pendingSaveConfig_ = config.get();
+    saveDebounce_.cancel();
+    saveDebounce_ = mainQueue_->asyncAfter(saveDelay, weakly([this] { flushPendingSave(); }));
+}
+
+bool VantrelSettingsModel::flushPendingSave()
+{
+    if (!configPersistenceAllowed_)
+        return false;
+    saveDebounce_.cancel();
+    saveDebounce_ = {};
+    if (!pendingSaveConfig_)
+        return true;
+    try {
+        store_->save(*pendingSaveConfig_);
+    } catch (const std::exception& error) {
+        lastError.set(std::string(error.what()));
+        return false;
+    }
+    vantrel::core::VantrelDarwinNotification::postConfigDidChange(backends_.notify);
+    const VantrelConfig saved = *pendingSaveConfig_;
+    pendingSaveConfig_.reset();
+    pushConfigToAgents(saved);
+    return true;
+}
+
+void VantrelSettingsModel::pushConfigToAgents(const VantrelConfig& configuration)
+{
+    if (!didStartEngine_)
+        return;
+    std::string data;
+    try {
+        data = platform::json::write(vantrel::core::encodeConfigValue(configuration),
+                                     platform::json::WriteStyle::compact);
+    } catch (const std::exception&) {
+        return;
+    }
+    // The input agent first; neither reply is waited for. Only the input
+    // agent's failure is worth telling the user: it is the one that handles
+    // input.
+    inputAgentClient_->connect()->applyConfigData(data, weakly([this](bool taken) {
+        if (!taken)
+            reportAgentCallError("Could not reach the Input Helper to apply the settings.");
+    }));
+    windowAgentClient_->connect()->applyConfigData(data, [](bool) {});
+}
+
+void VantrelSettingsModel::setRuntimePaused(bool paused)
+{
+    runtimePaused.set(paused);
+    if (!paused)
+        return;
+    for (const auto& hide : {hooks_.hideTaskbarPreview, hooks_.dismissLauncher, hooks_.hideClipboardPanel}) {
+        if (hide)
+            hide();
+    }
+}
+
+void VantrelSettingsModel::reloadRuntimePause()
+{
+    setRuntimePaused(vantrel::core::RuntimePauseStore(pauseURL(), backends_.fileManager).load());
+    probeAgentHealth(inputAgentEntry.key);
+}
+
+void VantrelSettingsModel::startEngineIfNeeded()
+{
+    if (didStartEngine_)
+        return;
+    didStartEngine_ = true;
+    registerAgents();
+    connectAgents();
+    startAgentHealthWatch();
+}
+
+} // namespace tervalin::app

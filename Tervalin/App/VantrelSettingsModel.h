@@ -1,0 +1,177 @@
+#pragma once
+
+#include "Tervalin/App/AgentConnection.h"
+#include "Tervalin/App/AgentTable.h"
+#include "Tervalin/App/AppBackends.h"
+#include "Tervalin/App/SettingsSection.h"
+
+#include "Platform/Foundation/Observation/Published.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Foundation/Subscription.h"
+#include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelCore/Geometry/TaskbarAppCommand.h"
+#include "VantrelCore/Geometry/WindowRecord.h"
+#include "VantrelCore/Notifications/DarwinNotificationObserver.h"
+#include "VantrelCore/Runtime/ReplyDeadline.h"
+#include "VantrelCore/Store/ConfigStore.h"
+#include "VantrelIPC/VantrelAgentHealth.h"
+#include "VantrelPermissions/PermissionMonitor.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tervalin::app {
+
+// The application's central model and the only writer of the configuration
+// in the whole system. It loads the configuration when it is made, publishes
+// it, saves every change 0.2 s later (one write for a burst of changes),
+// announces the save to the agents, and once its engine has started also
+// sends them the configuration, keeps them registered, probes their health
+// and revives them. Every view and controller of the application reads the
+// published properties and changes the configuration through
+// updateConfig().
+//
+// Belongs to the main queue: it is made, used and released there. Work that
+// may block (the launcher, files, logs) runs on a utility queue and hands its
+// result back to the main queue; everything scheduled holds the model
+// weakly and does nothing once it is gone.
+class VantrelSettingsModel {
+public:
+    using AgentHealthMap = std::map<std::string, vantrel::ipc::VantrelAgentHealth, std::less<>>;
+    using AgentErrorMap = std::map<std::string, std::string, std::less<>>;
+    using MenuActionMap = std::map<std::string, std::vector<vantrel::core::TaskbarAppMenuAction>, std::less<>>;
+
+    static constexpr platform::Duration saveDelay = platform::seconds(0.2);
+    static constexpr platform::Duration healthReplyDeadline = platform::seconds(1.25);
+    static constexpr platform::Duration reprobeAfterConnect = platform::seconds(0.75);
+    static constexpr platform::Duration healthWatchInterval = platform::seconds(20);
+    static constexpr platform::Duration revivalCheckDelay = platform::seconds(1.5);
+    static constexpr platform::Duration reprobeAfterRevival = platform::seconds(1.5);
+    static constexpr int maximumRevivals = 5;
+    static constexpr platform::Duration permissionPollInterval = platform::seconds(1.0);
+
+    // Loads the configuration before it returns; never fails. Installs the
+    // flush of a pending save at termination at once, so that a change made
+    // before the engine starts still reaches the disk.
+    VantrelSettingsModel(std::shared_ptr<vantrel::core::ConfigStore> store, AppBackends backends,
+                         FeatureHooks hooks = {});
+    ~VantrelSettingsModel();
+    VantrelSettingsModel(const VantrelSettingsModel&) = delete;
+    VantrelSettingsModel& operator=(const VantrelSettingsModel&) = delete;
+
+    // --- Published state. Setting `config` directly only publishes; a change
+    // that is to last goes through updateConfig().
+    platform::Published<vantrel::core::VantrelConfig> config;
+    // The one text slot for the user; the last writer wins.
+    platform::Published<std::optional<std::string>> lastError;
+    platform::Published<std::optional<std::filesystem::path>> diagnosticsExportURL;
+    platform::Published<std::vector<vantrel::core::VantrelWindowRecord>> currentWindows;
+    platform::Published<MenuActionMap> taskbarAppMenuActions;
+    platform::Published<AgentHealthMap> agentHealth;
+    platform::Published<AgentErrorMap> agentHealthErrors;
+    platform::Published<bool> launchAgentApprovalRequired{false};
+    platform::Published<bool> runtimePaused{false};
+    platform::Published<std::optional<SettingsSection>> selectedSection{SettingsSection::dashboard};
+    platform::Published<std::vector<std::string>> taskbarItemOrder;
+
+    vantrel::permissions::PermissionMonitor& permissions() { return *permissions_; }
+    bool configPersistenceAllowed() const { return configPersistenceAllowed_; }
+    bool didStartEngine() const { return didStartEngine_; }
+
+    // --- Configuration lifecycle.
+    // Permission polling, the runtime-pause observer and, when onboarding is
+    // completed or Windows mode is on, the engine and the launcher scan.
+    void start();
+    void updateConfig(vantrel::core::VantrelConfig newConfig);
+    // Saves the pending configuration now. True when nothing was pending or
+    // it was saved.
+    bool flushPendingSave();
+    void pushConfigToAgents(const vantrel::core::VantrelConfig& configuration);
+    bool isWindowsModeActive() const { return config.get().windowsMode && !runtimePaused.get(); }
+    void setRuntimePaused(bool paused);
+    void reloadRuntimePause();
+    void startEngineIfNeeded();
+
+    // --- The agents.
+    void registerAgents();
+    void connectAgents();
+    void startAgentHealthWatch();
+    void probeAgentHealth(std::string_view key);
+    void reviveAgentIfUnresponsive(std::string_view key, std::string_view label);
+    void refreshLaunchAgentApproval();
+    void refreshPointerDevices();
+    void resumeRuntime();
+    void reportAgentCallError(std::string description);
+    // Unregisters and stops both agents and forgets the fingerprint, so that
+    // the next start registers them afresh; `done` runs on the main queue
+    // once everything has ended.
+    void stopAndUnregisterAgents(std::function<void()> done = {});
+
+    // --- Diagnostics and local data.
+    // Writes the diagnostics record to the file the user chose.
+    void exportDiagnostics(std::filesystem::path destination);
+    void resetLocalData();
+
+private:
+    struct Lifetime {};
+    template <typename F>
+    auto weakly(F work);
+
+    AgentConnection& connection(std::string_view key);
+    std::filesystem::path pauseURL() const;
+    void handleAgentHealthReply(std::optional<vantrel::ipc::VantrelAgentHealth> record, const std::string& key,
+                                const std::string& token);
+    void expireAgentHealthProbe(const std::string& key, const std::string& token);
+    void healthWatchTick();
+    void reprobeAgents();
+    void kickstartAgent(std::string_view label);
+    void handlePointerDevicesReply(std::optional<std::string> data);
+    void finishLocalDataReset(std::optional<std::string> failure);
+
+    AppBackends backends_;
+    FeatureHooks hooks_;
+    std::shared_ptr<vantrel::core::ConfigStore> store_;
+    std::shared_ptr<platform::Queue> mainQueue_;
+    // Blocking work, one piece at a time: registration passes, job commands,
+    // file removal, log collection.
+    std::shared_ptr<platform::Queue> utilityQueue_;
+    std::unique_ptr<vantrel::permissions::PermissionMonitor> permissions_;
+    std::unique_ptr<AgentConnection> inputAgentClient_;
+    std::unique_ptr<AgentConnection> windowAgentClient_;
+
+    bool configPersistenceAllowed_ = true;
+    // While saving is off, the load's notice stays in view.
+    std::optional<std::string> persistenceNotice_;
+    std::optional<vantrel::core::VantrelConfig> pendingSaveConfig_;
+    platform::WorkItem saveDebounce_;
+    platform::Subscription terminationObserver_;
+    std::optional<vantrel::core::DarwinNotificationObserver> pauseObserver_;
+
+    bool didStartEngine_ = false;
+    // Off for good once local data was reset: nothing may start an agent
+    // that would write the data back.
+    bool supervisingAgents_ = true;
+    std::map<std::string, vantrel::core::ReplyDeadline, std::less<>> healthProbes_;
+    platform::Subscription agentHealthWatchTimer_;
+    std::map<std::string, int, std::less<>> agentReviveAttempts_;
+
+    std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
+};
+
+// Runs `work` with the model when it still exists.
+template <typename F>
+auto VantrelSettingsModel::weakly(F work)
+{
+    return [alive = std::weak_ptr<Lifetime>(lifetime_), this, work = std::move(work)](auto&&... arguments) {
+        if (alive.lock())
+            work(std::forward<decltype(arguments)>(arguments)...);
+    };
+}
+
+} // namespace tervalin::app
