@@ -1,0 +1,287 @@
+#include "Support/AppWorld.h"
+
+#include "Tervalin/App/AgentFingerprint.h"
+
+#include "VantrelCore/Config/ConfigCoding.h"
+#include "VantrelCore/Config/PointerDevices.h"
+
+#include "Platform/Json/JsonWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tervalin::app {
+namespace {
+
+using platform::LaunchServiceStatus;
+using Call = platform::SimLaunchControl::Call;
+using testing::AppWorld;
+using vantrel::core::VantrelConfig;
+
+const std::string inputPlist(inputAgentEntry.descriptionName);
+const std::string windowPlist(windowAgentEntry.descriptionName);
+const std::string inputLabel(inputAgentEntry.label);
+const std::string windowLabel(windowAgentEntry.label);
+
+// The model with its engine about to start: Windows mode on, in a session
+// whose launcher and agents are simulated.
+class AgentEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VantrelConfig config;
+        config.windowsMode = true;
+        world.write(world.configURL, vantrel::core::encodeConfig(config.normalized()));
+    }
+
+    void startModel()
+    {
+        model = world.makeModel();
+        model->start();
+        world.scheduler.advance(platform::seconds(0.01));
+    }
+
+    std::vector<Call> callsOf(std::string_view operation) const
+    {
+        std::vector<Call> found;
+        for (const Call& call : world.agents.launch.calls()) {
+            if (call.operation == operation)
+                found.push_back(call);
+        }
+        return found;
+    }
+    std::vector<Call> registrationCalls() const
+    {
+        std::vector<Call> found;
+        for (const Call& call : world.agents.launch.calls()) {
+            if (call.operation == "register" || call.operation == "unregister" || call.operation.starts_with("kickstart"))
+                found.push_back(call);
+        }
+        return found;
+    }
+    std::optional<std::string> storedFingerprint() const { return world.defaults->stringValue(agentFingerprintKey); }
+    int kickstartsWithKill(const std::string& label) const
+    {
+        const auto calls = callsOf("kickstart -k");
+        return static_cast<int>(std::count(calls.begin(), calls.end(), Call{"kickstart -k", label}));
+    }
+
+    AppWorld world;
+    std::unique_ptr<VantrelSettingsModel> model;
+};
+
+TEST_F(AgentEngineTest, FirstLaunchRegistersAndStartsBothAndStoresTheFingerprint)
+{
+    // The window agent is enabled from an earlier install without a
+    // fingerprint: it is registered again.
+    world.agents.launch.setStatus(windowPlist, LaunchServiceStatus::enabled);
+    startModel();
+
+    EXPECT_EQ(registrationCalls(), (std::vector<Call>{{"register", inputPlist},
+                                                      {"kickstart", inputLabel},
+                                                      {"unregister", windowPlist},
+                                                      {"register", windowPlist},
+                                                      {"kickstart", windowLabel}}));
+    EXPECT_EQ(storedFingerprint(), agentBundleFingerprint(AppBundle::at(world.bundleRoot, *world.files), *world.files));
+    EXPECT_TRUE(world.agents.launch.isRunning(inputLabel));
+    EXPECT_TRUE(world.agents.launch.isRunning(windowLabel));
+    EXPECT_FALSE(model->launchAgentApprovalRequired.get());
+}
+
+TEST_F(AgentEngineTest, AnUnchangedRelaunchOnlyStartsTheJobs)
+{
+    world.agents.startBoth();
+    world.defaults->set(std::string(agentFingerprintKey),
+                        agentBundleFingerprint(AppBundle::at(world.bundleRoot, *world.files), *world.files));
+    startModel();
+    EXPECT_EQ(registrationCalls(), (std::vector<Call>{{"kickstart", inputLabel}, {"kickstart", windowLabel}}));
+}
+
+TEST_F(AgentEngineTest, AChangedAgentExecutableOrALostJobRegistersAgain)
+{
+    world.agents.startBoth();
+    world.defaults->set(std::string(agentFingerprintKey),
+                        agentBundleFingerprint(AppBundle::at(world.bundleRoot, *world.files), *world.files));
+    world.agents.launch.unloadJob(windowLabel);
+    startModel();
+    EXPECT_EQ(registrationCalls(), (std::vector<Call>{{"kickstart", inputLabel},
+                                                      {"unregister", windowPlist},
+                                                      {"register", windowPlist},
+                                                      {"kickstart", windowLabel}}));
+
+    world.agents.launch.clearCalls();
+    world.installAgentExecutable("TervalinInputAgent.app", "input agent build 2, larger");
+    model->registerAgents();
+    world.scheduler.advance(platform::seconds(0.01));
+    EXPECT_EQ(callsOf("register").size(), 2u) << "both enabled agents are registered again";
+}
+
+TEST_F(AgentEngineTest, AnAgentWaitingForApprovalIsLeftAloneAndAFailureDoesNotStopTheOther)
+{
+    world.agents.launch.setStatus(inputPlist, LaunchServiceStatus::requiresApproval);
+    world.agents.launch.failRegistration(windowPlist, "Invalid argument");
+    startModel();
+
+    EXPECT_EQ(registrationCalls(), (std::vector<Call>{{"register", windowPlist}}));
+    EXPECT_TRUE(model->launchAgentApprovalRequired.get());
+    EXPECT_EQ(model->lastError.get(),
+              "Launch agent registration failed for com.caldremon.tervalin.window-agent.plist: Invalid argument");
+    EXPECT_TRUE(storedFingerprint().has_value()) << "stored whatever happened";
+}
+
+TEST_F(AgentEngineTest, ABundleWithoutAgentDescriptionsRegistersNothing)
+{
+    std::filesystem::remove_all(world.bundleRoot / "Contents" / "Library" / "LaunchAgents");
+    startModel();
+    EXPECT_TRUE(registrationCalls().empty());
+    EXPECT_EQ(model->lastError.get(), "Tervalin's bundled LaunchAgent plists were not found.");
+    EXPECT_FALSE(storedFingerprint().has_value());
+}
+
+// The watch probes every 20 s and revives, 1.5 s later, an agent that gave
+// no health record: one revival per tick, at most five in a row, the count
+// starting again once the agent answers.
+TEST_F(AgentEngineTest, ASilentAgentIsRevivedOncePerTickAtMostFiveTimesInARow)
+{
+    world.agents.startBoth();
+    startModel();
+    world.scheduler.advance(platform::seconds(1));
+    ASSERT_TRUE(model->agentHealth.get().contains("input-agent"));
+
+    world.agents.launch.crash(inputLabel);
+    world.agents.launch.setRefusesToStart(inputLabel, true);
+    world.scheduler.advance(platform::seconds(61));
+    EXPECT_EQ(kickstartsWithKill(inputLabel), 3) << "silent for three ticks";
+    EXPECT_EQ(kickstartsWithKill(windowLabel), 0);
+    EXPECT_EQ(model->agentHealthErrors.get().at("input-agent"), "Not connected");
+
+    // It starts at the next revival and answers from then on; the first
+    // check that finds its record starts the count afresh.
+    world.agents.launch.setRefusesToStart(inputLabel, false);
+    world.scheduler.advance(platform::seconds(40));
+    EXPECT_EQ(kickstartsWithKill(inputLabel), 4);
+    ASSERT_TRUE(model->agentHealth.get().contains("input-agent"));
+    EXPECT_FALSE(model->agentHealthErrors.get().contains("input-agent"));
+
+    world.agents.launch.crash(inputLabel);
+    world.agents.launch.setRefusesToStart(inputLabel, true);
+    world.scheduler.advance(platform::seconds(20 * 8));
+    EXPECT_EQ(kickstartsWithKill(inputLabel), 4 + 5) << "five in a row, then it is left alone";
+    const auto revivals = world.logLines("Auto-reviving unresponsive helper");
+    ASSERT_EQ(revivals.size(), 9u);
+    EXPECT_EQ(revivals[3], "Auto-reviving unresponsive helper com.caldremon.tervalin.input-agent (attempt 4)");
+    EXPECT_EQ(revivals[4], "Auto-reviving unresponsive helper com.caldremon.tervalin.input-agent (attempt 1)");
+    EXPECT_EQ(revivals[8], "Auto-reviving unresponsive helper com.caldremon.tervalin.input-agent (attempt 5)");
+}
+
+TEST_F(AgentEngineTest, AHungAgentTimesOutIsDisconnectedAndRevived)
+{
+    world.agents.startBoth();
+    startModel();
+    world.scheduler.advance(platform::seconds(1));
+    world.agents.launch.hang(windowLabel);
+
+    world.scheduler.advance(platform::seconds(20 + 1.25));
+    EXPECT_EQ(model->agentHealthErrors.get().at("window-agent"), "Helper response timed out");
+    EXPECT_FALSE(model->agentHealth.get().contains("window-agent"));
+    EXPECT_EQ(*world.agents.windowInvalidations, 1);
+
+    world.scheduler.advance(platform::seconds(0.25 + 1.5 + 0.1));
+    EXPECT_EQ(kickstartsWithKill(windowLabel), 1);
+    EXPECT_TRUE(model->agentHealth.get().contains("window-agent")) << "the restarted agent answers the re-probe";
+}
+
+TEST_F(AgentEngineTest, AReplyAfterTheDeadlineCountsForNothing)
+{
+    world.agents.startBoth();
+    startModel();
+    world.scheduler.advance(platform::seconds(1));
+    world.agents.input->replyDelay = platform::seconds(1.3);
+    world.agents.launch.setRefusesToStart(inputLabel, true);
+
+    world.scheduler.advance(platform::seconds(19 + 1.3));
+    EXPECT_EQ(model->agentHealthErrors.get().at("input-agent"), "Helper response timed out");
+    EXPECT_FALSE(model->agentHealth.get().contains("input-agent"));
+}
+
+TEST_F(AgentEngineTest, HealthRecordsCarryTheKillSwitchAndTheProtocolCheck)
+{
+    world.agents.startBoth();
+    world.agents.input->health.runtimeKillSwitchEngaged = true;
+    world.agents.window->health.protocolVersion = 4;
+    startModel();
+    world.scheduler.advance(platform::seconds(0.5));
+
+    EXPECT_TRUE(model->runtimePaused.get());
+    EXPECT_EQ(model->agentHealthErrors.get().at("window-agent"), "Protocol 4 does not match app protocol 5");
+    EXPECT_EQ(model->agentHealth.get().at("window-agent").protocolVersion, 4) << "the record is kept";
+    EXPECT_FALSE(model->agentHealthErrors.get().contains("input-agent"));
+    // Told by the input agent's record and by the window agent's own reply.
+    ASSERT_FALSE(world.agents.window->killSwitchStates.empty());
+    EXPECT_TRUE(std::all_of(world.agents.window->killSwitchStates.begin(), world.agents.window->killSwitchStates.end(),
+                            [](bool engaged) { return engaged; }));
+
+    world.agents.window->health.protocolVersion = 5;
+    world.scheduler.advance(platform::seconds(20));
+    EXPECT_FALSE(model->agentHealthErrors.get().contains("window-agent"));
+}
+
+TEST_F(AgentEngineTest, AProbeWhileOneIsOutstandingAsksNothing)
+{
+    world.agents.startBoth();
+    world.agents.input->replyDelay = platform::seconds(0.5);
+    startModel();
+    const int asked = world.agents.input->healthRequests;
+    model->probeAgentHealth("input-agent");
+    EXPECT_EQ(world.agents.input->healthRequests, asked);
+}
+
+TEST_F(AgentEngineTest, TheSameDeviceListTwiceUpdatesTheConfigurationOnce)
+{
+    vantrel::core::PointerDeviceRecord mouse{{"usb:046d:c077", vantrel::core::DeviceClass::mouse, {}, {}, {}, {}},
+                                             "USB Optical Mouse"};
+    world.agents.input->pointerDevicesData =
+        platform::json::write(platform::json::Array{vantrel::core::encode(mouse)}, platform::json::WriteStyle::compact);
+    world.agents.startBoth();
+    startModel();
+    world.scheduler.advance(platform::seconds(0.5));
+    ASSERT_EQ(model->config.get().pointer.knownDevices.size(), 1u);
+    const auto pushes = world.agents.input->appliedConfigs.size();
+
+    model->refreshPointerDevices();
+    world.scheduler.advance(platform::seconds(0.5));
+    EXPECT_EQ(world.agents.input->appliedConfigs.size(), pushes) << "nothing changed, nothing saved or sent";
+
+    world.agents.input->pointerDevicesData = "[{\"signature\": 3}]";
+    model->refreshPointerDevices();
+    world.scheduler.advance(platform::seconds(0.1));
+    EXPECT_TRUE(model->lastError.get().has_value());
+}
+
+TEST_F(AgentEngineTest, AResumeTheInputAgentCannotTakeSaysSo)
+{
+    world.agents.launch.setRefusesToStart(inputLabel, true);
+    startModel();
+    model->resumeRuntime();
+    world.scheduler.advance(platform::seconds(0.1));
+    EXPECT_EQ(model->lastError.get(), "Input Helper is reconnecting. Resume again once it is ready.");
+}
+
+TEST_F(AgentEngineTest, StoppingUnregistersAndEndsBothAndForgetsTheFingerprint)
+{
+    world.agents.startBoth();
+    startModel();
+    ASSERT_TRUE(storedFingerprint().has_value());
+    bool done = false;
+    model->stopAndUnregisterAgents([&] { done = true; });
+    world.scheduler.advance(platform::seconds(0.1));
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(world.agents.launch.isRunning(inputLabel));
+    EXPECT_FALSE(world.agents.launch.isRunning(windowLabel));
+    EXPECT_EQ(world.agents.launch.agentStatus(inputPlist), LaunchServiceStatus::notRegistered);
+    EXPECT_FALSE(storedFingerprint().has_value());
+}
+
+} // namespace
+} // namespace tervalin::app

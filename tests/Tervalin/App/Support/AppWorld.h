@@ -1,0 +1,103 @@
+#pragma once
+
+#include "SimAgents.h"
+
+#include "Tervalin/App/AppBackends.h"
+#include "Tervalin/App/VantrelSettingsModel.h"
+
+#include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
+#include "Platform/Foundation/Observation/NotificationCenter.h"
+#include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
+#include "Platform/Notify/sim/SimNotify.h"
+#include "VantrelPermissions/PermissionProviding.h"
+#include "tests/Platform/Foundation/Files/TemporaryHome.h"
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tervalin::app::testing {
+
+// The real file manager, whose writes, reads and removals of chosen paths
+// fail on demand, whatever the test's privileges.
+class FaultyFiles final : public platform::LinuxFileManager {
+public:
+    void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644) override;
+    std::string readFile(const std::filesystem::path& path) const override;
+    void removeItem(const std::filesystem::path& path) override;
+    void copyItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
+
+    std::atomic<bool> failWrites{false};
+    std::set<std::filesystem::path> unreadable;
+    std::set<std::filesystem::path> unremovable;
+    std::atomic<bool> failCopies{false};
+    int writes = 0;
+};
+
+// The notifications of the simulated session, with a record of every post
+// of this process.
+class RecordingNotify final : public platform::Notify {
+public:
+    explicit RecordingNotify(std::shared_ptr<platform::SimNotifyBus> bus) : inner_(std::move(bus)) {}
+    void post(std::string_view name) override;
+    [[nodiscard]] platform::Subscription registerHandler(std::string name, std::shared_ptr<platform::Queue> queue,
+                                                         std::function<void()> handler) override
+    {
+        return inner_.registerHandler(std::move(name), std::move(queue), std::move(handler));
+    }
+    int postCount(std::string_view name) const;
+
+private:
+    platform::SimNotify inner_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> posts_;
+};
+
+class FixedPermissions final : public vantrel::permissions::PermissionProviding {
+public:
+    vantrel::permissions::PermissionSnapshot currentSnapshot() override;
+    void request(vantrel::permissions::VantrelPermission) override {}
+    void openSettings(vantrel::permissions::VantrelPermission) override {}
+};
+
+// The application's world for one test: a temporary home for the real
+// files, an installed bundle with its agent descriptions and executables,
+// virtual time for every queue and timer, and the simulated session's
+// notifications, launcher and agents.
+struct AppWorld {
+    AppWorld();
+
+    platform::testing::TemporaryHome home;
+    // Every log record of the test, kept off standard error.
+    platform::ScopedLogCapture logs;
+    platform::VirtualScheduler scheduler;
+    std::shared_ptr<FaultyFiles> files = std::make_shared<FaultyFiles>();
+    std::shared_ptr<platform::SimNotifyBus> bus = std::make_shared<platform::SimNotifyBus>();
+    RecordingNotify notify{bus};
+    platform::NotificationCenter center;
+    std::unique_ptr<platform::Defaults> defaults;
+    SimAgents agents{scheduler.mainQueue()};
+    std::filesystem::path bundleRoot;
+    std::filesystem::path configURL;
+
+    AppBackends backends();
+    std::unique_ptr<VantrelSettingsModel> makeModel(FeatureHooks hooks = {});
+
+    std::filesystem::path folder() const { return configURL.parent_path(); }
+    std::filesystem::path lastGoodURL() const { return configURL.string() + ".last-good"; }
+    void write(const std::filesystem::path& path, const std::string& bytes) const;
+    std::string read(const std::filesystem::path& path) const;
+    // The copies a damaged load made beside config.json.
+    std::vector<std::filesystem::path> corruptCopies() const;
+    void installAgentExecutable(std::string_view appName, std::string_view content);
+    // The messages logged so far that contain `text`.
+    std::vector<std::string> logLines(std::string_view text) const;
+};
+
+} // namespace tervalin::app::testing

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Tervalin/App/AgentConnection.h"
+#include "Tervalin/App/AgentTable.h"
+
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Launch/sim/SimLaunchControl.h"
+#include "VantrelIPC/VantrelAgentHealth.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tervalin::app::testing {
+
+// One agent's service in the simulated session. It answers only while the
+// simulated launcher runs the agent and it is not hung: a stopped agent
+// answers every call with the failure value, as a line to a missing service
+// does; a hung one never answers. Answers arrive on the reply queue, after
+// `replyDelay`, never on the caller's stack.
+class SimAgentService final : public vantrel::ipc::AgentCommanding {
+public:
+    SimAgentService(platform::SimLaunchControl& launch, AgentEntry entry, std::shared_ptr<platform::Queue> replies);
+
+    // The record a health probe gets; the agent's identity and the current
+    // protocol unless changed.
+    vantrel::ipc::VantrelAgentHealth health;
+    platform::Duration replyDelay{};
+    // The reply to the pointer-device query (input agent only).
+    std::optional<std::string> pointerDevicesData;
+
+    std::vector<std::string> appliedConfigs;
+    std::vector<bool> killSwitchStates;
+    int healthRequests = 0;
+
+    void ping(vantrel::ipc::TextReply reply) override;
+    void healthData(vantrel::ipc::DataReply reply) override;
+    void applyConfigData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
+    void setRuntimeKillSwitchEngaged(bool engaged, vantrel::ipc::BoolReply reply) override;
+    void currentPointerDevicesData(vantrel::ipc::DataReply reply) override;
+
+private:
+    bool answering() const;
+    template <typename Reply, typename Value>
+    void answer(Reply reply, Value value, Value failure);
+
+    platform::SimLaunchControl& launch_;
+    AgentEntry entry_;
+    std::shared_ptr<platform::Queue> replies_;
+};
+
+// The model's line to a simulated agent; counts the connections it dropped.
+class SimAgentConnection final : public AgentConnection {
+public:
+    explicit SimAgentConnection(std::shared_ptr<SimAgentService> service) : service_(std::move(service)) {}
+
+    std::shared_ptr<vantrel::ipc::AgentCommanding> connect() override { return service_; }
+    void invalidate() override { ++(*invalidations_); }
+
+    std::shared_ptr<int> invalidations_ = std::make_shared<int>(0);
+
+private:
+    std::shared_ptr<SimAgentService> service_;
+};
+
+// Both agents of the simulated session with their launcher, described as
+// the bundle describes them.
+struct SimAgents {
+    explicit SimAgents(std::shared_ptr<platform::Queue> replies);
+
+    platform::SimLaunchControl launch;
+    std::shared_ptr<SimAgentService> input;
+    std::shared_ptr<SimAgentService> window;
+    std::shared_ptr<int> inputInvalidations = std::make_shared<int>(0);
+    std::shared_ptr<int> windowInvalidations = std::make_shared<int>(0);
+
+    AgentConnectionFactory connections();
+    // Registered, loaded and running, as after an earlier launch.
+    void startBoth();
+};
+
+} // namespace tervalin::app::testing
