@@ -56,6 +56,8 @@ fs::path launchAgentsFolder(const fs::path& bundleRoot)
 std::vector<LaunchAgentDescription> readLaunchAgentDescriptions(const fs::path& bundleRoot)
 {
     std::vector<LaunchAgentDescription> descriptions;
+    if (bundleRoot.empty())
+        return descriptions;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(launchAgentsFolder(bundleRoot), error)) {
         const fs::path& path = entry.path();

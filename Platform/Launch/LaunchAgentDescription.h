@@ -44,7 +44,8 @@ std::optional<LaunchAgentDescription> parseLaunchAgentDescription(std::string_vi
 std::filesystem::path launchAgentsFolder(const std::filesystem::path& bundleRoot);
 
 // Every readable, valid description of the folder, by file name. Files that
-// do not end in ".plist" or do not describe an agent are passed over.
+// do not end in ".plist" or do not describe an agent are passed over. An
+// empty bundle root (no installed bundle) describes nothing.
 std::vector<LaunchAgentDescription> readLaunchAgentDescriptions(const std::filesystem::path& bundleRoot);
 
 } // namespace platform

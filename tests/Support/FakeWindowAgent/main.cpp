@@ -2,21 +2,36 @@
 // admitting the application and the input agent, and prints "ready" and then
 // "call <selector> [argument]" for every call it receives. Installed in a test
 // bundle at the window agent's place. "--reply SELECTOR=false" changes the
-// answer of a served operation. Ends when standard input closes.
+// answer of a served operation. Ends when standard input closes, or, started
+// by a launcher with no input to read (not a pipe), on SIGTERM, as an agent
+// does.
 
 #include "FakeWindowAgent.h"
 
 #include "VantrelIPC/AgentXPCListener.h"
 #include "VantrelIPC/ServiceNames.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
 #include <string>
 
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
     using namespace vantrel::ipc;
+    struct stat input {};
+    const bool launched = ::fstat(STDIN_FILENO, &input) == 0 && !S_ISFIFO(input.st_mode) && !S_ISSOCK(input.st_mode);
+    // Blocked before any thread starts, so that only sigwait takes it.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    if (launched)
+        pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     try {
         auto agent = std::make_shared<testing::FakeWindowAgent>();
         for (int i = 1; i + 1 < argc; i += 2) {
@@ -39,6 +54,11 @@ int main(int argc, char** argv)
                                   {std::string(VantrelPeerIdentifier::mainApp), std::string(VantrelPeerIdentifier::inputAgent)});
         listener.resume();
         print("ready");
+        if (launched) {
+            int received = 0;
+            sigwait(&stop, &received);
+            return 0;
+        }
         for (std::string line; std::getline(std::cin, line);) {
         }
         return 0;

@@ -1,0 +1,66 @@
+#include "Tervalin/App/AppProcessBackends.h"
+
+#include "Tervalin/App/XPCAgentConnection.h"
+
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
+#include "Platform/Foundation/ProcessInfo/ProcessInfo.h"
+#include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
+#include "Platform/Launch/linux/DetachedLaunchControl.h"
+#include "Platform/Launch/linux/LinuxLaunchControl.h"
+#include "Platform/Permissions/linux/LinuxPermissionServices.h"
+#include "VantrelCore/Store/AppGroupConfig.h"
+#include "VantrelIPC/VantrelCodeSigning.h"
+#include "VantrelPermissions/SystemPermissionProvider.h"
+
+namespace tervalin::app {
+
+namespace {
+
+// The application's standard defaults domain.
+constexpr const char* defaultsDomain = "com.caldremon.tervalin";
+
+} // namespace
+
+AppProcessBackends::AppProcessBackends(platform::Scheduler& scheduler, std::unique_ptr<platform::LaunchControl> launch)
+    : scheduler_(scheduler), files_(std::make_shared<platform::LinuxFileManager>()),
+      runner_(std::make_shared<platform::LinuxProcessRunner>()), notify_(platform::userRuntimeDirectory()),
+      defaults_(defaultsDomain, files_), launch_(std::move(launch))
+{
+    // Outside an installed bundle there is no agent to launch: a launcher
+    // without a bundle finds none and starts nothing.
+    if (!launch_)
+        launch_ = std::make_unique<platform::DetachedLaunchControl>(std::filesystem::path(),
+                                                                    platform::userRuntimeDirectory(), files_, runner_);
+}
+
+std::unique_ptr<platform::LaunchControl> AppProcessBackends::sessionLaunchControl()
+{
+    const auto bundleRoot = vantrel::ipc::VantrelCodeSigning::installedBundleRoot();
+    if (!bundleRoot)
+        return nullptr;
+    return platform::makeLinuxLaunchControl(*bundleRoot, platform::userRuntimeDirectory(),
+                                            std::make_shared<platform::LinuxFileManager>(),
+                                            std::make_shared<platform::LinuxProcessRunner>());
+}
+
+AppBackends AppProcessBackends::backends()
+{
+    auto services = std::make_shared<platform::LinuxPermissionServices>(
+        platform::LinuxPermissionServices::processEnvironment(),
+        platform::LinuxPermissionServices::detachedLauncher(runner_));
+    return AppBackends{scheduler_,
+                       files_,
+                       notify_,
+                       center_,
+                       defaults_,
+                       *launch_,
+                       std::make_shared<vantrel::permissions::SystemPermissionProvider>(std::move(services)),
+                       xpcAgentConnections(vantrel::ipc::AgentIPCEnvironment::current(), scheduler_.mainQueue()),
+                       AppBundle::installed(*files_),
+                       vantrel::core::AppGroupConfig::configURL(*files_),
+                       platform::operatingSystemVersionString(),
+                       platform::processorArchitecture()};
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Tervalin/App/AppBackends.h"
+
+#include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/Foundation/Files/FileManager.h"
+#include "Platform/Foundation/Observation/NotificationCenter.h"
+#include "Platform/Foundation/Process/ProcessRunner.h"
+#include "Platform/Launch/LaunchControl.h"
+#include "Platform/Notify/linux/LinuxNotify.h"
+
+#include <memory>
+
+namespace tervalin::app {
+
+// The one place where the application process chooses its platform
+// backends: the real files, defaults, notifications, permissions and agent
+// services of the Linux session, and the launcher it is given. Each lives as
+// long as the process.
+class AppProcessBackends {
+public:
+    // A launcher of none is one that finds no agent. Throws
+    // platform::RuntimeDirectoryError or platform::NotifyError when
+    // the session's runtime directory or notifications cannot be set up, and
+    // FileError when there is no configuration directory.
+    AppProcessBackends(platform::Scheduler& scheduler, std::unique_ptr<platform::LaunchControl> launch);
+    AppProcessBackends(const AppProcessBackends&) = delete;
+    AppProcessBackends& operator=(const AppProcessBackends&) = delete;
+
+    // The session's launcher for the installed bundle: the service manager
+    // when one answers, otherwise the built-in one. Asks the service manager
+    // with a child process: call it off the main thread. None when the
+    // application does not run from an installed bundle.
+    static std::unique_ptr<platform::LaunchControl> sessionLaunchControl();
+
+    AppBackends backends();
+
+private:
+    platform::Scheduler& scheduler_;
+    std::shared_ptr<platform::FileManager> files_;
+    std::shared_ptr<platform::ProcessRunner> runner_;
+    platform::LinuxNotify notify_;
+    platform::NotificationCenter center_;
+    platform::Defaults defaults_;
+    std::unique_ptr<platform::LaunchControl> launch_;
+};
+
+} // namespace tervalin::app

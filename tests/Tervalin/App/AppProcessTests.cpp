@@ -1,0 +1,97 @@
+#include "Support/ChildProcess.h"
+#include "Support/TestBundle.h"
+
+#include "Tervalin/App/AgentTable.h"
+
+#include "Platform/Launch/linux/ProgramProcesses.h"
+#include "VantrelIPC/ServiceNames.h"
+#include "VantrelIPC/VantrelCodeSigning.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include <sys/stat.h>
+
+namespace tervalin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using vantrel::ipc::testing::ChildProcess;
+using vantrel::ipc::testing::TestBundle;
+
+// The application's model on the real backends (the driver at the
+// application's place), the built input agent and, at the window agent's
+// place, the window agent program of this build, in a temporary bundle and
+// home; the agents started by the built-in launcher.
+class AppProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bundle.install(APP_DRIVER, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
+        bundle.install(INPUT_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
+        bundle.install(WINDOW_AGENT_PROGRAM, std::string(vantrel::ipc::VantrelPeerIdentifier::windowAgent));
+        const fs::path descriptions = bundle.bundleRoot() / "Contents" / "Library" / "LaunchAgents";
+        fs::create_directories(descriptions);
+        for (const fs::path& folder : {descriptions.parent_path(), descriptions})
+            ::chmod(folder.c_str(), 0755);
+        for (const AgentEntry& agent : agentTable)
+            fs::copy_file(fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents" / agent.descriptionName,
+                          descriptions / agent.descriptionName);
+    }
+
+    void TearDown() override
+    {
+        for (const AgentEntry& agent : agentTable) {
+            const fs::path program = bundle.bundleRoot() / "Contents/Library/LoginItems" / agent.appName
+                                   / "Contents/MacOS" / agent.executableName;
+            for (const pid_t pid : platform::processesRunningProgram(program))
+                ::kill(pid, SIGKILL);
+        }
+    }
+
+    // The pid of the next health record of the agent that `accept` takes.
+    static std::optional<pid_t> nextHealthPid(ChildProcess& driver, std::string_view key,
+                                              const std::function<bool(pid_t)>& accept, std::chrono::milliseconds limit)
+    {
+        const std::string prefix = "health " + std::string(key) + " ";
+        const auto line = driver.waitForLine(
+            [&](const std::string& text) {
+                return text.starts_with(prefix) && accept(static_cast<pid_t>(std::stol(text.substr(prefix.size()))));
+            },
+            limit);
+        if (!line)
+            return std::nullopt;
+        return static_cast<pid_t>(std::stol(line->substr(prefix.size())));
+    }
+
+    TestBundle bundle;
+};
+
+TEST_F(AppProcessTest, TheWatchRevivesAKilledInputAgentAndTheNewProcessAnswers)
+{
+    ChildProcess driver(bundle.bundleRoot() / "Contents/MacOS/Tervalin", {}, bundle.environment());
+    ASSERT_TRUE(driver.waitForLine("ready"));
+    driver.writeLine("start");
+
+    const auto first = nextHealthPid(driver, "input-agent", [](pid_t pid) { return pid > 0; }, 20s);
+    ASSERT_TRUE(first.has_value()) << "the registered agent never answered";
+    EXPECT_EQ(::getsid(*first), *first) << "started detached, in a session of its own";
+    EXPECT_TRUE(fs::exists(bundle.root() / "config" / "autostart" / "com.caldremon.tervalin.input-agent.desktop"));
+
+    ASSERT_EQ(::kill(*first, SIGKILL), 0);
+    // The next watch tick finds no record and revives it 1.5 s later; the
+    // probe after the revival reaches the new process.
+    const auto revived = nextHealthPid(driver, "input-agent", [&](pid_t pid) { return pid > 0 && pid != *first; }, 50s);
+    ASSERT_TRUE(revived.has_value()) << "the killed agent was not revived";
+    EXPECT_EQ(::kill(*revived, 0), 0);
+
+    driver.writeLine("stop");
+    EXPECT_TRUE(driver.waitForLine("stopped", 30s));
+    EXPECT_FALSE(fs::exists(bundle.root() / "config" / "autostart" / "com.caldremon.tervalin.input-agent.desktop"));
+}
+
+} // namespace
+} // namespace tervalin::app

@@ -1,0 +1,211 @@
+// tervalin-app-driver: the application's model and runtime on the real
+// backends, without a window, for process tests and the end-to-end figure.
+// Installed in a test bundle at the application's place, it registers and
+// supervises the agents through the built-in launcher and answers lines on
+// standard input:
+//   start         start the model and its engine
+//   update <gap>  change snapping.gap; "held <gap> <µs total> <µs after the
+//                 save>" once config.json holds it and both agents have
+//                 taken it
+//   stop          unregister and stop both agents, print "stopped", end
+// It prints "ready" once the model is made, "health <key> <pid>" for every
+// health record and "error <text>" for every text for the user.
+
+#include "Tervalin/App/AppProcessBackends.h"
+#include "Tervalin/App/VantrelSettingsModel.h"
+
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/Log/LogRouter.h"
+#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
+#include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
+#include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
+#include "Platform/Launch/linux/DetachedLaunchControl.h"
+#include "VantrelCore/Store/FileConfigStore.h"
+#include "VantrelIPC/VantrelCodeSigning.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace tervalin::app;
+using Clock = std::chrono::steady_clock;
+
+void print(const std::string& line)
+{
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+long long microseconds(Clock::duration duration)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
+}
+
+// Follows one update from updateConfig() to the disk and both agents; all of
+// it on the main queue.
+struct UpdateWatch {
+    std::int64_t gap = -1;
+    Clock::time_point requested;
+    std::optional<Clock::time_point> saved;
+    bool inputTook = false;
+    bool windowTook = false;
+
+    void finishIfHeld()
+    {
+        if (!saved || !inputTook || !windowTook || gap < 0)
+            return;
+        const auto now = Clock::now();
+        print("held " + std::to_string(gap) + " " + std::to_string(microseconds(now - requested)) + " "
+              + std::to_string(microseconds(now - *saved)));
+        gap = -1;
+    }
+};
+
+// The store, telling the watch when a save has reached the disk.
+class ObservedStore final : public vantrel::core::FileConfigStore {
+public:
+    ObservedStore(std::filesystem::path url, std::shared_ptr<platform::FileManager> files, UpdateWatch& watch)
+        : FileConfigStore(std::move(url), std::move(files)), watch_(watch)
+    {
+    }
+    void save(const vantrel::core::VantrelConfig& config) override
+    {
+        FileConfigStore::save(config);
+        if (watch_.gap >= 0 && config.snapping.gap == watch_.gap) {
+            watch_.saved = Clock::now();
+            watch_.inputTook = watch_.windowTook = false;
+        }
+    }
+
+private:
+    UpdateWatch& watch_;
+};
+
+// The agent's interface, passing every call the model makes on and noting
+// when an agent took a configuration.
+class ObservedAgent final : public vantrel::ipc::AgentCommanding {
+public:
+    ObservedAgent(std::shared_ptr<vantrel::ipc::AgentCommanding> inner, std::function<void()> took)
+        : inner_(std::move(inner)), took_(std::move(took))
+    {
+    }
+    void ping(vantrel::ipc::TextReply reply) override { inner_->ping(std::move(reply)); }
+    void healthData(vantrel::ipc::DataReply reply) override { inner_->healthData(std::move(reply)); }
+    void applyConfigData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override
+    {
+        inner_->applyConfigData(std::move(data), [took = took_, reply = std::move(reply)](bool taken) {
+            if (taken)
+                took();
+            reply(taken);
+        });
+    }
+    void setRuntimeKillSwitchEngaged(bool engaged, vantrel::ipc::BoolReply reply) override
+    {
+        inner_->setRuntimeKillSwitchEngaged(engaged, std::move(reply));
+    }
+    void currentPointerDevicesData(vantrel::ipc::DataReply reply) override
+    {
+        inner_->currentPointerDevicesData(std::move(reply));
+    }
+
+private:
+    std::shared_ptr<vantrel::ipc::AgentCommanding> inner_;
+    std::function<void()> took_;
+};
+
+class ObservedConnection final : public AgentConnection {
+public:
+    ObservedConnection(std::unique_ptr<AgentConnection> inner, std::function<void()> took)
+        : inner_(std::move(inner)), took_(std::move(took))
+    {
+    }
+    std::shared_ptr<vantrel::ipc::AgentCommanding> connect() override
+    {
+        return std::make_shared<ObservedAgent>(inner_->connect(), took_);
+    }
+    void invalidate() override { inner_->invalidate(); }
+
+private:
+    std::unique_ptr<AgentConnection> inner_;
+    std::function<void()> took_;
+};
+
+} // namespace
+
+int main()
+{
+    try {
+        platform::ThreadScheduler scheduler;
+        const auto bundleRoot = vantrel::ipc::VantrelCodeSigning::installedBundleRoot();
+        if (!bundleRoot)
+            throw std::runtime_error("not installed in a bundle");
+        auto files = std::make_shared<platform::LinuxFileManager>();
+        AppProcessBackends processBackends(
+            scheduler, std::make_unique<platform::DetachedLaunchControl>(
+                           *bundleRoot, platform::userRuntimeDirectory(), files,
+                           std::make_shared<platform::LinuxProcessRunner>()));
+
+        UpdateWatch watch;
+        AppBackends backends = processBackends.backends();
+        auto connections = backends.agentConnections;
+        backends.agentConnections = [connections, &watch](std::string_view service) -> std::unique_ptr<AgentConnection> {
+            const bool input = service == inputAgentEntry.machServiceName;
+            return std::make_unique<ObservedConnection>(connections(service), [&watch, input] {
+                if (!watch.saved)
+                    return;
+                (input ? watch.inputTook : watch.windowTook) = true;
+                watch.finishIfHeld();
+            });
+        };
+        auto store = std::make_shared<ObservedStore>(backends.configURL, backends.fileManager, watch);
+        auto model = std::make_unique<VantrelSettingsModel>(store, std::move(backends));
+
+        auto healthWatch = model->agentHealth.subscribe([](const VantrelSettingsModel::AgentHealthMap& records) {
+            for (const auto& [key, record] : records)
+                print("health " + key + " " + std::to_string(record.processID));
+        });
+        auto errorWatch = model->lastError.subscribe([](const std::optional<std::string>& text) {
+            if (text)
+                print("error " + *text);
+        });
+
+        std::thread input([&] {
+            for (std::string line; std::getline(std::cin, line);) {
+                scheduler.mainQueue()->async([&, line] {
+                    if (line == "start") {
+                        model->start();
+                        model->startEngineIfNeeded();
+                    } else if (line.starts_with("update ")) {
+                        vantrel::core::VantrelConfig changed = model->config.get();
+                        changed.snapping.gap = std::stoi(line.substr(7));
+                        watch = UpdateWatch{};
+                        watch.gap = changed.snapping.gap;
+                        watch.requested = Clock::now();
+                        model->updateConfig(changed);
+                    } else if (line == "stop") {
+                        model->stopAndUnregisterAgents([&] {
+                            print("stopped");
+                            scheduler.stopMainLoop();
+                        });
+                    }
+                });
+            }
+        });
+        input.detach();
+        print("ready");
+        scheduler.runMainLoop();
+        model.reset();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tervalin-app-driver: %s\n", error.what());
+        return 2;
+    }
+    platform::LogRouter::flushStderr(std::chrono::seconds(1));
+    return 0;
+}
