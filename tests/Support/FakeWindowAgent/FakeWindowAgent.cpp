@@ -8,12 +8,12 @@
 
 namespace vantrel::ipc::testing {
 
-const std::array<AgentOperation, 7>& FakeWindowAgent::servedOperations()
+const std::array<AgentOperation, 8>& FakeWindowAgent::servedOperations()
 {
-    static const std::array<AgentOperation, 7> served = {
+    static const std::array<AgentOperation, 8> served = {
         AgentOperation::showAltTab,     AgentOperation::commitAltTab,    AgentOperation::cancelAltTab,
         AgentOperation::snapFocusedWindowData, AgentOperation::showSnapLayouts, AgentOperation::dockMinimizeData,
-        AgentOperation::setRuntimeKillSwitchEngaged,
+        AgentOperation::setRuntimeKillSwitchEngaged, AgentOperation::applyConfigData,
     };
     return served;
 }
@@ -110,13 +110,12 @@ void FakeWindowAgent::commitAltTab(BoolReply reply) { serve({AgentOperation::com
 
 void FakeWindowAgent::cancelAltTab(BoolReply reply) { serve({AgentOperation::cancelAltTab, {}, {}}, reply); }
 
-// Everything else is recorded and refused the way the interface's defaults do.
-
 void FakeWindowAgent::applyConfigData(Data data, BoolReply reply)
 {
-    record({AgentOperation::applyConfigData, {}, data});
-    AgentCommanding::applyConfigData(std::move(data), std::move(reply));
+    serve({AgentOperation::applyConfigData, {}, std::move(data)}, reply);
 }
+
+// Everything else is recorded and refused the way the interface's defaults do.
 
 void FakeWindowAgent::currentPointerDevicesData(DataReply reply)
 {

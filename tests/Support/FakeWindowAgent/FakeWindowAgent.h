@@ -17,8 +17,8 @@ namespace vantrel::ipc::testing {
 
 // The window agent as the input agent sees it: it serves the seven operations
 // the input agent sends (Alt-Tab show, commit and cancel, keyboard snap, Snap
-// Layouts, Dock-click minimise, kill switch) plus ping and health, refuses
-// everything else, and records every call it receives, refused or not, with
+// Layouts, Dock-click minimise, kill switch), the configuration the
+// application pushes, and ping and health; it refuses everything else, and records every call it receives, refused or not, with
 // its argument. Answers are YES unless a test sets otherwise. Usable
 // in-process as the object behind a listener, and as a program
 // (fake-window-agent) in a test bundle.
@@ -32,7 +32,7 @@ public:
         friend bool operator==(const Call&, const Call&) = default;
     };
 
-    static const std::array<AgentOperation, 7>& servedOperations();
+    static const std::array<AgentOperation, 8>& servedOperations();
 
     // The answer of a served operation from now on.
     void setReply(AgentOperation operation, bool reply);
