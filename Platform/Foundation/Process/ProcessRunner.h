@@ -18,7 +18,7 @@ public:
     // Starts the program in a session of its own, away from this process's
     // terminal and process group, and returns at once: a program that is to
     // outlive this call (an agent). Its streams take their modes from the
-    // spec, a pipe counting as null; there is no deadline. The caller
+    // `spec`, a pipe counting as null; there is no deadline. The caller
     // collects its end (waitpid or a pidfd).
     virtual DetachedStart startDetached(const ProcessSpec& spec) = 0;
 };

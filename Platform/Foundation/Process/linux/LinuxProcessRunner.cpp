@@ -131,7 +131,7 @@ int prepare(SpawnSetup& setup, const ProcessSpec& spec, const std::array<Pipe, 3
                                     POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 }
 
-// Starts the program as the spec says; 0 or the errno value of the failure.
+// Starts the program `spec` describes; 0 or the errno value of the failure.
 int spawn(const ProcessSpec& spec, SpawnSetup& setup, pid_t& pid)
 {
     const std::string executable = spec.executable.string();
