@@ -112,6 +112,10 @@ void VantrelSettingsModel::reportAgentCallError(std::string description) { lastE
 
 void VantrelSettingsModel::stopAndUnregisterAgents(std::function<void()> done)
 {
+    // Stopped on purpose, they stay stopped: the watch would otherwise start
+    // them again at its next tick.
+    supervisingAgents_ = false;
+    agentHealthWatchTimer_.cancel();
     auto finished = weakly([done = std::move(done)] {
         if (done)
             done();

@@ -109,8 +109,8 @@ public:
     void resumeRuntime();
     void reportAgentCallError(std::string description);
     // Unregisters and stops both agents and forgets the fingerprint, so that
-    // the next start registers them afresh; `done` runs on the main queue
-    // once everything has ended.
+    // the next start registers them afresh; they are no longer revived.
+    // `done` runs on the main queue once everything has ended.
     void stopAndUnregisterAgents(std::function<void()> done = {});
 
     // --- Diagnostics and local data.
@@ -154,8 +154,8 @@ private:
     std::optional<vantrel::core::DarwinNotificationObserver> pauseObserver_;
 
     bool didStartEngine_ = false;
-    // Off for good once local data was reset: nothing may start an agent
-    // that would write the data back.
+    // Off for good once the agents were stopped on purpose or local data was
+    // reset: nothing may start an agent again.
     bool supervisingAgents_ = true;
     std::map<std::string, vantrel::core::ReplyDeadline, std::less<>> healthProbes_;
     platform::Subscription agentHealthWatchTimer_;

@@ -35,9 +35,25 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Ends whatever still runs an agent program of the bundle, however the run
+// ended, before the bundle is removed.
+struct AgentReaper {
+    const TestBundle& bundle;
+    ~AgentReaper()
+    {
+        for (const auto& agent : agentTable) {
+            const fs::path program = bundle.bundleRoot() / "Contents/Library/LoginItems" / agent.appName
+                                   / "Contents/MacOS" / agent.executableName;
+            for (const pid_t pid : platform::processesRunningProgram(program))
+                ::kill(pid, SIGKILL);
+        }
+    }
+};
+
 void UpdateToDiskAndBothAgents(benchmark::State& state)
 {
     TestBundle bundle;
+    const AgentReaper reaper{bundle};
     bundle.install(APP_DRIVER, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
     bundle.install(INPUT_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
     bundle.install(WINDOW_AGENT_PROGRAM, std::string(vantrel::ipc::VantrelPeerIdentifier::windowAgent));
@@ -87,12 +103,6 @@ void UpdateToDiskAndBothAgents(benchmark::State& state)
 
     driver.writeLine("stop");
     driver.waitForLine("stopped", 30s);
-    for (const auto& agent : agentTable) {
-        const fs::path program =
-            bundle.bundleRoot() / "Contents/Library/LoginItems" / agent.appName / "Contents/MacOS" / agent.executableName;
-        for (const pid_t pid : platform::processesRunningProgram(program))
-            ::kill(pid, SIGKILL);
-    }
 }
 
 BENCHMARK(UpdateToDiskAndBothAgents)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -281,6 +281,11 @@ TEST_F(AgentEngineTest, StoppingUnregistersAndEndsBothAndForgetsTheFingerprint)
     EXPECT_FALSE(world.agents.launch.isRunning(windowLabel));
     EXPECT_EQ(world.agents.launch.agentStatus(inputPlist), LaunchServiceStatus::notRegistered);
     EXPECT_FALSE(storedFingerprint().has_value());
+
+    world.agents.launch.clearCalls();
+    world.scheduler.advance(platform::seconds(60));
+    EXPECT_EQ(kickstartsWithKill(inputLabel), 0) << "stopped on purpose, not revived";
+    EXPECT_FALSE(world.agents.launch.isRunning(inputLabel));
 }
 
 } // namespace
