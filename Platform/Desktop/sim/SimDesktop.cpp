@@ -410,7 +410,8 @@ void SimDesktop::refreshApplication(pid_t processIdentifier)
             elements.push_back(windows_.at(number).element);
     }
     accessibility_.setAttribute(app.element, text(Attribute::windows), std::move(elements));
-    if (app.focused)
+    // A window Accessibility does not list is not its focused window either.
+    if (app.focused && windows_.at(*app.focused).listedByAccessibility)
         accessibility_.setAttribute(app.element, text(Attribute::focusedWindow), windows_.at(*app.focused).element);
     else
         accessibility_.setAttributeWithoutValue(app.element, text(Attribute::focusedWindow));
