@@ -144,10 +144,10 @@ bool TaskbarClicks::activateTaskbarGroup(std::vector<VantrelWindowRecord> window
         return std::min_element(first, last, [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
     };
 
-    auto target = windows.end();
     const bool inFront = std::any_of(windows.begin(), windows.end(),
                                      [](const VantrelWindowRecord& record) { return record.isFrontmost; });
     if (inFront) {
+        // Step on from the focused window, else from the most recent one.
         auto start = windows.end();
         if (const auto focused = controller_.accessibility().focusedWindow()) {
             start = std::find_if(windows.begin(), windows.end(),
@@ -155,16 +155,14 @@ bool TaskbarClicks::activateTaskbarGroup(std::vector<VantrelWindowRecord> window
         }
         if (start == windows.end())
             start = mostRecent(windows.begin(), windows.end());
-        target = std::next(start) == windows.end() ? windows.begin() : std::next(start);
-    } else {
-        std::vector<VantrelWindowRecord> shown;
-        std::copy_if(windows.begin(), windows.end(), std::back_inserter(shown),
-                     [](const VantrelWindowRecord& record) { return !record.isMinimized; });
-        if (shown.empty())
-            return bringForward(windows.front());
-        return bringForward(*mostRecent(shown.begin(), shown.end()));
+        return bringForward(std::next(start) == windows.end() ? windows.front() : *std::next(start));
     }
-    return bringForward(*target);
+    std::vector<VantrelWindowRecord> shown;
+    std::copy_if(windows.begin(), windows.end(), std::back_inserter(shown),
+                 [](const VantrelWindowRecord& record) { return !record.isMinimized; });
+    if (shown.empty())
+        return bringForward(windows.front());
+    return bringForward(*mostRecent(shown.begin(), shown.end()));
 }
 
 bool TaskbarClicks::bringForward(const VantrelWindowRecord& window)
