@@ -5,6 +5,7 @@
 #include "Platform/Desktop/sim/SimDesktop.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
+#include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/linux/LinuxNotify.h"
 #include "Platform/Permissions/sim/SimPermissionServices.h"
 
@@ -16,10 +17,11 @@ namespace tervalin::window_agent {
 // backends.
 //
 // Files, notifications, logging and the runtime directory are the real Linux
-// ones. The desktop (its windows, running applications, Accessibility and
-// displays) and the agent's grants are simulated: a demo desktop whose user
-// has granted Accessibility, until X11 backends for the same interfaces
-// (EWMH/ICCCM windows, XRes processes, RandR displays) replace them here.
+// ones. The desktop (its windows, running and installed applications,
+// Accessibility and displays), synthetic input and the agent's grants are
+// simulated: a demo desktop whose user has granted Accessibility, until X11
+// backends for the same interfaces (EWMH/ICCCM windows, XRes processes,
+// RandR displays, XTest input, desktop entries) replace them here.
 // Each lives as long as the process.
 class ProcessBackends {
 public:
@@ -38,6 +40,7 @@ private:
     std::shared_ptr<platform::SimProcessTrust> trust_;
     platform::SimPermissionServices permissions_;
     platform::SimDesktop desktop_;
+    platform::SimInputSystem input_;
 };
 
 } // namespace tervalin::window_agent

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Desktop/ApplicationControl.h"
+#include "Platform/Desktop/ApplicationLauncher.h"
 #include "Platform/Desktop/DisplayList.h"
 #include "Platform/Desktop/ProcessTrust.h"
 #include "Platform/Desktop/WindowServerList.h"
 #include "Platform/Desktop/Workspace.h"
 #include "Platform/Foundation/Files/FileManager.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Input/InputSystem.h"
+#include "Platform/Input/PointerControl.h"
 #include "Platform/Notify/Notify.h"
 #include "Platform/Permissions/PermissionServices.h"
 #include "VantrelIPC/AgentIPCEnvironment.h"
 
+#include <functional>
 #include <memory>
 
 namespace tervalin::window_agent {
@@ -29,7 +34,17 @@ struct WindowAgentBackends {
     platform::Accessibility& accessibility;
     const platform::WindowServerList& windowServer;
     platform::Workspace& workspace;
+    platform::ApplicationControl& applications;
+    platform::ApplicationLauncher& launcher;
     const platform::DisplayList& displays;
+    // Synthetic input: key chords for applications' commands, the pointer
+    // and scrolling.
+    platform::InputSystem& input;
+    platform::PointerControl& pointer;
+    // How the Accessibility queue gives an application time to catch up (a
+    // menu it just opened, a window it just activated): a real sleep, or
+    // virtual time in tests.
+    std::function<void(platform::Duration)> pause;
     // Where the agents' services live, and the bundle this process runs from.
     vantrel::ipc::AgentIPCEnvironment ipcEnvironment;
 };

@@ -23,6 +23,12 @@ WindowAgentController::WindowAgentController(const WindowAgentBackends& backends
     , axQueue_(backends.scheduler.makeSerialQueue(std::string(accessibilityQueueLabel)))
     , configSnapshot_(VantrelConfig::defaults(), backends.scheduler)
     , access_(backends, [this] { return currentConfig().windowsMode; })
+    , inventory_(*this)
+    , activation_(*this)
+    , taskbarClicks_(*this)
+    , dockMinimizer_(*this)
+    , applicationCommands_(*this)
+    , scrollPosting_(backends.pointer)
     , axWork_(axQueue_)
 {
 }
@@ -52,7 +58,7 @@ void WindowAgentController::submitAction(const char* name, Work work)
 void WindowAgentController::submitBackground(Work work)
 {
     axWork_.submit(false, [weak = weak_from_this(), work = std::move(work)] {
-        if (weak.lock())
+        if (auto alive = weak.lock())
             work();
     });
 }

@@ -1,6 +1,12 @@
 #pragma once
 
 #include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
+#include "TervalinWindowAgent/Commands/ApplicationCommands.h"
+#include "TervalinWindowAgent/Inventory/WindowInventory.h"
+#include "TervalinWindowAgent/Scroll/ScrollPosting.h"
+#include "TervalinWindowAgent/Taskbar/DockMinimizer.h"
+#include "TervalinWindowAgent/Taskbar/TaskbarClicks.h"
+#include "TervalinWindowAgent/Taskbar/WindowActivation.h"
 #include "TervalinWindowAgent/WindowAgentBackends.h"
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
@@ -14,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +39,10 @@ namespace tervalin::window_agent {
 // one still runs but reads Windows mode as off through currentConfig(), so it
 // refuses without touching a window, even when Windows mode is back on by
 // then. Actions are never cancelled while they wait.
+//
+// The controller also owns every feature's state; the features reach one
+// another through it (the inventory, raising and launching, taskbar clicks,
+// Dock minimising, application commands and menus, scroll posting).
 class WindowAgentController : public std::enable_shared_from_this<WindowAgentController> {
 public:
     using Work = std::function<void()>;
@@ -79,6 +90,35 @@ public:
     // The Accessibility primitives; used on the Accessibility queue only.
     AccessibilityAccess& accessibility() { return access_; }
 
+    // The features. Except where they say otherwise, used on the
+    // Accessibility queue only, inside actions.
+    WindowInventory& inventory() { return inventory_; }
+    WindowActivation& activation() { return activation_; }
+    TaskbarClicks& taskbarClicks() { return taskbarClicks_; }
+    DockMinimizer& dockMinimizer() { return dockMinimizer_; }
+    ApplicationCommands& applicationCommands() { return applicationCommands_; }
+    // On the main thread.
+    ScrollPosting& scrollPosting() { return scrollPosting_; }
+
+    // The shared window operations, as the features call them.
+    std::vector<vantrel::core::VantrelWindowRecord> currentInventory(bool includeMinimized)
+    {
+        return inventory_.currentInventory(includeMinimized);
+    }
+    std::optional<vantrel::core::VantrelWindowRecord> currentRecord(const vantrel::core::VantrelWindowRecord& record)
+    {
+        return activation_.currentRecord(record);
+    }
+    bool raiseWindow(const vantrel::core::VantrelWindowRecord& record) { return activation_.raiseWindow(record); }
+    bool launchApplication(const std::optional<std::string>& bundleID, std::vector<std::string> arguments)
+    {
+        return activation_.launchApplication(bundleID, std::move(arguments));
+    }
+    bool closeWindow(const vantrel::core::VantrelWindowRecord& record)
+    {
+        return applicationCommands_.closeWindow(record);
+    }
+
 private:
     explicit WindowAgentController(const WindowAgentBackends& backends);
 
@@ -95,6 +135,12 @@ private:
     AccessibilityAccess access_;
     std::mutex effectsMutex_;
     std::vector<ConfigEffect> configEffects_;
+    WindowInventory inventory_;
+    WindowActivation activation_;
+    TaskbarClicks taskbarClicks_;
+    DockMinimizer dockMinimizer_;
+    ApplicationCommands applicationCommands_;
+    ScrollPosting scrollPosting_;
     // Last: made on the Accessibility queue once everything it runs exists.
     vantrel::core::PrioritizedWorkQueue axWork_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -7,12 +8,24 @@
 
 namespace platform {
 
+// How an application takes part in the desktop: an ordinary one with
+// windows on the taskbar, an accessory (panels, a tray icon, no taskbar
+// entry), or a background program without any user interface.
+enum class ApplicationActivationPolicy { regular, accessory, prohibited };
+
 // One running application as the desktop knows it. Either text can be
 // missing: helper programs often have no bundle identifier, some no name.
 struct RunningApplication {
     std::optional<std::string> bundleIdentifier;
     std::optional<std::string> localizedName;
     pid_t processIdentifier = 0;
+    ApplicationActivationPolicy activationPolicy = ApplicationActivationPolicy::regular;
+    // Its windows are hidden as a whole (not minimised one by one).
+    bool isHidden = false;
+    // The program file the process runs, and the user it runs as, where the
+    // desktop can tell.
+    std::optional<std::filesystem::path> executable = std::nullopt;
+    std::optional<uid_t> userIdentifier = std::nullopt;
 
     bool operator==(const RunningApplication&) const = default;
 };

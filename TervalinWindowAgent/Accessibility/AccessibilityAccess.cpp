@@ -1,5 +1,7 @@
 #include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
 
+#include "TervalinWindowAgent/Inventory/DisplayLookup.h"
+
 #include "Platform/Accessibility/AccessibilityNames.h"
 #include "VantrelCore/Geometry/DisplayCoordinateConverter.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -256,16 +258,6 @@ bool AccessibilityAccess::setFrame(const Rect& frame, const AccessibilityElement
     return written;
 }
 
-double AccessibilityAccess::primaryDisplayHeight() const
-{
-    const auto screens = displays_.screens();
-    for (const auto& screen : screens) {
-        if (screen.frame.x == 0 && screen.frame.y == 0)
-            return screen.frame.height;
-    }
-    if (const auto main = displays_.mainScreen())
-        return main->frame.height;
-    return screens.empty() ? 0 : screens.front().frame.height;
-}
+double AccessibilityAccess::primaryDisplayHeight() const { return window_agent::primaryDisplayHeight(displays_); }
 
 } // namespace tervalin::window_agent

@@ -1,11 +1,18 @@
 #include "TervalinWindowAgent/XPC/WindowAgentXPCService.h"
 
 #include "Platform/Foundation/Bundle/InfoDictionary.h"
+#include "Platform/Json/JsonParser.h"
+#include "Platform/Json/JsonWriter.h"
 #include "VantrelCore/Config/ConfigCoding.h"
+#include "VantrelCore/Geometry/TaskbarAppCommand.h"
+#include "VantrelCore/Geometry/TaskbarClickRequest.h"
+#include "VantrelCore/Geometry/TaskbarWindowRequests.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelIPC/ServiceNames.h"
 
 #include <exception>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 
@@ -21,6 +28,30 @@ platform::InfoDictionary agentInfo(const WindowAgentBackends& backends)
 {
     return backends.ipcEnvironment.infoDictionary(vantrel::ipc::VantrelPeerIdentifier::windowAgent,
                                                   *backends.fileManager);
+}
+
+// The request a call carries, parsed and decoded at the edge; a malformed one
+// is logged with `failure` in front of what was wrong.
+template <typename Decode>
+auto decodeArgument(const vantrel::ipc::Data& data, Decode decode, std::string_view failure)
+    -> std::optional<decltype(decode(std::declval<const platform::json::Reader&>()))>
+{
+    try {
+        const auto document = platform::json::parse(data);
+        return decode(platform::json::Reader(document));
+    } catch (const std::exception& error) {
+        VantrelLogger::windowAgent().error(std::string(failure) + error.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<vantrel::ipc::Data> encodeData(const platform::json::Value& value)
+{
+    try {
+        return platform::json::write(value, platform::json::WriteStyle::compact);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -92,6 +123,86 @@ void WindowAgentXPCService::setRuntimeKillSwitchEngaged(bool engaged, vantrel::i
 }
 
 void WindowAgentXPCService::currentPointerDevicesData(vantrel::ipc::DataReply reply) { reply(std::nullopt); }
+
+void WindowAgentXPCService::currentWindowsData(vantrel::ipc::DataReply reply)
+{
+    controller_->inventory().requestInventory(
+        [reply = std::move(reply)](const std::vector<vantrel::core::VantrelWindowRecord>& records) {
+            reply(encodeData(vantrel::core::encode(records)));
+        });
+}
+
+void WindowAgentXPCService::performTaskbarClickData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply)
+{
+    auto request = decodeArgument(data, vantrel::core::decodeTaskbarClickRequest, "Taskbar click decode failed: ");
+    if (!request)
+        return reply(false);
+    controller_->submitAction("TaskbarClick", [controller = controller_.get(), request = std::move(*request),
+                                               reply = std::move(reply)] {
+        reply(controller->taskbarClicks().performTaskbarClick(request));
+    });
+}
+
+void WindowAgentXPCService::dockMinimizeData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply)
+{
+    auto request = decodeArgument(data, vantrel::core::decodeTaskbarClickRequest, "Dock minimize decode failed: ");
+    if (!request)
+        return reply(false);
+    controller_->submitAction("DockMinimize", [controller = controller_.get(), request = std::move(*request),
+                                               reply = std::move(reply)] {
+        reply(controller->dockMinimizer().dockMinimize(request));
+    });
+}
+
+void WindowAgentXPCService::reminimizeWindowsData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply)
+{
+    auto request = decodeArgument(data, vantrel::core::decodeReminimizeWindowsRequest, "Reminimize decode failed: ");
+    if (!request)
+        return reply(false);
+    controller_->dockMinimizer().reminimizeWindows(*request, std::move(reply));
+}
+
+void WindowAgentXPCService::closeTaskbarWindowData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply)
+{
+    auto request = decodeArgument(data, vantrel::core::decodeTaskbarWindowRequest, "Taskbar close decode failed: ");
+    if (!request)
+        return reply(false);
+    controller_->submitAction("CloseTaskbarWindow", [controller = controller_.get(), request = std::move(*request),
+                                                     reply = std::move(reply)] {
+        reply(controller->applicationCommands().closeTaskbarWindow(request));
+    });
+}
+
+void WindowAgentXPCService::taskbarAppMenuActionsData(vantrel::ipc::Data data, vantrel::ipc::DataReply reply)
+{
+    auto request =
+        decodeArgument(data, vantrel::core::decodeTaskbarAppMenuRequest, "Taskbar app menu decode failed: ");
+    if (!request)
+        return reply(std::nullopt);
+    controller_->submitAction("TaskbarAppMenuActions", [controller = controller_.get(), request = std::move(*request),
+                                                        reply = std::move(reply)] {
+        reply(encodeData(vantrel::core::encode(controller->applicationCommands().taskbarAppMenuActions(request))));
+    });
+}
+
+void WindowAgentXPCService::performTaskbarAppCommandData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply)
+{
+    auto request =
+        decodeArgument(data, vantrel::core::decodeTaskbarAppCommandRequest, "Taskbar app command decode failed: ");
+    if (!request)
+        return reply(false);
+    controller_->submitAction("TaskbarAppCommand", [controller = controller_.get(), request = std::move(*request),
+                                                    reply = std::move(reply)] {
+        reply(controller->applicationCommands().performTaskbarAppCommand(request));
+    });
+}
+
+void WindowAgentXPCService::postScrollWheel(std::int64_t deltaY, double x, double y, vantrel::ipc::BoolReply reply)
+{
+    controller_->runOnMain([controller = controller_, deltaY, x, y, reply = std::move(reply)] {
+        reply(controller->scrollPosting().postScrollWheel(deltaY, x, y));
+    });
+}
 
 // There is no preview panel to hide yet; the answer comes from the main
 // thread, where hiding one will happen.

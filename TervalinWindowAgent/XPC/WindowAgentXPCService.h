@@ -47,7 +47,18 @@ public:
     void applyConfigData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
     void setRuntimeKillSwitchEngaged(bool engaged, vantrel::ipc::BoolReply reply) override;
     void currentPointerDevicesData(vantrel::ipc::DataReply reply) override;
+    // Not gated by Windows mode: one inventory answers every request that
+    // waits for it.
+    void currentWindowsData(vantrel::ipc::DataReply reply) override;
+    void performTaskbarClickData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
+    void dockMinimizeData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
+    void reminimizeWindowsData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
     void hideTaskbarPreview(vantrel::ipc::BoolReply reply) override;
+    void closeTaskbarWindowData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
+    void taskbarAppMenuActionsData(vantrel::ipc::Data data, vantrel::ipc::DataReply reply) override;
+    void performTaskbarAppCommandData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
+    // Not gated by Windows mode either.
+    void postScrollWheel(std::int64_t deltaY, double x, double y, vantrel::ipc::BoolReply reply) override;
     void synthesizePaste(vantrel::ipc::BoolReply reply) override;
 
 private:

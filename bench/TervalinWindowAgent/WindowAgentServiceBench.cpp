@@ -115,11 +115,23 @@ struct Agents {
     platform::SimDesktop desktop{trust};
     platform::SimInputSystem input{trust};
 
-    WindowAgentBackends backends{main.scheduler(), files,
-                                 notify,           *trust,
-                                 permissions,      desktop.accessibility(),
-                                 desktop.windowServer(), desktop.workspace(),
-                                 desktop.displays(), session.environment};
+    WindowAgentBackends backends{
+        .scheduler = main.scheduler(),
+        .fileManager = files,
+        .notify = notify,
+        .trust = *trust,
+        .permissions = permissions,
+        .accessibility = desktop.accessibility(),
+        .windowServer = desktop.windowServer(),
+        .workspace = desktop.workspace(),
+        .applications = desktop,
+        .launcher = desktop,
+        .displays = desktop.displays(),
+        .input = input,
+        .pointer = input,
+        .pause = [](platform::Duration duration) { std::this_thread::sleep_for(duration); },
+        .ipcEnvironment = session.environment,
+    };
     std::filesystem::path configURL = vantrel::core::AppGroupConfig::configURL(*files);
     std::shared_ptr<WindowAgentController> controller = WindowAgentController::create(backends);
     std::shared_ptr<WindowAgentConfiguration> configuration = WindowAgentConfiguration::create(

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "TervalinWindowAgent/WindowAgentBackends.h"
+#include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/Desktop/sim/SimDesktop.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
+#include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/sim/SimNotify.h"
 #include "Platform/Permissions/sim/SimPermissionServices.h"
 #include "VantrelCore/Config/VantrelConfig.h"
@@ -15,6 +17,7 @@
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +45,7 @@ struct WindowAgentWorld {
     std::shared_ptr<platform::SimProcessTrust> trust = std::make_shared<platform::SimProcessTrust>(true, true);
     platform::SimPermissionServices permissions;
     platform::SimDesktop desktop{trust};
+    platform::SimInputSystem input{trust};
     // No bundle: nobody is admitted and no version is known, as outside an
     // installation.
     vantrel::ipc::AgentIPCEnvironment ipcEnvironment{privateDirectory(home.root() / "run"), std::nullopt};
@@ -62,7 +66,12 @@ struct WindowAgentWorld {
             .accessibility = desktop.accessibility(),
             .windowServer = desktop.windowServer(),
             .workspace = desktop.workspace(),
+            .applications = desktop,
+            .launcher = desktop,
             .displays = desktop.displays(),
+            .input = input,
+            .pointer = input,
+            .pause = [this](platform::Duration duration) { scheduler.elapse(duration); },
             .ipcEnvironment = ipcEnvironment,
         };
     }
@@ -92,5 +101,34 @@ inline vantrel::core::VantrelConfig windowsModeOn()
     config.windowsMode = true;
     return config;
 }
+
+} // namespace tervalin::window_agent::testing
+
+namespace tervalin::window_agent::testing {
+
+// A controller on the world's desktop with Windows mode on, and a way to run
+// feature code as an action, the way the command service does.
+struct ControllerWorld {
+    WindowAgentWorld world;
+    std::shared_ptr<WindowAgentController> controller = WindowAgentController::create(world.backends());
+
+    ControllerWorld() { apply(windowsModeOn()); }
+
+    void apply(const vantrel::core::VantrelConfig& config)
+    {
+        controller->applyConfig(config);
+        world.scheduler.runUntilIdle();
+    }
+
+    // Runs `work` as an action and returns what it returned.
+    template <typename Work>
+    auto inAction(Work work) -> decltype(work())
+    {
+        std::optional<decltype(work())> result;
+        controller->submitAction("Test", [&] { result = work(); });
+        world.scheduler.runUntilIdle();
+        return std::move(*result);
+    }
+};
 
 } // namespace tervalin::window_agent::testing

@@ -2,6 +2,7 @@
 
 #include "Platform/Accessibility/AccessibilityNames.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -33,9 +34,83 @@ SimDesktop::~SimDesktop()
     accessibility_.setActionHandler(nullptr);
 }
 
+bool SimDesktop::activate(pid_t processIdentifier)
+{
+    std::lock_guard lock(mutex_);
+    const auto found = applications_.find(processIdentifier);
+    if (found == applications_.end())
+        return false;
+    activateLocked(found->second);
+    return true;
+}
+
+bool SimDesktop::hide(pid_t processIdentifier)
+{
+    std::lock_guard lock(mutex_);
+    const auto found = applications_.find(processIdentifier);
+    if (found == applications_.end())
+        return false;
+    setHiddenLocked(found->second, true);
+    return true;
+}
+
+bool SimDesktop::terminate(pid_t processIdentifier)
+{
+    std::lock_guard lock(mutex_);
+    if (applications_.count(processIdentifier) == 0)
+        return false;
+    quitLocked(processIdentifier);
+    return true;
+}
+
+std::optional<InstalledApplication> SimDesktop::applicationWithBundleIdentifier(std::string_view bundleIdentifier) const
+{
+    std::lock_guard lock(mutex_);
+    for (const auto& installed : installed_) {
+        if (installed.application.bundleIdentifier == bundleIdentifier)
+            return InstalledApplication{std::string(bundleIdentifier),
+                                        "/usr/share/applications/" + std::string(bundleIdentifier) + ".desktop"};
+    }
+    return std::nullopt;
+}
+
+void SimDesktop::openApplication(const InstalledApplication& application, std::vector<std::string> arguments,
+                                 Completion completion)
+{
+    std::optional<std::string> error;
+    {
+        std::lock_guard lock(mutex_);
+        const auto installed =
+            std::find_if(installed_.begin(), installed_.end(), [&](const SimInstalledApplication& candidate) {
+                return candidate.application.bundleIdentifier == application.bundleIdentifier;
+            });
+        if (installed == installed_.end()) {
+            error = "The application " + application.bundleIdentifier + " is not installed";
+        } else {
+            Application* running = applicationWithBundleIdentifierLocked(application.bundleIdentifier);
+            launches_.push_back({application.bundleIdentifier, std::move(arguments), running != nullptr});
+            if (!running)
+                running = &applicationEntry(launchLocked(installed->application));
+            const auto stack = stackOf(running->running.processIdentifier);
+            const bool showsAWindow = std::any_of(stack.begin(), stack.end(), [&](std::uint32_t number) {
+                return !windows_.at(number).minimized;
+            });
+            if (!showsAWindow)
+                openWindowLocked(running->running.processIdentifier, {.title = installed->windowTitle});
+            activateLocked(*running);
+        }
+    }
+    completion(std::move(error));
+}
+
 pid_t SimDesktop::launch(SimApplicationSpec spec)
 {
     std::lock_guard lock(mutex_);
+    return launchLocked(spec);
+}
+
+pid_t SimDesktop::launchLocked(const SimApplicationSpec& spec)
+{
     pid_t pid = spec.processIdentifier;
     if (pid == 0) {
         while (applications_.count(nextProcessIdentifier_) != 0)
@@ -44,9 +119,10 @@ pid_t SimDesktop::launch(SimApplicationSpec spec)
     } else if (applications_.count(pid) != 0) {
         throw std::invalid_argument("process " + std::to_string(pid) + " already runs");
     }
-    RunningApplication running{spec.bundleIdentifier, spec.localizedName, pid};
+    RunningApplication running{spec.bundleIdentifier, spec.localizedName, pid, spec.activationPolicy, false,
+                               spec.executable,       spec.userIdentifier};
     auto element = accessibility_.addApplication(pid, spec.localizedName.value_or(""));
-    applications_.emplace(pid, Application{running, element, std::nullopt});
+    applications_.emplace(pid, Application{running, element, std::nullopt, {}});
     workspace_.launch(running);
     refreshApplication(pid);
     return pid;
@@ -55,30 +131,52 @@ pid_t SimDesktop::launch(SimApplicationSpec spec)
 void SimDesktop::quit(pid_t processIdentifier)
 {
     std::lock_guard lock(mutex_);
+    quitLocked(processIdentifier);
+}
+
+void SimDesktop::quitLocked(pid_t processIdentifier)
+{
     applicationEntry(processIdentifier);
     for (const auto number : stackOf(processIdentifier)) {
         windowServer_.close(number);
         windows_.erase(number);
     }
+    std::erase_if(menus_, [&](const MenuEntry& entry) { return entry.processIdentifier == processIdentifier; });
     accessibility_.terminateApplication(processIdentifier);
     workspace_.terminate(processIdentifier);
     applications_.erase(processIdentifier);
 }
 
-void SimDesktop::activate(pid_t processIdentifier)
+void SimDesktop::activateLocked(Application& app)
 {
-    std::lock_guard lock(mutex_);
-    auto& app = applicationEntry(processIdentifier);
+    setHiddenLocked(app, false);
     workspace_.activate(app.running);
     if (app.focused)
         raiseLocked(windowEntry(*app.focused));
 }
 
+void SimDesktop::setHiddenLocked(Application& app, bool hidden)
+{
+    if (app.running.isHidden == hidden)
+        return;
+    app.running.isHidden = hidden;
+    for (const auto number : stackOf(app.running.processIdentifier))
+        windowServer_.setOnScreen(number, !hidden && !windows_.at(number).minimized);
+    publishLocked(app);
+}
+
+void SimDesktop::publishLocked(const Application& app) { workspace_.launch(app.running); }
+
 SimDesktopWindow SimDesktop::openWindow(pid_t processIdentifier, SimWindowSpec spec)
 {
     std::lock_guard lock(mutex_);
+    return openWindowLocked(processIdentifier, spec);
+}
+
+SimDesktopWindow SimDesktop::openWindowLocked(pid_t processIdentifier, const SimWindowSpec& spec)
+{
     auto& app = applicationEntry(processIdentifier);
-    const auto number = static_cast<std::uint32_t>(windowServer_.open(SimWindow{
+    const SimWindow listed{
         .ownerPID = processIdentifier,
         .ownerName = app.running.localizedName,
         .name = spec.title,
@@ -87,9 +185,16 @@ SimDesktopWindow SimDesktop::openWindow(pid_t processIdentifier, SimWindowSpec s
         .y = spec.frame.origin.y,
         .width = spec.frame.size.width,
         .height = spec.frame.size.height,
-        .onScreen = !spec.minimized,
+        .onScreen = !spec.minimized && !app.running.isHidden,
         .alpha = spec.alpha,
-    }));
+    };
+    std::uint32_t number = 0;
+    if (spec.number) {
+        number = *spec.number;
+        windowServer_.open(number, listed);
+    } else {
+        number = static_cast<std::uint32_t>(windowServer_.open(listed));
+    }
     SimAccessibilityAttributes attributes{
         {text(Attribute::role), text(AccessibilityRole::window)},
         {text(Attribute::title), spec.title},
@@ -102,8 +207,13 @@ SimDesktopWindow SimDesktop::openWindow(pid_t processIdentifier, SimWindowSpec s
     auto element = accessibility_.addElement(app.element, std::move(attributes));
     if (spec.numbered)
         accessibility_.setWindowNumber(element, number);
+    std::optional<AccessibilityElement> closeButton;
+    if (spec.closable) {
+        closeButton = accessibility_.addElement(element, {{text(Attribute::role), text(AccessibilityRole::button)}});
+        accessibility_.setAttribute(element, text(Attribute::closeButton), *closeButton);
+    }
     windows_.emplace(number, Window{number, processIdentifier, element, spec.title, spec.frame, spec.minimized,
-                                    SimFrameWrites::accepted});
+                                    SimFrameWrites::accepted, spec.listedByAccessibility, closeButton});
     if (!spec.minimized)
         app.focused = number;
     refreshApplication(processIdentifier);
@@ -145,6 +255,12 @@ void SimDesktop::setWaitHandler(std::function<void(Duration)> handler)
     accessibility_.setWaitHandler(std::move(handler));
 }
 
+void SimDesktop::install(SimInstalledApplication application)
+{
+    std::lock_guard lock(mutex_);
+    installed_.push_back(std::move(application));
+}
+
 std::vector<SimWindowState> SimDesktop::windows() const
 {
     std::lock_guard lock(mutex_);
@@ -176,12 +292,36 @@ AccessibilityElement SimDesktop::windowElement(std::uint32_t number) const
     return found->second.element;
 }
 
+RunningApplication SimDesktop::application(pid_t processIdentifier) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = applications_.find(processIdentifier);
+    if (found == applications_.end())
+        throw std::invalid_argument("no application with process " + std::to_string(processIdentifier));
+    return found->second.running;
+}
+
+std::vector<SimLaunch> SimDesktop::launches() const
+{
+    std::lock_guard lock(mutex_);
+    return launches_;
+}
+
 SimDesktop::Application& SimDesktop::applicationEntry(pid_t processIdentifier)
 {
     const auto found = applications_.find(processIdentifier);
     if (found == applications_.end())
         throw std::invalid_argument("no application with process " + std::to_string(processIdentifier));
     return found->second;
+}
+
+SimDesktop::Application* SimDesktop::applicationWithBundleIdentifierLocked(std::string_view bundleIdentifier)
+{
+    for (const auto& running : workspace_.runningApplications()) {
+        if (running.bundleIdentifier == bundleIdentifier)
+            return &applicationEntry(running.processIdentifier);
+    }
+    return nullptr;
 }
 
 SimDesktop::Window& SimDesktop::windowEntry(std::uint32_t number)
@@ -219,9 +359,9 @@ void SimDesktop::minimizeLocked(Window& window, bool minimized)
     if (window.minimized == minimized)
         return;
     window.minimized = minimized;
-    windowServer_.setOnScreen(window.number, !minimized);
-    accessibility_.setAttribute(window.element, text(Attribute::minimized), minimized);
     auto& app = applicationEntry(window.processIdentifier);
+    windowServer_.setOnScreen(window.number, !minimized && !app.running.isHidden);
+    accessibility_.setAttribute(window.element, text(Attribute::minimized), minimized);
     if (minimized) {
         if (app.focused == window.number)
             refocus(app);
@@ -265,10 +405,13 @@ void SimDesktop::refreshApplication(pid_t processIdentifier)
 {
     const auto& app = applicationEntry(processIdentifier);
     std::vector<AccessibilityElement> elements;
-    for (const auto number : stackOf(processIdentifier))
-        elements.push_back(windows_.at(number).element);
+    for (const auto number : stackOf(processIdentifier)) {
+        if (windows_.at(number).listedByAccessibility)
+            elements.push_back(windows_.at(number).element);
+    }
     accessibility_.setAttribute(app.element, text(Attribute::windows), std::move(elements));
-    if (app.focused)
+    // A window Accessibility does not list is not its focused window either.
+    if (app.focused && windows_.at(*app.focused).listedByAccessibility)
         accessibility_.setAttribute(app.element, text(Attribute::focusedWindow), windows_.at(*app.focused).element);
     else
         accessibility_.setAttributeWithoutValue(app.element, text(Attribute::focusedWindow));
@@ -294,7 +437,7 @@ SimWindowState SimDesktop::stateOf(const Window& window) const
         .title = window.title,
         .frame = window.frame,
         .minimized = window.minimized,
-        .onScreen = !window.minimized,
+        .onScreen = !window.minimized && !app.running.isHidden,
         .focused = app.focused == window.number,
     };
 }

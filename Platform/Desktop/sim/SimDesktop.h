@@ -5,12 +5,15 @@
 #include "Platform/Accessibility/AccessibilityGeometry.h"
 #include "Platform/Accessibility/AccessibilityValue.h"
 #include "Platform/Accessibility/sim/SimAccessibility.h"
+#include "Platform/Desktop/ApplicationControl.h"
+#include "Platform/Desktop/ApplicationLauncher.h"
 #include "Platform/Desktop/ProcessTrust.h"
 #include "Platform/Desktop/sim/SimDisplayList.h"
 #include "Platform/Desktop/sim/SimWindowServerList.h"
 #include "Platform/Desktop/sim/SimWorkspace.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +33,35 @@ struct SimApplicationSpec {
     pid_t processIdentifier = 0;
     std::optional<std::string> bundleIdentifier = std::nullopt;
     std::optional<std::string> localizedName = std::nullopt;
+    ApplicationActivationPolicy activationPolicy = ApplicationActivationPolicy::regular;
+    std::optional<std::filesystem::path> executable = std::nullopt;
+    std::optional<uid_t> userIdentifier = std::nullopt;
+};
+
+// An application the desktop can start by its bundle identifier: started, it
+// opens one window with this title.
+struct SimInstalledApplication {
+    SimApplicationSpec application;
+    std::string windowTitle;
+};
+
+// One start the desktop was asked for.
+struct SimLaunch {
+    std::string bundleIdentifier;
+    std::vector<std::string> arguments;
+    // It ran already and was asked to reopen.
+    bool reopened = false;
+
+    bool operator==(const SimLaunch&) const = default;
+};
+
+// One entry of an application's menus: a top-level menu in the menu bar, or
+// an item inside one, with a submenu when it has items of its own.
+struct SimMenuItem {
+    std::string title;
+    // Nothing: the item does not say whether it can be used (it can).
+    std::optional<bool> enabled = true;
+    std::vector<SimMenuItem> items = {};
 };
 
 // One window as a script opens it.
@@ -44,6 +76,12 @@ struct SimWindowSpec {
     // Whether Accessibility can tell the window's number: the application
     // reports it as "AXWindowNumber" and the direct lookup knows it.
     bool numbered = true;
+    // Whether its application lists it among its Accessibility windows.
+    bool listedByAccessibility = true;
+    // It has a close button.
+    bool closable = true;
+    // The window server's number for it; nothing picks the next free one.
+    std::optional<std::uint32_t> number = std::nullopt;
 };
 
 // How an application takes a program's request to move or resize one of its
@@ -58,7 +96,7 @@ struct SimWindowState {
     std::string title;
     AccessibilityFrame frame;
     bool minimized = false;
-    // Drawn now: not minimised.
+    // Drawn now: neither minimised nor of a hidden application.
     bool onScreen = true;
     // Its application's focused window.
     bool focused = false;
@@ -84,14 +122,22 @@ struct SimDesktopWindow {
 // to the messaging timeout, see SimAccessibility) or made to ignore or
 // refuse frame writes.
 //
+// Applications can also be hidden (their windows leave the screen until they
+// are activated again), asked to quit, and started by bundle identifier from
+// a catalogue of installed applications; one that runs already is asked to
+// reopen, which opens a window when it has none on screen. Menu bars are
+// scripted as a tree of titles; pressing an item records its path, and a
+// menu built when opened has no items until its menu-bar entry is pressed.
+// A window's close button closes it when pressed.
+//
 // The desktop installs itself as the Accessibility tree's write and action
 // handler, so the tree's own script is for elements the desktop does not
 // model (toolbars, rows). Every member may be called from any thread.
-class SimDesktop {
+class SimDesktop final : public ApplicationControl, public ApplicationLauncher {
 public:
     // The trust decides whether Accessibility answers this process at all.
     explicit SimDesktop(std::shared_ptr<const ProcessTrust> trust);
-    ~SimDesktop();
+    ~SimDesktop() override;
     SimDesktop(const SimDesktop&) = delete;
     SimDesktop& operator=(const SimDesktop&) = delete;
 
@@ -103,13 +149,21 @@ public:
     const SimWindowServerList& windowServer() const { return windowServer_; }
     SimDisplayList& displays() { return displays_; }
 
+    // Running applications, as a program asks them.
+    bool activate(pid_t processIdentifier) override;
+    bool hide(pid_t processIdentifier) override;
+    bool terminate(pid_t processIdentifier) override;
+    // The catalogue, as a program asks it.
+    std::optional<InstalledApplication> applicationWithBundleIdentifier(
+        std::string_view bundleIdentifier) const override;
+    void openApplication(const InstalledApplication& application, std::vector<std::string> arguments,
+                         Completion completion) override;
+
     // --- The script. Naming an application that does not run or a window
     // that is not open throws std::invalid_argument.
     // Starts the application behind the one in front; returns its process.
     pid_t launch(SimApplicationSpec spec);
     void quit(pid_t processIdentifier);
-    // Brings the application to the front with its focused window.
-    void activate(pid_t processIdentifier);
     // Opens the window in front of every other one; unless minimised it
     // takes its application's focus.
     SimDesktopWindow openWindow(pid_t processIdentifier, SimWindowSpec spec);
@@ -123,6 +177,9 @@ public:
     // Told how long each Accessibility query held its caller (see
     // SimAccessibility::setWaitHandler).
     void setWaitHandler(std::function<void(Duration)> handler);
+    void install(SimInstalledApplication application);
+    // The application's menu bar, one entry per top-level menu.
+    void setMenuBar(pid_t processIdentifier, std::vector<SimMenuItem> menus, bool builtWhenOpened = false);
 
     // --- What the user sees.
     // Every window of every application, front to back.
@@ -131,12 +188,28 @@ public:
     std::optional<SimWindowState> window(std::uint32_t number) const;
     // The element of an open window.
     AccessibilityElement windowElement(std::uint32_t number) const;
+    // The running application as the workspace lists it.
+    RunningApplication application(pid_t processIdentifier) const;
+    std::vector<SimLaunch> launches() const;
+    // The menu items pressed, each as its titles from the top menu down.
+    std::vector<std::vector<std::string>> pressedMenuItems(pid_t processIdentifier) const;
 
 private:
     struct Application {
         RunningApplication running;
         AccessibilityElement element;
         std::optional<std::uint32_t> focused;
+        std::vector<std::vector<std::string>> pressedMenuItems;
+    };
+    // An element of a scripted menu bar.
+    struct MenuEntry {
+        pid_t processIdentifier = 0;
+        AccessibilityElement element;
+        std::vector<std::string> path;
+        bool isMenuBarItem = false;
+        std::optional<bool> enabled;
+        // Items still to be built when the menu is first opened.
+        std::optional<std::vector<SimMenuItem>> pendingItems;
     };
     struct Window {
         std::uint32_t number = 0;
@@ -146,9 +219,19 @@ private:
         AccessibilityFrame frame;
         bool minimized = false;
         SimFrameWrites frameWrites = SimFrameWrites::accepted;
+        bool listedByAccessibility = true;
+        std::optional<AccessibilityElement> closeButton;
     };
 
     // Under mutex_.
+    pid_t launchLocked(const SimApplicationSpec& spec);
+    void activateLocked(Application& application);
+    SimDesktopWindow openWindowLocked(pid_t processIdentifier, const SimWindowSpec& spec);
+    void quitLocked(pid_t processIdentifier);
+    void setHiddenLocked(Application& application, bool hidden);
+    // Keeps the workspace's copy of the application in step.
+    void publishLocked(const Application& application);
+    Application* applicationWithBundleIdentifierLocked(std::string_view bundleIdentifier);
     Application& applicationEntry(pid_t processIdentifier);
     Window& windowEntry(std::uint32_t number);
     Window* windowWithElement(const AccessibilityElement& element);
@@ -163,6 +246,12 @@ private:
     // The focus goes to the frontmost window that is not minimised.
     void refocus(Application& application);
     SimWindowState stateOf(const Window& window) const;
+    // The menus of SimDesktopMenus.cpp.
+    void addMenuItems(pid_t processIdentifier, const AccessibilityElement& parent,
+                      const std::vector<std::string>& path, const std::vector<SimMenuItem>& items,
+                      bool builtWhenOpened);
+    MenuEntry* menuEntryWithElement(const AccessibilityElement& element);
+    std::optional<AccessibilityError> menuPressed(MenuEntry& entry);
 
     // How the applications answer programs (see SimDesktopRequests.cpp).
     std::optional<AccessibilityError> attributeWritten(const AccessibilityElement& element,
@@ -177,6 +266,9 @@ private:
     mutable std::mutex mutex_;
     std::map<pid_t, Application> applications_;
     std::map<std::uint32_t, Window> windows_;
+    std::vector<MenuEntry> menus_;
+    std::vector<SimInstalledApplication> installed_;
+    std::vector<SimLaunch> launches_;
     pid_t nextProcessIdentifier_ = 1000;
 };
 

@@ -50,13 +50,24 @@ std::optional<AccessibilityError> SimDesktop::actionPerformed(const Accessibilit
                                                               std::string_view action)
 {
     std::lock_guard lock(mutex_);
-    Window* target = windowWithElement(element);
-    if (!target)
+    if (action != AccessibilityAction::raise && action != AccessibilityAction::press)
         return std::nullopt;
-    if (action == AccessibilityAction::raise) {
+    if (Window* target = windowWithElement(element)) {
+        if (action != AccessibilityAction::raise)
+            return std::nullopt;
         raiseLocked(*target);
         return AccessibilityError::success;
     }
+    if (action != AccessibilityAction::press)
+        return std::nullopt;
+    for (const auto& [number, window] : windows_) {
+        if (window.closeButton == element) {
+            closeLocked(number);
+            return AccessibilityError::success;
+        }
+    }
+    if (MenuEntry* entry = menuEntryWithElement(element))
+        return menuPressed(*entry);
     return std::nullopt;
 }
 

@@ -52,9 +52,23 @@ std::optional<json::Value> SimWindowServerList::copyWindowInfo(std::uint32_t opt
 std::int64_t SimWindowServerList::open(SimWindow window)
 {
     std::lock_guard lock(mutex_);
+    auto used = [this](std::int64_t candidate) {
+        return std::any_of(windows_.begin(), windows_.end(),
+                           [candidate](const Entry& entry) { return entry.number == candidate; });
+    };
+    while (used(nextNumber_))
+        ++nextNumber_;
     const std::int64_t number = nextNumber_++;
     windows_.push_back({number, std::move(window)});
     return number;
+}
+
+void SimWindowServerList::open(std::int64_t number, SimWindow window)
+{
+    std::lock_guard lock(mutex_);
+    if (std::any_of(windows_.begin(), windows_.end(), [number](const Entry& entry) { return entry.number == number; }))
+        throw std::invalid_argument("window " + std::to_string(number) + " is open already");
+    windows_.push_back({number, std::move(window)});
 }
 
 void SimWindowServerList::close(std::int64_t number)

@@ -49,6 +49,8 @@ public:
     // std::invalid_argument.
     // Opens the window in front of all others and returns its number.
     std::int64_t open(SimWindow window);
+    // The same under a number of the script's choice, which must be free.
+    void open(std::int64_t number, SimWindow window);
     void close(std::int64_t number);
     // A minimised or hidden window is off screen.
     void setOnScreen(std::int64_t number, bool onScreen);

@@ -44,6 +44,34 @@ void SimInputSystem::post(const InputEvent& event)
     stream_->enter({event}, SimEventOrigin::posted);
 }
 
+std::optional<InputPoint> SimInputSystem::location() const
+{
+    std::lock_guard lock(mutex_);
+    return pointer_;
+}
+
+bool SimInputSystem::warp(InputPoint point)
+{
+    std::lock_guard lock(mutex_);
+    pointer_ = point;
+    return true;
+}
+
+bool SimInputSystem::postScrollWheel(std::int32_t pixels)
+{
+    InputEvent event(InputEventType::scrollWheel);
+    {
+        std::lock_guard lock(mutex_);
+        if (eventCreationFails_)
+            return false;
+        event.setLocation(pointer_);
+    }
+    event.setIntegerValueField(InputEventField::scrollWheelEventPointDeltaAxis1, pixels);
+    event.setIntegerValueField(InputEventField::scrollWheelEventIsContinuous, 1);
+    post(event);
+    return true;
+}
+
 void SimInputSystem::send(const InputEvent& event) { stream_->enter({event}, SimEventOrigin::device); }
 
 void SimInputSystem::send(const std::vector<InputEvent>& events) { stream_->enter(events, SimEventOrigin::device); }

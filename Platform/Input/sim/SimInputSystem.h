@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/ProcessTrust.h"
 #include "Platform/Input/InputSystem.h"
+#include "Platform/Input/PointerControl.h"
 #include "Platform/Input/sim/SimInputRecord.h"
 
 #include <chrono>
@@ -26,7 +27,9 @@ class SimInputStream;
 // granted never sees key events; a posted event enters the stream like a
 // device's and passes the poster's own tap; a callback slower than the
 // timeout gets its tap disabled, with the notice on the tap's run loop.
-class SimInputSystem final : public InputSystem {
+// The pointer starts at the origin; a warp moves it at once, and a scroll is
+// posted where it is.
+class SimInputSystem final : public InputSystem, public PointerControl {
 public:
     static constexpr Duration defaultCallbackTimeout = std::chrono::seconds(1);
 
@@ -40,6 +43,11 @@ public:
     std::optional<InputEvent> createKeyboardEvent(
         EventSourceStateID sourceState, std::uint16_t keyCode, bool keyDown) override;
     void post(const InputEvent& event) override;
+
+    std::optional<InputPoint> location() const override;
+    bool warp(InputPoint point) override;
+    // Fails like keyboard events do while creation fails.
+    bool postScrollWheel(std::int32_t pixels) override;
 
     // --- The script.
     // Events from the user's devices. A list enters the stream as a whole,
@@ -74,6 +82,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<InputEvent> posted_;
     bool eventCreationFails_ = false;
+    InputPoint pointer_;
 };
 
 } // namespace platform

@@ -156,5 +156,78 @@ TEST_F(SimDesktopModelTest, WindowNumbersComeFromTheLookupAndTheAttributeOfNumbe
     EXPECT_EQ(ax.windowNumber(ax.systemWideElement()).error(), AccessibilityError::illegalArgument);
 }
 
+TEST_F(SimDesktopModelTest, HidingAnApplicationTakesItsWindowsOffScreenUntilItIsActivated)
+{
+    EXPECT_TRUE(desktop.hide(editor));
+    EXPECT_EQ(onScreenNumbers(), std::vector<std::int64_t>{page.number});
+    EXPECT_TRUE(desktop.application(editor).isHidden);
+    EXPECT_TRUE(desktop.workspace().runningApplications()[0].isHidden);
+    EXPECT_FALSE(desktop.window(todo.number)->onScreen);
+    EXPECT_FALSE(desktop.window(todo.number)->minimized);
+
+    EXPECT_TRUE(desktop.activate(editor));
+    EXPECT_EQ(onScreenNumbers(), (std::vector<std::int64_t>{todo.number, page.number, notes.number}));
+    EXPECT_FALSE(desktop.application(editor).isHidden);
+    EXPECT_TRUE(desktop.terminate(browser));
+    EXPECT_FALSE(desktop.terminate(browser));
+    EXPECT_FALSE(desktop.hide(browser));
+}
+
+TEST_F(SimDesktopModelTest, StartingByBundleIdentifierLaunchesOrReopensAndRecordsTheArguments)
+{
+    desktop.install({{.bundleIdentifier = "org.example.Terminal", .localizedName = "Terminal"}, "shell"});
+    desktop.install({{.bundleIdentifier = "org.example.Editor"}, "Untitled"});
+    EXPECT_FALSE(desktop.applicationWithBundleIdentifier("org.example.Missing"));
+    const auto terminal = desktop.applicationWithBundleIdentifier("org.example.Terminal");
+    ASSERT_TRUE(terminal);
+    std::vector<std::optional<std::string>> errors;
+    auto note = [&](std::optional<std::string> error) { errors.push_back(std::move(error)); };
+
+    desktop.openApplication(*terminal, {"--title", "a b; c"}, note);
+    EXPECT_EQ(desktop.windows().front().title, "shell");
+    EXPECT_EQ(desktop.workspace().frontmostApplication()->bundleIdentifier, "org.example.Terminal");
+
+    // The editor runs with windows on screen: reopening only activates it.
+    desktop.openApplication(*desktop.applicationWithBundleIdentifier("org.example.Editor"), {}, note);
+    EXPECT_EQ(desktop.windows().size(), 4u);
+    EXPECT_EQ(desktop.windows().front().title, "todo.txt");
+    desktop.openApplication({"org.example.Missing", "/nowhere"}, {}, note);
+
+    EXPECT_EQ(desktop.launches(), (std::vector<SimLaunch>{{"org.example.Terminal", {"--title", "a b; c"}, false},
+                                                          {"org.example.Editor", {}, true}}));
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_FALSE(errors[0] || errors[1]);
+    EXPECT_TRUE(errors[2]);
+}
+
+TEST_F(SimDesktopModelTest, MenusBuiltWhenOpenedAppearOnceTheirMenuBarEntryIsPressed)
+{
+    desktop.setMenuBar(editor, {{.title = "File", .items = {{.title = "New"}, {.title = "Print", .enabled = false}}}},
+                       true);
+    const auto bar = readAttribute<AccessibilityElement>(ax, ax.applicationElement(editor), Attr::menuBar);
+    ASSERT_TRUE(bar);
+    const auto entries = readAttribute<std::vector<AccessibilityElement>>(ax, *bar, Attr::children);
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(readAttribute<std::string>(ax, entries->at(0), Attr::role), "AXMenuBarItem");
+    EXPECT_TRUE(readAttribute<std::vector<AccessibilityElement>>(ax, entries->at(0), Attr::children)->empty());
+
+    EXPECT_EQ(ax.performAction(entries->at(0), AccessibilityAction::press), AccessibilityError::success);
+    const auto menu = readAttribute<std::vector<AccessibilityElement>>(ax, entries->at(0), Attr::children)->at(0);
+    const auto items = *readAttribute<std::vector<AccessibilityElement>>(ax, menu, Attr::children);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(ax.performAction(items[0], AccessibilityAction::press), AccessibilityError::success);
+    EXPECT_EQ(ax.performAction(items[1], AccessibilityAction::press), AccessibilityError::cannotComplete);
+    EXPECT_EQ(desktop.pressedMenuItems(editor), (std::vector<std::vector<std::string>>{{"File", "New"}}));
+}
+
+TEST_F(SimDesktopModelTest, PressingTheCloseButtonClosesTheWindow)
+{
+    const auto button = readAttribute<AccessibilityElement>(ax, notes.element, Attr::closeButton);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(ax.performAction(*button, AccessibilityAction::press), AccessibilityError::success);
+    EXPECT_FALSE(desktop.window(notes.number));
+    EXPECT_EQ(ax.performAction(*button, AccessibilityAction::press), AccessibilityError::invalidElement);
+}
+
 } // namespace
 } // namespace platform

@@ -299,3 +299,30 @@ TEST_F(SimInputSystemTest, KeyboardEventsStartFromTheSessionsHeldModifiers)
 
 } // namespace
 } // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(SimPointerControl, AScrollIsPostedWhereThePointerWasWarpedAndPassesATapLikeADevicesScroll)
+{
+    auto trust = std::make_shared<SimProcessTrust>(true, true);
+    SimInputSystem input(trust);
+    EXPECT_EQ(input.location(), (InputPoint{0, 0}));
+    EXPECT_TRUE(input.warp({120, 80}));
+    EXPECT_TRUE(input.postScrollWheel(-42));
+    ASSERT_TRUE(input.waitUntilIdle(waitLimit));
+
+    ASSERT_EQ(input.delivered().size(), 1u);
+    const auto scroll = input.delivered().front();
+    EXPECT_EQ(scroll.type(), InputEventType::scrollWheel);
+    EXPECT_EQ(scroll.location(), (InputPoint{120, 80}));
+    EXPECT_EQ(scroll.integerValueField(InputEventField::scrollWheelEventPointDeltaAxis1), -42);
+    EXPECT_EQ(input.posted(), input.delivered());
+
+    input.setEventCreationFails(true);
+    EXPECT_FALSE(input.postScrollWheel(5));
+    EXPECT_EQ(input.posted().size(), 1u);
+}
+
+} // namespace
+} // namespace platform

@@ -4,6 +4,7 @@
 #include "Platform/Json/JsonWriter.h"
 #include "VantrelCore/Config/ConfigCoding.h"
 #include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelIPC/ServiceNames.h"
 #include "VantrelIPC/VantrelAgentHealth.h"
 
@@ -88,6 +89,23 @@ protected:
         return variables;
     }
 
+    // Whether the window agent, asked as the application, acts on the demo
+    // text editor: it lists its menu entries only while Windows mode is in
+    // effect.
+    static bool windowAgentActs(ChildProcess& application)
+    {
+        const auto answer = ask(application, "windowmenu {\"bundleID\":\"org.example.TextEditor\"}");
+        return answer != "[]" && answer != "none";
+    }
+
+    void writeSharedFile(const std::string& name, const std::string& content) const
+    {
+        const auto folder = bundle.root() / "data" / std::string(vantrel::core::AppGroupConfig::identifier) /
+                            "Application Support" / "Tervalin";
+        fs::create_directories(folder);
+        std::ofstream(folder / name) << content;
+    }
+
     // What the window agent logs each time its kill switch changes, through
     // the input agent's call or through runtime-pause.json and its notice.
     static std::string killSwitchLine(bool engaged)
@@ -122,6 +140,9 @@ TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTe
     const auto agentProgram = bundle.install(INPUT_AGENT_PATH, inputAgent);
     // The agent's bundle as the build made it: <bundle>/Contents/Info.plist.
     fs::copy_file(INPUT_AGENT_INFO_PLIST, agentProgram.parent_path().parent_path() / "Info.plist");
+    // Windows mode on for the window agent, whose demo desktop's text editor
+    // offers menu entries only while Windows mode is in effect.
+    writeSharedFile("config.json", vantrel::core::encodeConfig(vantrel::core::VantrelConfig::recommendedWindowsMode()));
     // The built window agent, on its simulated desktop; it has read the
     // shared files once it says the kill switch is off.
     const auto window = std::make_unique<ChildProcess>(bundle.install(WINDOW_AGENT_PATH, windowAgent),
@@ -150,8 +171,10 @@ TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTe
     EXPECT_EQ(ask(*application, "push {\"windowsMode\":\"yes\"}"), "false");
     EXPECT_TRUE(agent->waitForErrorLine("XPC config apply failed: "));
 
+    ASSERT_TRUE(eventually([&] { return windowAgentActs(*application); }));
     EXPECT_EQ(ask(*application, "killswitch true"), "true");
     EXPECT_TRUE(window->waitForErrorLine(killSwitchLine(true)));
+    EXPECT_TRUE(eventually([&] { return !windowAgentActs(*application); })) << "the window agent refuses";
     EXPECT_EQ(pauseFile(), "true");
     EXPECT_TRUE(probeUntil(*application, [](const VantrelAgentHealth& probed) {
         return probed.runtimeKillSwitchEngaged == true;
@@ -159,6 +182,7 @@ TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTe
 
     EXPECT_EQ(ask(*application, "killswitch false"), "true");
     EXPECT_TRUE(eventually([&] { return linesWith(window->errorLines(), killSwitchLine(false)).size() == 2; }));
+    EXPECT_TRUE(eventually([&] { return windowAgentActs(*application); })) << "and acts again";
     EXPECT_EQ(pauseFile(), "false");
 
     EXPECT_EQ(ask(*application, "paste"), "true");

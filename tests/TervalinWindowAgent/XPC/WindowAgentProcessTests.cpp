@@ -2,10 +2,13 @@
 #include "Support/TestBundle.h"
 
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
+#include "Platform/Json/JsonParser.h"
+#include "Platform/Json/JsonReader.h"
 #include "Platform/Json/JsonWriter.h"
 #include "Platform/Notify/linux/LinuxNotify.h"
 #include "VantrelCore/Config/ConfigCoding.h"
 #include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelCore/Geometry/WindowRecord.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelCore/Store/RuntimePauseStore.h"
@@ -182,6 +185,40 @@ TEST_F(WindowAgentProcessTest, ReloadsOnANotificationAndTakesAPush)
     EXPECT_TRUE(agent->waitForErrorLine("WindowAgent accepted config snapshot"));
     EXPECT_EQ(ask(*application, "push {\"windowsMode\":\"yes\"}"), "false");
     EXPECT_TRUE(agent->waitForErrorLine("WindowAgent config decode failed: "));
+}
+
+TEST_F(WindowAgentProcessTest, ListsTheDemoDesktopsWindowsAndActsOnThemOnceWindowsModeIsOn)
+{
+    const auto agent = startAgent();
+    const auto application = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
+    ASSERT_TRUE(probeUntil(*application, anyHealth));
+    ASSERT_TRUE(agent->waitForErrorLine("Runtime kill switch disengaged"));
+
+    const auto windows = vantrel::core::decodeWindowRecords(
+        platform::json::Reader(platform::json::parse(ask(*application, "windows"))));
+    std::vector<std::string> titles;
+    for (const auto& window : windows)
+        titles.push_back(window.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"notes.txt", "todo.txt", "Start Page", "Home"}));
+
+    const std::string editorMenu = "menu {\"bundleID\":\"org.example.TextEditor\"}";
+    EXPECT_EQ(ask(*application, editorMenu), "[]") << "Windows mode is off by default";
+    const auto config = platform::json::write(
+        vantrel::core::encodeConfigValue(vantrel::core::VantrelConfig::recommendedWindowsMode()),
+        platform::json::WriteStyle::compact);
+    ASSERT_EQ(ask(*application, "push " + config), "true");
+    EXPECT_NE(ask(*application, editorMenu).find("\"id\":\"file>new window\""), std::string::npos);
+    EXPECT_EQ(ask(*application, "command {\"command\":\"hide\",\"bundleID\":\"org.example.Files\"}"), "true");
+    EXPECT_EQ(ask(*application, "scroll -40 100 100"), "true");
+    EXPECT_EQ(ask(*application, "click {\"clickBehavior\":\"raiseOnly\",\"bundleID\":\"org.example.Terminal\"}"),
+              "true");
+
+    const auto after = vantrel::core::decodeWindowRecords(
+        platform::json::Reader(platform::json::parse(ask(*application, "windows"))));
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front().title, "Terminal") << "launched, in front";
+    for (const auto& window : after)
+        EXPECT_NE(window.title, "Home") << "the file manager is hidden";
 }
 
 } // namespace

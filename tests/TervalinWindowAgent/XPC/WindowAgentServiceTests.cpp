@@ -4,6 +4,7 @@
 #include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
 
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
+#include "Platform/Json/JsonWriter.h"
 #include "VantrelCore/Config/ConfigCoding.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 
@@ -232,6 +233,77 @@ TEST_F(WindowAgentServiceTest, TheInputAgentsOperationsAndThoseOfFeaturesNotHere
     service->hideTaskbarPreview([&](bool ok) { answers.push_back(ok ? "YES" : "NO"); });
     world.scheduler.runUntilIdle();
     EXPECT_EQ(answers.back(), "YES");
+}
+
+TEST_F(WindowAgentServiceTest, AMalformedRequestIsLoggedAndAnsweredNoOrNothingWithoutQueueingAnAction)
+{
+    start();
+    const std::string malformed = "{\"window\": 7}";
+    std::vector<std::string> answers;
+    auto boolean = [&](bool ok) { answers.push_back(ok ? "YES" : "NO"); };
+    service->performTaskbarClickData(malformed, boolean);
+    service->dockMinimizeData("not json", boolean);
+    service->reminimizeWindowsData(malformed, boolean);
+    service->closeTaskbarWindowData(malformed, boolean);
+    service->performTaskbarAppCommandData("{\"command\": \"dance\"}", boolean);
+    service->taskbarAppMenuActionsData(malformed,
+                                       [&](std::optional<std::string> data) { answers.push_back(data.value_or("nil")); });
+    EXPECT_THAT(answers, ElementsAre("NO", "NO", "NO", "NO", "NO", "nil"));
+
+    std::vector<std::string> prefixes;
+    for (const auto& record : logs.records()) {
+        if (record.level == platform::LogLevel::error)
+            prefixes.push_back(record.message.substr(0, record.message.find(':')));
+    }
+    EXPECT_THAT(prefixes, ElementsAre("Taskbar click decode failed", "Dock minimize decode failed",
+                                      "Reminimize decode failed", "Taskbar close decode failed",
+                                      "Taskbar app command decode failed", "Taskbar app menu decode failed"));
+    EXPECT_EQ(world.scheduler.pendingCount(), 0u);
+}
+
+TEST_F(WindowAgentServiceTest, TheWindowListAndScrollingAnswerEvenWhileWindowsModeIsOff)
+{
+    const auto editor = world.desktop.launch({.bundleIdentifier = "org.example.Editor", .localizedName = "Editor"});
+    const auto notes = world.desktop.openWindow(editor, {.title = "notes"});
+    start();
+    ASSERT_FALSE(windowsMode());
+
+    std::optional<std::string> windows;
+    service->currentWindowsData([&](std::optional<std::string> data) { windows = std::move(data); });
+    std::optional<bool> scrolled;
+    service->postScrollWheel(-30, 50, 60, [&](bool ok) { scrolled = ok; });
+    world.scheduler.runUntilIdle();
+
+    EXPECT_EQ(windows, "[{\"appName\":\"Editor\",\"bundleID\":\"org.example.Editor\",\"isFrontmost\":false,"
+                       "\"isMinimized\":false,\"processID\":" + std::to_string(editor) +
+                           ",\"title\":\"notes\",\"windowID\":" + std::to_string(notes.number) + "}]");
+    EXPECT_EQ(scrolled, true);
+    ASSERT_EQ(world.input.posted().size(), 1u);
+    EXPECT_EQ(world.input.location(), (platform::InputPoint{50, 60}));
+}
+
+TEST_F(WindowAgentServiceTest, AClickIsRefusedWhileTheKillSwitchHoldsAndCarriedOutOnceReleased)
+{
+    const auto editor = world.desktop.launch({.bundleIdentifier = "org.example.Editor", .localizedName = "Editor"});
+    const auto notes = world.desktop.openWindow(editor, {.title = "notes"});
+    world.saveConfig(testing::windowsModeOn());
+    start();
+    const auto request = platform::json::write(
+        vantrel::core::encode(vantrel::core::TaskbarClickRequest{
+            std::nullopt, std::string("org.example.Editor"), vantrel::core::TaskbarClickBehavior::raiseOnly}),
+        platform::json::WriteStyle::compact);
+
+    std::vector<bool> answers;
+    service->setRuntimeKillSwitchEngaged(true, [](bool) {});
+    service->performTaskbarClickData(request, [&](bool ok) { answers.push_back(ok); });
+    world.scheduler.runUntilIdle();
+    service->setRuntimeKillSwitchEngaged(false, [](bool) {});
+    service->performTaskbarClickData(request, [&](bool ok) { answers.push_back(ok); });
+    world.scheduler.runUntilIdle();
+
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(world.desktop.workspace().frontmostApplication()->processIdentifier, editor);
+    EXPECT_TRUE(world.desktop.window(notes.number)->focused);
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 //   killswitch true|false   -> "killswitch true|false"
 //   devices                 -> "devices <json>|none"
 //   paste                   -> "paste true|false"
+// and, to the window agent, as the application asks it:
+//   windowmenu <json>       -> "windowmenu <json>|none" (the application menu
+//                              entries of the request's application)
 // Ends when standard input closes.
 
 #include "Platform/Foundation/Log/LogRouter.h"
@@ -49,7 +52,7 @@ std::string ask(Send send)
     return future.get();
 }
 
-std::string run(AgentXPCClient& client, const std::string& line)
+std::string run(AgentXPCClient& client, AgentXPCClient& windowAgent, const std::string& line)
 {
     const auto space = line.find(' ');
     const std::string command = line.substr(0, space);
@@ -68,6 +71,10 @@ std::string run(AgentXPCClient& client, const std::string& line)
         });
     if (command == "paste")
         return ask([&](auto done) { client.synthesizePaste([done](bool ok) { done(boolText(ok)); }); });
+    if (command == "windowmenu")
+        return ask([&](auto done) {
+            windowAgent.taskbarAppMenuActionsData(argument, [done](std::optional<std::string> data) { done(orNone(data)); });
+        });
     return "unknown";
 }
 
@@ -78,9 +85,10 @@ int main()
     try {
         auto queue = std::make_shared<platform::SerialQueueThread>("input-agent-test-client");
         AgentXPCClient client(std::string(vantrel::ipc::VantrelMachService::inputAgent), queue);
+        AgentXPCClient windowAgent(std::string(vantrel::ipc::VantrelMachService::windowAgent), queue);
         for (std::string line; std::getline(std::cin, line);) {
             const auto command = line.substr(0, line.find(' '));
-            printLine(command + " " + run(client, line));
+            printLine(command + " " + run(client, windowAgent, line));
         }
         return 0;
     } catch (const std::exception& error) {

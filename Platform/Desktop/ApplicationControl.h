@@ -1,0 +1,24 @@
+#pragma once
+
+#include <sys/types.h>
+
+namespace platform {
+
+// Requests to a running application as a whole, by its process. Each
+// returns whether the request reached an application that runs; what the
+// application does with it is its own business (it may ask to save before
+// it quits). Every member may be called from any thread.
+class ApplicationControl {
+public:
+    virtual ~ApplicationControl() = default;
+
+    // Brings the application to the front, with its frontmost window, and
+    // shows it again when it was hidden.
+    virtual bool activate(pid_t processIdentifier) = 0;
+    // Hides all of its windows at once.
+    virtual bool hide(pid_t processIdentifier) = 0;
+    // Asks it to quit.
+    virtual bool terminate(pid_t processIdentifier) = 0;
+};
+
+} // namespace platform

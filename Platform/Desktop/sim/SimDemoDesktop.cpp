@@ -1,0 +1,44 @@
+#include "Platform/Desktop/sim/SimDemoDesktop.h"
+
+namespace platform {
+
+namespace {
+
+SimMenuItem fileMenu(std::vector<SimMenuItem> items) { return {.title = "File", .items = std::move(items)}; }
+
+SimMenuItem windowMenu()
+{
+    return {.title = "Window", .items = {{.title = "Minimize"}, {.title = "Bring All to Front"}}};
+}
+
+} // namespace
+
+void populateDemoDesktop(SimDesktop& desktop)
+{
+    const SimApplicationSpec editor{.bundleIdentifier = "org.example.TextEditor", .localizedName = "Text Editor"};
+    const SimApplicationSpec browser{.bundleIdentifier = "org.example.WebBrowser", .localizedName = "Web Browser"};
+    const SimApplicationSpec files{.bundleIdentifier = "org.example.Files", .localizedName = "Files"};
+    const SimApplicationSpec terminal{.bundleIdentifier = "org.example.Terminal", .localizedName = "Terminal"};
+    desktop.install({editor, "Untitled"});
+    desktop.install({browser, "New Tab"});
+    desktop.install({files, "Home"});
+    desktop.install({terminal, "Terminal"});
+
+    const pid_t filesPID = desktop.launch(files);
+    desktop.openWindow(filesPID, {.title = "Home", .frame = {{240, 160}, {900, 560}}});
+    desktop.setMenuBar(filesPID, {fileMenu({{.title = "New Window"}, {.title = "Find…"}}),
+                                  {.title = "Go", .items = {{.title = "Home"}, {.title = "Documents"}, {.title = "Downloads"}}},
+                                  windowMenu()});
+
+    const pid_t browserPID = desktop.launch(browser);
+    desktop.openWindow(browserPID, {.title = "Start Page", .frame = {{120, 60}, {1100, 760}}});
+    desktop.setMenuBar(browserPID, {fileMenu({{.title = "New Window"}, {.title = "New Private Window"}}), windowMenu()});
+
+    const pid_t editorPID = desktop.launch(editor);
+    desktop.openWindow(editorPID, {.title = "todo.txt", .frame = {{400, 200}, {640, 480}}});
+    desktop.openWindow(editorPID, {.title = "notes.txt", .frame = {{80, 120}, {720, 540}}});
+    desktop.setMenuBar(editorPID, {fileMenu({{.title = "New Window"}, {.title = "Open…"}}), windowMenu()});
+    desktop.activate(editorPID);
+}
+
+} // namespace platform

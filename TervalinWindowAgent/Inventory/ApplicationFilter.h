@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Platform/Desktop/RunningApplication.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <sys/types.h>
+
+namespace tervalin::window_agent {
+
+// Which applications the window agent may list and act on: ordinary
+// applications of this user, never the system's own programs (the
+// application, the agents, the extension) and never the desktop's own
+// furniture (dock, panels, notification centre).
+//
+// The system's own programs are recognised by their bundle identifier (the
+// application's own, or one beginning with "com.caldremon.tervalin.", in any
+// letter case) and, so that no process escapes the rule by what it calls
+// itself, by an executable inside the installed bundle.
+class ApplicationFilter {
+public:
+    static constexpr std::string_view ownBundleIdentifier = "com.caldremon.tervalin";
+
+    // `ownBundleRoot`: the installed bundle (none outside an installation);
+    // `user`: the user this agent serves.
+    ApplicationFilter(std::optional<std::filesystem::path> ownBundleRoot, uid_t user);
+
+    bool isListable(const platform::RunningApplication& application) const;
+
+    // Whether a window-server entry's application name is one of the
+    // desktop's own (the window server, the dock), trimmed and in any case.
+    static bool isRefusedWindowServerName(std::string_view appName);
+
+    // Trimmed of white space and new lines at both ends, lowercased.
+    static std::string folded(std::string_view text);
+
+private:
+    bool isOwnExecutable(const std::filesystem::path& executable) const;
+
+    const std::optional<std::filesystem::path> ownBundleRoot_;
+    const uid_t user_;
+};
+
+} // namespace tervalin::window_agent

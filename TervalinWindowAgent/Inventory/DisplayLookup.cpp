@@ -1,0 +1,66 @@
+#include "TervalinWindowAgent/Inventory/DisplayLookup.h"
+
+#include "VantrelCore/Geometry/DisplayCoordinateConverter.h"
+
+namespace tervalin::window_agent {
+
+using vantrel::core::Point;
+using vantrel::core::Rect;
+
+double primaryDisplayHeight(const platform::DisplayList& displays)
+{
+    const auto screens = displays.screens();
+    for (const auto& screen : screens) {
+        if (screen.frame.x == 0 && screen.frame.y == 0)
+            return screen.frame.height;
+    }
+    if (const auto main = displays.mainScreen())
+        return main->frame.height;
+    return screens.empty() ? 0 : screens.front().frame.height;
+}
+
+DisplayLookup::DisplayLookup(const platform::DisplayList& displays, const platform::PointerControl& pointer)
+    : displays_(displays), pointer_(pointer)
+{
+}
+
+Rect DisplayLookup::displayBounds(const platform::DisplayScreen& screen) const
+{
+    const vantrel::core::DisplayCoordinateConverter converter{primaryDisplayHeight(displays_)};
+    return converter.axFrame(Rect(screen.frame.x, screen.frame.y, screen.frame.width, screen.frame.height));
+}
+
+std::optional<Rect> DisplayLookup::displayBounds(Point containing) const
+{
+    for (const auto& screen : displays_.screens()) {
+        const Rect bounds = displayBounds(screen);
+        if (bounds.contains(containing))
+            return bounds;
+    }
+    return std::nullopt;
+}
+
+std::optional<Rect> DisplayLookup::referenceDisplayBounds(const std::vector<WindowCandidate>& candidates) const
+{
+    for (const auto& candidate : candidates) {
+        if (candidate.record.isFrontmost) {
+            if (auto bounds = displayBounds(candidate.bounds.center()))
+                return bounds;
+            break;
+        }
+    }
+    if (const auto pointer = pointer_.location()) {
+        if (auto bounds = displayBounds(Point{pointer->x, pointer->y}))
+            return bounds;
+    }
+    if (const auto main = displays_.mainScreen())
+        return displayBounds(*main);
+    const auto screens = displays_.screens();
+    if (screens.empty())
+        return std::nullopt;
+    return displayBounds(screens.front());
+}
+
+std::string DisplayLookup::displayIDString(const platform::DisplayScreen& screen) { return std::to_string(screen.id); }
+
+} // namespace tervalin::window_agent

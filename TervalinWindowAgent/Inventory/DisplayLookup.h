@@ -1,0 +1,42 @@
+#pragma once
+
+#include "TervalinWindowAgent/Inventory/WindowCandidate.h"
+
+#include "Platform/Desktop/DisplayList.h"
+#include "Platform/Input/PointerControl.h"
+#include "VantrelCore/Geometry/Rect.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tervalin::window_agent {
+
+// The height of the primary display (the one whose frame starts at the
+// origin; else the main one; else the first), the basis of every conversion
+// between screen space and the window server's coordinates; 0 without
+// displays.
+double primaryDisplayHeight(const platform::DisplayList& displays);
+
+// Where the displays are in the window server's coordinates (origin top left
+// of the primary display, y down), the space of window bounds and of the
+// pointer.
+class DisplayLookup {
+public:
+    DisplayLookup(const platform::DisplayList& displays, const platform::PointerControl& pointer);
+
+    vantrel::core::Rect displayBounds(const platform::DisplayScreen& screen) const;
+    // The first display, in the desktop's order, that holds the point.
+    std::optional<vantrel::core::Rect> displayBounds(vantrel::core::Point containing) const;
+    // The display a list limited to one display keeps to: the one holding the
+    // centre of the first frontmost candidate, else the pointer's, else the
+    // main one, else the first.
+    std::optional<vantrel::core::Rect> referenceDisplayBounds(const std::vector<WindowCandidate>& candidates) const;
+    static std::string displayIDString(const platform::DisplayScreen& screen);
+
+private:
+    const platform::DisplayList& displays_;
+    const platform::PointerControl& pointer_;
+};
+
+} // namespace tervalin::window_agent

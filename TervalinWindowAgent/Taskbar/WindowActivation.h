@@ -1,0 +1,47 @@
+#pragma once
+
+#include "VantrelCore/Geometry/WindowRecord.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tervalin::window_agent {
+
+class WindowAgentController;
+
+// Bringing one window forward, starting an application, and finding the
+// fresh inventory entry of a window a request names: shared by taskbar
+// clicks, the hover preview, Snap Assist and the switcher. Runs inside
+// actions on the Accessibility queue.
+class WindowActivation {
+public:
+    // The timeout for the application's own window list when the window
+    // itself cannot be found.
+    static constexpr std::chrono::milliseconds fallbackMessagingTimeout{300};
+
+    explicit WindowActivation(WindowAgentController& controller) : controller_(controller) {}
+
+    // Activates the window's application and raises the window; when
+    // Accessibility cannot match it, the application's first window that is
+    // not minimised (restoring the first one when all are). False with
+    // Windows mode off, for an application that does not run (or that the
+    // agent may not act on), and for one without any Accessibility window:
+    // then the caller launches it, which reopens it.
+    bool raiseWindow(const vantrel::core::VantrelWindowRecord& record);
+
+    // Asks the desktop to start (or reopen) the application, with each
+    // argument passed as it is. True once asked; a launch that fails later
+    // is only logged.
+    bool launchApplication(const std::optional<std::string>& bundleID, std::vector<std::string> arguments);
+
+    // The inventory entry, minimised windows included, with the same window
+    // and process.
+    std::optional<vantrel::core::VantrelWindowRecord> currentRecord(const vantrel::core::VantrelWindowRecord& record);
+
+private:
+    WindowAgentController& controller_;
+};
+
+} // namespace tervalin::window_agent
