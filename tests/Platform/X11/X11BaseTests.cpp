@@ -1,0 +1,188 @@
+#include "X11Session.h"
+
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Error.h"
+#include "Platform/X11/X11EventPump.h"
+#include "Platform/X11/X11Extensions.h"
+#include "Platform/X11/X11Properties.h"
+#include "tests/Platform/Foundation/Files/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+using tervalin::testing::eventually;
+using tervalin::testing::X11Session;
+
+// A display that takes connections and never says a word: a listening
+// socket in the abstract namespace where xcb looks for display N.
+class SilentDisplay {
+public:
+    SilentDisplay()
+    {
+        std::mt19937 random(static_cast<unsigned>(::getpid()));
+        for (int attempt = 0; attempt < 50 && fd_ < 0; ++attempt) {
+            const int number = 20000 + static_cast<int>(random() % 20000);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+            std::memcpy(address.sun_path + 1, path.data(), path.size());
+            const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fd, 4) == 0) {
+                fd_ = fd;
+                name_ = ":" + std::to_string(number);
+            } else {
+                ::close(fd);
+            }
+        }
+    }
+    ~SilentDisplay()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    int fd_ = -1;
+    std::string name_;
+};
+
+TEST(X11ConnectionTest, ADisplayThatDoesNotAnswerIsAnErrorWithinTheLimit)
+{
+    SilentDisplay silent;
+    ASSERT_FALSE(silent.name().empty());
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        X11Connection::open(silent.name(), std::chrono::milliseconds(300));
+        FAIL() << "connected to a display that never answered";
+    } catch (const X11Error& error) {
+        EXPECT_NE(std::string(error.what()).find("did not answer"), std::string::npos) << error.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST(X11ConnectionTest, NoDisplayNamedOrNoneThereIsAnError)
+{
+    testing::TemporaryHome home;
+    home.setVariable("DISPLAY", std::nullopt);
+    EXPECT_THROW(X11Connection::open(), X11Error);
+    // No server listens on this number.
+    EXPECT_THROW(X11Connection::open(":65000"), X11Error);
+}
+
+class X11BaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        tervalin::testing::X11SessionOptions options;
+        options.windowManager = false;
+        session_.emplace(options);
+        connection_ = X11Connection::open(session_->display());
+    }
+
+    std::optional<X11Session> session_;
+    std::shared_ptr<X11Connection> connection_;
+};
+
+TEST_F(X11BaseTest, PropertiesReadBackTypedAndTextComesAsUtf8)
+{
+    X11Properties properties(*connection_);
+    const xcb_window_t root = connection_->root();
+    EXPECT_FALSE(properties.cardinals(root, "_TERVALIN_TEST_NUMBERS").has_value());
+
+    properties.setCardinals(root, "_TERVALIN_TEST_NUMBERS", {1, 2, 4294967295u});
+    properties.setUtf8(root, "_TERVALIN_TEST_TEXT", "Grüße");
+    properties.setWindowClass(root, {"recorder", "Recorder"});
+    // A Latin-1 STRING ("é" is one byte there).
+    const std::string latin1 = "caf\xE9";
+    xcb_change_property(connection_->get(), XCB_PROP_MODE_REPLACE, root,
+                        connection_->atoms().get("_TERVALIN_TEST_LATIN1"), XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(latin1.size()), latin1.data());
+
+    EXPECT_EQ(properties.cardinals(root, "_TERVALIN_TEST_NUMBERS"), (std::vector<std::uint32_t>{1, 2, 4294967295u}));
+    EXPECT_EQ(properties.text(root, "_TERVALIN_TEST_TEXT"), "Grüße");
+    EXPECT_EQ(properties.text(root, "_TERVALIN_TEST_LATIN1"), "café");
+    EXPECT_EQ(properties.windowClass(root), (X11WindowClass{"recorder", "Recorder"}));
+    // The wrong type reads as nothing, not as garbage.
+    EXPECT_FALSE(properties.windows(root, "_TERVALIN_TEST_NUMBERS").has_value());
+    EXPECT_FALSE(properties.cardinals(root, "_TERVALIN_TEST_TEXT").has_value());
+    EXPECT_EQ(connection_->atoms().name(connection_->atoms().get("_TERVALIN_TEST_TEXT")), "_TERVALIN_TEST_TEXT");
+}
+
+TEST_F(X11BaseTest, ThePumpDeliversEventsUntilTheSubscriptionEnds)
+{
+    X11EventPump pump(connection_);
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_->get(), connection_->root(), XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t watched = connection_->atoms().get("_TERVALIN_TEST_WATCHED");
+
+    std::atomic<int> seen{0};
+    std::atomic<bool> onPumpThread{true};
+    auto subscription = pump.subscribe([&](const xcb_generic_event_t& event) {
+        if ((event.response_type & 0x7F) == XCB_PROPERTY_NOTIFY &&
+            reinterpret_cast<const xcb_property_notify_event_t&>(event).atom == watched) {
+            if (!pump.isPumpThread())
+                onPumpThread = false;
+            ++seen;
+        }
+    });
+    X11Properties properties(*connection_);
+    properties.setCardinals(connection_->root(), "_TERVALIN_TEST_WATCHED", {1});
+    connection_->flush();
+    ASSERT_TRUE(eventually([&] { return seen == 1; }));
+    EXPECT_TRUE(onPumpThread);
+
+    subscription.cancel();
+    properties.setCardinals(connection_->root(), "_TERVALIN_TEST_WATCHED", {2});
+    ASSERT_TRUE(connection_->sync());
+    // A second subscriber proves the event came through while the first no
+    // longer heard it.
+    std::atomic<int> later{0};
+    auto second = pump.subscribe([&](const xcb_generic_event_t& event) {
+        if ((event.response_type & 0x7F) == XCB_PROPERTY_NOTIFY)
+            ++later;
+    });
+    properties.setCardinals(connection_->root(), "_TERVALIN_TEST_WATCHED", {3});
+    connection_->flush();
+    ASSERT_TRUE(eventually([&] { return later >= 1; }));
+    EXPECT_EQ(seen, 1);
+}
+
+TEST_F(X11BaseTest, ThePumpReportsALostConnectionOnce)
+{
+    X11EventPump pump(connection_);
+    std::atomic<int> lost{0};
+    auto subscription = pump.subscribe([](const xcb_generic_event_t&) {}, [&] { ++lost; });
+    session_.reset();
+    ASSERT_TRUE(eventually([&] { return lost == 1; }));
+    EXPECT_TRUE(connection_->hasError());
+}
+
+TEST_F(X11BaseTest, XvfbOffersXInput22AndXTest)
+{
+    auto xinput = announceXInput2(connection_->get());
+    ASSERT_TRUE(xinput.has_value());
+    EXPECT_EQ(xinput->majorVersion, 2);
+    EXPECT_GE(xinput->minorVersion, 2);
+    EXPECT_NE(xinput->majorOpcode, 0);
+    EXPECT_TRUE(hasXTest(connection_->get()));
+}
+
+} // namespace
+} // namespace platform

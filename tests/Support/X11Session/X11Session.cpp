@@ -1,0 +1,405 @@
+#include "X11Session.h"
+
+#include "Platform/X11/X11Error.h"
+#include "Platform/X11/X11Properties.h"
+#include "Platform/X11/X11Reply.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#include <sys/uio.h>
+#include <xcb/randr.h>
+#include <xcb/xcbext.h>
+
+namespace tervalin::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool onPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream directories(path ? path : "/usr/bin:/bin");
+    std::string directory;
+    while (std::getline(directories, directory, ':')) {
+        if (!directory.empty() && ::access((fs::path(directory) / program).c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A pipe whose read end the test keeps and whose write end a child gets.
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    Pipe()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
+        read = fds[0];
+        write = fds[1];
+    }
+    ~Pipe()
+    {
+        closeWrite();
+        if (read >= 0)
+            ::close(read);
+    }
+    void closeWrite()
+    {
+        if (write >= 0)
+            ::close(write);
+        write = -1;
+    }
+    // One line the child writes, without its newline; nothing when the
+    // child closed the pipe or the limit passed first.
+    std::optional<std::string> readLine(std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        std::string line;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                   std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return std::nullopt;
+            pollfd entry{read, POLLIN, 0};
+            const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return std::nullopt;
+            char c;
+            const ssize_t got = ::read(read, &c, 1);
+            if (got <= 0)
+                return std::nullopt;
+            if (c == '\n')
+                return line;
+            line.push_back(c);
+        }
+    }
+};
+
+std::string tail(const fs::path& file, std::size_t bytes)
+{
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    if (error)
+        return {};
+    std::ifstream in(file, std::ios::binary);
+    const auto start = size > bytes ? size - bytes : 0;
+    in.seekg(static_cast<std::streamoff>(start));
+    std::string content(static_cast<std::size_t>(size - start), '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    content.resize(static_cast<std::size_t>(in.gcount()));
+    return content;
+}
+
+// RandR's SetMonitor, sent by hand: the request as xcb 1.15 generates it
+// trips an assertion on its own length. A monitor that claims `output`
+// replaces the monitor the server makes for that output by itself.
+xcb_void_cookie_t setMonitor(xcb_connection_t* c, xcb_window_t root, xcb_randr_monitor_info_t monitor,
+                             std::optional<xcb_randr_output_t> output)
+{
+    static const xcb_protocol_request_t request{3, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+    xcb_randr_set_monitor_request_t header{};
+    header.window = root;
+    xcb_randr_output_t outputs[1] = {output.value_or(0)};
+    monitor.nOutput = output ? 1 : 0;
+    iovec parts[5];
+    parts[2].iov_base = &header;
+    parts[2].iov_len = sizeof header;
+    parts[3].iov_base = &monitor;
+    parts[3].iov_len = sizeof monitor;
+    parts[4].iov_base = outputs;
+    parts[4].iov_len = output ? sizeof outputs : 0;
+    return xcb_void_cookie_t{xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &request)};
+}
+
+std::optional<xcb_randr_output_t> firstOutput(xcb_connection_t* c, xcb_window_t root)
+{
+    auto resources = platform::x11Reply(
+        xcb_randr_get_screen_resources_current_reply(c, xcb_randr_get_screen_resources_current(c, root), nullptr));
+    if (!resources || xcb_randr_get_screen_resources_current_outputs_length(resources.get()) == 0)
+        return std::nullopt;
+    return *xcb_randr_get_screen_resources_current_outputs(resources.get());
+}
+
+} // namespace
+
+X11SessionOptions X11SessionOptions::sideBySide(int width, int height)
+{
+    X11SessionOptions options;
+    options.width = 2 * width;
+    options.height = height;
+    options.monitors = {X11Rect{0, 0, width, height}, X11Rect{width, 0, width, height}};
+    return options;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+std::optional<std::string> X11Session::skipReason()
+{
+    if (onPath("Xvfb"))
+        return std::nullopt;
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && *ci != '\0')
+        return std::nullopt;
+    return "Xvfb is not installed (and CI is unset): end-to-end tests need a real X server";
+}
+
+X11Session::X11Session(X11SessionOptions options)
+{
+    std::string pattern = (fs::temp_directory_path() / "tervalin-x11-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    directory_ = pattern;
+    try {
+        startXvfb(options);
+        if (options.sessionBus)
+            startSessionBus();
+        if (options.windowManager) {
+            startWindowManager();
+            waitForWindowManager();
+        }
+    } catch (const std::exception& error) {
+        const std::string message = std::string(error.what()) + "\n" + logs();
+        tearDown();
+        throw std::runtime_error(message);
+    }
+}
+
+X11Session::~X11Session() { tearDown(); }
+
+void X11Session::tearDown()
+{
+    stopClients();
+    windowManager_.reset();
+    bus_.reset();
+    state_.reset();
+    input_.reset();
+    connection_.reset();
+    if (xvfb_) {
+        xvfb_->terminate();
+        removeServerLeftovers();
+        xvfb_.reset();
+    }
+    std::error_code ignored;
+    if (!directory_.empty())
+        fs::remove_all(directory_, ignored);
+    directory_.clear();
+}
+
+void X11Session::startXvfb(const X11SessionOptions& options)
+{
+    Pipe displayPipe;
+    const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+    xvfb_ = std::make_unique<SessionProcess>(SessionProcess::Spec{
+        .argv = {"Xvfb", "-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp", "-noreset"},
+        .log = directory_ / "xvfb.log",
+        .passFd = displayPipe.write});
+    displayPipe.closeWrite();
+    auto number = displayPipe.readLine(startLimit);
+    if (!number || number->empty())
+        throw std::runtime_error("Xvfb did not report a display");
+    display_ = ":" + *number;
+    connection_ = platform::X11Connection::open(display_);
+    input_ = std::make_unique<X11SessionInput>(*connection_);
+    state_ = std::make_unique<X11SessionState>(*connection_);
+
+    xcb_connection_t* c = connection_->get();
+    const auto output = options.monitors.empty() ? std::nullopt : firstOutput(c, connection_->root());
+    for (std::size_t index = 0; index < options.monitors.size(); ++index) {
+        const auto& rect = options.monitors[index];
+        const std::string name = "TERVALIN-" + std::to_string(index + 1);
+        xcb_randr_monitor_info_t monitor{};
+        monitor.name = connection_->atoms().get(name);
+        monitor.primary = index == 0;
+        monitor.x = static_cast<std::int16_t>(rect.x);
+        monitor.y = static_cast<std::int16_t>(rect.y);
+        monitor.width = static_cast<std::uint16_t>(rect.width);
+        monitor.height = static_cast<std::uint16_t>(rect.height);
+        // A 96 dpi screen.
+        monitor.width_in_millimeters = static_cast<std::uint32_t>(rect.width * 254 / 960);
+        monitor.height_in_millimeters = static_cast<std::uint32_t>(rect.height * 254 / 960);
+        if (auto error = platform::x11Check(c, setMonitor(c, connection_->root(), monitor, index == 0 ? output : std::nullopt)))
+            throw std::runtime_error("RandR refused monitor " + name);
+    }
+}
+
+void X11Session::startSessionBus()
+{
+    Pipe addressPipe;
+    bus_ = std::make_unique<SessionProcess>(SessionProcess::Spec{
+        .argv = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--nosyslog",
+                 "--address=unix:path=" + (directory_ / "bus").string(), "--print-address=3"},
+        .log = directory_ / "dbus.log",
+        .passFd = addressPipe.write});
+    addressPipe.closeWrite();
+    busAddress_ = addressPipe.readLine(startLimit);
+    if (!busAddress_ || busAddress_->empty())
+        throw std::runtime_error("dbus-daemon did not report its address");
+}
+
+void X11Session::startWindowManager()
+{
+    fs::create_directories(directory_ / "wm-config");
+    fs::create_directories(directory_ / "wm-cache");
+    auto env = environment();
+    env["XDG_CONFIG_HOME"] = (directory_ / "wm-config").string();
+    env["XDG_CACHE_HOME"] = (directory_ / "wm-cache").string();
+    windowManager_ = std::make_unique<SessionProcess>(SessionProcess::Spec{
+        .argv = {"openbox", "--config-file", TERVALIN_OPENBOX_RC, "--sm-disable"},
+        .env = env,
+        .log = directory_ / "openbox.log"});
+}
+
+// EWMH: the root names a check window, and that window names itself. openbox
+// names it before it is ready to manage windows, and a window mapped in
+// that gap is never managed; so the session also waits until a probe window
+// of its own gets managed.
+void X11Session::waitForWindowManager()
+{
+    const platform::X11Properties properties(*connection_);
+    const bool checked = eventually(
+        [&] {
+            auto check = properties.window(connection_->root(), "_NET_SUPPORTING_WM_CHECK");
+            return check && properties.window(*check, "_NET_SUPPORTING_WM_CHECK") == check;
+        },
+        startLimit);
+    if (!checked)
+        throw std::runtime_error("openbox did not come up");
+
+    xcb_connection_t* c = connection_->get();
+    const auto deadline = std::chrono::steady_clock::now() + startLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const xcb_window_t probe = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, connection_->root(), 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        properties.setWindowClass(probe, {"probe", "TervalinSessionProbe"});
+        xcb_map_window(c, probe);
+        connection_->flush();
+        const bool managed = eventually(
+            [&] {
+                auto clients = state_->clientList();
+                return std::find(clients.begin(), clients.end(), probe) != clients.end();
+            },
+            std::chrono::milliseconds(500));
+        xcb_destroy_window(c, probe);
+        connection_->flush();
+        if (managed) {
+            eventually([&] { return state_->clientList().empty(); }, std::chrono::seconds(2));
+            return;
+        }
+    }
+    throw std::runtime_error("openbox does not manage windows");
+}
+
+X11Session::Environment X11Session::environment() const
+{
+    Environment env{{"DISPLAY", display_}};
+    if (busAddress_)
+        env["DBUS_SESSION_BUS_ADDRESS"] = *busAddress_;
+    return env;
+}
+
+SessionProcess& X11Session::startClient(std::vector<std::string> argv, Environment env, std::string logName)
+{
+    auto merged = environment();
+    for (auto& [name, value] : env)
+        merged[name] = std::move(value);
+    if (logName.empty() && !argv.empty())
+        logName = fs::path(argv.front()).filename().string();
+    clients_.push_back(std::make_unique<SessionProcess>(SessionProcess::Spec{
+        .argv = std::move(argv), .env = std::move(merged), .log = directory_ / (logName + ".log")}));
+    return *clients_.back();
+}
+
+SessionProcess& X11Session::startKeyRecorder(const std::string& className, const std::string& title,
+                                             const fs::path& log)
+{
+    return startClient({TERVALIN_KEY_RECORDER_PATH, "--class", className, "--title", title, "--log", log.string()},
+                       {}, "key-recorder-" + className);
+}
+
+void X11Session::stopClients()
+{
+    // Newest first, as a session ends.
+    while (!clients_.empty())
+        clients_.pop_back();
+}
+
+std::optional<xcb_window_t> X11Session::waitForClient(const std::string& className,
+                                                      std::chrono::milliseconds limit) const
+{
+    std::optional<xcb_window_t> found;
+    eventually([&] { return (found = state_->findClient(className)).has_value(); }, limit);
+    return found;
+}
+
+bool X11Session::waitForActiveClass(const std::string& className, std::chrono::milliseconds limit) const
+{
+    return eventually(
+        [&] {
+            auto active = state_->activeWindow();
+            if (!active)
+                return false;
+            auto found = state_->windowClass(*active);
+            return found && found->className == className;
+        },
+        limit);
+}
+
+std::string X11Session::logs() const
+{
+    std::string all;
+    std::error_code ignored;
+    if (directory_.empty() || !fs::exists(directory_, ignored))
+        return all;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(directory_, ignored)) {
+        if (entry.path().extension() == ".log")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files)
+        all += "--- " + file.filename().string() + "\n" + tail(file, 4096) + "\n";
+    return all;
+}
+
+// Xvfb removes its lock and socket when it ends in order; one killed on the
+// way out leaves them, and they would hold the display number.
+void X11Session::removeServerLeftovers()
+{
+    if (display_.empty() || !xvfb_)
+        return;
+    const std::string number = display_.substr(1);
+    const fs::path lock = "/tmp/.X" + number + "-lock";
+    std::ifstream in(lock);
+    long owner = 0;
+    if (!(in >> owner) || owner != xvfb_->pid())
+        return;
+    std::error_code ignored;
+    fs::remove(lock, ignored);
+    fs::remove("/tmp/.X11-unix/X" + number, ignored);
+}
+
+} // namespace tervalin::testing

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "SessionProcess.h"
+#include "X11SessionInput.h"
+#include "X11SessionState.h"
+
+#include "Platform/X11/X11Connection.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tervalin::testing {
+
+struct X11SessionOptions {
+    int width = 1280;
+    int height = 800;
+    // The RandR monitors the screen is split into; empty: the screen is one
+    // monitor. See sideBySide().
+    std::vector<X11Rect> monitors;
+    // openbox with our configuration, which binds no key.
+    bool windowManager = true;
+    // A private D-Bus session bus, for clients that need one.
+    bool sessionBus = false;
+
+    // A screen of two `width` x `height` monitors, left and right.
+    static X11SessionOptions sideBySide(int width, int height);
+};
+
+// The one end-to-end fixture on a real X server: a fresh Xvfb on a display
+// it picks itself (-displayfd), openbox with our configuration (its key
+// bindings left to us), optionally a private session bus, and the client
+// programs a test starts; XTest input as a user's keyboard and mouse give it,
+// and readers of what the window manager publishes. Everything it started is
+// ended when it goes, also when the test fails; logs stay readable until
+// then (logs()).
+//
+//     if (auto reason = X11Session::skipReason()) GTEST_SKIP() << *reason;
+//     X11Session session;
+//     auto& recorder = session.startKeyRecorder("Recorder", "Recorder", log);
+//     session.waitForActiveClass("Recorder");
+//     session.input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
+//     eventually([&] { return readKeyLog(log).size() == 4; });
+class X11Session {
+public:
+    using Environment = std::map<std::string, std::string>;
+    static constexpr std::chrono::seconds startLimit{15};
+
+    // Why the end-to-end tests cannot run here: Xvfb is not installed and
+    // the CI variable is unset. Nothing when they must run (in CI they
+    // always must, and then fail loudly when Xvfb is missing).
+    static std::optional<std::string> skipReason();
+
+    // Starts everything and waits until the window manager is up. Throws
+    // std::runtime_error, with the logs, when something does not start.
+    explicit X11Session(X11SessionOptions options = {});
+    ~X11Session();
+    X11Session(const X11Session&) = delete;
+    X11Session& operator=(const X11Session&) = delete;
+
+    const std::string& display() const { return display_; }
+    // DISPLAY, and DBUS_SESSION_BUS_ADDRESS when the session has a bus:
+    // what a program started against this session needs.
+    Environment environment() const;
+    const std::optional<std::string>& sessionBusAddress() const { return busAddress_; }
+    const std::filesystem::path& directory() const { return directory_; }
+    const std::shared_ptr<platform::X11Connection>& connection() const { return connection_; }
+    X11SessionInput& input() { return *input_; }
+    const X11SessionState& state() const { return *state_; }
+
+    // Starts a program with the session's environment plus `env`; its output
+    // goes to <directory>/<logName>.log (default: the program's name). It
+    // lives until stopClients() or the end of the session.
+    SessionProcess& startClient(std::vector<std::string> argv, Environment env = {}, std::string logName = {});
+    // Our key-recording client (tests/Support/KeyRecorder) with this
+    // WM_CLASS and title, logging every key event it gets to `log`.
+    SessionProcess& startKeyRecorder(const std::string& className, const std::string& title,
+                                     const std::filesystem::path& log);
+    void stopClients();
+
+    // The first client window with this WM_CLASS class, once it exists.
+    std::optional<xcb_window_t> waitForClient(const std::string& className,
+                                              std::chrono::milliseconds limit = startLimit) const;
+    // Waits until a window of this class is the active window.
+    bool waitForActiveClass(const std::string& className, std::chrono::milliseconds limit = startLimit) const;
+
+    // The tail of every log of the session, for failure messages.
+    std::string logs() const;
+
+private:
+    void startXvfb(const X11SessionOptions& options);
+    void startSessionBus();
+    void startWindowManager();
+    void waitForWindowManager();
+    void removeServerLeftovers();
+    // Ends everything it started, newest first, and removes its directory.
+    void tearDown();
+
+    std::filesystem::path directory_;
+    std::unique_ptr<SessionProcess> xvfb_;
+    std::string display_;
+    std::shared_ptr<platform::X11Connection> connection_;
+    std::unique_ptr<SessionProcess> bus_;
+    std::optional<std::string> busAddress_;
+    std::unique_ptr<SessionProcess> windowManager_;
+    std::vector<std::unique_ptr<SessionProcess>> clients_;
+    std::unique_ptr<X11SessionInput> input_;
+    std::unique_ptr<X11SessionState> state_;
+};
+
+// Polls `condition` every few milliseconds until it holds or `limit` has
+// passed; whether it held.
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+
+} // namespace tervalin::testing

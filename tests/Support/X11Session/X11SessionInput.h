@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Platform/X11/X11Connection.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+namespace tervalin::testing {
+
+// Input as a user gives it, posted through XTest on the session's own
+// connection: keys by keysym (XKB_KEY_* of xkbcommon-keysyms.h), chords,
+// ASCII text, pointer moves and clicks. Every call reaches the server before
+// it returns (the connection is flushed); sync() waits until the server has
+// handled it.
+class X11SessionInput {
+public:
+    explicit X11SessionInput(platform::X11Connection& connection);
+
+    // The keycode that gives `keysym` without modifiers, or with Shift.
+    // Throws std::runtime_error when the keyboard has none.
+    xcb_keycode_t keycode(std::uint32_t keysym) const;
+
+    void press(std::uint32_t keysym);
+    void release(std::uint32_t keysym);
+    void tap(std::uint32_t keysym);
+    void pressKeycode(xcb_keycode_t keycode);
+    void releaseKeycode(xcb_keycode_t keycode);
+    // Modifiers down in order, the key down and up, modifiers up in reverse.
+    void chord(std::initializer_list<std::uint32_t> modifiers, std::uint32_t key);
+
+    // One key stroke of a text: the key, and whether Shift is held for it.
+    struct Stroke {
+        xcb_keycode_t keycode = 0;
+        bool shift = false;
+        bool operator==(const Stroke&) const = default;
+    };
+    // Printable ASCII, newline (Return) and tab. Throws std::runtime_error
+    // for a character the keyboard cannot type.
+    std::vector<Stroke> strokes(std::string_view text) const;
+    void type(std::string_view text);
+    xcb_keycode_t shiftKeycode() const;
+
+    void movePointer(int x, int y);
+    void pressButton(int button);
+    void releaseButton(int button);
+    void click(int button = 1);
+
+    // A round trip: the server has handled every event posted so far.
+    void sync();
+
+private:
+    void fake(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0);
+    // keysym -> (keycode, needs shift)
+    std::pair<xcb_keycode_t, bool> lookUp(std::uint32_t keysym) const;
+
+    platform::X11Connection& connection_;
+    xcb_keycode_t minKeycode_ = 0;
+    int keysymsPerKeycode_ = 0;
+    std::vector<std::uint32_t> keysyms_;
+};
+
+} // namespace tervalin::testing

@@ -1,0 +1,105 @@
+#include "X11SessionState.h"
+
+#include "Platform/X11/X11Reply.h"
+
+#include <xcb/randr.h>
+
+namespace tervalin::testing {
+
+using platform::x11Reply;
+
+X11SessionState::X11SessionState(platform::X11Connection& connection)
+    : connection_(connection), properties_(connection)
+{
+}
+
+std::optional<xcb_window_t> X11SessionState::activeWindow() const
+{
+    auto window = properties_.window(connection_.root(), "_NET_ACTIVE_WINDOW");
+    if (!window || *window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return window;
+}
+
+std::vector<xcb_window_t> X11SessionState::clientList() const
+{
+    return properties_.windows(connection_.root(), "_NET_CLIENT_LIST").value_or(std::vector<xcb_window_t>{});
+}
+
+std::vector<xcb_window_t> X11SessionState::clientListStacking() const
+{
+    return properties_.windows(connection_.root(), "_NET_CLIENT_LIST_STACKING")
+        .value_or(std::vector<xcb_window_t>{});
+}
+
+std::vector<std::string> X11SessionState::wmState(xcb_window_t window) const
+{
+    std::vector<std::string> names;
+    for (auto atom : properties_.atoms(window, "_NET_WM_STATE").value_or(std::vector<xcb_atom_t>{}))
+        names.push_back(connection_.atoms().name(atom));
+    return names;
+}
+
+std::optional<platform::X11WindowClass> X11SessionState::windowClass(xcb_window_t window) const
+{
+    return properties_.windowClass(window);
+}
+
+std::optional<std::string> X11SessionState::title(xcb_window_t window) const
+{
+    if (auto name = properties_.text(window, "_NET_WM_NAME"))
+        return name;
+    return properties_.text(window, "WM_NAME");
+}
+
+std::optional<X11Rect> X11SessionState::geometry(xcb_window_t window) const
+{
+    xcb_connection_t* c = connection_.get();
+    auto geometry = x11Reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    auto translated = x11Reply(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, connection_.root(), 0, 0), nullptr));
+    if (!translated)
+        return std::nullopt;
+    return X11Rect{translated->dst_x, translated->dst_y, geometry->width, geometry->height};
+}
+
+std::optional<X11Rect> X11SessionState::frameGeometry(xcb_window_t window) const
+{
+    auto area = geometry(window);
+    if (!area)
+        return std::nullopt;
+    // left, right, top, bottom
+    auto extents = properties_.cardinals(window, "_NET_FRAME_EXTENTS");
+    if (!extents || extents->size() != 4)
+        return area;
+    const auto& e = *extents;
+    return X11Rect{area->x - static_cast<int>(e[0]), area->y - static_cast<int>(e[2]),
+                   area->width + static_cast<int>(e[0] + e[1]), area->height + static_cast<int>(e[2] + e[3])};
+}
+
+std::optional<xcb_window_t> X11SessionState::findClient(const std::string& className) const
+{
+    for (auto window : clientList()) {
+        auto found = windowClass(window);
+        if (found && found->className == className)
+            return window;
+    }
+    return std::nullopt;
+}
+
+std::vector<X11Rect> X11SessionState::monitors() const
+{
+    xcb_connection_t* c = connection_.get();
+    auto reply = x11Reply(xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, connection_.root(), 1), nullptr));
+    std::vector<X11Rect> result;
+    if (!reply)
+        return result;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0;
+         xcb_randr_monitor_info_next(&it))
+        result.push_back(X11Rect{it.data->x, it.data->y, it.data->width, it.data->height});
+    return result;
+}
+
+} // namespace tervalin::testing

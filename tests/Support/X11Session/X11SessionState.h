@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Properties.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+namespace tervalin::testing {
+
+// A rectangle in root-window coordinates (origin top left, y down).
+struct X11Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const X11Rect&) const = default;
+};
+
+// What the X server and the window manager say about the session, read
+// afresh on every call: the EWMH lists and states, window classes, titles,
+// geometry with and without the frame, and the RandR monitors.
+class X11SessionState {
+public:
+    explicit X11SessionState(platform::X11Connection& connection);
+
+    std::optional<xcb_window_t> activeWindow() const;
+    // Mapping order, oldest first.
+    std::vector<xcb_window_t> clientList() const;
+    // Stacking order, bottom first.
+    std::vector<xcb_window_t> clientListStacking() const;
+    // The atom names of _NET_WM_STATE ("_NET_WM_STATE_MAXIMIZED_VERT", ...).
+    std::vector<std::string> wmState(xcb_window_t window) const;
+    std::optional<platform::X11WindowClass> windowClass(xcb_window_t window) const;
+    // _NET_WM_NAME, else WM_NAME.
+    std::optional<std::string> title(xcb_window_t window) const;
+    // The client area in root coordinates.
+    std::optional<X11Rect> geometry(xcb_window_t window) const;
+    // The client area grown by _NET_FRAME_EXTENTS: what the user sees.
+    std::optional<X11Rect> frameGeometry(xcb_window_t window) const;
+    // The first window of the client list with this WM_CLASS class.
+    std::optional<xcb_window_t> findClient(const std::string& className) const;
+    std::vector<X11Rect> monitors() const;
+
+private:
+    platform::X11Connection& connection_;
+    platform::X11Properties properties_;
+};
+
+} // namespace tervalin::testing

@@ -1,0 +1,101 @@
+#include "KeyLog.h"
+#include "X11Session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "Platform/X11/X11Error.h"
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+namespace tervalin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class X11SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+    }
+};
+
+TEST_F(X11SessionTest, TypedTextAndChordsReachTheFocusedRecorderInOrder)
+{
+    X11Session session;
+    const fs::path log = session.directory() / "keys.log";
+    session.startKeyRecorder("FixtureRecorder", "Fixture recorder", log);
+    ASSERT_TRUE(session.waitForActiveClass("FixtureRecorder")) << session.logs();
+    ASSERT_TRUE(eventually([&] { return keyLogHasLine(log, "focus-in"); })) << session.logs();
+
+    session.input().type("aB");
+    session.input().chord({XKB_KEY_Alt_L}, XKB_KEY_Tab);
+    const auto a = session.input().keycode(XKB_KEY_a);
+    const auto b = session.input().keycode(XKB_KEY_b);
+    const auto shift = session.input().shiftKeycode();
+    const auto alt = session.input().keycode(XKB_KEY_Alt_L);
+    const auto tab = session.input().keycode(XKB_KEY_Tab);
+    // Alt+Tab is not the window manager's: it reaches the client.
+    const std::vector<std::pair<bool, std::uint8_t>> expected{
+        {true, a},     {false, a},     {true, shift}, {true, b},    {false, b},
+        {false, shift}, {true, alt},   {true, tab},   {false, tab}, {false, alt}};
+    ASSERT_TRUE(eventually([&] { return readKeyLog(log).size() == expected.size(); }))
+        << describe(readKeyLog(log));
+    std::vector<std::pair<bool, std::uint8_t>> seen;
+    for (const auto& record : readKeyLog(log))
+        seen.emplace_back(record.press, record.keycode);
+    EXPECT_EQ(seen, expected) << describe(readKeyLog(log));
+    EXPECT_EQ(readKeyLog(log)[3].state & XCB_MOD_MASK_SHIFT, XCB_MOD_MASK_SHIFT);
+    EXPECT_EQ(readKeyLog(log)[3].keysym, XKB_KEY_b);
+    EXPECT_TRUE(keysLeftDown(readKeyLog(log)).empty());
+}
+
+TEST_F(X11SessionTest, MonitorsSideBySideAndTheWindowManagerPublishesItsLists)
+{
+    X11Session session(X11SessionOptions::sideBySide(800, 600));
+    EXPECT_EQ(session.state().monitors(), (std::vector<X11Rect>{{0, 0, 800, 600}, {800, 0, 800, 600}}));
+
+    session.startClient({"xeyes", "-geometry", "200x150+50+60"});
+    const auto eyes = session.waitForClient("XEyes");
+    ASSERT_TRUE(eyes.has_value()) << session.logs();
+    EXPECT_EQ(session.state().clientListStacking().size(), 1u);
+    EXPECT_EQ(session.state().title(*eyes), "xeyes");
+    ASSERT_TRUE(eventually([&] { return session.state().geometry(*eyes).has_value(); }));
+    const auto client = *session.state().geometry(*eyes);
+    EXPECT_EQ(client.width, 200);
+    EXPECT_EQ(client.height, 150);
+    ASSERT_TRUE(eventually([&] {
+        auto frame = session.state().frameGeometry(*eyes);
+        return frame && frame->height > client.height;
+    })) << "openbox puts a title bar above the client";
+}
+
+TEST_F(X11SessionTest, EndingTheSessionLeavesNoProcessOrDisplayBehind)
+{
+    pid_t client = 0;
+    std::string display;
+    fs::path directory;
+    {
+        X11SessionOptions options;
+        options.sessionBus = true;
+        X11Session session(options);
+        ASSERT_TRUE(session.sessionBusAddress().has_value());
+        EXPECT_EQ(session.environment().at("DBUS_SESSION_BUS_ADDRESS"), *session.sessionBusAddress());
+        client = session.startClient({"xeyes"}).pid();
+        ASSERT_TRUE(session.waitForClient("XEyes").has_value()) << session.logs();
+        display = session.display();
+        directory = session.directory();
+    }
+    EXPECT_NE(::kill(client, 0), 0);
+    EXPECT_FALSE(fs::exists(directory));
+    EXPECT_FALSE(fs::exists("/tmp/.X" + display.substr(1) + "-lock"));
+    EXPECT_THROW(platform::X11Connection::open(display, std::chrono::seconds(2)), platform::X11Error);
+}
+
+} // namespace
+} // namespace tervalin::testing
