@@ -27,10 +27,18 @@ using vantrel::core::VantrelLogger;
 
 class EventTapSource::Core : public std::enable_shared_from_this<Core> {
 public:
-    Core(platform::InputSystem& input, platform::Scheduler& scheduler, EventHandler handler)
+    Core(platform::InputSystem& input, platform::Scheduler& scheduler, EventHandler handler,
+         InterceptedKeysProvider interceptedKeys)
         : input_(input), scheduler_(scheduler), handler_(std::move(handler)),
+          interceptedKeys_(std::move(interceptedKeys)),
           rearmQueue_(scheduler.makeSerialQueue(std::string(rearmQueueLabel)))
     {
+    }
+
+    void refreshInterceptedKeys()
+    {
+        if (auto tap = currentTap())
+            applyInterceptedKeys(*tap);
     }
 
     StatusHandler statusHandler() const
@@ -111,6 +119,15 @@ public:
     }
 
 private:
+    // One at a time, so that the set asked for last is the one in force.
+    void applyInterceptedKeys(EventTap& tap)
+    {
+        if (!interceptedKeys_)
+            return;
+        std::lock_guard lock(interceptedKeysLock_);
+        tap.setInterceptedKeys(interceptedKeys_());
+    }
+
     struct ThreadEntry {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
@@ -181,6 +198,7 @@ private:
             }
             tap_ = tap;
         }
+        applyInterceptedKeys(*tap);
 
         if (!tap->addToRunLoop(loop)) {
             // An enabled tap that no run loop serves would hold up the user's
@@ -297,7 +315,9 @@ private:
     platform::InputSystem& input_;
     platform::Scheduler& scheduler_;
     const EventHandler handler_;
+    const InterceptedKeysProvider interceptedKeys_;
     const std::shared_ptr<platform::Queue> rearmQueue_;
+    std::mutex interceptedKeysLock_;
 
     mutable std::mutex statusMutex_;
     std::shared_ptr<const StatusHandler> statusHandler_;
@@ -315,10 +335,13 @@ private:
     std::size_t timeoutCount_ = 0;
 };
 
-EventTapSource::EventTapSource(platform::InputSystem& input, platform::Scheduler& scheduler, EventHandler handler)
-    : core_(std::make_shared<Core>(input, scheduler, std::move(handler)))
+EventTapSource::EventTapSource(platform::InputSystem& input, platform::Scheduler& scheduler, EventHandler handler,
+                               InterceptedKeysProvider interceptedKeys)
+    : core_(std::make_shared<Core>(input, scheduler, std::move(handler), std::move(interceptedKeys)))
 {
 }
+
+void EventTapSource::refreshInterceptedKeys() { core_->refreshInterceptedKeys(); }
 
 EventTapSource::~EventTapSource() { core_->shutDown(); }
 

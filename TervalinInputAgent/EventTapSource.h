@@ -30,6 +30,8 @@ namespace tervalin::input_agent {
 class EventTapSource final : public vantrel::core::EventSource {
 public:
     using EventHandler = std::function<platform::InputEvent*(platform::InputEventType, platform::InputEvent&)>;
+    // The key chords the handler may swallow or rewrite now.
+    using InterceptedKeysProvider = std::function<platform::KeyChordSet()>;
 
     // Left button down, up and dragged, key down and up, flags changed,
     // system defined, scroll wheel, other button down and up.
@@ -43,7 +45,11 @@ public:
 
     // Starts nothing. Timeouts are counted on the scheduler's monotonic
     // uptime; the re-arm after a pause runs on a queue of the scheduler.
-    EventTapSource(platform::InputSystem& input, platform::Scheduler& scheduler, EventHandler handler);
+    // Each tap it makes intercepts the keys `interceptedKeys` names (every
+    // key when it is empty), asked afresh whenever a tap is made and on
+    // refreshInterceptedKeys().
+    EventTapSource(platform::InputSystem& input, platform::Scheduler& scheduler, EventHandler handler,
+                   InterceptedKeysProvider interceptedKeys = {});
     // Removes the tap and waits for every tap thread to end; reports nothing.
     ~EventTapSource() override;
 
@@ -55,6 +61,12 @@ public:
     // comes before the thread has made its tap is kept: that thread makes
     // none.
     void stop() override;
+
+    // Tells the current tap the keys to intercept now; any thread. The
+    // owner calls it whenever what the handler may swallow or rewrite
+    // changes (the configuration, the kill switch, the frontmost
+    // application).
+    void refreshInterceptedKeys();
 
 private:
     class Core;

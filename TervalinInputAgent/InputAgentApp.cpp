@@ -1,6 +1,7 @@
 #include "TervalinInputAgent/InputAgentApp.h"
 
 #include "TervalinInputAgent/InputEventHandler.h"
+#include "TervalinInputAgent/InterceptedKeys.h"
 #include "TervalinInputAgent/XPC/InputAgentListener.h"
 #include "TervalinInputAgent/XPC/InputAgentServiceParts.h"
 
@@ -81,7 +82,8 @@ void InputAgentApp::observePermissionRequests()
 
 // The runtime's initial load runs on its own queue from here on; the pointer
 // controller starts from whatever has been published so far and follows
-// every later snapshot.
+// every later snapshot, and so do the keys the event tap holds back. The
+// event source is made here, started only once Accessibility allows it.
 void InputAgentApp::startConfiguration()
 {
     auto store = std::make_shared<vantrel::core::FileConfigStore>(
@@ -90,10 +92,26 @@ void InputAgentApp::startConfiguration()
     pointerController_ = HIDPointerController::create(
         configRuntime_->snapshot().load(),
         {backends_.scheduler, backends_.hid, backends_.wakeNotices, backends_.displays, backends_.fileManager});
-    configRuntime_->setOnSnapshotChanged(
-        [pointer = std::weak_ptr<HIDPointerController>(pointerController_)](const vantrel::core::EffectiveConfig& cfg) {
-            if (auto alive = pointer.lock())
-                alive->update(cfg);
+    makeEventSource();
+    configRuntime_->setOnSnapshotChanged([pointer = std::weak_ptr<HIDPointerController>(pointerController_),
+                                          source = std::weak_ptr<EventTapSource>(eventSource_)](
+                                             const vantrel::core::EffectiveConfig& cfg) {
+        if (auto alive = pointer.lock())
+            alive->update(cfg);
+        if (auto alive = source.lock())
+            alive->refreshInterceptedKeys();
+    });
+}
+
+void InputAgentApp::makeEventSource()
+{
+    auto handler = std::make_shared<InputEventHandler>(configRuntime_, backends_);
+    eventSource_ = std::make_shared<EventTapSource>(
+        backends_.input, backends_.scheduler,
+        [handler](platform::InputEventType type, platform::InputEvent& event) { return handler->handle(type, event); },
+        [runtime = std::weak_ptr<InputConfigRuntime>(configRuntime_)] {
+            auto alive = runtime.lock();
+            return alive ? interceptedKeys(*alive->snapshot().read()) : platform::KeyChordSet();
         });
 }
 
@@ -126,10 +144,6 @@ void InputAgentApp::serveCommands()
 // No event is tapped before Accessibility is granted.
 void InputAgentApp::startEventTap()
 {
-    auto handler = std::make_shared<InputEventHandler>(configRuntime_, backends_);
-    eventSource_ = std::make_shared<EventTapSource>(
-        backends_.input, backends_.scheduler,
-        [handler](platform::InputEventType type, platform::InputEvent& event) { return handler->handle(type, event); });
     std::weak_ptr<EventSourceSupervisor> supervisor = supervisor_;
     eventSource_->setStatusHandler([supervisor](const vantrel::core::EventSourceStatus& status) {
         if (auto alive = supervisor.lock())

@@ -48,6 +48,7 @@ private:
 
     void observePermissionRequests();
     void startConfiguration();
+    void makeEventSource();
     void announceKillSwitchChanges();
     void serveCommands();
     void startEventTap();

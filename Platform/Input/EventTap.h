@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/Scheduler/linux/RunLoop.h"
+#include "Platform/Input/KeyChordSet.h"
 
 #include <memory>
 
@@ -24,6 +25,15 @@ public:
     // callback (InputEventType::tapDisabledByTimeout, tapDisabledByUserInput).
     virtual void setEnabled(bool enabled) = 0;
     virtual bool isEnabled() const = 0;
+
+    // The key-downs whose fate the callback decides. Every event of the
+    // tap's types still reaches the callback, but a key-down outside `keys`,
+    // and the key-up that ends it, reach the applications as they were: the
+    // callback only watches them and its result is ignored. Some systems can
+    // hold back only the chords named in advance, so a tap's owner names
+    // every chord it may swallow or rewrite, and names them again when that
+    // changes. Until the first call every key is intercepted.
+    virtual void setInterceptedKeys(const KeyChordSet& keys) = 0;
 
     // Ends the tap for good: it is disabled and never calls back again, not
     // even for events that were already on their way to it; they pass on.

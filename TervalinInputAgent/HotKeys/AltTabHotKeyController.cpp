@@ -47,6 +47,27 @@ std::optional<SwitcherModifier> AltTabHotKeyController::switcherModifier(std::ui
     return std::nullopt;
 }
 
+bool AltTabHotKeyController::mayConsumeKeyDown(std::uint16_t keyCode, KeyboardModifiers modifiers,
+                                               const EffectiveConfig& cfg)
+{
+    if (!cfg.allowsTransforms() || !cfg.altTab.enabled)
+        return false;
+    if (switcherModifier(keyCode, modifiers, cfg))
+        return true;
+    if (cfg.altTab.style != AltTabStyle::custom)
+        return false;
+    const bool sessionHeld = modifiers.contains(KeyboardModifiers::option())
+        || (cfg.altTab.captureCmdTab && modifiers.contains(KeyboardModifiers::command()));
+    switch (keyCode) {
+    case KeyCode::escape:
+    case KeyCode::leftArrow:
+    case KeyCode::upArrow:
+    case KeyCode::rightArrow:
+    case KeyCode::downArrow: return sessionHeld;
+    default: return false;
+    }
+}
+
 bool AltTabHotKeyController::handle(InputEventType type, const InputEvent& event, const EffectiveConfig& cfg)
 {
     const bool open = cfg.allowsTransforms() && cfg.altTab.enabled;

@@ -61,6 +61,13 @@ public:
                                                             vantrel::core::KeyboardModifiers modifiers,
                                                             const vantrel::core::EffectiveConfig& cfg);
 
+    // Whether this stage may consume a key-down with these modifiers: the
+    // switcher chord, and the keys that step or cancel a session while a
+    // switcher modifier is held. The chords the event tap must hold back for
+    // it.
+    static bool mayConsumeKeyDown(std::uint16_t keyCode, vantrel::core::KeyboardModifiers modifiers,
+                                  const vantrel::core::EffectiveConfig& cfg);
+
 private:
     bool keyDown(const platform::InputEvent& event, const vantrel::core::EffectiveConfig& cfg);
     // Ends a running session without a commit: the window agent hides its

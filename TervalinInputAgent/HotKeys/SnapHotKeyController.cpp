@@ -75,13 +75,32 @@ std::optional<SnapTilingDirection> SnapHotKeyController::snapDirection(std::uint
     }
 }
 
+std::optional<SnapHotKeyController::Action> SnapHotKeyController::actionFor(std::uint16_t keyCode,
+                                                                        KeyboardModifiers modifiers,
+                                                                        const EffectiveConfig& cfg)
+{
+    if (!cfg.allowsTransforms() || !anySnapHotKeyOption(cfg.snapping))
+        return std::nullopt;
+    const KeyboardModifiers held = withoutFunction(modifiers);
+    const KeyboardModifiers tiling = cfg.snapping.tilingModifiers;
+    if (cfg.snapping.snapLayouts && keyCode == KeyCode::z && held == tiling)
+        return Action{true, {}, false};
+    if (const auto direction = crossDisplayDirection(keyCode, modifiers, cfg))
+        return Action{false, *direction, true};
+    if (held != tiling)
+        return std::nullopt;
+    if (const auto direction = snapDirection(keyCode, cfg))
+        return Action{false, *direction, false};
+    return std::nullopt;
+}
+
 bool SnapHotKeyController::handle(InputEventType type, const InputEvent& event, const EffectiveConfig& cfg)
 {
     // Owed key-ups are swallowed even after the gate closed: the key-down
     // never reached the application, so neither may its key-up.
     if (type == InputEventType::keyUp)
         return suppressedKeyUps_.consume(SuppressedKeyUps::keyCodeOf(event));
-    if (type != InputEventType::keyDown || !cfg.allowsTransforms() || !anySnapHotKeyOption(cfg.snapping))
+    if (type != InputEventType::keyDown)
         return false;
     return keyDown(event, cfg);
 }
@@ -89,28 +108,15 @@ bool SnapHotKeyController::handle(InputEventType type, const InputEvent& event, 
 bool SnapHotKeyController::keyDown(const InputEvent& event, const EffectiveConfig& cfg)
 {
     const auto snapshot = vantrel::core::keyboardEventSnapshot(event, vantrel::core::KeyboardEventPhase::keyDown);
-    const KeyboardModifiers held = withoutFunction(snapshot.modifiers);
-    const KeyboardModifiers tiling = cfg.snapping.tilingModifiers;
-    const std::int64_t keyCode = SuppressedKeyUps::keyCodeOf(event);
-
-    if (cfg.snapping.snapLayouts && snapshot.keyCode == KeyCode::z && held == tiling) {
-        suppressedKeyUps_.suppress(keyCode);
-        showSnapLayouts();
-        return true;
-    }
-    if (const auto direction = crossDisplayDirection(snapshot.keyCode, snapshot.modifiers, cfg)) {
-        suppressedKeyUps_.suppress(keyCode);
-        sendSnap(*direction, true);
-        return true;
-    }
-    if (held != tiling)
+    const auto action = actionFor(snapshot.keyCode, snapshot.modifiers, cfg);
+    if (!action)
         return false;
-    if (const auto direction = snapDirection(snapshot.keyCode, cfg)) {
-        suppressedKeyUps_.suppress(keyCode);
-        sendSnap(*direction, false);
-        return true;
-    }
-    return false;
+    suppressedKeyUps_.suppress(SuppressedKeyUps::keyCodeOf(event));
+    if (action->snapLayouts)
+        showSnapLayouts();
+    else
+        sendSnap(action->direction, action->moveAcrossDisplay);
+    return true;
 }
 
 void SnapHotKeyController::sendSnap(SnapTilingDirection direction, bool moveAcrossDisplay)

@@ -47,6 +47,17 @@ public:
     static std::optional<vantrel::core::SnapTilingDirection> snapDirection(std::uint16_t keyCode,
                                                                            const vantrel::core::EffectiveConfig& cfg);
 
+    // What a key-down with these modifiers asks for: Snap Layouts, or a snap
+    // in a direction (across displays or not). Nothing for any other key,
+    // and for every key while the gate is closed.
+    struct Action {
+        bool snapLayouts = false;
+        vantrel::core::SnapTilingDirection direction{};
+        bool moveAcrossDisplay = false;
+    };
+    static std::optional<Action> actionFor(std::uint16_t keyCode, vantrel::core::KeyboardModifiers modifiers,
+                                           const vantrel::core::EffectiveConfig& cfg);
+
 private:
     bool keyDown(const platform::InputEvent& event, const vantrel::core::EffectiveConfig& cfg);
     void sendSnap(vantrel::core::SnapTilingDirection direction, bool moveAcrossDisplay);

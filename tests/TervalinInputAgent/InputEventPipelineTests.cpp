@@ -1,6 +1,7 @@
 #include "TervalinInputAgent/EventTapSource.h"
 #include "TervalinInputAgent/InputConfigRuntime.h"
 #include "TervalinInputAgent/InputEventHandler.h"
+#include "TervalinInputAgent/InterceptedKeys.h"
 
 #include "tests/TervalinInputAgent/AgentTestSupport.h"
 
@@ -311,7 +312,7 @@ protected:
     testing::AgentWorld world;
     testing::StatusLog statuses;
     std::shared_ptr<InputConfigRuntime> runtime;
-    std::unique_ptr<EventTapSource> source;
+    std::shared_ptr<EventTapSource> source;
 
     std::shared_ptr<vantrel::ipc::testing::FakeWindowAgent> windowAgent =
         std::make_shared<vantrel::ipc::testing::FakeWindowAgent>();
@@ -327,9 +328,15 @@ protected:
         runtime = InputConfigRuntime::create(std::make_shared<MemoryConfigStore>(config), world.backends());
         world.scheduler.runUntilIdle(); // the initial load: released, configuration in force
         auto handler = std::make_shared<InputEventHandler>(runtime, world.backends());
-        source = std::make_unique<EventTapSource>(
+        source = std::make_shared<EventTapSource>(
             world.input, world.scheduler,
-            [handler](InputEventType type, InputEvent& event) { return handler->handle(type, event); });
+            [handler](InputEventType type, InputEvent& event) { return handler->handle(type, event); },
+            [runtime = runtime] { return interceptedKeys(*runtime->snapshot().read()); });
+        runtime->setOnSnapshotChanged(
+            [source = std::weak_ptr<EventTapSource>(source)](const EffectiveConfig&) {
+                if (auto alive = source.lock())
+                    alive->refreshInterceptedKeys();
+            });
         source->setStatusHandler([this](const EventSourceStatus& status) { statuses.add(status); });
         source->start();
         ASSERT_TRUE(statuses.waitForCount(1));
@@ -385,6 +392,7 @@ TEST_F(InputEventPipelineTest, ConfigurationChangesTakeEffectFromTheNextEvent)
     auto swapMode = VantrelConfig::recommendedWindowsMode();
     swapMode.keyboard.mode = KeyboardMode::swap;
     runtime->applyConfig(swapMode);
+    world.scheduler.runUntilIdle(); // the publication: the tap intercepts what swap mode rewrites
     world.input.send({key(8, false, ctrl), key(115, true), key(8, true, cmd)});
     ASSERT_TRUE(world.input.waitUntilIdle(testing::waitLimit));
 

@@ -3,11 +3,14 @@
 #include "Platform/Input/sim/SimInputStream.h"
 
 #include <chrono>
+#include <cstdint>
 #include <utility>
 
 namespace platform {
 
 namespace {
+
+bool isKeyEvent(InputEventType type) { return type == InputEventType::keyDown || type == InputEventType::keyUp; }
 
 bool isKeyboardType(InputEventType type)
 {
@@ -61,6 +64,34 @@ bool SimEventTap::isEnabled() const
 {
     std::lock_guard lock(mutex_);
     return valid_ && enabled_;
+}
+
+void SimEventTap::setInterceptedKeys(const KeyChordSet& keys)
+{
+    std::lock_guard lock(mutex_);
+    interceptedKeys_ = keys;
+}
+
+bool SimEventTap::intercepts(const InputEvent& event)
+{
+    const auto keyCode = static_cast<std::uint16_t>(event.integerValueField(InputEventField::keyboardEventKeycode));
+    if (event.type() == InputEventType::keyDown) {
+        bool intercepted = true;
+        {
+            std::lock_guard lock(mutex_);
+            intercepted = !interceptedKeys_ || interceptedKeys_->contains(keyCode, event.flags());
+        }
+        if (keyCode < KeyChordSet::keyCount)
+            downIntercepted_[keyCode] = intercepted;
+        return intercepted;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (!interceptedKeys_)
+            return true;
+    }
+    // A key-up whose key-down this tap never saw is not its to decide.
+    return keyCode < KeyChordSet::keyCount && std::exchange(downIntercepted_[keyCode], false);
 }
 
 void SimEventTap::invalidate()
@@ -122,7 +153,13 @@ void SimEventTap::process(const std::shared_ptr<Ticket>& ticket)
     InputEvent* result = &event;
     if (filters(event.type())) {
         const auto start = std::chrono::steady_clock::now();
-        result = callback_(event.type(), event);
+        if (isKeyEvent(event.type()) && !intercepts(event)) {
+            // Watched only: the callback gets a copy and the event passes.
+            InputEvent copy = event;
+            callback_(event.type(), copy);
+        } else {
+            result = callback_(event.type(), event);
+        }
         if (std::chrono::steady_clock::now() - start > stream->callbackTimeout()) {
             {
                 std::lock_guard lock(mutex_);

@@ -3,9 +3,11 @@
 #include "Platform/Input/EventTap.h"
 #include "Platform/Input/InputSystem.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -13,7 +15,9 @@ class SimInputStream;
 struct SimRoute;
 
 // A tap of the simulated session. The stream hands it one event at a time;
-// the tap runs its callback on its run loop and hands the verdict back. A
+// the tap runs its callback on its run loop and hands the verdict back,
+// except for keys outside its intercepted chords, which the callback only
+// watches. A
 // tap that is disabled or invalidated while an event waits for it gives the
 // event back, which then passes it by, as the real system does.
 class SimEventTap final : public EventTap, public std::enable_shared_from_this<SimEventTap> {
@@ -26,6 +30,7 @@ public:
     bool addToRunLoop(const std::shared_ptr<RunLoop>& runLoop) override;
     void setEnabled(bool enabled) override;
     bool isEnabled() const override;
+    void setInterceptedKeys(const KeyChordSet& keys) override;
     void invalidate() override;
     bool isValid() const override;
 
@@ -43,6 +48,9 @@ private:
     struct Ticket;
     void process(const std::shared_ptr<Ticket>& ticket);
     void giveBackWaitingRoute();
+    // Whether the callback decides this key event's fate; the tap thread
+    // only. A key-up follows its key-down.
+    bool intercepts(const InputEvent& event);
 
     const InputEventMask mask_;
     const EventTapCallback callback_;
@@ -54,6 +62,10 @@ private:
     bool enabled_ = true;
     bool valid_ = true;
     std::shared_ptr<Ticket> waiting_;
+    std::optional<KeyChordSet> interceptedKeys_; // unset: every key
+
+    // Tap thread only: the key-downs that were intercepted, by key code.
+    std::array<bool, KeyChordSet::keyCount> downIntercepted_{};
 };
 
 } // namespace platform

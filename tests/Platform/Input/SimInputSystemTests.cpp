@@ -112,6 +112,42 @@ TEST_F(SimInputSystemTest, TapFiltersItsTypesOnItsRunLoopThread)
         EXPECT_EQ(id, tapThread.id());
 }
 
+TEST_F(SimInputSystemTest, KeysOutsideTheInterceptedChordsAreOnlyWatchedAndTheirKeyUpsFollow)
+{
+    auto tap = makeTap();
+    ASSERT_TRUE(tap->addToRunLoop(tapThread.loop()));
+    KeyChordSet keys;
+    keys.add(0, InputEventFlags::control);
+    keys.add(1, 0);
+    tap->setInterceptedKeys(keys);
+
+    // Key 0 is intercepted only with Control (caps lock does not matter);
+    // key 1 without modifiers. A key-up follows its key-down even when the
+    // modifiers changed in between, and one whose key-down came before the
+    // tap is not the tap's.
+    input.send({InputEvent::keyboard(0, true), InputEvent::keyboard(0, false),
+                InputEvent::keyboard(0, true, InputEventFlags::control | InputEventFlags::alphaShift),
+                InputEvent::keyboard(0, false), InputEvent::keyboard(1, true, InputEventFlags::shift),
+                InputEvent::keyboard(1, true), InputEvent::keyboard(1, false, InputEventFlags::shift),
+                InputEvent::keyboard(3, false)});
+    settle();
+
+    const std::vector<SimInputRecord> expected{
+        {InputEvent::keyboard(0, true), SimEventOrigin::device, SimEventFate::delivered},
+        {InputEvent::keyboard(0, false), SimEventOrigin::device, SimEventFate::delivered},
+        {InputEvent::keyboard(0, true, InputEventFlags::control | InputEventFlags::alphaShift), SimEventOrigin::device,
+         SimEventFate::swallowed},
+        {InputEvent::keyboard(0, false), SimEventOrigin::device, SimEventFate::delivered},
+        {InputEvent::keyboard(1, true, InputEventFlags::shift), SimEventOrigin::device, SimEventFate::delivered},
+        {InputEvent::keyboard(2, true), SimEventOrigin::device, SimEventFate::delivered},
+        {InputEvent::keyboard(1, false, InputEventFlags::shift), SimEventOrigin::device, SimEventFate::delivered},
+        {InputEvent::keyboard(3, false), SimEventOrigin::device, SimEventFate::delivered},
+    };
+    EXPECT_EQ(input.records(), expected);
+    // Watched keys reach the callback all the same.
+    EXPECT_EQ(seen.types().size(), 8u);
+}
+
 TEST_F(SimInputSystemTest, PostedEventsComeBackThroughTheTapAfterTheEventsAlreadyQueued)
 {
     // The tap posts key 9 whenever it sees key 5, as a paste synthesis does.

@@ -1,0 +1,94 @@
+#include "TervalinInputAgent/InterceptedKeys.h"
+
+#include "Platform/Input/InputEventFlags.h"
+#include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelCore/Input/KeyCode.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tervalin::input_agent {
+namespace {
+
+using platform::InputEventFlags;
+using namespace vantrel::core;
+
+constexpr std::uint64_t ctrl = InputEventFlags::control;
+constexpr std::uint64_t opt = InputEventFlags::alternate;
+constexpr std::uint64_t cmd = InputEventFlags::command;
+constexpr std::uint64_t shift = InputEventFlags::shift;
+
+struct Chord {
+    std::uint16_t keyCode;
+    std::uint64_t flags;
+    bool intercepted;
+};
+
+struct InterceptionCase {
+    std::string name;
+    std::function<void(VantrelConfig&)> configure;
+    std::optional<std::string> frontmost;
+    bool killSwitchEngaged = false;
+    std::vector<Chord> chords;
+};
+
+void windowsMode(VantrelConfig& config) { config = VantrelConfig::recommendedWindowsMode(); }
+
+const std::vector<InterceptionCase> cases{
+    {"SmartModeHoldsBackTheEditingChordsNavigationAndHotKeysOnly", windowsMode, std::nullopt, false,
+     {{KeyCode::c, ctrl, true},
+      {KeyCode::c, ctrl | shift, true},
+      {KeyCode::c, 0, false},
+      {KeyCode::c, shift, false},
+      {KeyCode::c, ctrl | opt, false},
+      {KeyCode::l, ctrl, false},
+      {KeyCode::home, 0, true},
+      {KeyCode::home, shift | ctrl, true},
+      {KeyCode::tab, opt, true},
+      {KeyCode::tab, 0, false},
+      {KeyCode::escape, opt, true},
+      {KeyCode::escape, 0, false},
+      {KeyCode::leftArrow, opt, true},
+      {KeyCode::leftArrow, 0, false},
+      {KeyCode::forwardDelete, ctrl | opt, true},
+      {KeyCode::s, shift | cmd, true},
+      {KeyCode::leftArrow, cmd, true},
+      {KeyCode::upArrow, cmd | shift, false}}},
+    {"SwapModeHoldsBackEveryKeyWithControlOrCommand",
+     [](VantrelConfig& config) {
+         windowsMode(config);
+         config.keyboard.mode = KeyboardMode::swap;
+     },
+     std::nullopt, false,
+     {{40, ctrl, true}, {40, cmd, true}, {40, ctrl | cmd, false}, {40, shift, false}, {KeyCode::home, 0, false}}},
+    {"AnExcludedApplicationKeepsOnlyTheHotKeys", windowsMode, "com.apple.Terminal", false,
+     {{KeyCode::c, ctrl, false}, {KeyCode::home, 0, false}, {KeyCode::tab, opt, true}}},
+    {"TheKillSwitchLetsEverythingThrough", windowsMode, std::nullopt, true,
+     {{KeyCode::c, ctrl, false}, {KeyCode::tab, opt, false}, {KeyCode::home, 0, false}}},
+};
+
+class InterceptedKeysTable : public ::testing::TestWithParam<InterceptionCase> {};
+
+TEST_P(InterceptedKeysTable, NamesExactlyWhatTheStagesMaySwallowOrRewrite)
+{
+    const auto& scenario = GetParam();
+    VantrelConfig config;
+    scenario.configure(config);
+    const auto keys = interceptedKeys(EffectiveConfig::fromConfig(config, scenario.killSwitchEngaged, scenario.frontmost));
+    for (const auto& chord : scenario.chords) {
+        EXPECT_EQ(keys.contains(chord.keyCode, chord.flags), chord.intercepted)
+            << "key " << chord.keyCode << " flags 0x" << std::hex << chord.flags;
+    }
+    if (scenario.killSwitchEngaged) {
+        EXPECT_TRUE(keys.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, InterceptedKeysTable, ::testing::ValuesIn(cases),
+                         [](const auto& testInfo) { return testInfo.param.name; });
+
+} // namespace
+} // namespace tervalin::input_agent
