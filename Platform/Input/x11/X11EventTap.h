@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Platform/Input/EventTap.h"
+#include "Platform/Input/InputSystem.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <xcb/xcb.h>
+
+namespace platform {
+
+class X11InputStream;
+
+// A grabbed key press waiting for its tap's verdict while the server holds
+// the keyboard frozen. Whoever claims it answers the server: the tap with
+// its verdict, or the watchdog with a replay once the deadline has passed.
+struct X11GrabTicket {
+    InputEvent event;
+    xcb_keycode_t keycode = 0;
+    std::chrono::steady_clock::time_point deadline;
+    std::atomic<bool> claimed{false};
+
+    bool claim() { return !claimed.exchange(true); }
+};
+
+// A tap on the X session. Key presses of its intercepted chords reach its
+// callback as grabbed presses, whose verdict the stream carries out; every
+// other event of its mask reaches the callback as a copy to watch. The
+// callback runs on the thread of the run loop the tap was added to.
+class X11EventTap final : public EventTap, public std::enable_shared_from_this<X11EventTap> {
+public:
+    X11EventTap(InputEventMask mask, EventTapCallback callback, std::weak_ptr<X11InputStream> stream);
+    ~X11EventTap() override;
+    X11EventTap(const X11EventTap&) = delete;
+    X11EventTap& operator=(const X11EventTap&) = delete;
+
+    bool addToRunLoop(const std::shared_ptr<RunLoop>& runLoop) override;
+    void setEnabled(bool enabled) override;
+    bool isEnabled() const override;
+    void setInterceptedKeys(const KeyChordSet& keys) override;
+    void invalidate() override;
+    bool isValid() const override;
+
+    // --- Used by the stream, from any thread.
+    // Valid, enabled and on a run loop.
+    bool isActive() const;
+    bool wants(InputEventType type) const;
+    // Unset: every key.
+    std::optional<KeyChordSet> interceptedKeys() const;
+    // The callback gets a copy; its result is ignored. `locate` asks for the
+    // pointer's position first (button events).
+    void watch(const InputEvent& event, bool locate);
+    // The callback decides the grabbed press, unless the watchdog answered
+    // it before its turn came.
+    void decide(std::shared_ptr<X11GrabTicket> ticket);
+    // The system's notice that it disabled the tap: the tap is disabled and
+    // its callback hears of it.
+    void disable(InputEventType notice);
+
+private:
+    std::shared_ptr<RunLoop> activeLoop() const;
+    void changed();
+
+    const InputEventMask mask_;
+    const EventTapCallback callback_;
+    const std::weak_ptr<X11InputStream> stream_;
+
+    mutable std::mutex mutex_;
+    std::shared_ptr<RunLoop> runLoop_;
+    bool enabled_ = true;
+    bool valid_ = true;
+    std::optional<KeyChordSet> interceptedKeys_;
+};
+
+} // namespace platform

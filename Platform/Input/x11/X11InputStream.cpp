@@ -1,0 +1,598 @@
+#include "Platform/Input/x11/X11InputStream.h"
+
+#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
+#include "Platform/Input/InputEventFlags.h"
+#include "Platform/Input/x11/X11InputEvents.h"
+#include "Platform/Input/x11/X11KeyStrokes.h"
+#include "Platform/Input/x11/X11ModifierFlags.h"
+#include "Platform/Input/MediaKeyEvent.h"
+#include "Platform/X11/X11Error.h"
+#include "Platform/X11/X11Extensions.h"
+#include "Platform/X11/X11Reply.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <pthread.h>
+#include <xcb/xtest.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::chrono::milliseconds keymapReloadDelay{100};
+
+template <typename Event>
+const Event& as(const xcb_generic_event_t& event)
+{
+    return reinterpret_cast<const Event&>(event);
+}
+
+std::vector<bool> keysDown(xcb_connection_t* connection, xcb_input_device_id_t device)
+{
+    std::vector<bool> down(256, false);
+    auto reply = x11Reply(
+        xcb_input_query_device_state_reply(connection, xcb_input_query_device_state(connection, device), nullptr));
+    if (!reply)
+        return down;
+    for (auto it = xcb_input_query_device_state_classes_iterator(reply.get()); it.rem > 0;
+         xcb_input_input_state_next(&it)) {
+        if (it.data->class_id != XCB_INPUT_INPUT_CLASS_KEY)
+            continue;
+        const auto* keys = reinterpret_cast<const xcb_input_key_state_t*>(it.data);
+        for (std::size_t keycode = 0; keycode < 256; ++keycode)
+            down[keycode] = (keys->keys[keycode / 8] & (1u << (keycode % 8))) != 0;
+    }
+    return down;
+}
+
+} // namespace
+
+std::shared_ptr<X11InputStream> X11InputStream::open(const std::string& displayName, Duration tapTimeout)
+{
+    auto connection = X11Connection::open(displayName);
+    const auto xinput = announceXInput2(connection->get());
+    if (!xinput)
+        throw X11Error("The X display " + connection->displayName() + " offers no XInput 2.2");
+    if (!hasXTest(connection->get()))
+        throw X11Error("The X display " + connection->displayName() + " offers no XTest");
+    std::shared_ptr<X11InputStream> stream(new X11InputStream(connection, xinput->majorOpcode, tapTimeout));
+    stream->start();
+    return stream;
+}
+
+X11InputStream::X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
+                               Duration tapTimeout)
+    : connection_(std::move(connection)), xinputOpcode_(xinputOpcode), tapTimeout_(tapTimeout),
+      log_("com.caldremon.tervalin.platform", "input"),
+      grabs_(connection_->get(), connection_->root(), [this](const std::string& line) { log_.notice(line); })
+{
+}
+
+void X11InputStream::start()
+{
+    xcb_connection_t* c = connection_->get();
+    keymap_ = X11Keymap::load(c);
+    devices_ = X11InputDevices::query(c);
+    if (!devices_.isValid())
+        throw X11Error("The X display " + connection_->displayName() + " has no XTest keyboard");
+    keyboard_ = std::make_unique<X11KeyboardState>(keymap_, c);
+    maintenance_ = std::make_shared<SerialQueueThread>("com.caldremon.tervalin.platform.x11-input");
+    pump_ = std::make_unique<X11EventPump>(connection_);
+    pumpSubscription_ = pump_->subscribe([this](const xcb_generic_event_t& event) { onEvent(event); });
+    selectEvents();
+    releaseStrayXTestKeys();
+    watchdog_ = std::thread([this] { watchdog(); });
+}
+
+X11InputStream::~X11InputStream()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        for (auto& ticket : tickets_) {
+            if (ticket->claim())
+                allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        }
+        tickets_.clear();
+    }
+    wake_.notify_all();
+    if (watchdog_.joinable())
+        watchdog_.join();
+    pumpSubscription_.cancel();
+    maintenance_.reset();
+    if (keymap_)
+        grabs_.clear(*keymap_, devices_.masterKeyboard);
+    pump_.reset();
+}
+
+void X11InputStream::selectEvents()
+{
+    struct Mask {
+        xcb_input_event_mask_t head;
+        std::uint32_t bits;
+    };
+    const Mask masks[] = {
+        {{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+         XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+             XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE},
+        {{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_HIERARCHY},
+    };
+    xcb_input_xi_select_events(connection_->get(), connection_->root(), 2, &masks[0].head);
+    connection_->flush();
+}
+
+// A key we pressed again for the user stays down on the XTest device when a
+// previous run ended before the user let go, and would swallow the next
+// posted press of it.
+void X11InputStream::releaseStrayXTestKeys()
+{
+    xcb_connection_t* c = connection_->get();
+    auto xtest = keysDown(c, devices_.xtestKeyboard);
+    for (auto device : devices_.physicalKeyboards) {
+        const auto physical = keysDown(c, device);
+        for (std::size_t keycode = 0; keycode < 256; ++keycode) {
+            if (physical[keycode])
+                xtest[keycode] = false;
+        }
+    }
+    std::vector<X11KeyStroke> releases;
+    for (std::size_t keycode = 8; keycode < 256; ++keycode) {
+        if (xtest[keycode])
+            releases.push_back({static_cast<xcb_keycode_t>(keycode), false});
+    }
+    if (releases.empty())
+        return;
+    std::lock_guard lock(mutex_);
+    sendStrokesLocked(releases);
+    connection_->flush();
+}
+
+void X11InputStream::addTap(const std::shared_ptr<X11EventTap>& tap)
+{
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(taps_, [](const std::weak_ptr<X11EventTap>& entry) { return entry.expired(); });
+        taps_.push_back(tap);
+    }
+    tapsChanged();
+}
+
+std::vector<std::shared_ptr<X11EventTap>> X11InputStream::tapsLocked() const
+{
+    std::vector<std::shared_ptr<X11EventTap>> taps;
+    for (auto entry = taps_.rbegin(); entry != taps_.rend(); ++entry) {
+        if (auto tap = entry->lock())
+            taps.push_back(std::move(tap));
+    }
+    return taps;
+}
+
+std::shared_ptr<X11EventTap> X11InputStream::activeTapLocked() const
+{
+    for (auto& tap : tapsLocked()) {
+        if (tap->isActive())
+            return tap;
+    }
+    return nullptr;
+}
+
+void X11InputStream::tapsChanged()
+{
+    std::lock_guard changing(changeLock_);
+    KeyChordSet keys;
+    std::shared_ptr<const X11Keymap> keymap;
+    xcb_input_device_id_t device = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return;
+        auto tap = activeTapLocked();
+        if (tap)
+            keys = tap->interceptedKeys().value_or(KeyChordSet::everything());
+        // A grabbed press whose tap went away passes unchanged.
+        if (!tap) {
+            for (auto& ticket : tickets_) {
+                if (ticket->claim())
+                    allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+            }
+            tickets_.clear();
+        }
+        keymap = keymap_;
+        device = devices_.masterKeyboard;
+    }
+    grabs_.apply(keys, *keymap, device);
+}
+
+// --- The pump thread.
+
+void X11InputStream::onEvent(const xcb_generic_event_t& event)
+{
+    const std::uint8_t type = event.response_type & 0x7F;
+    if (type == XCB_MAPPING_NOTIFY) {
+        const auto& mapping = as<xcb_mapping_notify_event_t>(event);
+        // Coalesced: a burst of notices reloads once.
+        if (mapping.request != XCB_MAPPING_POINTER && !keymapReloadScheduled_.exchange(true))
+            maintenance_->asyncAfter(keymapReloadDelay, [this] { reloadKeymap(); });
+        return;
+    }
+    if (type != XCB_GE_GENERIC || as<xcb_ge_generic_event_t>(event).extension != xinputOpcode_)
+        return;
+    switch (as<xcb_ge_generic_event_t>(event).event_type) {
+    case XCB_INPUT_RAW_KEY_PRESS: onRawKey(event, true); break;
+    case XCB_INPUT_RAW_KEY_RELEASE: onRawKey(event, false); break;
+    case XCB_INPUT_RAW_BUTTON_PRESS: onRawButton(event, true); break;
+    case XCB_INPUT_RAW_BUTTON_RELEASE: onRawButton(event, false); break;
+    case XCB_INPUT_KEY_PRESS: onGrabbedPress(event); break;
+    case XCB_INPUT_KEY_RELEASE: onGrabbedKey(event, false); break;
+    case XCB_INPUT_HIERARCHY: maintenance_->async([this] { refreshDevices(); }); break;
+    default: break;
+    }
+}
+
+void X11InputStream::onRawKey(const xcb_generic_event_t& generic, bool press)
+{
+    const auto& raw = as<xcb_input_raw_key_press_event_t>(generic);
+    std::lock_guard lock(mutex_);
+    onKeyLocked(static_cast<xcb_keycode_t>(raw.detail), press, raw.sourceid, raw.time,
+                (raw.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
+}
+
+// While our own grab holds the keyboard, its keys come to us as the grab's
+// events and not as raw ones.
+void X11InputStream::onGrabbedKey(const xcb_generic_event_t& generic, bool press)
+{
+    const auto& key = as<xcb_input_key_press_event_t>(generic);
+    std::lock_guard lock(mutex_);
+    if (!asyncGrabKey_)
+        return;
+    onKeyLocked(static_cast<xcb_keycode_t>(key.detail), press, key.sourceid, key.time,
+                (key.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
+}
+
+void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, xcb_timestamp_t time,
+                                 bool repeat)
+{
+    const auto now = Clock::now();
+    flushPendingLocked();
+    const bool ours = source == devices_.xtestKeyboard && posted_.claim(keycode, press, now);
+    const std::uint32_t before = keyboard_->modifiers();
+    keyboard_->update(keycode, press);
+    const std::uint32_t after = keyboard_->modifiers();
+
+    if (!press) {
+        if (asyncGrabKey_ == keycode)
+            asyncGrabKey_.reset();
+        // The user let go of a modifier we pressed again on the XTest
+        // device: let go of ours too, or it stays down there.
+        if (!ours && std::erase(repressed_, keycode) > 0 && source != devices_.xtestKeyboard)
+            sendStrokesLocked({{keycode, false}});
+    }
+    if (ours) {
+        if (press)
+            lastPress_[keycode] = {time, PressKind::ours};
+        return;
+    }
+    auto event = x11KeyEvent(*keymap_, keycode, press, before, after, repeat);
+    if (press) {
+        const bool expectGrab = event && event->type() == InputEventType::keyDown && !asyncGrabKey_ &&
+            grabs_.holds(keycode, before);
+        if (expectGrab) {
+            pending_ = Pending{*event, keycode, time, now + grabWait};
+            lastPress_[keycode] = {time, PressKind::pending};
+            wake_.notify_all();
+            return;
+        }
+        lastPress_[keycode] = {time, PressKind::watched};
+    }
+    if (event)
+        watchLocked(*event, false);
+}
+
+void X11InputStream::onRawButton(const xcb_generic_event_t& generic, bool press)
+{
+    const auto& raw = as<xcb_input_raw_button_press_event_t>(generic);
+    std::lock_guard lock(mutex_);
+    flushPendingLocked();
+    if (auto event = x11ButtonEvent(raw.detail, press, {}, keyboard_->modifiers()))
+        watchLocked(*event, true);
+}
+
+void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
+{
+    const auto& grabbed = as<xcb_input_key_press_event_t>(generic);
+    const auto keycode = static_cast<xcb_keycode_t>(grabbed.detail);
+    std::lock_guard lock(mutex_);
+    if (asyncGrabKey_) {
+        // A key typed while our grab holds the keyboard. Should our grab
+        // have ended unnoticed, this is a new grab holding the keyboard
+        // frozen: the replay lets it pass, and is ignored otherwise.
+        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        onKeyLocked(keycode, true, grabbed.sourceid, grabbed.time,
+                    (grabbed.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
+        return;
+    }
+    // The server's word on the modifiers, which a key that is not one itself
+    // leaves as they were.
+    if (keymap_->modifierRole(keycode) == X11ModifierRole::none) {
+        keyboard_->resync(grabbed.mods.base, grabbed.mods.latched, grabbed.mods.locked,
+                          static_cast<std::uint32_t>(grabbed.group.effective));
+    }
+    if (pending_ && pending_->keycode == keycode && pending_->time == grabbed.time) {
+        auto ticket = std::make_shared<X11GrabTicket>();
+        ticket->event = pending_->event;
+        ticket->keycode = keycode;
+        pending_.reset();
+        dispatchLocked(std::move(ticket));
+        return;
+    }
+    flushPendingLocked();
+    const LastPress& last = lastPress_[keycode];
+    if (last.time == grabbed.time && (last.kind == PressKind::ours || last.kind == PressKind::watched)) {
+        // Ours, or one the grabs did not expect: it goes on unchanged.
+        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        return;
+    }
+    auto event = x11KeyEvent(*keymap_, keycode, true, grabbed.mods.effective, grabbed.mods.effective, false);
+    if (!event || event->type() != InputEventType::keyDown) {
+        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        return;
+    }
+    auto ticket = std::make_shared<X11GrabTicket>();
+    ticket->event = *event;
+    ticket->keycode = keycode;
+    dispatchLocked(std::move(ticket));
+}
+
+// --- Delivery, with mutex_ held.
+
+void X11InputStream::watchLocked(const InputEvent& event, bool locate)
+{
+    for (const auto& tap : tapsLocked()) {
+        if (tap->wants(event.type()))
+            tap->watch(event, locate);
+    }
+}
+
+// A raw press whose grabbed press did not come: it was only watched.
+void X11InputStream::flushPendingLocked()
+{
+    if (!pending_)
+        return;
+    auto pending = std::move(*pending_);
+    pending_.reset();
+    lastPress_[pending.keycode] = {pending.time, PressKind::watched};
+    watchLocked(pending.event, false);
+}
+
+void X11InputStream::dispatchLocked(std::shared_ptr<X11GrabTicket> ticket)
+{
+    auto tap = activeTapLocked();
+    if (!tap || !tap->wants(InputEventType::keyDown)) {
+        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        return;
+    }
+    ticket->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(tapTimeout_);
+    tickets_.push_back(ticket);
+    wake_.notify_all();
+    tap->decide(std::move(ticket));
+}
+
+void X11InputStream::allowLocked(std::uint8_t mode)
+{
+    xcb_input_xi_allow_events(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard, mode, 0, 0);
+    connection_->flush();
+}
+
+void X11InputStream::sendStrokesLocked(const std::vector<X11KeyStroke>& strokes)
+{
+    const auto now = Clock::now();
+    for (const auto& stroke : strokes) {
+        posted_.expect(stroke.keycode, stroke.press, now);
+        xcb_test_fake_input(connection_->get(), stroke.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, stroke.keycode,
+                            XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    }
+}
+
+// --- The verdict, on the tap's thread.
+
+void X11InputStream::answer(const X11GrabTicket& ticket, const InputEvent* result)
+{
+    std::lock_guard lock(mutex_);
+    std::erase_if(tickets_, [&](const std::shared_ptr<X11GrabTicket>& entry) { return entry.get() == &ticket; });
+    if (result == nullptr) {
+        // The key's release comes to us too and ends the grab.
+        allowLocked(XCB_INPUT_EVENT_MODE_ASYNC_DEVICE);
+        asyncGrabKey_ = ticket.keycode;
+        return;
+    }
+    const auto& original = ticket.event;
+    const auto virtualKey = static_cast<std::uint16_t>(result->integerValueField(InputEventField::keyboardEventKeycode));
+    const bool rewritten = result->type() == InputEventType::keyDown &&
+        (virtualKey != original.integerValueField(InputEventField::keyboardEventKeycode) ||
+         (result->flags() & KeyChordSet::chordModifiers) != (original.flags() & KeyChordSet::chordModifiers));
+    const auto target = rewritten ? keymap_->keycode(virtualKey) : std::nullopt;
+    if (!target) {
+        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        return;
+    }
+    // Posted while the keyboard is still frozen, so the chord lands where
+    // the press would have, before any key typed meanwhile.
+    const auto chord = rewriteStrokes(ticket.keycode, *target, result->flags(), keyboard_->heldModifiers(), *keymap_);
+    sendStrokesLocked(chord.strokes);
+    repressed_.insert(repressed_.end(), chord.repressed.begin(), chord.repressed.end());
+    allowLocked(XCB_INPUT_EVENT_MODE_ASYNC_DEVICE);
+    asyncGrabKey_ = ticket.keycode;
+}
+
+InputPoint X11InputStream::pointerLocation() const
+{
+    xcb_connection_t* c = connection_->get();
+    auto pointer = x11Reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, connection_->root()), nullptr));
+    return pointer ? InputPoint{static_cast<double>(pointer->root_x), static_cast<double>(pointer->root_y)}
+                   : InputPoint{};
+}
+
+// --- The watchdog's thread: nothing a tap does can keep it from running.
+
+void X11InputStream::watchdog()
+{
+    pthread_setname_np(pthread_self(), "x11-tap-watchdog");
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        auto next = Clock::time_point::max();
+        for (const auto& ticket : tickets_)
+            next = std::min(next, ticket->deadline);
+        if (pending_)
+            next = std::min(next, pending_->deadline);
+        if (next == Clock::time_point::max())
+            wake_.wait(lock);
+        else
+            wake_.wait_until(lock, next);
+        if (stopping_)
+            return;
+
+        const auto now = Clock::now();
+        if (pending_ && pending_->deadline <= now)
+            flushPendingLocked();
+        bool timedOut = false;
+        std::erase_if(tickets_, [&](const std::shared_ptr<X11GrabTicket>& ticket) {
+            if (ticket->deadline > now)
+                return false;
+            if (ticket->claim()) {
+                allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+                timedOut = true;
+            }
+            return true;
+        });
+        if (!timedOut)
+            continue;
+        auto tap = activeTapLocked();
+        lock.unlock();
+        log_.error("An event tap did not answer a held key in time; it was passed on and the tap disabled");
+        if (tap)
+            tap->disable(InputEventType::tapDisabledByTimeout);
+        lock.lock();
+    }
+}
+
+// --- Maintenance, on its own queue.
+
+void X11InputStream::reloadKeymap()
+{
+    keymapReloadScheduled_ = false;
+    std::shared_ptr<const X11Keymap> keymap;
+    try {
+        keymap = X11Keymap::load(connection_->get());
+    } catch (const X11Error& error) {
+        log_.error(std::string("Keeping the old keymap: ") + error.what());
+        return;
+    }
+    auto keyboard = std::make_unique<X11KeyboardState>(keymap, connection_->get());
+    {
+        std::lock_guard lock(mutex_);
+        keymap_ = keymap;
+        keyboard_ = std::move(keyboard);
+    }
+    // The grabs follow the new keycodes, and stand again where another
+    // client re-grabbed its keys on the same notice.
+    std::lock_guard changing(changeLock_);
+    KeyChordSet keys;
+    xcb_input_device_id_t device = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto tap = activeTapLocked())
+            keys = tap->interceptedKeys().value_or(KeyChordSet::everything());
+        device = devices_.masterKeyboard;
+    }
+    grabs_.apply(keys, *keymap, device, true);
+}
+
+void X11InputStream::refreshDevices()
+{
+    auto devices = X11InputDevices::query(connection_->get());
+    if (!devices.isValid())
+        return;
+    std::lock_guard lock(mutex_);
+    devices_ = std::move(devices);
+}
+
+// --- Posting, from any thread.
+
+std::uint64_t X11InputStream::modifierFlags() const
+{
+    std::lock_guard lock(mutex_);
+    return flagsForX11Modifiers(keyboard_->modifiers());
+}
+
+void X11InputStream::fakeLocked(std::uint8_t type, std::uint8_t detail, InputPoint location)
+{
+    xcb_test_fake_input(connection_->get(), type, detail, XCB_CURRENT_TIME,
+                        type == XCB_MOTION_NOTIFY ? connection_->root() : xcb_window_t{XCB_WINDOW_NONE},
+                        static_cast<std::int16_t>(location.x), static_cast<std::int16_t>(location.y), 0);
+}
+
+void X11InputStream::post(const InputEvent& event)
+{
+    std::lock_guard lock(mutex_);
+    const auto virtualKey = static_cast<std::uint16_t>(event.integerValueField(InputEventField::keyboardEventKeycode));
+    const InputPoint at = event.location();
+    switch (event.type()) {
+    case InputEventType::keyDown:
+        if (auto key = keymap_->keycode(virtualKey)) {
+            const auto chord = keyDownStrokes(*key, event.flags(), keyboard_->heldModifiers(), *keymap_);
+            sendStrokesLocked(chord.strokes);
+            repressed_.insert(repressed_.end(), chord.repressed.begin(), chord.repressed.end());
+        }
+        break;
+    case InputEventType::keyUp:
+        if (auto key = keymap_->keycode(virtualKey))
+            sendStrokesLocked({{*key, false}});
+        break;
+    case InputEventType::systemDefined:
+        if (auto media = MediaKeyEvent::decode(event)) {
+            if (auto key = keymap_->keycodeForMediaKey(media->keyType))
+                sendStrokesLocked({{*key, media->isKeyDown()}});
+        }
+        break;
+    case InputEventType::leftMouseDown:
+    case InputEventType::rightMouseDown:
+    case InputEventType::otherMouseDown:
+    case InputEventType::leftMouseUp:
+    case InputEventType::rightMouseUp:
+    case InputEventType::otherMouseUp: {
+        const auto type = event.type();
+        const bool down = type == InputEventType::leftMouseDown || type == InputEventType::rightMouseDown ||
+            type == InputEventType::otherMouseDown;
+        const std::uint8_t button = type == InputEventType::leftMouseDown || type == InputEventType::leftMouseUp ? 1
+            : type == InputEventType::rightMouseDown || type == InputEventType::rightMouseUp                    ? 3
+                                                                                                                : 2;
+        fakeLocked(XCB_MOTION_NOTIFY, 0, at);
+        fakeLocked(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button, at);
+        break;
+    }
+    case InputEventType::mouseMoved:
+    case InputEventType::leftMouseDragged:
+    case InputEventType::rightMouseDragged:
+    case InputEventType::otherMouseDragged: fakeLocked(XCB_MOTION_NOTIFY, 0, at); break;
+    case InputEventType::scrollWheel: {
+        // Whole lines, as wheel clicks: 4 up, 5 down, 6 left, 7 right.
+        const auto vertical = event.integerValueField(InputEventField::scrollWheelEventDeltaAxis1);
+        const auto horizontal = event.integerValueField(InputEventField::scrollWheelEventDeltaAxis2);
+        auto clicks = [&](std::int64_t lines, std::uint8_t positive, std::uint8_t negative) {
+            const std::uint8_t button = lines > 0 ? positive : negative;
+            for (std::int64_t i = 0; i < std::min<std::int64_t>(std::abs(lines), 100); ++i) {
+                fakeLocked(XCB_BUTTON_PRESS, button, at);
+                fakeLocked(XCB_BUTTON_RELEASE, button, at);
+            }
+        };
+        clicks(vertical, 4, 5);
+        clicks(horizontal, 6, 7);
+        break;
+    }
+    default: break;
+    }
+    connection_->flush();
+}
+
+} // namespace platform

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "Platform/Foundation/Log/Logger.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Foundation/Subscription.h"
+#include "Platform/Input/InputEvent.h"
+#include "Platform/Input/x11/X11EventTap.h"
+#include "Platform/Input/x11/X11InputDevices.h"
+#include "Platform/Input/x11/X11KeyGrabs.h"
+#include "Platform/Input/x11/X11KeyboardState.h"
+#include "Platform/Input/x11/X11PostedKeys.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11EventPump.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+class SerialQueueThread;
+
+// The X session's input as the taps see it, on a connection of its own.
+//
+// Observing: XInput 2 raw events of the master keyboard and pointer, which
+// arrive whoever holds a grab, in the order clients see them. Each becomes an
+// event record that the taps watch.
+//
+// Holding back: the active tap's intercepted chords are passive synchronous
+// grabs (X11KeyGrabs). A raw press that one of them will catch waits for the
+// grabbed press that follows it at once; that press goes to the tap for its
+// verdict while the keyboard stays frozen: replay (unchanged), drop, or
+// rewrite, posted through XTest before the keyboard thaws.
+//
+// Never freezing: a watchdog thread, which no tap can block, replays every
+// grabbed press its tap has not answered within the tap timeout and
+// disables that tap (the tap's "disabled by timeout" notice). The grabs die
+// with the connection, so a crashed process holds nothing.
+//
+// Our own posts: every key posted through XTest is recorded, and recognised
+// when it comes back, so it is never processed as the user's; a grabbed
+// press of one of them is replayed at once.
+class X11InputStream : public std::enable_shared_from_this<X11InputStream> {
+public:
+    using Clock = std::chrono::steady_clock;
+    // How long a raw press waits for the grabbed press that should follow.
+    static constexpr std::chrono::milliseconds grabWait{30};
+
+    // Throws X11Error when the display lacks XInput 2.2, XTest or XKB.
+    static std::shared_ptr<X11InputStream> open(const std::string& displayName, Duration tapTimeout);
+    ~X11InputStream();
+    X11InputStream(const X11InputStream&) = delete;
+    X11InputStream& operator=(const X11InputStream&) = delete;
+
+    void addTap(const std::shared_ptr<X11EventTap>& tap);
+    // A tap's state or intercepted keys changed: the grabs follow the active
+    // tap. Never on the pump thread.
+    void tapsChanged();
+    // The tap's verdict on a grabbed press it claimed: the event to deliver
+    // (rewritten or not) or nullptr to drop it.
+    void answer(const X11GrabTicket& ticket, const InputEvent* result);
+    InputPoint pointerLocation() const;
+
+    // Posting.
+    std::uint64_t modifierFlags() const;
+    void post(const InputEvent& event);
+
+private:
+    struct Pending {
+        InputEvent event;
+        xcb_keycode_t keycode = 0;
+        xcb_timestamp_t time = 0;
+        Clock::time_point deadline;
+    };
+    enum class PressKind : std::uint8_t { none, watched, pending, ours };
+    struct LastPress {
+        xcb_timestamp_t time = 0;
+        PressKind kind = PressKind::none;
+    };
+
+    X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode, Duration tapTimeout);
+    void start();
+    void selectEvents();
+    void releaseStrayXTestKeys();
+
+    // Pump thread.
+    void onEvent(const xcb_generic_event_t& event);
+    void onRawKey(const xcb_generic_event_t& event, bool press);
+    void onRawButton(const xcb_generic_event_t& event, bool press);
+    void onGrabbedPress(const xcb_generic_event_t& event);
+    void onGrabbedKey(const xcb_generic_event_t& event, bool press);
+    void onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, xcb_timestamp_t time,
+                     bool repeat);
+
+    // With mutex_ held.
+    void watchLocked(const InputEvent& event, bool locate);
+    void flushPendingLocked();
+    void dispatchLocked(std::shared_ptr<X11GrabTicket> ticket);
+    void allowLocked(std::uint8_t mode);
+    void sendStrokesLocked(const std::vector<X11KeyStroke>& strokes);
+    void fakeLocked(std::uint8_t type, std::uint8_t detail, InputPoint location);
+    std::shared_ptr<X11EventTap> activeTapLocked() const;
+    std::vector<std::shared_ptr<X11EventTap>> tapsLocked() const;
+
+    void watchdog();
+    void reloadKeymap();
+    void refreshDevices();
+
+    const std::shared_ptr<X11Connection> connection_;
+    const std::uint8_t xinputOpcode_;
+    const Duration tapTimeout_;
+    const Logger log_;
+    X11KeyGrabs grabs_;
+    std::unique_ptr<X11EventPump> pump_;
+    Subscription pumpSubscription_;
+    std::shared_ptr<SerialQueueThread> maintenance_;
+    std::atomic<bool> keymapReloadScheduled_{false};
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    X11InputDevices devices_;
+    std::shared_ptr<const X11Keymap> keymap_;
+    std::unique_ptr<X11KeyboardState> keyboard_;
+    X11PostedKeys posted_;
+    std::vector<std::weak_ptr<X11EventTap>> taps_; // oldest first
+    std::optional<Pending> pending_;
+    std::array<LastPress, 256> lastPress_{};
+    std::optional<xcb_keycode_t> asyncGrabKey_; // our grab after a drop or rewrite, until that key is up
+    std::vector<xcb_keycode_t> repressed_;      // modifiers we pressed again for the user
+    std::vector<std::shared_ptr<X11GrabTicket>> tickets_;
+    std::mutex changeLock_; // one grab change at a time
+    std::thread watchdog_;
+};
+
+} // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Platform/Desktop/ProcessTrust.h"
+#include "Platform/Input/InputSystem.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class X11InputStream;
+
+// The input of an X session (see X11InputStream for how taps see it and
+// hold chords back). Taps need the Accessibility grant, which on X11 means
+// that the display offers XInput 2.2 and XTest; without them no tap is
+// made and posts go nowhere. Posted events go in through XTest and are never
+// taken for the user's own.
+class X11InputSystem final : public InputSystem {
+public:
+    // How long a grabbed press may wait for its tap's verdict before it is
+    // passed on and the tap disabled: the keyboard is frozen meanwhile.
+    static constexpr Duration defaultTapTimeout = std::chrono::milliseconds(500);
+
+    // Opens a connection of its own to the display (empty: DISPLAY). Throws
+    // X11Error when the display does not answer.
+    X11InputSystem(const std::string& displayName, std::shared_ptr<const ProcessTrust> trust,
+                   Duration tapTimeout = defaultTapTimeout);
+    ~X11InputSystem() override;
+    X11InputSystem(const X11InputSystem&) = delete;
+    X11InputSystem& operator=(const X11InputSystem&) = delete;
+
+    std::shared_ptr<EventTap> createSessionEventTap(InputEventMask mask, EventTapCallback callback) override;
+    std::optional<InputEvent> createKeyboardEvent(
+        EventSourceStateID sourceState, std::uint16_t keyCode, bool keyDown) override;
+    void post(const InputEvent& event) override;
+
+private:
+    const std::shared_ptr<const ProcessTrust> trust_;
+    std::shared_ptr<X11InputStream> stream_; // none: the display cannot be tapped
+};
+
+} // namespace platform

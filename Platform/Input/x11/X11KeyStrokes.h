@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Platform/Input/x11/X11Keymap.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+namespace platform {
+
+// One key going down or up, as XTest posts it.
+struct X11KeyStroke {
+    xcb_keycode_t keycode = 0;
+    bool press = false;
+
+    bool operator==(const X11KeyStroke&) const = default;
+};
+
+// A modifier key that is down now.
+struct X11HeldModifier {
+    xcb_keycode_t keycode = 0;
+    X11ModifierRole role = X11ModifierRole::none;
+
+    bool operator==(const X11HeldModifier&) const = default;
+};
+
+// What to post so that a key press reaches the focused client as `key`
+// with exactly the Shift, Control, Option and Command of `flags`, whatever
+// the user holds: held modifiers the chord does not use go up, missing ones
+// go down around the key and up after it, and the ones that went up go down
+// again, so the user's own later release still ends them. `repressed` gets
+// the keys pressed again.
+struct X11ChordStrokes {
+    std::vector<X11KeyStroke> strokes;
+    std::vector<xcb_keycode_t> repressed;
+};
+
+// The key press posted for an event: the key goes down but not up (its own
+// key-up is posted apart).
+X11ChordStrokes keyDownStrokes(xcb_keycode_t key, std::uint64_t flags, const std::vector<X11HeldModifier>& held,
+                               const X11Keymap& keymap);
+
+// A grabbed press rewritten: the grabbed key goes up first (else the server
+// drops the posted press of the same key), then the chord goes down and up.
+X11ChordStrokes rewriteStrokes(xcb_keycode_t grabbed, xcb_keycode_t key, std::uint64_t flags,
+                               const std::vector<X11HeldModifier>& held, const X11Keymap& keymap);
+
+} // namespace platform

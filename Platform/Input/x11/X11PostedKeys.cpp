@@ -1,0 +1,30 @@
+#include "Platform/Input/x11/X11PostedKeys.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void X11PostedKeys::forgetOld(Clock::time_point now)
+{
+    while (!entries_.empty() && now - entries_.front().posted > limit)
+        entries_.pop_front();
+}
+
+void X11PostedKeys::expect(xcb_keycode_t keycode, bool press, Clock::time_point now)
+{
+    forgetOld(now);
+    entries_.push_back(Entry{keycode, press, now});
+}
+
+bool X11PostedKeys::claim(xcb_keycode_t keycode, bool press, Clock::time_point now)
+{
+    forgetOld(now);
+    auto found = std::find_if(entries_.begin(), entries_.end(),
+                              [&](const Entry& entry) { return entry.keycode == keycode && entry.press == press; });
+    if (found == entries_.end())
+        return false;
+    entries_.erase(found);
+    return true;
+}
+
+} // namespace platform

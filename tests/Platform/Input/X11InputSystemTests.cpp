@@ -1,0 +1,260 @@
+#include "KeyLog.h"
+#include "X11Session.h"
+
+#include "Platform/Desktop/sim/SimProcessTrust.h"
+#include "Platform/Input/InputEventFlags.h"
+#include "Platform/Input/x11/X11InputSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+namespace platform {
+namespace {
+
+using tervalin::testing::describe;
+using tervalin::testing::eventually;
+using tervalin::testing::keysLeftDown;
+using tervalin::testing::readKeyLog;
+using tervalin::testing::X11Session;
+
+constexpr std::uint16_t keyC = 8;
+constexpr std::uint16_t keyX = 7;
+constexpr InputEventMask keys = inputEventMaskBit(InputEventType::keyDown) |
+    inputEventMaskBit(InputEventType::keyUp) | inputEventMaskBit(InputEventType::flagsChanged);
+
+// A thread running a run loop, as the agent's tap thread does.
+class LoopThread {
+public:
+    LoopThread() : thread_([this] { loop_->run(); }) {}
+    ~LoopThread()
+    {
+        loop_->shutDown();
+        thread_.join();
+    }
+    const std::shared_ptr<RunLoop>& loop() const { return loop_; }
+
+private:
+    std::shared_ptr<RunLoop> loop_ = std::make_shared<RunLoop>();
+    std::thread thread_;
+};
+
+struct Seen {
+    std::mutex mutex;
+    std::vector<InputEvent> events;
+    std::vector<InputEventType> notices;
+
+    void add(InputEventType type, const InputEvent& event)
+    {
+        std::lock_guard lock(mutex);
+        if (type == InputEventType::tapDisabledByTimeout || type == InputEventType::tapDisabledByUserInput)
+            notices.push_back(type);
+        else
+            events.push_back(event);
+    }
+    std::vector<InputEvent> all()
+    {
+        std::lock_guard lock(mutex);
+        return events;
+    }
+};
+
+// What the recorder saw, as (press, keysym) pairs.
+std::vector<std::pair<bool, std::uint32_t>> strokes(const std::filesystem::path& log)
+{
+    std::vector<std::pair<bool, std::uint32_t>> result;
+    for (const auto& record : readKeyLog(log))
+        result.emplace_back(record.press, record.keysym);
+    return result;
+}
+
+class X11InputSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        session_.emplace();
+        log_ = session_->directory() / "keys.log";
+        session_->startKeyRecorder("Recorder", "Recorder", log_);
+        ASSERT_TRUE(session_->waitForActiveClass("Recorder")) << session_->logs();
+        ASSERT_TRUE(eventually([&] { return tervalin::testing::keyLogHasLine(log_, "focus-in"); }));
+    }
+
+    // A tap whose callback records everything and asks `decide` for the
+    // verdict on key-downs.
+    std::shared_ptr<EventTap> makeTap(X11InputSystem& input,
+                                      std::function<InputEvent*(InputEvent&)> decide = nullptr)
+    {
+        auto tap = input.createSessionEventTap(keys, [this, decide](InputEventType type, InputEvent& event) {
+            seen_.add(type, event);
+            if (decide && type == InputEventType::keyDown)
+                return decide(event);
+            return &event;
+        });
+        EXPECT_TRUE(tap && tap->addToRunLoop(loop_.loop()));
+        return tap;
+    }
+
+    bool recorded(std::size_t count)
+    {
+        return eventually([&] { return readKeyLog(log_).size() >= count; }, std::chrono::seconds(5));
+    }
+
+    std::optional<X11Session> session_;
+    std::filesystem::path log_;
+    std::shared_ptr<SimProcessTrust> trust_ = std::make_shared<SimProcessTrust>(true, true);
+    LoopThread loop_;
+    Seen seen_;
+};
+
+TEST_F(X11InputSystemTest, KeysOutsideTheInterceptedChordsAreWatchedAndReachTheClientUntouched)
+{
+    X11InputSystem input(session_->display(), trust_);
+    auto tap = makeTap(input, [](InputEvent&) { return nullptr; }); // would swallow, but may not
+    tap->setInterceptedKeys(KeyChordSet());
+    session_->input().chord({XKB_KEY_Shift_L}, XKB_KEY_c);
+    ASSERT_TRUE(recorded(4));
+    EXPECT_EQ(strokes(log_), (std::vector<std::pair<bool, std::uint32_t>>{
+                                 {true, XKB_KEY_Shift_L}, {true, XKB_KEY_c}, {false, XKB_KEY_c}, {false, XKB_KEY_Shift_L}}));
+
+    ASSERT_TRUE(eventually([&] { return seen_.all().size() == 4; })) << seen_.all().size();
+    const auto events = seen_.all();
+    EXPECT_EQ(events[0].type(), InputEventType::flagsChanged);
+    EXPECT_EQ(events[0].flags(), InputEventFlags::shift);
+    EXPECT_EQ(events[0].integerValueField(InputEventField::keyboardEventKeycode), 56);
+    EXPECT_EQ(events[1], InputEvent::keyboard(keyC, true, InputEventFlags::shift));
+    EXPECT_EQ(events[2], InputEvent::keyboard(keyC, false, InputEventFlags::shift));
+    EXPECT_EQ(events[3].type(), InputEventType::flagsChanged);
+    EXPECT_EQ(events[3].flags(), 0u);
+}
+
+TEST_F(X11InputSystemTest, AnInterceptedChordIsRewrittenWhileTheUserStillHoldsItsModifier)
+{
+    X11InputSystem input(session_->display(), trust_);
+    auto tap = makeTap(input, [](InputEvent& event) {
+        event.setFlags(InputEventFlags::command);
+        return &event;
+    });
+    KeyChordSet chords;
+    chords.add(keyC, InputEventFlags::control);
+    tap->setInterceptedKeys(chords);
+
+    // Caps Lock on must not let the chord through. The user lets go of C
+    // once the rewrite is through, as a user's key stays down far longer
+    // than the rewrite takes; the server drops that release, since the
+    // rewrite let go of C already.
+    session_->input().tap(XKB_KEY_Caps_Lock);
+    session_->input().press(XKB_KEY_Control_L);
+    session_->input().press(XKB_KEY_c);
+    ASSERT_TRUE(recorded(9)) << describe(readKeyLog(log_)) << session_->logs();
+    session_->input().release(XKB_KEY_c);
+    session_->input().release(XKB_KEY_Control_L);
+    session_->input().tap(XKB_KEY_Caps_Lock);
+
+    const std::vector<std::pair<bool, std::uint32_t>> expected{
+        {true, XKB_KEY_Caps_Lock}, {false, XKB_KEY_Caps_Lock}, {true, XKB_KEY_Control_L},
+        {false, XKB_KEY_Control_L}, {true, XKB_KEY_Super_L},   {true, XKB_KEY_c},
+        {false, XKB_KEY_c},        {false, XKB_KEY_Super_L},  {true, XKB_KEY_Control_L},
+        {false, XKB_KEY_Control_L}, {true, XKB_KEY_Caps_Lock}, {false, XKB_KEY_Caps_Lock}};
+    ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
+    EXPECT_EQ(strokes(log_), expected) << describe(readKeyLog(log_));
+    EXPECT_TRUE(keysLeftDown(readKeyLog(log_)).empty());
+    // The rewrite's own keys never came back to the tap as the user's.
+    ASSERT_TRUE(eventually([&] { return seen_.all().size() == 8; })) << seen_.all().size();
+}
+
+TEST_F(X11InputSystemTest, ADroppedChordNeverReachesTheClientAndAnUnchangedOneDoes)
+{
+    X11InputSystem input(session_->display(), trust_);
+    auto tap = makeTap(input, [](InputEvent& event) -> InputEvent* {
+        return event.integerValueField(InputEventField::keyboardEventKeycode) == keyX ? nullptr : &event;
+    });
+    KeyChordSet chords;
+    chords.add(keyX, InputEventFlags::control);
+    chords.add(keyC, InputEventFlags::control);
+    tap->setInterceptedKeys(chords);
+
+    session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_x);
+    session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
+    const std::vector<std::pair<bool, std::uint32_t>> expected{
+        {true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}, {true, XKB_KEY_Control_L},
+        {true, XKB_KEY_c},         {false, XKB_KEY_c},         {false, XKB_KEY_Control_L}};
+    ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
+    EXPECT_EQ(strokes(log_), expected) << describe(readKeyLog(log_));
+}
+
+TEST_F(X11InputSystemTest, AHungCallbackCannotFreezeTheKeyboard)
+{
+    const auto limit = std::chrono::milliseconds(200);
+    X11InputSystem input(session_->display(), trust_, limit);
+    std::mutex gate;
+    std::condition_variable opened;
+    bool open = false;
+    auto tap = makeTap(input, [&](InputEvent&) -> InputEvent* {
+        std::unique_lock lock(gate);
+        opened.wait(lock, [&] { return open; });
+        return nullptr;
+    });
+    KeyChordSet chords;
+    chords.add(keyC, InputEventFlags::control);
+    tap->setInterceptedKeys(chords);
+
+    const auto start = std::chrono::steady_clock::now();
+    session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
+    session_->input().type("ok");
+    // The held press passes unchanged once the limit is up, and the keys
+    // typed meanwhile follow it in order.
+    ASSERT_TRUE(recorded(8)) << describe(readKeyLog(log_));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(strokes(log_), (std::vector<std::pair<bool, std::uint32_t>>{
+                                 {true, XKB_KEY_Control_L}, {true, XKB_KEY_c}, {false, XKB_KEY_c},
+                                 {false, XKB_KEY_Control_L}, {true, XKB_KEY_o}, {false, XKB_KEY_o},
+                                 {true, XKB_KEY_k}, {false, XKB_KEY_k}}));
+    EXPECT_FALSE(tap->isEnabled());
+    {
+        std::lock_guard lock(gate);
+        open = true;
+    }
+    opened.notify_all();
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(seen_.mutex);
+        return seen_.notices == std::vector{InputEventType::tapDisabledByTimeout};
+    }));
+}
+
+TEST_F(X11InputSystemTest, PostedKeysReachTheClientAndAreNotTakenForTheUsers)
+{
+    X11InputSystem input(session_->display(), trust_);
+    auto tap = makeTap(input);
+    KeyChordSet chords;
+    chords.add(9, InputEventFlags::command);
+    tap->setInterceptedKeys(chords);
+
+    auto down = input.createKeyboardEvent(EventSourceStateID::combinedSessionState, 9, true);
+    auto up = input.createKeyboardEvent(EventSourceStateID::combinedSessionState, 9, false);
+    ASSERT_TRUE(down && up);
+    down->setFlags(InputEventFlags::command);
+    input.post(*down);
+    input.post(*up);
+    ASSERT_TRUE(recorded(4)) << describe(readKeyLog(log_));
+    session_->input().tap(XKB_KEY_a);
+    const std::vector<std::pair<bool, std::uint32_t>> expected{
+        {true, XKB_KEY_Super_L}, {true, XKB_KEY_v}, {false, XKB_KEY_Super_L}, {false, XKB_KEY_v},
+        {true, XKB_KEY_a}, {false, XKB_KEY_a}};
+    ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
+    EXPECT_EQ(strokes(log_), expected);
+    // Only the user's key reached the tap.
+    ASSERT_TRUE(eventually([&] { return seen_.all().size() == 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(seen_.all(), (std::vector{InputEvent::keyboard(0, true), InputEvent::keyboard(0, false)}));
+}
+
+} // namespace
+} // namespace platform

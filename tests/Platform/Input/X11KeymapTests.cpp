@@ -1,0 +1,142 @@
+#include "Platform/Input/InputEventFlags.h"
+#include "Platform/Input/MediaKeyEvent.h"
+#include "Platform/Input/x11/X11InputEvents.h"
+#include "Platform/Input/x11/X11KeyNames.h"
+#include "Platform/Input/x11/X11KeyStrokes.h"
+#include "Platform/Input/x11/X11Keymap.h"
+#include "Platform/Input/x11/X11ModifierFlags.h"
+#include "Platform/Input/x11/X11PostedKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <xkbcommon/xkbcommon.h>
+
+namespace platform {
+namespace {
+
+// The keymap Xvfb and most PCs have: evdev keycodes, a 105-key board, the
+// US layout. Keycodes: 38 A, 54 C, 37 left Control, 50 left Shift, 64 left
+// Alt, 133 left Super, 110 Home, 123 volume up.
+std::shared_ptr<X11Keymap> usKeymap()
+{
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+    xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_context_unref(context);
+    if (keymap == nullptr)
+        return nullptr;
+    auto result = std::make_shared<X11Keymap>(keymap, 0x10);
+    xkb_keymap_unref(keymap);
+    return result;
+}
+
+TEST(X11KeyNamesTest, EveryPositionMapsBackToAKeyOfTheSameCode)
+{
+    // Each name's code leads back to a name with that code.
+    for (const char* name : {"AC01", "AB03", "TAB", "LWIN", "HOME", "PRSC", "FK13", "KPEQ", "LSGT", "UP"}) {
+        const auto code = virtualKeyForKeyName(name);
+        ASSERT_TRUE(code.has_value()) << name;
+        const auto back = keyNameForVirtualKey(*code);
+        ASSERT_TRUE(back.has_value()) << name;
+        EXPECT_EQ(virtualKeyForKeyName(*back), code) << name;
+    }
+    EXPECT_EQ(virtualKeyForKeyName("AC01"), 0);
+    EXPECT_EQ(virtualKeyForKeyName("AB03"), 8);
+    EXPECT_EQ(virtualKeyForKeyName("PRSC"), 105);
+    EXPECT_EQ(keyNameForVirtualKey(105), "PRSC");
+    EXPECT_FALSE(virtualKeyForKeyName("I999").has_value());
+    EXPECT_FALSE(keyNameForVirtualKey(52).has_value());
+}
+
+TEST(X11KeymapTest, KeysMapByPositionWithTheirMediaMeaningAndModifierRole)
+{
+    auto keymap = usKeymap();
+    ASSERT_TRUE(keymap) << "the XKB data (xkb-data) is missing";
+    EXPECT_EQ(keymap->virtualKey(38), 0);   // A
+    EXPECT_EQ(keymap->virtualKey(54), 8);   // C
+    EXPECT_EQ(keymap->virtualKey(110), 115); // Home
+    EXPECT_EQ(keymap->keycode(8), 54);
+    EXPECT_EQ(keymap->keycode(55), 133); // Command is Super
+    EXPECT_EQ(keymap->modifierRole(37), X11ModifierRole::control);
+    EXPECT_EQ(keymap->modifierRole(64), X11ModifierRole::option);
+    EXPECT_EQ(keymap->modifierRole(133), X11ModifierRole::command);
+    EXPECT_EQ(keymap->modifierRole(66), X11ModifierRole::capsLock);
+    EXPECT_EQ(keymap->modifierRole(54), X11ModifierRole::none);
+    EXPECT_EQ(keymap->keycodeForRole(X11ModifierRole::command), 133);
+    EXPECT_EQ(keymap->mediaKey(123), MediaKeyEvent::soundUp);
+    EXPECT_EQ(keymap->keycodeForMediaKey(MediaKeyEvent::mute), 121);
+}
+
+TEST(X11KeymapTest, EventRecordsCarryTheModifiersAsFlags)
+{
+    auto keymap = usKeymap();
+    ASSERT_TRUE(keymap);
+    const std::uint32_t controlAndCaps = X11ModifierMask::control | X11ModifierMask::lock;
+    EXPECT_EQ(x11KeyEvent(*keymap, 54, true, controlAndCaps, controlAndCaps, false),
+              InputEvent::keyboard(8, true, InputEventFlags::control | InputEventFlags::alphaShift));
+    // A modifier key is a flags change carrying the state after it.
+    auto flags = x11KeyEvent(*keymap, 133, true, 0, X11ModifierMask::mod4, false);
+    ASSERT_TRUE(flags);
+    EXPECT_EQ(flags->type(), InputEventType::flagsChanged);
+    EXPECT_EQ(flags->flags(), InputEventFlags::command);
+    auto volume = x11KeyEvent(*keymap, 123, true, 0, 0, true);
+    ASSERT_TRUE(volume);
+    EXPECT_EQ(MediaKeyEvent::decode(*volume), (MediaKeyEvent{MediaKeyEvent::soundUp, MediaKeyEvent::keyDownState, true}));
+    auto repeated = x11KeyEvent(*keymap, 38, true, 0, 0, true);
+    ASSERT_TRUE(repeated);
+    EXPECT_EQ(repeated->integerValueField(InputEventField::keyboardEventAutorepeat), 1);
+    EXPECT_EQ(x11ModifiersForFlags(InputEventFlags::command | InputEventFlags::alternate | InputEventFlags::alphaShift),
+              X11ModifierMask::mod4 | X11ModifierMask::mod1);
+
+    auto scroll = x11ButtonEvent(5, true, {3, 4}, 0);
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->type(), InputEventType::scrollWheel);
+    EXPECT_EQ(scroll->integerValueField(InputEventField::scrollWheelEventDeltaAxis1), -1);
+    EXPECT_FALSE(x11ButtonEvent(5, false, {}, 0).has_value());
+    EXPECT_EQ(x11ButtonEvent(1, false, {3, 4}, 0)->type(), InputEventType::leftMouseUp);
+}
+
+TEST(X11KeyStrokesTest, ARewriteLetsGoOfWhatTheChordDoesNotUseAndPressesItAgain)
+{
+    auto keymap = usKeymap();
+    ASSERT_TRUE(keymap);
+    const std::vector<X11HeldModifier> control{{37, X11ModifierRole::control}};
+    // Control+C into Command+C while the user holds Control.
+    const auto chord = rewriteStrokes(54, 54, InputEventFlags::command, control, *keymap);
+    EXPECT_EQ(chord.strokes, (std::vector<X11KeyStroke>{
+                                 {54, false}, {37, false}, {133, true}, {54, true}, {54, false}, {133, false}, {37, true}}));
+    EXPECT_EQ(chord.repressed, std::vector<xcb_keycode_t>{37});
+
+    // Home into Command+Left with Shift held: Shift stays, nothing to press again.
+    const std::vector<X11HeldModifier> shift{{50, X11ModifierRole::shift}};
+    const auto selection = rewriteStrokes(110, 113, InputEventFlags::command | InputEventFlags::shift, shift, *keymap);
+    EXPECT_EQ(selection.strokes, (std::vector<X11KeyStroke>{
+                                     {110, false}, {133, true}, {113, true}, {113, false}, {133, false}}));
+    EXPECT_TRUE(selection.repressed.empty());
+
+    // A posted key-down gets its modifiers around it and no key-up.
+    const auto paste = keyDownStrokes(55, InputEventFlags::command, control, *keymap);
+    EXPECT_EQ(paste.strokes,
+              (std::vector<X11KeyStroke>{{37, false}, {133, true}, {55, true}, {133, false}, {37, true}}));
+}
+
+TEST(X11PostedKeysTest, OursAreClaimedOnceAndForgottenAfterTheLimit)
+{
+    X11PostedKeys posted;
+    const auto start = X11PostedKeys::Clock::now();
+    posted.expect(54, true, start);
+    posted.expect(54, false, start);
+    posted.expect(54, true, start);
+    EXPECT_FALSE(posted.claim(54, false, start) && posted.claim(54, false, start));
+    EXPECT_TRUE(posted.claim(54, true, start));
+    EXPECT_TRUE(posted.claim(54, true, start));
+    EXPECT_FALSE(posted.claim(54, true, start));
+    posted.expect(37, true, start);
+    EXPECT_FALSE(posted.claim(37, true, start + X11PostedKeys::limit + std::chrono::milliseconds(1)));
+    EXPECT_EQ(posted.size(), 0u);
+}
+
+} // namespace
+} // namespace platform
