@@ -1,24 +1,79 @@
 #include "TervalinInputAgent/ProcessBackends.h"
 
+#include "Platform/Desktop/sim/SimProcessTrust.h"
+#include "Platform/Desktop/sim/SimWorkspace.h"
+#include "Platform/Desktop/x11/X11ProcessTrust.h"
+#include "Platform/Desktop/x11/X11Workspace.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
+#include "Platform/HID/sim/SimHIDSystem.h"
+#include "Platform/HID/x11/X11HIDSystem.h"
+#include "Platform/Input/sim/SimInputSystem.h"
+#include "Platform/Input/x11/X11InputSystem.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Error.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
 
 namespace tervalin::input_agent {
 
+namespace {
+
+ProcessBackends::Desktop simulatedDesktop(std::string description)
+{
+    auto trust = std::make_shared<platform::SimProcessTrust>(true, true);
+    ProcessBackends::Desktop desktop;
+    desktop.input = std::make_unique<platform::SimInputSystem>(trust);
+    desktop.workspace = std::make_unique<platform::SimWorkspace>();
+    desktop.hid = std::make_unique<platform::SimHIDSystem>();
+    desktop.trust = std::move(trust);
+    desktop.description = std::move(description);
+    return desktop;
+}
+
+ProcessBackends::Desktop chooseDesktop()
+{
+    const char* choice = std::getenv("TERVALIN_DESKTOP");
+    if (choice != nullptr && std::string_view(choice) == "sim")
+        return simulatedDesktop("the simulated desktop (TERVALIN_DESKTOP=sim)");
+    try {
+        // Every backend opens its own connection; the first proves that the
+        // display answers at all, within a limit.
+        const auto probe = platform::X11Connection::open({}, std::chrono::seconds(3));
+        ProcessBackends::Desktop desktop;
+        desktop.trust = std::make_shared<platform::X11ProcessTrust>(probe->displayName());
+        desktop.input = std::make_unique<platform::X11InputSystem>(probe->displayName(), desktop.trust);
+        desktop.workspace = std::make_unique<platform::X11Workspace>(probe->displayName());
+        desktop.hid = std::make_unique<platform::X11HIDSystem>(probe->displayName());
+        desktop.description = "the X display " + probe->displayName();
+        return desktop;
+    } catch (const platform::X11Error& error) {
+        return simulatedDesktop(std::string("the simulated desktop (") + error.what() + ")");
+    }
+}
+
+} // namespace
+
 ProcessBackends::ProcessBackends(platform::ThreadScheduler& scheduler)
     : scheduler_(scheduler), fileManager_(std::make_shared<platform::LinuxFileManager>()),
-      notify_(platform::userRuntimeDirectory()), trust_(std::make_shared<platform::SimProcessTrust>(true, true)),
-      input_(trust_), accessibility_(trust_, workspace_)
+      notify_(platform::userRuntimeDirectory()), desktop_(chooseDesktop()),
+      accessibility_(desktop_.trust, *desktop_.workspace)
 {
+    vantrel::core::VantrelLogger::inputAgent().notice("InputAgent runs on " + desktop_.description);
 }
+
+ProcessBackends::~ProcessBackends() = default;
 
 InputAgentBackends ProcessBackends::backends()
 {
     auto environment = vantrel::ipc::AgentIPCEnvironment::current();
     auto windowAgentLines = windowAgentClients(environment);
-    return InputAgentBackends{scheduler_,   fileManager_,    notify_, input_, workspace_, *trust_,
-                              accessibility_, windowServer_, dock_,   hid_,   wakeNotices_, displays_,
-                              std::move(environment), std::move(windowAgentLines)};
+    return InputAgentBackends{scheduler_,      fileManager_,   notify_,       *desktop_.input, *desktop_.workspace,
+                              *desktop_.trust, accessibility_, windowServer_, dock_,           *desktop_.hid,
+                              wakeNotices_,    displays_,      std::move(environment), std::move(windowAgentLines)};
 }
 
 } // namespace tervalin::input_agent

@@ -1,6 +1,7 @@
 #include "Platform/Input/KeyChordSet.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace platform {
 
@@ -52,6 +53,14 @@ bool KeyChordSet::contains(std::uint16_t keyCode, std::uint64_t flags) const
 bool KeyChordSet::empty() const
 {
     return std::all_of(combinations_.begin(), combinations_.end(), [](std::uint16_t bits) { return bits == 0; });
+}
+
+std::size_t KeyChordSet::size() const
+{
+    std::size_t count = 0;
+    for (auto bits : combinations_)
+        count += static_cast<std::size_t>(std::popcount(bits));
+    return count;
 }
 
 std::uint16_t KeyChordSet::combinations(std::uint16_t keyCode) const

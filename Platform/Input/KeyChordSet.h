@@ -25,6 +25,8 @@ public:
     // False for key codes from keyCount on.
     bool contains(std::uint16_t keyCode, std::uint64_t flags) const;
     bool empty() const;
+    // The number of chords.
+    std::size_t size() const;
 
     // The flags of combination `index` (0 to 15): bit 0 Shift, 1 Control,
     // 2 Option, 3 Command.

@@ -95,6 +95,7 @@ protected:
         fs::create_directory(runtime);
         fs::permissions(runtime, fs::perms::owner_all);
         home.setVariable("XDG_RUNTIME_DIR", runtime.string());
+        home.setVariable("TERVALIN_DESKTOP", "sim");
         log = home.root() / "agent.log";
         notify = std::make_unique<platform::LinuxNotify>(platform::userRuntimeDirectory());
         pauseObserver = notify->registerHandler(std::string(RuntimePauseStore::notificationName), queue,

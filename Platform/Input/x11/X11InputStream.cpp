@@ -202,6 +202,10 @@ void X11InputStream::tapsChanged()
         device = devices_.masterKeyboard;
     }
     grabs_.apply(keys, *keymap, device);
+    if (keys != heldBack_) {
+        heldBack_ = keys;
+        log_.info("Event tap holds back " + std::to_string(keys.size()) + " key chords");
+    }
 }
 
 // --- The pump thread.

@@ -137,6 +137,7 @@ private:
     std::vector<xcb_keycode_t> repressed_;      // modifiers we pressed again for the user
     std::vector<std::shared_ptr<X11GrabTicket>> tickets_;
     std::mutex changeLock_; // one grab change at a time
+    KeyChordSet heldBack_;  // under changeLock_
     std::thread watchdog_;
 };
 

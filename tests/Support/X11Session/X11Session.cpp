@@ -336,9 +336,11 @@ SessionProcess& X11Session::startClient(std::vector<std::string> argv, Environme
 SessionProcess& X11Session::startKeyRecorder(const std::string& className, const std::string& title,
                                              const fs::path& log)
 {
-    return startClient({TERVALIN_KEY_RECORDER_PATH, "--class", className, "--title", title, "--log", log.string()},
+    return startClient({keyRecorderPath().string(), "--class", className, "--title", title, "--log", log.string()},
                        {}, "key-recorder-" + className);
 }
+
+fs::path X11Session::keyRecorderPath() { return TERVALIN_KEY_RECORDER_PATH; }
 
 void X11Session::stopClients()
 {

@@ -81,6 +81,7 @@ public:
     // WM_CLASS and title, logging every key event it gets to `log`.
     SessionProcess& startKeyRecorder(const std::string& className, const std::string& title,
                                      const std::filesystem::path& log);
+    static std::filesystem::path keyRecorderPath();
     void stopClients();
 
     // The first client window with this WM_CLASS class, once it exists.

@@ -74,6 +74,9 @@ std::map<std::string, std::string> TestBundle::environment() const
         {"XDG_RUNTIME_DIR", (root_ / "run").string()},
         {"XDG_CONFIG_HOME", (root_ / "config").string()},
         {"XDG_DATA_HOME", (root_ / "data").string()},
+        // The simulated desktop, whatever display the tests run under; an
+        // end-to-end test that wants the X session's sets it otherwise.
+        {"TERVALIN_DESKTOP", "sim"},
     };
 }
 

@@ -27,7 +27,8 @@ public:
     // Copies `program` somewhere outside the bundle, under `name`.
     std::filesystem::path installOutside(const std::filesystem::path& program, const std::string& name);
 
-    // HOME, XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_DATA_HOME for the programs.
+    // HOME, XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_DATA_HOME for the programs,
+    // and TERVALIN_DESKTOP=sim.
     std::map<std::string, std::string> environment() const;
 
 private:

@@ -1,0 +1,88 @@
+#include "AgentSession.h"
+
+#include "VantrelCore/Store/AppGroupConfig.h"
+#include "VantrelCore/Store/FileConfigStore.h"
+#include "VantrelCore/Store/RuntimePauseStore.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tervalin::input_agent::testing {
+
+namespace fs = std::filesystem;
+using tervalin::testing::eventually;
+
+AgentSession::AgentSession()
+{
+    const auto runtime = home_.root() / "run";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    home_.setVariable("XDG_RUNTIME_DIR", runtime.string());
+    home_.setVariable("TERVALIN_DESKTOP", "x11");
+    session_.emplace();
+}
+
+void AgentSession::writeConfig(const vantrel::core::VantrelConfig& config)
+{
+    vantrel::core::FileConfigStore(vantrel::core::AppGroupConfig::configURL(files_),
+                                   std::make_shared<platform::LinuxFileManager>())
+        .save(config);
+}
+
+fs::path AgentSession::pauseFile() const
+{
+    return vantrel::core::AppGroupConfig::configURL(files_).parent_path() / vantrel::core::RuntimePauseStore::fileName;
+}
+
+void AgentSession::startAgent()
+{
+    agent_ = &session_->startClient({INPUT_AGENT_PATH}, {}, "input-agent");
+    // Released after its first load, and the chords of that configuration
+    // held back.
+    if (!eventually([&] { return heldBackChords() > 0; }, std::chrono::seconds(15)))
+        throw std::runtime_error("the agent did not start holding keys back:\n" + agentLog());
+}
+
+int AgentSession::heldBackChords() const
+{
+    const std::string content = agentLog();
+    const std::string marker = "holds back ";
+    const auto at = content.rfind(marker);
+    return at == std::string::npos ? 0 : std::atoi(content.c_str() + at + marker.size());
+}
+
+std::string AgentSession::agentLog() const
+{
+    std::ifstream in(session_->directory() / "input-agent.log");
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+int AgentSession::agentLogLines(const std::string& text) const
+{
+    const std::string content = agentLog();
+    int count = 0;
+    for (auto at = content.find(text); at != std::string::npos; at = content.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+fs::path AgentSession::startRecorder(const std::string& name)
+{
+    const fs::path applications = home_.home() / ".local" / "share" / "applications";
+    fs::create_directories(applications);
+    std::ofstream(applications / (applicationOf(name) + ".desktop"))
+        << "[Desktop Entry]\nType=Application\nName=" << name << " recorder\nExec="
+        << tervalin::testing::X11Session::keyRecorderPath().string() << "\nStartupWMClass=" << name << "\n";
+    const fs::path log = session_->directory() / (name + "-keys.log");
+    session_->startKeyRecorder(name, name + " recorder", log);
+    if (!session_->waitForActiveClass(name) ||
+        !eventually([&] { return tervalin::testing::keyLogHasLine(log, "focus-in"); }))
+        throw std::runtime_error("the recorder did not get the focus:\n" + session_->logs());
+    return log;
+}
+
+} // namespace tervalin::input_agent::testing

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "KeyLog.h"
+#include "X11Session.h"
+
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "VantrelCore/Config/VantrelConfig.h"
+#include "tests/Platform/Foundation/Files/TemporaryHome.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tervalin::input_agent::testing {
+
+// The built input agent on a real X session (tests/Support/X11Session), in a
+// temporary home, with its configuration written beforehand, and recording
+// clients whose applications have desktop entries: recorder "Alpha" is the
+// application "org.tervalin.test.Alpha", and so on.
+class AgentSession {
+public:
+    AgentSession();
+
+    tervalin::testing::X11Session& x11() { return *session_; }
+    void writeConfig(const vantrel::core::VantrelConfig& config);
+    // Starts the agent and waits until its tap holds keys back.
+    void startAgent();
+    tervalin::testing::SessionProcess& agent() { return *agent_; }
+    std::string agentLog() const;
+    std::filesystem::path pauseFile() const;
+
+    static std::string applicationOf(const std::string& recorder) { return "org.tervalin.test." + recorder; }
+    // Starts a recorder with a desktop entry of its own, waits until it is
+    // the active window and returns its log.
+    std::filesystem::path startRecorder(const std::string& name);
+    // How many lines the agent logged containing `text`.
+    int agentLogLines(const std::string& text) const;
+    // The chords its tap holds back, as it last said.
+    int heldBackChords() const;
+
+private:
+    platform::testing::TemporaryHome home_;
+    platform::LinuxFileManager files_;
+    std::optional<tervalin::testing::X11Session> session_;
+    tervalin::testing::SessionProcess* agent_ = nullptr;
+};
+
+} // namespace tervalin::input_agent::testing

@@ -1,0 +1,110 @@
+#include "TervalinInputAgent/EventTapSource.h"
+
+#include "KeyLog.h"
+#include "X11Session.h"
+
+#include "Platform/Desktop/x11/X11ProcessTrust.h"
+#include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
+#include "Platform/Input/InputEventFlags.h"
+#include "Platform/Input/x11/X11InputSystem.h"
+#include "VantrelCore/Input/EventSourceStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+namespace tervalin::input_agent {
+namespace {
+
+using platform::InputEvent;
+using platform::InputEventType;
+using tervalin::testing::describe;
+using tervalin::testing::eventually;
+using tervalin::testing::readKeyLog;
+using tervalin::testing::X11Session;
+using vantrel::core::EventSourceStatus;
+
+// The agent's event source on the X session with a pipeline that hangs on
+// Control+C until the test lets it go.
+TEST(EventTapSourceX11Test, AHungPipelineIsPassedByAndTheTapComesBackOnceItAnswers)
+{
+    if (auto reason = X11Session::skipReason())
+        GTEST_SKIP() << *reason;
+    X11Session session;
+    const auto log = session.directory() / "keys.log";
+    session.startKeyRecorder("Recorder", "Recorder", log);
+    ASSERT_TRUE(session.waitForActiveClass("Recorder")) << session.logs();
+    ASSERT_TRUE(eventually([&] { return tervalin::testing::keyLogHasLine(log, "focus-in"); }));
+
+    auto trust = std::make_shared<platform::X11ProcessTrust>(session.display());
+    ASSERT_TRUE(trust->isAccessibilityTrusted());
+    platform::X11InputSystem input(session.display(), trust, std::chrono::milliseconds(200));
+    platform::ThreadScheduler scheduler;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool hung = true;
+    int decisions = 0;
+    std::vector<EventSourceStatus> statuses;
+    EventTapSource source(
+        input, scheduler,
+        [&](InputEventType type, InputEvent& event) -> InputEvent* {
+            if (type != InputEventType::keyDown || event.integerValueField(platform::InputEventField::keyboardEventKeycode) != 8)
+                return &event;
+            std::unique_lock lock(mutex);
+            ++decisions;
+            changed.notify_all();
+            changed.wait(lock, [&] { return !hung; });
+            return &event;
+        },
+        [] {
+            platform::KeyChordSet keys;
+            keys.add(8, platform::InputEventFlags::control);
+            return keys;
+        });
+    source.setStatusHandler([&](const EventSourceStatus& status) {
+        std::lock_guard lock(mutex);
+        statuses.push_back(status);
+        changed.notify_all();
+    });
+    source.start();
+    auto statusCount = [&] {
+        std::lock_guard lock(mutex);
+        return statuses.size();
+    };
+    ASSERT_TRUE(eventually([&] { return statusCount() == 1; }));
+
+    // The held press passes once the tap's limit is up; typing goes on
+    // while the pipeline still hangs.
+    session.input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
+    session.input().type("go");
+    ASSERT_TRUE(eventually([&] { return readKeyLog(log).size() == 8; }, std::chrono::seconds(3)))
+        << describe(readKeyLog(log));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(decisions, 1);
+        hung = false;
+    }
+    changed.notify_all();
+
+    // The source hears of the timeout once its thread is free, and turns the
+    // tap on again: the chord goes through the pipeline once more.
+    ASSERT_TRUE(eventually([&] { return statusCount() == 2; }));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(statuses.back(), EventSourceStatus::tapDisabledByTimeout());
+    }
+    ASSERT_TRUE(eventually([&] {
+        session.input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return decisions >= 2; });
+    }));
+    source.stop();
+}
+
+} // namespace
+} // namespace tervalin::input_agent

@@ -1,0 +1,202 @@
+#include "AgentSession.h"
+
+#include "KeyLog.h"
+#include "X11Session.h"
+
+#include "VantrelCore/Config/VantrelConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+namespace tervalin::input_agent {
+namespace {
+
+using namespace vantrel::core;
+using tervalin::testing::describe;
+using tervalin::testing::eventually;
+using tervalin::testing::keysLeftDown;
+using tervalin::testing::readKeyLog;
+using tervalin::testing::X11Session;
+using Strokes = std::vector<std::pair<bool, std::uint32_t>>;
+
+Strokes strokes(const std::filesystem::path& log)
+{
+    Strokes result;
+    for (const auto& record : readKeyLog(log))
+        result.emplace_back(record.press, record.keysym);
+    return result;
+}
+
+bool recorded(const std::filesystem::path& log, std::size_t count)
+{
+    return eventually([&] { return readKeyLog(log).size() >= count; }, std::chrono::seconds(5));
+}
+
+std::string fileContent(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// Control+C as the remapper delivers it to an application with the
+// Windows-conventions profile, while the user still holds Control.
+const Strokes remappedCopy{{true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}, {true, XKB_KEY_Super_L},
+                           {true, XKB_KEY_c},         {false, XKB_KEY_c},         {false, XKB_KEY_Super_L},
+                           {true, XKB_KEY_Control_L}};
+const Strokes plainCopy{{true, XKB_KEY_Control_L}, {true, XKB_KEY_c}, {false, XKB_KEY_c}, {false, XKB_KEY_Control_L}};
+
+class InputAgentEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        session_.emplace();
+        auto config = VantrelConfig::recommendedWindowsMode();
+        config.keyboard.appProfiles[testing::AgentSession::applicationOf("Alpha")].policy = AppKeyboardPolicy::windows;
+        config.keyboard.appProfiles[testing::AgentSession::applicationOf("Beta")].policy = AppKeyboardPolicy::native;
+        session_->writeConfig(config);
+    }
+
+    // Holds Control, presses C and lets go of C once the chord has reached
+    // the client (a user's key stays down far longer than a rewrite takes).
+    void controlC(const std::filesystem::path& log, std::size_t expectedBeforeRelease)
+    {
+        auto& input = session_->x11().input();
+        const auto before = readKeyLog(log).size();
+        input.press(XKB_KEY_Control_L);
+        input.press(XKB_KEY_c);
+        ASSERT_TRUE(recorded(log, before + expectedBeforeRelease)) << describe(readKeyLog(log));
+        input.release(XKB_KEY_c);
+        input.release(XKB_KEY_Control_L);
+    }
+
+    // A click in the window of this recorder, as a user brings it forward.
+    void activate(const std::string& recorder)
+    {
+        auto& x11 = session_->x11();
+        const auto window = x11.state().findClient(recorder);
+        ASSERT_TRUE(window.has_value());
+        const auto area = x11.state().geometry(*window);
+        ASSERT_TRUE(area.has_value());
+        x11.input().movePointer(area->x + area->width / 2, area->y + area->height / 2);
+        x11.input().click();
+        ASSERT_TRUE(x11.waitForActiveClass(recorder)) << x11.logs();
+    }
+
+    std::optional<testing::AgentSession> session_;
+};
+
+TEST_F(InputAgentEndToEndTest, EachApplicationsProfileDecidesAndTheKillSwitchLetsControlCThrough)
+{
+    const auto beta = session_->startRecorder("Beta");
+    const auto alpha = session_->startRecorder("Alpha");
+    session_->startAgent();
+    const int alphaChords = session_->heldBackChords();
+
+    controlC(alpha, remappedCopy.size());
+    ASSERT_TRUE(recorded(alpha, remappedCopy.size() + 1));
+    auto expected = remappedCopy;
+    expected.emplace_back(false, XKB_KEY_Control_L);
+    EXPECT_EQ(strokes(alpha), expected) << describe(readKeyLog(alpha));
+
+    // The native profile of Beta: its Control+C is its own.
+    activate("Beta");
+    ASSERT_TRUE(eventually([&] { return session_->heldBackChords() < alphaChords; })) << session_->agentLog();
+    controlC(beta, 2);
+    ASSERT_TRUE(recorded(beta, plainCopy.size()));
+    EXPECT_EQ(strokes(beta), plainCopy) << describe(readKeyLog(beta));
+
+    // The kill switch chord engages the kill switch and reaches the client.
+    activate("Alpha");
+    ASSERT_TRUE(eventually([&] { return session_->heldBackChords() == alphaChords; })) << session_->agentLog();
+    auto& input = session_->x11().input();
+    input.chord({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Super_L}, XKB_KEY_Escape);
+    ASSERT_TRUE(eventually([&] { return fileContent(session_->pauseFile()) == "true"; })) << session_->agentLog();
+    ASSERT_TRUE(eventually([&] { return session_->heldBackChords() == 0; })) << session_->agentLog();
+    const auto before = readKeyLog(alpha).size();
+    controlC(alpha, 2);
+    ASSERT_TRUE(recorded(alpha, before + plainCopy.size()));
+    const auto all = strokes(alpha);
+    EXPECT_EQ(Strokes(all.end() - static_cast<long>(plainCopy.size()), all.end()), plainCopy)
+        << describe(readKeyLog(alpha));
+    EXPECT_TRUE(keysLeftDown(readKeyLog(alpha)).empty()) << describe(readKeyLog(alpha));
+    EXPECT_EQ(session_->agentLogLines(" error "), 0) << session_->agentLog();
+}
+
+TEST_F(InputAgentEndToEndTest, KeysNoRuleNamesArriveUntouchedAndInOrder)
+{
+    const auto alpha = session_->startRecorder("Alpha");
+    session_->startAgent();
+
+    std::string text;
+    const std::string alphabet = "The quick brown fox jumps over the lazy dog 0123456789 ;',./[]-= ";
+    while (text.size() < 200)
+        text += alphabet;
+    text.resize(200);
+    auto& input = session_->x11().input();
+    input.type(text);
+
+    Strokes expected;
+    const auto shift = XKB_KEY_Shift_L;
+    for (char character : text) {
+        const std::uint32_t keysym = static_cast<unsigned char>(character);
+        const bool upper = character >= 'A' && character <= 'Z';
+        const std::uint32_t key = upper ? keysym + ('a' - 'A') : keysym == ' ' ? XKB_KEY_space : keysym;
+        if (upper)
+            expected.emplace_back(true, shift);
+        expected.emplace_back(true, key);
+        expected.emplace_back(false, key);
+        if (upper)
+            expected.emplace_back(false, shift);
+    }
+    ASSERT_TRUE(recorded(alpha, expected.size())) << describe(readKeyLog(alpha));
+    EXPECT_EQ(strokes(alpha), expected);
+}
+
+TEST_F(InputAgentEndToEndTest, AnAgentStoppedMidChordLeavesNoKeyDownInTheClient)
+{
+    const auto alpha = session_->startRecorder("Alpha");
+    session_->startAgent();
+    auto& input = session_->x11().input();
+
+    input.press(XKB_KEY_Control_L);
+    input.press(XKB_KEY_c);
+    ASSERT_TRUE(recorded(alpha, remappedCopy.size())) << describe(readKeyLog(alpha));
+    input.release(XKB_KEY_c);
+    session_->agent().terminate();
+    input.release(XKB_KEY_Control_L);
+    input.sync();
+
+    ASSERT_TRUE(recorded(alpha, remappedCopy.size() + 1));
+    EXPECT_TRUE(keysLeftDown(readKeyLog(alpha)).empty()) << describe(readKeyLog(alpha));
+}
+
+TEST_F(InputAgentEndToEndTest, ACrashedAgentLeavesNoGrabBehind)
+{
+    const auto alpha = session_->startRecorder("Alpha");
+    session_->startAgent();
+    auto& input = session_->x11().input();
+
+    // Killed while the user holds Control: the chord that follows is the
+    // client's own, at once.
+    input.press(XKB_KEY_Control_L);
+    session_->agent().kill();
+    input.tap(XKB_KEY_c);
+    input.release(XKB_KEY_Control_L);
+    ASSERT_TRUE(recorded(alpha, plainCopy.size())) << describe(readKeyLog(alpha));
+    EXPECT_EQ(strokes(alpha), plainCopy) << describe(readKeyLog(alpha));
+    EXPECT_TRUE(keysLeftDown(readKeyLog(alpha)).empty());
+}
+
+} // namespace
+} // namespace tervalin::input_agent
