@@ -81,10 +81,12 @@ void X11Workspace::activeWindowChanged()
 
 std::optional<RunningApplication> X11Workspace::applicationOf(xcb_window_t window) const
 {
+    // A window that names neither its class nor its process is gone, or no
+    // application's.
     auto windowClass = properties_.windowClass(window);
-    const pid_t pid = processOf(window);
-    if (!windowClass && pid == 0)
+    if (!windowClass && !properties_.cardinal(window, "_NET_WM_PID"))
         return std::nullopt;
+    const pid_t pid = processOf(window);
     RunningApplication application;
     application.processIdentifier = pid;
     if (windowClass) {
