@@ -53,7 +53,8 @@ std::optional<std::vector<std::uint32_t>> X11Properties::values(xcb_window_t win
     if (!raw || raw->format != 32 || raw->type != connection_.atoms().get(type))
         return std::nullopt;
     std::vector<std::uint32_t> items(raw->bytes.size() / sizeof(std::uint32_t));
-    std::memcpy(items.data(), raw->bytes.data(), items.size() * sizeof(std::uint32_t));
+    if (!items.empty())
+        std::memcpy(items.data(), raw->bytes.data(), items.size() * sizeof(std::uint32_t));
     return items;
 }
 

@@ -35,7 +35,8 @@ bool X11DeviceProperties::write(xcb_input_device_id_t device, std::string_view n
                                 const X11DeviceProperty& property) const
 {
     xcb_connection_t* c = connection_.get();
-    std::vector<std::uint8_t> bytes(property.items.size() * (property.format / 8));
+    // Padded to whole 32-bit words: xcb reads the items that way.
+    std::vector<std::uint8_t> bytes((property.items.size() * (property.format / 8) + 3) / 4 * 4);
     for (std::size_t index = 0; index < property.items.size(); ++index) {
         const std::uint32_t item = property.items[index];
         switch (property.format) {
