@@ -6,6 +6,28 @@
 
 namespace platform {
 
+namespace {
+
+std::vector<bool> keysDown(xcb_connection_t* connection, xcb_input_device_id_t device)
+{
+    std::vector<bool> down(256, false);
+    auto reply = x11Reply(
+        xcb_input_query_device_state_reply(connection, xcb_input_query_device_state(connection, device), nullptr));
+    if (!reply)
+        return down;
+    for (auto it = xcb_input_query_device_state_classes_iterator(reply.get()); it.rem > 0;
+         xcb_input_input_state_next(&it)) {
+        if (it.data->class_id != XCB_INPUT_INPUT_CLASS_KEY)
+            continue;
+        const auto* keys = reinterpret_cast<const xcb_input_key_state_t*>(it.data);
+        for (std::size_t keycode = 0; keycode < 256; ++keycode)
+            down[keycode] = (keys->keys[keycode / 8] & (1u << (keycode % 8))) != 0;
+    }
+    return down;
+}
+
+} // namespace
+
 X11InputDevices X11InputDevices::query(xcb_connection_t* connection)
 {
     X11InputDevices devices;
@@ -42,6 +64,24 @@ X11InputDevices X11InputDevices::query(xcb_connection_t* connection)
             devices.physicalKeyboards.push_back(slave.id);
     }
     return devices;
+}
+
+std::vector<xcb_keycode_t> X11InputDevices::strayXTestKeys(xcb_connection_t* connection) const
+{
+    auto xtest = keysDown(connection, xtestKeyboard);
+    for (auto device : physicalKeyboards) {
+        const auto physical = keysDown(connection, device);
+        for (std::size_t keycode = 0; keycode < 256; ++keycode) {
+            if (physical[keycode])
+                xtest[keycode] = false;
+        }
+    }
+    std::vector<xcb_keycode_t> stray;
+    for (std::size_t keycode = 8; keycode < 256; ++keycode) {
+        if (xtest[keycode])
+            stray.push_back(static_cast<xcb_keycode_t>(keycode));
+    }
+    return stray;
 }
 
 } // namespace platform

@@ -23,6 +23,9 @@ struct X11InputDevices {
     // Nothing is 0 when the server answers; an empty value otherwise.
     static X11InputDevices query(xcb_connection_t* connection);
     bool isValid() const { return masterKeyboard != 0 && xtestKeyboard != 0; }
+
+    // The keys the XTest keyboard holds down that no physical keyboard holds.
+    std::vector<xcb_keycode_t> strayXTestKeys(xcb_connection_t* connection) const;
 };
 
 } // namespace platform

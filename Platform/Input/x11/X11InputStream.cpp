@@ -5,13 +5,12 @@
 #include "Platform/Input/x11/X11InputEvents.h"
 #include "Platform/Input/x11/X11KeyStrokes.h"
 #include "Platform/Input/x11/X11ModifierFlags.h"
-#include "Platform/Input/MediaKeyEvent.h"
+#include "Platform/Input/x11/X11PostedInput.h"
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11Extensions.h"
 #include "Platform/X11/X11Reply.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include <pthread.h>
 #include <xcb/xtest.h>
@@ -26,24 +25,6 @@ template <typename Event>
 const Event& as(const xcb_generic_event_t& event)
 {
     return reinterpret_cast<const Event&>(event);
-}
-
-std::vector<bool> keysDown(xcb_connection_t* connection, xcb_input_device_id_t device)
-{
-    std::vector<bool> down(256, false);
-    auto reply = x11Reply(
-        xcb_input_query_device_state_reply(connection, xcb_input_query_device_state(connection, device), nullptr));
-    if (!reply)
-        return down;
-    for (auto it = xcb_input_query_device_state_classes_iterator(reply.get()); it.rem > 0;
-         xcb_input_input_state_next(&it)) {
-        if (it.data->class_id != XCB_INPUT_INPUT_CLASS_KEY)
-            continue;
-        const auto* keys = reinterpret_cast<const xcb_input_key_state_t*>(it.data);
-        for (std::size_t keycode = 0; keycode < 256; ++keycode)
-            down[keycode] = (keys->keys[keycode / 8] & (1u << (keycode % 8))) != 0;
-    }
-    return down;
 }
 
 } // namespace
@@ -127,20 +108,9 @@ void X11InputStream::selectEvents()
 // posted press of it.
 void X11InputStream::releaseStrayXTestKeys()
 {
-    xcb_connection_t* c = connection_->get();
-    auto xtest = keysDown(c, devices_.xtestKeyboard);
-    for (auto device : devices_.physicalKeyboards) {
-        const auto physical = keysDown(c, device);
-        for (std::size_t keycode = 0; keycode < 256; ++keycode) {
-            if (physical[keycode])
-                xtest[keycode] = false;
-        }
-    }
     std::vector<X11KeyStroke> releases;
-    for (std::size_t keycode = 8; keycode < 256; ++keycode) {
-        if (xtest[keycode])
-            releases.push_back({static_cast<xcb_keycode_t>(keycode), false});
-    }
+    for (auto keycode : devices_.strayXTestKeys(connection_->get()))
+        releases.push_back({keycode, false});
     if (releases.empty())
         return;
     std::lock_guard lock(mutex_);
@@ -529,72 +499,17 @@ std::uint64_t X11InputStream::modifierFlags() const
     return flagsForX11Modifiers(keyboard_->modifiers());
 }
 
-void X11InputStream::fakeLocked(std::uint8_t type, std::uint8_t detail, InputPoint location)
-{
-    xcb_test_fake_input(connection_->get(), type, detail, XCB_CURRENT_TIME,
-                        type == XCB_MOTION_NOTIFY ? connection_->root() : xcb_window_t{XCB_WINDOW_NONE},
-                        static_cast<std::int16_t>(location.x), static_cast<std::int16_t>(location.y), 0);
-}
-
 void X11InputStream::post(const InputEvent& event)
 {
     std::lock_guard lock(mutex_);
-    const auto virtualKey = static_cast<std::uint16_t>(event.integerValueField(InputEventField::keyboardEventKeycode));
-    const InputPoint at = event.location();
-    switch (event.type()) {
-    case InputEventType::keyDown:
-        if (auto key = keymap_->keycode(virtualKey)) {
-            const auto chord = keyDownStrokes(*key, event.flags(), keyboard_->heldModifiers(), *keymap_);
-            sendStrokesLocked(chord.strokes);
-            repressed_.insert(repressed_.end(), chord.repressed.begin(), chord.repressed.end());
-        }
-        break;
-    case InputEventType::keyUp:
-        if (auto key = keymap_->keycode(virtualKey))
-            sendStrokesLocked({{*key, false}});
-        break;
-    case InputEventType::systemDefined:
-        if (auto media = MediaKeyEvent::decode(event)) {
-            if (auto key = keymap_->keycodeForMediaKey(media->keyType))
-                sendStrokesLocked({{*key, media->isKeyDown()}});
-        }
-        break;
-    case InputEventType::leftMouseDown:
-    case InputEventType::rightMouseDown:
-    case InputEventType::otherMouseDown:
-    case InputEventType::leftMouseUp:
-    case InputEventType::rightMouseUp:
-    case InputEventType::otherMouseUp: {
-        const auto type = event.type();
-        const bool down = type == InputEventType::leftMouseDown || type == InputEventType::rightMouseDown ||
-            type == InputEventType::otherMouseDown;
-        const std::uint8_t button = type == InputEventType::leftMouseDown || type == InputEventType::leftMouseUp ? 1
-            : type == InputEventType::rightMouseDown || type == InputEventType::rightMouseUp                    ? 3
-                                                                                                                : 2;
-        fakeLocked(XCB_MOTION_NOTIFY, 0, at);
-        fakeLocked(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button, at);
-        break;
-    }
-    case InputEventType::mouseMoved:
-    case InputEventType::leftMouseDragged:
-    case InputEventType::rightMouseDragged:
-    case InputEventType::otherMouseDragged: fakeLocked(XCB_MOTION_NOTIFY, 0, at); break;
-    case InputEventType::scrollWheel: {
-        // Whole lines, as wheel clicks: 4 up, 5 down, 6 left, 7 right.
-        const auto vertical = event.integerValueField(InputEventField::scrollWheelEventDeltaAxis1);
-        const auto horizontal = event.integerValueField(InputEventField::scrollWheelEventDeltaAxis2);
-        auto clicks = [&](std::int64_t lines, std::uint8_t positive, std::uint8_t negative) {
-            const std::uint8_t button = lines > 0 ? positive : negative;
-            for (std::int64_t i = 0; i < std::min<std::int64_t>(std::abs(lines), 100); ++i) {
-                fakeLocked(XCB_BUTTON_PRESS, button, at);
-                fakeLocked(XCB_BUTTON_RELEASE, button, at);
-            }
-        };
-        clicks(vertical, 4, 5);
-        clicks(horizontal, 6, 7);
-        break;
-    }
-    default: break;
+    const auto inputs = fakeInputsFor(event, *keymap_, keyboard_->heldModifiers(), repressed_);
+    const auto now = Clock::now();
+    for (const auto& input : inputs) {
+        if (input.type == XCB_KEY_PRESS || input.type == XCB_KEY_RELEASE)
+            posted_.expect(input.detail, input.type == XCB_KEY_PRESS, now);
+        xcb_test_fake_input(connection_->get(), input.type, input.detail, XCB_CURRENT_TIME,
+                            input.type == XCB_MOTION_NOTIFY ? connection_->root() : xcb_window_t{XCB_WINDOW_NONE},
+                            static_cast<std::int16_t>(input.at.x), static_cast<std::int16_t>(input.at.y), 0);
     }
     connection_->flush();
 }

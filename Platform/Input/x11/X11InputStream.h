@@ -105,7 +105,6 @@ private:
     void dispatchLocked(std::shared_ptr<X11GrabTicket> ticket);
     void allowLocked(std::uint8_t mode);
     void sendStrokesLocked(const std::vector<X11KeyStroke>& strokes);
-    void fakeLocked(std::uint8_t type, std::uint8_t detail, InputPoint location);
     std::shared_ptr<X11EventTap> activeTapLocked() const;
     std::vector<std::shared_ptr<X11EventTap>> tapsLocked() const;
 

@@ -5,6 +5,7 @@
 #include "Platform/Input/x11/X11KeyStrokes.h"
 #include "Platform/Input/x11/X11Keymap.h"
 #include "Platform/Input/x11/X11ModifierFlags.h"
+#include "Platform/Input/x11/X11PostedInput.h"
 #include "Platform/Input/x11/X11PostedKeys.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,34 @@ TEST(X11KeyStrokesTest, ARewriteLetsGoOfWhatTheChordDoesNotUseAndPressesItAgain)
     const auto paste = keyDownStrokes(55, InputEventFlags::command, control, *keymap);
     EXPECT_EQ(paste.strokes,
               (std::vector<X11KeyStroke>{{37, false}, {133, true}, {55, true}, {133, false}, {37, true}}));
+}
+
+TEST(X11PostedInputTest, PostedEventsBecomeTheXTestInputsAUserWouldGive)
+{
+    auto keymap = usKeymap();
+    ASSERT_TRUE(keymap);
+    std::vector<xcb_keycode_t> repressed;
+    const std::vector<X11HeldModifier> shift{{50, X11ModifierRole::shift}};
+    auto down = InputEvent::keyboard(8, true, InputEventFlags::command);
+    EXPECT_EQ(fakeInputsFor(down, *keymap, shift, repressed),
+              (std::vector<X11FakeInput>{{XCB_KEY_RELEASE, 50, {}},
+                                         {XCB_KEY_PRESS, 133, {}},
+                                         {XCB_KEY_PRESS, 54, {}},
+                                         {XCB_KEY_RELEASE, 133, {}},
+                                         {XCB_KEY_PRESS, 50, {}}}));
+    EXPECT_EQ(repressed, std::vector<xcb_keycode_t>{50});
+
+    auto click = InputEvent::mouse(InputEventType::rightMouseUp, {10, 20});
+    EXPECT_EQ(fakeInputsFor(click, *keymap, {}, repressed),
+              (std::vector<X11FakeInput>{{XCB_MOTION_NOTIFY, 0, {10, 20}}, {XCB_BUTTON_RELEASE, 3, {10, 20}}}));
+    InputEvent scroll = InputEvent::mouse(InputEventType::scrollWheel, {1, 1});
+    scroll.setIntegerValueField(InputEventField::scrollWheelEventDeltaAxis1, -2);
+    EXPECT_EQ(fakeInputsFor(scroll, *keymap, {}, repressed),
+              (std::vector<X11FakeInput>{{XCB_BUTTON_PRESS, 5, {1, 1}},
+                                         {XCB_BUTTON_RELEASE, 5, {1, 1}},
+                                         {XCB_BUTTON_PRESS, 5, {1, 1}},
+                                         {XCB_BUTTON_RELEASE, 5, {1, 1}}}));
+    EXPECT_TRUE(fakeInputsFor(InputEvent::keyboard(52, true), *keymap, {}, repressed).empty()) << "no such key";
 }
 
 TEST(X11PostedKeysTest, OursAreClaimedOnceAndForgottenAfterTheLimit)
