@@ -7,9 +7,9 @@ namespace tervalin::app::testing {
 
 using vantrel::core::VantrelWindowRecord;
 
-TaskbarWorld::TaskbarWorld(std::shared_ptr<vantrel::ipc::AgentCommanding> otherAgent)
+TaskbarWorld::TaskbarWorld(const AgentMaker& makeAgent)
     : agent(std::make_shared<ScriptedWindowAgent>(app.scheduler.mainQueue())),
-      connection(otherAgent ? std::move(otherAgent) : agent), model(app.makeModel())
+      connection(makeAgent ? makeAgent(app) : agent), model(app.makeModel())
 {
     TaskbarServices services{
         .scheduler = app.scheduler,

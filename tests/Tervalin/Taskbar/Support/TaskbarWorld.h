@@ -27,8 +27,10 @@ namespace tervalin::app::testing {
 // manager and pointer. Records the sounds, file-manager restarts and
 // chooser requests the taskbar makes.
 struct TaskbarWorld {
-    // With no agent given, the scripted one answers.
-    explicit TaskbarWorld(std::shared_ptr<vantrel::ipc::AgentCommanding> otherAgent = nullptr);
+    // Makes the window agent the model talks to, in the application's world;
+    // with none, the scripted one answers.
+    using AgentMaker = std::function<std::shared_ptr<vantrel::ipc::AgentCommanding>(AppWorld&)>;
+    explicit TaskbarWorld(const AgentMaker& makeAgent = {});
     ~TaskbarWorld();
 
     AppWorld app;
