@@ -35,15 +35,39 @@ std::string taskbarGroupKey(const VantrelWindowRecord& window)
 std::vector<TaskbarWindowGroup> groupTaskbarWindows(const std::vector<VantrelWindowRecord>& windows,
                                                     const std::vector<std::string>& pinned)
 {
+    // Two passes, so that every group's list is allocated once: the strip
+    // reads the groups every second.
     std::vector<TaskbarWindowGroup> groups;
-    std::unordered_map<std::string, std::size_t> groupIndex;
-    for (const VantrelWindowRecord& window : windows) {
-        std::string key = taskbarGroupKey(window);
-        const auto [found, isNew] = groupIndex.try_emplace(key, groups.size());
-        if (isNew)
-            groups.push_back({std::move(key), window.bundleID, window.appName, {}});
-        groups[found->second].windows.push_back(window);
+    groups.reserve(windows.size());
+    std::vector<std::size_t> groupOf(windows.size());
+    std::vector<std::size_t> sizes;
+    // Keys view the groups' ids, which stay put: the list never grows past
+    // its reservation.
+    std::unordered_map<std::string_view, std::size_t> groupIndex;
+    groupIndex.reserve(windows.size());
+    for (std::size_t index = 0; index < windows.size(); ++index) {
+        const VantrelWindowRecord& window = windows[index];
+        std::string pidKey;
+        std::string_view key;
+        if (window.bundleID) {
+            key = *window.bundleID;
+        } else {
+            pidKey = taskbarGroupKey(window);
+            key = pidKey;
+        }
+        auto found = groupIndex.find(key);
+        if (found == groupIndex.end()) {
+            groups.push_back({std::string(key), window.bundleID, window.appName, {}});
+            sizes.push_back(0);
+            found = groupIndex.emplace(groups.back().id, groups.size() - 1).first;
+        }
+        groupOf[index] = found->second;
+        ++sizes[found->second];
     }
+    for (std::size_t group = 0; group < groups.size(); ++group)
+        groups[group].windows.reserve(sizes[group]);
+    for (std::size_t index = 0; index < windows.size(); ++index)
+        groups[groupOf[index]].windows.push_back(windows[index]);
 
     std::unordered_map<std::string_view, std::size_t> pinPosition;
     const std::vector<std::string> uniquePins = vantrel::core::stableUniqueIDs(pinned);
