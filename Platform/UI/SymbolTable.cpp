@@ -88,6 +88,9 @@ constexpr SymbolEntry table[] = {
     {"arrow.down.right.and.arrow.up.left", {"view-restore-symbolic", nullptr}, nullptr},
     {"arrow.up.backward.and.arrow.down.forward", {"view-fullscreen-symbolic", nullptr}, nullptr},
     {"externaldrive.connected.to.line.below", {"drive-harddisk-symbolic", nullptr}, nullptr},
+    {"plus.rectangle.on.rectangle", {"window-new-symbolic", "list-add-symbolic"}, &plus},
+    {"rectangle.stack", {"focus-windows-symbolic", "view-paged-symbolic"}, nullptr},
+    {"chevron.right.square", {"go-next-symbolic", nullptr}, &chevronRight},
 };
 
 } // namespace
