@@ -83,6 +83,8 @@ public:
     vantrel::permissions::PermissionMonitor& permissions() { return *permissions_; }
     bool configPersistenceAllowed() const { return configPersistenceAllowed_; }
     bool didStartEngine() const { return didStartEngine_; }
+    // The line to the window agent, which the taskbar's requests share.
+    AgentConnection& windowAgentClient() { return *windowAgentClient_; }
 
     // --- Configuration lifecycle.
     // Permission polling, the runtime-pause observer and, when onboarding is

@@ -44,9 +44,9 @@ TEST_F(TaskbarWindowListTest, OneRequestIsOutWhileTheAgentIsSlowAndTheDeadlineDr
     world.advance(1.9);
     world.list().refreshWindows();
     EXPECT_EQ(world.agent->windowListRequests, 2);
-    EXPECT_EQ(world.connection.invalidations, 0);
+    EXPECT_EQ(world.connection->invalidations, 0);
     world.advance(0.1);
-    EXPECT_EQ(world.connection.invalidations, 1) << "2.0 s without an answer drops the connection";
+    EXPECT_EQ(world.connection->invalidations, 1) << "2.0 s without an answer drops the connection";
     world.list().refreshWindows();
     EXPECT_EQ(world.agent->windowListRequests, 3) << "and the next request may start at once";
     EXPECT_EQ(world.model->currentWindows.get(), mail) << "the list stays as it was";
@@ -58,7 +58,7 @@ TEST_F(TaskbarWindowListTest, AnAnswerAfterTheDeadlineIsDropped)
     world.agent->replyDelay = platform::seconds(3.0);
     world.list().refreshWindows();
     world.advance(2.0);
-    EXPECT_EQ(world.connection.invalidations, 1);
+    EXPECT_EQ(world.connection->invalidations, 1);
     world.advance(1.0);
     EXPECT_TRUE(world.model->currentWindows.get().empty());
     EXPECT_FALSE(world.list().didInitialWindowRefresh());

@@ -8,12 +8,24 @@ namespace tervalin::app::testing {
 using vantrel::core::VantrelWindowRecord;
 
 TaskbarWorld::TaskbarWorld(const AgentMaker& makeAgent)
-    : agent(std::make_shared<ScriptedWindowAgent>(app.scheduler.mainQueue())),
-      connection(makeAgent ? makeAgent(app) : agent), model(app.makeModel())
+    : agent(std::make_shared<ScriptedWindowAgent>(app.scheduler.mainQueue()))
 {
+    std::shared_ptr<vantrel::ipc::AgentCommanding> windowAgent = makeAgent ? makeAgent(app) : agent;
+    AppBackends backends = app.backends();
+    backends.agentConnections = [this, windowAgent, inputAgent = backends.agentConnections](
+                                    std::string_view service) -> std::unique_ptr<AgentConnection> {
+        if (service != windowAgentEntry.machServiceName)
+            return inputAgent(service);
+        auto line = std::make_unique<CountingConnection>(windowAgent);
+        connection = line.get();
+        return line;
+    };
+    model = std::make_unique<VantrelSettingsModel>(
+        std::make_shared<vantrel::core::FileConfigStore>(app.configURL, app.files), std::move(backends));
+
     TaskbarServices services{
         .scheduler = app.scheduler,
-        .windowAgent = connection,
+        .windowAgent = model->windowAgentClient(),
         .applications = applications,
         .fileManager = app.files,
         .pasteboard = pasteboard,

@@ -35,7 +35,8 @@ struct TaskbarWorld {
 
     AppWorld app;
     std::shared_ptr<ScriptedWindowAgent> agent;
-    CountingConnection connection;
+    // The settings model's line to the window agent, which the taskbar uses.
+    CountingConnection* connection = nullptr;
     platform::SimApplicationLookup applications;
     platform::SimPasteboard pasteboard;
     platform::SimFileReveal fileReveal;
