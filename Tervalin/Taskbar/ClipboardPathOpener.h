@@ -10,7 +10,8 @@ namespace tervalin::app {
 
 class VantrelSettingsModel;
 
-// The text the user reads when a copied path cannot be shown.
+// The text the user reads when a copied path cannot be shown. The path in it
+// stays on one line, in the order it was written.
 std::string clipboardPathErrorMessage(const std::exception& error);
 
 // Open Clipboard Path of the file manager's taskbar item: the copied file or
