@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPalette>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 
 namespace platform {
@@ -62,7 +63,13 @@ QtStatusItem::~QtStatusItem() { tray_->hide(); }
 void QtStatusItem::setImage(const StatusItemImage& image)
 {
     QIcon icon;
-    if (!image.file.empty())
+    if (!image.encoded.empty()) {
+        QPixmap picture;
+        if (picture.loadFromData(reinterpret_cast<const uchar*>(image.encoded.data()),
+                                 static_cast<uint>(image.encoded.size())))
+            icon = QIcon(picture);
+    }
+    if (icon.isNull() && !image.file.empty())
         icon = QIcon(QString::fromStdString(image.file.string()));
     if (icon.isNull() && !image.symbolName.empty())
         icon = QIcon(statusSymbolPixmap(image.symbolName, iconSize, trayColor()));

@@ -29,11 +29,13 @@ struct ScreenRect {
     friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
-// What an item shows: a system symbol, an image file, or a text title (the
-// clock). The last one set wins.
+// What an item shows: a system symbol, an image file, a picture drawn by
+// the application, or a text title (the clock). The last one set wins.
 struct StatusItemImage {
     std::string symbolName{};
     std::filesystem::path file{};
+    // An encoded picture (PNG) in memory; it comes first when set.
+    std::string encoded{};
     // Tinted to the bar's own colours, as symbols are; false keeps an
     // image's colours.
     bool isTemplate = true;

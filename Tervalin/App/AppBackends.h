@@ -15,6 +15,11 @@
 #include <memory>
 #include <string>
 
+namespace platform {
+class SoundPlayer;
+class SystemSettings;
+} // namespace platform
+
 namespace tervalin::app {
 
 // In-process notification posted on the main thread as the application is
@@ -44,6 +49,11 @@ struct AppBackends {
     // For diagnostics: the operating system and the processor architecture.
     std::string operatingSystemVersion;
     std::string processorArchitecture;
+    // The feedback sounds, and the desktop's own settings that the user
+    // switches through the application (dark appearance, the file manager's
+    // display); none: the process has no such service.
+    platform::SoundPlayer* sounds = nullptr;
+    platform::SystemSettings* systemSettings = nullptr;
 };
 
 // What the model asks of subsystems that are built elsewhere. Each is

@@ -3,6 +3,7 @@
 #include "Tervalin/App/AgentConnection.h"
 #include "Tervalin/App/AgentTable.h"
 #include "Tervalin/App/AppBackends.h"
+#include "Tervalin/App/FeedbackSound.h"
 #include "Tervalin/App/SettingsSection.h"
 
 #include "Platform/Foundation/Observation/Published.h"
@@ -10,6 +11,7 @@
 #include "Platform/Foundation/Subscription.h"
 #include "VantrelCore/Config/VantrelConfig.h"
 #include "VantrelCore/Geometry/TaskbarAppCommand.h"
+#include "VantrelCore/Geometry/TaskbarWindowRequests.h"
 #include "VantrelCore/Geometry/WindowRecord.h"
 #include "VantrelCore/Notifications/DarwinNotificationObserver.h"
 #include "VantrelCore/Runtime/ReplyDeadline.h"
@@ -115,6 +117,19 @@ public:
     // `done` runs on the main queue once everything has ended.
     void stopAndUnregisterAgents(std::function<void()> done = {});
 
+    // --- Feedback sounds and the desktop's own settings.
+    // Plays the sound set's sound for `sound`; silent while a required gate
+    // (the sounds switched on, Windows mode on) is closed.
+    void playFeedbackSound(FeedbackSound sound, bool requireSoundsEnabled = true, bool requireWindowsMode = true);
+    // Each switches the desktop's own setting on the utility queue; a failure
+    // lands in lastError, a success leaves it alone.
+    void toggleDarkMode();
+    void setFinderShowsAllExtensions(bool shows);
+    void setFinderShowsHiddenFiles(bool shows);
+    // Restarts the file manager; 0.3 s later the window agent minimises
+    // again the windows the request names, when it names any.
+    void restartFinderAndReminimize(vantrel::core::ReminimizeWindowsRequest request);
+
     // --- Diagnostics and local data.
     // Writes the diagnostics record to the file the user chose.
     void exportDiagnostics(std::filesystem::path destination);
@@ -135,6 +150,7 @@ private:
     void kickstartAgent(std::string_view label);
     void handlePointerDevicesReply(std::optional<std::string> data);
     void finishLocalDataReset(std::optional<std::string> failure);
+    void runSystemSwitch(std::function<void(platform::SystemSettings&)> change);
 
     AppBackends backends_;
     FeatureHooks hooks_;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/SystemSettings/SystemSettings.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tervalin::app {
+
+// The dock's automatic hiding, switched on while the taskbar strip replaces
+// the dock: hidden means auto-hidden with a reveal delay so long that the
+// dock never slides in. Before its first change it keeps the user's own
+// values in the application's defaults, and it only ever puts those back:
+// showing the dock, restoring it at the end, and, when an earlier run ended
+// while it had the dock hidden, at the next launch. A value the user changed
+// meanwhile is theirs and stays.
+//
+// Every desktop setting is read and written on the controller's own serial
+// queue, never on the caller's thread (restoreDock waits for it).
+class DockAutohideController {
+public:
+    static constexpr double hiddenRevealDelay = 1000;
+    // Where the user's own values are kept while the dock is hidden.
+    static constexpr std::string_view originalsKey = "tervalin.dockOriginals";
+
+    // Repairs the dock at once (on the queue) when the defaults still hold
+    // the user's values of an earlier run. `report` hears, on the main
+    // queue, the first time the dock's settings turn out not to be there.
+    DockAutohideController(platform::SystemSettings& settings, platform::Defaults& defaults,
+                           platform::Scheduler& scheduler, std::function<void(std::string)> report = {});
+
+    // Hides the dock when both are true, shows it otherwise.
+    void setHidden(bool active, bool hideDock);
+    // Puts the user's own values back and waits until they are.
+    void restoreDock();
+    platform::Queue& queue() { return *queue_; }
+
+private:
+    struct Originals {
+        bool autohides = false;
+        std::optional<double> revealDelay;
+    };
+
+    void apply(bool hidden);
+    void restoreOriginals(bool logFailures);
+    std::optional<Originals> storedOriginals() const;
+    bool storeOriginals(const Originals& originals);
+    // False, with the failure logged, when the change was not made.
+    bool changed(const platform::SystemSettingOutcome& outcome, bool logFailures);
+    bool available();
+
+    platform::SystemSettings& settings_;
+    platform::Defaults& defaults_;
+    std::shared_ptr<platform::Queue> mainQueue_;
+    std::shared_ptr<platform::Queue> queue_;
+    std::function<void(std::string)> report_;
+    // Only on the queue.
+    bool reportedUnavailable_ = false;
+};
+
+} // namespace tervalin::app

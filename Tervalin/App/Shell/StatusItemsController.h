@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Tervalin/App/Shell/ShellFeatures.h"
+#include "Tervalin/App/Shell/ShellHosts.h"
+
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Foundation/Subscription.h"
+#include "Platform/UI/AlertPresenter.h"
+#include "Platform/UI/ApplicationPresence.h"
+#include "Platform/UI/Menu.h"
+#include "Platform/UI/StatusBar.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace tervalin::app {
+
+class VantrelRuntime;
+
+// The application's presence on the desktop: the main menu, the tray item
+// with its popover, the tray clock, the screenshot item with its menu, and
+// the actions they send. Main thread only.
+class StatusItemsController {
+public:
+    static constexpr platform::Duration clockInterval = platform::seconds(30.0);
+    static constexpr double popoverWidth = 380;
+    static constexpr double flyoutHeight = 740;
+    // A click on the tray item within this time after a click elsewhere
+    // closed the popover is the same click: it does not open it again.
+    static constexpr std::chrono::milliseconds dismissalEcho{300};
+    static constexpr platform::Duration captureDelay = platform::seconds(0.15);
+
+    struct Dependencies {
+        platform::Scheduler& scheduler;
+        platform::StatusBar& statusBar;
+        platform::ApplicationPresence& presence;
+        platform::AlertPresenter& alerts;
+        const ShellScreens& screens;
+        TrayPopover& trayPopover;
+        // The runtime, made on first use.
+        std::function<VantrelRuntime&()> runtime;
+        std::function<void()> checkForUpdates;
+        // Ends the application.
+        std::function<void()> terminate;
+        ShellFeatures features;
+        // The application's icon as the tray shows it.
+        platform::StatusItemImage trayIcon;
+    };
+
+    explicit StatusItemsController(Dependencies dependencies);
+    ~StatusItemsController();
+
+    // The installers, in the launch sequence's order.
+    void buildMainMenu();
+    void installTrayStatusItem();
+    void installScreenshotStatusItem();
+
+    // Closes the tray popover when it is shown.
+    void closeTrayPopover();
+    // While set, the items sit behind the menu-bar divider, off the screen.
+    void setItemsTuckedAway(bool tucked);
+
+    // --- Actions.
+    void openSettings();
+    void openScreenshotSettings();
+    void openLauncher();
+    void quit();
+    void showKeyboardShortcuts();
+    void toggleTrayPopover(const platform::StatusItem& sender);
+    void handleScreenshotItemClick(const platform::StatusItemClick& click);
+    void captureRegion();
+
+    // The menus as they are built now.
+    std::vector<platform::Menu> mainMenus();
+    platform::Menu trayItemMenu();
+    platform::Menu screenshotMenu();
+
+    platform::StatusItem* trayItem() const { return statusItem_.get(); }
+    platform::StatusItem* trayClockItem() const { return trayClockStatusItem_.get(); }
+    platform::StatusItem* screenshotItem() const { return screenshotStatusItem_.get(); }
+
+private:
+    void configureTrayClockItem();
+    void updateTrayClockTitle();
+    void updateVisibility();
+    void handleTrayClick(const platform::StatusItem& sender, const platform::StatusItemClick& click);
+    // Starts the runtime, then runs the feature, or logs that there is none.
+    void startFeature(const std::function<void()>& feature, std::string_view name);
+    platform::MenuItem featureItem(std::string title, const std::function<void()>& feature, std::string symbol,
+                                   bool enabled = true);
+    template <typename F>
+    std::function<void()> weakly(F work);
+
+    Dependencies d_;
+    std::unique_ptr<platform::StatusItem> statusItem_;
+    std::unique_ptr<platform::StatusItem> trayClockStatusItem_;
+    std::unique_ptr<platform::StatusItem> screenshotStatusItem_;
+    platform::Subscription statusConfigurationObserver_;
+    platform::Subscription trayClockTimer_;
+    bool tuckedAway_ = false;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>();
+};
+
+} // namespace tervalin::app

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Tervalin/App/Shell/DesktopIconsController.h"
+#include "Tervalin/App/Shell/DockAutohideController.h"
+#include "Tervalin/App/Shell/MenuBarHidingController.h"
+#include "Tervalin/App/Shell/ShellFeatures.h"
+#include "Tervalin/App/Shell/ShellHosts.h"
+#include "Tervalin/App/Shell/StatusItemsController.h"
+#include "Tervalin/App/Shell/UpdateController.h"
+
+#include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/Foundation/Observation/NotificationCenter.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/SystemSettings/SystemSettings.h"
+#include "Platform/UI/AlertPresenter.h"
+#include "Platform/UI/ApplicationPresence.h"
+#include "Platform/UI/StatusBar.h"
+#include "Platform/Updater/Updater.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace tervalin::app {
+
+class VantrelRuntime;
+
+// The in-process notification of a click on an empty part of the taskbar.
+inline constexpr std::string_view taskbarBlankClickedNotification = "com.caldremon.tervalin.taskbarBlankClicked";
+
+// The application's delegate: the launch sequence that makes and starts the
+// long-lived pieces in a fixed order, once per process; reopening; and what
+// happens as the application ends. Main thread only.
+class VantrelApp {
+public:
+    struct Services {
+        platform::Scheduler& scheduler;
+        platform::ApplicationPresence& presence;
+        platform::StatusBar& statusBar;
+        platform::AlertPresenter& alerts;
+        platform::Updater& updater;
+        platform::SystemSettings& systemSettings;
+        platform::Defaults& defaults;
+        platform::NotificationCenter& notificationCenter;
+        const ShellScreens& screens;
+        TrayPopover& trayPopover;
+        DesktopIconsTogglePanel& desktopIconsToggle;
+        MenuBarHidingHint& menuBarHint;
+        // The runtime; the first call makes it, with the settings model and
+        // the loaded configuration.
+        std::function<VantrelRuntime&()> runtime;
+        // Ends the application; it calls applicationWillTerminate() on its
+        // way out.
+        std::function<void()> terminate;
+        ShellFeatures features;
+        platform::StatusItemImage trayIcon;
+        platform::StatusItemImage dividerImage;
+    };
+
+    explicit VantrelApp(Services services);
+    ~VantrelApp();
+    VantrelApp(const VantrelApp&) = delete;
+    VantrelApp& operator=(const VantrelApp&) = delete;
+
+    // Queues the launch sequence on the main queue, so that it runs once the
+    // event loop runs.
+    void scheduleLaunch();
+    // The application object's own notice that launching finished; the
+    // sequence runs at most once, whichever of the two comes first.
+    void applicationDidFinishLaunching() { finishLaunching(); }
+    void finishLaunching();
+    bool didCompleteLaunch() const { return didCompleteLaunch_; }
+
+    // The application was started again while it runs: the settings window.
+    bool applicationShouldHandleReopen();
+    // Closing its last window never ends the application.
+    static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
+    // Tells the model to write what is pending, then gives the dock back
+    // when the application may have changed it.
+    void applicationWillTerminate();
+
+    StatusItemsController& statusItems() { return *statusItems_; }
+    DesktopIconsController& desktopIcons() { return *desktopIcons_; }
+    MenuBarHidingController& menuBarHiding() { return *menuBarHiding_; }
+    // The dock switch, made by the launch sequence.
+    DockAutohideController* dock() { return dock_.get(); }
+    UpdateController* updates() { return updates_.get(); }
+
+private:
+    Services s_;
+    bool didCompleteLaunch_ = false;
+    std::unique_ptr<StatusItemsController> statusItems_;
+    std::unique_ptr<DesktopIconsController> desktopIcons_;
+    std::unique_ptr<MenuBarHidingController> menuBarHiding_;
+    std::unique_ptr<DockAutohideController> dock_;
+    std::unique_ptr<UpdateController> updates_;
+    platform::Subscription pauseStateObserver_;
+    platform::Subscription taskbarBlankClickObserver_;
+    platform::Subscription dividerObserver_;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>();
+};
+
+} // namespace tervalin::app

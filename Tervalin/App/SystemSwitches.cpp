@@ -1,0 +1,37 @@
+#include "Tervalin/App/SystemSwitches.h"
+
+#include "Platform/SystemSettings/SystemSettings.h"
+
+namespace tervalin::app {
+
+namespace {
+
+template <typename T>
+T valueOrThrow(const platform::SystemSettingResult<T>& result)
+{
+    if (!result)
+        throw SystemSwitchError(result.error().message);
+    return result.value();
+}
+
+} // namespace
+
+void toggleDarkAppearance(platform::SystemSettings& settings)
+{
+    const bool dark = valueOrThrow(settings.darkAppearance());
+    valueOrThrow(settings.setDarkAppearance(!dark));
+}
+
+void setFinderShowsAllExtensions(platform::SystemSettings& settings, bool shows)
+{
+    valueOrThrow(settings.setFileManagerShowsAllExtensions(shows));
+    valueOrThrow(settings.restartFileManager());
+}
+
+void setFinderShowsHiddenFiles(platform::SystemSettings& settings, bool shows)
+{
+    valueOrThrow(settings.setFileManagerShowsHiddenFiles(shows));
+    valueOrThrow(settings.restartFileManager());
+}
+
+} // namespace tervalin::app
