@@ -59,6 +59,12 @@ void SimAgentService::currentPointerDevicesData(vantrel::ipc::DataReply reply)
     answer(std::move(reply), pointerDevicesData, std::optional<std::string>());
 }
 
+void SimAgentService::reminimizeWindowsData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply)
+{
+    reminimizeRequests.push_back(std::move(data));
+    answer(std::move(reply), true, false);
+}
+
 SimAgents::SimAgents(std::shared_ptr<platform::Queue> replies)
     : input(std::make_shared<SimAgentService>(launch, inputAgentEntry, replies)),
       window(std::make_shared<SimAgentService>(launch, windowAgentEntry, replies))

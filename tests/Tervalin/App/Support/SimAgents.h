@@ -32,6 +32,7 @@ public:
 
     std::vector<std::string> appliedConfigs;
     std::vector<bool> killSwitchStates;
+    std::vector<std::string> reminimizeRequests;
     int healthRequests = 0;
 
     void ping(vantrel::ipc::TextReply reply) override;
@@ -39,6 +40,7 @@ public:
     void applyConfigData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
     void setRuntimeKillSwitchEngaged(bool engaged, vantrel::ipc::BoolReply reply) override;
     void currentPointerDevicesData(vantrel::ipc::DataReply reply) override;
+    void reminimizeWindowsData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
 
 private:
     bool answering() const;

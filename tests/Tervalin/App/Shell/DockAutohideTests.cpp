@@ -1,0 +1,138 @@
+#include "ShellWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace tervalin::app {
+namespace {
+
+using platform::SimSystemSettings;
+using Calls = std::vector<std::string>;
+
+class DockAutohideTest : public ::testing::Test {
+protected:
+    std::unique_ptr<DockAutohideController> makeController()
+    {
+        auto made = std::make_unique<DockAutohideController>(world.systemSettings, *world.app.defaults,
+                                                             world.app.scheduler,
+                                                             [this](std::string text) { reports.push_back(text); });
+        world.app.scheduler.runUntilIdle();
+        return made;
+    }
+    void setUserValues(bool autohides, std::optional<double> delay)
+    {
+        SimSystemSettings::Values values;
+        values.dockAutohides = autohides;
+        values.dockRevealDelay = delay;
+        world.systemSettings.setValues(values);
+    }
+    Calls changesOnly() const
+    {
+        Calls changes;
+        for (const std::string& call : world.systemSettings.calls())
+            if (!call.starts_with("read"))
+                changes.push_back(call);
+        return changes;
+    }
+
+    testing::ShellWorld world;
+    std::vector<std::string> reports;
+};
+
+TEST_F(DockAutohideTest, HidingWritesAutohideAndTheLongDelayOnceAndHidingAgainChangesNothing)
+{
+    auto dock = makeController();
+    dock->setHidden(true, true);
+    world.app.scheduler.runUntilIdle();
+    EXPECT_EQ(changesOnly(), (Calls{"set dockAutohides true", "set dockRevealDelay 1000", "restart dock"}));
+
+    world.systemSettings.clearCalls();
+    dock->setHidden(true, true);
+    world.app.scheduler.runUntilIdle();
+    EXPECT_TRUE(changesOnly().empty());
+}
+
+TEST_F(DockAutohideTest, HidingADockTheUserAutoHidesWritesOnlyTheDelayAndShowingGivesBackTheirOwnValues)
+{
+    setUserValues(true, 0.5);
+    auto dock = makeController();
+    dock->setHidden(true, true);
+    world.app.scheduler.runUntilIdle();
+    EXPECT_EQ(changesOnly(), (Calls{"set dockRevealDelay 1000", "restart dock"}));
+
+    world.systemSettings.clearCalls();
+    dock->setHidden(true, false);
+    world.app.scheduler.runUntilIdle();
+    EXPECT_EQ(world.systemSettings.values().dockAutohides, true) << "the user's own auto-hide stays on";
+    EXPECT_EQ(world.systemSettings.values().dockRevealDelay, 0.5);
+    EXPECT_EQ(changesOnly(), (Calls{"set dockRevealDelay 0.5", "restart dock"}));
+}
+
+TEST_F(DockAutohideTest, ShowingOrRestoringADockTheApplicationNeverHidLeavesTheUsersSettingsAlone)
+{
+    setUserValues(true, std::nullopt);
+    auto dock = makeController();
+    dock->setHidden(false, false);
+    dock->restoreDock();
+    world.app.scheduler.runUntilIdle();
+    EXPECT_TRUE(changesOnly().empty());
+    EXPECT_TRUE(world.systemSettings.values().dockAutohides);
+}
+
+TEST_F(DockAutohideTest, AnEndWhileHiddenIsRepairedAtTheNextLaunchWithTheUsersValues)
+{
+    setUserValues(false, std::nullopt);
+    {
+        auto dock = makeController();
+        dock->setHidden(true, true);
+        world.app.scheduler.runUntilIdle();
+        // The process ends here without restoring anything.
+    }
+    ASSERT_TRUE(world.systemSettings.values().dockAutohides);
+    ASSERT_TRUE(world.app.defaults->value(DockAutohideController::originalsKey).has_value());
+
+    auto afterCrash = makeController();
+    EXPECT_EQ(world.systemSettings.values(), SimSystemSettings::Values{}) << "the user's dock again";
+    EXPECT_FALSE(world.app.defaults->value(DockAutohideController::originalsKey).has_value());
+
+    world.systemSettings.clearCalls();
+    auto third = makeController();
+    EXPECT_TRUE(changesOnly().empty()) << "repaired once";
+}
+
+TEST_F(DockAutohideTest, AValueTheUserChangedWhileHiddenIsTheirsAndStays)
+{
+    auto dock = makeController();
+    dock->setHidden(true, true);
+    world.app.scheduler.runUntilIdle();
+    SimSystemSettings::Values changed = world.systemSettings.values();
+    changed.dockRevealDelay = 2.0;
+    world.systemSettings.setValues(changed);
+
+    dock->restoreDock();
+    EXPECT_FALSE(world.systemSettings.values().dockAutohides);
+    EXPECT_EQ(world.systemSettings.values().dockRevealDelay, 2.0);
+}
+
+TEST_F(DockAutohideTest, ADesktopWithoutTheSettingIsReportedOnceAndNothingIsWritten)
+{
+    world.systemSettings.setAvailable(platform::SystemSetting::dockAutohides, false);
+    auto dock = makeController();
+    for (int i = 0; i < 3; ++i)
+        dock->setHidden(true, true);
+    world.app.scheduler.runUntilIdle();
+    EXPECT_TRUE(changesOnly().empty());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("not available on this desktop"), std::string::npos);
+}
+
+TEST_F(DockAutohideTest, NothingIsChangedWhenTheUsersValuesCannotBeKept)
+{
+    auto dock = makeController();
+    world.app.files->failWrites = true;
+    dock->setHidden(true, true);
+    world.app.scheduler.runUntilIdle();
+    EXPECT_TRUE(changesOnly().empty());
+}
+
+} // namespace
+} // namespace tervalin::app
