@@ -94,7 +94,7 @@ void DesktopIconsController::updateToggleButton()
         return;
     }
     toggleModel_.hidden.set(boolDefault(hiddenKey));
-    panel_.show();
+    panel_.show(toggleModel_);
 }
 
 } // namespace tervalin::app

@@ -13,13 +13,6 @@
 
 namespace tervalin::app {
 
-// What the floating toggle shows and does.
-struct DesktopIconsToggleModel {
-    // The icons are hidden now: the toggle offers to show them.
-    platform::Published<bool> hidden{true};
-    std::function<void()> onTap;
-};
-
 // Hiding the icons on the desktop, with a small floating toggle while the
 // feature is on. The state lives in the application's defaults, so it holds
 // across launches; the desktop's settings are changed on the controller's

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/Observation/Published.h"
 #include "Platform/UI/StatusBar.h"
 
 #include <chrono>
@@ -66,13 +67,20 @@ public:
     virtual void close() = 0;
 };
 
+// What the floating desktop-icons toggle shows and does.
+struct DesktopIconsToggleModel {
+    // The icons are hidden now: the toggle offers to show them.
+    platform::Published<bool> hidden{true};
+    std::function<void()> onTap;
+};
+
 // The small floating panel of the desktop-icons switch, bound to its model.
 class DesktopIconsTogglePanel {
 public:
     virtual ~DesktopIconsTogglePanel() = default;
     // Makes the panel on first use and puts it on screen; later calls only
     // keep it there.
-    virtual void show() = 0;
+    virtual void show(DesktopIconsToggleModel& model) = 0;
     virtual void orderOutAndDrop() = 0;
 };
 

@@ -62,7 +62,7 @@ public:
 
 class RecordingTogglePanel final : public DesktopIconsTogglePanel {
 public:
-    void show() override { shown = true; }
+    void show(DesktopIconsToggleModel&) override { shown = true; }
     void orderOutAndDrop() override { shown = false; }
     bool shown = false;
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tervalin::app {
+
+// The pictures the application draws itself.
+
+// The application's icon: the bundle's Resources/AppIcon.icns when it
+// loads, else the icon theme's "AppIcon", the application's window icon,
+// the theme's generic application icon, or an empty image.
+QImage applicationIcon(const std::optional<std::filesystem::path>& bundleRoot);
+
+// The icon drawn into a square of `pixels` for the tray, keeping its
+// colours; PNG bytes.
+std::string trayIconPng(const QImage& icon, int pixels);
+
+// The divider's mark: a thin upright bar on an 8 by 16 grid in the tray's
+// text colour; PNG bytes at `scale` pixels per point.
+std::string dividerMarkPng(int scale, const QColor& color);
+
+// The task manager's icon, 64 by 64 points: a dark rounded square with four
+// coloured bars above a baseline.
+QImage taskManagerIconImage(qreal devicePixelRatio = 1.0);
+
+} // namespace tervalin::app
