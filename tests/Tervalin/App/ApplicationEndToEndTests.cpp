@@ -1,0 +1,135 @@
+#include "Support/AppInstallation.h"
+#include "X11Session.h"
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+namespace tervalin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tervalin::testing::eventually;
+using tervalin::testing::X11Session;
+
+// Every window below `parent`, depth first.
+std::vector<xcb_window_t> descendants(xcb_connection_t* connection, xcb_window_t parent)
+{
+    std::vector<xcb_window_t> found;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
+    if (tree == nullptr)
+        return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const std::vector<xcb_window_t> direct(children, children + xcb_query_tree_children_length(tree));
+    free(tree);
+    for (const xcb_window_t child : direct) {
+        found.push_back(child);
+        const auto below = descendants(connection, child);
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+}
+
+bool isViewable(xcb_connection_t* connection, xcb_window_t window)
+{
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(attributes);
+    return viewable;
+}
+
+// The real application on a real X server with openbox and a system tray
+// (trayer), in a temporary bundle and home.
+class ApplicationEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        session = std::make_unique<X11Session>();
+        session->startClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                              "32", "--SetDockType", "true"});
+        tray = session->waitForClient("Trayer");
+        ASSERT_TRUE(tray.has_value()) << session->logs();
+        installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
+            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM, fs::path(TERVALIN_BUNDLE_DIR)
+                                                                          / "Contents/Library/LaunchAgents"});
+    }
+
+    // The application's windows that the tray has embedded.
+    std::vector<xcb_window_t> trayIcons() const
+    {
+        std::vector<xcb_window_t> icons;
+        for (const xcb_window_t window : descendants(session->connection()->get(), *tray)) {
+            const auto windowClass = session->state().windowClass(window);
+            if (windowClass && windowClass->className == "Tervalin")
+                icons.push_back(window);
+        }
+        return icons;
+    }
+
+    std::optional<xcb_window_t> viewableWindowTitled(const std::string& title) const
+    {
+        xcb_connection_t* connection = session->connection()->get();
+        for (const xcb_window_t window : descendants(connection, session->connection()->root())) {
+            if (session->state().title(window) == title && isViewable(connection, window))
+                return window;
+        }
+        return std::nullopt;
+    }
+
+    void clickWindow(xcb_window_t window)
+    {
+        xcb_connection_t* connection = session->connection()->get();
+        xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, window, session->connection()->root(), 0, 0), nullptr);
+        ASSERT_NE(place, nullptr);
+        const auto size = session->state().geometry(window);
+        ASSERT_TRUE(size.has_value());
+        session->input().movePointer(place->dst_x + static_cast<int>(size->width) / 2,
+                                     place->dst_y + static_cast<int>(size->height) / 2);
+        free(place);
+        session->input().click(1);
+        session->input().sync();
+    }
+
+    std::unique_ptr<X11Session> session;
+    std::optional<xcb_window_t> tray;
+    std::unique_ptr<testing::AppInstallation> installation;
+};
+
+TEST_F(ApplicationEndToEndTest, TheStatusItemsSitInTheTrayAndAClickOnTheTrayItemOpensItsPopover)
+{
+    auto& application = installation->startApplication(session->environment());
+    // The tray item, the clock and the screenshot item.
+    ASSERT_TRUE(eventually([&] { return trayIcons().size() == 3; }, 20s))
+        << trayIcons().size() << " icons\n" << session->logs();
+    EXPECT_FALSE(viewableWindowTitled("Tervalin Tray").has_value());
+
+    // The tray item was made first.
+    const auto icons = trayIcons();
+    clickWindow(*std::min_element(icons.begin(), icons.end()));
+    EXPECT_TRUE(eventually([&] { return viewableWindowTitled("Tervalin Tray").has_value(); }, 10s))
+        << "the popover did not open\n" << session->logs();
+    EXPECT_TRUE(viewableWindowTitled("Tervalin").has_value()) << "the settings window shows at launch";
+    static_cast<void>(application);
+}
+
+TEST_F(ApplicationEndToEndTest, TheApplicationStartsBothAgentsThroughTheBuiltInLauncherAndHearsTheirHealth)
+{
+    auto& application = installation->startApplication(session->environment());
+    EXPECT_TRUE(testing::waitForAgentHealth(application, "input-agent", 30s));
+    EXPECT_TRUE(testing::waitForAgentHealth(application, "window-agent", 30s));
+    const fs::path autostart = installation->bundle().root() / "config" / "autostart";
+    EXPECT_TRUE(fs::exists(autostart / "com.caldremon.tervalin.input-agent.desktop"));
+    EXPECT_TRUE(fs::exists(autostart / "com.caldremon.tervalin.window-agent.desktop"));
+}
+
+} // namespace
+} // namespace tervalin::app

@@ -1,0 +1,80 @@
+#include "AppInstallation.h"
+
+#include "Tervalin/App/AgentTable.h"
+
+#include "Platform/Launch/linux/ProgramProcesses.h"
+#include "VantrelCore/Config/ConfigCoding.h"
+#include "VantrelIPC/ServiceNames.h"
+
+#include <csignal>
+#include <fstream>
+
+#include <sys/stat.h>
+
+namespace tervalin::app::testing {
+
+namespace fs = std::filesystem;
+
+AppInstallation::AppInstallation(const Programs& programs)
+{
+    bundle_.install(programs.application, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
+    bundle_.install(programs.inputAgent, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
+    bundle_.install(programs.windowAgent, std::string(vantrel::ipc::VantrelPeerIdentifier::windowAgent));
+    const fs::path descriptions = bundle_.bundleRoot() / "Contents/Library/LaunchAgents";
+    fs::create_directories(descriptions);
+    for (const fs::path& folder : {descriptions.parent_path(), descriptions})
+        ::chmod(folder.c_str(), 0755);
+    for (const AgentEntry& agent : agentTable)
+        fs::copy_file(programs.launchAgentDescriptions / agent.descriptionName, descriptions / agent.descriptionName);
+
+    // Where the application looks for it inside the temporary home.
+    const fs::path folder = fs::path(environment({}).at("XDG_DATA_HOME")) / "K3T8W2R6VM.com.caldremon.tervalin"
+                          / "Application Support" / "Tervalin";
+    fs::create_directories(folder);
+    vantrel::core::VantrelConfig config;
+    config.onboarding.completed = true;
+    std::ofstream(folder / "config.json") << vantrel::core::encodeConfig(config.normalized());
+}
+
+AppInstallation::~AppInstallation()
+{
+    stopApplication();
+    endAgents();
+}
+
+fs::path AppInstallation::applicationPath() const { return bundle_.bundleRoot() / "Contents/MacOS/Tervalin"; }
+
+std::map<std::string, std::string> AppInstallation::environment(const std::map<std::string, std::string>& extra) const
+{
+    std::map<std::string, std::string> merged = bundle_.environment();
+    for (const auto& [name, value] : extra)
+        merged[name] = value;
+    return merged;
+}
+
+vantrel::ipc::testing::ChildProcess& AppInstallation::startApplication(const std::map<std::string, std::string>& extra)
+{
+    application_ = std::make_unique<vantrel::ipc::testing::ChildProcess>(applicationPath(),
+                                                                         std::vector<std::string>{}, environment(extra));
+    return *application_;
+}
+
+void AppInstallation::stopApplication() { application_.reset(); }
+
+void AppInstallation::endAgents() const
+{
+    for (const AgentEntry& agent : agentTable) {
+        const fs::path program = bundle_.bundleRoot() / "Contents/Library/LoginItems" / agent.appName
+                               / "Contents/MacOS" / agent.executableName;
+        for (const pid_t pid : platform::processesRunningProgram(program))
+            ::kill(pid, SIGKILL);
+    }
+}
+
+bool waitForAgentHealth(vantrel::ipc::testing::ChildProcess& application, const std::string& key,
+                        std::chrono::milliseconds limit)
+{
+    return application.waitForErrorLine("Agent health record: " + key + " process", limit);
+}
+
+} // namespace tervalin::app::testing

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Support/ChildProcess.h"
+#include "Support/TestBundle.h"
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tervalin::app::testing {
+
+// The built application and both agents installed in a temporary bundle
+// and home, with a configuration whose onboarding is completed, so that
+// the application starts its engine and with it the agents. Whatever runs
+// an agent program of the bundle is ended when it goes.
+class AppInstallation {
+public:
+    // The programs to install.
+    struct Programs {
+        std::filesystem::path application;
+        std::filesystem::path inputAgent;
+        std::filesystem::path windowAgent;
+        std::filesystem::path launchAgentDescriptions;
+    };
+
+    explicit AppInstallation(const Programs& programs);
+    ~AppInstallation();
+    AppInstallation(const AppInstallation&) = delete;
+    AppInstallation& operator=(const AppInstallation&) = delete;
+
+    const vantrel::ipc::testing::TestBundle& bundle() const { return bundle_; }
+    std::filesystem::path applicationPath() const;
+    // The bundle's environment (HOME, XDG_*) with `extra` over it.
+    std::map<std::string, std::string> environment(const std::map<std::string, std::string>& extra) const;
+
+    // Starts the application; it lives as long as the installation or until
+    // stopped.
+    vantrel::ipc::testing::ChildProcess& startApplication(const std::map<std::string, std::string>& extra);
+    void stopApplication();
+    // Ends every process of an agent program of this bundle.
+    void endAgents() const;
+
+private:
+    vantrel::ipc::testing::TestBundle bundle_;
+    std::unique_ptr<vantrel::ipc::testing::ChildProcess> application_;
+};
+
+// Whether the application's log says that the agent of `key` answered a
+// health probe; waits up to `limit`.
+bool waitForAgentHealth(vantrel::ipc::testing::ChildProcess& application, const std::string& key,
+                        std::chrono::milliseconds limit);
+
+} // namespace tervalin::app::testing
