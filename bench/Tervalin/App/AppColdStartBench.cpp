@@ -33,7 +33,7 @@ void ColdStartToBothAgentsAnswering(benchmark::State& state)
     tervalin::testing::X11Session session;
     session.startClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
                          "--SetDockType", "true"});
-    if (!session.waitForClient("Trayer")) {
+    if (!session.waitForClient("trayer")) {
         state.SkipWithError("the tray did not start");
         return;
     }

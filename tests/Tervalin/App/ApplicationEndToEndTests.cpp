@@ -55,7 +55,7 @@ protected:
         session = std::make_unique<X11Session>();
         session->startClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
                               "32", "--SetDockType", "true"});
-        tray = session->waitForClient("Trayer");
+        tray = session->waitForClient("trayer");
         ASSERT_TRUE(tray.has_value()) << session->logs();
         installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
             APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM, fs::path(TERVALIN_BUNDLE_DIR)
@@ -99,6 +99,14 @@ protected:
         session->input().sync();
     }
 
+    static std::string applicationLog(vantrel::ipc::testing::ChildProcess& application)
+    {
+        std::string text = "--- application\n";
+        for (const std::string& line : application.errorLines())
+            text += line + "\n";
+        return text;
+    }
+
     std::unique_ptr<X11Session> session;
     std::optional<xcb_window_t> tray;
     std::unique_ptr<testing::AppInstallation> installation;
@@ -116,9 +124,8 @@ TEST_F(ApplicationEndToEndTest, TheStatusItemsSitInTheTrayAndAClickOnTheTrayItem
     const auto icons = trayIcons();
     clickWindow(*std::min_element(icons.begin(), icons.end()));
     EXPECT_TRUE(eventually([&] { return viewableWindowTitled("Tervalin Tray").has_value(); }, 10s))
-        << "the popover did not open\n" << session->logs();
+        << "the popover did not open\n" << session->logs() << applicationLog(application);
     EXPECT_TRUE(viewableWindowTitled("Tervalin").has_value()) << "the settings window shows at launch";
-    static_cast<void>(application);
 }
 
 TEST_F(ApplicationEndToEndTest, TheApplicationStartsBothAgentsThroughTheBuiltInLauncherAndHearsTheirHealth)
