@@ -1,0 +1,127 @@
+#include "Support/AppWorld.h"
+
+#include "Tervalin/App/Views/AgentHealthView.h"
+#include "Tervalin/App/Views/DesktopIconsToggleView.h"
+#include "Tervalin/App/Views/SettingsWindow.h"
+#include "Tervalin/App/Views/ShellArtwork.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tervalin::app {
+namespace {
+
+using testing::AppWorld;
+
+TEST(ShellArtwork, TheTaskManagerIconHasItsCardItsFourBarsAndItsBaseline)
+{
+    const QImage icon = taskManagerIconImage();
+    ASSERT_EQ(icon.size(), QSize(64, 64));
+    EXPECT_EQ(icon.pixelColor(1, 1).alpha(), 0) << "outside the rounded card";
+    // Bars stand on y = 16 (from the bottom): sample each one's middle.
+    const std::vector<std::pair<int, QColor>> bars{{15, QColor::fromRgbF(0.2f, 0.72f, 0.46f)},
+                                                   {26, QColor::fromRgbF(0.45f, 0.74f, 0.32f)},
+                                                   {37, QColor::fromRgbF(0.95f, 0.7f, 0.2f)},
+                                                   {48, QColor::fromRgbF(0.93f, 0.42f, 0.3f)}};
+    for (const auto& [x, colour] : bars) {
+        const QColor drawn = icon.pixelColor(x, 64 - 20);
+        EXPECT_NEAR(drawn.redF(), colour.redF(), 0.02) << x;
+        EXPECT_NEAR(drawn.greenF(), colour.greenF(), 0.02) << x;
+    }
+    EXPECT_FALSE(icon.pixelColor(15, 64 - 40).green() > 150) << "the first bar is only 14 high";
+    EXPECT_GT(icon.pixelColor(48, 64 - 50).red(), 200) << "the last bar is 38 high";
+    EXPECT_GT(icon.pixelColor(32, 64 - 14).lightness(), 100) << "the light baseline";
+}
+
+TEST(ShellArtwork, TheTrayIconAndTheDividerAreDrawnToTheirSizes)
+{
+    QImage source(10, 10, QImage::Format_ARGB32);
+    source.fill(Qt::red);
+    const std::string tray = trayIconPng(source, 64);
+    QImage decoded = QImage::fromData(reinterpret_cast<const uchar*>(tray.data()), static_cast<int>(tray.size()));
+    ASSERT_EQ(decoded.size(), QSize(64, 64));
+    EXPECT_EQ(decoded.pixelColor(32, 32), QColor(Qt::red)) << "it keeps its colours";
+
+    const std::string divider = dividerMarkPng(2, Qt::white);
+    decoded = QImage::fromData(reinterpret_cast<const uchar*>(divider.data()), static_cast<int>(divider.size()));
+    ASSERT_EQ(decoded.size(), QSize(16, 32));
+    EXPECT_EQ(decoded.pixelColor(8, 16).alpha(), 255) << "the bar at x 3.25 to 4.75";
+    EXPECT_EQ(decoded.pixelColor(2, 16).alpha(), 0);
+}
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    AppWorld world;
+    std::unique_ptr<VantrelSettingsModel> model = world.makeModel();
+    std::vector<std::pair<std::string, bool>> tokens;
+    SettingsWindow window{[this](std::string_view token, bool visible) { tokens.emplace_back(token, visible); }};
+};
+
+TEST_F(SettingsWindowTest, IsMadeOnceAtItsSizeListsTheSectionsAndOnlyHidesWhenClosed)
+{
+    EXPECT_FALSE(window.orderFrontExistingWindow()) << "none yet";
+    model->selectedSection.set(SettingsSection::taskbarDock);
+    window.present(*model);
+    EXPECT_EQ(window.size(), QSize(1120, 720));
+    EXPECT_EQ(window.minimumSize(), QSize(860, 560));
+    EXPECT_EQ(window.windowTitle(), "Tervalin");
+    ASSERT_EQ(window.sidebar().count(), 13);
+    EXPECT_EQ(window.sidebar().item(0)->text(), "Dashboard");
+    EXPECT_EQ(window.sidebar().currentItem()->text(), "Taskbar Dock");
+    EXPECT_TRUE(window.isVisible());
+
+    window.sidebar().setCurrentRow(3);
+    EXPECT_EQ(model->selectedSection.get(), SettingsSection::altTab);
+
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.orderFrontExistingWindow()) << "kept, shown again";
+    EXPECT_EQ(tokens, (std::vector<std::pair<std::string, bool>>{{"settings", true}, {"settings", false},
+                                                                 {"settings", true}}));
+}
+
+TEST_F(SettingsWindowTest, TheDashboardShowsEachAgentsRecordOrItsProblem)
+{
+    AgentHealthView view(*model);
+    EXPECT_EQ(view.lineFor("input-agent"), "Input Helper: waiting for an answer");
+    vantrel::ipc::VantrelAgentHealth record;
+    record.agentID = "input-agent";
+    record.protocolVersion = 5;
+    record.appVersion = "1.0.0";
+    record.build = "1.0.0";
+    record.processID = 4242;
+    record.uptimeSeconds = 12.7;
+    model->agentHealth.set({{"input-agent", record}});
+    EXPECT_EQ(view.lineFor("input-agent"),
+              "Input Helper: running, process 4242, version 1.0.0 (1.0.0), protocol 5, up 12 s");
+    model->agentHealthErrors.set({{"window-agent", "Helper response timed out"}});
+    EXPECT_EQ(view.lineFor("window-agent"), "Window Helper: Helper response timed out");
+    EXPECT_EQ(world.logLines("Agent health record: input-agent process 4242").size(), 1u);
+}
+
+TEST(DesktopIconsToggleViewTest, FollowsItsModelAndTapsThroughIt)
+{
+    DesktopIconsToggleModel model;
+    int taps = 0;
+    model.onTap = [&] { ++taps; };
+    DesktopIconsToggleView view;
+    view.show(model);
+    ASSERT_NE(view.button(), nullptr);
+    EXPECT_EQ(view.button()->text(), "Show desktop icons");
+    model.hidden.set(false);
+    EXPECT_EQ(view.button()->text(), "Hide desktop icons");
+    view.button()->click();
+    EXPECT_EQ(taps, 1);
+    view.orderOutAndDrop();
+    EXPECT_EQ(view.panel(), nullptr);
+}
+
+} // namespace
+} // namespace tervalin::app
