@@ -28,6 +28,7 @@
 #include "Platform/UI/UpdateNoticeWindow.h"
 #include "Platform/Updater/linux/PackageManagedUpdater.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
+#include "VantrelDesign/VantrelToggleStyle.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelIPC/VantrelCodeSigning.h"
@@ -79,6 +80,8 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     QApplication::setApplicationName(QStringLiteral("Tervalin"));
     QApplication::setQuitOnLastWindowClosed(VantrelApp::applicationShouldTerminateAfterLastWindowClosed());
     platform::useDesktopIconTheme();
+    // Every check box of the application is a toggle in the design's style.
+    QApplication::setStyle(new vantrel::design::VantrelToggleStyle);
     platform::QtScheduler scheduler;
 
     std::thread([&scheduler, stopSet] {
