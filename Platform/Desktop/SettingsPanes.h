@@ -5,7 +5,9 @@
 namespace platform {
 
 // The panes of the desktop's settings program that the application opens.
-enum class SettingsPane { display, bluetooth, focus, sound };
+// `accessibilityDisplay` is the display part of the accessibility settings
+// (contrast, reduced motion), not a privacy pane.
+enum class SettingsPane { display, bluetooth, focus, sound, accessibilityDisplay };
 
 // Opens the desktop's settings program at a pane. Returns at once; the
 // program runs on by itself. Main thread or any other.

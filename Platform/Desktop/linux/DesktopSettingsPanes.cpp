@@ -11,15 +11,17 @@ namespace {
 struct DesktopProgram {
     std::string_view desktop;               // as XDG_CURRENT_DESKTOP names it
     std::array<std::string_view, 2> names;  // the program's names, first found wins
-    std::array<std::string_view, 4> panels; // display, bluetooth, focus, sound
+    std::array<std::string_view, 5> panels; // display, bluetooth, focus, sound, accessibilityDisplay
 };
 
 // Do Not Disturb, the counterpart of Focus, lives with the notifications.
 constexpr std::array programs{
-    DesktopProgram{"GNOME", {"gnome-control-center", ""}, {"display", "bluetooth", "notifications", "sound"}},
+    DesktopProgram{"GNOME",
+                   {"gnome-control-center", ""},
+                   {"display", "bluetooth", "notifications", "sound", "universal-access"}},
     DesktopProgram{"KDE",
                    {"systemsettings", "systemsettings5"},
-                   {"kcm_kscreen", "kcm_bluetooth", "kcm_notifications", "kcm_pulseaudio"}},
+                   {"kcm_kscreen", "kcm_bluetooth", "kcm_notifications", "kcm_pulseaudio", "kcm_access"}},
 };
 
 std::size_t panelIndex(SettingsPane pane)
@@ -33,6 +35,8 @@ std::size_t panelIndex(SettingsPane pane)
         return 2;
     case SettingsPane::sound:
         return 3;
+    case SettingsPane::accessibilityDisplay:
+        return 4;
     }
     return 0;
 }
@@ -55,6 +59,8 @@ std::string_view DesktopSettingsPanes::paneName(SettingsPane pane)
         return "Focus";
     case SettingsPane::sound:
         return "Sound";
+    case SettingsPane::accessibilityDisplay:
+        return "Accessibility";
     }
     return "These";
 }

@@ -30,7 +30,7 @@ public:
 
     // The program and arguments for `pane` on this desktop, if there is one.
     static std::optional<ProcessSpec> programFor(SettingsPane pane, const Environment& environment);
-    // "Display", "Bluetooth", "Focus", "Sound".
+    // "Display", "Bluetooth", "Focus", "Sound", "Accessibility".
     static std::string_view paneName(SettingsPane pane);
 
 private:
