@@ -3,6 +3,7 @@
 #include "Tervalin/App/AgentConnection.h"
 #include "Tervalin/App/AppBundle.h"
 
+#include "Platform/Desktop/SettingsPanes.h"
 #include "Platform/Foundation/Defaults/Defaults.h"
 #include "Platform/Foundation/Files/FileManager.h"
 #include "Platform/Foundation/Observation/NotificationCenter.h"
@@ -25,6 +26,9 @@ namespace tervalin::app {
 // In-process notification posted on the main thread as the application is
 // about to end; whatever must reach the disk is written before it returns.
 inline constexpr std::string_view applicationWillTerminateNotification = "applicationWillTerminate";
+// In-process notification posted on the main thread each time the
+// application becomes the active one (the user comes back to it).
+inline constexpr std::string_view applicationDidBecomeActiveNotification = "applicationDidBecomeActive";
 
 // The platform services the application's model runs on, chosen once when
 // the process starts or by a test. They outlive the model.
@@ -54,6 +58,8 @@ struct AppBackends {
     // display); none: the process has no such service.
     platform::SoundPlayer* sounds = nullptr;
     platform::SystemSettings* systemSettings = nullptr;
+    // The desktop's settings program at a pane; none: the process has none.
+    platform::SettingsPanes* settingsPanes = nullptr;
 };
 
 // What the model asks of subsystems that are built elsewhere. Each is

@@ -4,7 +4,6 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 
 #include "VantrelCore/Config/PointerDevices.h"
-#include "VantrelCore/Input/PointerDeviceLists.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include "Platform/Json/JsonParser.h"
@@ -92,12 +91,7 @@ void VantrelSettingsModel::handlePointerDevicesReply(std::optional<std::string> 
         lastError.set(std::string(error.what()));
         return;
     }
-    vantrel::core::VantrelConfig changed = config.get();
-    vantrel::core::PointerConfig merged = vantrel::core::pointerConfigMergingKnownDevices(devices, changed.pointer);
-    if (merged.knownDevices == changed.pointer.knownDevices)
-        return;
-    changed.pointer = std::move(merged);
-    updateConfig(std::move(changed));
+    mergeKnownPointerDevices(devices);
 }
 
 void VantrelSettingsModel::resumeRuntime()

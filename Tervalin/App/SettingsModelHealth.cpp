@@ -40,9 +40,17 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
         agentHealth.set(std::move(records));
         errors.insert_or_assign(key, "Not connected");
         agentHealthErrors.set(std::move(errors));
+        acceptedHealth_.erase(key);
         refreshLaunchAgentApproval();
         return;
     }
+
+    // An agent of another protocol may mean something else by its fields:
+    // its record is shown, but nothing is decided by it.
+    if (record->isCompatibleWithCurrentApp())
+        acceptedHealth_.insert_or_assign(key, *record);
+    else
+        acceptedHealth_.erase(key);
 
     auto records = agentHealth.get();
     records.insert_or_assign(key, *record);
@@ -78,6 +86,7 @@ void VantrelSettingsModel::expireAgentHealthProbe(const std::string& key, const 
     auto errors = agentHealthErrors.get();
     errors.insert_or_assign(key, "Helper response timed out");
     agentHealthErrors.set(std::move(errors));
+    acceptedHealth_.erase(key);
     connection(key).invalidate();
 }
 

@@ -114,6 +114,7 @@ void VantrelSettingsModel::resetLocalData()
     diagnosticsExportURL.set(std::nullopt);
     taskbarAppMenuActions.set({});
     agentHealth.set({});
+    acceptedHealth_.clear();
     agentHealthErrors.set({});
     launchAgentApprovalRequired.set(false);
 

@@ -3,8 +3,11 @@
 #include "Tervalin/App/AgentConnection.h"
 #include "Tervalin/App/AgentTable.h"
 #include "Tervalin/App/AppBackends.h"
+#include "Tervalin/App/ApplicationChooser.h"
 #include "Tervalin/App/FeedbackSound.h"
+#include "Tervalin/App/HotKeyCombo.h"
 #include "Tervalin/App/SettingsSection.h"
+#include "Tervalin/Capture/CaptureControllers.h"
 
 #include "Platform/Foundation/Observation/Published.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
@@ -17,8 +20,11 @@
 #include "VantrelCore/Runtime/ReplyDeadline.h"
 #include "VantrelCore/Store/ConfigStore.h"
 #include "VantrelIPC/VantrelAgentHealth.h"
+#include "VantrelPermissions/PermissionGrantStatus.h"
 #include "VantrelPermissions/PermissionMonitor.h"
+#include "VantrelPermissions/VantrelPermission.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -57,6 +63,14 @@ public:
     static constexpr platform::Duration reprobeAfterRevival = platform::seconds(1.5);
     static constexpr int maximumRevivals = 5;
     static constexpr platform::Duration permissionPollInterval = platform::seconds(1.0);
+    static constexpr std::array<platform::Duration, 2> permissionRequestRepeats{platform::seconds(0.6),
+                                                                          platform::seconds(1.6)};
+    static constexpr platform::Duration guidedPaneDelay = platform::seconds(0.5);
+    static constexpr platform::Duration guidedScreenRecordingPaneDelay = platform::seconds(1.2);
+    static constexpr platform::Duration screenRecordingGrantCheckDelay = platform::seconds(12.0);
+    static constexpr platform::Duration reprobeAfterGrantCheck = platform::seconds(1.2);
+    static constexpr int maximumScreenRecordingRestarts = 3;
+    static constexpr platform::Duration altTabTryDuration = platform::seconds(2.5);
 
     // Loads the configuration before it returns; never fails. Installs the
     // flush of a pending save at termination at once, so that a change made
@@ -81,12 +95,20 @@ public:
     platform::Published<bool> runtimePaused{false};
     platform::Published<std::optional<SettingsSection>> selectedSection{SettingsSection::dashboard};
     platform::Published<std::vector<std::string>> taskbarItemOrder;
+    // The last capture, which "reopen the last screenshot" opens in the
+    // editor, and the history entry the editor's save updates.
+    CaptureImage lastScreenshotImage;
+    std::optional<std::string> activeHistoryEntryID;
 
     vantrel::permissions::PermissionMonitor& permissions() { return *permissions_; }
     bool configPersistenceAllowed() const { return configPersistenceAllowed_; }
     bool didStartEngine() const { return didStartEngine_; }
-    // The line to the window agent, which the taskbar's requests share.
+    // The model's lines to the agents: the taskbar's and the coordinator's
+    // requests share them.
     AgentConnection& windowAgentClient() { return *windowAgentClient_; }
+    AgentConnection& inputAgentClient() { return *inputAgentClient_; }
+    // Expires with the model: work that must not outlive it holds this.
+    std::weak_ptr<const void> lifetimeToken() const { return lifetime_; }
 
     // --- Configuration lifecycle.
     // Permission polling, the runtime-pause observer and, when onboarding is
@@ -130,6 +152,74 @@ public:
     // again the windows the request names, when it names any.
     void restartFinderAndReminimize(vantrel::core::ReminimizeWindowsRequest request);
 
+    // --- The two master switches (SettingsModelModes.cpp).
+    // Off: only the flag. On: the recommended settings the first time, else
+    // only the flag; the paused runtime resumes and the engine starts.
+    void setWindowsMode(bool on);
+    // The dashboard comes next and the engine starts once onboarding is
+    // completed.
+    void setOnboardingCompleted(bool completed);
+
+    // --- The settings panels' operations. Each changes one setting of a copy
+    // of `config` and hands the copy to updateConfig(); a refused value
+    // leaves the configuration as it was.
+    // Pointer class defaults and single devices (SettingsModelPointer.cpp).
+    // Speed and sensitivity are clamped to 0.25...4.0.
+    void setDefaultScrollDirection(vantrel::core::ScrollDirection direction, vantrel::core::DeviceClass deviceClass);
+    void setDefaultScrollSpeed(double speed, vantrel::core::DeviceClass deviceClass);
+    void setDefaultSteppedScrolling(bool stepped, vantrel::core::DeviceClass deviceClass);
+    void setDefaultFlatPointer(bool flat, vantrel::core::DeviceClass deviceClass);
+    void setDefaultSensitivity(double sensitivity, vantrel::core::DeviceClass deviceClass);
+    void setScrollDirection(vantrel::core::ScrollDirection direction, const vantrel::core::PointerDeviceSignature& device);
+    void setScrollSpeed(double speed, const vantrel::core::PointerDeviceSignature& device);
+    void setSteppedScrolling(bool stepped, const vantrel::core::PointerDeviceSignature& device);
+    void setFlatPointer(bool flat, const vantrel::core::PointerDeviceSignature& device);
+    void setSensitivity(double sensitivity, const vantrel::core::PointerDeviceSignature& device);
+    // The connected devices join the known ones; no update when the known
+    // list stays the same.
+    void mergeKnownPointerDevices(const std::vector<vantrel::core::PointerDeviceRecord>& connected);
+    // Keyboard (SettingsModelKeyboard.cpp).
+    void setAppKeyboardPolicy(vantrel::core::AppKeyboardPolicy policy, const std::string& bundleID);
+    void setGlobalChord(vantrel::core::KeyboardChordID chord, bool enabled);
+    // Makes the application's profile custom.
+    void setAppChord(vantrel::core::KeyboardChordID chord, bool enabled, const std::string& bundleID);
+    // False, with the reasons in lastError, when the chord is refused.
+    bool setKillSwitch(const vantrel::core::KeyboardHotKey& hotKey);
+    // An existing profile stays as it is; the configuration is saved either
+    // way.
+    void addAppException(const std::string& bundleID, vantrel::core::AppKeyboardPolicy policy);
+    // Asks the user for an application through `chooser` and adds it as a
+    // native exception; a cancelled or unusable choice adds nothing.
+    void addKeyboardException(ApplicationChooser& chooser);
+    // Tray and clipboard (SettingsModelTrayClipboard.cpp).
+    void setTrayTile(vantrel::core::TrayTileID tile, bool enabled);
+    // Mirrors the clipboard history's own switch and shortcut into the
+    // configuration that the input agent reads; nothing when they match.
+    void applyClipboardSettings(bool enabled, const HotKeyCombo& hotKey);
+
+    // --- Permissions (SettingsModelPermissions.cpp). The agents' accepted
+    // health records first, the permission monitor where they say nothing.
+    vantrel::permissions::PermissionGrantStatus permissionStatus(vantrel::permissions::VantrelPermission permission) const;
+    bool agentReportsPermission(vantrel::permissions::VantrelPermission permission) const;
+    // Asks the responsible agents, now and twice more.
+    void requestPermission(vantrel::permissions::VantrelPermission permission);
+    // The request, then the permission's settings pane while it is missing.
+    void requestPermissionAndGuide(vantrel::permissions::VantrelPermission permission);
+    void startScreenRecordingGrantWatch();
+    void stopScreenRecordingGrantWatch();
+    void checkScreenRecordingGrant();
+    bool isWatchingScreenRecordingGrant() const { return screenRecordingGrantWatchObserver_.isActive(); }
+    int screenRecordingGrantWatchAttempts() const { return screenRecordingGrantWatchAttempts_; }
+    // Where the input agent application is, for adding it by hand.
+    std::string inputAgentAppURL() const;
+    // The accessibility settings' display pane; where the desktop has none,
+    // lastError says so.
+    void openAccessibilitySettings();
+
+    // --- Alt-Tab (SettingsModelAltTab.cpp): shows the window agent's
+    // switcher and cancels it 2.5 s later, never switching.
+    void tryAltTabSwitcher();
+
     // --- Diagnostics and local data.
     // Writes the diagnostics record to the file the user chose.
     void exportDiagnostics(std::filesystem::path destination);
@@ -151,6 +241,15 @@ private:
     void handlePointerDevicesReply(std::optional<std::string> data);
     void finishLocalDataReset(std::optional<std::string> failure);
     void runSystemSwitch(std::function<void(platform::SystemSettings&)> change);
+    void updatePointerDefaults(vantrel::core::DeviceClass deviceClass,
+                               const std::function<void(vantrel::core::PointerDeviceSettings&)>& change);
+    void updatePointerDevice(const vantrel::core::PointerDeviceSignature& device,
+                             const std::function<void(vantrel::core::PointerDeviceSettings&)>& change);
+    void postPermissionRequests(vantrel::permissions::VantrelPermission permission);
+    void refreshApprovalAndProbe();
+    // The clipboard history's switch and shortcut from the application's
+    // defaults, where the history keeps them.
+    void mirrorClipboardHistorySettings();
 
     AppBackends backends_;
     FeatureHooks hooks_;
@@ -178,6 +277,13 @@ private:
     std::map<std::string, vantrel::core::ReplyDeadline, std::less<>> healthProbes_;
     platform::Subscription agentHealthWatchTimer_;
     std::map<std::string, int, std::less<>> agentReviveAttempts_;
+    // The last record of each agent that was accepted in time and speaks the
+    // current protocol: what the permission status believes.
+    AgentHealthMap acceptedHealth_;
+
+    platform::WorkItem screenRecordingGrantWatchTimer_;
+    platform::Subscription screenRecordingGrantWatchObserver_;
+    int screenRecordingGrantWatchAttempts_ = 0;
 
     std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
 };

@@ -86,12 +86,6 @@ int RecordingNotify::postCount(std::string_view name) const
     return static_cast<int>(std::count(posts_.begin(), posts_.end(), name));
 }
 
-vantrel::permissions::PermissionSnapshot FixedPermissions::currentSnapshot()
-{
-    using vantrel::permissions::PermissionGrantStatus;
-    return {PermissionGrantStatus::missing, PermissionGrantStatus::missing, PermissionGrantStatus::granted};
-}
-
 AppWorld::AppWorld()
 {
     defaults = std::make_unique<platform::Defaults>("com.caldremon.tervalin", files);
@@ -113,18 +107,20 @@ void AppWorld::installAgentExecutable(std::string_view appName, std::string_view
 
 AppBackends AppWorld::backends()
 {
-    return AppBackends{scheduler,
-                       files,
-                       notify,
-                       center,
-                       *defaults,
-                       agents.launch,
-                       std::make_shared<FixedPermissions>(),
-                       agents.connections(),
-                       AppBundle::at(bundleRoot, *files),
-                       configURL,
-                       "Debian GNU/Linux 12 (bookworm), Linux 6.1.0",
-                       "x86_64"};
+    AppBackends made{scheduler,
+                     files,
+                     notify,
+                     center,
+                     *defaults,
+                     agents.launch,
+                     permissions,
+                     agents.connections(),
+                     AppBundle::at(bundleRoot, *files),
+                     configURL,
+                     "Debian GNU/Linux 12 (bookworm), Linux 6.1.0",
+                     "x86_64"};
+    made.settingsPanes = &settingsPanes;
+    return made;
 }
 
 std::unique_ptr<VantrelSettingsModel> AppWorld::makeModel(FeatureHooks hooks)

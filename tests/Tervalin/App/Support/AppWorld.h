@@ -5,6 +5,7 @@
 #include "Tervalin/App/AppBackends.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 
+#include "Platform/Desktop/sim/SimSettingsPanes.h"
 #include "Platform/Foundation/Defaults/Defaults.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
@@ -59,11 +60,20 @@ private:
     std::vector<std::string> posts_;
 };
 
+// The application's own permissions as a test sets them: Accessibility and
+// Input Monitoring missing and Screen Recording granted unless changed, with
+// a record of the requests and of the settings panes opened.
 class FixedPermissions final : public vantrel::permissions::PermissionProviding {
 public:
-    vantrel::permissions::PermissionSnapshot currentSnapshot() override;
-    void request(vantrel::permissions::VantrelPermission) override {}
-    void openSettings(vantrel::permissions::VantrelPermission) override {}
+    vantrel::permissions::PermissionSnapshot currentSnapshot() override { return snapshot; }
+    void request(vantrel::permissions::VantrelPermission permission) override { requested.push_back(permission); }
+    void openSettings(vantrel::permissions::VantrelPermission permission) override { opened.push_back(permission); }
+
+    vantrel::permissions::PermissionSnapshot snapshot{vantrel::permissions::PermissionGrantStatus::missing,
+                                                      vantrel::permissions::PermissionGrantStatus::missing,
+                                                      vantrel::permissions::PermissionGrantStatus::granted};
+    std::vector<vantrel::permissions::VantrelPermission> requested;
+    std::vector<vantrel::permissions::VantrelPermission> opened;
 };
 
 // The application's world for one test: a temporary home for the real
@@ -83,6 +93,8 @@ struct AppWorld {
     platform::NotificationCenter center;
     std::unique_ptr<platform::Defaults> defaults;
     SimAgents agents{scheduler.mainQueue()};
+    std::shared_ptr<FixedPermissions> permissions = std::make_shared<FixedPermissions>();
+    platform::SimSettingsPanes settingsPanes;
     std::filesystem::path bundleRoot;
     std::filesystem::path configURL;
 

@@ -2,6 +2,8 @@
 
 #include "VantrelIPC/ServiceNames.h"
 
+#include <sstream>
+
 namespace tervalin::app::testing {
 
 SimAgentService::SimAgentService(platform::SimLaunchControl& launch, AgentEntry entry,
@@ -62,6 +64,37 @@ void SimAgentService::currentPointerDevicesData(vantrel::ipc::DataReply reply)
 void SimAgentService::reminimizeWindowsData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply)
 {
     reminimizeRequests.push_back(std::move(data));
+    answer(std::move(reply), true, false);
+}
+
+void SimAgentService::showAltTab(bool reverse, vantrel::ipc::BoolReply reply)
+{
+    if (answering())
+        switcherCalls.push_back(reverse ? "showAltTab reverse" : "showAltTab");
+    answer(std::move(reply), altTabHasWindows, false);
+}
+
+void SimAgentService::commitAltTab(vantrel::ipc::BoolReply reply)
+{
+    if (answering())
+        switcherCalls.emplace_back("commitAltTab");
+    answer(std::move(reply), true, false);
+}
+
+void SimAgentService::cancelAltTab(vantrel::ipc::BoolReply reply)
+{
+    if (answering())
+        switcherCalls.emplace_back("cancelAltTab");
+    answer(std::move(reply), true, false);
+}
+
+void SimAgentService::postScrollWheel(std::int64_t deltaY, double x, double y, vantrel::ipc::BoolReply reply)
+{
+    if (answering()) {
+        std::ostringstream call;
+        call << "postScrollWheel " << deltaY << " at " << x << "," << y;
+        switcherCalls.push_back(call.str());
+    }
     answer(std::move(reply), true, false);
 }
 

@@ -30,10 +30,17 @@ public:
     // The reply to the pointer-device query (input agent only).
     std::optional<std::string> pointerDevicesData;
 
+    // Whether the switcher has windows to show (window agent only).
+    bool altTabHasWindows = true;
+
     std::vector<std::string> appliedConfigs;
     std::vector<bool> killSwitchStates;
     std::vector<std::string> reminimizeRequests;
     int healthRequests = 0;
+    // The switcher and scroll requests in the order they came, as
+    // "showAltTab", "showAltTab reverse", "cancelAltTab", "commitAltTab",
+    // "postScrollWheel <deltaY> at <x>,<y>".
+    std::vector<std::string> switcherCalls;
 
     void ping(vantrel::ipc::TextReply reply) override;
     void healthData(vantrel::ipc::DataReply reply) override;
@@ -41,6 +48,10 @@ public:
     void setRuntimeKillSwitchEngaged(bool engaged, vantrel::ipc::BoolReply reply) override;
     void currentPointerDevicesData(vantrel::ipc::DataReply reply) override;
     void reminimizeWindowsData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
+    void showAltTab(bool reverse, vantrel::ipc::BoolReply reply) override;
+    void commitAltTab(vantrel::ipc::BoolReply reply) override;
+    void cancelAltTab(vantrel::ipc::BoolReply reply) override;
+    void postScrollWheel(std::int64_t deltaY, double x, double y, vantrel::ipc::BoolReply reply) override;
 
 private:
     bool answering() const;

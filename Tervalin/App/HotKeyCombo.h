@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Platform/Json/JsonReader.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tervalin::app {
+
+// A keyboard shortcut the application owns itself (the clipboard list's, the
+// task manager's): a virtual key code, the modifier flags in the input
+// events' layout, and how the key is shown ("V", "F5", "⎋").
+struct HotKeyCombo {
+    static constexpr std::uint64_t shiftFlag = 0x20000;
+    static constexpr std::uint64_t controlFlag = 0x40000;
+    static constexpr std::uint64_t optionFlag = 0x80000;
+    static constexpr std::uint64_t commandFlag = 0x100000;
+    // The only flags a recorded shortcut keeps.
+    static constexpr std::uint64_t recordedFlags = shiftFlag | controlFlag | optionFlag | commandFlag;
+
+    std::uint32_t keyCode = 0;
+    std::uint64_t modifierFlags = 0;
+    std::string label;
+
+    // The modifiers' symbols, always in the order ⌃ ⌥ ⇧ ⌘, then the label;
+    // no separators ("⌃⇧⎋", "⌘V").
+    std::string displayString() const;
+
+    // How a key is labelled: a function key's name, the symbol of a
+    // special key, else the characters the key types without modifiers,
+    // uppercased, when they begin with a letter, a digit, a punctuation mark
+    // or a symbol, else "Key " and the code.
+    static std::string keyLabel(std::uint32_t keyCode, std::optional<std::string_view> charactersIgnoringModifiers);
+
+    bool operator==(const HotKeyCombo&) const = default;
+};
+
+// Control-Shift-Escape, the task manager's shortcut.
+inline const HotKeyCombo taskManagerHotKey{53, HotKeyCombo::controlFlag | HotKeyCombo::shiftFlag, "\u238B"};
+
+// The JSON form {"keyCode", "modifierFlags", "label"}. Reading needs all
+// three (throws platform::json::DecodeError naming the member) and ignores
+// other members.
+HotKeyCombo decodeHotKeyCombo(const platform::json::Reader& reader);
+// The compact JSON text, its members in the order of the fields.
+std::string encodeHotKeyComboData(const HotKeyCombo& combo);
+// None when the text is not JSON or not a shortcut.
+std::optional<HotKeyCombo> decodeHotKeyComboData(std::string_view data);
+
+} // namespace tervalin::app
