@@ -20,12 +20,19 @@ namespace {
 // The application's standard defaults domain.
 constexpr const char* defaultsDomain = "com.caldremon.tervalin";
 
+platform::DesktopSettingsPanes::Environment desktopEnvironment()
+{
+    const platform::LinuxPermissionServices::Environment process = platform::LinuxPermissionServices::processEnvironment();
+    return {process.currentDesktop, process.searchPath};
+}
+
 } // namespace
 
 AppProcessBackends::AppProcessBackends(platform::Scheduler& scheduler, std::unique_ptr<platform::LaunchControl> launch)
     : scheduler_(scheduler), files_(std::make_shared<platform::LinuxFileManager>()),
       runner_(std::make_shared<platform::LinuxProcessRunner>()), notify_(platform::userRuntimeDirectory()),
-      defaults_(defaultsDomain, files_), launch_(std::move(launch))
+      defaults_(defaultsDomain, files_), launch_(std::move(launch)),
+      settingsPanes_(desktopEnvironment(), platform::LinuxPermissionServices::detachedLauncher(runner_))
 {
     // Outside an installed bundle there is no agent to launch: a launcher
     // without a bundle finds none and starts nothing.
@@ -49,18 +56,20 @@ AppBackends AppProcessBackends::backends()
     auto services = std::make_shared<platform::LinuxPermissionServices>(
         platform::LinuxPermissionServices::processEnvironment(),
         platform::LinuxPermissionServices::detachedLauncher(runner_));
-    return AppBackends{scheduler_,
-                       files_,
-                       notify_,
-                       center_,
-                       defaults_,
-                       *launch_,
-                       std::make_shared<vantrel::permissions::SystemPermissionProvider>(std::move(services)),
-                       xpcAgentConnections(vantrel::ipc::AgentIPCEnvironment::current(), scheduler_.mainQueue()),
-                       AppBundle::installed(*files_),
-                       vantrel::core::AppGroupConfig::configURL(*files_),
-                       platform::operatingSystemVersionString(),
-                       platform::processorArchitecture()};
+    AppBackends made{scheduler_,
+                     files_,
+                     notify_,
+                     center_,
+                     defaults_,
+                     *launch_,
+                     std::make_shared<vantrel::permissions::SystemPermissionProvider>(std::move(services)),
+                     xpcAgentConnections(vantrel::ipc::AgentIPCEnvironment::current(), scheduler_.mainQueue()),
+                     AppBundle::installed(*files_),
+                     vantrel::core::AppGroupConfig::configURL(*files_),
+                     platform::operatingSystemVersionString(),
+                     platform::processorArchitecture()};
+    made.settingsPanes = &settingsPanes_;
+    return made;
 }
 
 } // namespace tervalin::app

@@ -2,6 +2,7 @@
 
 #include "Tervalin/App/AppBackends.h"
 
+#include "Platform/Desktop/linux/DesktopSettingsPanes.h"
 #include "Platform/Foundation/Defaults/Defaults.h"
 #include "Platform/Foundation/Files/FileManager.h"
 #include "Platform/Foundation/Observation/NotificationCenter.h"
@@ -43,6 +44,7 @@ private:
     platform::NotificationCenter center_;
     platform::Defaults defaults_;
     std::unique_ptr<platform::LaunchControl> launch_;
+    platform::DesktopSettingsPanes settingsPanes_;
 };
 
 } // namespace tervalin::app

@@ -42,6 +42,9 @@ void VantrelSettingsModel::setWindowsMode(bool on)
     if (firstSwitchOn)
         mirrorClipboardHistorySettings();
 
+    // As the configuration now says: the preset may have switched sounds
+    // off.
+    playFeedbackSound(FeedbackSound::ready);
     startEngineIfNeeded();
 }
 

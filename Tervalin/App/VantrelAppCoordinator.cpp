@@ -77,6 +77,8 @@ void VantrelAppCoordinator::toggleLauncher(VantrelSettingsModel& model)
     LauncherWindowControlling* controller = launcher(model, "Launcher toggle");
     if (!controller)
         return;
+    // The same sound whether the launcher opens or closes.
+    model.playFeedbackSound(FeedbackSound::open);
     if (controller->isShown())
         controller->dismiss(true);
     else
@@ -90,8 +92,10 @@ void VantrelAppCoordinator::toggleLauncherFromTaskbar(VantrelSettingsModel& mode
         launcherController_->dismissAndReactivate();
         return;
     }
-    if (LauncherWindowControlling* controller = launcher(model, "Start button"))
+    if (LauncherWindowControlling* controller = launcher(model, "Start button")) {
+        model.playFeedbackSound(FeedbackSound::open);
         controller->present(screen);
+    }
 }
 
 void VantrelAppCoordinator::captureRegion(VantrelSettingsModel& model)

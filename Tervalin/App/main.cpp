@@ -5,6 +5,7 @@
 #include "Tervalin/App/Shell/PendingLaunchControl.h"
 #include "Tervalin/App/Shell/PresenceBridge.h"
 #include "Tervalin/App/Shell/VantrelApp.h"
+#include "Tervalin/App/VantrelAppCoordinator.h"
 #include "Tervalin/App/VantrelRuntime.h"
 #include "Tervalin/App/Views/DesktopIconsToggleView.h"
 #include "Tervalin/App/Views/MenuBarHidingHintView.h"
@@ -112,6 +113,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     DesktopIconsToggleView desktopIconsToggle;
     MenuBarHidingHintView menuBarHint;
 
+    // The launcher, captures, task manager and on-screen display are not
+    // part of this build: the coordinator logs each request for them.
+    VantrelAppCoordinator coordinator(backends.notify, scheduler.mainQueue(), CoordinatorFeatures{});
+
     std::unique_ptr<VantrelApp> app;
     VantrelRuntime* runtime = nullptr;
     SettingsWindow settingsWindow([&runtime](std::string_view token, bool visible) {
@@ -123,8 +128,8 @@ int run(int argc, char** argv, const sigset_t& stopSet)
             FeatureHooks hooks;
             hooks.disableDesktopIconHiding = [&app] { app->desktopIcons().setEnabled(false); };
             runtime = &VantrelRuntime::shared([&] {
-                return std::make_unique<VantrelRuntime>(backends, VantrelRuntime::Shell{presenceBridge, settingsWindow},
-                                                        std::move(hooks));
+                return std::make_unique<VantrelRuntime>(
+                    backends, VantrelRuntime::Shell{presenceBridge, settingsWindow, &coordinator}, std::move(hooks));
             });
         }
         return *runtime;
@@ -142,6 +147,13 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         platform::StatusItemImage{.symbolName = {}, .file = {}, .encoded = dividerMarkPng(4, trayText),
                                   .isTemplate = true}});
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&app] { app->applicationWillTerminate(); });
+    // The Screen Recording grant watch checks again each time the user comes
+    // back to the application.
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged,
+                     [&center = backends.notificationCenter](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             center.post(applicationDidBecomeActiveNotification);
+                     });
     app->scheduleLaunch();
     return QApplication::exec();
 }

@@ -1,6 +1,10 @@
 #include "Support/AppInstallation.h"
 #include "X11Session.h"
 
+#include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
+#include "Platform/Notify/linux/LinuxNotify.h"
+#include "VantrelCore/Notifications/VantrelDarwinNotification.h"
+
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -136,6 +140,25 @@ TEST_F(ApplicationEndToEndTest, TheApplicationStartsBothAgentsThroughTheBuiltInL
     const fs::path autostart = installation->bundle().root() / "config" / "autostart";
     EXPECT_TRUE(fs::exists(autostart / "com.caldremon.tervalin.input-agent.desktop"));
     EXPECT_TRUE(fs::exists(autostart / "com.caldremon.tervalin.window-agent.desktop"));
+}
+
+TEST_F(ApplicationEndToEndTest, TheInputAgentsRequestsReachTheCoordinatorOnceTheRuntimeRuns)
+{
+    auto& application = installation->startApplication(session->environment());
+    ASSERT_TRUE(application.waitForErrorLine("Tervalin runtime starting", 20s)) << applicationLog(application);
+
+    // Posted as the input agent posts it, in the session's notifications;
+    // the launcher is not built, so the application says it did not open.
+    platform::LinuxNotify notify(
+        platform::userRuntimeDirectory(installation->environment({}).at("XDG_RUNTIME_DIR")));
+    const std::string said = "Launcher toggle not carried out: the launcher is not available yet.";
+    EXPECT_TRUE(eventually(
+        [&] {
+            notify.post(vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName);
+            return application.waitForErrorLine(said, 500ms);
+        },
+        20s))
+        << applicationLog(application);
 }
 
 } // namespace

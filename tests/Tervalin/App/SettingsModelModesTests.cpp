@@ -104,6 +104,27 @@ TEST_F(WindowsModeTest, TheClipboardHistorysOwnSettingsAreMirroredRightAfterTheP
         EXPECT_EQ(vantrel::core::decodeConfig(sent).clipboard, mirrored) << "the input agent never gets Command-V";
 }
 
+TEST_F(WindowsModeTest, SwitchingOnSoundsReadyAsTheNewSettingsSaySwitchingOffNever)
+{
+    makeModel();
+    model->setWindowsMode(true);
+    EXPECT_TRUE(world.sounds.played().empty()) << "the recommended settings keep sounds off";
+
+    VantrelConfig withSounds = model->config.get();
+    withSounds.appearance.sounds.enabled = true;
+    model->updateConfig(withSounds);
+    model->setWindowsMode(false);
+    EXPECT_TRUE(world.sounds.played().empty());
+    model->setWindowsMode(true);
+    EXPECT_EQ(world.sounds.played(), std::vector<std::string>{"Glass"});
+
+    withSounds = model->config.get();
+    withSounds.appearance.sounds.set = vantrel::core::VantrelSoundSet::minimal;
+    model->updateConfig(withSounds);
+    model->setWindowsMode(true);
+    EXPECT_EQ(world.sounds.played(), (std::vector<std::string>{"Glass", "Pop"}));
+}
+
 TEST_F(WindowsModeTest, SwitchingOnWhilePausedReleasesTheKillSwitchBeforeTheSettingsChange)
 {
     makeModel();

@@ -298,6 +298,26 @@ TEST_F(CoordinatorTest, TheStartButtonClosesAnOpenLauncherGivingTheFocusBackAndO
     EXPECT_EQ(launchersMade, 1);
 }
 
+TEST_F(CoordinatorTest, TheLauncherSoundsOnEveryToggleAndTheStartButtonOnlyWhenItOpens)
+{
+    VantrelConfig withSounds = model->config.get();
+    withSounds.appearance.sounds.enabled = true;
+    model->updateConfig(withSounds);
+    makeCoordinator(allFeatures());
+
+    coordinator->toggleLauncher(*model);
+    coordinator->toggleLauncher(*model);
+    EXPECT_EQ(world.sounds.played(), (std::vector<std::string>{"Pop", "Pop"}));
+    coordinator->toggleLauncherFromTaskbar(*model, 2);
+    coordinator->toggleLauncherFromTaskbar(*model, 2);
+    EXPECT_EQ(world.sounds.played(), (std::vector<std::string>{"Pop", "Pop", "Pop"}));
+
+    // No launcher, no sound.
+    makeCoordinator({});
+    coordinator->toggleLauncher(*model);
+    EXPECT_EQ(world.sounds.played().size(), 3u);
+}
+
 TEST_F(CoordinatorTest, ThePrewarmBuildsThePanelOnlyWhenItIsNotBuiltYet)
 {
     makeCoordinator(allFeatures());

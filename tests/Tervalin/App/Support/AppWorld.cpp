@@ -120,6 +120,7 @@ AppBackends AppWorld::backends()
                      "Debian GNU/Linux 12 (bookworm), Linux 6.1.0",
                      "x86_64"};
     made.settingsPanes = &settingsPanes;
+    made.sounds = &sounds;
     return made;
 }
 

@@ -12,6 +12,7 @@
 #include "Platform/Foundation/Observation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 #include "Platform/Notify/sim/SimNotify.h"
+#include "Platform/Sound/sim/SimSoundPlayer.h"
 #include "VantrelPermissions/PermissionProviding.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 
@@ -95,6 +96,7 @@ struct AppWorld {
     SimAgents agents{scheduler.mainQueue()};
     std::shared_ptr<FixedPermissions> permissions = std::make_shared<FixedPermissions>();
     platform::SimSettingsPanes settingsPanes;
+    platform::SimSoundPlayer sounds;
     std::filesystem::path bundleRoot;
     std::filesystem::path configURL;
 
