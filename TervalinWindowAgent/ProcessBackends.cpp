@@ -8,7 +8,7 @@
 
 namespace tervalin::window_agent {
 
-ProcessBackends::ProcessBackends(platform::ThreadScheduler& scheduler)
+ProcessBackends::ProcessBackends(platform::Scheduler& scheduler)
     : scheduler_(scheduler), fileManager_(std::make_shared<platform::LinuxFileManager>()),
       notify_(platform::userRuntimeDirectory()), trust_(std::make_shared<platform::SimProcessTrust>(true, true)),
       desktop_(trust_), input_(trust_)

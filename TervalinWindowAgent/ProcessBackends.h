@@ -4,7 +4,7 @@
 
 #include "Platform/Desktop/sim/SimDesktop.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
-#include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/linux/LinuxNotify.h"
 #include "Platform/Permissions/sim/SimPermissionServices.h"
@@ -27,14 +27,14 @@ class ProcessBackends {
 public:
     // Throws RuntimeDirectoryError or NotifyError when notifications cannot
     // be set up.
-    explicit ProcessBackends(platform::ThreadScheduler& scheduler);
+    explicit ProcessBackends(platform::Scheduler& scheduler);
     ProcessBackends(const ProcessBackends&) = delete;
     ProcessBackends& operator=(const ProcessBackends&) = delete;
 
     WindowAgentBackends backends();
 
 private:
-    platform::ThreadScheduler& scheduler_;
+    platform::Scheduler& scheduler_;
     std::shared_ptr<platform::FileManager> fileManager_;
     platform::LinuxNotify notify_;
     std::shared_ptr<platform::SimProcessTrust> trust_;

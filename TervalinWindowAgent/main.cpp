@@ -2,8 +2,12 @@
 #include "TervalinWindowAgent/WindowAgentApp.h"
 
 #include "Platform/Foundation/Log/LogRouter.h"
-#include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
+#include "Platform/UI/IconTheme.h"
+#include "Platform/UI/QtPlatformChoice.h"
+#include "Platform/UI/QtScheduler.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
+
+#include <QApplication>
 
 #include <chrono>
 #include <csignal>
@@ -15,39 +19,46 @@
 
 namespace {
 
-// Blocked in every thread, so only the waiter below ever takes them.
+// Blocked in every thread (Qt's own included, which inherit the mask), so
+// only the waiter below ever takes them.
 sigset_t stopSignals()
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    return signals;
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
 }
 
 } // namespace
 
-// The agent runs until it is told to stop; it has nothing to write when it
-// does.
-int main()
+// The agent's main thread is Qt's event loop: its panels are widgets, and
+// the main queue of everything else runs between their events. It runs
+// until it is told to stop; it has nothing to write when it does.
+int main(int argc, char** argv)
 {
-    const sigset_t signals = stopSignals();
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    const sigset_t stopSet = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &stopSet, nullptr);
 
     auto& log = vantrel::core::VantrelLogger::windowAgent();
     int status = 0;
     try {
-        platform::ThreadScheduler scheduler;
+        platform::useOffscreenPlatformWithoutDisplay();
+        QApplication application(argc, argv);
+        // A background agent: closing a panel never ends it.
+        QApplication::setQuitOnLastWindowClosed(false);
+        platform::useDesktopIconTheme();
+        platform::QtScheduler scheduler;
         tervalin::window_agent::ProcessBackends backends(scheduler);
         auto app = tervalin::window_agent::WindowAgentApp::create(backends.backends());
         app->start();
 
-        std::thread stopper([&scheduler, signals] {
+        std::thread stopper([mainQueue = scheduler.mainQueue(), stopSet] {
             int received = 0;
-            sigwait(&signals, &received);
-            scheduler.stopMainLoop();
+            sigwait(&stopSet, &received);
+            mainQueue->async([] { QCoreApplication::quit(); });
         });
-        scheduler.runMainLoop();
+        QApplication::exec();
         stopper.join();
         app.reset();
     } catch (const std::exception& error) {

@@ -32,13 +32,16 @@ std::string lowercased(std::string_view text)
 
 } // namespace
 
-ApplicationFilter::ApplicationFilter(std::optional<std::filesystem::path> ownBundleRoot, uid_t user)
-    : ownBundleRoot_(std::move(ownBundleRoot)), user_(user)
+ApplicationFilter::ApplicationFilter(std::optional<std::filesystem::path> ownBundleRoot, uid_t user,
+                                     pid_t ownProcess)
+    : ownBundleRoot_(std::move(ownBundleRoot)), user_(user), ownProcess_(ownProcess)
 {
 }
 
 bool ApplicationFilter::isListable(const platform::RunningApplication& application) const
 {
+    if (application.processIdentifier == ownProcess_)
+        return false;
     if (application.activationPolicy != platform::ApplicationActivationPolicy::regular)
         return false;
     if (application.bundleIdentifier) {

@@ -19,14 +19,17 @@ namespace tervalin::window_agent {
 // The system's own programs are recognised by their bundle identifier (the
 // application's own, or one beginning with "com.caldremon.tervalin.", in any
 // letter case) and, so that no process escapes the rule by what it calls
-// itself, by an executable inside the installed bundle.
+// itself, by an executable inside the installed bundle. The agent's own
+// process is refused whatever the desktop tells of it, so that its panels
+// (the switcher, the previews, the snapping outline) never list themselves,
+// also where it runs outside an installation.
 class ApplicationFilter {
 public:
     static constexpr std::string_view ownBundleIdentifier = "com.caldremon.tervalin";
 
     // `ownBundleRoot`: the installed bundle (none outside an installation);
-    // `user`: the user this agent serves.
-    ApplicationFilter(std::optional<std::filesystem::path> ownBundleRoot, uid_t user);
+    // `user`: the user this agent serves; `ownProcess`: the agent's process.
+    ApplicationFilter(std::optional<std::filesystem::path> ownBundleRoot, uid_t user, pid_t ownProcess);
 
     bool isListable(const platform::RunningApplication& application) const;
 
@@ -42,6 +45,7 @@ private:
 
     const std::optional<std::filesystem::path> ownBundleRoot_;
     const uid_t user_;
+    const pid_t ownProcess_;
 };
 
 } // namespace tervalin::window_agent

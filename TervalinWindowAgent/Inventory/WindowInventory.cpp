@@ -62,7 +62,7 @@ struct WindowInventory::Build {
 };
 
 WindowInventory::WindowInventory(WindowAgentController& controller)
-    : controller_(controller), filter_(controller.backends().ipcEnvironment.bundleRoot, ::getuid()),
+    : controller_(controller), filter_(controller.backends().ipcEnvironment.bundleRoot, ::getuid(), ::getpid()),
       displays_(controller.backends().displays, controller.backends().pointer)
 {
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -113,7 +115,10 @@ pid_t SimDesktop::launchLocked(const SimApplicationSpec& spec)
 {
     pid_t pid = spec.processIdentifier;
     if (pid == 0) {
-        while (applications_.count(nextProcessIdentifier_) != 0)
+        // Never the number of the process that runs the desktop: on a real
+        // desktop no other application has it, and programs rely on that to
+        // tell their own windows apart.
+        while (applications_.count(nextProcessIdentifier_) != 0 || nextProcessIdentifier_ == ::getpid())
             ++nextProcessIdentifier_;
         pid = nextProcessIdentifier_++;
     } else if (applications_.count(pid) != 0) {

@@ -158,6 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                         false},
         ApplicationCase{"AProgramBesideOurBundle",
                         {.bundleIdentifier = "org.example.Innocent", .executable = "/opt/Tervalin.app2/bin/x"}, true},
+        // Our own panels, whatever the desktop says of their process.
+        ApplicationCase{"ThisAgentsOwnProcess",
+                        {.processIdentifier = ::getpid(), .bundleIdentifier = "org.example.Innocent"}, false},
         ApplicationCase{"AnotherUsers", {.bundleIdentifier = "org.example.Editor", .userIdentifier = ::getuid() + 1},
                         false},
         ApplicationCase{"ThisUsers", {.bundleIdentifier = "org.example.Editor", .userIdentifier = ::getuid()}, true},

@@ -53,6 +53,8 @@ protected:
     {
         auto variables = bundle.environment();
         variables["TERVALIN_DESKTOP"] = "sim";
+        // Its panels stay off whatever display the tests run beside.
+        variables["QT_QPA_PLATFORM"] = "offscreen";
         return variables;
     }
 

@@ -1,0 +1,43 @@
+#include "Platform/UI/FloatingPanel.h"
+
+#include "Platform/UI/X11TaskbarState.h"
+
+#include <QGuiApplication>
+
+namespace platform {
+
+// Qt::Tool makes it a utility window for the window manager.
+FloatingPanel::FloatingPanel()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
+{
+    // No activation on show (the window manager is told the window wants
+    // no focus and was not asked for by a user action).
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+FloatingPanel::~FloatingPanel() = default;
+
+void FloatingPanel::orderFront()
+{
+    show();
+    raise();
+}
+
+void FloatingPanel::orderOut() { hide(); }
+
+void FloatingPanel::showEvent(QShowEvent* event)
+{
+    // Before the window is mapped, so the window manager reads the state
+    // when it takes the window on.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (!taskbarState_)
+            taskbarState_ = std::make_unique<X11TaskbarState>();
+        taskbarState_->setSkipsTaskbar(static_cast<std::uint32_t>(winId()), true);
+    }
+    QWidget::showEvent(event);
+}
+
+} // namespace platform

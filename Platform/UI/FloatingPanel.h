@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace platform {
+
+class X11TaskbarState;
+
+// A panel of our own over other applications' windows: the window switcher,
+// the window previews, the snapping outline. It never takes the keyboard
+// focus and never activates our program, so the application the user works
+// in keeps both; it stays above normal windows, has no frame, and tells an
+// X11 window manager that it is a utility window that belongs on no taskbar
+// or pager.
+//
+// Because the panel is never activated, no click is spent on activating it:
+// the first press goes straight to the control under the pointer. Controls
+// inside act on the press (mousePressEvent), not on the release, so that a
+// quick click lands even when the panel goes away under the release.
+//
+// The panel paints nothing itself (its background is transparent); its
+// content draws the shape. It is made once and reused: orderFront() shows it
+// where its geometry says, orderOut() hides it. Main thread only.
+class FloatingPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    FloatingPanel();
+    ~FloatingPanel() override;
+
+    // Shows the panel (or keeps it shown) in front of the normal windows,
+    // without activating anything.
+    void orderFront();
+    // Hides it; it keeps its content for the next orderFront().
+    void orderOut();
+    bool isShown() const { return isVisible(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Made on the first show, on the X11 platform only.
+    std::unique_ptr<X11TaskbarState> taskbarState_;
+};
+
+} // namespace platform
