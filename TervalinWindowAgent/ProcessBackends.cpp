@@ -11,7 +11,7 @@ namespace tervalin::window_agent {
 ProcessBackends::ProcessBackends(platform::Scheduler& scheduler)
     : scheduler_(scheduler), fileManager_(std::make_shared<platform::LinuxFileManager>()),
       notify_(platform::userRuntimeDirectory()), trust_(std::make_shared<platform::SimProcessTrust>(true, true)),
-      desktop_(trust_), input_(trust_)
+      desktop_(trust_), input_(trust_), capture_(desktop_, scheduler)
 {
     platform::populateDemoDesktop(desktop_);
 }
@@ -32,6 +32,7 @@ WindowAgentBackends ProcessBackends::backends()
         .displays = desktop_.displays(),
         .input = input_,
         .pointer = input_,
+        .capture = capture_,
         .pause = [](platform::Duration duration) { std::this_thread::sleep_for(duration); },
         .ipcEnvironment = vantrel::ipc::AgentIPCEnvironment::current(),
     };

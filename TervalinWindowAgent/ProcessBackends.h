@@ -2,6 +2,7 @@
 
 #include "TervalinWindowAgent/WindowAgentBackends.h"
 
+#include "Platform/Capture/sim/SimWindowCapture.h"
 #include "Platform/Desktop/sim/SimDesktop.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
@@ -21,7 +22,8 @@ namespace tervalin::window_agent {
 // Accessibility and displays), synthetic input and the agent's grants are
 // simulated: a demo desktop whose user has granted Accessibility, until X11
 // backends for the same interfaces (EWMH/ICCCM windows, XRes processes,
-// RandR displays, XTest input, desktop entries) replace them here.
+// RandR displays, XTest input, desktop entries, Composite captures) replace
+// them here.
 // Each lives as long as the process.
 class ProcessBackends {
 public:
@@ -41,6 +43,7 @@ private:
     platform::SimPermissionServices permissions_;
     platform::SimDesktop desktop_;
     platform::SimInputSystem input_;
+    platform::SimWindowCapture capture_;
 };
 
 } // namespace tervalin::window_agent

@@ -27,6 +27,9 @@ void WindowAgentApp::start()
 {
     VantrelLogger::windowAgent().info("WindowAgent launching");
     observePermissionRequests();
+    // The first list of capturable windows is slow on some desktops; asked
+    // for now, whatever comes of it, it is warm when a panel needs it.
+    backends_.capture.shareableContent([](std::optional<platform::ShareableContent>) {});
     serveCommands();
 }
 

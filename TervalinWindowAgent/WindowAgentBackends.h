@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Capture/WindowCapture.h"
 #include "Platform/Desktop/ApplicationControl.h"
 #include "Platform/Desktop/ApplicationLauncher.h"
 #include "Platform/Desktop/DisplayList.h"
@@ -41,6 +42,8 @@ struct WindowAgentBackends {
     // and scrolling.
     platform::InputSystem& input;
     platform::PointerControl& pointer;
+    // Pictures of single windows for the agent's panels.
+    platform::WindowCapture& capture;
     // How the Accessibility queue gives an application time to catch up (a
     // menu it just opened, a window it just activated): a real sleep, or
     // virtual time in tests.

@@ -29,6 +29,7 @@ WindowAgentController::WindowAgentController(const WindowAgentBackends& backends
     , dockMinimizer_(*this)
     , applicationCommands_(*this)
     , scrollPosting_(backends.pointer)
+    , thumbnailProvider_(WindowThumbnailProvider::create(backends.capture, backends.scheduler))
     , axWork_(axQueue_)
 {
 }

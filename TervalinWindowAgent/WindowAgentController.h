@@ -7,6 +7,7 @@
 #include "TervalinWindowAgent/Taskbar/DockMinimizer.h"
 #include "TervalinWindowAgent/Taskbar/TaskbarClicks.h"
 #include "TervalinWindowAgent/Taskbar/WindowActivation.h"
+#include "TervalinWindowAgent/Thumbnails/WindowThumbnailProvider.h"
 #include "TervalinWindowAgent/WindowAgentBackends.h"
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
@@ -99,6 +100,8 @@ public:
     ApplicationCommands& applicationCommands() { return applicationCommands_; }
     // On the main thread.
     ScrollPosting& scrollPosting() { return scrollPosting_; }
+    // From any thread.
+    WindowThumbnailProvider& thumbnailProvider() { return *thumbnailProvider_; }
 
     // The shared window operations, as the features call them.
     std::vector<vantrel::core::VantrelWindowRecord> currentInventory(bool includeMinimized)
@@ -141,6 +144,7 @@ private:
     DockMinimizer dockMinimizer_;
     ApplicationCommands applicationCommands_;
     ScrollPosting scrollPosting_;
+    const std::shared_ptr<WindowThumbnailProvider> thumbnailProvider_;
     // Last: made on the Accessibility queue once everything it runs exists.
     vantrel::core::PrioritizedWorkQueue axWork_;
 };

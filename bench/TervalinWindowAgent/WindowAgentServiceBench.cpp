@@ -16,6 +16,7 @@
 #include "TervalinWindowAgent/XPC/WindowAgentConfiguration.h"
 #include "TervalinWindowAgent/XPC/WindowAgentXPCService.h"
 
+#include "Platform/Capture/sim/SimWindowCapture.h"
 #include "Platform/Desktop/sim/SimDesktop.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
@@ -114,6 +115,7 @@ struct Agents {
     platform::SimPermissionServices permissions;
     platform::SimDesktop desktop{trust};
     platform::SimInputSystem input{trust};
+    platform::SimWindowCapture capture{desktop, main.scheduler()};
 
     WindowAgentBackends backends{
         .scheduler = main.scheduler(),
@@ -129,6 +131,7 @@ struct Agents {
         .displays = desktop.displays(),
         .input = input,
         .pointer = input,
+        .capture = capture,
         .pause = [](platform::Duration duration) { std::this_thread::sleep_for(duration); },
         .ipcEnvironment = session.environment,
     };

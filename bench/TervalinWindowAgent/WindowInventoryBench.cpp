@@ -8,6 +8,7 @@
 
 #include "TervalinWindowAgent/WindowAgentController.h"
 
+#include "Platform/Capture/sim/SimWindowCapture.h"
 #include "Platform/Desktop/sim/SimDesktop.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
@@ -36,6 +37,7 @@ struct Desktop {
     platform::SimPermissionServices permissions;
     platform::SimDesktop desktop{trust};
     platform::SimInputSystem input{trust};
+    platform::SimWindowCapture capture{desktop, scheduler};
     WindowAgentBackends backends{
         .scheduler = scheduler,
         .fileManager = files,
@@ -50,6 +52,7 @@ struct Desktop {
         .displays = desktop.displays(),
         .input = input,
         .pointer = input,
+        .capture = capture,
         .pause = [this](platform::Duration duration) { scheduler.elapse(duration); },
         .ipcEnvironment = {},
     };

@@ -3,6 +3,7 @@
 #include "TervalinWindowAgent/WindowAgentBackends.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
+#include "Platform/Capture/sim/SimWindowCapture.h"
 #include "Platform/Desktop/sim/SimDesktop.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
@@ -46,6 +47,7 @@ struct WindowAgentWorld {
     platform::SimPermissionServices permissions;
     platform::SimDesktop desktop{trust};
     platform::SimInputSystem input{trust};
+    platform::SimWindowCapture capture{desktop, scheduler};
     // No bundle: nobody is admitted and no version is known, as outside an
     // installation.
     vantrel::ipc::AgentIPCEnvironment ipcEnvironment{privateDirectory(home.root() / "run"), std::nullopt};
@@ -71,6 +73,7 @@ struct WindowAgentWorld {
             .displays = desktop.displays(),
             .input = input,
             .pointer = input,
+            .capture = capture,
             .pause = [this](platform::Duration duration) { scheduler.elapse(duration); },
             .ipcEnvironment = ipcEnvironment,
         };
