@@ -30,6 +30,8 @@ WindowAgentController::WindowAgentController(const WindowAgentBackends& backends
     , applicationCommands_(*this)
     , scrollPosting_(backends.pointer)
     , thumbnailProvider_(WindowThumbnailProvider::create(backends.capture, backends.scheduler))
+    , switcherPanel_(*this)
+    , altTab_(*this)
     , axWork_(axQueue_)
 {
 }
@@ -41,6 +43,12 @@ void WindowAgentController::applyConfig(const VantrelConfig& effective)
     if (!effective.windowsMode)
         generation_.fetch_add(1);
     configSnapshot_.swap(effective.normalized());
+    if (!effective.windowsMode || !effective.altTab.enabled) {
+        runOnMain([weak = weak_from_this()] {
+            if (auto self = weak.lock())
+                self->altTab().cancelAltTab([](bool) {});
+        });
+    }
     submitAction(applyConfigActionName, [weak = weak_from_this(), effective] {
         if (auto self = weak.lock())
             self->applyConfigEffects(effective);

@@ -4,6 +4,8 @@
 #include "TervalinWindowAgent/Commands/ApplicationCommands.h"
 #include "TervalinWindowAgent/Inventory/WindowInventory.h"
 #include "TervalinWindowAgent/Scroll/ScrollPosting.h"
+#include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
+#include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
 #include "TervalinWindowAgent/Taskbar/DockMinimizer.h"
 #include "TervalinWindowAgent/Taskbar/TaskbarClicks.h"
 #include "TervalinWindowAgent/Taskbar/WindowActivation.h"
@@ -43,7 +45,8 @@ namespace tervalin::window_agent {
 //
 // The controller also owns every feature's state; the features reach one
 // another through it (the inventory, raising and launching, taskbar clicks,
-// Dock minimising, application commands and menus, scroll posting).
+// Dock minimising, application commands and menus, scroll posting, window
+// thumbnails, the Alt-Tab switcher and its panel).
 class WindowAgentController : public std::enable_shared_from_this<WindowAgentController> {
 public:
     using Work = std::function<void()>;
@@ -63,7 +66,9 @@ public:
     const WindowAgentBackends& backends() const { return backends_; }
 
     // Main thread. Publishes the normalised configuration; with Windows mode
-    // off a new action generation comes first. Then submits "ApplyConfig".
+    // off a new action generation comes first. With Windows mode or the
+    // switcher off, the switcher is cancelled (on a later turn). Then submits
+    // "ApplyConfig".
     void applyConfig(const vantrel::core::VantrelConfig& effective);
 
     // Any thread. Runs `work` later on the Accessibility queue, ahead of
@@ -102,6 +107,9 @@ public:
     ScrollPosting& scrollPosting() { return scrollPosting_; }
     // From any thread.
     WindowThumbnailProvider& thumbnailProvider() { return *thumbnailProvider_; }
+    // On the main thread: the Alt-Tab switcher and its panel.
+    AltTabSwitcher& altTab() { return altTab_; }
+    SwitcherPanel& switcherPanel() { return switcherPanel_; }
 
     // The shared window operations, as the features call them.
     std::vector<vantrel::core::VantrelWindowRecord> currentInventory(bool includeMinimized)
@@ -145,6 +153,8 @@ private:
     ApplicationCommands applicationCommands_;
     ScrollPosting scrollPosting_;
     const std::shared_ptr<WindowThumbnailProvider> thumbnailProvider_;
+    SwitcherPanel switcherPanel_;
+    AltTabSwitcher altTab_;
     // Last: made on the Accessibility queue once everything it runs exists.
     vantrel::core::PrioritizedWorkQueue axWork_;
 };

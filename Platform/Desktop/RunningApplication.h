@@ -26,6 +26,9 @@ struct RunningApplication {
     // desktop can tell.
     std::optional<std::filesystem::path> executable = std::nullopt;
     std::optional<uid_t> userIdentifier = std::nullopt;
+    // Its icon as its desktop entry names it: an icon of the theme or a
+    // file; nothing when it names none.
+    std::optional<std::string> icon = std::nullopt;
 
     bool operator==(const RunningApplication&) const = default;
 };

@@ -197,6 +197,27 @@ void WindowAgentXPCService::performTaskbarAppCommandData(vantrel::ipc::Data data
     });
 }
 
+void WindowAgentXPCService::showAltTab(bool reverse, vantrel::ipc::BoolReply reply)
+{
+    controller_->runOnMain([controller = controller_, reverse, reply = std::move(reply)]() mutable {
+        controller->altTab().showAltTab(reverse, std::move(reply));
+    });
+}
+
+void WindowAgentXPCService::commitAltTab(vantrel::ipc::BoolReply reply)
+{
+    controller_->runOnMain([controller = controller_, reply = std::move(reply)]() mutable {
+        controller->altTab().commitAltTab(std::move(reply));
+    });
+}
+
+void WindowAgentXPCService::cancelAltTab(vantrel::ipc::BoolReply reply)
+{
+    controller_->runOnMain([controller = controller_, reply = std::move(reply)]() mutable {
+        controller->altTab().cancelAltTab(std::move(reply));
+    });
+}
+
 void WindowAgentXPCService::postScrollWheel(std::int64_t deltaY, double x, double y, vantrel::ipc::BoolReply reply)
 {
     controller_->runOnMain([controller = controller_, deltaY, x, y, reply = std::move(reply)] {

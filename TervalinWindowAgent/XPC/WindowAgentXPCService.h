@@ -57,6 +57,10 @@ public:
     void closeTaskbarWindowData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
     void taskbarAppMenuActionsData(vantrel::ipc::Data data, vantrel::ipc::DataReply reply) override;
     void performTaskbarAppCommandData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
+    // The Alt-Tab switcher, on the main thread (see AltTabSwitcher).
+    void showAltTab(bool reverse, vantrel::ipc::BoolReply reply) override;
+    void commitAltTab(vantrel::ipc::BoolReply reply) override;
+    void cancelAltTab(vantrel::ipc::BoolReply reply) override;
     // Not gated by Windows mode either.
     void postScrollWheel(std::int64_t deltaY, double x, double y, vantrel::ipc::BoolReply reply) override;
     void synthesizePaste(vantrel::ipc::BoolReply reply) override;

@@ -15,10 +15,15 @@ SimMenuItem windowMenu()
 
 void populateDemoDesktop(SimDesktop& desktop)
 {
-    const SimApplicationSpec editor{.bundleIdentifier = "org.example.TextEditor", .localizedName = "Text Editor"};
-    const SimApplicationSpec browser{.bundleIdentifier = "org.example.WebBrowser", .localizedName = "Web Browser"};
-    const SimApplicationSpec files{.bundleIdentifier = "org.example.Files", .localizedName = "Files"};
-    const SimApplicationSpec terminal{.bundleIdentifier = "org.example.Terminal", .localizedName = "Terminal"};
+    const SimApplicationSpec editor{.bundleIdentifier = "org.example.TextEditor",
+                                    .localizedName = "Text Editor",
+                                    .icon = "accessories-text-editor"};
+    const SimApplicationSpec browser{
+        .bundleIdentifier = "org.example.WebBrowser", .localizedName = "Web Browser", .icon = "web-browser"};
+    const SimApplicationSpec files{
+        .bundleIdentifier = "org.example.Files", .localizedName = "Files", .icon = "system-file-manager"};
+    const SimApplicationSpec terminal{
+        .bundleIdentifier = "org.example.Terminal", .localizedName = "Terminal", .icon = "utilities-terminal"};
     desktop.install({editor, "Untitled"});
     desktop.install({browser, "New Tab"});
     desktop.install({files, "Home"});

@@ -124,8 +124,9 @@ pid_t SimDesktop::launchLocked(const SimApplicationSpec& spec)
     } else if (applications_.count(pid) != 0) {
         throw std::invalid_argument("process " + std::to_string(pid) + " already runs");
     }
-    RunningApplication running{spec.bundleIdentifier, spec.localizedName, pid, spec.activationPolicy, false,
-                               spec.executable,       spec.userIdentifier};
+    RunningApplication running{spec.bundleIdentifier, spec.localizedName, pid,
+                               spec.activationPolicy, false,              spec.executable,
+                               spec.userIdentifier,   spec.icon};
     auto element = accessibility_.addApplication(pid, spec.localizedName.value_or(""));
     applications_.emplace(pid, Application{running, element, std::nullopt, {}});
     workspace_.launch(running);

@@ -36,6 +36,7 @@ struct SimApplicationSpec {
     ApplicationActivationPolicy activationPolicy = ApplicationActivationPolicy::regular;
     std::optional<std::filesystem::path> executable = std::nullopt;
     std::optional<uid_t> userIdentifier = std::nullopt;
+    std::optional<std::string> icon = std::nullopt;
 };
 
 // An application the desktop can start by its bundle identifier: started, it

@@ -227,7 +227,7 @@ TEST_F(WindowAgentServiceTest, TheInputAgentsOperationsAndThoseOfFeaturesNotHere
     service->ping([&](std::optional<std::string> text) { answers.push_back(text.value_or("none")); });
     service->currentPointerDevicesData([&](std::optional<std::string> data) { answers.push_back(data.value_or("none")); });
     service->synthesizePaste([&](bool ok) { answers.push_back(ok ? "YES" : "NO"); });
-    service->showAltTab(false, [&](bool ok) { answers.push_back(ok ? "YES" : "NO"); });
+    service->showTaskbarPreviewData("{}", [&](bool ok) { answers.push_back(ok ? "YES" : "NO"); });
     EXPECT_THAT(answers, ElementsAre("WindowAgent OK", "none", "NO", "NO"));
 
     service->hideTaskbarPreview([&](bool ok) { answers.push_back(ok ? "YES" : "NO"); });

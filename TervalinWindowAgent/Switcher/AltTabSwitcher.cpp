@@ -1,0 +1,121 @@
+#include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
+
+#include "TervalinWindowAgent/Switcher/BringForward.h"
+#include "TervalinWindowAgent/WindowAgentController.h"
+
+#include <memory>
+#include <utility>
+
+namespace tervalin::window_agent {
+
+using vantrel::core::VantrelConfig;
+using vantrel::core::VantrelWindowRecord;
+
+namespace {
+
+bool switcherAllowed(const VantrelConfig& config) { return config.windowsMode && config.altTab.enabled; }
+
+} // namespace
+
+AltTabSwitcher::AltTabSwitcher(WindowAgentController& controller) : controller_(controller) {}
+
+void AltTabSwitcher::showAltTab(bool reverse, Reply reply)
+{
+    if (!switcherAllowed(controller_.currentConfig()))
+        return reply(false);
+    if (controller_.switcherPanel().isVisible()) {
+        stepSwitcher(reverse);
+        return reply(true);
+    }
+    bool wasCollecting = session_.isEnumerating();
+    if (session_.pendingCommit()) {
+        refuseHeldCommits();
+        wasCollecting = false;
+    }
+    const auto generation = session_.begin(reverse);
+    if (wasCollecting)
+        return reply(true);
+    controller_.submitAction("ShowAltTab", [this, generation, reply = std::move(reply)]() mutable {
+        collect(generation, std::move(reply));
+    });
+}
+
+// On the Accessibility queue.
+void AltTabSwitcher::collect(std::uint64_t generation, Reply reply)
+{
+    const auto config = controller_.currentConfig();
+    auto windows = controller_.currentInventory(config.altTab.includeMinimized);
+    controller_.runOnMain([weak = controller_.weak_from_this(), generation, reply = std::move(reply),
+                           windows = std::move(windows), config]() mutable {
+        if (auto controller = weak.lock())
+            controller->altTab().presentCollected(generation, reply, std::move(windows), config);
+    });
+}
+
+void AltTabSwitcher::presentCollected(std::uint64_t generation, const Reply& reply,
+                                      std::vector<VantrelWindowRecord> windows, const VantrelConfig& collectedWith)
+{
+    if (!session_.finish(generation))
+        return reply(false);
+    // Held commits stay: switching Windows mode off always cancels too,
+    // which answers them.
+    if (!controller_.currentConfig().windowsMode)
+        return reply(false);
+    const auto steps = session_.steps();
+    const bool shown = !windows.empty();
+    controller_.switcherPanel().present(std::move(windows), !steps.empty() && steps.front(),
+                                        collectedWith.altTab.thumbnailQuality);
+    for (std::size_t index = 1; index < steps.size(); ++index)
+        stepSwitcher(steps[index]);
+    reply(shown);
+    if (!session_.pendingCommit())
+        return;
+    // Carried out after this turn, so the panel is on screen first.
+    auto held = std::make_shared<std::vector<Reply>>(std::exchange(heldCommits_, {}));
+    controller_.runOnMain([weak = controller_.weak_from_this(), held] {
+        auto controller = weak.lock();
+        if (!controller)
+            return;
+        controller->altTab().commitAltTab([held](bool result) {
+            for (const auto& waiting : *held)
+                waiting(result);
+        });
+    });
+}
+
+void AltTabSwitcher::stepSwitcher(bool reverse) { controller_.switcherPanel().step(reverse); }
+
+void AltTabSwitcher::commitAltTab(Reply reply)
+{
+    if (!session_.commit()) {
+        heldCommits_.push_back(std::move(reply));
+        return;
+    }
+    auto& panel = controller_.switcherPanel();
+    const auto& windows = panel.windows();
+    if (!controller_.currentConfig().windowsMode || panel.selectedIndex() >= windows.size()) {
+        panel.hide();
+        return reply(false);
+    }
+    const VantrelWindowRecord chosen = windows[panel.selectedIndex()];
+    panel.hide();
+    controller_.submitAction("CommitAltTab", [&controller = controller_, chosen, reply = std::move(reply)] {
+        reply(bringSwitcherWindowForward(controller, chosen));
+    });
+}
+
+void AltTabSwitcher::cancelAltTab(Reply reply)
+{
+    session_.cancel();
+    refuseHeldCommits();
+    controller_.switcherPanel().hide();
+    reply(true);
+}
+
+void AltTabSwitcher::refuseHeldCommits()
+{
+    for (const auto& held : std::exchange(heldCommits_, {}))
+        held(false);
+}
+
+} // namespace tervalin::window_agent
