@@ -1,4 +1,5 @@
 #include "TervalinWindowAgent/ProcessBackends.h"
+#include "TervalinWindowAgent/Views/WindowAgentViews.h"
 #include "TervalinWindowAgent/WindowAgentApp.h"
 
 #include "Platform/Foundation/Log/LogRouter.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <exception>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -52,6 +54,7 @@ int main(int argc, char** argv)
         tervalin::window_agent::ProcessBackends backends(scheduler);
         auto app = tervalin::window_agent::WindowAgentApp::create(backends.backends());
         app->start();
+        auto views = std::make_unique<tervalin::window_agent::WindowAgentViews>(app->controller());
 
         std::thread stopper([mainQueue = scheduler.mainQueue(), stopSet] {
             int received = 0;
@@ -60,6 +63,7 @@ int main(int argc, char** argv)
         });
         QApplication::exec();
         stopper.join();
+        views.reset();
         app.reset();
     } catch (const std::exception& error) {
         log.fault(std::string("WindowAgent could not start: ") + error.what());

@@ -96,6 +96,21 @@ protected:
 
     static bool anyHealth(const VantrelAgentHealth&) { return true; }
 
+    // A push is answered once its adoption is queued for the agent's main
+    // thread, so the first actions after it may still see the older
+    // configuration: asks until the answer is the wanted one.
+    static std::string askUntil(ChildProcess& client, const std::string& command,
+                                const std::function<bool(const std::string&)>& wanted)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        std::string answer = ask(client, command);
+        while (!wanted(answer) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+            answer = ask(client, command);
+        }
+        return answer;
+    }
+
     fs::path sharedFolder() const
     {
         return bundle.root() / "data" / std::string(vantrel::core::AppGroupConfig::identifier) / "Application Support" /
@@ -209,7 +224,9 @@ TEST_F(WindowAgentProcessTest, ListsTheDemoDesktopsWindowsAndActsOnThemOnceWindo
         vantrel::core::encodeConfigValue(vantrel::core::VantrelConfig::recommendedWindowsMode()),
         platform::json::WriteStyle::compact);
     ASSERT_EQ(ask(*application, "push " + config), "true");
-    EXPECT_NE(ask(*application, editorMenu).find("\"id\":\"file>new window\""), std::string::npos);
+    EXPECT_NE(askUntil(*application, editorMenu, [](const std::string& answer) { return answer != "[]"; })
+                  .find("\"id\":\"file>new window\""),
+              std::string::npos);
     EXPECT_EQ(ask(*application, "command {\"command\":\"hide\",\"bundleID\":\"org.example.Files\"}"), "true");
     EXPECT_EQ(ask(*application, "scroll -40 100 100"), "true");
     EXPECT_EQ(ask(*application, "click {\"clickBehavior\":\"raiseOnly\",\"bundleID\":\"org.example.Terminal\"}"),
@@ -221,6 +238,35 @@ TEST_F(WindowAgentProcessTest, ListsTheDemoDesktopsWindowsAndActsOnThemOnceWindo
     EXPECT_EQ(after.front().title, "Terminal") << "launched, in front";
     for (const auto& window : after)
         EXPECT_NE(window.title, "Home") << "the file manager is hidden";
+}
+
+// The input agent's Alt-Tab chord through the real program, whose
+// switcher panel is drawn on Qt's offscreen platform: two Tabs select the
+// third window, releasing the modifier raises it.
+TEST_F(WindowAgentProcessTest, TheInputAgentsAltTabChordBringsTheChosenWindowForward)
+{
+    const auto agent = startAgent();
+    const auto application = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
+    const auto input = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, inputAgent));
+    ASSERT_TRUE(probeUntil(*application, anyHealth));
+    ASSERT_TRUE(agent->waitForErrorLine("Runtime kill switch disengaged"));
+    EXPECT_EQ(ask(*input, "alttab false"), "false") << "Windows mode is off by default";
+
+    const auto config = platform::json::write(
+        vantrel::core::encodeConfigValue(vantrel::core::VantrelConfig::recommendedWindowsMode()),
+        platform::json::WriteStyle::compact);
+    ASSERT_EQ(ask(*application, "push " + config), "true");
+    EXPECT_EQ(askUntil(*input, "alttab false", [](const std::string& answer) { return answer == "true"; }), "true");
+    EXPECT_EQ(ask(*input, "alttab false"), "true");
+    EXPECT_EQ(ask(*input, "commit"), "true");
+
+    // "notes.txt", "todo.txt", "Start Page", "Home": the third comes first.
+    const auto windows = vantrel::core::decodeWindowRecords(
+        platform::json::Reader(platform::json::parse(ask(*application, "windows"))));
+    ASSERT_FALSE(windows.empty());
+    EXPECT_EQ(windows.front().title, "Start Page");
+    EXPECT_EQ(ask(*input, "commit"), "false") << "nothing shown any more";
+    EXPECT_EQ(ask(*input, "cancel"), "true");
 }
 
 } // namespace

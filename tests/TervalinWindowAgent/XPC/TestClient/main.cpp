@@ -11,6 +11,7 @@
 //   menu <json>                                -> data, or "none"
 //   killswitch true|false | paste              -> "true" or "false"
 //   scroll <deltaY> <x> <y>                    -> "true" or "false"
+//   alttab true|false | commit | cancel        -> "true" or "false"
 // Ends when standard input closes.
 
 #include "Platform/Foundation/Log/LogRouter.h"
@@ -93,6 +94,12 @@ std::string run(AgentXPCClient& client, const std::string& command, const std::s
         values >> deltaY >> x >> y;
         return ask([&](auto done) { client.postScrollWheel(deltaY, x, y, boolAnswer(done)); });
     }
+    if (command == "alttab")
+        return ask([&](auto done) { client.showAltTab(argument == "true", boolAnswer(done)); });
+    if (command == "commit")
+        return ask([&](auto done) { client.commitAltTab(boolAnswer(done)); });
+    if (command == "cancel")
+        return ask([&](auto done) { client.cancelAltTab(boolAnswer(done)); });
     return "unknown";
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QIcon>
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// An application's icon as its desktop entry names it (RunningApplication's
+// icon): a file when the name is an absolute path, else an icon of the
+// theme (see useDesktopIconTheme). An application that names none, or one
+// the theme lacks, gets the generic program icon; nothing (no application)
+// gets an empty icon.
+QIcon applicationIcon(const std::optional<std::string>& icon);
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+namespace tervalin::window_agent {
+
+// One line of text that ends in an ellipsis where it does not fit, and
+// gives way to its neighbours instead of widening its card.
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ElidedLabel(QString text, QWidget* parent = nullptr);
+
+    const QString& text() const { return text_; }
+    // What shows at the present width.
+    QString shownText() const;
+    void setTextColor(const QColor& color);
+    QColor textColor() const { return color_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    QColor color_;
+};
+
+} // namespace tervalin::window_agent

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
+
+#include "Platform/Foundation/Subscription.h"
+#include "Platform/UI/FloatingPanel.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+namespace tervalin::window_agent {
+
+class SwitcherCardView;
+class WindowAgentController;
+
+// Draws the switcher's panel model (SwitcherPanel): a floating panel on dark
+// glass with the cards wrapped into centred rows, the notice above them when
+// only applications could be listed, the selection in the accent colour and
+// the thumbnails as they arrive. Cards pass clicks and closes to the model.
+// It holds only widgets: what shows is what the model publishes. Main
+// thread only.
+class SwitcherPanelView {
+public:
+    explicit SwitcherPanelView(std::shared_ptr<WindowAgentController> controller);
+    ~SwitcherPanelView();
+    SwitcherPanelView(const SwitcherPanelView&) = delete;
+    SwitcherPanelView& operator=(const SwitcherPanelView&) = delete;
+
+    platform::FloatingPanel& panel() { return *panel_; }
+    // The cards now shown, by index.
+    const std::vector<SwitcherCardView*>& cards() const { return cards_; }
+    QLabel* notice() const { return notice_; }
+
+private:
+    void presentationChanged(const std::optional<SwitcherPresentation>& next);
+    void rebuild(const SwitcherPresentation& presentation);
+    void refresh(const SwitcherPresentation& presentation);
+    void place(const SwitcherPresentation& presentation);
+
+    const std::shared_ptr<WindowAgentController> controller_;
+    std::unique_ptr<platform::FloatingPanel> panel_;
+    QVBoxLayout* outer_ = nullptr;
+    // The notice and the rows of the presentation shown now.
+    QLabel* notice_ = nullptr;
+    QWidget* rows_ = nullptr;
+    std::vector<SwitcherCardView*> cards_;
+    std::optional<SwitcherPresentation> shown_;
+    platform::Subscription subscription_;
+};
+
+} // namespace tervalin::window_agent

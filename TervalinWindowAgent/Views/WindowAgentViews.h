@@ -1,0 +1,24 @@
+#pragma once
+
+#include "TervalinWindowAgent/Views/SwitcherPanelView.h"
+
+#include <memory>
+
+namespace tervalin::window_agent {
+
+class WindowAgentController;
+
+// The window agent's panels, each drawing one of the controller's panel
+// models. Made once the agent has started, on the main thread, and let go
+// before the controller's last owner lets go.
+class WindowAgentViews {
+public:
+    explicit WindowAgentViews(const std::shared_ptr<WindowAgentController>& controller);
+
+    SwitcherPanelView& switcher() { return switcher_; }
+
+private:
+    SwitcherPanelView switcher_;
+};
+
+} // namespace tervalin::window_agent
