@@ -138,7 +138,7 @@ void SwitcherPanelView::rebuild(const SwitcherPresentation& presentation)
         for (const auto index : row) {
             const auto& card = presentation.cards[index];
             auto* view = new SwitcherCardView(index, QString::fromStdString(card.title),
-                                              platform::applicationIcon(card.icon), card.previewWidth,
+                                              iconFor(card.icon), card.previewWidth,
                                               presentation.layout.previewHeight, card.selected, rowWidget);
             view->setThumbnail(platform::toQImage(card.thumbnail));
             view->onClick = [weak](std::size_t clicked) {
@@ -155,6 +155,10 @@ void SwitcherPanelView::rebuild(const SwitcherPresentation& presentation)
         rowStack->addWidget(rowWidget, 0, Qt::AlignHCenter);
     }
     outer_->addWidget(rows_, 0, Qt::AlignHCenter);
+    // Widgets added to a panel on screen show only when told to.
+    if (notice_)
+        notice_->show();
+    rows_->show();
     place(presentation);
     panel_->orderFront();
 }
@@ -170,6 +174,14 @@ void SwitcherPanelView::refresh(const SwitcherPresentation& presentation)
         if (card.thumbnail != before.thumbnail)
             cards_[index]->setThumbnail(platform::toQImage(card.thumbnail));
     }
+}
+
+const QIcon& SwitcherPanelView::iconFor(const std::optional<std::string>& icon)
+{
+    auto found = icons_.find(icon);
+    if (found == icons_.end())
+        found = icons_.emplace(icon, platform::applicationIcon(icon)).first;
+    return found->second;
 }
 
 void SwitcherPanelView::place(const SwitcherPresentation& presentation)

@@ -5,8 +5,12 @@
 #include "Platform/Foundation/Subscription.h"
 #include "Platform/UI/FloatingPanel.h"
 
+#include <QIcon>
+
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -42,6 +46,7 @@ private:
     void rebuild(const SwitcherPresentation& presentation);
     void refresh(const SwitcherPresentation& presentation);
     void place(const SwitcherPresentation& presentation);
+    const QIcon& iconFor(const std::optional<std::string>& icon);
 
     const std::shared_ptr<WindowAgentController> controller_;
     std::unique_ptr<platform::FloatingPanel> panel_;
@@ -51,6 +56,9 @@ private:
     QWidget* rows_ = nullptr;
     std::vector<SwitcherCardView*> cards_;
     std::optional<SwitcherPresentation> shown_;
+    // Icons as they were loaded once, so showing the switcher again decodes
+    // no image files.
+    std::map<std::optional<std::string>, QIcon> icons_;
     platform::Subscription subscription_;
 };
 

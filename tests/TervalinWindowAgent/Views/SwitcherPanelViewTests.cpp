@@ -108,6 +108,7 @@ TEST_F(SwitcherPanelViewTest, TheCloseButtonClosesItsWindowAndRemovesItsCard)
     settle();
     EXPECT_EQ(cardTitles(), (std::vector<std::string>{"notes", "page"}));
     EXPECT_TRUE(view.panel().isShown());
+    EXPECT_TRUE(view.cards()[0]->isVisible()) << "the new cards show on the panel already on screen";
     EXPECT_FALSE(desktop.window(draft.number)) << "closed";
     EXPECT_EQ(desktop.windows().front().number, notes.number) << "no window was raised";
 

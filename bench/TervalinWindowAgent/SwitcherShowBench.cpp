@@ -1,0 +1,152 @@
+// The switcher's first appearance, as the user waits for it: from the show
+// that the Alt-Tab chord sends to the panel on screen and laid out, with 50
+// windows across 15 applications (every fifth minimised) on the simulated
+// desktop and no thumbnail arrived yet. Everything runs as in the agent:
+// the main thread is Qt's event loop (offscreen), the window list is
+// collected on the Accessibility queue's own thread, the panel is drawn by
+// the switcher's widgets. The captures never answer, so the figure holds no
+// thumbnail work; their scaling is measured apart (PlatformCaptureBench).
+
+#include "TervalinWindowAgent/Views/SwitcherCardView.h"
+#include "TervalinWindowAgent/Views/SwitcherPanelView.h"
+#include "TervalinWindowAgent/WindowAgentController.h"
+
+#include "Platform/Capture/sim/SimWindowCapture.h"
+#include "Platform/Desktop/sim/SimDesktop.h"
+#include "Platform/Desktop/sim/SimProcessTrust.h"
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/Log/LogRouter.h"
+#include "Platform/Input/sim/SimInputSystem.h"
+#include "Platform/Notify/sim/SimNotify.h"
+#include "Platform/Permissions/sim/SimPermissionServices.h"
+#include "Platform/UI/QtScheduler.h"
+
+#include <QApplication>
+#include <QLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace tervalin::window_agent;
+
+struct Desktop {
+    static constexpr int applications = 15;
+    static constexpr int windows = 50;
+
+    platform::QtScheduler scheduler;
+    std::shared_ptr<platform::LinuxFileManager> files = std::make_shared<platform::LinuxFileManager>();
+    platform::SimNotify notify{std::make_shared<platform::SimNotifyBus>()};
+    std::shared_ptr<platform::SimProcessTrust> trust = std::make_shared<platform::SimProcessTrust>(true, true);
+    platform::SimPermissionServices permissions;
+    platform::SimDesktop desktop{trust};
+    platform::SimInputSystem input{trust};
+    platform::SimWindowCapture capture{desktop, scheduler};
+    WindowAgentBackends backends{
+        .scheduler = scheduler,
+        .fileManager = files,
+        .notify = notify,
+        .trust = *trust,
+        .permissions = permissions,
+        .accessibility = desktop.accessibility(),
+        .windowServer = desktop.windowServer(),
+        .workspace = desktop.workspace(),
+        .applications = desktop,
+        .launcher = desktop,
+        .displays = desktop.displays(),
+        .input = input,
+        .pointer = input,
+        .capture = capture,
+        .pause = [](platform::Duration duration) { std::this_thread::sleep_for(duration); },
+        .ipcEnvironment = {},
+    };
+    std::shared_ptr<WindowAgentController> controller;
+
+    Desktop()
+    {
+        std::vector<pid_t> pids;
+        for (int index = 0; index < applications; ++index) {
+            pids.push_back(desktop.launch({.bundleIdentifier = "org.example.app" + std::to_string(index),
+                                           .localizedName = "App " + std::to_string(index),
+                                           .icon = "accessories-text-editor"}));
+        }
+        for (int index = 0; index < windows; ++index) {
+            const double offset = 10.0 * index;
+            desktop.openWindow(pids[index % applications], {.title = "Document " + std::to_string(index),
+                                                            .frame = {{offset, offset}, {640, 480}},
+                                                            .minimized = index % 5 == 4});
+        }
+        desktop.activate(pids.front());
+        // No list of capturable windows ever comes, so no capture starts.
+        capture.setContentDelay(std::chrono::hours(1));
+        controller = WindowAgentController::create(backends);
+        auto config = vantrel::core::VantrelConfig::defaults();
+        config.windowsMode = true;
+        controller->applyConfig(config);
+    }
+};
+
+void runEventsUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// One show, from the call to the panel laid out; hides it again untimed.
+double showOnce(Desktop& world, SwitcherPanelView& view, benchmark::State& state)
+{
+    const auto start = std::chrono::steady_clock::now();
+    bool answered = false;
+    world.controller->altTab().showAltTab(false, [&](bool) { answered = true; });
+    runEventsUntil([&] { return answered && view.panel().isShown(); });
+    view.panel().layout()->activate();
+    const auto end = std::chrono::steady_clock::now();
+    if (view.cards().size() != Desktop::windows || view.cards().back()->geometry().isEmpty())
+        state.SkipWithError("the panel was not laid out");
+    world.controller->altTab().cancelAltTab([](bool) {});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return std::chrono::duration<double>(end - start).count();
+}
+
+// The switcher shown again and again, as during a working day.
+void BM_ShowToPanelLaidOut50Windows15Applications(benchmark::State& state)
+{
+    Desktop world;
+    SwitcherPanelView view(world.controller);
+    for (auto _ : state)
+        state.SetIterationTime(showOnce(world, view, state));
+}
+BENCHMARK(BM_ShowToPanelLaidOut50Windows15Applications)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first show of a panel, whose application icons still have to be
+// loaded from the icon theme.
+void BM_FirstShowToPanelLaidOut50Windows15Applications(benchmark::State& state)
+{
+    Desktop world;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<SwitcherPanelView>(world.controller);
+        state.ResumeTiming();
+        state.SetIterationTime(showOnce(world, *view, state));
+    }
+}
+BENCHMARK(BM_FirstShowToPanelLaidOut50Windows15Applications)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    platform::LogRouter::setStderrMinimumLevel(platform::LogLevel::fault);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
