@@ -4,6 +4,7 @@
 #include "TervalinWindowAgent/XPC/WindowAgentConfiguration.h"
 #include "TervalinWindowAgent/XPC/WindowAgentXPCService.h"
 
+#include "Platform/Capture/sim/SimWindowCapture.h"
 #include "Platform/Desktop/sim/SimDesktop.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Input/sim/SimInputSystem.h"
@@ -32,7 +33,7 @@ using vantrel::core::VantrelWindowRecord;
 // configuration file. A mail client with two windows and a browser with
 // one run; a notes application is installed.
 struct InProcessWindowAgent {
-    explicit InProcessWindowAgent(AppWorld& app) : notify(app.bus)
+    explicit InProcessWindowAgent(AppWorld& app) : notify(app.bus), capture(desktop, app.scheduler)
     {
         std::filesystem::create_directories(runtimeDirectory);
         std::filesystem::permissions(runtimeDirectory, std::filesystem::perms::owner_all);
@@ -51,6 +52,7 @@ struct InProcessWindowAgent {
             .displays = desktop.displays(),
             .input = input,
             .pointer = input,
+            .capture = capture,
             .pause = [&app](platform::Duration duration) { app.scheduler.elapse(duration); },
             .ipcEnvironment = {runtimeDirectory, std::nullopt},
         });
@@ -77,6 +79,7 @@ struct InProcessWindowAgent {
     platform::SimPermissionServices permissions;
     platform::SimDesktop desktop{trust};
     platform::SimInputSystem input{trust};
+    platform::SimWindowCapture capture;
     std::shared_ptr<window_agent::WindowAgentController> controller;
     std::shared_ptr<window_agent::WindowAgentConfiguration> configuration;
     std::shared_ptr<window_agent::WindowAgentXPCService> service;

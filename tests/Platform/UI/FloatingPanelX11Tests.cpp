@@ -1,0 +1,90 @@
+#include "X11Session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tervalin::testing {
+namespace {
+
+bool contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string readLog(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A floating panel shown while the user works in another window, on a real
+// X server with openbox.
+class FloatingPanelX11Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        session_.emplace();
+    }
+
+    std::optional<xcb_window_t> panelWindow() const
+    {
+        for (const auto window : session_->state().clientList()) {
+            if (session_->state().title(window) == "Floating Panel")
+                return window;
+        }
+        return std::nullopt;
+    }
+
+    std::vector<std::string> windowTypes(xcb_window_t window) const
+    {
+        std::vector<std::string> names;
+        const auto atoms = platform::X11Properties(*session_->connection()).atoms(window, "_NET_WM_WINDOW_TYPE");
+        for (const auto atom : atoms.value_or(std::vector<xcb_atom_t>{}))
+            names.push_back(session_->connection()->atoms().name(atom));
+        return names;
+    }
+
+    std::optional<X11Session> session_;
+};
+
+TEST_F(FloatingPanelX11Test, StaysAboveWithoutTakingTheFocusAndTheFirstPressReachesItsControl)
+{
+    auto& session = *session_;
+    session.startKeyRecorder("Recorder", "Recorder", session.directory() / "keys.log");
+    ASSERT_TRUE(session.waitForActiveClass("Recorder")) << session.logs();
+    const auto recorder = session.state().activeWindow();
+
+    session.startClient({FLOATING_PANEL_CLIENT}, {{"QT_QPA_PLATFORM", "xcb"}}, "panel");
+    std::optional<xcb_window_t> panel;
+    ASSERT_TRUE(eventually([&] { return (panel = panelWindow()) && session.state().geometry(*panel); }))
+        << session.logs();
+    const auto state = session.state().wmState(*panel);
+    EXPECT_TRUE(contains(state, "_NET_WM_STATE_ABOVE"));
+    EXPECT_TRUE(contains(state, "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_TRUE(contains(state, "_NET_WM_STATE_SKIP_PAGER"));
+    EXPECT_TRUE(contains(windowTypes(*panel), "_NET_WM_WINDOW_TYPE_UTILITY"));
+    EXPECT_EQ(session.state().geometry(*panel), (X11Rect{100, 100, 300, 200})) << "no frame, where it asked";
+    EXPECT_EQ(session.state().activeWindow(), recorder) << "showing it took no focus";
+
+    session.input().movePointer(250, 200);
+    session.input().click();
+    ASSERT_TRUE(eventually([&] { return readLog(session.directory() / "panel.log").find("pressed") != std::string::npos; }))
+        << session.logs();
+    EXPECT_EQ(session.state().activeWindow(), recorder) << "the press took no focus either";
+    const auto stacking = session.state().clientListStacking();
+    EXPECT_GT(std::find(stacking.begin(), stacking.end(), *panel) - stacking.begin(),
+              std::find(stacking.begin(), stacking.end(), *recorder) - stacking.begin());
+}
+
+} // namespace
+} // namespace tervalin::testing
