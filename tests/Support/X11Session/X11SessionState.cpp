@@ -3,6 +3,7 @@
 #include "Platform/X11/X11Reply.h"
 
 #include <xcb/randr.h>
+#include <xcb/res.h>
 
 namespace tervalin::testing {
 
@@ -100,6 +101,23 @@ std::vector<X11Rect> X11SessionState::monitors() const
          xcb_randr_monitor_info_next(&it))
         result.push_back(X11Rect{it.data->x, it.data->y, it.data->width, it.data->height});
     return result;
+}
+
+bool X11SessionState::hasClientOfProcess(pid_t pid) const
+{
+    // No client named: the server answers for every client it holds.
+    const xcb_res_client_id_spec_t everyClient{XCB_NONE, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    auto* c = connection_.get();
+    auto reply = x11Reply(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &everyClient), nullptr));
+    if (!reply)
+        return false;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+        if (xcb_res_client_id_value_value_length(it.data) < 1)
+            continue;
+        if (static_cast<pid_t>(*xcb_res_client_id_value_value(it.data)) == pid)
+            return true;
+    }
+    return false;
 }
 
 } // namespace tervalin::testing

@@ -9,6 +9,8 @@
 
 #include <xcb/xcb.h>
 
+#include <sys/types.h>
+
 namespace tervalin::testing {
 
 // A rectangle in root-window coordinates (origin top left, y down).
@@ -45,6 +47,11 @@ public:
     // The first window of the client list with this WM_CLASS class.
     std::optional<xcb_window_t> findClient(const std::string& className) const;
     std::vector<X11Rect> monitors() const;
+    // Whether the server still holds a connection of this process. A killed
+    // program's connection, and every grab it held, lasts until the server
+    // has read the end of its socket, which can come after the process was
+    // reaped.
+    bool hasClientOfProcess(pid_t pid) const;
 
 private:
     platform::X11Connection& connection_;

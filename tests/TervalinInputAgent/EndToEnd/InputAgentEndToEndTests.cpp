@@ -190,7 +190,12 @@ TEST_F(InputAgentEndToEndTest, ACrashedAgentLeavesNoGrabBehind)
     // Killed while the user holds Control: the chord that follows is the
     // client's own, at once.
     input.press(XKB_KEY_Control_L);
+    const auto agentProcess = session_->agent().pid();
     session_->agent().kill();
+    // The server lets go of the grabs once it has seen the connection end;
+    // keys typed before that still went to the dead agent.
+    ASSERT_TRUE(tervalin::testing::eventually(
+        [&] { return !session_->x11().state().hasClientOfProcess(agentProcess); }));
     input.tap(XKB_KEY_c);
     input.release(XKB_KEY_Control_L);
     ASSERT_TRUE(recorded(alpha, plainCopy.size())) << describe(readKeyLog(alpha));
