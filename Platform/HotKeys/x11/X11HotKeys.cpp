@@ -67,7 +67,9 @@ std::unique_ptr<HotKeyRegistration> X11HotKeys::registerHotKey(std::uint16_t key
             return;
         for (auto modifiers : variants)
             xcb_ungrab_key(connection->get(), keycode, root, modifiers);
-        connection->flush();
+        // Waits for the server, so that once a registration is gone the chord
+        // already reaches the application in front again.
+        connection->sync();
     };
     if (refused) {
         release();

@@ -71,8 +71,13 @@ TEST_F(X11HotKeysTest, ControlShiftEscapeFiresAndNoLongerOnceTheRegistrationIsGo
     queue_->sync([] {});
     EXPECT_EQ(fired_, 2);
 
-    // Gone: the chord is the application's again.
+    // Gone: the chord is the application's again. The recorder logs in its
+    // own time, so count from the last key it was sent, the Caps Lock release.
     registration.reset();
+    ASSERT_TRUE(eventually([&] {
+        const auto records = readKeyLog(log_);
+        return !records.empty() && !records.back().press && records.back().keysym == XKB_KEY_Caps_Lock;
+    })) << describe(readKeyLog(log_));
     const auto before = readKeyLog(log_).size();
     controlShiftEscape();
     ASSERT_TRUE(eventually([&] { return readKeyLog(log_).size() == before + 6; })) << describe(readKeyLog(log_));
