@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Tervalin/Taskbar/Tray/Views/TrayCard.h"
-
 #include "Platform/Foundation/Subscription.h"
 #include "VantrelCore/Config/VantrelConfig.h"
 
@@ -21,7 +19,6 @@ class KeyDownMonitors;
 
 namespace vantrel::design {
 class SettingRow;
-class StatusDot;
 class ToggleSwitch;
 } // namespace vantrel::design
 
@@ -29,6 +26,7 @@ namespace tervalin::app {
 
 class ClipboardHistoryControlling;
 class HotKeyRecorder;
+class TrayTileSetting;
 class VantrelSettingsModel;
 
 // What the Tray settings change besides the configuration: three features
@@ -43,24 +41,6 @@ struct TrayPanelFeatures {
     ClipboardHistoryControlling& clipboardHistory;
     // The clipboard shortcut's recorder listens here.
     platform::KeyDownMonitors& keyMonitors;
-};
-
-// One tile of the "Quick toggles" grid: whether the flyout shows it.
-class TrayTileSetting : public TrayCardButton {
-    Q_OBJECT
-
-public:
-    TrayTileSetting(vantrel::core::TrayTileID tile, QWidget* parent = nullptr);
-
-    vantrel::core::TrayTileID tile() const { return tile_; }
-    bool isOn() const { return on_; }
-    void setOn(bool on);
-
-private:
-    vantrel::core::TrayTileID tile_;
-    bool on_ = false;
-    QWidget* symbolBox_;
-    vantrel::design::StatusDot* dot_;
 };
 
 // The settings window's "Tray" section: the clock flyout, menu-bar hiding,

@@ -7,7 +7,6 @@
 #include "VantrelDesign/DesignLabel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -26,7 +25,8 @@ TraySoundSlider::TraySoundSlider(platform::OutputAudio& audio, platform::Schedul
     : QWidget(parent), model_(audio, scheduler),
       mute_(new TraySymbolButton(QStringLiteral("speaker.wave.2.fill"), 15, 26,
                                  DesignColor::semantic(SemanticStyle::primary))),
-      slider_(new QSlider(Qt::Horizontal)), percent_(new QLabel),
+      slider_(new QSlider(Qt::Horizontal)),
+      percent_(new DesignLabel({}, FontToken{11, FontWeight::medium}, DesignColor::semantic(SemanticStyle::secondary))),
       unavailable_(new DesignLabel({}, FontToken{11, FontWeight::regular},
                                    DesignColor::semantic(SemanticStyle::secondary)))
 {
@@ -57,10 +57,6 @@ TraySoundSlider::TraySoundSlider(platform::OutputAudio& audio, platform::Schedul
     percent_->setFont(digits);
     percent_->setFixedWidth(30);
     percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette secondary = percent_->palette();
-    secondary.setColor(QPalette::WindowText,
-                       vantrel::design::semanticColor(SemanticStyle::secondary, vantrel::design::appearanceOf(*this)));
-    percent_->setPalette(secondary);
     row->addWidget(percent_);
     block->addLayout(row);
     unavailable_->setWordWrap(true);

@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class QLabel;
 class QSlider;
 
 namespace vantrel::design {
@@ -46,7 +45,7 @@ private:
     TraySoundSliderModel model_;
     TraySymbolButton* mute_;
     QSlider* slider_;
-    QLabel* percent_;
+    vantrel::design::DesignLabel* percent_;
     vantrel::design::DesignLabel* unavailable_;
     platform::Subscription stateObserver_;
 };

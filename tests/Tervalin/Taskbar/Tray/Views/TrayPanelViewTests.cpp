@@ -8,6 +8,7 @@
 #include "Tervalin/Taskbar/Tray/Views/HotKeyRecorder.h"
 #include "Tervalin/Taskbar/Tray/Views/TraySymbolButton.h"
 #include "Tervalin/Taskbar/Tray/Views/TrayPanelView.h"
+#include "Tervalin/Taskbar/Tray/Views/TrayTileSettings.h"
 
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/UI/sim/SimKeyDownMonitors.h"
