@@ -14,6 +14,12 @@ struct LocaleCalendarNames {
     std::array<std::string, 12> monthNames{};
     // One letter (or the locale's shortest form) per weekday, Sunday first.
     std::array<std::string, 7> veryShortWeekdaySymbols{};
+    // The abbreviated names a short date is written with ("Wed", "Mar"),
+    // Sunday and January first.
+    std::array<std::string, 7> shortWeekdayNames{};
+    std::array<std::string, 12> shortMonthNames{};
+    // The locale writes the day before the month ("4 Mar", not "Mar 4").
+    bool dayBeforeMonth = false;
 
     friend bool operator==(const LocaleCalendarNames&, const LocaleCalendarNames&) = default;
 };

@@ -91,6 +91,17 @@ constexpr SymbolEntry table[] = {
     {"plus.rectangle.on.rectangle", {"window-new-symbolic", "list-add-symbolic"}, &plus},
     {"rectangle.stack", {"focus-windows-symbolic", "view-paged-symbolic"}, nullptr},
     {"chevron.right.square", {"go-next-symbolic", nullptr}, &chevronRight},
+    {"calendar", {"x-office-calendar-symbolic", nullptr}, nullptr},
+    {"smallcircle.filled.circle", {"media-record-symbolic", nullptr}, nullptr},
+    {"circle.lefthalf.filled", {"night-light-symbolic", "weather-clear-night-symbolic"}, nullptr},
+    {"wave.3.right.circle", {"bluetooth-active-symbolic", nullptr}, nullptr},
+    {"moon.zzz", {"notifications-disabled-symbolic", nullptr}, nullptr},
+    {"menubar.rectangle", {"view-continuous-symbolic", nullptr}, nullptr},
+    {"menubar.dock.rectangle.badge.record", {"view-dual-symbolic", nullptr}, nullptr},
+    {"slider.horizontal.3", {"preferences-system-symbolic", nullptr}, nullptr},
+    {"rectangle.inset.filled", {"view-fullscreen-symbolic", nullptr}, nullptr},
+    {"rectangle.3.group", {"view-grid-symbolic", nullptr}, nullptr},
+    {"command", {"input-keyboard-symbolic", nullptr}, nullptr},
 };
 
 } // namespace

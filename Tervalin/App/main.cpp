@@ -2,6 +2,7 @@
 // window, and registers, starts and watches the two agents.
 
 #include "Tervalin/App/AppProcessBackends.h"
+#include "Tervalin/App/StoredClipboardHistory.h"
 #include "Tervalin/App/Shell/PendingLaunchControl.h"
 #include "Tervalin/App/Shell/PresenceBridge.h"
 #include "Tervalin/App/Shell/VantrelApp.h"
@@ -13,7 +14,12 @@
 #include "Tervalin/App/Views/QtTrayPopover.h"
 #include "Tervalin/App/Views/SettingsWindow.h"
 #include "Tervalin/App/Views/ShellArtwork.h"
+#include "Tervalin/Taskbar/Tray/TrayOSDController.h"
+#include "Tervalin/Taskbar/Tray/Views/QtTrayOSDPanel.h"
+#include "Tervalin/Taskbar/Tray/Views/TrayPanelView.h"
 
+#include "Platform/Audio/linux/PulseOutputAudio.h"
+#include "Platform/Desktop/linux/GlibcLocaleCalendar.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
@@ -24,6 +30,7 @@
 #include "Platform/UI/IconTheme.h"
 #include "Platform/UI/QtAlertPresenter.h"
 #include "Platform/UI/QtApplicationPresence.h"
+#include "Platform/UI/QtKeyDownMonitors.h"
 #include "Platform/UI/QtScheduler.h"
 #include "Platform/UI/QtStatusBar.h"
 #include "Platform/UI/UpdateNoticeWindow.h"
@@ -113,9 +120,14 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     DesktopIconsToggleView desktopIconsToggle;
     MenuBarHidingHintView menuBarHint;
 
-    // The launcher, captures, task manager and on-screen display are not
-    // part of this build: the coordinator logs each request for them.
-    VantrelAppCoordinator coordinator(backends.notify, scheduler.mainQueue(), CoordinatorFeatures{});
+    // The launcher, captures and task manager are not part of this build:
+    // the coordinator logs each request for them.
+    CoordinatorFeatures features;
+    features.makeTrayOSD = [&scheduler, &screens]() -> std::unique_ptr<TrayOSDControlling> {
+        return std::make_unique<TrayOSDController>(scheduler, screens,
+                                                   [] { return std::make_unique<QtTrayOSDPanel>(); });
+    };
+    VantrelAppCoordinator coordinator(backends.notify, scheduler.mainQueue(), std::move(features));
 
     std::unique_ptr<VantrelApp> app;
     VantrelRuntime* runtime = nullptr;
@@ -134,7 +146,25 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         }
         return *runtime;
     };
-    QtTrayPopover trayPopover([&sharedRuntime]() -> VantrelSettingsModel& { return sharedRuntime().model(); });
+    // The desktop's services behind the tray flyout: the sound server's
+    // default output, the locale's calendar, the settings program's panes.
+    platform::PulseOutputAudio outputAudio({});
+    const platform::GlibcLocaleCalendar localeCalendar({});
+    const QImage trayIcon = applicationIcon(backends.bundle.root());
+    QtTrayPopover trayPopover([&]() {
+        return TrayEnvironment{sharedRuntime().model(), scheduler, outputAudio, localeCalendar, backends.settingsPanes,
+                               trayIcon};
+    });
+    platform::QtKeyDownMonitors keyMonitors;
+    StoredClipboardHistory clipboardHistory(backends.defaults, [&sharedRuntime](bool enabled, const HotKeyCombo& hotKey) {
+        sharedRuntime().model().applyClipboardSettings(enabled, hotKey);
+    });
+    settingsWindow.setPageFactory(SettingsSection::tray, [&](VantrelSettingsModel& model) -> QWidget* {
+        return new TrayPanelView(TrayPanelFeatures{model, backends.defaults,
+                                                   [&app](bool on) { app->menuBarHiding().setEnabled(on); },
+                                                   [&app](bool on) { app->desktopIcons().setEnabled(on); },
+                                                   clipboardHistory, keyMonitors});
+    });
 
     const QColor trayText = QApplication::palette().color(QPalette::WindowText);
     app = std::make_unique<VantrelApp>(VantrelApp::Services{

@@ -44,6 +44,36 @@ int GlibcLocaleCalendar::firstWeekdayFrom(unsigned week1stDay, int firstWeekdayI
     return static_cast<int>((counted + static_cast<unsigned>(firstWeekdayIndex) - 1) % 7) + 1;
 }
 
+bool GlibcLocaleCalendar::dayBeforeMonthIn(std::string_view dateFormat)
+{
+    for (std::size_t i = 0; i + 1 < dateFormat.size(); ++i) {
+        if (dateFormat[i] != '%')
+            continue;
+        std::size_t at = i + 1;
+        // Flags, widths and the E and O modifiers stand between % and the
+        // conversion.
+        constexpr std::string_view modifiers = "_-0^#EO123456789";
+        while (at < dateFormat.size() && modifiers.find(dateFormat[at]) != std::string_view::npos)
+            ++at;
+        if (at == dateFormat.size())
+            break;
+        switch (dateFormat[at]) {
+        case 'd':
+        case 'e': return true;
+        case 'm':
+        case 'b':
+        case 'B':
+        case 'h':
+        case 'D': // %m/%d/%y
+        case 'F': // %Y-%m-%d
+            return false;
+        default: break;
+        }
+        i = at;
+    }
+    return false;
+}
+
 LocaleCalendarNames GlibcLocaleCalendar::names() const
 {
     locale_t locale = ::newlocale(LC_TIME_MASK, localeName_.c_str(), nullptr);
@@ -65,6 +95,11 @@ LocaleCalendarNames GlibcLocaleCalendar::names() const
     for (int day = 0; day < 7; ++day)
         names.veryShortWeekdaySymbols[static_cast<std::size_t>(day)] =
             firstCharacter(::nl_langinfo_l(ABDAY_1 + day, locale));
+    for (int day = 0; day < 7; ++day)
+        names.shortWeekdayNames[static_cast<std::size_t>(day)] = ::nl_langinfo_l(ABDAY_1 + day, locale);
+    for (int month = 0; month < 12; ++month)
+        names.shortMonthNames[static_cast<std::size_t>(month)] = ::nl_langinfo_l(ABMON_1 + month, locale);
+    names.dayBeforeMonth = dayBeforeMonthIn(::nl_langinfo_l(D_FMT, locale));
     ::freelocale(locale);
     return names;
 }

@@ -3,6 +3,7 @@
 #include "Platform/Desktop/LocaleCalendar.h"
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -20,6 +21,9 @@ public:
     // week-1stday (a date written YYYYMMDD that falls on the day counted as
     // 1) and its first_weekday (1...7, counted from that day).
     static int firstWeekdayFrom(unsigned week1stDay, int firstWeekdayIndex);
+    // Whether a date format as strftime takes it ("%d.%m.%Y") puts the day
+    // before the month.
+    static bool dayBeforeMonthIn(std::string_view dateFormat);
 
 private:
     const std::string localeName_;

@@ -6,7 +6,10 @@ SimLocaleCalendar::SimLocaleCalendar()
     : names_{1,
              {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
               "November", "December"},
-             {"S", "M", "T", "W", "T", "F", "S"}}
+             {"S", "M", "T", "W", "T", "F", "S"},
+             {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
+             {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+             false}
 {
 }
 

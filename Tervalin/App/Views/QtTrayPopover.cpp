@@ -1,6 +1,6 @@
 #include "Tervalin/App/Views/QtTrayPopover.h"
 
-#include "Tervalin/App/Views/TrayFlyout.h"
+#include "Tervalin/Taskbar/Tray/Views/TrayMenuView.h"
 
 #include "Platform/UI/Popover.h"
 
@@ -10,8 +10,8 @@
 
 namespace tervalin::app {
 
-QtTrayPopover::QtTrayPopover(std::function<VantrelSettingsModel&()> model)
-    : model_(std::move(model)), popover_(std::make_unique<platform::Popover>())
+QtTrayPopover::QtTrayPopover(std::function<TrayEnvironment()> environment)
+    : environment_(std::move(environment)), popover_(std::make_unique<platform::Popover>())
 {
     popover_->setWindowTitle(QStringLiteral("Tervalin Tray"));
 }
@@ -28,7 +28,7 @@ bool QtTrayPopover::wasDismissedWithin(std::chrono::milliseconds interval) const
 void QtTrayPopover::show(std::optional<platform::ScreenRect> anchor, double width, double height,
                          TrayFlyoutActions actions)
 {
-    popover_->setContentWidget(new TrayFlyout(model_(), std::move(actions)));
+    popover_->setContentWidget(new TrayMenuView(environment_(), std::move(actions), width));
     setContentSize(width, height);
     const QRect at = anchor ? QRect(static_cast<int>(anchor->x), static_cast<int>(anchor->y),
                                     static_cast<int>(anchor->width), static_cast<int>(anchor->height))

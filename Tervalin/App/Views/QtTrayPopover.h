@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tervalin/App/Shell/ShellHosts.h"
+#include "Tervalin/Taskbar/Tray/Views/TrayEnvironment.h"
 
 #include <functional>
 #include <memory>
@@ -13,14 +14,13 @@ class Popover;
 
 namespace tervalin::app {
 
-class VantrelSettingsModel;
-
 // The tray item's popover: the platform's popover with a flyout built anew
 // on every showing. Its window is titled "Tervalin Tray".
 class QtTrayPopover final : public TrayPopover {
 public:
-    // `model` gives the flyout its state; asked for on each showing.
-    explicit QtTrayPopover(std::function<VantrelSettingsModel&()> model);
+    // `environment` gives the flyout its model and services; asked for on
+    // each showing.
+    explicit QtTrayPopover(std::function<TrayEnvironment()> environment);
     ~QtTrayPopover() override;
 
     bool isShown() const override;
@@ -34,7 +34,7 @@ public:
     platform::Popover& popover() { return *popover_; }
 
 private:
-    std::function<VantrelSettingsModel&()> model_;
+    std::function<TrayEnvironment()> environment_;
     std::unique_ptr<platform::Popover> popover_;
 };
 

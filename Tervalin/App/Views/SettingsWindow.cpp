@@ -78,13 +78,10 @@ void SettingsWindow::build(VantrelSettingsModel& model)
     layout->addWidget(sidebar_);
     layout->addWidget(pages_, 1);
 
-    const auto show = [this](const std::optional<SettingsSection>& section) {
-        const int row = static_cast<int>(section.value_or(SettingsSection::dashboard));
-        sidebar_->setCurrentRow(row);
-        pages_->setCurrentIndex(row);
-    };
-    show(model.selectedSection.get());
-    sectionObserver_ = model.selectedSection.subscribe(show);
+    showSection(model, model.selectedSection.get().value_or(SettingsSection::dashboard));
+    sectionObserver_ = model.selectedSection.subscribe([this, &model](const std::optional<SettingsSection>& section) {
+        showSection(model, section.value_or(SettingsSection::dashboard));
+    });
     connect(sidebar_, &QListWidget::currentRowChanged, this, [this, &model](int row) {
         if (row < 0 || row >= static_cast<int>(sectionTitles.size()))
             return;
@@ -95,6 +92,30 @@ void SettingsWindow::build(VantrelSettingsModel& model)
     resize(defaultWidth, defaultHeight);
     vantrel::core::VantrelLogger::app().notice("Settings window created; frame=" + frameText(*this));
 }
+
+void SettingsWindow::setPageFactory(SettingsSection section, PageFactory factory)
+{
+    pageFactories_[section] = std::move(factory);
+}
+
+void SettingsWindow::showSection(VantrelSettingsModel& model, SettingsSection section)
+{
+    const int row = static_cast<int>(section);
+    if (section != shownSection_) {
+        if (const auto factory = pageFactories_.find(section); factory != pageFactories_.end()) {
+            QWidget* previous = pages_->widget(row);
+            QWidget* page = factory->second(model);
+            pages_->insertWidget(row, page);
+            pages_->removeWidget(previous);
+            previous->deleteLater();
+        }
+        shownSection_ = section;
+    }
+    sidebar_->setCurrentRow(row);
+    pages_->setCurrentIndex(row);
+}
+
+QWidget* SettingsWindow::currentPage() const { return pages_ ? pages_->currentWidget() : nullptr; }
 
 bool SettingsWindow::orderFrontExistingWindow()
 {

@@ -99,6 +99,18 @@ TEST(GlibcLocaleCalendarTest, TheFirstWeekdayCountsFromTheLocalesWeekStart)
     EXPECT_EQ(GlibcLocaleCalendar::firstWeekdayFrom(0, 1), 1);
 }
 
+TEST(GlibcLocaleCalendarTest, TellsWhetherADateFormatPutsTheDayFirst)
+{
+    EXPECT_TRUE(GlibcLocaleCalendar::dayBeforeMonthIn("%d.%m.%Y"));   // de_DE
+    EXPECT_TRUE(GlibcLocaleCalendar::dayBeforeMonthIn("%-e/%m/%y"));  // with a flag
+    EXPECT_FALSE(GlibcLocaleCalendar::dayBeforeMonthIn("%m/%d/%Y"));  // en_US
+    EXPECT_FALSE(GlibcLocaleCalendar::dayBeforeMonthIn("%Y年%m月%d日")); // ja_JP
+    EXPECT_FALSE(GlibcLocaleCalendar::dayBeforeMonthIn("%D"));
+    EXPECT_FALSE(GlibcLocaleCalendar::dayBeforeMonthIn("%F"));
+    EXPECT_FALSE(GlibcLocaleCalendar::dayBeforeMonthIn("%%d %m"));
+    EXPECT_FALSE(GlibcLocaleCalendar::dayBeforeMonthIn(""));
+}
+
 TEST(GlibcLocaleCalendarTest, ReadsTheNamesOfAnInstalledLocaleAndFallsBackForAMissingOne)
 {
     const LocaleCalendarNames c = GlibcLocaleCalendar("C.UTF-8").names();
@@ -106,6 +118,9 @@ TEST(GlibcLocaleCalendarTest, ReadsTheNamesOfAnInstalledLocaleAndFallsBackForAMi
     EXPECT_EQ(c.monthNames[0], "January");
     EXPECT_EQ(c.monthNames[11], "December");
     EXPECT_EQ(c.veryShortWeekdaySymbols, (std::array<std::string, 7>{"S", "M", "T", "W", "T", "F", "S"}));
+    EXPECT_EQ(c.shortWeekdayNames[3], "Wed");
+    EXPECT_EQ(c.shortMonthNames[2], "Mar");
+    EXPECT_FALSE(c.dayBeforeMonth) << "the C locale writes %m/%d/%y";
 
     ScopedLogCapture capture;
     EXPECT_EQ(GlibcLocaleCalendar("xx_NOWHERE.UTF-8").names(), GlibcLocaleCalendar("C").names());

@@ -161,5 +161,31 @@ TEST_F(ApplicationEndToEndTest, TheInputAgentsRequestsReachTheCoordinatorOnceThe
         << applicationLog(application);
 }
 
+TEST_F(ApplicationEndToEndTest, TheVolumeKeysRequestShowsTheOnScreenDisplayWhichGoesByItself)
+{
+    vantrel::core::VantrelConfig config;
+    config.onboarding.completed = true;
+    config.windowsMode = true;
+    installation->writeConfig(config);
+    auto& application = installation->startApplication(session->environment());
+    ASSERT_TRUE(application.waitForErrorLine("Tervalin runtime starting", 20s)) << applicationLog(application);
+
+    platform::LinuxNotify notify(
+        platform::userRuntimeDirectory(installation->environment({}).at("XDG_RUNTIME_DIR")));
+    const std::string title = "Tervalin On-Screen Display";
+    // Posted as the input agent posts it for a volume key, until the
+    // coordinator's observers are in place and the card is up.
+    EXPECT_TRUE(eventually(
+        [&] {
+            notify.post(vantrel::core::VantrelDarwinNotification::trayVolumeOSDRequestedName);
+            return eventually([&] { return viewableWindowTitled(title).has_value(); }, 500ms);
+        },
+        20s))
+        << session->logs() << applicationLog(application);
+    // About 1.3 s after the last press it is gone.
+    EXPECT_TRUE(eventually([&] { return !viewableWindowTitled(title).has_value(); }, 10s))
+        << applicationLog(application);
+}
+
 } // namespace
 } // namespace tervalin::app

@@ -27,13 +27,18 @@ AppInstallation::AppInstallation(const Programs& programs)
     for (const AgentEntry& agent : agentTable)
         fs::copy_file(programs.launchAgentDescriptions / agent.descriptionName, descriptions / agent.descriptionName);
 
+    vantrel::core::VantrelConfig config;
+    config.onboarding.completed = true;
+    writeConfig(config);
+}
+
+void AppInstallation::writeConfig(const vantrel::core::VantrelConfig& config) const
+{
     // Where the application looks for it inside the temporary home.
     const fs::path folder = fs::path(environment({}).at("XDG_DATA_HOME")) / "K3T8W2R6VM.com.caldremon.tervalin"
                           / "Application Support" / "Tervalin";
     fs::create_directories(folder);
-    vantrel::core::VantrelConfig config;
-    config.onboarding.completed = true;
-    std::ofstream(folder / "config.json") << vantrel::core::encodeConfig(config.normalized());
+    std::ofstream(folder / "config.json", std::ios::trunc) << vantrel::core::encodeConfig(config.normalized());
 }
 
 AppInstallation::~AppInstallation()

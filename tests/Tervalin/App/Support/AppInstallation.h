@@ -3,6 +3,8 @@
 #include "Support/ChildProcess.h"
 #include "Support/TestBundle.h"
 
+#include "VantrelCore/Config/VantrelConfig.h"
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -33,6 +35,8 @@ public:
 
     const vantrel::ipc::testing::TestBundle& bundle() const { return bundle_; }
     std::filesystem::path applicationPath() const;
+    // Replaces the configuration the application finds at its start.
+    void writeConfig(const vantrel::core::VantrelConfig& config) const;
     // The bundle's environment (HOME, XDG_*) with `extra` over it.
     std::map<std::string, std::string> environment(const std::map<std::string, std::string>& extra) const;
 
