@@ -2,11 +2,13 @@
 
 #include "Platform/Accessibility/AccessibilityElement.h"
 #include "Platform/Accessibility/AccessibilityError.h"
+#include "Platform/Accessibility/AccessibilityObserver.h"
 #include "Platform/Accessibility/AccessibilityResult.h"
 #include "Platform/Accessibility/AccessibilityValue.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include <sys/types.h>
@@ -84,6 +86,14 @@ public:
     // the application; 0 when the server knows the element but not as a
     // window of its list. Waits like a query on the element.
     virtual AccessibilityResult<std::uint32_t> windowNumber(const AccessibilityElement& window) = 0;
+
+    // An observer of the application with this process identifier, whose
+    // notifications reach `handler` on `queue` once it has asked for them.
+    // apiDisabled while this process is not trusted; illegalArgument for a
+    // process identifier that is not positive; cannotComplete when no such
+    // application runs.
+    virtual AccessibilityResult<std::shared_ptr<AccessibilityObserver>> createObserver(
+        pid_t processIdentifier, std::shared_ptr<Queue> queue, AccessibilityNotificationHandler handler) = 0;
 };
 
 } // namespace platform

@@ -35,6 +35,10 @@ struct AccessibilityAttribute {
     static constexpr std::string_view minimized = "AXMinimized";
     // Of a window: its number in the window server's list.
     static constexpr std::string_view windowNumber = "AXWindowNumber";
+    // Of a window: the smallest and the largest size its application lets it
+    // have (sizes; a window without a limit has no such attribute).
+    static constexpr std::string_view minimumSize = "AXMinSize";
+    static constexpr std::string_view maximumSize = "AXMaxSize";
     // Of a window: the button that closes it.
     static constexpr std::string_view closeButton = "AXCloseButton";
     // Of an application: a Boolean that some applications honour by
@@ -54,6 +58,20 @@ struct AccessibilityAction {
     static constexpr std::string_view raise = "AXRaise";
     // Clicks a button, opens a menu or chooses a menu item.
     static constexpr std::string_view press = "AXPress";
+};
+
+// What an application announces about its elements to the observers that
+// asked for it (see AccessibilityObserver).
+struct AccessibilityNotification {
+    AccessibilityNotification() = delete;
+
+    // A window's position changed; the element is the window.
+    static constexpr std::string_view windowMoved = "AXWindowMoved";
+    // A window's size changed; the element is the window.
+    static constexpr std::string_view windowResized = "AXWindowResized";
+    // Another window of the application took the focus; the element is that
+    // window, or the application when none has it.
+    static constexpr std::string_view focusedWindowChanged = "AXFocusedWindowChanged";
 };
 
 // The roles of the elements that backends make and programs look for.

@@ -24,7 +24,11 @@ struct DisplayRect {
 
 // One display as the desktop arranges it.
 struct DisplayScreen {
-    DisplayID id = 0;
+    // The display's number, which names it to every program for as long as
+    // it is connected; nothing for a display the desktop gives no number
+    // (programs then cannot name it: it carries no strip and is never a
+    // target of their own).
+    std::optional<DisplayID> id;
     DisplayRect frame;
     // The frame without what the desktop keeps for itself (panels, docks,
     // menu bars): where windows may go.
@@ -41,7 +45,8 @@ public:
     virtual ~DisplayList() = default;
 
     // Every display, the primary one (whose frame has its origin at 0, 0)
-    // first.
+    // first, then the others in the desktop's own order, which stays the
+    // same while the arrangement does.
     virtual std::vector<DisplayScreen> screens() const = 0;
     // The display of the window that has the keyboard focus, else the
     // primary one; nothing without displays.

@@ -16,6 +16,10 @@ public:
 
     // Where the pointer is now; nothing when the desktop cannot tell.
     virtual std::optional<InputPoint> location() const = 0;
+    // The mouse buttons the user holds down now, one bit each: bit 0 the
+    // left (primary) button, bit 1 the right one, the higher bits the others;
+    // 0 when none is held.
+    virtual std::uint32_t pressedMouseButtons() const = 0;
     // Puts the pointer there at once. False when the desktop refused.
     virtual bool warp(InputPoint point) = 0;
     // One scroll of `pixels` on the vertical axis where the pointer is,

@@ -61,6 +61,11 @@ std::optional<Rect> DisplayLookup::referenceDisplayBounds(const std::vector<Wind
     return displayBounds(screens.front());
 }
 
-std::string DisplayLookup::displayIDString(const platform::DisplayScreen& screen) { return std::to_string(screen.id); }
+std::optional<std::string> DisplayLookup::displayIDString(const platform::DisplayScreen& screen)
+{
+    if (!screen.id)
+        return std::nullopt;
+    return std::to_string(*screen.id);
+}
 
 } // namespace tervalin::window_agent

@@ -32,7 +32,8 @@ public:
     // centre of the first frontmost candidate, else the pointer's, else the
     // main one, else the first.
     std::optional<vantrel::core::Rect> referenceDisplayBounds(const std::vector<WindowCandidate>& candidates) const;
-    static std::string displayIDString(const platform::DisplayScreen& screen);
+    // The display's number in decimal; nothing for a display without one.
+    static std::optional<std::string> displayIDString(const platform::DisplayScreen& screen);
 
 private:
     const platform::DisplayList& displays_;

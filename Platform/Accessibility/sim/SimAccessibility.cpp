@@ -41,7 +41,11 @@ public:
 };
 
 SimAccessibility::SimAccessibility(std::shared_ptr<const ProcessTrust> trust, const Workspace& workspace)
-    : trust_(std::move(trust)), workspace_(workspace)
+    : trust_(std::move(trust)), workspace_(workspace),
+      observers_([this](SimAccessibilityOperation operation, const AccessibilityElement& element, pid_t pid,
+                        std::string_view notification) {
+          return admitObserved(operation, element, pid, notification);
+      })
 {
     if (!trust_)
         throw std::invalid_argument("the simulated Accessibility needs a trust");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Accessibility/sim/SimAccessibilityObservers.h"
 #include "Platform/Accessibility/sim/SimAccessibilityQuery.h"
 #include "Platform/Accessibility/sim/SimAccessibilityTree.h"
 #include "Platform/Desktop/ProcessTrust.h"
@@ -59,6 +60,10 @@ using SimActionHandler =
 //   (actionUnsupported).
 // - A window's number comes from the script; without one the lookup reports
 //   noValue.
+// - Observers are made for running applications only; what an application
+//   announces (postNotification, which a desktop model calls as its windows
+//   move, change size or take the focus) reaches each observer that asked for
+//   it about the element or one of its ancestors, on the observer's queue.
 // - Every query that held its caller tells the wait handler for how long, so
 //   that a test's virtual clock moves on as a real caller's time would.
 class SimAccessibility final : public Accessibility {
@@ -83,6 +88,8 @@ public:
     AccessibilityError performAction(const AccessibilityElement& element, std::string_view action) override;
     bool canLookUpWindowNumbers() const override;
     AccessibilityResult<std::uint32_t> windowNumber(const AccessibilityElement& window) override;
+    AccessibilityResult<std::shared_ptr<AccessibilityObserver>> createObserver(
+        pid_t processIdentifier, std::shared_ptr<Queue> queue, AccessibilityNotificationHandler handler) override;
 
     // --- The script. Every operation throws std::invalid_argument for an
     // element that is not (or no longer) in the tree.
@@ -113,11 +120,15 @@ public:
     void setWriteHandler(SimAttributeWriteHandler handler);
     void setActionHandler(SimActionHandler handler);
     void setWaitHandler(std::function<void(Duration)> handler);
+    // The element's application announces `notification` about it.
+    void postNotification(const AccessibilityElement& element, std::string_view notification);
 
     // --- What happened.
     std::vector<SimAccessibilityQuery> queries() const;
     void clearQueries();
     Duration globalMessagingTimeout() const;
+    // The observers of the application that exist now.
+    std::size_t observerCount(pid_t processIdentifier) const;
 
 private:
     class Reference;
@@ -156,6 +167,9 @@ private:
     std::optional<AccessibilityValue> systemWideAttribute(std::string_view attribute, AccessibilityError& error) const;
     void record(SimAccessibilityOperation operation, const AccessibilityElement& element, std::string_view attribute,
                 AccessibilityError outcome, Duration timeout, Duration waited);
+    // An element an observer of `pid` asks about.
+    AccessibilityResult<Node> admitObserved(SimAccessibilityOperation operation, const AccessibilityElement& element,
+                                            pid_t pid, std::string_view notification);
 
     const std::shared_ptr<const ProcessTrust> trust_;
     const Workspace& workspace_;
@@ -168,6 +182,8 @@ private:
     SimAttributeWriteHandler writeHandler_;
     SimActionHandler actionHandler_;
     std::function<void(Duration)> waitHandler_;
+    // Last: it may call back into the tree until it goes.
+    SimAccessibilityObservers observers_;
 };
 
 } // namespace platform

@@ -15,6 +15,9 @@ enum class SimAccessibilityOperation {
     setAttributeValue,
     performAction,
     windowNumber,
+    // An observer asking for a notification about the element, or no longer.
+    addNotification,
+    removeNotification,
 };
 
 // One query a program made of the simulated Accessibility tree, and what it
@@ -25,8 +28,8 @@ struct SimAccessibilityQuery {
     SimAccessibilityOperation operation = SimAccessibilityOperation::attributeValue;
     // The element asked: the root of a hit test.
     AccessibilityElement element;
-    // The attribute read or written, or the action performed; empty for the
-    // other operations.
+    // The attribute read or written, the action performed or the
+    // notification asked for; empty for the other operations.
     std::string attribute;
     AccessibilityError outcome = AccessibilityError::success;
     Duration timeout{};

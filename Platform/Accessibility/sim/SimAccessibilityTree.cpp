@@ -70,6 +70,14 @@ void SimAccessibilityTree::terminateApplication(pid_t pid)
     eraseSubtree(root);
 }
 
+std::vector<SimAccessibilityTree::Node> SimAccessibilityTree::ancestry(Node node) const
+{
+    std::vector<Node> chain{node};
+    for (auto parent = entry(node).parent; parent; parent = entry(*parent).parent)
+        chain.push_back(*parent);
+    return chain;
+}
+
 void SimAccessibilityTree::raise(Node topLevel)
 {
     const auto found = std::find(stacking_.begin(), stacking_.end(), topLevel);

@@ -48,6 +48,8 @@ public:
     std::optional<Node> applicationRoot(pid_t pid) const;
     pid_t processOf(Node node) const { return nodes_.at(node).pid; }
     bool isApplication(Node node) const { return !nodes_.at(node).parent; }
+    // The node itself, its parent, and so on up to its application's root.
+    std::vector<Node> ancestry(Node node) const;
     std::optional<Node> focusedElement(pid_t pid) const;
     // The node's own delay, else that of the nearest ancestor that has one.
     Duration responseDelay(Node node) const;

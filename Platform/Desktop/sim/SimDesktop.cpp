@@ -17,6 +17,24 @@ using Attribute = AccessibilityAttribute;
 
 std::string text(std::string_view value) { return std::string(value); }
 
+// The nearest size the limits allow; a limit of 0 or less on one side puts
+// no bound there.
+AccessibilitySize allowedSize(AccessibilitySize size, const std::optional<AccessibilitySize>& minimum,
+                              const std::optional<AccessibilitySize>& maximum)
+{
+    if (maximum) {
+        if (maximum->width > 0)
+            size.width = std::min(size.width, maximum->width);
+        if (maximum->height > 0)
+            size.height = std::min(size.height, maximum->height);
+    }
+    if (minimum) {
+        size.width = std::max(size.width, minimum->width);
+        size.height = std::max(size.height, minimum->height);
+    }
+    return size;
+}
+
 } // namespace
 
 SimDesktop::SimDesktop(std::shared_ptr<const ProcessTrust> trust) : accessibility_(std::move(trust), workspace_)
@@ -210,6 +228,10 @@ SimDesktopWindow SimDesktop::openWindowLocked(pid_t processIdentifier, const Sim
     };
     if (spec.numbered)
         attributes.emplace(text(Attribute::windowNumber), static_cast<double>(number));
+    if (spec.minimumSize)
+        attributes.emplace(text(Attribute::minimumSize), *spec.minimumSize);
+    if (spec.maximumSize)
+        attributes.emplace(text(Attribute::maximumSize), *spec.maximumSize);
     auto element = accessibility_.addElement(app.element, std::move(attributes));
     if (spec.numbered)
         accessibility_.setWindowNumber(element, number);
@@ -219,10 +241,11 @@ SimDesktopWindow SimDesktop::openWindowLocked(pid_t processIdentifier, const Sim
         accessibility_.setAttribute(element, text(Attribute::closeButton), *closeButton);
     }
     windows_.emplace(number, Window{number, processIdentifier, element, spec.title, spec.frame, spec.minimized,
-                                    SimFrameWrites::accepted, spec.listedByAccessibility, closeButton});
-    if (!spec.minimized)
-        app.focused = number;
+                                    SimFrameWrites::accepted, spec.listedByAccessibility, closeButton,
+                                    spec.minimumSize, spec.maximumSize});
     refreshApplication(processIdentifier);
+    if (!spec.minimized)
+        focusLocked(app, number);
     return {number, element};
 }
 
@@ -242,6 +265,12 @@ void SimDesktop::raiseWindow(std::uint32_t number)
 {
     std::lock_guard lock(mutex_);
     raiseLocked(windowEntry(number));
+}
+
+void SimDesktop::moveWindow(std::uint32_t number, AccessibilityFrame frame)
+{
+    std::lock_guard lock(mutex_);
+    moveLocked(windowEntry(number), frame);
 }
 
 void SimDesktop::setResponseDelay(pid_t processIdentifier, Duration delay)
@@ -382,17 +411,33 @@ void SimDesktop::raiseLocked(Window& window)
 {
     windowServer_.raise(window.number);
     accessibility_.raise(window.element);
-    if (!window.minimized)
-        applicationEntry(window.processIdentifier).focused = window.number;
     refreshApplication(window.processIdentifier);
+    if (!window.minimized)
+        focusLocked(applicationEntry(window.processIdentifier), window.number);
 }
 
-void SimDesktop::moveLocked(Window& window, const AccessibilityFrame& frame)
+void SimDesktop::moveLocked(Window& window, AccessibilityFrame frame)
 {
+    frame.size = allowedSize(frame.size, window.minimumSize, window.maximumSize);
+    const AccessibilityFrame before = window.frame;
     window.frame = frame;
     windowServer_.setBounds(window.number, frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
     accessibility_.setAttribute(window.element, text(Attribute::position), frame.origin);
     accessibility_.setAttribute(window.element, text(Attribute::size), frame.size);
+    if (frame.origin != before.origin)
+        accessibility_.postNotification(window.element, AccessibilityNotification::windowMoved);
+    if (frame.size != before.size)
+        accessibility_.postNotification(window.element, AccessibilityNotification::windowResized);
+}
+
+void SimDesktop::focusLocked(Application& app, std::optional<std::uint32_t> number)
+{
+    if (app.focused == number)
+        return;
+    app.focused = number;
+    refreshApplication(app.running.processIdentifier);
+    accessibility_.postNotification(number ? windows_.at(*number).element : app.element,
+                                    AccessibilityNotification::focusedWindowChanged);
 }
 
 void SimDesktop::closeLocked(std::uint32_t number)
@@ -425,13 +470,14 @@ void SimDesktop::refreshApplication(pid_t processIdentifier)
 
 void SimDesktop::refocus(Application& app)
 {
-    app.focused.reset();
+    std::optional<std::uint32_t> next;
     for (const auto number : stackOf(app.running.processIdentifier)) {
         if (!windows_.at(number).minimized) {
-            app.focused = number;
-            return;
+            next = number;
+            break;
         }
     }
+    focusLocked(app, next);
 }
 
 SimWindowState SimDesktop::stateOf(const Window& window) const

@@ -83,6 +83,10 @@ struct SimWindowSpec {
     bool closable = true;
     // The window server's number for it; nothing picks the next free one.
     std::optional<std::uint32_t> number = std::nullopt;
+    // The sizes its application allows, as "AXMinSize" and "AXMaxSize" tell
+    // them; nothing for no limit.
+    std::optional<AccessibilitySize> minimumSize = std::nullopt;
+    std::optional<AccessibilitySize> maximumSize = std::nullopt;
 };
 
 // How an application takes a program's request to move or resize one of its
@@ -171,6 +175,8 @@ public:
     void closeWindow(std::uint32_t number);
     void setMinimized(std::uint32_t number, bool minimized);
     void raiseWindow(std::uint32_t number);
+    // The user drags or resizes the window there (in Accessibility space).
+    void moveWindow(std::uint32_t number, AccessibilityFrame frame);
     // How long the application takes to answer any request through
     // Accessibility.
     void setResponseDelay(pid_t processIdentifier, Duration delay);
@@ -222,6 +228,8 @@ private:
         SimFrameWrites frameWrites = SimFrameWrites::accepted;
         bool listedByAccessibility = true;
         std::optional<AccessibilityElement> closeButton;
+        std::optional<AccessibilitySize> minimumSize;
+        std::optional<AccessibilitySize> maximumSize;
     };
 
     // Under mutex_.
@@ -240,7 +248,11 @@ private:
     std::vector<std::uint32_t> stackOf(pid_t processIdentifier) const;
     void minimizeLocked(Window& window, bool minimized);
     void raiseLocked(Window& window);
-    void moveLocked(Window& window, const AccessibilityFrame& frame);
+    // Keeps the size within the window's limits and announces what changed.
+    void moveLocked(Window& window, AccessibilityFrame frame);
+    // Gives the application's focus to the window (or to none) and
+    // announces the change.
+    void focusLocked(Application& application, std::optional<std::uint32_t> number);
     void closeLocked(std::uint32_t number);
     // Keeps the application's "AXWindows" and "AXFocusedWindow" in step.
     void refreshApplication(pid_t processIdentifier);

@@ -50,6 +50,12 @@ std::optional<InputPoint> SimInputSystem::location() const
     return pointer_;
 }
 
+std::uint32_t SimInputSystem::pressedMouseButtons() const
+{
+    std::lock_guard lock(mutex_);
+    return pressedButtons_;
+}
+
 bool SimInputSystem::warp(InputPoint point)
 {
     std::lock_guard lock(mutex_);
@@ -72,9 +78,37 @@ bool SimInputSystem::postScrollWheel(std::int32_t pixels)
     return true;
 }
 
-void SimInputSystem::send(const InputEvent& event) { stream_->enter({event}, SimEventOrigin::device); }
+void SimInputSystem::send(const InputEvent& event) { send(std::vector<InputEvent>{event}); }
 
-void SimInputSystem::send(const std::vector<InputEvent>& events) { stream_->enter(events, SimEventOrigin::device); }
+void SimInputSystem::send(const std::vector<InputEvent>& events)
+{
+    followPointer(events);
+    stream_->enter(events, SimEventOrigin::device);
+}
+
+void SimInputSystem::followPointer(const std::vector<InputEvent>& events)
+{
+    constexpr std::uint32_t left = 1u << 0;
+    constexpr std::uint32_t right = 1u << 1;
+    constexpr std::uint32_t other = 1u << 2;
+    std::lock_guard lock(mutex_);
+    for (const auto& event : events) {
+        switch (event.type()) {
+        case InputEventType::leftMouseDown: pressedButtons_ |= left; break;
+        case InputEventType::leftMouseUp: pressedButtons_ &= ~left; break;
+        case InputEventType::rightMouseDown: pressedButtons_ |= right; break;
+        case InputEventType::rightMouseUp: pressedButtons_ &= ~right; break;
+        case InputEventType::otherMouseDown: pressedButtons_ |= other; break;
+        case InputEventType::otherMouseUp: pressedButtons_ &= ~other; break;
+        case InputEventType::mouseMoved:
+        case InputEventType::leftMouseDragged:
+        case InputEventType::rightMouseDragged:
+        case InputEventType::otherMouseDragged: break;
+        default: continue;
+        }
+        pointer_ = event.location();
+    }
+}
 
 void SimInputSystem::disableTapsByTimeout()
 {

@@ -28,7 +28,8 @@ class SimInputStream;
 // device's and passes the poster's own tap; a callback slower than the
 // timeout gets its tap disabled, with the notice on the tap's run loop.
 // The pointer starts at the origin; a warp moves it at once, and a scroll is
-// posted where it is.
+// posted where it is. Mouse events from the user's devices move the pointer
+// to where they happen and press and release its buttons.
 class SimInputSystem final : public InputSystem, public PointerControl {
 public:
     static constexpr Duration defaultCallbackTimeout = std::chrono::seconds(1);
@@ -45,6 +46,7 @@ public:
     void post(const InputEvent& event) override;
 
     std::optional<InputPoint> location() const override;
+    std::uint32_t pressedMouseButtons() const override;
     bool warp(InputPoint point) override;
     // Fails like keyboard events do while creation fails.
     bool postScrollWheel(std::int32_t pixels) override;
@@ -76,6 +78,8 @@ public:
 
 private:
     std::vector<InputEvent> recordedEvents(SimEventFate fate) const;
+    // What the user's pointer events do to the pointer itself.
+    void followPointer(const std::vector<InputEvent>& events);
 
     const std::shared_ptr<const ProcessTrust> trust_;
     const std::shared_ptr<SimInputStream> stream_;
@@ -83,6 +87,7 @@ private:
     std::vector<InputEvent> posted_;
     bool eventCreationFails_ = false;
     InputPoint pointer_;
+    std::uint32_t pressedButtons_ = 0;
 };
 
 } // namespace platform

@@ -1,3 +1,4 @@
+#include "Platform/Desktop/sim/SimDisplayList.h"
 #include "Platform/Desktop/sim/SimDisplayReconfiguration.h"
 #include "Platform/Desktop/sim/SimWakeNotices.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
@@ -43,6 +44,40 @@ TEST(SimDisplayReconfiguration, EndedObserverHearsNothingMore)
     scheduler.runUntilIdle();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(displays.observerCount(), 0u);
+}
+
+TEST(SimDisplayList, DisplaysComeAndGoInTheListAndAreAnnouncedAsTheyDo)
+{
+    VirtualScheduler scheduler;
+    SimDisplayList displays;
+    Notices heard;
+    auto subscription = displays.observeReconfiguration(
+        scheduler.mainQueue(), [&](const DisplayReconfigurationNotice& notice) { heard.push_back(notice); });
+    const auto begin = DisplayChangeFlags::beginConfiguration;
+    const DisplayScreen side{7, {1440, 0, 1280, 800}, {1440, 0, 1280, 775}, 2};
+    const DisplayScreen unnamed{std::nullopt, {-1024, 0, 1024, 768}, {-1024, 0, 1024, 768}, 1};
+
+    displays.addScreen(side);
+    displays.addScreen(unnamed);
+    ASSERT_EQ(displays.screens().size(), 3u);
+    EXPECT_EQ(displays.screens()[1], side);
+    EXPECT_EQ(displays.screens()[2], unnamed);
+    scheduler.runUntilIdle();
+    // A display without a number cannot be named to anyone.
+    EXPECT_EQ(heard, (Notices{{7, begin}, {7, DisplayChangeFlags::added}}));
+
+    heard.clear();
+    displays.setMainScreen(7);
+    displays.removeScreen(7);
+    EXPECT_EQ(displays.mainScreen()->id, SimDisplayList::defaultDisplayID);
+    auto moved = displays.screens();
+    moved[0].frame.width = 1680;
+    displays.setScreens(moved);
+    scheduler.runUntilIdle();
+    EXPECT_EQ(heard, (Notices{{7, begin}, {7, DisplayChangeFlags::removed}, {1, begin},
+                              {1, DisplayChangeFlags::modeChanged}}));
+    EXPECT_THROW(displays.removeScreen(7), std::invalid_argument);
+    EXPECT_THROW(displays.addScreen(moved[0]), std::invalid_argument);
 }
 
 TEST(SimWakeNotices, EveryWakeReachesEveryObserverOnItsQueue)

@@ -360,5 +360,26 @@ TEST(SimPointerControl, AScrollIsPostedWhereThePointerWasWarpedAndPassesATapLike
     EXPECT_EQ(input.posted().size(), 1u);
 }
 
+TEST(SimPointerControl, TheUsersMouseEventsMoveThePointerAndHoldItsButtonsUntilReleased)
+{
+    auto trust = std::make_shared<SimProcessTrust>(true, true);
+    SimInputSystem input(trust);
+    EXPECT_EQ(input.pressedMouseButtons(), 0u);
+
+    input.send({InputEvent::mouse(InputEventType::leftMouseDown, {40, 30}),
+                InputEvent::mouse(InputEventType::leftMouseDragged, {90, 35}),
+                InputEvent::mouse(InputEventType::rightMouseDown, {90, 35})});
+    EXPECT_EQ(input.pressedMouseButtons(), 0b11u);
+    EXPECT_EQ(input.location(), (InputPoint{90, 35}));
+
+    input.send(InputEvent::mouse(InputEventType::leftMouseUp, {95, 40}));
+    EXPECT_EQ(input.pressedMouseButtons(), 0b10u);
+    // Keys leave the pointer alone.
+    input.send(InputEvent::keyboard(9, true));
+    EXPECT_EQ(input.pressedMouseButtons(), 0b10u);
+    EXPECT_EQ(input.location(), (InputPoint{95, 40}));
+    ASSERT_TRUE(input.waitUntilIdle(waitLimit));
+}
+
 } // namespace
 } // namespace platform

@@ -63,7 +63,7 @@ public:
     void startRegionSnip() override { log_.emplace_back("region"); }
     void captureFullScreen(const platform::DisplayScreen& screen) override
     {
-        log_.push_back("full screen " + std::to_string(screen.id));
+        log_.push_back("full screen " + std::to_string(screen.id.value_or(0)));
     }
     void captureLastRegion() override { log_.emplace_back("last region"); }
     void presentCapture(CaptureImage image) override { log_.push_back("present " + nameOf(image)); }
