@@ -28,6 +28,7 @@ WindowAgentController::WindowAgentController(const WindowAgentBackends& backends
     , taskbarClicks_(*this)
     , dockMinimizer_(*this)
     , applicationCommands_(*this)
+    , snapping_(*this)
     , scrollPosting_(backends.pointer)
     , thumbnailProvider_(WindowThumbnailProvider::create(backends.capture, backends.scheduler))
     , switcherPanel_(*this)

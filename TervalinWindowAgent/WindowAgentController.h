@@ -4,6 +4,7 @@
 #include "TervalinWindowAgent/Commands/ApplicationCommands.h"
 #include "TervalinWindowAgent/Inventory/WindowInventory.h"
 #include "TervalinWindowAgent/Scroll/ScrollPosting.h"
+#include "TervalinWindowAgent/Snapping/WindowSnapping.h"
 #include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
 #include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
 #include "TervalinWindowAgent/Taskbar/DockMinimizer.h"
@@ -46,7 +47,7 @@ namespace tervalin::window_agent {
 // The controller also owns every feature's state; the features reach one
 // another through it (the inventory, raising and launching, taskbar clicks,
 // Dock minimising, application commands and menus, scroll posting, window
-// thumbnails, the Alt-Tab switcher and its panel).
+// thumbnails, the Alt-Tab switcher and its panel, snapping).
 class WindowAgentController : public std::enable_shared_from_this<WindowAgentController> {
 public:
     using Work = std::function<void()>;
@@ -103,6 +104,7 @@ public:
     TaskbarClicks& taskbarClicks() { return taskbarClicks_; }
     DockMinimizer& dockMinimizer() { return dockMinimizer_; }
     ApplicationCommands& applicationCommands() { return applicationCommands_; }
+    WindowSnapping& snapping() { return snapping_; }
     // On the main thread.
     ScrollPosting& scrollPosting() { return scrollPosting_; }
     // From any thread.
@@ -151,6 +153,7 @@ private:
     TaskbarClicks taskbarClicks_;
     DockMinimizer dockMinimizer_;
     ApplicationCommands applicationCommands_;
+    WindowSnapping snapping_;
     ScrollPosting scrollPosting_;
     const std::shared_ptr<WindowThumbnailProvider> thumbnailProvider_;
     SwitcherPanel switcherPanel_;

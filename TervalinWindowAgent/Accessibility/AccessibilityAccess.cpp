@@ -104,9 +104,10 @@ std::optional<platform::AccessibilityPoint> AccessibilityAccess::position(const 
     return as<platform::AccessibilityPoint>(read(element, AccessibilityAttribute::position));
 }
 
-std::optional<platform::AccessibilitySize> AccessibilityAccess::size(const AccessibilityElement& element) const
+std::optional<platform::AccessibilitySize> AccessibilityAccess::size(const AccessibilityElement& element,
+                                                                    std::string_view attribute) const
 {
-    return as<platform::AccessibilitySize>(read(element, AccessibilityAttribute::size));
+    return as<platform::AccessibilitySize>(read(element, attribute));
 }
 
 std::optional<std::string> AccessibilityAccess::string(const AccessibilityElement& element,

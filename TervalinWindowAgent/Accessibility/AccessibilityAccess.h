@@ -4,6 +4,7 @@
 
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Accessibility/AccessibilityGeometry.h"
+#include "Platform/Accessibility/AccessibilityNames.h"
 #include "VantrelCore/Geometry/Rect.h"
 #include "VantrelCore/Geometry/WindowRecord.h"
 
@@ -74,7 +75,10 @@ public:
     // False when it cannot be read.
     bool minimized(const platform::AccessibilityElement& window) const;
     std::optional<platform::AccessibilityPoint> position(const platform::AccessibilityElement& element) const;
-    std::optional<platform::AccessibilitySize> size(const platform::AccessibilityElement& element) const;
+    // "AXSize", or another size attribute ("AXMinSize", "AXMaxSize").
+    std::optional<platform::AccessibilitySize> size(
+        const platform::AccessibilityElement& element,
+        std::string_view attribute = platform::AccessibilityAttribute::size) const;
     std::optional<std::string> string(const platform::AccessibilityElement& element, std::string_view attribute) const;
     std::optional<bool> boolean(const platform::AccessibilityElement& element, std::string_view attribute) const;
     std::optional<platform::AccessibilityElement> element(const platform::AccessibilityElement& element,

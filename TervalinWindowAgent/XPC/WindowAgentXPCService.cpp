@@ -4,6 +4,7 @@
 #include "Platform/Json/JsonParser.h"
 #include "Platform/Json/JsonWriter.h"
 #include "VantrelCore/Config/ConfigCoding.h"
+#include "VantrelCore/Geometry/SnapWindowRequest.h"
 #include "VantrelCore/Geometry/TaskbarAppCommand.h"
 #include "VantrelCore/Geometry/TaskbarClickRequest.h"
 #include "VantrelCore/Geometry/TaskbarWindowRequests.h"
@@ -215,6 +216,17 @@ void WindowAgentXPCService::cancelAltTab(vantrel::ipc::BoolReply reply)
 {
     controller_->runOnMain([controller = controller_, reply = std::move(reply)]() mutable {
         controller->altTab().cancelAltTab(std::move(reply));
+    });
+}
+
+void WindowAgentXPCService::snapFocusedWindowData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply)
+{
+    auto request = decodeArgument(data, vantrel::core::decodeSnapWindowRequest, "Snap request decode failed: ");
+    if (!request)
+        return reply(false);
+    controller_->submitAction("SnapFocusedWindow", [controller = controller_.get(), request = *request,
+                                                    reply = std::move(reply)] {
+        reply(controller->snapping().snapFocusedWindow(request.direction, request.moveAcrossDisplay));
     });
 }
 

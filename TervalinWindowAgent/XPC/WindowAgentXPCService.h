@@ -61,6 +61,7 @@ public:
     void showAltTab(bool reverse, vantrel::ipc::BoolReply reply) override;
     void commitAltTab(vantrel::ipc::BoolReply reply) override;
     void cancelAltTab(vantrel::ipc::BoolReply reply) override;
+    void snapFocusedWindowData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
     // Not gated by Windows mode either.
     void postScrollWheel(std::int64_t deltaY, double x, double y, vantrel::ipc::BoolReply reply) override;
     void synthesizePaste(vantrel::ipc::BoolReply reply) override;

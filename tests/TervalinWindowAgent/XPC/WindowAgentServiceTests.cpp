@@ -246,9 +246,10 @@ TEST_F(WindowAgentServiceTest, AMalformedRequestIsLoggedAndAnsweredNoOrNothingWi
     service->reminimizeWindowsData(malformed, boolean);
     service->closeTaskbarWindowData(malformed, boolean);
     service->performTaskbarAppCommandData("{\"command\": \"dance\"}", boolean);
+    service->snapFocusedWindowData("{\"direction\": \"sideways\", \"moveAcrossDisplay\": false}", boolean);
     service->taskbarAppMenuActionsData(malformed,
                                        [&](std::optional<std::string> data) { answers.push_back(data.value_or("nil")); });
-    EXPECT_THAT(answers, ElementsAre("NO", "NO", "NO", "NO", "NO", "nil"));
+    EXPECT_THAT(answers, ElementsAre("NO", "NO", "NO", "NO", "NO", "NO", "nil"));
 
     std::vector<std::string> prefixes;
     for (const auto& record : logs.records()) {
@@ -257,7 +258,8 @@ TEST_F(WindowAgentServiceTest, AMalformedRequestIsLoggedAndAnsweredNoOrNothingWi
     }
     EXPECT_THAT(prefixes, ElementsAre("Taskbar click decode failed", "Dock minimize decode failed",
                                       "Reminimize decode failed", "Taskbar close decode failed",
-                                      "Taskbar app command decode failed", "Taskbar app menu decode failed"));
+                                      "Taskbar app command decode failed", "Snap request decode failed",
+                                      "Taskbar app menu decode failed"));
     EXPECT_EQ(world.scheduler.pendingCount(), 0u);
 }
 

@@ -1,0 +1,38 @@
+#include "TervalinWindowAgent/Snapping/SnapDisplays.h"
+
+#include "VantrelCore/Geometry/TaskbarLayout.h"
+
+namespace tervalin::window_agent {
+
+using vantrel::core::Rect;
+
+Rect screenRect(const platform::DisplayRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
+
+std::vector<std::string> availableDisplayIDs(const std::vector<platform::DisplayScreen>& screens)
+{
+    std::vector<std::string> ids;
+    for (const auto& screen : screens) {
+        if (screen.id)
+            ids.push_back(std::to_string(*screen.id));
+    }
+    return ids;
+}
+
+std::vector<vantrel::core::SnapScreenGeometry> snapScreenGeometries(
+    const std::vector<platform::DisplayScreen>& screens, const vantrel::core::VantrelConfig& config)
+{
+    const auto ids = availableDisplayIDs(screens);
+    std::vector<vantrel::core::SnapScreenGeometry> geometries;
+    for (const auto& screen : screens) {
+        if (!screen.id)
+            continue;
+        const std::string id = std::to_string(*screen.id);
+        const Rect frame = screenRect(screen.frame);
+        geometries.push_back({id, frame,
+                              vantrel::core::TaskbarLayout::usableFrame(frame, screenRect(screen.visibleFrame), id,
+                                                                        config, ids)});
+    }
+    return geometries;
+}
+
+} // namespace tervalin::window_agent

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
+#include "TervalinWindowAgent/Snapping/SnapFrameFitting.h"
+
+#include "Platform/Accessibility/AccessibilityElement.h"
+#include "VantrelCore/Geometry/Rect.h"
+#include "VantrelCore/Geometry/SnapTilingDirection.h"
+#include "VantrelCore/Geometry/SnapZone.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace tervalin::window_agent {
+
+class WindowAgentController;
+
+// Snapping the focused window: the snap hot keys (halves, two thirds and
+// thirds on repeated presses, quarters, maximise, a move onto the
+// neighbouring display, and back), and the machinery that Snap Layouts and
+// drag snapping share with them: the displays as snapping sees them, a
+// zone's frame fitted to the window's own size limits, and the frame each
+// window had before it was first snapped.
+//
+// The pre-snap frame is taken when a window without one is snapped or moved,
+// so a series of snaps keeps the frame from before the first; it goes when
+// the window is restored (by the down key, or by dragging it away). A snap
+// or move the application refuses leaves no record behind: there is nothing
+// to restore for a window that never moved.
+//
+// Runs inside actions on the Accessibility queue.
+class WindowSnapping {
+public:
+    // How close a window must be to a zone's frame to count as in it.
+    static constexpr double zoneMatchTolerance = 1.5;
+
+    explicit WindowSnapping(WindowAgentController& controller) : controller_(controller) {}
+
+    // A snap hot key: what the direction does to the focused window. False
+    // with Windows mode off, with every way of snapping off (Snap Assist
+    // alone does not count), without a focused window, when there is nothing
+    // to do, and when the application refuses the frame.
+    bool snapFocusedWindow(vantrel::core::SnapTilingDirection direction, bool moveAcrossDisplay);
+    // The focused window into the zone, fitted to its size limits. Its
+    // callers gate it; the frame write refuses while Windows mode is off.
+    bool snapFocusedWindow(const vantrel::core::SnapZone& zone);
+
+    // The displays as snapping sees them now, with the strip cut off.
+    std::vector<vantrel::core::SnapScreenGeometry> snapScreenGeometries() const;
+    // The zone frame fitted to the window's limits as its application tells
+    // them.
+    vantrel::core::Rect clampedSnapFrame(vantrel::core::SnapRegion region, const platform::AccessibilityElement& window,
+                                         const vantrel::core::Rect& zoneFrame, const vantrel::core::Rect& bounds) const;
+
+    std::optional<vantrel::core::Rect> preSnapFrame(std::uint32_t windowID) const;
+    void forgetPreSnapFrame(std::uint32_t windowID) { preSnapFrames_.erase(windowID); }
+
+private:
+    using FocusedWindow = AccessibilityAccess::FocusedWindow;
+
+    bool snapIntoZone(const FocusedWindow& window, const vantrel::core::SnapZone& zone,
+                      const std::vector<vantrel::core::SnapScreenGeometry>& screens, std::int64_t gap);
+    // Writes the frame, keeping the window's pre-snap frame: recorded before
+    // the write when the window has none, dropped again when the write
+    // fails.
+    bool applyRecordingPreSnapFrame(const FocusedWindow& window, const vantrel::core::Rect& frame);
+    bool restore(const FocusedWindow& window);
+    WindowSizeLimits sizeLimits(const platform::AccessibilityElement& window) const;
+
+    WindowAgentController& controller_;
+    std::map<std::uint32_t, vantrel::core::Rect> preSnapFrames_;
+};
+
+} // namespace tervalin::window_agent
