@@ -29,12 +29,15 @@ WindowAgentController::WindowAgentController(const WindowAgentBackends& backends
     , dockMinimizer_(*this)
     , applicationCommands_(*this)
     , snapping_(*this)
+    , reservedEdge_(*this)
     , scrollPosting_(backends.pointer)
     , thumbnailProvider_(WindowThumbnailProvider::create(backends.capture, backends.scheduler))
     , switcherPanel_(*this)
     , altTab_(*this)
     , axWork_(axQueue_)
 {
+    // The features' own reactions to every applied configuration come first.
+    configEffects_.push_back([this](const VantrelConfig& config) { reservedEdge_.applyConfig(config); });
 }
 
 void WindowAgentController::applyConfig(const VantrelConfig& effective)

@@ -3,6 +3,7 @@
 #include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
 #include "TervalinWindowAgent/Commands/ApplicationCommands.h"
 #include "TervalinWindowAgent/Inventory/WindowInventory.h"
+#include "TervalinWindowAgent/ReservedEdge/TaskbarReservedEdge.h"
 #include "TervalinWindowAgent/Scroll/ScrollPosting.h"
 #include "TervalinWindowAgent/Snapping/WindowSnapping.h"
 #include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
@@ -47,7 +48,8 @@ namespace tervalin::window_agent {
 // The controller also owns every feature's state; the features reach one
 // another through it (the inventory, raising and launching, taskbar clicks,
 // Dock minimising, application commands and menus, scroll posting, window
-// thumbnails, the Alt-Tab switcher and its panel, snapping).
+// thumbnails, the Alt-Tab switcher and its panel, snapping, the taskbar's
+// reserved edge).
 class WindowAgentController : public std::enable_shared_from_this<WindowAgentController> {
 public:
     using Work = std::function<void()>;
@@ -105,6 +107,9 @@ public:
     DockMinimizer& dockMinimizer() { return dockMinimizer_; }
     ApplicationCommands& applicationCommands() { return applicationCommands_; }
     WindowSnapping& snapping() { return snapping_; }
+    // Started and stopped by applied configurations; see its own notes for
+    // where each part runs.
+    TaskbarReservedEdge& reservedEdge() { return reservedEdge_; }
     // On the main thread.
     ScrollPosting& scrollPosting() { return scrollPosting_; }
     // From any thread.
@@ -154,6 +159,7 @@ private:
     DockMinimizer dockMinimizer_;
     ApplicationCommands applicationCommands_;
     WindowSnapping snapping_;
+    TaskbarReservedEdge reservedEdge_;
     ScrollPosting scrollPosting_;
     const std::shared_ptr<WindowThumbnailProvider> thumbnailProvider_;
     SwitcherPanel switcherPanel_;

@@ -10,10 +10,10 @@
 #include <ostream>
 
 namespace vantrel::core {
-inline void PrintTo(const Rect& rect, std::ostream* out)
+inline std::ostream& operator<<(std::ostream& out, const Rect& rect)
 {
-    *out << "(" << rect.origin.x << ", " << rect.origin.y << ", " << rect.size.width << " x " << rect.size.height
-         << ")";
+    return out << "(" << rect.origin.x << ", " << rect.origin.y << ", " << rect.size.width << " x "
+               << rect.size.height << ")";
 }
 } // namespace vantrel::core
 

@@ -1,0 +1,122 @@
+#include "TervalinWindowAgent/ReservedEdge/TaskbarReservedEdge.h"
+
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
+#include "TervalinWindowAgent/WindowAgentController.h"
+
+#include "Platform/Accessibility/AccessibilityNames.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
+
+#include <string>
+
+#include <unistd.h>
+
+namespace tervalin::window_agent {
+
+namespace {
+
+using Notification = platform::AccessibilityNotification;
+
+// Calls `work` with the edge watch while the controller lives.
+template <typename Work>
+auto withWatch(std::weak_ptr<WindowAgentController> weak, Work work)
+{
+    return [weak = std::move(weak), work = std::move(work)](auto&&... arguments) {
+        if (auto controller = weak.lock())
+            work(controller->reservedEdge(), arguments...);
+    };
+}
+
+} // namespace
+
+void TaskbarReservedEdge::applyConfig(const vantrel::core::VantrelConfig& config)
+{
+    const bool wanted = config.windowsMode && config.taskbar.enabled;
+    if (wanted == started_)
+        return;
+    started_ = wanted;
+    controller_.runOnMain(withWatch(controller_.weak_from_this(), [wanted](TaskbarReservedEdge& watch) {
+        if (wanted)
+            watch.start();
+        else
+            watch.stop();
+    }));
+}
+
+void TaskbarReservedEdge::start()
+{
+    const auto& backends = controller_.backends();
+    const auto frontmost = backends.workspace.frontmostApplication();
+    observeApplication(frontmost ? std::optional<pid_t>(frontmost->processIdentifier) : std::nullopt);
+    const auto weak = controller_.weak_from_this();
+    activation_ = backends.workspace.observeApplicationActivation(
+        backends.scheduler.mainQueue(),
+        withWatch(weak, [](TaskbarReservedEdge& watch, const std::optional<platform::RunningApplication>& app) {
+            watch.observeApplication(app ? std::optional<pid_t>(app->processIdentifier) : std::nullopt);
+        }));
+    // The timer's looks bypass the debounce.
+    timer_ = backends.scheduler.scheduleRepeating(backends.scheduler.mainQueue(), lookInterval,
+                                                  withWatch(weak, [](TaskbarReservedEdge& watch) {
+                                                      watch.submitLook();
+                                                  }));
+}
+
+void TaskbarReservedEdge::stop()
+{
+    timer_.cancel();
+    activation_.cancel();
+    observeApplication(std::nullopt);
+}
+
+void TaskbarReservedEdge::observeApplication(std::optional<pid_t> processIdentifier)
+{
+    if (observer_ && observedPID_ == processIdentifier)
+        return;
+    observer_.reset();
+    observedPID_.reset();
+    if (!processIdentifier || *processIdentifier <= 0 || *processIdentifier == ::getpid())
+        return;
+
+    auto& accessibility = controller_.backends().accessibility;
+    auto made = accessibility.createObserver(
+        *processIdentifier, controller_.backends().scheduler.mainQueue(),
+        withWatch(controller_.weak_from_this(),
+                  [](TaskbarReservedEdge& watch, const platform::AccessibilityElement&, const std::string& name) {
+                      vantrel::core::VantrelLogger::windowAgent().notice("RESV ax-notif " + name);
+                      watch.scheduleLook(afterNotification);
+                  }));
+    if (!made)
+        return;
+    // Registering messages the application: bounded like every message.
+    const auto application = accessibility.applicationElement(*processIdentifier);
+    accessibility.setMessagingTimeout(application, AccessibilityAccess::messagingTimeout);
+    for (const auto name : {Notification::windowMoved, Notification::windowResized, Notification::focusedWindowChanged})
+        (*made)->addNotification(application, name);
+    observer_ = std::move(made).value();
+    observedPID_ = processIdentifier;
+    scheduleLook(afterNotification);
+}
+
+void TaskbarReservedEdge::scheduleLook(platform::Duration delay)
+{
+    controller_.runOnMain(withWatch(controller_.weak_from_this(), [delay](TaskbarReservedEdge& watch) {
+        watch.pendingLook_.cancel();
+        watch.pendingLook_ = watch.controller_.backends().scheduler.mainQueue()->asyncAfter(
+            delay, withWatch(watch.controller_.weak_from_this(), [](TaskbarReservedEdge& later) {
+                later.submitLook();
+            }));
+    }));
+}
+
+void TaskbarReservedEdge::submitLook()
+{
+    controller_.submitAction(lookActionName, withWatch(controller_.weak_from_this(),
+                                                       [](TaskbarReservedEdge& watch) { watch.look(); }));
+}
+
+void TaskbarReservedEdge::look()
+{
+    if (pass_.run() == ReservedEdgePass::Outcome::lookAgain)
+        scheduleLook(afterMovement);
+}
+
+} // namespace tervalin::window_agent

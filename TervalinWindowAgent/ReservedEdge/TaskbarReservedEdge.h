@@ -1,0 +1,75 @@
+#pragma once
+
+#include "TervalinWindowAgent/ReservedEdge/ReservedEdgePass.h"
+
+#include "Platform/Accessibility/AccessibilityObserver.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Foundation/Subscription.h"
+#include "VantrelCore/Config/VantrelConfig.h"
+
+#include <memory>
+#include <optional>
+
+#include <sys/types.h>
+
+namespace tervalin::window_agent {
+
+class WindowAgentController;
+
+// Keeps the focused window of the frontmost application off the taskbar
+// strip while Windows mode and the taskbar are on. It looks (ReservedEdgePass)
+// every 0.6 s, and 0.12 s after the last of a burst of moves, resizes or
+// focus changes that the frontmost application announces; the observer
+// follows whichever application comes to the front. A look that finds the
+// window still moving asks for another one 0.1 s later, through the same
+// debounce.
+//
+// Started and stopped only by applied configurations: on with Windows mode
+// and the taskbar both on, off otherwise. What the looks have learnt
+// survives a stop. A look already asked for when it stops still runs, and
+// finds the configuration off or the watch started again.
+class TaskbarReservedEdge {
+public:
+    static constexpr platform::Duration lookInterval = platform::seconds(0.6);
+    static constexpr platform::Duration afterNotification = platform::seconds(0.12);
+    static constexpr platform::Duration afterMovement = platform::seconds(0.1);
+    static constexpr const char* lookActionName = "EnforceTaskbarReserved";
+
+    explicit TaskbarReservedEdge(WindowAgentController& controller) : controller_(controller), pass_(controller) {}
+    TaskbarReservedEdge(const TaskbarReservedEdge&) = delete;
+    TaskbarReservedEdge& operator=(const TaskbarReservedEdge&) = delete;
+
+    // Inside "ApplyConfig", on the Accessibility queue: starts or stops the
+    // watch on the main thread when the configuration asks for the other.
+    void applyConfig(const vantrel::core::VantrelConfig& config);
+
+    // Main thread.
+    void start();
+    void stop();
+    bool isWatching() const { return timer_.isActive(); }
+    // Moves the Accessibility observer to the application (or to none).
+    void observeApplication(std::optional<pid_t> processIdentifier);
+    std::optional<pid_t> observedApplication() const { return observedPID_; }
+
+    // Any thread: one look, `delay` after the last such request.
+    void scheduleLook(platform::Duration delay);
+
+    // On the Accessibility queue, inside its action.
+    void look();
+
+private:
+    void submitLook();
+
+    WindowAgentController& controller_;
+    // Accessibility queue only.
+    bool started_ = false;
+    ReservedEdgePass pass_;
+    // Main thread only.
+    platform::Subscription timer_;
+    platform::Subscription activation_;
+    std::shared_ptr<platform::AccessibilityObserver> observer_;
+    std::optional<pid_t> observedPID_;
+    platform::WorkItem pendingLook_;
+};
+
+} // namespace tervalin::window_agent

@@ -1,0 +1,221 @@
+#include "tests/TervalinWindowAgent/Snapping/SnappingTestDesktop.h"
+
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tervalin::window_agent {
+namespace {
+
+using platform::seconds;
+using vantrel::core::Rect;
+using vantrel::core::TaskbarDisplayMode;
+using vantrel::core::TaskbarPosition;
+using vantrel::core::VantrelConfig;
+
+VantrelConfig stripAt(TaskbarPosition position, TaskbarDisplayMode mode = TaskbarDisplayMode::mainDisplay)
+{
+    auto config = testing::windowsModeOn();
+    config.taskbar.position = position;
+    config.taskbar.displayMode = mode;
+    return config;
+}
+
+// The two-display desktop with the watch started by the configuration, on a
+// clock that the test moves.
+struct EdgeDesktop : testing::SnappingDesktop {
+    platform::ScopedLogCapture logs;
+
+    explicit EdgeDesktop(const VantrelConfig& config, platform::SimWindowSpec spec = {.title = "notes"})
+        : SnappingDesktop(std::move(spec))
+    {
+        apply(config);
+    }
+
+    void wait(double secondsToWait) { world.scheduler.advance(seconds(secondsToWait)); }
+
+    int corrections() const
+    {
+        int count = 0;
+        for (const auto& record : logs.records())
+            count += record.message.starts_with("RESV correct") ? 1 : 0;
+        return count;
+    }
+};
+
+struct StripCase {
+    const char* name;
+    VantrelConfig config;
+    // Where the user leaves the window, over the strip.
+    Rect restingPlace;
+    // Each step of the user's moves, along the strip.
+    double stepX;
+    double stepY;
+    Rect corrected;
+};
+
+void PrintTo(const StripCase& strip, std::ostream* out) { *out << strip.name; }
+
+class ReservedEdgeStrips : public ::testing::TestWithParam<StripCase> {};
+
+// The moves come 0.15 s apart, and the watch's timer fires 0.02 s after the
+// look that followed a move, just before the next move: two looks then see
+// one frame, but too close together to prove the window is at rest (without
+// the mend, the timer's look would correct the moving window).
+TEST_P(ReservedEdgeStrips, AWindowMovedOverTheStripIsLeftAloneUntilItRestsAndThenPutOnTheReservedEdge)
+{
+    const auto& strip = GetParam();
+    EdgeDesktop desk(strip.config);
+    constexpr int moves = 20;
+    auto placeAt = [&](int step) {
+        desk.place({strip.restingPlace.minX() - strip.stepX * (moves - step),
+                    strip.restingPlace.minY() - strip.stepY * (moves - step), strip.restingPlace.width(),
+                    strip.restingPlace.height()});
+    };
+    // The watch started with the desktop; its timer fires every 0.6 s from
+    // then on, at 0.01 s before a move.
+    desk.wait(0.01);
+    for (int step = 0; step <= moves; ++step) {
+        placeAt(step);
+        const Rect placed = desk.frame();
+        desk.wait(0.15);
+        ASSERT_EQ(desk.frame(), placed) << "corrected while still moving, after step " << step;
+    }
+    EXPECT_EQ(desk.frame(), strip.restingPlace);
+    desk.wait(0.3);
+    EXPECT_EQ(desk.frame(), strip.corrected);
+    EXPECT_EQ(desk.corrections(), 1);
+    // Off the strip now: nothing more to do.
+    desk.wait(3);
+    EXPECT_EQ(desk.corrections(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, ReservedEdgeStrips,
+    ::testing::Values(
+        // The window keeps its top and loses the overlap.
+        StripCase{"Bottom", stripAt(TaskbarPosition::bottom), {300, 20, 800, 600}, 10, 0, {300, 52, 800, 568}},
+        StripCase{"Left", stripAt(TaskbarPosition::left), {30, 100, 800, 600}, 0, 10, {72, 100, 758, 600}},
+        StripCase{"Right", stripAt(TaskbarPosition::right), {600, 100, 800, 600}, 0, 10, {600, 100, 768, 600}},
+        // A window too short to lose the overlap moves up whole.
+        StripCase{"BottomMovingUpWhole", stripAt(TaskbarPosition::bottom), {300, -200, 800, 400}, 10, 0,
+                  {300, 52, 800, 400}},
+        StripCase{"SecondaryDisplay", stripAt(TaskbarPosition::bottom, TaskbarDisplayMode::everyDisplay),
+                  {1600, 20, 800, 500}, 10, 0, {1600, 52, 800, 468}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ReservedEdge, AWindowDraggedWithTheButtonHeldIsLeftAloneUntilReleased)
+{
+    EdgeDesktop desk(stripAt(TaskbarPosition::bottom));
+    desk.world.input.send(platform::InputEvent::mouse(platform::InputEventType::leftMouseDown, {500, 500}));
+    desk.place({300, 20, 800, 600});
+    desk.wait(3);
+    EXPECT_EQ(desk.frame(), (Rect{300, 20, 800, 600}));
+
+    desk.world.input.send(platform::InputEvent::mouse(platform::InputEventType::leftMouseUp, {500, 880}));
+    desk.wait(0.7);
+    EXPECT_EQ(desk.frame(), (Rect{300, 52, 800, 568}));
+}
+
+struct AloneCase {
+    const char* name;
+    VantrelConfig config;
+    Rect frame;
+};
+
+void PrintTo(const AloneCase& alone, std::ostream* out) { *out << alone.name; }
+
+class ReservedEdgeLeavesAlone : public ::testing::TestWithParam<AloneCase> {};
+
+TEST_P(ReservedEdgeLeavesAlone, NeverTouchesTheWindow)
+{
+    const auto& alone = GetParam();
+    EdgeDesktop desk(alone.config);
+    desk.place(alone.frame);
+    desk.wait(5);
+    EXPECT_EQ(desk.frame(), alone.frame);
+    EXPECT_EQ(desk.corrections(), 0);
+}
+
+VantrelConfig taskbarOff()
+{
+    auto config = stripAt(TaskbarPosition::bottom);
+    config.taskbar.enabled = false;
+    return config;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ReservedEdgeLeavesAlone,
+    ::testing::Values(
+        AloneCase{"FourPointsOverlapIsAllowed", stripAt(TaskbarPosition::bottom), {300, 48, 800, 600}},
+        // 0.4 of the 875-point visible height is 350.
+        AloneCase{"ASmallWindow", stripAt(TaskbarPosition::bottom), {300, 20, 800, 340}},
+        AloneCase{"AFullScreenWindow", stripAt(TaskbarPosition::bottom), {1, 0, 1440, 899}},
+        AloneCase{"OnADisplayWithoutTheStrip", stripAt(TaskbarPosition::bottom), {1600, 20, 800, 500}},
+        AloneCase{"WithTheTaskbarOff", taskbarOff(), {300, 20, 800, 600}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Without the mend, the agent would write the frame again every second for
+// as long as the window stays where its application keeps it.
+TEST(ReservedEdge, ACorrectionTheApplicationRefusesIsNotRepeatedUntilTheWindowMoves)
+{
+    EdgeDesktop desk(stripAt(TaskbarPosition::bottom));
+    desk.desktop.setFrameWrites(desk.window.number, platform::SimFrameWrites::ignored);
+    desk.place({300, 20, 800, 600});
+    desk.wait(10);
+    EXPECT_EQ(desk.corrections(), 1);
+    EXPECT_EQ(desk.frame(), (Rect{300, 20, 800, 600}));
+
+    // Moved by the user, it is worth another try, which the application
+    // now takes.
+    desk.desktop.setFrameWrites(desk.window.number, platform::SimFrameWrites::accepted);
+    desk.place({200, 10, 800, 600});
+    desk.wait(1);
+    EXPECT_EQ(desk.corrections(), 2);
+    EXPECT_EQ(desk.frame(), (Rect{200, 52, 800, 558}));
+}
+
+TEST(ReservedEdge, SwitchingTheTaskbarOffStopsTheWatchAndOnStartsItAgain)
+{
+    EdgeDesktop desk(stripAt(TaskbarPosition::bottom));
+    EXPECT_TRUE(desk.controller->reservedEdge().isWatching());
+    EXPECT_EQ(desk.controller->reservedEdge().observedApplication(), desk.editor);
+    EXPECT_EQ(desk.desktop.accessibility().observerCount(desk.editor), 1u);
+
+    desk.apply(taskbarOff());
+    EXPECT_FALSE(desk.controller->reservedEdge().isWatching());
+    EXPECT_EQ(desk.desktop.accessibility().observerCount(desk.editor), 0u);
+    desk.place({300, 20, 800, 600});
+    desk.wait(3);
+    EXPECT_EQ(desk.frame(), (Rect{300, 20, 800, 600}));
+
+    desk.apply(stripAt(TaskbarPosition::bottom));
+    EXPECT_TRUE(desk.controller->reservedEdge().isWatching());
+    desk.wait(0.5);
+    EXPECT_EQ(desk.frame(), (Rect{300, 52, 800, 568}));
+}
+
+TEST(ReservedEdge, TheObserverFollowsTheApplicationInFront)
+{
+    EdgeDesktop desk(stripAt(TaskbarPosition::bottom));
+    const auto browser = desk.desktop.launch({.bundleIdentifier = "org.example.Browser", .localizedName = "Browser"});
+    const auto page = desk.desktop.openWindow(browser, {.title = "page", .frame = desk.toAccessibility({100, 300, 900, 500})});
+    desk.desktop.activate(browser);
+    desk.wait(0.01);
+    EXPECT_EQ(desk.controller->reservedEdge().observedApplication(), browser);
+    EXPECT_EQ(desk.desktop.accessibility().observerCount(desk.editor), 0u);
+
+    // Its window dragged over the strip is noticed at once, not at the
+    // next tick.
+    desk.wait(0.58);
+    desk.desktop.moveWindow(page.number, desk.toAccessibility({100, 0, 900, 500}));
+    desk.wait(0.35);
+    EXPECT_EQ(desk.frameOf(page.number), (Rect{100, 52, 900, 448}));
+}
+
+} // namespace
+} // namespace tervalin::window_agent
