@@ -30,6 +30,7 @@ WindowAgentController::WindowAgentController(const WindowAgentBackends& backends
     , applicationCommands_(*this)
     , snapping_(*this)
     , reservedEdge_(*this)
+    , dragSnapping_(*this)
     , scrollPosting_(backends.pointer)
     , thumbnailProvider_(WindowThumbnailProvider::create(backends.capture, backends.scheduler))
     , switcherPanel_(*this)
@@ -38,6 +39,16 @@ WindowAgentController::WindowAgentController(const WindowAgentBackends& backends
 {
     // The features' own reactions to every applied configuration come first.
     configEffects_.push_back([this](const VantrelConfig& config) { reservedEdge_.applyConfig(config); });
+    configEffects_.push_back([this](const VantrelConfig& config) {
+        const auto& snapping = config.snapping;
+        if (config.windowsMode &&
+            (snapping.edgeSnap || snapping.cornerSnap || snapping.dragTopMaximize || snapping.snapLayouts))
+            return;
+        runOnMain([weak = weak_from_this()] {
+            if (auto self = weak.lock())
+                self->dragSnapping_.outline().hide();
+        });
+    });
 }
 
 void WindowAgentController::applyConfig(const VantrelConfig& effective)
@@ -77,6 +88,13 @@ void WindowAgentController::submitBackground(Work work)
 }
 
 void WindowAgentController::runOnMain(Work work) { mainQueue_->async(std::move(work)); }
+
+std::uint64_t WindowAgentController::runningActionGeneration() const
+{
+    if (axQueue_->isCurrent() && executingGeneration_)
+        return *executingGeneration_;
+    return generation_.load();
+}
 
 VantrelConfig WindowAgentController::currentConfig() const
 {

@@ -5,6 +5,7 @@
 #include "TervalinWindowAgent/Inventory/WindowInventory.h"
 #include "TervalinWindowAgent/ReservedEdge/TaskbarReservedEdge.h"
 #include "TervalinWindowAgent/Scroll/ScrollPosting.h"
+#include "TervalinWindowAgent/Snapping/DragSnapping.h"
 #include "TervalinWindowAgent/Snapping/WindowSnapping.h"
 #include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
 #include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
@@ -90,6 +91,9 @@ public:
     vantrel::core::VantrelConfig currentConfig() const;
     // The current action generation.
     std::uint64_t actionGeneration() const { return generation_.load(); }
+    // The generation of the action running now; outside an action, the
+    // current one.
+    std::uint64_t runningActionGeneration() const;
 
     // Registered before the first configuration is applied; each runs, in
     // order, inside every "ApplyConfig".
@@ -110,6 +114,8 @@ public:
     // Started and stopped by applied configurations; see its own notes for
     // where each part runs.
     TaskbarReservedEdge& reservedEdge() { return reservedEdge_; }
+    // The outline lives on the main thread; see its own notes.
+    DragSnapping& dragSnapping() { return dragSnapping_; }
     // On the main thread.
     ScrollPosting& scrollPosting() { return scrollPosting_; }
     // From any thread.
@@ -160,6 +166,7 @@ private:
     ApplicationCommands applicationCommands_;
     WindowSnapping snapping_;
     TaskbarReservedEdge reservedEdge_;
+    DragSnapping dragSnapping_;
     ScrollPosting scrollPosting_;
     const std::shared_ptr<WindowThumbnailProvider> thumbnailProvider_;
     SwitcherPanel switcherPanel_;

@@ -230,6 +230,20 @@ void WindowAgentXPCService::snapFocusedWindowData(vantrel::ipc::Data data, vantr
     });
 }
 
+void WindowAgentXPCService::updateSnapPreview(vantrel::ipc::BoolReply reply)
+{
+    controller_->submitAction("UpdateSnapPreview", [controller = controller_.get(), reply = std::move(reply)] {
+        controller->dragSnapping().updateSnapPreview(reply);
+    });
+}
+
+void WindowAgentXPCService::commitSnapPreview(vantrel::ipc::BoolReply reply)
+{
+    controller_->submitAction("CommitSnapPreview", [controller = controller_.get(), reply = std::move(reply)] {
+        controller->dragSnapping().commitSnapPreview(reply);
+    });
+}
+
 void WindowAgentXPCService::postScrollWheel(std::int64_t deltaY, double x, double y, vantrel::ipc::BoolReply reply)
 {
     controller_->runOnMain([controller = controller_, deltaY, x, y, reply = std::move(reply)] {

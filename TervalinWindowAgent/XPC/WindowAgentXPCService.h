@@ -62,6 +62,8 @@ public:
     void commitAltTab(vantrel::ipc::BoolReply reply) override;
     void cancelAltTab(vantrel::ipc::BoolReply reply) override;
     void snapFocusedWindowData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
+    void updateSnapPreview(vantrel::ipc::BoolReply reply) override;
+    void commitSnapPreview(vantrel::ipc::BoolReply reply) override;
     // Not gated by Windows mode either.
     void postScrollWheel(std::int64_t deltaY, double x, double y, vantrel::ipc::BoolReply reply) override;
     void synthesizePaste(vantrel::ipc::BoolReply reply) override;

@@ -16,6 +16,8 @@
 #include "VantrelCore/Store/FileConfigStore.h"
 #include "VantrelCore/Store/RuntimePauseStore.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
+// Every test of the agent prints frames alike.
+#include "tests/VantrelCore/Geometry/GeometryPrinting.h"
 
 #include <filesystem>
 #include <functional>

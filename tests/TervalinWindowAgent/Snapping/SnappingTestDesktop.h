@@ -7,15 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-namespace vantrel::core {
-inline std::ostream& operator<<(std::ostream& out, const Rect& rect)
-{
-    return out << "(" << rect.origin.x << ", " << rect.origin.y << ", " << rect.size.width << " x "
-               << rect.size.height << ")";
-}
-} // namespace vantrel::core
 
 namespace tervalin::window_agent::testing {
 

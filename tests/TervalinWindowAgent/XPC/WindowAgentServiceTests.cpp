@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
 #include "Platform/Json/JsonWriter.h"
 #include "VantrelCore/Config/ConfigCoding.h"
+#include "VantrelCore/Geometry/SnapWindowRequest.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 
 #include <gmock/gmock.h>
@@ -306,6 +307,31 @@ TEST_F(WindowAgentServiceTest, AClickIsRefusedWhileTheKillSwitchHoldsAndCarriedO
     EXPECT_EQ(answers, (std::vector<bool>{false, true}));
     EXPECT_EQ(world.desktop.workspace().frontmostApplication()->processIdentifier, editor);
     EXPECT_TRUE(world.desktop.window(notes.number)->focused);
+}
+
+TEST_F(WindowAgentServiceTest, ASnapRequestSnapsTheFocusedWindowAndTheDragOperationsAnswerThroughTheirActions)
+{
+    const auto editor = world.desktop.launch({.bundleIdentifier = "org.example.Editor", .localizedName = "Editor"});
+    const auto notes = world.desktop.openWindow(editor, {.title = "notes", .frame = {{100, 100}, {800, 600}}});
+    world.desktop.activate(editor);
+    auto config = testing::windowsModeOn();
+    config.taskbar.enabled = false;
+    world.saveConfig(config);
+    start();
+
+    std::vector<bool> answers;
+    service->snapFocusedWindowData(
+        platform::json::write(vantrel::core::encode(vantrel::core::SnapWindowRequest{
+                                  vantrel::core::SnapTilingDirection::left, false}),
+                              platform::json::WriteStyle::compact),
+        [&](bool ok) { answers.push_back(ok); });
+    // The pointer is nowhere near the window's title bar.
+    service->updateSnapPreview([&](bool ok) { answers.push_back(ok); });
+    service->commitSnapPreview([&](bool ok) { answers.push_back(ok); });
+    world.scheduler.runUntilIdle();
+
+    EXPECT_EQ(answers, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(world.desktop.window(notes.number)->frame, (platform::AccessibilityFrame{{0, 0}, {720, 900}}));
 }
 
 } // namespace
