@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TervalinWindowAgent/Views/SnapPreviewPanel.h"
 #include "TervalinWindowAgent/Views/SwitcherPanelView.h"
 
 #include <memory>
@@ -16,9 +17,11 @@ public:
     explicit WindowAgentViews(const std::shared_ptr<WindowAgentController>& controller);
 
     SwitcherPanelView& switcher() { return switcher_; }
+    SnapPreviewPanel& snapPreview() { return snapPreview_; }
 
 private:
     SwitcherPanelView switcher_;
+    SnapPreviewPanel snapPreview_;
 };
 
 } // namespace tervalin::window_agent
