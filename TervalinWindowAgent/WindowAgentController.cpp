@@ -39,16 +39,7 @@ WindowAgentController::WindowAgentController(const WindowAgentBackends& backends
 {
     // The features' own reactions to every applied configuration come first.
     configEffects_.push_back([this](const VantrelConfig& config) { reservedEdge_.applyConfig(config); });
-    configEffects_.push_back([this](const VantrelConfig& config) {
-        const auto& snapping = config.snapping;
-        if (config.windowsMode &&
-            (snapping.edgeSnap || snapping.cornerSnap || snapping.dragTopMaximize || snapping.snapLayouts))
-            return;
-        runOnMain([weak = weak_from_this()] {
-            if (auto self = weak.lock())
-                self->dragSnapping_.outline().hide();
-        });
-    });
+    configEffects_.push_back([this](const VantrelConfig& config) { dragSnapping_.applyConfig(config); });
 }
 
 void WindowAgentController::applyConfig(const VantrelConfig& effective)

@@ -2,6 +2,7 @@
 
 #include "TervalinWindowAgent/Snapping/SnapPreviewOutline.h"
 
+#include "VantrelCore/Config/VantrelConfig.h"
 #include "VantrelCore/Geometry/Rect.h"
 #include "VantrelCore/Geometry/SnapZone.h"
 #include "VantrelIPC/AgentCommanding.h"
@@ -30,6 +31,10 @@ public:
     static constexpr double activationInset = 18;
 
     explicit DragSnapping(WindowAgentController& controller) : controller_(controller) {}
+
+    // Inside "ApplyConfig", on the Accessibility queue: hides the outline on
+    // the main thread when the configuration lets no snap panel show.
+    void applyConfig(const vantrel::core::VantrelConfig& config);
 
     // Inside their actions on the Accessibility queue; each answers once.
     void updateSnapPreview(vantrel::ipc::BoolReply reply);
