@@ -227,6 +227,19 @@ TEST(KeyboardSnapping, ASnapTheApplicationRefusesLeavesNothingToRestore)
     EXPECT_EQ(desk.controller->snapping().preSnapFrame(desk.window.number), loose1);
 }
 
+TEST(KeyboardSnapping, EachSnapSeesTheDisplaysAsTheyAreThen)
+{
+    testing::SnappingDesktop desk;
+    desk.place(leftHalf1);
+    auto across = [&] { return desk.inAction([&] { return desk.controller->snapping().snapFocusedWindow(right, true); }); };
+
+    desk.desktop.displays().removeScreen(2);
+    EXPECT_FALSE(across());
+    desk.desktop.displays().addScreen({2, {1440, 0, 1200, 800}, {1440, 0, 1200, 800}, 1});
+    EXPECT_TRUE(across());
+    EXPECT_EQ(desk.frame(), leftHalf2);
+}
+
 TEST(KeyboardSnapping, ADisplayWithoutANumberIsNeverATarget)
 {
     testing::SnappingDesktop desk;
