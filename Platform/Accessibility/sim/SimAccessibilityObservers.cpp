@@ -119,7 +119,8 @@ void SimAccessibilityObservers::post(pid_t pid, const std::vector<Node>& ancestr
     std::vector<std::shared_ptr<Entry>> receivers;
     {
         std::lock_guard lock(state_->mutex);
-        for (const auto& [id, entry] : state_->entries) {
+        for (const auto& registered : state_->entries) {
+            const std::shared_ptr<Entry>& entry = registered.second;
             if (entry->pid != pid)
                 continue;
             const bool asked = std::any_of(ancestry.begin(), ancestry.end(), [&](Node node) {

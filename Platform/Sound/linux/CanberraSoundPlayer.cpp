@@ -7,12 +7,6 @@
 
 namespace platform {
 
-namespace {
-
-const char* const end = nullptr;
-
-} // namespace
-
 // Used on the player's queue only.
 class CanberraSoundPlayer::Context {
 public:
@@ -27,7 +21,7 @@ public:
             return;
         const std::string eventId(event);
         const int result = ca_context_play(context_, 0, CA_PROP_EVENT_ID, eventId.c_str(),
-                                           CA_PROP_EVENT_DESCRIPTION, name.c_str(), end);
+                                           CA_PROP_EVENT_DESCRIPTION, name.c_str(), nullptr);
         if (result == CA_SUCCESS) {
             answered();
             return;
@@ -50,7 +44,7 @@ private:
             result = ca_context_set_driver(context_, options_.driver.c_str());
         if (result == CA_SUCCESS) {
             result = ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, "Tervalin", CA_PROP_APPLICATION_ID,
-                                             "com.caldremon.tervalin", end);
+                                             "com.caldremon.tervalin", nullptr);
         }
         if (result == CA_SUCCESS)
             result = ca_context_open(context_);
