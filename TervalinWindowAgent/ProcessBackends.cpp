@@ -1,38 +1,108 @@
 #include "TervalinWindowAgent/ProcessBackends.h"
 
-#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Capture/sim/SimWindowCapture.h"
 #include "Platform/Desktop/sim/SimDemoDesktop.h"
+#include "Platform/Desktop/sim/SimDesktop.h"
+#include "Platform/Desktop/sim/SimProcessTrust.h"
+#include "Platform/Desktop/x11/X11Desktop.h"
+#include "Platform/Desktop/x11/X11ProcessTrust.h"
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
+#include "Platform/Input/sim/SimInputSystem.h"
+#include "Platform/Input/x11/X11InputSystem.h"
+#include "Platform/Permissions/linux/LinuxPermissionServices.h"
+#include "Platform/Permissions/sim/SimPermissionServices.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Error.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
 namespace tervalin::window_agent {
 
+namespace {
+
+ProcessBackends::Desktop simulatedDesktop(platform::Scheduler& scheduler, std::string description)
+{
+    auto trust = std::make_shared<platform::SimProcessTrust>(true, true);
+    ProcessBackends::Desktop desktop;
+    desktop.permissions = std::make_unique<platform::SimPermissionServices>();
+    desktop.simulated = std::make_unique<platform::SimDesktop>(trust);
+    platform::populateDemoDesktop(*desktop.simulated);
+    desktop.capture = std::make_unique<platform::SimWindowCapture>(*desktop.simulated, scheduler);
+    auto input = std::make_unique<platform::SimInputSystem>(trust);
+    desktop.pointer = input.get();
+    desktop.input = std::move(input);
+    desktop.trust = std::move(trust);
+    desktop.description = std::move(description);
+    return desktop;
+}
+
+ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler)
+{
+    const char* choice = std::getenv("TERVALIN_DESKTOP");
+    if (choice != nullptr && std::string_view(choice) == "sim")
+        return simulatedDesktop(scheduler, "the simulated desktop (TERVALIN_DESKTOP=sim)");
+    try {
+        // Every backend opens its own connection; the first proves that the
+        // display answers at all, within a limit.
+        const auto probe = platform::X11Connection::open({}, std::chrono::seconds(3));
+        const auto& display = probe->displayName();
+        ProcessBackends::Desktop desktop;
+        desktop.trust = std::make_shared<platform::X11ProcessTrust>(display);
+        auto runner = std::make_shared<platform::LinuxProcessRunner>();
+        auto environment = platform::LinuxPermissionServices::processEnvironment();
+        environment.display = display;
+        desktop.permissions = std::make_unique<platform::LinuxPermissionServices>(
+            std::move(environment), platform::LinuxPermissionServices::detachedLauncher(runner));
+        desktop.x11 = std::make_unique<platform::X11Desktop>(display, desktop.trust, runner);
+        auto input = std::make_unique<platform::X11InputSystem>(display, desktop.trust);
+        desktop.pointer = input.get();
+        desktop.input = std::move(input);
+        desktop.simulated = std::make_unique<platform::SimDesktop>(desktop.trust);
+        desktop.capture = std::make_unique<platform::SimWindowCapture>(*desktop.simulated, scheduler);
+        desktop.description = "the X display " + display;
+        return desktop;
+    } catch (const platform::X11Error& error) {
+        return simulatedDesktop(scheduler, std::string("the simulated desktop (") + error.what() + ")");
+    }
+}
+
+} // namespace
+
 ProcessBackends::ProcessBackends(platform::Scheduler& scheduler)
     : scheduler_(scheduler), fileManager_(std::make_shared<platform::LinuxFileManager>()),
-      notify_(platform::userRuntimeDirectory()), trust_(std::make_shared<platform::SimProcessTrust>(true, true)),
-      desktop_(trust_), input_(trust_), capture_(desktop_, scheduler)
+      notify_(platform::userRuntimeDirectory()), desktop_(chooseDesktop(scheduler))
 {
-    platform::populateDemoDesktop(desktop_);
+    vantrel::core::VantrelLogger::windowAgent().notice("WindowAgent runs on " + desktop_.description);
 }
+
+ProcessBackends::~ProcessBackends() = default;
 
 WindowAgentBackends ProcessBackends::backends()
 {
+    // The simulated desktop, unless the X session's is there.
+    auto* sim = desktop_.x11 ? nullptr : desktop_.simulated.get();
+    auto& x11 = desktop_.x11;
     return WindowAgentBackends{
         .scheduler = scheduler_,
         .fileManager = fileManager_,
         .notify = notify_,
-        .trust = *trust_,
-        .permissions = permissions_,
-        .accessibility = desktop_.accessibility(),
-        .windowServer = desktop_.windowServer(),
-        .workspace = desktop_.workspace(),
-        .applications = desktop_,
-        .launcher = desktop_,
-        .displays = desktop_.displays(),
-        .input = input_,
-        .pointer = input_,
-        .capture = capture_,
+        .trust = *desktop_.trust,
+        .permissions = *desktop_.permissions,
+        .accessibility = sim ? static_cast<platform::Accessibility&>(sim->accessibility()) : x11->accessibility(),
+        .windowServer = sim ? static_cast<const platform::WindowServerList&>(sim->windowServer()) : x11->windowServer(),
+        .workspace = sim ? static_cast<platform::Workspace&>(sim->workspace()) : x11->workspace(),
+        .applications = sim ? static_cast<platform::ApplicationControl&>(*sim) : x11->applications(),
+        .launcher = sim ? static_cast<platform::ApplicationLauncher&>(*sim) : x11->launcher(),
+        .displays = sim ? static_cast<const platform::DisplayList&>(sim->displays()) : x11->displays(),
+        .input = *desktop_.input,
+        .pointer = *desktop_.pointer,
+        .capture = *desktop_.capture,
         .pause = [](platform::Duration duration) { std::this_thread::sleep_for(duration); },
         .ipcEnvironment = vantrel::ipc::AgentIPCEnvironment::current(),
     };

@@ -2,15 +2,16 @@
 
 #include "TervalinWindowAgent/WindowAgentBackends.h"
 
-#include "Platform/Capture/sim/SimWindowCapture.h"
-#include "Platform/Desktop/sim/SimDesktop.h"
-#include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
-#include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/linux/LinuxNotify.h"
-#include "Platform/Permissions/sim/SimPermissionServices.h"
 
 #include <memory>
+#include <string>
+
+namespace platform {
+class SimDesktop;
+class X11Desktop;
+} // namespace platform
 
 namespace tervalin::window_agent {
 
@@ -19,31 +20,42 @@ namespace tervalin::window_agent {
 //
 // Files, notifications, logging and the runtime directory are the real Linux
 // ones. The desktop (its windows, running and installed applications,
-// Accessibility and displays), synthetic input and the agent's grants are
-// simulated: a demo desktop whose user has granted Accessibility, until X11
-// backends for the same interfaces (EWMH/ICCCM windows, XRes processes,
-// RandR displays, XTest input, desktop entries, Composite captures) replace
-// them here.
-// Each lives as long as the process.
+// Accessibility and displays), synthetic input, the agent's grants and
+// screen capture are the X session's when the X display (DISPLAY) answers:
+// EWMH and ICCCM through the window manager, the X resource extension for
+// processes, RandR for displays, the accessibility bus for menus, desktop
+// entries for applications, XTest for input (window captures are not there
+// yet: an empty simulated desktop answers them). With TERVALIN_DESKTOP=sim, and
+// when no display answers, they are simulated instead: a demo desktop whose
+// user has granted Accessibility. Each lives as long as the process.
 class ProcessBackends {
 public:
     // Throws RuntimeDirectoryError or NotifyError when notifications cannot
     // be set up.
     explicit ProcessBackends(platform::Scheduler& scheduler);
+    ~ProcessBackends();
     ProcessBackends(const ProcessBackends&) = delete;
     ProcessBackends& operator=(const ProcessBackends&) = delete;
 
     WindowAgentBackends backends();
 
+    // The desktop, input, grants and capture, chosen together.
+    struct Desktop {
+        std::shared_ptr<platform::ProcessTrust> trust;
+        std::unique_ptr<platform::PermissionServices> permissions;
+        std::unique_ptr<platform::SimDesktop> simulated;
+        std::unique_ptr<platform::X11Desktop> x11;
+        std::unique_ptr<platform::InputSystem> input;
+        platform::PointerControl* pointer = nullptr;
+        std::unique_ptr<platform::WindowCapture> capture;
+        std::string description;
+    };
+
 private:
     platform::Scheduler& scheduler_;
     std::shared_ptr<platform::FileManager> fileManager_;
     platform::LinuxNotify notify_;
-    std::shared_ptr<platform::SimProcessTrust> trust_;
-    platform::SimPermissionServices permissions_;
-    platform::SimDesktop desktop_;
-    platform::SimInputSystem input_;
-    platform::SimWindowCapture capture_;
+    Desktop desktop_;
 };
 
 } // namespace tervalin::window_agent

@@ -105,4 +105,14 @@ bool X11Connection::sync() const noexcept
     return reply != nullptr;
 }
 
+void X11Connection::selectEvents(xcb_window_t window, std::uint32_t mask)
+{
+    std::lock_guard lock(eventMaskMutex_);
+    auto current = x11Reply(
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
+    const std::uint32_t wanted = (current ? current->your_event_mask : 0) | mask;
+    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &wanted);
+    xcb_flush(connection_);
+}
+
 } // namespace platform

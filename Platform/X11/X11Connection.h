@@ -4,7 +4,9 @@
 #include "Platform/X11/X11AtomCache.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <xcb/xcb.h>
@@ -40,6 +42,10 @@ public:
     void flush() const noexcept;
     // A round trip: true once the server has handled everything sent before.
     bool sync() const noexcept;
+    // Adds to the events this connection hears of a window (an X client
+    // has one event mask per window, so every part of the process that
+    // wants some must add to it, never set it).
+    void selectEvents(xcb_window_t window, std::uint32_t mask);
 
 private:
     X11Connection(xcb_connection_t* connection, const xcb_screen_t* screen, std::string displayName);
@@ -48,6 +54,7 @@ private:
     const xcb_screen_t* const screen_;
     const std::string displayName_;
     X11AtomCache atoms_;
+    std::mutex eventMaskMutex_;
 };
 
 } // namespace platform

@@ -2,60 +2,23 @@
 
 #include "Platform/X11/X11Reply.h"
 
-#include <cstring>
-
 namespace platform {
 
-namespace {
-
-// Longer values are cut; no property the system reads comes near.
-constexpr std::uint32_t maximumLength32 = 1 << 20;
-
-std::string latin1ToUtf8(std::string_view latin1)
-{
-    std::string utf8;
-    utf8.reserve(latin1.size());
-    for (unsigned char c : latin1) {
-        if (c < 0x80) {
-            utf8.push_back(static_cast<char>(c));
-        } else {
-            utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return utf8;
-}
-
-} // namespace
-
-std::optional<X11Properties::Raw> X11Properties::read(xcb_window_t window, std::string_view property) const
+std::optional<X11PropertyValue> X11Properties::read(xcb_window_t window, std::string_view property) const
 {
     const xcb_atom_t atom = connection_.atoms().get(property);
     if (atom == XCB_ATOM_NONE)
         return std::nullopt;
     xcb_connection_t* c = connection_.get();
-    auto reply = x11Reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, maximumLength32), nullptr));
-    if (!reply || reply->type == XCB_ATOM_NONE)
-        return std::nullopt;
-    Raw raw;
-    raw.type = reply->type;
-    raw.format = reply->format;
-    raw.bytes.assign(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                     static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
-    return raw;
+    const auto cookie = xcb_get_property(c, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, x11PropertyReadLength);
+    return X11PropertyValue::from(x11Reply(xcb_get_property_reply(c, cookie, nullptr)).get());
 }
 
 std::optional<std::vector<std::uint32_t>> X11Properties::values(xcb_window_t window, std::string_view property,
                                                                 std::string_view type) const
 {
     auto raw = read(window, property);
-    if (!raw || raw->format != 32 || raw->type != connection_.atoms().get(type))
-        return std::nullopt;
-    std::vector<std::uint32_t> items(raw->bytes.size() / sizeof(std::uint32_t));
-    if (!items.empty())
-        std::memcpy(items.data(), raw->bytes.data(), items.size() * sizeof(std::uint32_t));
-    return items;
+    return raw ? raw->values(connection_.atoms().get(type)) : std::nullopt;
 }
 
 std::optional<std::vector<std::uint32_t>> X11Properties::cardinals(xcb_window_t window,
@@ -93,30 +56,13 @@ std::optional<std::uint32_t> X11Properties::cardinal(xcb_window_t window, std::s
 std::optional<std::string> X11Properties::text(xcb_window_t window, std::string_view property) const
 {
     auto raw = read(window, property);
-    if (!raw || raw->format != 8)
-        return std::nullopt;
-    if (raw->type == connection_.atoms().get("UTF8_STRING"))
-        return std::move(raw->bytes);
-    if (raw->type == XCB_ATOM_STRING)
-        return latin1ToUtf8(raw->bytes);
-    return std::nullopt;
+    return raw ? raw->text(connection_.atoms().get("UTF8_STRING")) : std::nullopt;
 }
 
 std::optional<X11WindowClass> X11Properties::windowClass(xcb_window_t window) const
 {
     auto raw = read(window, "WM_CLASS");
-    if (!raw || raw->format != 8 || raw->type != XCB_ATOM_STRING)
-        return std::nullopt;
-    // Two NUL-terminated strings; a missing terminator ends the value.
-    const std::string& bytes = raw->bytes;
-    const auto firstEnd = bytes.find('\0');
-    X11WindowClass result;
-    result.instance = latin1ToUtf8(bytes.substr(0, firstEnd));
-    if (firstEnd != std::string::npos) {
-        const auto rest = bytes.substr(firstEnd + 1);
-        result.className = latin1ToUtf8(rest.substr(0, rest.find('\0')));
-    }
-    return result;
+    return raw ? raw->windowClass() : std::nullopt;
 }
 
 void X11Properties::write(xcb_window_t window, std::string_view property, xcb_atom_t type, std::uint8_t format,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11PropertyValue.h"
 
 #include <cstdint>
 #include <optional>
@@ -50,12 +51,7 @@ public:
     void setWindowClass(xcb_window_t window, const X11WindowClass& windowClass) const;
 
 private:
-    struct Raw {
-        xcb_atom_t type = XCB_ATOM_NONE;
-        std::uint8_t format = 0;
-        std::string bytes;
-    };
-    std::optional<Raw> read(xcb_window_t window, std::string_view property) const;
+    std::optional<X11PropertyValue> read(xcb_window_t window, std::string_view property) const;
     void write(xcb_window_t window, std::string_view property, xcb_atom_t type, std::uint8_t format,
                const void* data, std::uint32_t count) const;
 

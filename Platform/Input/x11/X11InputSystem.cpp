@@ -48,4 +48,35 @@ void X11InputSystem::post(const InputEvent& event)
         stream_->post(event);
 }
 
+std::optional<InputPoint> X11InputSystem::location() const
+{
+    if (!stream_)
+        return std::nullopt;
+    return stream_->pointerLocation();
+}
+
+bool X11InputSystem::warp(InputPoint point)
+{
+    if (!stream_)
+        return false;
+    stream_->post(InputEvent::mouse(InputEventType::mouseMoved, point, 0));
+    return true;
+}
+
+bool X11InputSystem::postScrollWheel(std::int32_t pixels)
+{
+    if (!stream_)
+        return false;
+    std::int64_t clicks = (static_cast<std::int64_t>(pixels) + (pixels < 0 ? -1 : 1) * pointsPerWheelClick / 2) /
+                          pointsPerWheelClick;
+    if (clicks == 0 && pixels != 0)
+        clicks = pixels < 0 ? -1 : 1;
+    if (clicks == 0)
+        return true;
+    InputEvent event = InputEvent::mouse(InputEventType::scrollWheel, stream_->pointerLocation(), 0);
+    event.setIntegerValueField(InputEventField::scrollWheelEventDeltaAxis1, clicks);
+    stream_->post(event);
+    return true;
+}
+
 } // namespace platform

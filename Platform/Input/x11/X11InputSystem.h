@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/ProcessTrust.h"
 #include "Platform/Input/InputSystem.h"
+#include "Platform/Input/PointerControl.h"
 
 #include <chrono>
 #include <memory>
@@ -15,8 +16,9 @@ class X11InputStream;
 // hold chords back). Taps need the Accessibility grant, which on X11 means
 // that the display offers XInput 2.2 and XTest; without them no tap is
 // made and posts go nowhere. Posted events go in through XTest and are never
-// taken for the user's own.
-class X11InputSystem final : public InputSystem {
+// taken for the user's own. The pointer moves, and scrolls in whole wheel
+// clicks of pointsPerWheelClick, through XTest as well.
+class X11InputSystem final : public InputSystem, public PointerControl {
 public:
     // How long a grabbed press may wait for its tap's verdict before it is
     // passed on and the tap disabled: the keyboard is frozen meanwhile.
@@ -34,6 +36,14 @@ public:
     std::optional<InputEvent> createKeyboardEvent(
         EventSourceStateID sourceState, std::uint16_t keyCode, bool keyDown) override;
     void post(const InputEvent& event) override;
+
+    static constexpr std::int32_t pointsPerWheelClick = 10;
+
+    std::optional<InputPoint> location() const override;
+    bool warp(InputPoint point) override;
+    // Whole clicks, rounded to the nearest, at least one for any movement;
+    // none for none.
+    bool postScrollWheel(std::int32_t pixels) override;
 
 private:
     const std::shared_ptr<const ProcessTrust> trust_;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -51,10 +52,13 @@ TEST_F(X11DesktopTest, TheFrontmostApplicationFollowsTheActiveWindowAndObservers
     const pid_t first = startRecorder("First");
     const pid_t second = startRecorder("Second");
     // Without a desktop entry the class names the application; the process
-    // is the one that made the window.
-    const RunningApplication secondApp{"Second", "Second", second};
+    // is the one that made the window, and runs our program as this user.
+    const auto recorder = X11Session::keyRecorderPath();
+    const RunningApplication secondApp{"Second", "Second", second, ApplicationActivationPolicy::regular, false,
+                                       recorder, ::getuid()};
     ASSERT_TRUE(eventually([&] { return workspace.frontmostApplication() == secondApp; }));
-    const RunningApplication firstApp{"First", "First", first};
+    const RunningApplication firstApp{"First", "First", first, ApplicationActivationPolicy::regular, false,
+                                      recorder, ::getuid()};
     EXPECT_EQ(workspace.runningApplications(), (std::vector{firstApp, secondApp}));
     ASSERT_TRUE(eventually([&] {
         std::lock_guard lock(mutex);

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <unistd.h>
 #include <sys/uio.h>
+#include <gio/gio.h>
 #include <xcb/randr.h>
 #include <xcb/xcbext.h>
 
@@ -174,8 +175,10 @@ X11Session::X11Session(X11SessionOptions options)
     directory_ = pattern;
     try {
         startXvfb(options);
-        if (options.sessionBus)
+        if (options.sessionBus || options.accessibilityBus)
             startSessionBus();
+        if (options.accessibilityBus)
+            startAccessibilityBus();
         if (options.windowManager) {
             startWindowManager();
             waitForWindowManager();
@@ -248,15 +251,46 @@ void X11Session::startXvfb(const X11SessionOptions& options)
 void X11Session::startSessionBus()
 {
     Pipe addressPipe;
+    // What the bus starts (the accessibility bus) keeps its sockets here.
+    const auto runtime = directory_ / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
     bus_ = std::make_unique<SessionProcess>(SessionProcess::Spec{
         .argv = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--nosyslog",
                  "--address=unix:path=" + (directory_ / "bus").string(), "--print-address=3"},
+        .env = {{"DISPLAY", display_}, {"XDG_RUNTIME_DIR", runtime.string()}},
         .log = directory_ / "dbus.log",
         .passFd = addressPipe.write});
     addressPipe.closeWrite();
     busAddress_ = addressPipe.readLine(startLimit);
     if (!busAddress_ || busAddress_->empty())
         throw std::runtime_error("dbus-daemon did not report its address");
+}
+
+// Asking the session bus for the accessibility bus's address starts it.
+void X11Session::startAccessibilityBus()
+{
+    GError* error = nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        busAddress_->c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    GVariant* reply = nullptr;
+    if (bus != nullptr) {
+        reply = g_dbus_connection_call_sync(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                            nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE,
+                                            static_cast<int>(std::chrono::milliseconds(startLimit).count()), nullptr,
+                                            &error);
+        g_dbus_connection_close_sync(bus, nullptr, nullptr);
+        g_object_unref(bus);
+    }
+    const std::string why = error != nullptr ? error->message : "";
+    if (error != nullptr)
+        g_error_free(error);
+    if (reply == nullptr)
+        throw std::runtime_error("the accessibility bus did not start: " + why);
+    g_variant_unref(reply);
 }
 
 void X11Session::startWindowManager()
@@ -341,6 +375,16 @@ SessionProcess& X11Session::startKeyRecorder(const std::string& className, const
 }
 
 fs::path X11Session::keyRecorderPath() { return TERVALIN_KEY_RECORDER_PATH; }
+
+SessionProcess& X11Session::startWindowClient(const std::vector<std::string>& arguments, std::string logName)
+{
+    std::vector<std::string> argv{windowClientPath().string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return startClient(std::move(argv), {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}, {"QT_QPA_PLATFORM", "xcb"}},
+                       std::move(logName));
+}
+
+fs::path X11Session::windowClientPath() { return TERVALIN_WINDOW_CLIENT_PATH; }
 
 void X11Session::stopClients()
 {

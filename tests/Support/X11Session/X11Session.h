@@ -27,6 +27,10 @@ struct X11SessionOptions {
     bool windowManager = true;
     // A private D-Bus session bus, for clients that need one.
     bool sessionBus = false;
+    // The accessibility bus (AT-SPI) on that session bus, running before any
+    // client starts, as on a desktop: clients that expose their user
+    // interface find it there. Implies sessionBus.
+    bool accessibilityBus = false;
 
     // A screen of two `width` x `height` monitors, left and right.
     static X11SessionOptions sideBySide(int width, int height);
@@ -82,6 +86,10 @@ public:
     SessionProcess& startKeyRecorder(const std::string& className, const std::string& title,
                                      const std::filesystem::path& log);
     static std::filesystem::path keyRecorderPath();
+    // Our Qt window client (tests/Support/WindowClient) with these
+    // arguments (see its main.cpp), its menus on the accessibility bus.
+    SessionProcess& startWindowClient(const std::vector<std::string>& arguments, std::string logName = "window-client");
+    static std::filesystem::path windowClientPath();
     void stopClients();
 
     // The first client window with this WM_CLASS class, once it exists.
@@ -96,6 +104,7 @@ public:
 private:
     void startXvfb(const X11SessionOptions& options);
     void startSessionBus();
+    void startAccessibilityBus();
     void startWindowManager();
     void waitForWindowManager();
     void removeServerLeftovers();

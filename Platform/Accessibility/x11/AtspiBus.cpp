@@ -1,0 +1,143 @@
+#include "Platform/Accessibility/x11/AtspiBus.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include <gio/gio.h>
+
+namespace platform {
+
+namespace {
+
+int milliseconds(Duration timeout)
+{
+    const auto count = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
+    return static_cast<int>(std::clamp<std::int64_t>(count, 1, 60'000));
+}
+
+std::optional<std::string> busAddress(Duration timeout)
+{
+    if (const char* address = std::getenv("AT_SPI_BUS_ADDRESS"); address != nullptr && *address != '\0')
+        return address;
+    GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (session == nullptr)
+        return std::nullopt;
+    // The process's shared session connection: losing it must not end us.
+    g_dbus_connection_set_exit_on_close(session, FALSE);
+    GVariant* reply = g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                  "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, milliseconds(timeout), nullptr, nullptr);
+    g_object_unref(session);
+    if (reply == nullptr)
+        return std::nullopt;
+    const gchar* address = nullptr;
+    g_variant_get(reply, "(&s)", &address);
+    std::optional<std::string> result;
+    if (address != nullptr && *address != '\0')
+        result = address;
+    g_variant_unref(reply);
+    return result;
+}
+
+} // namespace
+
+AtspiBus::AtspiBus() = default;
+
+AtspiBus::~AtspiBus()
+{
+    if (connection_ != nullptr)
+        g_object_unref(connection_);
+}
+
+GDBusConnection* AtspiBus::connection(Duration timeout)
+{
+    std::lock_guard lock(mutex_);
+    if (connection_ != nullptr && g_dbus_connection_is_closed(connection_)) {
+        g_object_unref(connection_);
+        connection_ = nullptr;
+        processes_.clear();
+    }
+    if (connection_ == nullptr) {
+        const auto address = busAddress(timeout);
+        if (!address)
+            return nullptr;
+        connection_ = g_dbus_connection_new_for_address_sync(
+            address->c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        if (connection_ == nullptr)
+            return nullptr;
+        // Losing the bus must not end this process.
+        g_dbus_connection_set_exit_on_close(connection_, FALSE);
+    }
+    return G_DBUS_CONNECTION(g_object_ref(connection_));
+}
+
+GVariant* AtspiBus::call(const AtspiObject& object, const char* interface, const char* method, GVariant* parameters,
+                         const char* replyType, Duration timeout)
+{
+    GDBusConnection* bus = connection(timeout);
+    if (bus == nullptr) {
+        if (parameters != nullptr)
+            g_variant_unref(g_variant_ref_sink(parameters));
+        return nullptr;
+    }
+    GVariant* reply = g_dbus_connection_call_sync(bus, object.busName.c_str(), object.path.c_str(), interface, method,
+                                                  parameters, replyType ? G_VARIANT_TYPE(replyType) : nullptr,
+                                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, milliseconds(timeout), nullptr,
+                                                  nullptr);
+    g_object_unref(bus);
+    return reply;
+}
+
+std::vector<AtspiObject> AtspiBus::applicationsOf(pid_t processIdentifier, Duration timeout)
+{
+    std::vector<AtspiObject> found;
+    const AtspiObject busDaemon{"org.freedesktop.DBus", "/org/freedesktop/DBus"};
+    GVariant* names = call(busDaemon, "org.freedesktop.DBus", "ListNames", nullptr, "(as)", timeout);
+    if (names == nullptr)
+        return found;
+    GVariantIter* iterator = nullptr;
+    g_variant_get(names, "(as)", &iterator);
+    const gchar* name = nullptr;
+    std::vector<std::string> unknown;
+    {
+        std::lock_guard lock(mutex_);
+        std::map<std::string, pid_t> current;
+        while (g_variant_iter_loop(iterator, "&s", &name)) {
+            // Applications answer on their unique names.
+            if (name[0] != ':')
+                continue;
+            const auto known = processes_.find(name);
+            if (known != processes_.end())
+                current.insert(*known);
+            if (known == processes_.end())
+                unknown.emplace_back(name);
+            else if (known->second == processIdentifier)
+                found.push_back({name, "/org/a11y/atspi/accessible/root"});
+        }
+        // Names that went with their connections are forgotten.
+        processes_ = std::move(current);
+    }
+    g_variant_iter_free(iterator);
+    g_variant_unref(names);
+
+    for (const auto& candidate : unknown) {
+        GVariant* reply = call(busDaemon, "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                               g_variant_new("(s)", candidate.c_str()), "(u)", timeout);
+        if (reply == nullptr)
+            continue;
+        guint32 pid = 0;
+        g_variant_get(reply, "(u)", &pid);
+        g_variant_unref(reply);
+        std::lock_guard lock(mutex_);
+        processes_[candidate] = static_cast<pid_t>(pid);
+        if (static_cast<pid_t>(pid) == processIdentifier)
+            found.push_back({candidate, "/org/a11y/atspi/accessible/root"});
+    }
+    return found;
+}
+
+} // namespace platform

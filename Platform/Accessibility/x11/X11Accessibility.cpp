@@ -1,0 +1,240 @@
+#include "Platform/Accessibility/x11/X11Accessibility.h"
+
+#include "Platform/Accessibility/AccessibilityNames.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include <signal.h>
+
+namespace platform {
+
+namespace {
+
+using Attribute = AccessibilityAttribute;
+using Kind = X11AccessibilityElement::Kind;
+
+// Docks and the desktop are the session's, whoever draws them.
+bool isApplicationWindow(const X11ClientWindow& window)
+{
+    return window.kind != X11WindowKind::dock && window.kind != X11WindowKind::desktop;
+}
+
+} // namespace
+
+X11Accessibility::X11Accessibility(std::shared_ptr<const ProcessTrust> trust,
+                                   std::shared_ptr<X11RunningApplications> applications,
+                                   std::shared_ptr<X11WindowRequests> requests, std::shared_ptr<AtspiBus> bus)
+    : trust_(std::move(trust)), applications_(std::move(applications)), windows_(std::move(requests)),
+      menus_(std::move(bus)), reader_(applications_->clients()->connection())
+{
+}
+
+AccessibilityElement X11Accessibility::systemWideElement() { return X11AccessibilityElement::make(Kind::systemWide, 0); }
+
+AccessibilityElement X11Accessibility::applicationElement(pid_t processIdentifier)
+{
+    return X11AccessibilityElement::make(Kind::application, processIdentifier);
+}
+
+AccessibilityError X11Accessibility::setMessagingTimeout(const AccessibilityElement& element, Duration timeout)
+{
+    auto* handle = X11AccessibilityElement::of(element);
+    if (handle == nullptr || timeout < Duration::zero())
+        return AccessibilityError::illegalArgument;
+    if (handle->kind() == Kind::systemWide) {
+        globalTimeout_.store(timeout == Duration::zero() ? -1 : timeout.count());
+        return AccessibilityError::success;
+    }
+    handle->setTimeout(timeout == Duration::zero() ? std::nullopt : std::optional(timeout));
+    return AccessibilityError::success;
+}
+
+Duration X11Accessibility::timeoutOf(const X11AccessibilityElement& element) const
+{
+    if (const auto own = element.timeout())
+        return *own;
+    const auto global = globalTimeout_.load();
+    return global < 0 ? defaultMessagingTimeout : Duration(global);
+}
+
+bool X11Accessibility::processExists(pid_t processIdentifier)
+{
+    return processIdentifier > 0 && (::kill(processIdentifier, 0) == 0 || errno == EPERM);
+}
+
+std::vector<X11ClientWindow> X11Accessibility::windowsOf(pid_t processIdentifier) const
+{
+    std::vector<X11ClientWindow> windows;
+    for (auto& window : reader_.read(applications_->windowsOf(processIdentifier))) {
+        if (window && isApplicationWindow(*window))
+            windows.push_back(std::move(*window));
+    }
+    return windows;
+}
+
+std::optional<AccessibilityElement> X11Accessibility::focusedWindowOf(pid_t processIdentifier) const
+{
+    const auto windows = windowsOf(processIdentifier);
+    const auto active = applications_->clients()->activeWindow();
+    auto focused = std::find_if(windows.begin(), windows.end(),
+                                [&](const X11ClientWindow& window) { return window.id == active; });
+    if (focused == windows.end())
+        focused = std::find_if(windows.begin(), windows.end(), [](const X11ClientWindow& window) {
+            return !window.hidden && (window.kind == X11WindowKind::normal || window.kind == X11WindowKind::dialog);
+        });
+    if (focused == windows.end())
+        return std::nullopt;
+    return X11AccessibilityElement::make(Kind::window, processIdentifier, focused->id);
+}
+
+AccessibilityResult<AccessibilityElement> X11Accessibility::elementAtPosition(const AccessibilityElement& root,
+                                                                             float x, float y)
+{
+    if (!trust_->isAccessibilityTrusted())
+        return AccessibilityError::apiDisabled;
+    const auto* handle = X11AccessibilityElement::of(root);
+    if (handle == nullptr || (handle->kind() != Kind::systemWide && handle->kind() != Kind::application))
+        return AccessibilityError::illegalArgument;
+    const auto& clients = *applications_->clients();
+    const auto ids = clients.frontToBack();
+    const auto found = reader_.read(ids);
+    const auto owners = applications_->directory()->owners(ids);
+    const auto desktop = clients.currentDesktop();
+    for (std::size_t index = 0; index < ids.size(); ++index) {
+        const auto& window = found[index];
+        if (!window || !window->viewable || window->hidden || !window->isOnDesktop(desktop))
+            continue;
+        const pid_t pid = owners[index] ? owners[index]->processIdentifier : 0;
+        if (handle->kind() == Kind::application && pid != handle->processIdentifier())
+            continue;
+        const auto frame = window->frame();
+        if (frame.x <= x && x < frame.maxX() && frame.y <= y && y < frame.maxY())
+            return X11AccessibilityElement::make(Kind::window, pid, window->id);
+    }
+    return AccessibilityError::noValue;
+}
+
+AccessibilityResult<pid_t> X11Accessibility::processIdentifier(const AccessibilityElement& element)
+{
+    const auto* handle = X11AccessibilityElement::of(element);
+    if (handle == nullptr || handle->kind() == Kind::systemWide)
+        return AccessibilityError::illegalArgument;
+    if (handle->processIdentifier() <= 0)
+        return AccessibilityError::failure;
+    return handle->processIdentifier();
+}
+
+AccessibilityResult<AccessibilityValue> X11Accessibility::attributeValue(const AccessibilityElement& element,
+                                                                         std::string_view attribute)
+{
+    if (!trust_->isAccessibilityTrusted())
+        return AccessibilityError::apiDisabled;
+    auto* handle = X11AccessibilityElement::of(element);
+    if (handle == nullptr)
+        return AccessibilityError::illegalArgument;
+    switch (handle->kind()) {
+    case Kind::systemWide: return systemWideAttribute(attribute);
+    case Kind::application: return applicationAttribute(*handle, attribute);
+    case Kind::window:
+    case Kind::closeButton: return windows_.attribute(*handle, attribute);
+    case Kind::menu: return menus_.attribute(*handle, attribute, timeoutOf(*handle));
+    }
+    return AccessibilityError::failure;
+}
+
+AccessibilityResult<AccessibilityValue> X11Accessibility::systemWideAttribute(std::string_view attribute)
+{
+    if (attribute == Attribute::role)
+        return AccessibilityValue(std::string(AccessibilityRole::systemWide));
+    if (attribute == Attribute::focusedApplication || attribute == Attribute::focusedUIElement) {
+        const auto frontmost = applications_->frontmost();
+        if (!frontmost || frontmost->processIdentifier <= 0)
+            return AccessibilityError::noValue;
+        if (attribute == Attribute::focusedApplication)
+            return AccessibilityValue(applicationElement(frontmost->processIdentifier));
+        if (auto window = focusedWindowOf(frontmost->processIdentifier))
+            return AccessibilityValue(std::move(*window));
+        return AccessibilityError::noValue;
+    }
+    return AccessibilityError::attributeUnsupported;
+}
+
+AccessibilityResult<AccessibilityValue> X11Accessibility::applicationAttribute(const X11AccessibilityElement& element,
+                                                                               std::string_view attribute)
+{
+    const pid_t pid = element.processIdentifier();
+    if (!processExists(pid))
+        return AccessibilityError::cannotComplete;
+    if (attribute == Attribute::role)
+        return AccessibilityValue(std::string(AccessibilityRole::application));
+    if (attribute == Attribute::title) {
+        const auto application = applications_->withProcess(pid);
+        if (!application || !application->localizedName)
+            return AccessibilityError::noValue;
+        return AccessibilityValue(*application->localizedName);
+    }
+    if (attribute == Attribute::windows || attribute == Attribute::children) {
+        std::vector<AccessibilityElement> elements;
+        for (const auto& window : windowsOf(pid))
+            elements.push_back(X11AccessibilityElement::make(Kind::window, pid, window.id));
+        return AccessibilityValue(std::move(elements));
+    }
+    if (attribute == Attribute::focusedWindow || attribute == Attribute::focusedUIElement) {
+        if (auto window = focusedWindowOf(pid))
+            return AccessibilityValue(std::move(*window));
+        return AccessibilityError::noValue;
+    }
+    if (attribute == Attribute::menuBar)
+        return menus_.menuBar(pid, timeoutOf(element));
+    return AccessibilityError::attributeUnsupported;
+}
+
+AccessibilityError X11Accessibility::setAttributeValue(const AccessibilityElement& element,
+                                                       std::string_view attribute, const AccessibilityValue& value)
+{
+    if (!trust_->isAccessibilityTrusted())
+        return AccessibilityError::apiDisabled;
+    const auto* handle = X11AccessibilityElement::of(element);
+    if (handle == nullptr)
+        return AccessibilityError::illegalArgument;
+    if (handle->kind() == Kind::window)
+        return windows_.setAttribute(*handle, attribute, value, timeoutOf(*handle));
+    if (handle->kind() == Kind::application && !processExists(handle->processIdentifier()))
+        return AccessibilityError::cannotComplete;
+    return AccessibilityError::attributeUnsupported;
+}
+
+AccessibilityError X11Accessibility::performAction(const AccessibilityElement& element, std::string_view action)
+{
+    if (!trust_->isAccessibilityTrusted())
+        return AccessibilityError::apiDisabled;
+    const auto* handle = X11AccessibilityElement::of(element);
+    if (handle == nullptr)
+        return AccessibilityError::illegalArgument;
+    switch (handle->kind()) {
+    case Kind::window:
+    case Kind::closeButton: return windows_.perform(*handle, action, timeoutOf(*handle));
+    case Kind::menu: return menus_.perform(*handle, action, timeoutOf(*handle));
+    case Kind::systemWide:
+    case Kind::application: break;
+    }
+    return AccessibilityError::actionUnsupported;
+}
+
+AccessibilityResult<std::uint32_t> X11Accessibility::windowNumber(const AccessibilityElement& window)
+{
+    if (!trust_->isAccessibilityTrusted())
+        return AccessibilityError::apiDisabled;
+    const auto* handle = X11AccessibilityElement::of(window);
+    if (handle == nullptr || handle->kind() != Kind::window)
+        return AccessibilityError::illegalArgument;
+    if (!windows_.read(handle->window()))
+        return AccessibilityError::invalidElement;
+    const auto clients = applications_->clients()->frontToBack();
+    const bool listed = std::find(clients.begin(), clients.end(), handle->window()) != clients.end();
+    return listed ? handle->window() : 0u;
+}
+
+} // namespace platform

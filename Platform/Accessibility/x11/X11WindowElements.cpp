@@ -1,0 +1,185 @@
+#include "Platform/Accessibility/x11/X11WindowElements.h"
+
+#include "Platform/Accessibility/AccessibilityNames.h"
+
+#include <cmath>
+#include <variant>
+
+namespace platform {
+
+namespace {
+
+using Attribute = AccessibilityAttribute;
+using Kind = X11AccessibilityElement::Kind;
+
+std::string_view subroleOf(X11WindowKind kind)
+{
+    switch (kind) {
+    case X11WindowKind::dialog: return "AXDialog";
+    case X11WindowKind::utility:
+    case X11WindowKind::toolbar: return "AXFloatingWindow";
+    case X11WindowKind::normal: return "AXStandardWindow";
+    default: return "AXUnknown";
+    }
+}
+
+std::int32_t rounded(double value) { return static_cast<std::int32_t>(std::lround(value)); }
+
+} // namespace
+
+X11WindowElements::X11WindowElements(std::shared_ptr<X11WindowRequests> requests)
+    : requests_(std::move(requests)), reader_(requests_->clients()->connection())
+{
+}
+
+AccessibilityResult<AccessibilityValue> X11WindowElements::attribute(const X11AccessibilityElement& element,
+                                                                     std::string_view attribute) const
+{
+    const auto window = reader_.read(element.window());
+    if (!window)
+        return AccessibilityError::invalidElement;
+    const pid_t pid = element.processIdentifier();
+    if (element.kind() == Kind::closeButton) {
+        if (attribute == Attribute::role)
+            return AccessibilityValue(std::string(AccessibilityRole::button));
+        if (attribute == Attribute::subrole)
+            return AccessibilityValue(std::string("AXCloseButton"));
+        if (attribute == Attribute::window || attribute == Attribute::parent)
+            return AccessibilityValue(X11AccessibilityElement::make(Kind::window, pid, element.window()));
+        return AccessibilityError::attributeUnsupported;
+    }
+
+    if (attribute == Attribute::role)
+        return AccessibilityValue(std::string(AccessibilityRole::window));
+    if (attribute == Attribute::subrole)
+        return AccessibilityValue(std::string(subroleOf(window->kind)));
+    if (attribute == Attribute::title) {
+        if (!window->title)
+            return AccessibilityError::noValue;
+        return AccessibilityValue(*window->title);
+    }
+    const auto frame = window->frame();
+    if (attribute == Attribute::position)
+        return AccessibilityValue(AccessibilityPoint{static_cast<double>(frame.x), static_cast<double>(frame.y)});
+    if (attribute == Attribute::size)
+        return AccessibilityValue(
+            AccessibilitySize{static_cast<double>(frame.width), static_cast<double>(frame.height)});
+    if (attribute == Attribute::minimized)
+        return AccessibilityValue(window->hidden);
+    if (attribute == Attribute::windowNumber)
+        return AccessibilityValue(static_cast<double>(window->id));
+    if (attribute == Attribute::closeButton) {
+        if (window->closable == false)
+            return AccessibilityError::noValue;
+        return AccessibilityValue(X11AccessibilityElement::make(Kind::closeButton, pid, window->id));
+    }
+    if (attribute == Attribute::parent) {
+        if (pid <= 0)
+            return AccessibilityError::noValue;
+        return AccessibilityValue(X11AccessibilityElement::make(Kind::application, pid));
+    }
+    return AccessibilityError::attributeUnsupported;
+}
+
+AccessibilityError X11WindowElements::setAttribute(const X11AccessibilityElement& element, std::string_view attribute,
+                                                   const AccessibilityValue& value, Duration timeout) const
+{
+    if (element.kind() != Kind::window)
+        return AccessibilityError::attributeUnsupported;
+    const auto window = reader_.read(element.window());
+    if (!window)
+        return AccessibilityError::invalidElement;
+    if (attribute == Attribute::position) {
+        const auto* origin = std::get_if<AccessibilityPoint>(&value);
+        if (origin == nullptr)
+            return AccessibilityError::illegalArgument;
+        return writeFrame(*window, *origin, std::nullopt, timeout);
+    }
+    if (attribute == Attribute::size) {
+        const auto* size = std::get_if<AccessibilitySize>(&value);
+        if (size == nullptr)
+            return AccessibilityError::illegalArgument;
+        return writeFrame(*window, std::nullopt, *size, timeout);
+    }
+    if (attribute == Attribute::minimized) {
+        const auto* minimized = std::get_if<bool>(&value);
+        if (minimized == nullptr)
+            return AccessibilityError::illegalArgument;
+        if (*minimized == window->hidden)
+            return AccessibilityError::success;
+        // Restoring a window is activating it, as a pager does.
+        const bool sent = *minimized ? requests_->minimize(window->id) : requests_->activate(window->id);
+        if (!sent)
+            return AccessibilityError::cannotComplete;
+        X11WindowRequests::waitUntil(
+            [&] {
+                const auto now = reader_.read(window->id);
+                return !now || now->hidden == *minimized;
+            },
+            timeout);
+        return AccessibilityError::success;
+    }
+    return AccessibilityError::attributeUnsupported;
+}
+
+AccessibilityError X11WindowElements::writeFrame(const X11ClientWindow& window,
+                                                 std::optional<AccessibilityPoint> origin,
+                                                 std::optional<AccessibilitySize> size, Duration timeout) const
+{
+    const auto before = window.frame();
+    X11WindowRect target = before;
+    if (origin) {
+        target.x = rounded(origin->x);
+        target.y = rounded(origin->y);
+    }
+    if (size) {
+        if (!(size->width > 0) || !(size->height > 0))
+            return AccessibilityError::illegalArgument;
+        target.width = rounded(size->width);
+        target.height = rounded(size->height);
+    }
+    if (!requests_->moveResize(window, target, origin.has_value(), size.has_value()))
+        return AccessibilityError::cannotComplete;
+
+    // Done when the frame is where it was asked to be, or has stopped
+    // changing after it changed (the window manager adjusted it).
+    std::optional<X11WindowRect> last;
+    int unchanged = 0;
+    X11WindowRequests::waitUntil(
+        [&] {
+            const auto now = reader_.read(window.id);
+            if (!now)
+                return true;
+            const auto frame = now->frame();
+            const bool positioned = !origin || (frame.x == target.x && frame.y == target.y);
+            const bool sized = !size || (frame.width == target.width && frame.height == target.height);
+            if (positioned && sized)
+                return true;
+            unchanged = frame == last ? unchanged + 1 : 0;
+            last = frame;
+            return frame != before && unchanged >= 3;
+        },
+        timeout);
+    return AccessibilityError::success;
+}
+
+AccessibilityError X11WindowElements::perform(const X11AccessibilityElement& element, std::string_view action,
+                                              Duration timeout) const
+{
+    const auto window = reader_.read(element.window());
+    if (!window)
+        return AccessibilityError::invalidElement;
+    if (element.kind() == Kind::closeButton) {
+        if (action != AccessibilityAction::press)
+            return AccessibilityError::actionUnsupported;
+        return requests_->close(window->id) ? AccessibilityError::success : AccessibilityError::cannotComplete;
+    }
+    if (action != AccessibilityAction::raise)
+        return AccessibilityError::actionUnsupported;
+    if (!requests_->activate(window->id))
+        return AccessibilityError::cannotComplete;
+    X11WindowRequests::waitUntil([&] { return requests_->clients()->activeWindow() == window->id; }, timeout);
+    return AccessibilityError::success;
+}
+
+} // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Properties.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+namespace platform {
+
+// The windows a window manager manages, and what it says about itself.
+//
+// Under an EWMH window manager the clients are _NET_CLIENT_LIST_STACKING
+// (bottom to top, reversed here). Under one without EWMH they are the
+// windows that carry ICCCM's WM_STATE, found at the top of the window tree
+// or one level down inside their frames, in the server's stacking order.
+// Every member may be called from any thread.
+class X11ClientList {
+public:
+    explicit X11ClientList(std::shared_ptr<X11Connection> connection);
+
+    const std::shared_ptr<X11Connection>& connection() const { return connection_; }
+
+    // Every client window, the topmost first.
+    std::vector<xcb_window_t> frontToBack() const;
+    // Every client window, the one mapped first first (_NET_CLIENT_LIST).
+    std::vector<xcb_window_t> inMappingOrder() const;
+    // Whether an EWMH window manager runs: the root names a check window
+    // that names itself.
+    bool hasEwmhWindowManager() const;
+    // Whether the window manager announces this hint in _NET_SUPPORTED.
+    bool supports(std::string_view atomName) const;
+    // _NET_ACTIVE_WINDOW; nothing when no window is active.
+    std::optional<xcb_window_t> activeWindow() const;
+    // _NET_CURRENT_DESKTOP; nothing without virtual desktops.
+    std::optional<std::uint32_t> currentDesktop() const;
+
+private:
+    std::vector<xcb_window_t> managedByIcccm() const;
+
+    const std::shared_ptr<X11Connection> connection_;
+    const X11Properties properties_;
+};
+
+} // namespace platform

@@ -1,0 +1,172 @@
+#include "Platform/Desktop/x11/X11ClientWindow.h"
+
+#include "Platform/X11/X11PropertyBatch.h"
+#include "Platform/X11/X11Reply.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t iconicState = 3; // ICCCM WM_STATE
+
+constexpr std::array<std::pair<std::string_view, X11WindowKind>, 9> kinds{{
+    {"_NET_WM_WINDOW_TYPE_NORMAL", X11WindowKind::normal},
+    {"_NET_WM_WINDOW_TYPE_DIALOG", X11WindowKind::dialog},
+    {"_NET_WM_WINDOW_TYPE_UTILITY", X11WindowKind::utility},
+    {"_NET_WM_WINDOW_TYPE_TOOLBAR", X11WindowKind::toolbar},
+    {"_NET_WM_WINDOW_TYPE_MENU", X11WindowKind::menu},
+    {"_NET_WM_WINDOW_TYPE_SPLASH", X11WindowKind::splash},
+    {"_NET_WM_WINDOW_TYPE_DOCK", X11WindowKind::dock},
+    {"_NET_WM_WINDOW_TYPE_DESKTOP", X11WindowKind::desktop},
+    {"_NET_WM_WINDOW_TYPE_NOTIFICATION", X11WindowKind::notification},
+}};
+
+// The properties read of every window, in the order of the batch.
+enum Property : std::size_t { netName, name, type, state, desktop, extents, wmState, allowed, opacity, count };
+constexpr std::array<std::string_view, count> propertyNames{
+    "_NET_WM_NAME",       "WM_NAME",  "_NET_WM_WINDOW_TYPE",     "_NET_WM_STATE",          "_NET_WM_DESKTOP",
+    "_NET_FRAME_EXTENTS", "WM_STATE", "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_WINDOW_OPACITY",
+};
+
+struct Cookies {
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t position;
+    xcb_get_window_attributes_cookie_t attributes;
+    std::size_t firstProperty;
+};
+
+bool has(const std::vector<std::uint32_t>& atoms, xcb_atom_t atom)
+{
+    return atom != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+}
+
+} // namespace
+
+X11WindowKind x11WindowKind(const std::vector<std::uint32_t>& types, X11AtomCache& atoms)
+{
+    for (const auto atom : types) {
+        const auto known =
+            std::find_if(kinds.begin(), kinds.end(), [&](const auto& entry) { return atoms.get(entry.first) == atom; });
+        if (known != kinds.end())
+            return known->second;
+    }
+    return X11WindowKind::normal;
+}
+
+X11WindowRect X11ClientWindow::frame() const
+{
+    return {client.x - static_cast<std::int32_t>(extents.left), client.y - static_cast<std::int32_t>(extents.top),
+            client.width + static_cast<std::int32_t>(extents.left + extents.right),
+            client.height + static_cast<std::int32_t>(extents.top + extents.bottom)};
+}
+
+bool X11ClientWindow::isOnDesktop(std::optional<std::uint32_t> current) const
+{
+    return !current || !desktop || *desktop == allDesktops || *desktop == *current;
+}
+
+X11ClientReader::X11ClientReader(std::shared_ptr<X11Connection> connection) : connection_(std::move(connection))
+{
+    auto& atoms = connection_->atoms();
+    atoms.prefetch({"UTF8_STRING", "CARDINAL", "ATOM", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_SKIP_TASKBAR",
+                    "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN",
+                    "_NET_WM_ACTION_CLOSE"});
+    for (const auto& [name, kind] : kinds)
+        atoms.prefetch({name});
+    for (const auto name : propertyNames)
+        atoms.prefetch({name});
+}
+
+std::optional<X11ClientWindow> X11ClientReader::read(xcb_window_t window) const
+{
+    return read(std::vector<xcb_window_t>{window}).front();
+}
+
+std::vector<std::optional<X11ClientWindow>> X11ClientReader::read(const std::vector<xcb_window_t>& windows) const
+{
+    xcb_connection_t* c = connection_->get();
+    auto& atoms = connection_->atoms();
+    X11PropertyBatch batch(*connection_);
+    std::vector<Cookies> cookies;
+    cookies.reserve(windows.size());
+    for (const auto window : windows) {
+        Cookies sent{xcb_get_geometry(c, window), xcb_translate_coordinates(c, window, connection_->root(), 0, 0),
+                     xcb_get_window_attributes(c, window), 0};
+        for (std::size_t index = 0; index < count; ++index) {
+            const auto at = batch.add(window, propertyNames[index]);
+            if (index == 0)
+                sent.firstProperty = at;
+        }
+        cookies.push_back(sent);
+    }
+
+    const xcb_atom_t utf8 = atoms.get("UTF8_STRING");
+    const xcb_atom_t cardinal = atoms.get("CARDINAL");
+    const xcb_atom_t atomType = atoms.get("ATOM");
+    std::vector<std::optional<X11ClientWindow>> result;
+    result.reserve(windows.size());
+    for (std::size_t at = 0; at < windows.size(); ++at) {
+        const auto& sent = cookies[at];
+        auto geometry = x11Reply(xcb_get_geometry_reply(c, sent.geometry, nullptr));
+        auto position = x11Reply(xcb_translate_coordinates_reply(c, sent.position, nullptr));
+        auto attributes = x11Reply(xcb_get_window_attributes_reply(c, sent.attributes, nullptr));
+        auto property = [&](Property which) -> const std::optional<X11PropertyValue>& {
+            return batch.value(sent.firstProperty + which);
+        };
+        if (!geometry || !position || !attributes) {
+            // Gone: the rest of its answers are read and dropped with the batch.
+            result.emplace_back();
+            continue;
+        }
+
+        X11ClientWindow client;
+        client.id = windows[at];
+        client.client = {position->dst_x, position->dst_y, geometry->width, geometry->height};
+        client.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        if (const auto& value = property(netName))
+            client.title = value->text(utf8);
+        if (!client.title) {
+            if (const auto& value = property(name))
+                client.title = value->text(utf8);
+        }
+        if (const auto& value = property(type))
+            client.kind = x11WindowKind(value->values(atomType).value_or(std::vector<std::uint32_t>{}), atoms);
+        const auto states = property(state) ? property(state)->values(atomType) : std::nullopt;
+        if (states) {
+            client.hidden = has(*states, atoms.get("_NET_WM_STATE_HIDDEN"));
+            client.skipTaskbar = has(*states, atoms.get("_NET_WM_STATE_SKIP_TASKBAR"));
+            client.maximizedVertically = has(*states, atoms.get("_NET_WM_STATE_MAXIMIZED_VERT"));
+            client.maximizedHorizontally = has(*states, atoms.get("_NET_WM_STATE_MAXIMIZED_HORZ"));
+            client.fullscreen = has(*states, atoms.get("_NET_WM_STATE_FULLSCREEN"));
+        }
+        if (const auto& value = property(wmState)) {
+            const auto items = value->values(atoms.get("WM_STATE"));
+            client.hidden = client.hidden || (items && !items->empty() && items->front() == iconicState);
+        }
+        if (const auto& value = property(desktop)) {
+            if (const auto items = value->values(cardinal); items && !items->empty())
+                client.desktop = items->front();
+        }
+        if (const auto& value = property(extents)) {
+            if (const auto items = value->values(cardinal); items && items->size() >= 4)
+                client.extents = {(*items)[0], (*items)[1], (*items)[2], (*items)[3]};
+        }
+        if (const auto& value = property(allowed)) {
+            if (const auto items = value->values(atomType))
+                client.closable = has(*items, atoms.get("_NET_WM_ACTION_CLOSE"));
+        }
+        if (const auto& value = property(opacity)) {
+            if (const auto items = value->values(cardinal); items && !items->empty())
+                client.opacity = static_cast<double>(items->front()) / 0xFFFFFFFFu;
+        }
+        result.push_back(std::move(client));
+    }
+    return result;
+}
+
+} // namespace platform

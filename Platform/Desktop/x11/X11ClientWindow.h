@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Platform/X11/X11AtomCache.h"
+#include "Platform/X11/X11Connection.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+namespace platform {
+
+// A rectangle in root-window coordinates: origin at the top left of the
+// screen, y downwards, in pixels (which the desktop's points are on X11).
+struct X11WindowRect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    std::int32_t maxX() const { return x + width; }
+    std::int32_t maxY() const { return y + height; }
+    bool operator==(const X11WindowRect&) const = default;
+};
+
+// What the window manager adds around a client window (_NET_FRAME_EXTENTS).
+struct X11FrameExtents {
+    std::uint32_t left = 0;
+    std::uint32_t right = 0;
+    std::uint32_t top = 0;
+    std::uint32_t bottom = 0;
+
+    bool operator==(const X11FrameExtents&) const = default;
+};
+
+// What a window is for, from the first type of _NET_WM_WINDOW_TYPE this
+// desktop knows; a window without one is normal (a transient one a dialog,
+// as EWMH says, but nothing here needs that difference).
+enum class X11WindowKind { normal, dialog, utility, toolbar, menu, splash, dock, desktop, notification };
+
+// The kind of the first type in a _NET_WM_WINDOW_TYPE list that this
+// desktop knows.
+X11WindowKind x11WindowKind(const std::vector<std::uint32_t>& types, X11AtomCache& atoms);
+
+// One managed client window as the X server and the window manager describe
+// it at one moment.
+struct X11ClientWindow {
+    xcb_window_t id = XCB_WINDOW_NONE;
+    // _NET_WM_NAME, else WM_NAME.
+    std::optional<std::string> title;
+    X11WindowKind kind = X11WindowKind::normal;
+    // Minimised: _NET_WM_STATE_HIDDEN, or ICCCM's iconic state under a
+    // window manager that keeps no EWMH state.
+    bool hidden = false;
+    bool skipTaskbar = false;
+    bool maximizedVertically = false;
+    bool maximizedHorizontally = false;
+    bool fullscreen = false;
+    // Its virtual desktop; 0xFFFFFFFF on all of them; nothing when the
+    // window manager keeps no desktops.
+    std::optional<std::uint32_t> desktop;
+    X11FrameExtents extents;
+    // The client area, in root coordinates.
+    X11WindowRect client;
+    // Mapped with all its ancestors: drawn unless covered.
+    bool viewable = false;
+    // Whether the window manager offers to close it (_NET_WM_ALLOWED_ACTIONS);
+    // nothing when it does not say.
+    std::optional<bool> closable;
+    // _NET_WM_WINDOW_OPACITY from 0 to 1; nothing when it does not say.
+    std::optional<double> opacity;
+
+    static constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
+
+    // What the user sees: the client area with its decorations.
+    X11WindowRect frame() const;
+    bool isOnDesktop(std::optional<std::uint32_t> current) const;
+};
+
+// Reads client windows, many in one round trip. Every member may be called
+// from any thread.
+class X11ClientReader {
+public:
+    explicit X11ClientReader(std::shared_ptr<X11Connection> connection);
+
+    // One answer per window, in order; nothing for a window that is gone.
+    std::vector<std::optional<X11ClientWindow>> read(const std::vector<xcb_window_t>& windows) const;
+    std::optional<X11ClientWindow> read(xcb_window_t window) const;
+
+private:
+    const std::shared_ptr<X11Connection> connection_;
+};
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#include "Platform/Desktop/x11/X11Desktop.h"
+
+namespace platform {
+
+X11Desktop::X11Desktop(const std::string& displayName, std::shared_ptr<const ProcessTrust> trust,
+                       std::shared_ptr<ProcessRunner> runner)
+    : pump_(std::make_shared<X11EventPump>(X11Connection::open(displayName)))
+{
+    const auto& connection = pump_->connection();
+    auto clients = std::make_shared<X11ClientList>(connection);
+    running_ = std::make_shared<X11RunningApplications>(clients, std::make_shared<X11ApplicationDirectory>(connection));
+    requests_ = std::make_shared<X11WindowRequests>(clients);
+    workspace_ = std::make_unique<X11Workspace>(pump_, running_);
+    accessibility_ = std::make_unique<X11Accessibility>(std::move(trust), running_, requests_,
+                                                        std::make_shared<AtspiBus>());
+    windowServer_ = std::make_unique<X11WindowServerList>(running_);
+    displays_ = std::make_unique<X11DisplayList>(clients);
+    control_ = std::make_shared<X11ApplicationControl>(running_, requests_);
+    launcher_ = std::make_unique<X11ApplicationLauncher>(running_, control_, std::move(runner));
+}
+
+X11Desktop::~X11Desktop() = default;
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Platform/Accessibility/x11/X11Accessibility.h"
+#include "Platform/Desktop/ProcessTrust.h"
+#include "Platform/Desktop/x11/X11ApplicationControl.h"
+#include "Platform/Desktop/x11/X11ApplicationLauncher.h"
+#include "Platform/Desktop/x11/X11DisplayList.h"
+#include "Platform/Desktop/x11/X11WindowServerList.h"
+#include "Platform/Desktop/x11/X11Workspace.h"
+#include "Platform/Foundation/Process/ProcessRunner.h"
+#include "Platform/X11/X11EventPump.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// The desktop of an X session as a program that manages other programs'
+// windows sees it: the running applications, their windows through
+// Accessibility, the window list, the displays, and requests to
+// applications and their launches. All of them share one connection, one
+// reader of its events and one memory of which process owns which window,
+// and all read the window manager's state afresh, so they always agree.
+class X11Desktop {
+public:
+    // Opens the connection to the display (empty: DISPLAY). Throws X11Error
+    // when the display does not answer.
+    X11Desktop(const std::string& displayName, std::shared_ptr<const ProcessTrust> trust,
+               std::shared_ptr<ProcessRunner> runner);
+    ~X11Desktop();
+    X11Desktop(const X11Desktop&) = delete;
+    X11Desktop& operator=(const X11Desktop&) = delete;
+
+    const std::shared_ptr<X11Connection>& connection() const { return pump_->connection(); }
+    Workspace& workspace() { return *workspace_; }
+    Accessibility& accessibility() { return *accessibility_; }
+    const WindowServerList& windowServer() const { return *windowServer_; }
+    const DisplayList& displays() const { return *displays_; }
+    ApplicationControl& applications() { return *control_; }
+    ApplicationLauncher& launcher() { return *launcher_; }
+
+private:
+    std::shared_ptr<X11EventPump> pump_;
+    std::shared_ptr<X11RunningApplications> running_;
+    std::shared_ptr<X11WindowRequests> requests_;
+    std::unique_ptr<X11Workspace> workspace_;
+    std::unique_ptr<X11Accessibility> accessibility_;
+    std::unique_ptr<X11WindowServerList> windowServer_;
+    std::unique_ptr<X11DisplayList> displays_;
+    std::shared_ptr<X11ApplicationControl> control_;
+    std::unique_ptr<X11ApplicationLauncher> launcher_;
+};
+
+} // namespace platform

@@ -1,0 +1,224 @@
+#include "Platform/Desktop/x11/X11DisplayList.h"
+
+#include "Platform/X11/X11AtomCache.h"
+#include "Platform/X11/X11Properties.h"
+#include "Platform/X11/X11PropertyBatch.h"
+#include "Platform/X11/X11Reply.h"
+
+#include <algorithm>
+
+#include <xcb/randr.h>
+
+namespace platform {
+
+namespace {
+
+// A band that a dock keeps to itself along one edge of the root window.
+struct Strut {
+    enum class Edge { left, right, top, bottom } edge;
+    X11WindowRect band;
+};
+
+bool overlaps(const X11WindowRect& a, const X11WindowRect& b)
+{
+    return a.x < b.maxX() && b.x < a.maxX() && a.y < b.maxY() && b.y < a.maxY();
+}
+
+X11WindowRect intersection(const X11WindowRect& a, const X11WindowRect& b)
+{
+    const auto x = std::max(a.x, b.x);
+    const auto y = std::max(a.y, b.y);
+    const auto maxX = std::min(a.maxX(), b.maxX());
+    const auto maxY = std::min(a.maxY(), b.maxY());
+    return {x, y, std::max(0, maxX - x), std::max(0, maxY - y)};
+}
+
+// The bands of _NET_WM_STRUT_PARTIAL (left, right, top, bottom, then the
+// start and end of each band along its edge) or _NET_WM_STRUT (the whole
+// edge).
+std::vector<Strut> strutsOf(const std::vector<std::uint32_t>& values, const X11WindowRect& root)
+{
+    std::vector<Strut> struts;
+    if (values.size() < 4)
+        return struts;
+    const bool partial = values.size() >= 12;
+    auto range = [&](std::size_t start, std::int32_t whole) -> std::pair<std::int32_t, std::int32_t> {
+        if (!partial)
+            return {0, whole};
+        return {static_cast<std::int32_t>(values[start]), static_cast<std::int32_t>(values[start + 1]) + 1};
+    };
+    auto add = [&](Strut::Edge edge, X11WindowRect band) {
+        if (band.width > 0 && band.height > 0)
+            struts.push_back({edge, band});
+    };
+    const auto left = static_cast<std::int32_t>(values[0]);
+    const auto right = static_cast<std::int32_t>(values[1]);
+    const auto top = static_cast<std::int32_t>(values[2]);
+    const auto bottom = static_cast<std::int32_t>(values[3]);
+    auto [leftStart, leftEnd] = range(4, root.height);
+    auto [rightStart, rightEnd] = range(6, root.height);
+    auto [topStart, topEnd] = range(8, root.width);
+    auto [bottomStart, bottomEnd] = range(10, root.width);
+    add(Strut::Edge::left, {0, leftStart, left, leftEnd - leftStart});
+    add(Strut::Edge::right, {root.width - right, rightStart, right, rightEnd - rightStart});
+    add(Strut::Edge::top, {topStart, 0, topEnd - topStart, top});
+    add(Strut::Edge::bottom, {bottomStart, root.height - bottom, bottomEnd - bottomStart, bottom});
+    return struts;
+}
+
+X11WindowRect withoutStruts(X11WindowRect monitor, const std::vector<Strut>& struts)
+{
+    for (const auto& strut : struts) {
+        if (!overlaps(strut.band, monitor))
+            continue;
+        switch (strut.edge) {
+        case Strut::Edge::left: {
+            const auto edge = std::min(strut.band.maxX(), monitor.maxX());
+            monitor.width -= edge - monitor.x;
+            monitor.x = edge;
+            break;
+        }
+        case Strut::Edge::right: monitor.width = std::max(strut.band.x, monitor.x) - monitor.x; break;
+        case Strut::Edge::top: {
+            const auto edge = std::min(strut.band.maxY(), monitor.maxY());
+            monitor.height -= edge - monitor.y;
+            monitor.y = edge;
+            break;
+        }
+        case Strut::Edge::bottom: monitor.height = std::max(strut.band.y, monitor.y) - monitor.y; break;
+        }
+    }
+    return monitor;
+}
+
+// FNV-1a, never 0.
+DisplayID hashName(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : name) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    return hash == 0 ? 1 : hash;
+}
+
+} // namespace
+
+X11DisplayList::X11DisplayList(std::shared_ptr<X11ClientList> clients)
+    : clients_(std::move(clients)), reader_(clients_->connection())
+{
+}
+
+DisplayID X11DisplayList::displayID(std::string_view monitorName) { return hashName(monitorName); }
+
+std::vector<X11Monitor> X11DisplayList::monitors() const
+{
+    auto& connection = *clients_->connection();
+    xcb_connection_t* c = connection.get();
+    std::vector<X11Monitor> monitors;
+    auto reply = x11Reply(xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, connection.root(), 1), nullptr));
+    if (reply) {
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0;
+             xcb_randr_monitor_info_next(&it)) {
+            const auto& info = *it.data;
+            if (info.width == 0 || info.height == 0)
+                continue;
+            monitors.push_back({connection.atoms().name(info.name), {info.x, info.y, info.width, info.height},
+                                info.primary != 0});
+        }
+    }
+    if (monitors.empty()) {
+        auto root = x11Reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, connection.root()), nullptr));
+        if (!root)
+            return monitors;
+        monitors.push_back({"screen", {0, 0, root->width, root->height}, true});
+    }
+    // The display at the origin leads, as global coordinates start there;
+    // without one, RandR's primary display.
+    auto first = std::find_if(monitors.begin(), monitors.end(),
+                              [](const X11Monitor& monitor) { return monitor.bounds.x == 0 && monitor.bounds.y == 0; });
+    if (first == monitors.end())
+        first = std::find_if(monitors.begin(), monitors.end(), [](const X11Monitor& monitor) { return monitor.primary; });
+    if (first != monitors.end())
+        std::rotate(monitors.begin(), first, first + 1);
+    return monitors;
+}
+
+std::vector<DisplayScreen> X11DisplayList::screens() const { return screensOf(monitors()); }
+
+std::vector<DisplayScreen> X11DisplayList::screensOf(const std::vector<X11Monitor>& monitors) const
+{
+    std::vector<DisplayScreen> screens;
+    if (monitors.empty())
+        return screens;
+    auto& connection = *clients_->connection();
+    xcb_connection_t* c = connection.get();
+    const auto geometry = x11Reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, connection.root()), nullptr));
+    const X11WindowRect root{0, 0, geometry ? geometry->width : 0, geometry ? geometry->height : 0};
+
+    const auto windows = clients_->frontToBack();
+    X11PropertyBatch batch(connection);
+    for (const auto window : windows) {
+        batch.add(window, "_NET_WM_STRUT_PARTIAL");
+        batch.add(window, "_NET_WM_STRUT");
+    }
+    const xcb_atom_t cardinal = connection.atoms().get("CARDINAL");
+    std::vector<Strut> struts;
+    for (std::size_t index = 0; index < windows.size(); ++index) {
+        auto values = batch.value(2 * index) ? batch.value(2 * index)->values(cardinal) : std::nullopt;
+        if (!values && batch.value(2 * index + 1))
+            values = batch.value(2 * index + 1)->values(cardinal);
+        if (values) {
+            const auto found = strutsOf(*values, root);
+            struts.insert(struts.end(), found.begin(), found.end());
+        }
+    }
+    std::optional<X11WindowRect> workArea;
+    const X11Properties properties(connection);
+    if (const auto area = properties.cardinals(connection.root(), "_NET_WORKAREA")) {
+        const std::size_t at = 4 * clients_->currentDesktop().value_or(0);
+        if (area->size() >= at + 4)
+            workArea = X11WindowRect{static_cast<std::int32_t>((*area)[at]), static_cast<std::int32_t>((*area)[at + 1]),
+                                     static_cast<std::int32_t>((*area)[at + 2]),
+                                     static_cast<std::int32_t>((*area)[at + 3])};
+    }
+
+    // Screen space turns over on the height of the leading display.
+    const double flip = monitors.front().bounds.height;
+    auto screenRect = [flip](const X11WindowRect& rect) {
+        return DisplayRect{static_cast<double>(rect.x), flip - rect.y - rect.height, static_cast<double>(rect.width),
+                           static_cast<double>(rect.height)};
+    };
+    for (const auto& monitor : monitors) {
+        X11WindowRect visible = monitor.bounds;
+        if (!struts.empty())
+            visible = withoutStruts(monitor.bounds, struts);
+        else if (workArea && overlaps(*workArea, monitor.bounds))
+            visible = intersection(*workArea, monitor.bounds);
+        screens.push_back({displayID(monitor.name), screenRect(monitor.bounds), screenRect(visible), 1.0});
+    }
+    return screens;
+}
+
+std::optional<DisplayScreen> X11DisplayList::mainScreen() const
+{
+    const auto found = monitors();
+    const auto all = screensOf(found);
+    if (all.empty())
+        return std::nullopt;
+    if (const auto active = clients_->activeWindow()) {
+        if (const auto window = reader_.read(*active)) {
+            const auto frame = window->frame();
+            const auto centreX = frame.x + frame.width / 2;
+            const auto centreY = frame.y + frame.height / 2;
+            for (std::size_t index = 0; index < found.size(); ++index) {
+                const auto& bounds = found[index].bounds;
+                if (bounds.x <= centreX && centreX < bounds.maxX() && bounds.y <= centreY && centreY < bounds.maxY())
+                    return all[index];
+            }
+        }
+    }
+    return all.front();
+}
+
+} // namespace platform

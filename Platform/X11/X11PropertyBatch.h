@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11PropertyValue.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+namespace platform {
+
+// Property reads of many windows in one round trip: every request goes out
+// as it is added, and the replies are collected when first asked for. A
+// batch that goes before all its replies were asked for discards the rest.
+// One thread at a time.
+class X11PropertyBatch {
+public:
+    explicit X11PropertyBatch(X11Connection& connection) : connection_(connection) {}
+    ~X11PropertyBatch();
+    X11PropertyBatch(const X11PropertyBatch&) = delete;
+    X11PropertyBatch& operator=(const X11PropertyBatch&) = delete;
+
+    // Asks for the property; the index names the answer.
+    std::size_t add(xcb_window_t window, std::string_view property);
+    // The answer: nothing when the window has no such property or is gone.
+    const std::optional<X11PropertyValue>& value(std::size_t index);
+
+private:
+    struct Request {
+        xcb_get_property_cookie_t cookie{};
+        bool answered = false;
+        std::optional<X11PropertyValue> value;
+    };
+
+    X11Connection& connection_;
+    std::vector<Request> requests_;
+};
+
+} // namespace platform

@@ -1,0 +1,166 @@
+// window-client: the test client of the window agent's end-to-end tests. A Qt
+// program with plain windows of one solid colour, whose WM_CLASS class,
+// title, size and size limits the test chooses, and a menu bar with a File
+// and a Window menu that the accessibility bus shows (with
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1). Every menu item it carries out is
+// logged as "<menu>><item>", one line each.
+//
+//   window-client --class Painter --title "Canvas" [--color #cc2233]
+//                 [--size 640x400] [--min-size WxH] [--max-size WxH]
+//                 [--position X,Y] [--windows N] [--log FILE]
+
+#include <QAction>
+#include <QApplication>
+#include <QColor>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPalette>
+#include <QSize>
+#include <QStringList>
+#include <QTextStream>
+#include <QWidget>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+    QString className = "WindowClient";
+    QString title = "Window Client";
+    QColor color{0xcc, 0x22, 0x33};
+    QSize size{640, 400};
+    std::optional<QSize> minimumSize;
+    std::optional<QSize> maximumSize;
+    std::optional<QPoint> position;
+    int windows = 1;
+    QString log;
+};
+
+std::optional<QSize> parseSize(const QString& text)
+{
+    const auto parts = text.split('x');
+    bool okWidth = false;
+    bool okHeight = false;
+    if (parts.size() != 2)
+        return std::nullopt;
+    const QSize size(parts[0].toInt(&okWidth), parts[1].toInt(&okHeight));
+    return okWidth && okHeight ? std::optional(size) : std::nullopt;
+}
+
+std::optional<Options> parse(const QStringList& arguments)
+{
+    Options options;
+    for (int at = 1; at + 1 < arguments.size(); at += 2) {
+        const auto& name = arguments[at];
+        const auto& value = arguments[at + 1];
+        if (name == "--class") {
+            options.className = value;
+        } else if (name == "--title") {
+            options.title = value;
+        } else if (name == "--color") {
+            options.color = QColor(value);
+        } else if (name == "--size" || name == "--min-size" || name == "--max-size") {
+            const auto size = parseSize(value);
+            if (!size)
+                return std::nullopt;
+            (name == "--size" ? options.size : name == "--min-size" ? options.minimumSize.emplace()
+                                                                    : options.maximumSize.emplace()) = *size;
+        } else if (name == "--position") {
+            const auto parts = value.split(',');
+            if (parts.size() != 2)
+                return std::nullopt;
+            options.position = QPoint(parts[0].toInt(), parts[1].toInt());
+        } else if (name == "--windows") {
+            options.windows = value.toInt();
+        } else if (name == "--log") {
+            options.log = value;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+class Client {
+public:
+    explicit Client(Options options) : options_(std::move(options)) {}
+
+    void openWindow()
+    {
+        auto window = std::make_unique<QMainWindow>();
+        const int number = static_cast<int>(windows_.size()) + 1;
+        window->setWindowTitle(number == 1 ? options_.title : options_.title + " " + QString::number(number));
+        auto* file = window->menuBar()->addMenu("File");
+        addItem(file, "File", "New Window", [this] { openWindow(); });
+        addItem(file, "File", "Open…", [] {});
+        addItem(file, "File", "Print…", [] {})->setEnabled(false);
+        addItem(file, "File", "Close Window", [raw = window.get()] { raw->close(); });
+        auto* menu = window->menuBar()->addMenu("Window");
+        addItem(menu, "Window", "Minimize", [raw = window.get()] { raw->showMinimized(); });
+        addItem(menu, "Window", "Bring All to Front", [] {});
+
+        auto* canvas = new QWidget;
+        canvas->setAutoFillBackground(true);
+        QPalette palette = canvas->palette();
+        palette.setColor(QPalette::Window, options_.color);
+        canvas->setPalette(palette);
+        window->setCentralWidget(canvas);
+        if (options_.minimumSize)
+            window->setMinimumSize(*options_.minimumSize);
+        if (options_.maximumSize)
+            window->setMaximumSize(*options_.maximumSize);
+        window->resize(options_.size);
+        if (options_.position)
+            window->move(*options_.position + QPoint(24 * (number - 1), 24 * (number - 1)));
+        window->show();
+        windows_.push_back(std::move(window));
+    }
+
+private:
+    template <typename Work>
+    QAction* addItem(QMenu* menu, const QString& menuTitle, const QString& title, Work work)
+    {
+        return menu->addAction(title, [this, path = menuTitle + ">" + title, work] {
+            record(path);
+            work();
+        });
+    }
+
+    void record(const QString& line) const
+    {
+        if (options_.log.isEmpty())
+            return;
+        QFile file(options_.log);
+        if (file.open(QIODevice::Append | QIODevice::Text))
+            QTextStream(&file) << line << "\n";
+    }
+
+    Options options_;
+    std::vector<std::unique_ptr<QMainWindow>> windows_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const auto options = parse(QApplication::arguments());
+    if (!options) {
+        std::fprintf(stderr, "window-client: bad arguments\n");
+        return 2;
+    }
+    // WM_CLASS's class is the application's name.
+    QApplication::setApplicationName(options->className);
+    // Closing its last window does not end it: a test ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    Client client(*options);
+    for (int window = 0; window < options->windows; ++window)
+        client.openWindow();
+    return QApplication::exec();
+}

@@ -1,0 +1,168 @@
+#include "WindowAgentSession.h"
+
+#include "Platform/Json/JsonWriter.h"
+#include "VantrelCore/Geometry/TaskbarAppCommand.h"
+#include "VantrelCore/Geometry/TaskbarClickRequest.h"
+#include "VantrelCore/Geometry/TaskbarWindowRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace tervalin::window_agent {
+namespace {
+
+using tervalin::testing::eventually;
+using tervalin::testing::X11Session;
+using testing::WindowAgentSession;
+using vantrel::core::VantrelWindowRecord;
+
+std::string json(const platform::json::Value& value)
+{
+    return platform::json::write(value, platform::json::WriteStyle::compact);
+}
+
+bool hasState(const std::vector<std::string>& states, const std::string& state)
+{
+    return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+std::vector<std::string> lines(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::vector<std::string> found;
+    for (std::string line; std::getline(in, line);)
+        found.push_back(line);
+    return found;
+}
+
+// The built agent on Xvfb with openbox, our Qt client and a third-party X
+// client, called as the application calls it.
+class WindowAgentEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        session_.emplace();
+    }
+
+    X11Session& x11() { return session_->x11(); }
+
+    // A window client of its own class; waits for its window.
+    std::pair<pid_t, xcb_window_t> startClient(const std::string& className, const std::string& title,
+                                               std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> arguments{"--class", className, "--title", title,
+                                           "--log", (x11().directory() / (className + ".log")).string()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const pid_t pid = x11().startWindowClient(arguments, "client-" + className).pid();
+        const auto window = x11().waitForClient(className);
+        if (!window)
+            ADD_FAILURE() << className << " has no window:\n" << x11().logs();
+        return {pid, window.value_or(XCB_WINDOW_NONE)};
+    }
+
+    std::optional<VantrelWindowRecord> waitForRecord(std::uint32_t windowID)
+    {
+        std::optional<VantrelWindowRecord> found;
+        eventually([&] { return (found = session_->record(windowID)).has_value(); });
+        return found;
+    }
+
+    std::optional<WindowAgentSession> session_;
+};
+
+TEST_F(WindowAgentEndToEndTest, ListsEveryClientWithItsProcessAndTitle)
+{
+    const auto [painterPid, painter] = startClient("Painter", "Canvas");
+    const auto [writerPid, writer] = startClient("Writer", "Draft");
+    const pid_t logoPid = x11().startClient({"xlogo"}).pid();
+    const auto logo = x11().waitForClient("XLogo");
+    ASSERT_TRUE(logo.has_value()) << x11().logs();
+    session_->startAgent();
+
+    const auto painterRecord = waitForRecord(painter);
+    const auto writerRecord = waitForRecord(writer);
+    const auto logoRecord = waitForRecord(*logo);
+    ASSERT_TRUE(painterRecord && writerRecord && logoRecord) << session_->agentLog();
+    EXPECT_EQ(painterRecord->processID, painterPid);
+    EXPECT_EQ(painterRecord->title, "Canvas");
+    EXPECT_EQ(painterRecord->bundleID, "Painter");
+    EXPECT_EQ(writerRecord->processID, writerPid);
+    EXPECT_EQ(writerRecord->title, "Draft");
+    EXPECT_EQ(logoRecord->processID, logoPid);
+    EXPECT_EQ(logoRecord->title, x11().state().title(*logo));
+    EXPECT_FALSE(logoRecord->isMinimized);
+    // The last one mapped has the focus.
+    EXPECT_TRUE(logoRecord->isFrontmost);
+    EXPECT_FALSE(painterRecord->isFrontmost);
+}
+
+TEST_F(WindowAgentEndToEndTest, TaskbarClicksMinimiseTheWindowInFrontAndRestoreIt)
+{
+    const auto [pid, window] = startClient("Painter", "Canvas");
+    ASSERT_TRUE(x11().waitForActiveClass("Painter"));
+    session_->startAgent();
+    session_->enableWindowsMode();
+    const auto record = waitForRecord(window);
+    ASSERT_TRUE(record && record->isFrontmost) << session_->agentLog();
+
+    vantrel::core::TaskbarClickRequest click{record, record->bundleID,
+                                              vantrel::core::TaskbarClickBehavior::minimizeFocused};
+    EXPECT_EQ(session_->ask("click " + json(encode(click))), "true") << session_->agentLog();
+    EXPECT_TRUE(eventually([&] { return hasState(x11().state().wmState(window), "_NET_WM_STATE_HIDDEN"); }));
+
+    EXPECT_EQ(session_->ask("click " + json(encode(click))), "true") << session_->agentLog();
+    EXPECT_TRUE(eventually([&] { return !hasState(x11().state().wmState(window), "_NET_WM_STATE_HIDDEN"); }));
+    EXPECT_TRUE(eventually([&] { return x11().state().activeWindow() == window; }));
+}
+
+TEST_F(WindowAgentEndToEndTest, CloseClosesTheWindow)
+{
+    const auto [pid, window] = startClient("Painter", "Canvas");
+    session_->startAgent();
+    session_->enableWindowsMode();
+    const auto record = waitForRecord(window);
+    ASSERT_TRUE(record.has_value()) << session_->agentLog();
+
+    EXPECT_EQ(session_->ask("close " + json(encode(vantrel::core::TaskbarWindowRequest{*record}))), "true")
+        << session_->agentLog();
+    EXPECT_TRUE(eventually([&] {
+        const auto clients = x11().state().clientList();
+        return std::find(clients.begin(), clients.end(), window) == clients.end();
+    }));
+}
+
+TEST_F(WindowAgentEndToEndTest, MenuActionsListTheClientsFileAndWindowItemsAndPressThem)
+{
+    const auto [pid, window] = startClient("Painter", "Canvas");
+    session_->startAgent();
+    session_->enableWindowsMode();
+    ASSERT_TRUE(waitForRecord(window).has_value()) << session_->agentLog();
+
+    const std::string request = json(encode(vantrel::core::TaskbarAppMenuRequest{std::nullopt, "Painter"}));
+    std::string actions;
+    eventually([&] { return (actions = session_->ask("menu " + request)).find("file>new window") != std::string::npos; });
+    EXPECT_NE(actions.find("\"id\":\"file>new window\""), std::string::npos) << actions << session_->agentLog();
+    EXPECT_NE(actions.find("\"id\":\"window>bring all to front\""), std::string::npos) << actions;
+    EXPECT_EQ(actions.find("print"), std::string::npos) << "not offered: " << actions;
+
+    vantrel::core::TaskbarAppCommandRequest command;
+    command.command = vantrel::core::TaskbarAppCommand::menuItem;
+    command.bundleID = "Painter";
+    command.menuPath = std::vector<std::string>{"File", "New Window"};
+    EXPECT_EQ(session_->ask("command " + json(encode(command))), "true") << session_->agentLog();
+    EXPECT_TRUE(eventually([&] { return lines(x11().directory() / "Painter.log") == std::vector<std::string>{"File>New Window"}; }));
+    EXPECT_TRUE(eventually([&] {
+        int painters = 0;
+        for (const auto client : x11().state().clientList())
+            painters += x11().state().windowClass(client)->className == "Painter";
+        return painters == 2;
+    }));
+}
+
+} // namespace
+} // namespace tervalin::window_agent

@@ -1,0 +1,124 @@
+#include "WindowAgentSession.h"
+
+#include "Platform/Json/JsonParser.h"
+#include "Platform/Json/JsonReader.h"
+#include "Platform/Json/JsonWriter.h"
+#include "VantrelCore/Config/ConfigCoding.h"
+#include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelIPC/ServiceNames.h"
+#include "VantrelIPC/VantrelAgentHealth.h"
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace tervalin::window_agent::testing {
+
+namespace fs = std::filesystem;
+using vantrel::ipc::testing::ChildProcess;
+using namespace std::chrono_literals;
+
+tervalin::testing::X11SessionOptions WindowAgentSession::defaultOptions()
+{
+    tervalin::testing::X11SessionOptions options;
+    options.accessibilityBus = true;
+    return options;
+}
+
+WindowAgentSession::WindowAgentSession(tervalin::testing::X11SessionOptions options)
+    : x11_(std::make_unique<tervalin::testing::X11Session>(options))
+{
+}
+
+WindowAgentSession::~WindowAgentSession()
+{
+    // The programs go before the display they are connected to.
+    application_.reset();
+    agent_.reset();
+    x11_.reset();
+}
+
+std::map<std::string, std::string> WindowAgentSession::environment() const
+{
+    auto variables = bundle_.environment();
+    for (const auto& [name, value] : x11_->environment())
+        variables[name] = value;
+    variables["TERVALIN_DESKTOP"] = "x11";
+    return variables;
+}
+
+void WindowAgentSession::startAgent()
+{
+    const auto program =
+        bundle_.install(WINDOW_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::windowAgent));
+    fs::copy_file(WINDOW_AGENT_INFO_PLIST, program.parent_path().parent_path() / "Info.plist");
+    agent_ = std::make_unique<ChildProcess>(program, std::vector<std::string>{}, environment());
+    const auto client =
+        bundle_.install(WINDOW_AGENT_TEST_CLIENT, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
+    application_ = std::make_unique<ChildProcess>(client, std::vector<std::string>{}, environment());
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        // Answering, and done with its first load of the configuration,
+        // which a push must come after.
+        if (vantrel::ipc::decodeAgentHealthData(ask("health")) &&
+            agent_->waitForErrorLine("Runtime kill switch disengaged", 5s))
+            return;
+        std::this_thread::sleep_for(20ms);
+    }
+    throw std::runtime_error("the window agent does not answer:\n" + agentLog() + x11_->logs());
+}
+
+std::string WindowAgentSession::agentLog() const
+{
+    std::string log;
+    for (const auto& line : agent_->errorLines())
+        log += line + "\n";
+    return log;
+}
+
+std::string WindowAgentSession::ask(const std::string& command)
+{
+    const auto name = command.substr(0, command.find(' '));
+    application_->writeLine(command);
+    const auto line =
+        application_->waitForLine([&](const std::string& text) { return text.starts_with(name + " "); }, 20s);
+    return line ? line->substr(name.size() + 1) : "no answer";
+}
+
+std::vector<vantrel::core::VantrelWindowRecord> WindowAgentSession::windows()
+{
+    const auto answer = ask("windows");
+    if (answer == "none" || answer == "no answer")
+        return {};
+    return vantrel::core::decodeWindowRecords(platform::json::Reader(platform::json::parse(answer)));
+}
+
+std::optional<vantrel::core::VantrelWindowRecord> WindowAgentSession::record(std::uint32_t windowID)
+{
+    for (auto& window : windows()) {
+        if (window.windowID == windowID)
+            return window;
+    }
+    return std::nullopt;
+}
+
+void WindowAgentSession::enableWindowsMode()
+{
+    const auto config = platform::json::write(
+        vantrel::core::encodeConfigValue(vantrel::core::VantrelConfig::recommendedWindowsMode()),
+        platform::json::WriteStyle::compact);
+    if (ask("push " + config) != "true")
+        throw std::runtime_error("the window agent refused the configuration:\n" + agentLog());
+}
+
+void WindowAgentSession::installApplication(const std::string& id, const std::string& name, const std::string& exec,
+                                            const std::string& wmClass)
+{
+    const fs::path applications = fs::path(environment().at("XDG_DATA_HOME")) / "applications";
+    fs::create_directories(applications);
+    std::ofstream(applications / (id + ".desktop")) << "[Desktop Entry]\nType=Application\nName=" << name
+                                                     << "\nExec=" << exec << "\nStartupWMClass=" << wmClass << "\n";
+}
+
+} // namespace tervalin::window_agent::testing

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Support/ChildProcess.h"
+#include "Support/TestBundle.h"
+#include "X11Session.h"
+
+#include "VantrelCore/Geometry/WindowRecord.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tervalin::window_agent::testing {
+
+// The built window agent on a real X session (tests/Support/X11Session, with
+// the accessibility bus), started from a throw-away installation whose home
+// is temporary, and called over its service as the application calls it:
+// through the test client installed at the application's place.
+class WindowAgentSession {
+public:
+    static tervalin::testing::X11SessionOptions defaultOptions();
+
+    explicit WindowAgentSession(tervalin::testing::X11SessionOptions options = defaultOptions());
+    ~WindowAgentSession();
+
+    tervalin::testing::X11Session& x11() { return *x11_; }
+    // The environment the agent and the applications it starts get.
+    std::map<std::string, std::string> environment() const;
+
+    // Starts the agent and waits until it answers.
+    void startAgent();
+    vantrel::ipc::testing::ChildProcess& agent() { return *agent_; }
+    // The agent's standard error so far, one line after the other.
+    std::string agentLog() const;
+
+    // One command of the test client (see its main.cpp) and its answer.
+    std::string ask(const std::string& command);
+    std::vector<vantrel::core::VantrelWindowRecord> windows();
+    // Pushes the configuration with Windows mode on, as the application
+    // does when the user switches it on.
+    void enableWindowsMode();
+
+    // A desktop entry in the installation's data directory:
+    // <id>.desktop starting `exec`, its windows of class `wmClass`.
+    void installApplication(const std::string& id, const std::string& name, const std::string& exec,
+                            const std::string& wmClass);
+
+    // The record of the window with this id, from a fresh list.
+    std::optional<vantrel::core::VantrelWindowRecord> record(std::uint32_t windowID);
+
+private:
+    vantrel::ipc::testing::TestBundle bundle_;
+    std::unique_ptr<tervalin::testing::X11Session> x11_;
+    std::unique_ptr<vantrel::ipc::testing::ChildProcess> agent_;
+    std::unique_ptr<vantrel::ipc::testing::ChildProcess> application_;
+};
+
+} // namespace tervalin::window_agent::testing
