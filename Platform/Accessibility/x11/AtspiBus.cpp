@@ -16,18 +16,28 @@ int milliseconds(Duration timeout)
     return static_cast<int>(std::clamp<std::int64_t>(count, 1, 60'000));
 }
 
-std::optional<std::string> busAddress(Duration timeout)
+constexpr auto clientFlags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+
+// Asked on a connection of our own, which closes when done: the process's
+// shared session connection would end the process should the bus go.
+std::optional<std::string> busAddress(const std::optional<std::string>& sessionBusAddress, Duration timeout)
 {
     if (const char* address = std::getenv("AT_SPI_BUS_ADDRESS"); address != nullptr && *address != '\0')
         return address;
-    GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    gchar* sessionAddress = sessionBusAddress ? g_strdup(sessionBusAddress->c_str())
+                                              : g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (sessionAddress == nullptr)
+        return std::nullopt;
+    GDBusConnection* session =
+        g_dbus_connection_new_for_address_sync(sessionAddress, clientFlags, nullptr, nullptr, nullptr);
+    g_free(sessionAddress);
     if (session == nullptr)
         return std::nullopt;
-    // The process's shared session connection: losing it must not end us.
-    g_dbus_connection_set_exit_on_close(session, FALSE);
     GVariant* reply = g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
                                                   "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
                                                   G_DBUS_CALL_FLAGS_NONE, milliseconds(timeout), nullptr, nullptr);
+    g_dbus_connection_close_sync(session, nullptr, nullptr);
     g_object_unref(session);
     if (reply == nullptr)
         return std::nullopt;
@@ -42,7 +52,7 @@ std::optional<std::string> busAddress(Duration timeout)
 
 } // namespace
 
-AtspiBus::AtspiBus() = default;
+AtspiBus::AtspiBus(std::optional<std::string> sessionBusAddress) : sessionBusAddress_(std::move(sessionBusAddress)) {}
 
 AtspiBus::~AtspiBus()
 {
@@ -59,14 +69,10 @@ GDBusConnection* AtspiBus::connection(Duration timeout)
         processes_.clear();
     }
     if (connection_ == nullptr) {
-        const auto address = busAddress(timeout);
+        const auto address = busAddress(sessionBusAddress_, timeout);
         if (!address)
             return nullptr;
-        connection_ = g_dbus_connection_new_for_address_sync(
-            address->c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
+        connection_ = g_dbus_connection_new_for_address_sync(address->c_str(), clientFlags, nullptr, nullptr, nullptr);
         if (connection_ == nullptr)
             return nullptr;
         // Losing the bus must not end this process.

@@ -32,7 +32,8 @@ struct AtspiObject {
 // it is given. Every member may be called from any thread.
 class AtspiBus {
 public:
-    AtspiBus();
+    // On the session bus at `sessionBusAddress`; nothing: this session's.
+    explicit AtspiBus(std::optional<std::string> sessionBusAddress = std::nullopt);
     ~AtspiBus();
     AtspiBus(const AtspiBus&) = delete;
     AtspiBus& operator=(const AtspiBus&) = delete;
@@ -51,6 +52,7 @@ private:
     // The connection, made on first use and again after it closed.
     GDBusConnection* connection(Duration timeout);
 
+    const std::optional<std::string> sessionBusAddress_;
     std::mutex mutex_;
     GDBusConnection* connection_ = nullptr;
     // Bus names never come back once gone, so what a name's process is

@@ -111,10 +111,12 @@ AccessibilityError X11WindowElements::setAttribute(const X11AccessibilityElement
         const bool sent = *minimized ? requests_->minimize(window->id) : requests_->activate(window->id);
         if (!sent)
             return AccessibilityError::cannotComplete;
+        // Restored, it has the focus as well.
         X11WindowRequests::waitUntil(
             [&] {
                 const auto now = reader_.read(window->id);
-                return !now || now->hidden == *minimized;
+                return !now || (now->hidden == *minimized &&
+                                (*minimized || requests_->clients()->activeWindow() == window->id));
             },
             timeout);
         return AccessibilityError::success;

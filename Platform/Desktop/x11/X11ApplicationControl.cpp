@@ -57,10 +57,10 @@ bool X11ApplicationControl::activate(pid_t processIdentifier)
     const auto window = representativeWindow(processIdentifier);
     if (!window)
         return false;
-    if (requests_->activate(window->id)) {
-        X11WindowRequests::waitUntil([&] { return requests_->clients()->activeWindow() == window->id; },
-                                     activationWait);
-    }
+    // Without a window manager that takes the request, nothing can.
+    if (!requests_->activate(window->id))
+        return false;
+    X11WindowRequests::waitUntil([&] { return requests_->clients()->activeWindow() == window->id; }, activationWait);
     return true;
 }
 

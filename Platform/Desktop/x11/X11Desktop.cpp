@@ -3,7 +3,7 @@
 namespace platform {
 
 X11Desktop::X11Desktop(const std::string& displayName, std::shared_ptr<const ProcessTrust> trust,
-                       std::shared_ptr<ProcessRunner> runner)
+                       std::shared_ptr<ProcessRunner> runner, std::optional<std::string> sessionBusAddress)
     : pump_(std::make_shared<X11EventPump>(X11Connection::open(displayName)))
 {
     const auto& connection = pump_->connection();
@@ -12,7 +12,7 @@ X11Desktop::X11Desktop(const std::string& displayName, std::shared_ptr<const Pro
     requests_ = std::make_shared<X11WindowRequests>(clients);
     workspace_ = std::make_unique<X11Workspace>(pump_, running_);
     accessibility_ = std::make_unique<X11Accessibility>(std::move(trust), running_, requests_,
-                                                        std::make_shared<AtspiBus>());
+                                                        std::make_shared<AtspiBus>(std::move(sessionBusAddress)));
     windowServer_ = std::make_unique<X11WindowServerList>(running_);
     displays_ = std::make_unique<X11DisplayList>(clients);
     control_ = std::make_shared<X11ApplicationControl>(running_, requests_);

@@ -11,6 +11,7 @@
 #include "Platform/X11/X11EventPump.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -23,10 +24,12 @@ namespace platform {
 // and all read the window manager's state afresh, so they always agree.
 class X11Desktop {
 public:
-    // Opens the connection to the display (empty: DISPLAY). Throws X11Error
-    // when the display does not answer.
+    // Opens the connection to the display (empty: DISPLAY); applications'
+    // menus are asked on the accessibility bus of the session bus at
+    // `sessionBusAddress` (nothing: this session's). Throws X11Error when the
+    // display does not answer.
     X11Desktop(const std::string& displayName, std::shared_ptr<const ProcessTrust> trust,
-               std::shared_ptr<ProcessRunner> runner);
+               std::shared_ptr<ProcessRunner> runner, std::optional<std::string> sessionBusAddress = std::nullopt);
     ~X11Desktop();
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;

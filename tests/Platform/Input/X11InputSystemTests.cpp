@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -254,6 +255,42 @@ TEST_F(X11InputSystemTest, PostedKeysReachTheClientAndAreNotTakenForTheUsers)
     ASSERT_TRUE(eventually([&] { return seen_.all().size() == 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(seen_.all(), (std::vector{InputEvent::keyboard(0, true), InputEvent::keyboard(0, false)}));
+}
+
+TEST_F(X11InputSystemTest, ThePointerMovesAndScrollsInWholeWheelClicksWhereItIs)
+{
+    // A window of its own at a known place, above everything, that hears
+    // buttons.
+    const auto connection = X11Connection::open(session_->display());
+    xcb_connection_t* c = connection->get();
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t values[] = {1, XCB_EVENT_MASK_BUTTON_PRESS};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection->root(), 200, 150, 300, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(c, window);
+    connection->sync();
+
+    X11InputSystem input(session_->display(), trust_);
+    ASSERT_TRUE(input.warp({260, 210}));
+    ASSERT_TRUE(eventually([&] { return input.location() == InputPoint{260, 210}; }));
+    // Down by 4.4 clicks' worth, up by less than one: 4 clicks of button 5,
+    // then 1 of button 4; nothing at all for none.
+    EXPECT_TRUE(input.postScrollWheel(-44));
+    EXPECT_TRUE(input.postScrollWheel(3));
+    EXPECT_TRUE(input.postScrollWheel(0));
+
+    std::vector<int> buttons;
+    ASSERT_TRUE(eventually([&] {
+        while (auto* event = xcb_poll_for_event(c)) {
+            if ((event->response_type & 0x7F) == XCB_BUTTON_PRESS)
+                buttons.push_back(reinterpret_cast<xcb_button_press_event_t*>(event)->detail);
+            std::free(event);
+        }
+        return buttons.size() >= 5;
+    }));
+    EXPECT_EQ(buttons, (std::vector<int>{5, 5, 5, 5, 4}));
+    EXPECT_EQ(input.location(), (InputPoint{260, 210})) << "scrolling leaves the pointer where it was";
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // window-client: the test client of the window agent's end-to-end tests. A Qt
 // program with plain windows of one solid colour, whose WM_CLASS class,
-// title, size and size limits the test chooses, and a menu bar with a File
-// and a Window menu that the accessibility bus shows (with
+// title, size and size limits the test chooses (not through the options Qt
+// takes for itself, such as -title), and a menu bar with a File and a Window
+// menu that the accessibility bus shows (with
 // QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1). Every menu item it carries out is
 // logged as "<menu>><item>", one line each.
 //
-//   window-client --class Painter --title "Canvas" [--color #cc2233]
+//   window-client --class Painter --window-title "Canvas" [--color #cc2233]
 //                 [--size 640x400] [--min-size WxH] [--max-size WxH]
 //                 [--position X,Y] [--windows N] [--log FILE]
 
@@ -61,7 +62,7 @@ std::optional<Options> parse(const QStringList& arguments)
         const auto& value = arguments[at + 1];
         if (name == "--class") {
             options.className = value;
-        } else if (name == "--title") {
+        } else if (name == "--window-title") {
             options.title = value;
         } else if (name == "--color") {
             options.color = QColor(value);

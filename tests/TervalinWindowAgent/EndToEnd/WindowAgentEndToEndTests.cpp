@@ -1,6 +1,7 @@
 #include "WindowAgentSession.h"
 
 #include "Platform/Json/JsonWriter.h"
+#include "Platform/X11/X11Reply.h"
 #include "VantrelCore/Geometry/TaskbarAppCommand.h"
 #include "VantrelCore/Geometry/TaskbarClickRequest.h"
 #include "VantrelCore/Geometry/TaskbarWindowRequests.h"
@@ -55,7 +56,7 @@ protected:
     std::pair<pid_t, xcb_window_t> startClient(const std::string& className, const std::string& title,
                                                std::vector<std::string> extra = {})
     {
-        std::vector<std::string> arguments{"--class", className, "--title", title,
+        std::vector<std::string> arguments{"--class", className, "--window-title", title,
                                            "--log", (x11().directory() / (className + ".log")).string()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         const pid_t pid = x11().startWindowClient(arguments, "client-" + className).pid();
@@ -161,6 +162,40 @@ TEST_F(WindowAgentEndToEndTest, MenuActionsListTheClientsFileAndWindowItemsAndPr
         for (const auto client : x11().state().clientList())
             painters += x11().state().windowClass(client)->className == "Painter";
         return painters == 2;
+    }));
+
+    // A new window through the application's own menu item of that name.
+    command.command = vantrel::core::TaskbarAppCommand::newWindow;
+    command.menuPath.reset();
+    EXPECT_EQ(session_->ask("command " + json(encode(command))), "true") << session_->agentLog();
+    EXPECT_TRUE(eventually([&] { return lines(x11().directory() / "Painter.log").size() == 2; }));
+}
+
+TEST_F(WindowAgentEndToEndTest, ClickingAnApplicationThatDoesNotRunStartsItFromItsDesktopEntry)
+{
+    session_->installApplication("org.tervalin.test.Logo", "Logo", "xlogo -fg \"dark red\" %U", "XLogo");
+    session_->startAgent();
+    session_->enableWindowsMode();
+
+    vantrel::core::TaskbarClickRequest click{std::nullopt, "org.tervalin.test.Logo",
+                                              vantrel::core::TaskbarClickBehavior::minimizeFocused};
+    EXPECT_EQ(session_->ask("click " + json(encode(click))), "true") << session_->agentLog();
+    const auto window = x11().waitForClient("XLogo");
+    ASSERT_TRUE(window.has_value()) << session_->agentLog();
+    const auto record = waitForRecord(*window);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->bundleID, "org.tervalin.test.Logo");
+    EXPECT_EQ(record->appName, "Logo");
+}
+
+TEST_F(WindowAgentEndToEndTest, ScrollingPutsThePointerAtThePointAndLeavesItThere)
+{
+    session_->startAgent();
+    EXPECT_EQ(session_->ask("scroll -40 300 200"), "true");
+    xcb_connection_t* c = x11().connection()->get();
+    EXPECT_TRUE(eventually([&] {
+        auto pointer = platform::x11Reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, x11().connection()->root()), nullptr));
+        return pointer && pointer->root_x == 300 && pointer->root_y == 200;
     }));
 }
 

@@ -1,0 +1,259 @@
+#include "X11Session.h"
+
+#include "Platform/Desktop/WindowServerList.h"
+#include "Platform/Desktop/x11/X11Desktop.h"
+#include "Platform/Desktop/x11/X11ProcessTrust.h"
+#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
+#include "Platform/X11/X11Properties.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+using tervalin::testing::eventually;
+using tervalin::testing::X11Rect;
+using tervalin::testing::X11Session;
+using tervalin::testing::X11SessionOptions;
+
+// One entry of the window list, as read back.
+struct Listed {
+    std::int64_t number = 0;
+    std::optional<std::int64_t> owner;
+    std::optional<std::string> ownerName;
+    std::optional<std::string> name;
+    std::int64_t layer = 0;
+    X11Rect bounds;
+    bool onScreen = false;
+};
+
+std::vector<Listed> listed(const WindowServerList& list, std::uint32_t options)
+{
+    std::vector<Listed> result;
+    const auto info = list.copyWindowInfo(options);
+    if (!info)
+        return result;
+    for (const auto& entry : info->asArray()) {
+        Listed item;
+        item.number = *entry.find(WindowListKey::number)->exactInteger();
+        if (const auto* owner = entry.find(WindowListKey::ownerPID))
+            item.owner = owner->exactInteger();
+        if (const auto* name = entry.find(WindowListKey::ownerName))
+            item.ownerName = name->asString();
+        if (const auto* name = entry.find(WindowListKey::name))
+            item.name = name->asString();
+        item.layer = *entry.find(WindowListKey::layer)->exactInteger();
+        const auto& bounds = *entry.find(WindowListKey::bounds);
+        item.bounds = {static_cast<int>(bounds.find(WindowListRectKey::x)->asDouble()),
+                       static_cast<int>(bounds.find(WindowListRectKey::y)->asDouble()),
+                       static_cast<int>(bounds.find(WindowListRectKey::width)->asDouble()),
+                       static_cast<int>(bounds.find(WindowListRectKey::height)->asDouble())};
+        item.onScreen = entry.find(WindowListKey::isOnScreen)->asBool();
+        result.push_back(std::move(item));
+    }
+    return result;
+}
+
+class X11WindowListTest : public ::testing::Test {
+protected:
+    void start(X11SessionOptions options = {})
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        session_.emplace(options);
+        desktop_ = std::make_unique<X11Desktop>(
+            session_->display(), std::make_shared<X11ProcessTrust>(session_->display()),
+            std::make_shared<LinuxProcessRunner>());
+    }
+
+    void TearDown() override { desktop_.reset(); }
+
+    std::pair<tervalin::testing::SessionProcess*, xcb_window_t> startClient(const std::string& className,
+                                                                            std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> arguments{"--class", className, "--window-title", className + " window"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        auto& process = session_->startWindowClient(arguments, className);
+        const auto window = session_->waitForClient(className);
+        EXPECT_TRUE(window && session_->waitForActiveClass(className)) << session_->logs();
+        return {&process, window.value_or(XCB_WINDOW_NONE)};
+    }
+
+    // A window of this test's own, of the given EWMH type, mapped.
+    xcb_window_t createWindow(X11Rect rect, std::string_view type, std::vector<std::uint32_t> strut = {})
+    {
+        auto& connection = *session_->connection();
+        const X11Properties properties(connection);
+        const xcb_window_t window = xcb_generate_id(connection.get());
+        xcb_create_window(connection.get(), XCB_COPY_FROM_PARENT, window, connection.root(),
+                          static_cast<std::int16_t>(rect.x), static_cast<std::int16_t>(rect.y),
+                          static_cast<std::uint16_t>(rect.width), static_cast<std::uint16_t>(rect.height), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        properties.setWindowClass(window, {"panel", "TestPanel"});
+        properties.setAtoms(window, "_NET_WM_WINDOW_TYPE", {connection.atoms().get(type)});
+        if (!strut.empty())
+            properties.setCardinals(window, "_NET_WM_STRUT_PARTIAL", strut);
+        xcb_map_window(connection.get(), window);
+        connection.flush();
+        return window;
+    }
+
+    std::optional<X11Session> session_;
+    std::unique_ptr<X11Desktop> desktop_;
+};
+
+TEST_F(X11WindowListTest, TheListDescribesEveryClientTopmostFirstWithItsFrame)
+{
+    start();
+    const auto [painter, painterWindow] = startClient("Painter", {"--position", "30,40"});
+    const pid_t logo = session_->startClient({"xlogo"}).pid();
+    const auto logoWindow = session_->waitForClient("XLogo");
+    ASSERT_TRUE(logoWindow && session_->waitForActiveClass("XLogo"));
+
+    const auto all = listed(desktop_->windowServer(), WindowListOptions::excludeDesktopElements);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].number, *logoWindow);
+    EXPECT_EQ(all[0].owner, logo);
+    EXPECT_EQ(all[0].ownerName, "XLogo");
+    EXPECT_EQ(all[1].number, painterWindow);
+    EXPECT_EQ(all[1].owner, painter->pid());
+    EXPECT_EQ(all[1].name, "Painter window");
+    for (const auto& entry : all) {
+        EXPECT_EQ(entry.layer, 0);
+        EXPECT_TRUE(entry.onScreen);
+        EXPECT_EQ(entry.bounds, session_->state().frameGeometry(static_cast<xcb_window_t>(entry.number)));
+    }
+
+    auto& accessibility = desktop_->accessibility();
+    const auto windows = accessibility.attributeValue(accessibility.applicationElement(painter->pid()), "AXWindows");
+    ASSERT_TRUE(windows.ok());
+    accessibility.setMessagingTimeout(std::get<std::vector<AccessibilityElement>>(*windows).front(), seconds(2));
+    accessibility.setAttributeValue(std::get<std::vector<AccessibilityElement>>(*windows).front(), "AXMinimized", true);
+    const auto after = listed(desktop_->windowServer(), WindowListOptions::excludeDesktopElements);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_FALSE(after[1].onScreen) << "minimised";
+    const auto shown = listed(desktop_->windowServer(), WindowListOptions::onScreenOnly);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].number, *logoWindow);
+}
+
+TEST_F(X11WindowListTest, PanelsAndDocksAreNotOrdinaryWindowsNorTheirOwnersOrdinaryApplications)
+{
+    start();
+    const auto [painter, painterWindow] = startClient("Painter");
+    const xcb_window_t panel = createWindow({10, 10, 200, 100}, "_NET_WM_WINDOW_TYPE_UTILITY");
+    const xcb_window_t dock = createWindow({0, 0, 1280, 30}, "_NET_WM_WINDOW_TYPE_DOCK",
+                                           {0, 0, 30, 0, 0, 0, 0, 0, 0, 1279, 0, 0});
+    ASSERT_TRUE(eventually([&] { return session_->state().clientList().size() == 3; }));
+
+    std::map<std::int64_t, std::int64_t> layers;
+    for (const auto& entry : listed(desktop_->windowServer(), 0))
+        layers[entry.number] = entry.layer;
+    EXPECT_EQ(layers[painterWindow], 0);
+    EXPECT_EQ(layers[panel], 3);
+    EXPECT_EQ(layers[dock], 20);
+
+    std::map<pid_t, ApplicationActivationPolicy> policies;
+    for (const auto& application : desktop_->workspace().runningApplications())
+        policies[application.processIdentifier] = application.activationPolicy;
+    EXPECT_EQ(policies[painter->pid()], ApplicationActivationPolicy::regular);
+    EXPECT_EQ(policies[::getpid()], ApplicationActivationPolicy::accessory);
+    // A dock is nobody's window to list or move.
+    EXPECT_TRUE(desktop_->accessibility()
+                    .attributeValue(desktop_->accessibility().applicationElement(::getpid()), "AXWindows")
+                    .ok());
+    const auto ownWindows = std::get<std::vector<AccessibilityElement>>(
+        *desktop_->accessibility().attributeValue(desktop_->accessibility().applicationElement(::getpid()), "AXWindows"));
+    EXPECT_EQ(ownWindows.size(), 1u) << "the panel, not the dock";
+}
+
+TEST_F(X11WindowListTest, DisplaysAreTheMonitorsLessWhatDocksReserve)
+{
+    start(X11SessionOptions::sideBySide(800, 600));
+    const auto before = desktop_->displays().screens();
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[0].frame, (DisplayRect{0, 0, 800, 600}));
+    EXPECT_EQ(before[1].frame, (DisplayRect{800, 0, 800, 600}));
+    EXPECT_EQ(before[0].visibleFrame, before[0].frame);
+    EXPECT_NE(before[0].id, before[1].id);
+    EXPECT_EQ(before[0].backingScaleFactor, 1);
+
+    // A 30-pixel dock at the top of the left monitor only.
+    createWindow({0, 0, 800, 30}, "_NET_WM_WINDOW_TYPE_DOCK", {0, 0, 30, 0, 0, 0, 0, 0, 0, 799, 0, 0});
+    ASSERT_TRUE(eventually([&] { return desktop_->displays().screens()[0].visibleFrame.height == 570; }));
+    const auto after = desktop_->displays().screens();
+    // Screen space: the origin at the bottom left, so only the height shrinks.
+    EXPECT_EQ(after[0].visibleFrame, (DisplayRect{0, 0, 800, 570}));
+    EXPECT_EQ(after[1].visibleFrame, after[1].frame);
+    EXPECT_EQ(after[0].id, before[0].id);
+
+    startClient("Painter", {"--position", "900,100", "--size", "300x200"});
+    ASSERT_TRUE(desktop_->displays().mainScreen().has_value());
+    EXPECT_EQ(desktop_->displays().mainScreen()->id, after[1].id) << "the display of the active window";
+}
+
+TEST_F(X11WindowListTest, ApplicationsAreActivatedHiddenAndAskedToQuitThroughTheirWindows)
+{
+    start();
+    const auto [painter, painterWindow] = startClient("Painter");
+    const auto [writer, writerWindow] = startClient("Writer");
+    auto& applications = desktop_->applications();
+    auto hidden = [&](xcb_window_t window) {
+        const auto states = session_->state().wmState(window);
+        return std::find(states.begin(), states.end(), "_NET_WM_STATE_HIDDEN") != states.end();
+    };
+
+    EXPECT_TRUE(applications.activate(painter->pid()));
+    EXPECT_EQ(session_->state().activeWindow(), painterWindow);
+    EXPECT_TRUE(applications.hide(painter->pid()));
+    EXPECT_TRUE(eventually([&] { return hidden(painterWindow); }));
+    EXPECT_TRUE(applications.activate(painter->pid()));
+    EXPECT_FALSE(hidden(painterWindow));
+    EXPECT_EQ(session_->state().activeWindow(), painterWindow);
+    EXPECT_FALSE(applications.activate(999999)) << "no such process";
+
+    // The client stays when its last window closes, as some programs do:
+    // once nothing is left to ask, it is told to end.
+    EXPECT_TRUE(applications.terminate(writer->pid()));
+    EXPECT_TRUE(eventually([&] { return session_->state().clientList() == std::vector{painterWindow}; }));
+    EXPECT_TRUE(eventually([&] { return !writer->isRunning(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(painter->isRunning());
+}
+
+TEST_F(X11WindowListTest, WithoutAnEwmhWindowManagerTheClientsAreThoseIcccmNamesAndRequestsAreRefused)
+{
+    X11SessionOptions options;
+    options.windowManager = false;
+    start(options);
+    // What an ICCCM window manager does to a window it manages.
+    const xcb_window_t managed = createWindow({20, 30, 300, 200}, "_NET_WM_WINDOW_TYPE_NORMAL");
+    createWindow({400, 30, 300, 200}, "_NET_WM_WINDOW_TYPE_NORMAL");
+    X11Properties(*session_->connection()).setValues(managed, "WM_STATE", "WM_STATE", {1, 0});
+    session_->connection()->sync();
+
+    const auto all = listed(desktop_->windowServer(), 0);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].number, managed);
+    EXPECT_EQ(all[0].bounds, (X11Rect{20, 30, 300, 200}));
+    EXPECT_EQ(all[0].owner, ::getpid());
+    EXPECT_FALSE(desktop_->workspace().frontmostApplication().has_value());
+
+    auto& accessibility = desktop_->accessibility();
+    const auto windows = accessibility.attributeValue(accessibility.applicationElement(::getpid()), "AXWindows");
+    ASSERT_TRUE(windows.ok());
+    const auto& elements = std::get<std::vector<AccessibilityElement>>(*windows);
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(accessibility.setAttributeValue(elements[0], "AXPosition", AccessibilityPoint{0, 0}),
+              AccessibilityError::cannotComplete);
+    EXPECT_EQ(accessibility.performAction(elements[0], "AXRaise"), AccessibilityError::cannotComplete);
+    EXPECT_FALSE(desktop_->applications().activate(::getpid()));
+    EXPECT_EQ(desktop_->displays().screens().size(), 1u);
+}
+
+} // namespace
+} // namespace platform
