@@ -15,6 +15,9 @@ namespace {
 using Attribute = AccessibilityAttribute;
 using Kind = X11AccessibilityElement::Kind;
 
+// What a listing of an application's windows reads of each.
+constexpr std::uint32_t windowFields = X11ClientFields::kind | X11ClientFields::state;
+
 // Docks and the desktop are the session's, whoever draws them.
 bool isApplicationWindow(const X11ClientWindow& window)
 {
@@ -67,7 +70,7 @@ bool X11Accessibility::processExists(pid_t processIdentifier)
 std::vector<X11ClientWindow> X11Accessibility::windowsOf(pid_t processIdentifier) const
 {
     std::vector<X11ClientWindow> windows;
-    for (auto& window : reader_.read(applications_->windowsOf(processIdentifier))) {
+    for (auto& window : reader_.read(applications_->windowsOf(processIdentifier), windowFields)) {
         if (window && isApplicationWindow(*window))
             windows.push_back(std::move(*window));
     }
@@ -99,7 +102,7 @@ AccessibilityResult<AccessibilityElement> X11Accessibility::elementAtPosition(co
         return AccessibilityError::illegalArgument;
     const auto& clients = *applications_->clients();
     const auto ids = clients.frontToBack();
-    const auto found = reader_.read(ids);
+    const auto found = reader_.read(ids, X11ClientFields::frame | X11ClientFields::state | X11ClientFields::desktop);
     const auto owners = applications_->directory()->owners(ids);
     const auto desktop = clients.currentDesktop();
     for (std::size_t index = 0; index < ids.size(); ++index) {
@@ -177,8 +180,11 @@ AccessibilityResult<AccessibilityValue> X11Accessibility::applicationAttribute(c
     }
     if (attribute == Attribute::windows || attribute == Attribute::children) {
         std::vector<AccessibilityElement> elements;
-        for (const auto& window : windowsOf(pid))
-            elements.push_back(X11AccessibilityElement::make(Kind::window, pid, window.id));
+        for (auto& window : windowsOf(pid)) {
+            auto listed = X11AccessibilityElement::make(Kind::window, pid, window.id);
+            X11AccessibilityElement::of(listed)->keepSnapshot(std::move(window), windowFields);
+            elements.push_back(std::move(listed));
+        }
         return AccessibilityValue(std::move(elements));
     }
     if (attribute == Attribute::focusedWindow || attribute == Attribute::focusedUIElement) {
@@ -196,7 +202,7 @@ AccessibilityError X11Accessibility::setAttributeValue(const AccessibilityElemen
 {
     if (!trust_->isAccessibilityTrusted())
         return AccessibilityError::apiDisabled;
-    const auto* handle = X11AccessibilityElement::of(element);
+    auto* handle = X11AccessibilityElement::of(element);
     if (handle == nullptr)
         return AccessibilityError::illegalArgument;
     if (handle->kind() == Kind::window)
@@ -210,7 +216,7 @@ AccessibilityError X11Accessibility::performAction(const AccessibilityElement& e
 {
     if (!trust_->isAccessibilityTrusted())
         return AccessibilityError::apiDisabled;
-    const auto* handle = X11AccessibilityElement::of(element);
+    auto* handle = X11AccessibilityElement::of(element);
     if (handle == nullptr)
         return AccessibilityError::illegalArgument;
     switch (handle->kind()) {
@@ -230,11 +236,12 @@ AccessibilityResult<std::uint32_t> X11Accessibility::windowNumber(const Accessib
     const auto* handle = X11AccessibilityElement::of(window);
     if (handle == nullptr || handle->kind() != Kind::window)
         return AccessibilityError::illegalArgument;
-    if (!windows_.read(handle->window()))
+    auto found = handle->snapshot(X11ClientFields::state);
+    if (!found)
+        found = windows_.read(handle->window(), X11ClientFields::state);
+    if (!found)
         return AccessibilityError::invalidElement;
-    const auto clients = applications_->clients()->frontToBack();
-    const bool listed = std::find(clients.begin(), clients.end(), handle->window()) != clients.end();
-    return listed ? handle->window() : 0u;
+    return found->managed ? handle->window() : 0u;
 }
 
 } // namespace platform

@@ -49,6 +49,27 @@ void X11AccessibilityElement::cacheRole(std::string role)
     role_ = std::move(role);
 }
 
+void X11AccessibilityElement::keepSnapshot(X11ClientWindow window, std::uint32_t fields)
+{
+    std::lock_guard lock(mutex_);
+    snapshot_ = Snapshot{std::move(window), fields, std::chrono::steady_clock::now()};
+}
+
+std::optional<X11ClientWindow> X11AccessibilityElement::snapshot(std::uint32_t fields) const
+{
+    std::lock_guard lock(mutex_);
+    if (!snapshot_ || (snapshot_->fields & fields) != fields ||
+        std::chrono::steady_clock::now() - snapshot_->taken >= snapshotLifetime)
+        return std::nullopt;
+    return snapshot_->window;
+}
+
+void X11AccessibilityElement::dropSnapshot()
+{
+    std::lock_guard lock(mutex_);
+    snapshot_.reset();
+}
+
 bool X11AccessibilityElement::refersToSameElement(const Reference& other) const
 {
     const auto* that = dynamic_cast<const X11AccessibilityElement*>(&other);

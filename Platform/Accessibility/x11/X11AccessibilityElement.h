@@ -2,9 +2,11 @@
 
 #include "Platform/Accessibility/AccessibilityElement.h"
 #include "Platform/Accessibility/x11/AtspiBus.h"
+#include "Platform/Desktop/x11/X11ClientWindow.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -47,6 +49,16 @@ public:
     std::optional<std::string> cachedRole() const;
     void cacheRole(std::string role);
 
+    // A window as it was read when the handle was made (its `fields`, see
+    // X11ClientFields), for reads that come right after: a listing of an
+    // application's windows is usually followed by a question to each.
+    static constexpr Duration snapshotLifetime = std::chrono::milliseconds(100);
+    void keepSnapshot(X11ClientWindow window, std::uint32_t fields);
+    // The snapshot when it holds `fields` and is younger than its lifetime.
+    std::optional<X11ClientWindow> snapshot(std::uint32_t fields) const;
+    // After a change the window must be read again.
+    void dropSnapshot();
+
     bool refersToSameElement(const Reference& other) const override;
 
 private:
@@ -61,6 +73,12 @@ private:
     std::atomic<Duration::rep> timeout_{-1};
     mutable std::mutex mutex_;
     std::optional<std::string> role_;
+    struct Snapshot {
+        X11ClientWindow window;
+        std::uint32_t fields = 0;
+        std::chrono::steady_clock::time_point taken;
+    };
+    std::optional<Snapshot> snapshot_;
 };
 
 } // namespace platform

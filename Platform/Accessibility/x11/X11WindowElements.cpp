@@ -25,6 +25,25 @@ std::string_view subroleOf(X11WindowKind kind)
 
 std::int32_t rounded(double value) { return static_cast<std::int32_t>(std::lround(value)); }
 
+// What a read of the attribute needs of the window: one round trip either
+// way, but fewer answers to wait for.
+std::uint32_t fieldsFor(std::string_view attribute)
+{
+    if (attribute == Attribute::subrole)
+        return X11ClientFields::kind;
+    if (attribute == Attribute::title)
+        return X11ClientFields::title;
+    if (attribute == Attribute::position || attribute == Attribute::size)
+        return X11ClientFields::frame;
+    if (attribute == Attribute::minimized)
+        return X11ClientFields::state;
+    if (attribute == Attribute::closeButton)
+        return X11ClientFields::closable;
+    return 0;
+}
+
+constexpr std::uint32_t frameFields = X11ClientFields::frame | X11ClientFields::state;
+
 } // namespace
 
 X11WindowElements::X11WindowElements(std::shared_ptr<X11WindowRequests> requests)
@@ -32,14 +51,18 @@ X11WindowElements::X11WindowElements(std::shared_ptr<X11WindowRequests> requests
 {
 }
 
-AccessibilityResult<AccessibilityValue> X11WindowElements::attribute(const X11AccessibilityElement& element,
+AccessibilityResult<AccessibilityValue> X11WindowElements::attribute(X11AccessibilityElement& element,
                                                                      std::string_view attribute) const
 {
-    const auto window = reader_.read(element.window());
+    const bool closeButton = element.kind() == Kind::closeButton;
+    const auto fields = closeButton ? 0 : fieldsFor(attribute);
+    auto window = element.snapshot(fields);
+    if (!window)
+        window = reader_.read(element.window(), fields);
     if (!window)
         return AccessibilityError::invalidElement;
     const pid_t pid = element.processIdentifier();
-    if (element.kind() == Kind::closeButton) {
+    if (closeButton) {
         if (attribute == Attribute::role)
             return AccessibilityValue(std::string(AccessibilityRole::button));
         if (attribute == Attribute::subrole)
@@ -81,12 +104,13 @@ AccessibilityResult<AccessibilityValue> X11WindowElements::attribute(const X11Ac
     return AccessibilityError::attributeUnsupported;
 }
 
-AccessibilityError X11WindowElements::setAttribute(const X11AccessibilityElement& element, std::string_view attribute,
+AccessibilityError X11WindowElements::setAttribute(X11AccessibilityElement& element, std::string_view attribute,
                                                    const AccessibilityValue& value, Duration timeout) const
 {
     if (element.kind() != Kind::window)
         return AccessibilityError::attributeUnsupported;
-    const auto window = reader_.read(element.window());
+    element.dropSnapshot();
+    const auto window = reader_.read(element.window(), frameFields);
     if (!window)
         return AccessibilityError::invalidElement;
     if (attribute == Attribute::position) {
@@ -114,7 +138,7 @@ AccessibilityError X11WindowElements::setAttribute(const X11AccessibilityElement
         // Restored, it has the focus as well.
         X11WindowRequests::waitUntil(
             [&] {
-                const auto now = reader_.read(window->id);
+                const auto now = reader_.read(window->id, X11ClientFields::state);
                 return !now || (now->hidden == *minimized &&
                                 (*minimized || requests_->clients()->activeWindow() == window->id));
             },
@@ -149,7 +173,7 @@ AccessibilityError X11WindowElements::writeFrame(const X11ClientWindow& window,
     int unchanged = 0;
     X11WindowRequests::waitUntil(
         [&] {
-            const auto now = reader_.read(window.id);
+            const auto now = reader_.read(window.id, X11ClientFields::frame);
             if (!now)
                 return true;
             const auto frame = now->frame();
@@ -165,10 +189,11 @@ AccessibilityError X11WindowElements::writeFrame(const X11ClientWindow& window,
     return AccessibilityError::success;
 }
 
-AccessibilityError X11WindowElements::perform(const X11AccessibilityElement& element, std::string_view action,
+AccessibilityError X11WindowElements::perform(X11AccessibilityElement& element, std::string_view action,
                                               Duration timeout) const
 {
-    const auto window = reader_.read(element.window());
+    element.dropSnapshot();
+    const auto window = reader_.read(element.window(), 0);
     if (!window)
         return AccessibilityError::invalidElement;
     if (element.kind() == Kind::closeButton) {

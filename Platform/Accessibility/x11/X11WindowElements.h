@@ -29,17 +29,21 @@ public:
     // "AXMinimized", "AXWindowNumber", "AXCloseButton", "AXParent" of a
     // window; "AXRole", "AXSubrole", "AXWindow", "AXParent" of a close
     // button.
-    AccessibilityResult<AccessibilityValue> attribute(const X11AccessibilityElement& element,
+    // A read takes the window from the element's snapshot when it has one.
+    AccessibilityResult<AccessibilityValue> attribute(X11AccessibilityElement& element,
                                                       std::string_view attribute) const;
     // "AXPosition", "AXSize" and "AXMinimized" of a window.
-    AccessibilityError setAttribute(const X11AccessibilityElement& element, std::string_view attribute,
+    AccessibilityError setAttribute(X11AccessibilityElement& element, std::string_view attribute,
                                     const AccessibilityValue& value, Duration timeout) const;
     // "AXRaise" of a window, "AXPress" of a close button.
-    AccessibilityError perform(const X11AccessibilityElement& element, std::string_view action,
+    AccessibilityError perform(X11AccessibilityElement& element, std::string_view action,
                                Duration timeout) const;
 
-    // The window as it is now; nothing when it is gone.
-    std::optional<X11ClientWindow> read(xcb_window_t window) const { return reader_.read(window); }
+    // What the reader tells of the window now; nothing when it is gone.
+    std::optional<X11ClientWindow> read(xcb_window_t window, std::uint32_t fields) const
+    {
+        return reader_.read(window, fields);
+    }
 
 private:
     AccessibilityError writeFrame(const X11ClientWindow& window, std::optional<AccessibilityPoint> origin,

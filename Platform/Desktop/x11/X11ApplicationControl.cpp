@@ -30,7 +30,8 @@ X11ApplicationControl::~X11ApplicationControl() = default;
 std::vector<X11ClientWindow> X11ApplicationControl::windowsOf(pid_t processIdentifier) const
 {
     std::vector<X11ClientWindow> windows;
-    for (auto& window : reader_.read(applications_->windowsOf(processIdentifier))) {
+    const auto fields = X11ClientFields::kind | X11ClientFields::state | X11ClientFields::desktop;
+    for (auto& window : reader_.read(applications_->windowsOf(processIdentifier), fields)) {
         if (window)
             windows.push_back(std::move(*window));
     }

@@ -26,18 +26,25 @@ constexpr std::array<std::pair<std::string_view, X11WindowKind>, 9> kinds{{
     {"_NET_WM_WINDOW_TYPE_NOTIFICATION", X11WindowKind::notification},
 }};
 
-// The properties read of every window, in the order of the batch.
+// The properties a read may ask for, and the field each belongs to.
 enum Property : std::size_t { netName, name, type, state, desktop, extents, wmState, allowed, opacity, count };
 constexpr std::array<std::string_view, count> propertyNames{
     "_NET_WM_NAME",       "WM_NAME",  "_NET_WM_WINDOW_TYPE",     "_NET_WM_STATE",          "_NET_WM_DESKTOP",
     "_NET_FRAME_EXTENTS", "WM_STATE", "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_WINDOW_OPACITY",
 };
+constexpr std::array<std::uint32_t, count> propertyFields{
+    X11ClientFields::title,   X11ClientFields::title, X11ClientFields::kind,     X11ClientFields::state,
+    X11ClientFields::desktop, X11ClientFields::frame, X11ClientFields::state,    X11ClientFields::closable,
+    X11ClientFields::opacity,
+};
+constexpr std::size_t notAsked = static_cast<std::size_t>(-1);
+const std::optional<X11PropertyValue> unread;
 
 struct Cookies {
-    xcb_get_geometry_cookie_t geometry;
-    xcb_translate_coordinates_cookie_t position;
+    std::optional<xcb_get_geometry_cookie_t> geometry;
+    std::optional<xcb_translate_coordinates_cookie_t> position;
     xcb_get_window_attributes_cookie_t attributes;
-    std::size_t firstProperty;
+    std::array<std::size_t, count> properties;
 };
 
 bool has(const std::vector<std::uint32_t>& atoms, xcb_atom_t atom)
@@ -82,26 +89,30 @@ X11ClientReader::X11ClientReader(std::shared_ptr<X11Connection> connection) : co
         atoms.prefetch({name});
 }
 
-std::optional<X11ClientWindow> X11ClientReader::read(xcb_window_t window) const
+std::optional<X11ClientWindow> X11ClientReader::read(xcb_window_t window, std::uint32_t fields) const
 {
-    return read(std::vector<xcb_window_t>{window}).front();
+    return read(std::vector<xcb_window_t>{window}, fields).front();
 }
 
-std::vector<std::optional<X11ClientWindow>> X11ClientReader::read(const std::vector<xcb_window_t>& windows) const
+std::vector<std::optional<X11ClientWindow>> X11ClientReader::read(const std::vector<xcb_window_t>& windows,
+                                                                  std::uint32_t fields) const
 {
     xcb_connection_t* c = connection_->get();
     auto& atoms = connection_->atoms();
     X11PropertyBatch batch(*connection_);
     std::vector<Cookies> cookies;
     cookies.reserve(windows.size());
+    const bool frames = (fields & X11ClientFields::frame) != 0;
     for (const auto window : windows) {
-        Cookies sent{xcb_get_geometry(c, window), xcb_translate_coordinates(c, window, connection_->root(), 0, 0),
-                     xcb_get_window_attributes(c, window), 0};
-        for (std::size_t index = 0; index < count; ++index) {
-            const auto at = batch.add(window, propertyNames[index]);
-            if (index == 0)
-                sent.firstProperty = at;
+        Cookies sent{};
+        sent.attributes = xcb_get_window_attributes(c, window);
+        if (frames) {
+            sent.geometry = xcb_get_geometry(c, window);
+            sent.position = xcb_translate_coordinates(c, window, connection_->root(), 0, 0);
         }
+        for (std::size_t index = 0; index < count; ++index)
+            sent.properties[index] =
+                (fields & propertyFields[index]) != 0 ? batch.add(window, propertyNames[index]) : notAsked;
         cookies.push_back(sent);
     }
 
@@ -112,13 +123,14 @@ std::vector<std::optional<X11ClientWindow>> X11ClientReader::read(const std::vec
     result.reserve(windows.size());
     for (std::size_t at = 0; at < windows.size(); ++at) {
         const auto& sent = cookies[at];
-        auto geometry = x11Reply(xcb_get_geometry_reply(c, sent.geometry, nullptr));
-        auto position = x11Reply(xcb_translate_coordinates_reply(c, sent.position, nullptr));
         auto attributes = x11Reply(xcb_get_window_attributes_reply(c, sent.attributes, nullptr));
+        auto geometry = sent.geometry ? x11Reply(xcb_get_geometry_reply(c, *sent.geometry, nullptr)) : nullptr;
+        auto position =
+            sent.position ? x11Reply(xcb_translate_coordinates_reply(c, *sent.position, nullptr)) : nullptr;
         auto property = [&](Property which) -> const std::optional<X11PropertyValue>& {
-            return batch.value(sent.firstProperty + which);
+            return sent.properties[which] == notAsked ? unread : batch.value(sent.properties[which]);
         };
-        if (!geometry || !position || !attributes) {
+        if (!attributes || (frames && (!geometry || !position))) {
             // Gone: the rest of its answers are read and dropped with the batch.
             result.emplace_back();
             continue;
@@ -126,7 +138,8 @@ std::vector<std::optional<X11ClientWindow>> X11ClientReader::read(const std::vec
 
         X11ClientWindow client;
         client.id = windows[at];
-        client.client = {position->dst_x, position->dst_y, geometry->width, geometry->height};
+        if (frames)
+            client.client = {position->dst_x, position->dst_y, geometry->width, geometry->height};
         client.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         if (const auto& value = property(netName))
             client.title = value->text(utf8);
@@ -145,6 +158,7 @@ std::vector<std::optional<X11ClientWindow>> X11ClientReader::read(const std::vec
             client.fullscreen = has(*states, atoms.get("_NET_WM_STATE_FULLSCREEN"));
         }
         if (const auto& value = property(wmState)) {
+            client.managed = true;
             const auto items = value->values(atoms.get("WM_STATE"));
             client.hidden = client.hidden || (items && !items->empty() && items->front() == iconicState);
         }

@@ -66,6 +66,8 @@ struct X11ClientWindow {
     X11WindowRect client;
     // Mapped with all its ancestors: drawn unless covered.
     bool viewable = false;
+    // Managed by a window manager: it carries ICCCM's WM_STATE.
+    bool managed = false;
     // Whether the window manager offers to close it (_NET_WM_ALLOWED_ACTIONS);
     // nothing when it does not say.
     std::optional<bool> closable;
@@ -79,15 +81,33 @@ struct X11ClientWindow {
     bool isOnDesktop(std::optional<std::uint32_t> current) const;
 };
 
-// Reads client windows, many in one round trip. Every member may be called
-// from any thread.
+// Which parts of a client window a read asks for; a bit set. Whether the
+// window is viewable, and whether it is still there, are always read.
+struct X11ClientFields {
+    X11ClientFields() = delete;
+
+    static constexpr std::uint32_t title = 1u << 0;
+    static constexpr std::uint32_t kind = 1u << 1;
+    // hidden, skipTaskbar, maximised, fullscreen, managed
+    static constexpr std::uint32_t state = 1u << 2;
+    static constexpr std::uint32_t desktop = 1u << 3;
+    // client and extents
+    static constexpr std::uint32_t frame = 1u << 4;
+    static constexpr std::uint32_t closable = 1u << 5;
+    static constexpr std::uint32_t opacity = 1u << 6;
+    static constexpr std::uint32_t all = (1u << 7) - 1;
+};
+
+// Reads client windows, many in one round trip. Fields not asked for keep
+// their defaults. Every member may be called from any thread.
 class X11ClientReader {
 public:
     explicit X11ClientReader(std::shared_ptr<X11Connection> connection);
 
     // One answer per window, in order; nothing for a window that is gone.
-    std::vector<std::optional<X11ClientWindow>> read(const std::vector<xcb_window_t>& windows) const;
-    std::optional<X11ClientWindow> read(xcb_window_t window) const;
+    std::vector<std::optional<X11ClientWindow>> read(const std::vector<xcb_window_t>& windows,
+                                                     std::uint32_t fields = X11ClientFields::all) const;
+    std::optional<X11ClientWindow> read(xcb_window_t window, std::uint32_t fields = X11ClientFields::all) const;
 
 private:
     const std::shared_ptr<X11Connection> connection_;

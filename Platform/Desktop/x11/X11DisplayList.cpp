@@ -207,7 +207,7 @@ std::optional<DisplayScreen> X11DisplayList::mainScreen() const
     if (all.empty())
         return std::nullopt;
     if (const auto active = clients_->activeWindow()) {
-        if (const auto window = reader_.read(*active)) {
+        if (const auto window = reader_.read(*active, X11ClientFields::frame)) {
             const auto frame = window->frame();
             const auto centreX = frame.x + frame.width / 2;
             const auto centreY = frame.y + frame.height / 2;

@@ -50,7 +50,7 @@ std::optional<json::Value> X11WindowServerList::copyWindowInfo(std::uint32_t opt
     const auto& clients = *applications_->clients();
     const auto windows = clients.frontToBack();
     applications_->directory()->retainOnly(windows);
-    const auto states = reader_.read(windows);
+    const auto states = reader_.read(windows, X11ClientFields::all & ~X11ClientFields::closable);
     const auto owners = applications_->directory()->owners(windows);
     const auto desktop = clients.currentDesktop();
 
