@@ -347,6 +347,8 @@ void X11Session::waitForWindowManager()
     throw std::runtime_error("openbox does not manage windows");
 }
 
+pid_t X11Session::serverProcess() const { return xvfb_ ? xvfb_->pid() : -1; }
+
 X11Session::Environment X11Session::environment() const
 {
     Environment env{{"DISPLAY", display_}};

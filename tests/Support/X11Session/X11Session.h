@@ -68,6 +68,8 @@ public:
     X11Session& operator=(const X11Session&) = delete;
 
     const std::string& display() const { return display_; }
+    // The X server's process.
+    pid_t serverProcess() const;
     // DISPLAY, and DBUS_SESSION_BUS_ADDRESS when the session has a bus:
     // what a program started against this session needs.
     Environment environment() const;

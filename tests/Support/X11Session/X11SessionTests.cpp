@@ -5,9 +5,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
-#include "Platform/X11/X11Error.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -78,6 +78,7 @@ TEST_F(X11SessionTest, MonitorsSideBySideAndTheWindowManagerPublishesItsLists)
 TEST_F(X11SessionTest, EndingTheSessionLeavesNoProcessOrDisplayBehind)
 {
     pid_t client = 0;
+    pid_t server = 0;
     std::string display;
     fs::path directory;
     {
@@ -90,11 +91,17 @@ TEST_F(X11SessionTest, EndingTheSessionLeavesNoProcessOrDisplayBehind)
         ASSERT_TRUE(session.waitForClient("XEyes").has_value()) << session.logs();
         display = session.display();
         directory = session.directory();
+        server = session.serverProcess();
+        ASSERT_GT(server, 0);
     }
     EXPECT_NE(::kill(client, 0), 0);
+    // Another session running beside this one may take the display number
+    // at once: the server itself must be gone, and with it its lock.
+    EXPECT_NE(::kill(server, 0), 0);
     EXPECT_FALSE(fs::exists(directory));
-    EXPECT_FALSE(fs::exists("/tmp/.X" + display.substr(1) + "-lock"));
-    EXPECT_THROW(platform::X11Connection::open(display, std::chrono::seconds(2)), platform::X11Error);
+    long lockOwner = 0;
+    std::ifstream("/tmp/.X" + display.substr(1) + "-lock") >> lockOwner;
+    EXPECT_NE(lockOwner, server);
 }
 
 } // namespace
