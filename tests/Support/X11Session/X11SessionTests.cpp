@@ -8,7 +8,6 @@
 #include <fstream>
 #include <string>
 
-
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace tervalin::testing {
