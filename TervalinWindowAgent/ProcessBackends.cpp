@@ -63,8 +63,6 @@ ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler)
         auto input = std::make_unique<platform::X11InputSystem>(display, desktop.trust);
         desktop.pointer = input.get();
         desktop.input = std::move(input);
-        desktop.simulated = std::make_unique<platform::SimDesktop>(desktop.trust);
-        desktop.capture = std::make_unique<platform::SimWindowCapture>(*desktop.simulated, scheduler);
         desktop.description = "the X display " + display;
         return desktop;
     } catch (const platform::X11Error& error) {
@@ -85,8 +83,7 @@ ProcessBackends::~ProcessBackends() = default;
 
 WindowAgentBackends ProcessBackends::backends()
 {
-    // The simulated desktop, unless the X session's is there.
-    auto* sim = desktop_.x11 ? nullptr : desktop_.simulated.get();
+    auto* sim = desktop_.simulated.get();
     auto& x11 = desktop_.x11;
     return WindowAgentBackends{
         .scheduler = scheduler_,
@@ -102,7 +99,7 @@ WindowAgentBackends ProcessBackends::backends()
         .displays = sim ? static_cast<const platform::DisplayList&>(sim->displays()) : x11->displays(),
         .input = *desktop_.input,
         .pointer = *desktop_.pointer,
-        .capture = *desktop_.capture,
+        .capture = sim ? *desktop_.capture : x11->capture(),
         .pause = [](platform::Duration duration) { std::this_thread::sleep_for(duration); },
         .ipcEnvironment = vantrel::ipc::AgentIPCEnvironment::current(),
     };

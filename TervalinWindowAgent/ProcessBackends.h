@@ -24,10 +24,10 @@ namespace tervalin::window_agent {
 // screen capture are the X session's when the X display (DISPLAY) answers:
 // EWMH and ICCCM through the window manager, the X resource extension for
 // processes, RandR for displays, the accessibility bus for menus, desktop
-// entries for applications, XTest for input (window captures are not there
-// yet: an empty simulated desktop answers them). With TERVALIN_DESKTOP=sim, and
-// when no display answers, they are simulated instead: a demo desktop whose
-// user has granted Accessibility. Each lives as long as the process.
+// entries for applications, XTest for input, Composite for window pictures.
+// With TERVALIN_DESKTOP=sim, and when no display answers, they are simulated
+// instead: a demo desktop whose user has granted Accessibility. Each lives as
+// long as the process.
 class ProcessBackends {
 public:
     // Throws RuntimeDirectoryError or NotifyError when notifications cannot
@@ -43,10 +43,12 @@ public:
     struct Desktop {
         std::shared_ptr<platform::ProcessTrust> trust;
         std::unique_ptr<platform::PermissionServices> permissions;
+        // One of the two.
         std::unique_ptr<platform::SimDesktop> simulated;
         std::unique_ptr<platform::X11Desktop> x11;
         std::unique_ptr<platform::InputSystem> input;
         platform::PointerControl* pointer = nullptr;
+        // The simulated desktop's pictures.
         std::unique_ptr<platform::WindowCapture> capture;
         std::string description;
     };

@@ -106,6 +106,7 @@ struct RealDesktop {
             .displays = desktop.displays(),
             .input = input,
             .pointer = input,
+            .capture = desktop.capture(),
             .pause = [](platform::Duration duration) { std::this_thread::sleep_for(duration); },
             .ipcEnvironment = {},
         };

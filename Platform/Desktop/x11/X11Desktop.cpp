@@ -17,6 +17,7 @@ X11Desktop::X11Desktop(const std::string& displayName, std::shared_ptr<const Pro
     displays_ = std::make_unique<X11DisplayList>(clients);
     control_ = std::make_shared<X11ApplicationControl>(running_, requests_);
     launcher_ = std::make_unique<X11ApplicationLauncher>(running_, control_, std::move(runner));
+    capture_ = std::make_unique<X11WindowCapture>(running_);
 }
 
 X11Desktop::~X11Desktop() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Accessibility/x11/X11Accessibility.h"
+#include "Platform/Capture/x11/X11WindowCapture.h"
 #include "Platform/Desktop/ProcessTrust.h"
 #include "Platform/Desktop/x11/X11ApplicationControl.h"
 #include "Platform/Desktop/x11/X11ApplicationLauncher.h"
@@ -18,8 +19,8 @@ namespace platform {
 
 // The desktop of an X session as a program that manages other programs'
 // windows sees it: the running applications, their windows through
-// Accessibility, the window list, the displays, and requests to
-// applications and their launches. All of them share one connection, one
+// Accessibility, the window list, the displays, requests to applications
+// and their launches, and pictures of windows. All of them share one connection, one
 // reader of its events and one memory of which process owns which window,
 // and all read the window manager's state afresh, so they always agree.
 class X11Desktop {
@@ -41,6 +42,7 @@ public:
     const DisplayList& displays() const { return *displays_; }
     ApplicationControl& applications() { return *control_; }
     ApplicationLauncher& launcher() { return *launcher_; }
+    WindowCapture& capture() { return *capture_; }
 
 private:
     std::shared_ptr<X11EventPump> pump_;
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<X11DisplayList> displays_;
     std::shared_ptr<X11ApplicationControl> control_;
     std::unique_ptr<X11ApplicationLauncher> launcher_;
+    std::unique_ptr<X11WindowCapture> capture_;
 };
 
 } // namespace platform

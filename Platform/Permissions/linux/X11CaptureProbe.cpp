@@ -35,13 +35,14 @@ bool x11DisplayAllowsCapture(const std::string& displayName)
     if (!connection || xcb_connection_has_error(connection.get()) != 0)
         return false;
     xcb_screen_t* screen = screenNumbered(connection.get(), screenNumber);
-    if (screen == nullptr)
-        return false;
+    return screen != nullptr && x11RootAllowsCapture(connection.get(), screen->root);
+}
 
+bool x11RootAllowsCapture(xcb_connection_t* connection, xcb_window_t root)
+{
     xcb_generic_error_t* error = nullptr;
-    const auto cookie =
-        xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, 1, 1, ~std::uint32_t{0});
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(connection.get(), cookie, &error);
+    const auto cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, 0, 1, 1, ~std::uint32_t{0});
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(connection, cookie, &error);
     const bool captured = reply != nullptr && error == nullptr;
     std::free(reply);
     std::free(error);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <xcb/xcb.h>
+
 namespace platform {
 
 // Whether the X display `displayName` (empty: the one DISPLAY names) accepts
@@ -10,5 +12,8 @@ namespace platform {
 // needs, so it is what "screen capture granted" means there. Opens and closes
 // a connection of its own on every call.
 bool x11DisplayAllowsCapture(const std::string& displayName);
+
+// The same question on a connection that is open already.
+bool x11RootAllowsCapture(xcb_connection_t* connection, xcb_window_t root);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "WindowAgentSession.h"
 
 #include "Platform/Json/JsonWriter.h"
+#include "Platform/X11/X11Properties.h"
 #include "Platform/X11/X11Reply.h"
 #include "VantrelCore/Geometry/TaskbarAppCommand.h"
 #include "VantrelCore/Geometry/TaskbarClickRequest.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -28,6 +31,62 @@ std::string json(const platform::json::Value& value)
 bool hasState(const std::vector<std::string>& states, const std::string& state)
 {
     return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+// The agent's own top-level windows that are drawn now: its panels.
+std::vector<xcb_window_t> drawnWindowsOf(platform::X11Connection& connection, pid_t process)
+{
+    xcb_connection_t* c = connection.get();
+    const platform::X11Properties properties(connection);
+    std::vector<xcb_window_t> found;
+    std::vector<xcb_window_t> pending{connection.root()};
+    for (int depth = 0; depth < 2 && !pending.empty(); ++depth) {
+        std::vector<xcb_window_t> next;
+        for (const auto parent : pending) {
+            auto tree = platform::x11Reply(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
+            if (!tree)
+                continue;
+            const auto* children = xcb_query_tree_children(tree.get());
+            next.insert(next.end(), children, children + xcb_query_tree_children_length(tree.get()));
+        }
+        for (const auto window : next) {
+            auto attributes =
+                platform::x11Reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                properties.cardinal(window, "_NET_WM_PID") == static_cast<std::uint32_t>(process))
+                found.push_back(window);
+        }
+        pending = std::move(next);
+    }
+    return found;
+}
+
+// How many of the window's pixels, as the screen shows them, are within a
+// few steps of the colour (0xRRGGBB).
+int pixelsOfColour(platform::X11Connection& connection, xcb_window_t window, std::uint32_t colour)
+{
+    xcb_connection_t* c = connection.get();
+    auto geometry = platform::x11Reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    if (!geometry)
+        return 0;
+    auto image = platform::x11Reply(xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width, geometry->height, ~0u),
+        nullptr));
+    if (!image)
+        return 0;
+    const auto* data = xcb_get_image_data(image.get());
+    const int pixels = xcb_get_image_data_length(image.get()) / 4;
+    int matching = 0;
+    for (int index = 0; index < pixels; ++index) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, data + 4 * index, 4);
+        bool close = true;
+        for (int shift : {0, 8, 16})
+            close = close && std::abs(static_cast<int>((pixel >> shift) & 0xFF) -
+                                      static_cast<int>((colour >> shift) & 0xFF)) <= 6;
+        matching += close;
+    }
+    return matching;
 }
 
 std::vector<std::string> lines(const std::filesystem::path& file)
@@ -197,6 +256,41 @@ TEST_F(WindowAgentEndToEndTest, ScrollingPutsThePointerAtThePointAndLeavesItTher
         auto pointer = platform::x11Reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, x11().connection()->root()), nullptr));
         return pointer && pointer->root_x == 300 && pointer->root_y == 200;
     }));
+}
+
+TEST_F(WindowAgentEndToEndTest, AltTabShowsEachWindowsPictureAndCommittingRaisesTheChosenWindow)
+{
+    const auto [redPid, red] = startClient("Red", "Red", {"--color", "#cc2233", "--size", "400x300", "--position", "0,0"});
+    const auto [greenPid, green] =
+        startClient("Green", "Green", {"--color", "#22aa44", "--size", "400x300", "--position", "420,0"});
+    const auto [bluePid, blue] =
+        startClient("Blue", "Blue", {"--color", "#3355cc", "--size", "400x300", "--position", "840,0"});
+    ASSERT_TRUE(x11().waitForActiveClass("Blue"));
+    session_->startAgent();
+    session_->enableWindowsMode();
+    ASSERT_TRUE(waitForRecord(red) && waitForRecord(green) && waitForRecord(blue)) << session_->agentLog();
+
+    // Most recently used first: the window in front, then the others top
+    // down; the first Tab selects the second.
+    std::string shown;
+    eventually([&] { return (shown = session_->askAsInputAgent("alttab false")) == "true"; });
+    ASSERT_EQ(shown, "true") << session_->agentLog();
+    auto& connection = *x11().connection();
+    std::vector<xcb_window_t> panels;
+    ASSERT_TRUE(eventually([&] { return !(panels = drawnWindowsOf(connection, session_->agent().pid())).empty(); }))
+        << session_->agentLog();
+    EXPECT_TRUE(eventually([&] {
+        return pixelsOfColour(connection, panels.front(), 0xcc2233) > 500 &&
+               pixelsOfColour(connection, panels.front(), 0x22aa44) > 500 &&
+               pixelsOfColour(connection, panels.front(), 0x3355cc) > 500;
+    })) << "each card shows its window's colour";
+    for (const auto& record : session_->windows())
+        EXPECT_NE(record.processID, session_->agent().pid()) << "the panel is the agent's own, never listed";
+
+    EXPECT_EQ(session_->askAsInputAgent("commit"), "true");
+    EXPECT_TRUE(eventually([&] { return x11().state().activeWindow() == green; }));
+    EXPECT_TRUE(eventually([&] { return drawnWindowsOf(connection, session_->agent().pid()).empty(); }))
+        << "the panel is gone";
 }
 
 } // namespace

@@ -34,6 +34,7 @@ WindowAgentSession::WindowAgentSession(tervalin::testing::X11SessionOptions opti
 WindowAgentSession::~WindowAgentSession()
 {
     // The programs go before the display they are connected to.
+    inputAgent_.reset();
     application_.reset();
     agent_.reset();
     x11_.reset();
@@ -57,6 +58,9 @@ void WindowAgentSession::startAgent()
     const auto client =
         bundle_.install(WINDOW_AGENT_TEST_CLIENT, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
     application_ = std::make_unique<ChildProcess>(client, std::vector<std::string>{}, environment());
+    const auto inputClient =
+        bundle_.install(WINDOW_AGENT_TEST_CLIENT, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
+    inputAgent_ = std::make_unique<ChildProcess>(inputClient, std::vector<std::string>{}, environment());
     const auto deadline = std::chrono::steady_clock::now() + 15s;
     while (std::chrono::steady_clock::now() < deadline) {
         // Answering, and done with its first load of the configuration,
@@ -77,14 +81,21 @@ std::string WindowAgentSession::agentLog() const
     return log;
 }
 
-std::string WindowAgentSession::ask(const std::string& command)
+namespace {
+
+std::string askOf(ChildProcess& client, const std::string& command)
 {
     const auto name = command.substr(0, command.find(' '));
-    application_->writeLine(command);
-    const auto line =
-        application_->waitForLine([&](const std::string& text) { return text.starts_with(name + " "); }, 20s);
+    client.writeLine(command);
+    const auto line = client.waitForLine([&](const std::string& text) { return text.starts_with(name + " "); }, 20s);
     return line ? line->substr(name.size() + 1) : "no answer";
 }
+
+} // namespace
+
+std::string WindowAgentSession::ask(const std::string& command) { return askOf(*application_, command); }
+
+std::string WindowAgentSession::askAsInputAgent(const std::string& command) { return askOf(*inputAgent_, command); }
 
 std::vector<vantrel::core::VantrelWindowRecord> WindowAgentSession::windows()
 {

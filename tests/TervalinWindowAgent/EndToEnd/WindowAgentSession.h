@@ -36,8 +36,10 @@ public:
     // The agent's standard error so far, one line after the other.
     std::string agentLog() const;
 
-    // One command of the test client (see its main.cpp) and its answer.
+    // One command of the test client (see its main.cpp) and its answer,
+    // from the application's place, or from the input agent's.
     std::string ask(const std::string& command);
+    std::string askAsInputAgent(const std::string& command);
     std::vector<vantrel::core::VantrelWindowRecord> windows();
     // Pushes the configuration with Windows mode on, as the application
     // does when the user switches it on.
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<tervalin::testing::X11Session> x11_;
     std::unique_ptr<vantrel::ipc::testing::ChildProcess> agent_;
     std::unique_ptr<vantrel::ipc::testing::ChildProcess> application_;
+    std::unique_ptr<vantrel::ipc::testing::ChildProcess> inputAgent_;
 };
 
 } // namespace tervalin::window_agent::testing
