@@ -4,8 +4,9 @@
 // processes of our Qt window client (every fifth minimised). Everything runs
 // as in the agent: the main thread is Qt's event loop on the X display, the
 // window list is collected on the Accessibility queue's own thread from the
-// window manager, and the thumbnails are captured meanwhile on the capture
-// facility's threads (their arrival is not waited for).
+// window manager, and the thumbnails are captured on the capture facility's
+// threads after the panel is up (their arrival is not timed; shows come
+// 300 ms apart, so the last one's are in).
 //
 //   build/default/bench/TervalinWindowAgentX11SwitcherBench
 
@@ -131,10 +132,7 @@ void BM_X11ShowToPanelLaidOut50Windows(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         bool answered = false;
         world.controller->altTab().showAltTab(false, [&](bool) { answered = true; });
-        runEventsUntil([&] { return answered; });
-        const auto mid = std::chrono::steady_clock::now();
-        runEventsUntil([&] { return view.panel().isShown(); });
-        state.counters["answer"] += std::chrono::duration<double>(mid - start).count() * 1000;
+        runEventsUntil([&] { return answered && view.panel().isShown(); });
         view.panel().layout()->activate();
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
