@@ -1,10 +1,13 @@
 #include "WindowAgentSession.h"
 
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Json/JsonParser.h"
 #include "Platform/Json/JsonReader.h"
 #include "Platform/Json/JsonWriter.h"
 #include "VantrelCore/Config/ConfigCoding.h"
 #include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelCore/Store/AppGroupConfig.h"
+#include "VantrelCore/Store/FileConfigStore.h"
 #include "VantrelIPC/ServiceNames.h"
 #include "VantrelIPC/VantrelAgentHealth.h"
 
@@ -49,7 +52,37 @@ std::map<std::string, std::string> WindowAgentSession::environment() const
     return variables;
 }
 
+void WindowAgentSession::writeConfig(const vantrel::core::VantrelConfig& config)
+{
+    const fs::path folder = fs::path(environment().at("XDG_DATA_HOME")) /
+                            std::string(vantrel::core::AppGroupConfig::identifier) / "Application Support" /
+                            "Tervalin";
+    vantrel::core::FileConfigStore(folder / std::string(vantrel::core::AppGroupConfig::configFileName),
+                                   std::make_shared<platform::LinuxFileManager>())
+        .save(config);
+}
+
 void WindowAgentSession::startAgent()
+{
+    startWindowAgent();
+    const auto inputClient =
+        bundle_.install(WINDOW_AGENT_TEST_CLIENT, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
+    inputAgent_ = std::make_unique<ChildProcess>(inputClient, std::vector<std::string>{}, environment());
+}
+
+void WindowAgentSession::startBothAgents()
+{
+    startWindowAgent();
+    const auto program =
+        bundle_.install(INPUT_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
+    fs::copy_file(INPUT_AGENT_INFO_PLIST, program.parent_path().parent_path() / "Info.plist");
+    inputAgent_ = std::make_unique<ChildProcess>(program, std::vector<std::string>{}, environment());
+    // Its tap holds back the chords of the loaded configuration.
+    if (!inputAgent_->waitForErrorLine("Event tap holds back", 15s))
+        throw std::runtime_error("the input agent did not start holding keys back:\n" + x11_->logs());
+}
+
+void WindowAgentSession::startWindowAgent()
 {
     const auto program =
         bundle_.install(WINDOW_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::windowAgent));
@@ -58,9 +91,6 @@ void WindowAgentSession::startAgent()
     const auto client =
         bundle_.install(WINDOW_AGENT_TEST_CLIENT, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
     application_ = std::make_unique<ChildProcess>(client, std::vector<std::string>{}, environment());
-    const auto inputClient =
-        bundle_.install(WINDOW_AGENT_TEST_CLIENT, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
-    inputAgent_ = std::make_unique<ChildProcess>(inputClient, std::vector<std::string>{}, environment());
     const auto deadline = std::chrono::steady_clock::now() + 15s;
     while (std::chrono::steady_clock::now() < deadline) {
         // Answering, and done with its first load of the configuration,

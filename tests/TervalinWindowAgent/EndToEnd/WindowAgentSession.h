@@ -4,6 +4,7 @@
 #include "Support/TestBundle.h"
 #include "X11Session.h"
 
+#include "VantrelCore/Config/VantrelConfig.h"
 #include "VantrelCore/Geometry/WindowRecord.h"
 
 #include <filesystem>
@@ -30,9 +31,17 @@ public:
     // The environment the agent and the applications it starts get.
     std::map<std::string, std::string> environment() const;
 
-    // Starts the agent and waits until it answers.
+    // Writes the configuration both agents load when they start.
+    void writeConfig(const vantrel::core::VantrelConfig& config);
+    // Starts the agent and waits until it answers, with the test client at
+    // the application's and the input agent's places.
     void startAgent();
+    // Starts the window agent and the built input agent, which drives it as
+    // the user's keys say, with the test client at the application's place;
+    // waits until the input agent holds its chords back.
+    void startBothAgents();
     vantrel::ipc::testing::ChildProcess& agent() { return *agent_; }
+    vantrel::ipc::testing::ChildProcess& inputAgent() { return *inputAgent_; }
     // The agent's standard error so far, one line after the other.
     std::string agentLog() const;
 
@@ -54,10 +63,13 @@ public:
     std::optional<vantrel::core::VantrelWindowRecord> record(std::uint32_t windowID);
 
 private:
+    void startWindowAgent();
+
     vantrel::ipc::testing::TestBundle bundle_;
     std::unique_ptr<tervalin::testing::X11Session> x11_;
     std::unique_ptr<vantrel::ipc::testing::ChildProcess> agent_;
     std::unique_ptr<vantrel::ipc::testing::ChildProcess> application_;
+    // The test client at the input agent's place, or the input agent.
     std::unique_ptr<vantrel::ipc::testing::ChildProcess> inputAgent_;
 };
 
