@@ -28,9 +28,10 @@ bool isApplicationWindow(const X11ClientWindow& window)
 
 X11Accessibility::X11Accessibility(std::shared_ptr<const ProcessTrust> trust,
                                    std::shared_ptr<X11RunningApplications> applications,
-                                   std::shared_ptr<X11WindowRequests> requests, std::shared_ptr<AtspiBus> bus)
+                                   std::shared_ptr<X11WindowRequests> requests, std::shared_ptr<AtspiBus> bus,
+                                   std::shared_ptr<X11AccessibilityObservers> observers)
     : trust_(std::move(trust)), applications_(std::move(applications)), windows_(std::move(requests)),
-      menus_(std::move(bus)), reader_(applications_->clients()->connection())
+      menus_(std::move(bus)), reader_(applications_->clients()->connection()), observers_(std::move(observers))
 {
 }
 
@@ -79,17 +80,10 @@ std::vector<X11ClientWindow> X11Accessibility::windowsOf(pid_t processIdentifier
 
 std::optional<AccessibilityElement> X11Accessibility::focusedWindowOf(pid_t processIdentifier) const
 {
-    const auto windows = windowsOf(processIdentifier);
-    const auto active = applications_->clients()->activeWindow();
-    auto focused = std::find_if(windows.begin(), windows.end(),
-                                [&](const X11ClientWindow& window) { return window.id == active; });
-    if (focused == windows.end())
-        focused = std::find_if(windows.begin(), windows.end(), [](const X11ClientWindow& window) {
-            return !window.hidden && (window.kind == X11WindowKind::normal || window.kind == X11WindowKind::dialog);
-        });
-    if (focused == windows.end())
+    const auto focused = x11FocusedWindow(windowsOf(processIdentifier), applications_->clients()->activeWindow());
+    if (!focused)
         return std::nullopt;
-    return X11AccessibilityElement::make(Kind::window, processIdentifier, focused->id);
+    return X11AccessibilityElement::make(Kind::window, processIdentifier, *focused);
 }
 
 AccessibilityResult<AccessibilityElement> X11Accessibility::elementAtPosition(const AccessibilityElement& root,
@@ -242,6 +236,18 @@ AccessibilityResult<std::uint32_t> X11Accessibility::windowNumber(const Accessib
     if (!found)
         return AccessibilityError::invalidElement;
     return found->managed ? handle->window() : 0u;
+}
+
+AccessibilityResult<std::shared_ptr<AccessibilityObserver>> X11Accessibility::createObserver(
+    pid_t processIdentifier, std::shared_ptr<Queue> queue, AccessibilityNotificationHandler handler)
+{
+    if (!trust_->isAccessibilityTrusted())
+        return AccessibilityError::apiDisabled;
+    if (processIdentifier <= 0)
+        return AccessibilityError::illegalArgument;
+    if (!processExists(processIdentifier))
+        return AccessibilityError::cannotComplete;
+    return observers_->make(processIdentifier, std::move(queue), std::move(handler));
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Accessibility/x11/AtspiMenus.h"
+#include "Platform/Accessibility/x11/X11AccessibilityObservers.h"
 #include "Platform/Accessibility/x11/X11WindowElements.h"
 #include "Platform/Desktop/ProcessTrust.h"
 #include "Platform/Desktop/x11/X11RunningApplications.h"
@@ -19,7 +20,8 @@ namespace platform {
 // not minimised. Windows are read and changed through the window manager
 // (X11WindowElements); menu bars come from the accessibility bus where the
 // application exposes them (AtspiMenus), and otherwise have no value, as for
-// an application without a menu bar.
+// an application without a menu bar. Observers hear what the window manager
+// says of the application's windows (X11AccessibilityObservers).
 //
 // Timeouts bound every wait on another program: the window manager carrying
 // out a write, or an application answering on the accessibility bus. The
@@ -28,7 +30,8 @@ namespace platform {
 class X11Accessibility final : public Accessibility {
 public:
     X11Accessibility(std::shared_ptr<const ProcessTrust> trust, std::shared_ptr<X11RunningApplications> applications,
-                     std::shared_ptr<X11WindowRequests> requests, std::shared_ptr<AtspiBus> bus);
+                     std::shared_ptr<X11WindowRequests> requests, std::shared_ptr<AtspiBus> bus,
+                     std::shared_ptr<X11AccessibilityObservers> observers);
 
     AccessibilityElement systemWideElement() override;
     AccessibilityElement applicationElement(pid_t processIdentifier) override;
@@ -43,6 +46,8 @@ public:
     AccessibilityError performAction(const AccessibilityElement& element, std::string_view action) override;
     bool canLookUpWindowNumbers() const override { return true; }
     AccessibilityResult<std::uint32_t> windowNumber(const AccessibilityElement& window) override;
+    AccessibilityResult<std::shared_ptr<AccessibilityObserver>> createObserver(
+        pid_t processIdentifier, std::shared_ptr<Queue> queue, AccessibilityNotificationHandler handler) override;
 
 private:
     Duration timeoutOf(const X11AccessibilityElement& element) const;
@@ -59,6 +64,7 @@ private:
     const X11WindowElements windows_;
     const AtspiMenus menus_;
     const X11ClientReader reader_;
+    const std::shared_ptr<X11AccessibilityObservers> observers_;
     // The global timeout; negative: the default one.
     std::atomic<Duration::rep> globalTimeout_{-1};
 };

@@ -39,6 +39,8 @@ std::uint32_t fieldsFor(std::string_view attribute)
         return X11ClientFields::state;
     if (attribute == Attribute::closeButton)
         return X11ClientFields::closable;
+    if (attribute == Attribute::minimumSize || attribute == Attribute::maximumSize)
+        return X11ClientFields::sizeLimits | X11ClientFields::frame;
     return 0;
 }
 
@@ -89,6 +91,17 @@ AccessibilityResult<AccessibilityValue> X11WindowElements::attribute(X11Accessib
             AccessibilitySize{static_cast<double>(frame.width), static_cast<double>(frame.height)});
     if (attribute == Attribute::minimized)
         return AccessibilityValue(window->hidden);
+    if (attribute == Attribute::minimumSize || attribute == Attribute::maximumSize) {
+        // The application limits its client area; the frame adds the
+        // decorations to it.
+        const auto& limit = attribute == Attribute::minimumSize ? window->minimumSize : window->maximumSize;
+        if (!limit)
+            return AccessibilityError::attributeUnsupported;
+        const auto& extents = window->extents;
+        const auto width = limit->width + static_cast<std::int32_t>(extents.left + extents.right);
+        const auto height = limit->height + static_cast<std::int32_t>(extents.top + extents.bottom);
+        return AccessibilityValue(AccessibilitySize{static_cast<double>(width), static_cast<double>(height)});
+    }
     if (attribute == Attribute::windowNumber)
         return AccessibilityValue(static_cast<double>(window->id));
     if (attribute == Attribute::closeButton) {

@@ -26,9 +26,10 @@ public:
     explicit X11WindowElements(std::shared_ptr<X11WindowRequests> requests);
 
     // "AXRole", "AXSubrole", "AXTitle", "AXPosition", "AXSize",
-    // "AXMinimized", "AXWindowNumber", "AXCloseButton", "AXParent" of a
-    // window; "AXRole", "AXSubrole", "AXWindow", "AXParent" of a close
-    // button.
+    // "AXMinimized", "AXMinSize", "AXMaxSize" (frame sizes, from the
+    // application's limits of its client area), "AXWindowNumber",
+    // "AXCloseButton", "AXParent" of a window; "AXRole", "AXSubrole",
+    // "AXWindow", "AXParent" of a close button.
     // A read takes the window from the element's snapshot when it has one.
     AccessibilityResult<AccessibilityValue> attribute(X11AccessibilityElement& element,
                                                       std::string_view attribute) const;

@@ -1,5 +1,6 @@
 #include "Platform/Capture/x11/X11WindowPixels.h"
 
+#include "Platform/Desktop/x11/X11ClientList.h"
 #include "Platform/X11/X11Reply.h"
 
 #include <cstring>
@@ -49,20 +50,6 @@ bool X11WindowPixels::redirectTopLevelWindows(X11Connection& connection)
     const auto error = x11Check(
         c, xcb_composite_redirect_subwindows_checked(c, connection.root(), XCB_COMPOSITE_REDIRECT_AUTOMATIC));
     return error == nullptr;
-}
-
-xcb_window_t X11WindowPixels::topLevelOf(xcb_window_t window) const
-{
-    xcb_connection_t* c = connection_->get();
-    xcb_window_t current = window;
-    for (;;) {
-        auto tree = x11Reply(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr));
-        if (!tree)
-            return XCB_WINDOW_NONE;
-        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
-            return current;
-        current = tree->parent;
-    }
 }
 
 bool X11WindowPixels::ensureSegment(std::size_t size)
@@ -132,7 +119,7 @@ std::variant<std::string, const std::uint8_t*> X11WindowPixels::read(xcb_pixmap_
 X11WindowPixels::Grab X11WindowPixels::grab(xcb_window_t window)
 {
     xcb_connection_t* c = connection_->get();
-    const xcb_window_t top = topLevelOf(window);
+    const xcb_window_t top = X11ClientList::topLevelOf(*connection_, window);
     if (top == XCB_WINDOW_NONE)
         return std::string("the window is gone");
     auto attributes = x11Reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, top), nullptr));

@@ -41,7 +41,6 @@ public:
     static bool redirectTopLevelWindows(X11Connection& connection);
 
 private:
-    xcb_window_t topLevelOf(xcb_window_t window) const;
     std::variant<std::string, const std::uint8_t*> read(xcb_pixmap_t pixmap, int width, int height,
                                                       std::string& storage);
     bool ensureSegment(std::size_t size);

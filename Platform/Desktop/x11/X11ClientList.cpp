@@ -59,6 +59,20 @@ std::optional<std::uint32_t> X11ClientList::currentDesktop() const
     return properties_.cardinal(connection_->root(), "_NET_CURRENT_DESKTOP");
 }
 
+xcb_window_t X11ClientList::topLevelOf(X11Connection& connection, xcb_window_t window)
+{
+    xcb_connection_t* c = connection.get();
+    xcb_window_t current = window;
+    for (;;) {
+        auto tree = x11Reply(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr));
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+            return current;
+        current = tree->parent;
+    }
+}
+
 // The server lists a window's children bottom to top; a client sits at the
 // top level, or inside the frame its window manager put there.
 std::vector<xcb_window_t> X11ClientList::managedByIcccm() const

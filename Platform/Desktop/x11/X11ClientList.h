@@ -40,6 +40,10 @@ public:
     // _NET_CURRENT_DESKTOP; nothing without virtual desktops.
     std::optional<std::uint32_t> currentDesktop() const;
 
+    // The child of the root that holds the window: its window manager's
+    // frame, or the window itself when it has none. None when it is gone.
+    static xcb_window_t topLevelOf(X11Connection& connection, xcb_window_t window);
+
 private:
     std::vector<xcb_window_t> managedByIcccm() const;
 

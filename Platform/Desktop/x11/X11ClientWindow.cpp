@@ -27,16 +27,54 @@ constexpr std::array<std::pair<std::string_view, X11WindowKind>, 9> kinds{{
 }};
 
 // The properties a read may ask for, and the field each belongs to.
-enum Property : std::size_t { netName, name, type, state, desktop, extents, wmState, allowed, opacity, count };
+enum Property : std::size_t {
+    netName,
+    name,
+    type,
+    state,
+    desktop,
+    extents,
+    wmState,
+    allowed,
+    opacity,
+    normalHints,
+    count
+};
 constexpr std::array<std::string_view, count> propertyNames{
     "_NET_WM_NAME",       "WM_NAME",  "_NET_WM_WINDOW_TYPE",     "_NET_WM_STATE",          "_NET_WM_DESKTOP",
-    "_NET_FRAME_EXTENTS", "WM_STATE", "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_WINDOW_OPACITY",
+    "_NET_FRAME_EXTENTS", "WM_STATE", "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_WINDOW_OPACITY", "WM_NORMAL_HINTS",
 };
 constexpr std::array<std::uint32_t, count> propertyFields{
-    X11ClientFields::title,   X11ClientFields::title, X11ClientFields::kind,     X11ClientFields::state,
-    X11ClientFields::desktop, X11ClientFields::frame, X11ClientFields::state,    X11ClientFields::closable,
-    X11ClientFields::opacity,
+    X11ClientFields::title,    X11ClientFields::title,   X11ClientFields::kind,       X11ClientFields::state,
+    X11ClientFields::desktop,  X11ClientFields::frame,   X11ClientFields::state,      X11ClientFields::closable,
+    X11ClientFields::opacity,  X11ClientFields::sizeLimits,
 };
+
+// ICCCM's WM_SIZE_HINTS: flags, four unused fields, then the minimum and
+// maximum sizes, the resize steps and the base size.
+constexpr std::uint32_t minimumSizeGiven = 1u << 4;
+constexpr std::uint32_t maximumSizeGiven = 1u << 5;
+constexpr std::uint32_t baseSizeGiven = 1u << 8;
+// Toolkits say "no limit" with sizes no screen has.
+constexpr std::uint32_t largestLimit = 32767;
+
+void readSizeHints(const std::vector<std::uint32_t>& hints, X11ClientWindow& window)
+{
+    if (hints.size() < 9)
+        return;
+    const std::uint32_t flags = hints[0];
+    auto size = [](std::uint32_t width, std::uint32_t height) {
+        return X11WindowRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+    };
+    // Without a minimum the base size is the smallest (ICCCM 4.1.2.3).
+    if ((flags & minimumSizeGiven) != 0 && (hints[5] > 0 || hints[6] > 0))
+        window.minimumSize = size(hints[5], hints[6]);
+    else if ((flags & baseSizeGiven) != 0 && hints.size() >= 17 && (hints[15] > 0 || hints[16] > 0))
+        window.minimumSize = size(hints[15], hints[16]);
+    if ((flags & maximumSizeGiven) != 0 && hints[7] > 0 && hints[8] > 0 &&
+        (hints[7] < largestLimit || hints[8] < largestLimit))
+        window.maximumSize = size(std::min(hints[7], largestLimit), std::min(hints[8], largestLimit));
+}
 constexpr std::size_t notAsked = static_cast<std::size_t>(-1);
 const std::optional<X11PropertyValue> unread;
 
@@ -65,6 +103,20 @@ X11WindowKind x11WindowKind(const std::vector<std::uint32_t>& types, X11AtomCach
     return X11WindowKind::normal;
 }
 
+std::optional<xcb_window_t> x11FocusedWindow(const std::vector<X11ClientWindow>& windows,
+                                             std::optional<xcb_window_t> activeWindow)
+{
+    auto focused = std::find_if(windows.begin(), windows.end(),
+                                [&](const X11ClientWindow& window) { return window.id == activeWindow; });
+    if (focused == windows.end())
+        focused = std::find_if(windows.begin(), windows.end(), [](const X11ClientWindow& window) {
+            return !window.hidden && (window.kind == X11WindowKind::normal || window.kind == X11WindowKind::dialog);
+        });
+    if (focused == windows.end())
+        return std::nullopt;
+    return focused->id;
+}
+
 X11WindowRect X11ClientWindow::frame() const
 {
     return {client.x - static_cast<std::int32_t>(extents.left), client.y - static_cast<std::int32_t>(extents.top),
@@ -80,7 +132,8 @@ bool X11ClientWindow::isOnDesktop(std::optional<std::uint32_t> current) const
 X11ClientReader::X11ClientReader(std::shared_ptr<X11Connection> connection) : connection_(std::move(connection))
 {
     auto& atoms = connection_->atoms();
-    atoms.prefetch({"UTF8_STRING", "CARDINAL", "ATOM", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_SKIP_TASKBAR",
+    atoms.prefetch({"UTF8_STRING", "CARDINAL", "ATOM", "WM_SIZE_HINTS", "_NET_WM_STATE_HIDDEN",
+                    "_NET_WM_STATE_SKIP_TASKBAR",
                     "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN",
                     "_NET_WM_ACTION_CLOSE"});
     for (const auto& [name, kind] : kinds)
@@ -173,6 +226,10 @@ std::vector<std::optional<X11ClientWindow>> X11ClientReader::read(const std::vec
         if (const auto& value = property(allowed)) {
             if (const auto items = value->values(atomType))
                 client.closable = has(*items, atoms.get("_NET_WM_ACTION_CLOSE"));
+        }
+        if (const auto& value = property(normalHints)) {
+            if (const auto items = value->values(atoms.get("WM_SIZE_HINTS")))
+                readSizeHints(*items, client);
         }
         if (const auto& value = property(opacity)) {
             if (const auto items = value->values(cardinal); items && !items->empty())

@@ -73,6 +73,10 @@ struct X11ClientWindow {
     std::optional<bool> closable;
     // _NET_WM_WINDOW_OPACITY from 0 to 1; nothing when it does not say.
     std::optional<double> opacity;
+    // The smallest and largest client area its application allows
+    // (WM_NORMAL_HINTS); nothing without such a limit.
+    std::optional<X11WindowRect> minimumSize;
+    std::optional<X11WindowRect> maximumSize;
 
     static constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 
@@ -80,6 +84,12 @@ struct X11ClientWindow {
     X11WindowRect frame() const;
     bool isOnDesktop(std::optional<std::uint32_t> current) const;
 };
+
+// The window of an application that has its focus, among its windows (the
+// topmost first): the active window when it is one of them, else the
+// topmost ordinary window that is not minimised; nothing without one.
+std::optional<xcb_window_t> x11FocusedWindow(const std::vector<X11ClientWindow>& windows,
+                                             std::optional<xcb_window_t> activeWindow);
 
 // Which parts of a client window a read asks for; a bit set. Whether the
 // window is viewable, and whether it is still there, are always read.
@@ -95,7 +105,9 @@ struct X11ClientFields {
     static constexpr std::uint32_t frame = 1u << 4;
     static constexpr std::uint32_t closable = 1u << 5;
     static constexpr std::uint32_t opacity = 1u << 6;
-    static constexpr std::uint32_t all = (1u << 7) - 1;
+    // minimumSize, maximumSize
+    static constexpr std::uint32_t sizeLimits = 1u << 7;
+    static constexpr std::uint32_t all = (1u << 8) - 1;
 };
 
 // Reads client windows, many in one round trip. Fields not asked for keep

@@ -12,9 +12,10 @@ X11Desktop::X11Desktop(const std::string& displayName, std::shared_ptr<const Pro
     requests_ = std::make_shared<X11WindowRequests>(clients);
     workspace_ = std::make_unique<X11Workspace>(pump_, running_);
     accessibility_ = std::make_unique<X11Accessibility>(std::move(trust), running_, requests_,
-                                                        std::make_shared<AtspiBus>(std::move(sessionBusAddress)));
+                                                        std::make_shared<AtspiBus>(std::move(sessionBusAddress)),
+                                                        X11AccessibilityObservers::create(pump_, running_));
     windowServer_ = std::make_unique<X11WindowServerList>(running_);
-    displays_ = std::make_unique<X11DisplayList>(clients);
+    displays_ = std::make_unique<X11DisplayList>(pump_);
     control_ = std::make_shared<X11ApplicationControl>(running_, requests_);
     launcher_ = std::make_unique<X11ApplicationLauncher>(running_, control_, std::move(runner));
     capture_ = std::make_unique<X11WindowCapture>(running_);

@@ -40,6 +40,7 @@ public:
     Accessibility& accessibility() { return *accessibility_; }
     const WindowServerList& windowServer() const { return *windowServer_; }
     const DisplayList& displays() const { return *displays_; }
+    DisplayReconfiguration& displayReconfiguration() { return *displays_; }
     ApplicationControl& applications() { return *control_; }
     ApplicationLauncher& launcher() { return *launcher_; }
     WindowCapture& capture() { return *capture_; }

@@ -1,5 +1,6 @@
 #include "Platform/Desktop/x11/X11DisplayList.h"
 
+#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 #include "Platform/X11/X11AtomCache.h"
 #include "Platform/X11/X11Properties.h"
 #include "Platform/X11/X11PropertyBatch.h"
@@ -104,9 +105,88 @@ DisplayID hashName(std::string_view name)
 
 } // namespace
 
-X11DisplayList::X11DisplayList(std::shared_ptr<X11ClientList> clients)
-    : clients_(std::move(clients)), reader_(clients_->connection())
+X11DisplayList::X11DisplayList(std::shared_ptr<X11EventPump> pump)
+    : pump_(std::move(pump)), clients_(std::make_shared<X11ClientList>(pump_->connection())),
+      reader_(pump_->connection()),
+      worker_(std::make_shared<SerialQueueThread>("com.caldremon.tervalin.platform.x11-displays"))
 {
+    auto& connection = *pump_->connection();
+    xcb_connection_t* c = connection.get();
+    const auto* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    worker_->async([this] {
+        seen_ = monitors();
+        lookAgainLater();
+    });
+    if (randr == nullptr || !randr->present)
+        return;
+    const std::uint8_t firstEvent = randr->first_event;
+    subscription_ = pump_->subscribe([this, firstEvent](const xcb_generic_event_t& event) {
+        const auto type = event.response_type & 0x7F;
+        if (type == firstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == firstEvent + XCB_RANDR_NOTIFY)
+            worker_->async([this] { arrangementChanged(); });
+    });
+    xcb_randr_select_input(c, connection.root(),
+                           XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                               XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+    connection.flush();
+}
+
+X11DisplayList::~X11DisplayList()
+{
+    subscription_.cancel();
+    worker_.reset();
+}
+
+Subscription X11DisplayList::observeReconfiguration(std::shared_ptr<Queue> queue,
+                                                    std::function<void(const DisplayReconfigurationNotice&)> handler)
+{
+    return observers_.add(std::move(queue), std::move(handler));
+}
+
+void X11DisplayList::lookAgainLater()
+{
+    worker_->asyncAfter(lookInterval, [this] {
+        arrangementChanged();
+        lookAgainLater();
+    });
+}
+
+void X11DisplayList::arrangementChanged()
+{
+    const auto now = monitors();
+    std::vector<DisplayReconfigurationNotice> after;
+    auto find = [](const std::vector<X11Monitor>& list, const std::string& name) {
+        return std::find_if(list.begin(), list.end(), [&](const X11Monitor& monitor) { return monitor.name == name; });
+    };
+    for (const auto& monitor : now) {
+        const auto before = find(seen_, monitor.name);
+        std::uint32_t flags = 0;
+        if (before == seen_.end()) {
+            flags = DisplayChangeFlags::added;
+        } else {
+            if (before->bounds.x != monitor.bounds.x || before->bounds.y != monitor.bounds.y)
+                flags |= DisplayChangeFlags::moved;
+            if (before->bounds.width != monitor.bounds.width || before->bounds.height != monitor.bounds.height)
+                flags |= DisplayChangeFlags::modeChanged;
+        }
+        const bool leads = &monitor == &now.front();
+        const bool led = !seen_.empty() && seen_.front().name == monitor.name;
+        if (leads != led)
+            flags |= DisplayChangeFlags::mainChanged;
+        if (flags != 0)
+            after.push_back({displayID(monitor.name), flags});
+    }
+    for (const auto& monitor : seen_) {
+        if (find(now, monitor.name) == now.end())
+            after.push_back({displayID(monitor.name), DisplayChangeFlags::removed});
+    }
+    seen_ = now;
+    // X tells of a change once it is made: the begin notices come right
+    // before the notices of what it did.
+    for (const auto& notice : after)
+        observers_.notify(DisplayReconfigurationNotice{notice.display, DisplayChangeFlags::beginConfiguration});
+    for (const auto& notice : after)
+        observers_.notify(notice);
 }
 
 DisplayID X11DisplayList::displayID(std::string_view monitorName) { return hashName(monitorName); }

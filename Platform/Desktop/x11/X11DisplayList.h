@@ -1,15 +1,21 @@
 #pragma once
 
 #include "Platform/Desktop/DisplayList.h"
+#include "Platform/Desktop/DisplayReconfiguration.h"
+#include "Platform/Desktop/sim/SimObserverList.h"
 #include "Platform/Desktop/x11/X11ClientList.h"
 #include "Platform/Desktop/x11/X11ClientWindow.h"
+#include "Platform/X11/X11EventPump.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+class SerialQueueThread;
 
 // One monitor as RandR describes it, in root coordinates.
 struct X11Monitor {
@@ -28,14 +34,29 @@ struct X11Monitor {
 // any, less what the work area of the current desktop leaves out. X
 // clients draw in device pixels, so points are pixels and every scale is 1.
 // A display's id is a hash of its monitor's name, so it stays the same from
-// one session to the next. Every member may be called from any thread.
-class X11DisplayList final : public DisplayList {
+// one session to the next.
+//
+// Changes of the arrangement arrive as RandR notices; each makes a thread of
+// the list's own compare the monitors with those it saw before and announce,
+// for every display the change touched, a begin notice and then what
+// happened to it (added, removed, moved, resized). Monitors set or deleted by
+// name come without a notice, so the thread also looks every
+// lookInterval. Every member may be called from any thread.
+class X11DisplayList final : public DisplayList, public DisplayReconfiguration {
 public:
-    explicit X11DisplayList(std::shared_ptr<X11ClientList> clients);
+    static constexpr Duration lookInterval = std::chrono::seconds(2);
+
+    // On the connection whose events `pump` reads.
+    explicit X11DisplayList(std::shared_ptr<X11EventPump> pump);
+    ~X11DisplayList() override;
+    X11DisplayList(const X11DisplayList&) = delete;
+    X11DisplayList& operator=(const X11DisplayList&) = delete;
 
     std::vector<DisplayScreen> screens() const override;
     // The display holding the centre of the active window, else the first.
     std::optional<DisplayScreen> mainScreen() const override;
+    [[nodiscard]] Subscription observeReconfiguration(
+        std::shared_ptr<Queue> queue, std::function<void(const DisplayReconfigurationNotice&)> handler) override;
 
     // The monitors in the order of screens().
     std::vector<X11Monitor> monitors() const;
@@ -43,9 +64,17 @@ public:
 
 private:
     std::vector<DisplayScreen> screensOf(const std::vector<X11Monitor>& monitors) const;
+    // The list's thread.
+    void arrangementChanged();
+    void lookAgainLater();
 
+    const std::shared_ptr<X11EventPump> pump_;
     const std::shared_ptr<X11ClientList> clients_;
     const X11ClientReader reader_;
+    std::shared_ptr<SerialQueueThread> worker_;
+    SimObserverList<DisplayReconfigurationNotice> observers_;
+    std::vector<X11Monitor> seen_; // the worker's
+    Subscription subscription_;
 };
 
 } // namespace platform

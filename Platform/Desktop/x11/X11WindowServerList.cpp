@@ -50,7 +50,9 @@ std::optional<json::Value> X11WindowServerList::copyWindowInfo(std::uint32_t opt
     const auto& clients = *applications_->clients();
     const auto windows = clients.frontToBack();
     applications_->directory()->retainOnly(windows);
-    const auto states = reader_.read(windows, X11ClientFields::all & ~X11ClientFields::closable);
+    const auto states = reader_.read(windows, X11ClientFields::title | X11ClientFields::kind | X11ClientFields::state |
+                                                  X11ClientFields::desktop | X11ClientFields::frame |
+                                                  X11ClientFields::opacity);
     const auto owners = applications_->directory()->owners(windows);
     const auto desktop = clients.currentDesktop();
 

@@ -407,6 +407,22 @@ InputPoint X11InputStream::pointerLocation() const
                    : InputPoint{};
 }
 
+std::uint32_t X11InputStream::pressedMouseButtons() const
+{
+    xcb_connection_t* c = connection_->get();
+    auto pointer = x11Reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, connection_->root()), nullptr));
+    if (!pointer)
+        return 0;
+    std::uint32_t buttons = 0;
+    if ((pointer->mask & XCB_BUTTON_MASK_1) != 0)
+        buttons |= 1u << 0;
+    if ((pointer->mask & XCB_BUTTON_MASK_3) != 0)
+        buttons |= 1u << 1;
+    if ((pointer->mask & XCB_BUTTON_MASK_2) != 0)
+        buttons |= 1u << 2;
+    return buttons;
+}
+
 // --- The watchdog's thread: nothing a tap does can keep it from running.
 
 void X11InputStream::watchdog()

@@ -67,6 +67,9 @@ public:
     // (rewritten or not) or nullptr to drop it.
     void answer(const X11GrabTicket& ticket, const InputEvent* result);
     InputPoint pointerLocation() const;
+    // The buttons held down now: bit 0 the left, bit 1 the right, bit 2 the
+    // middle one.
+    std::uint32_t pressedMouseButtons() const;
 
     // Posting.
     std::uint64_t modifierFlags() const;

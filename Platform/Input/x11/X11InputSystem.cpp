@@ -55,6 +55,8 @@ std::optional<InputPoint> X11InputSystem::location() const
     return stream_->pointerLocation();
 }
 
+std::uint32_t X11InputSystem::pressedMouseButtons() const { return stream_ ? stream_->pressedMouseButtons() : 0; }
+
 bool X11InputSystem::warp(InputPoint point)
 {
     if (!stream_)

@@ -40,6 +40,7 @@ public:
     static constexpr std::int32_t pointsPerWheelClick = 10;
 
     std::optional<InputPoint> location() const override;
+    std::uint32_t pressedMouseButtons() const override;
     bool warp(InputPoint point) override;
     // Whole clicks, rounded to the nearest, at least one for any movement;
     // none for none.

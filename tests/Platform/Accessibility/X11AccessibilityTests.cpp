@@ -5,11 +5,15 @@
 #include "Platform/Desktop/x11/X11Desktop.h"
 #include "Platform/Desktop/x11/X11ProcessTrust.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
+#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
+
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -143,6 +147,75 @@ TEST_F(X11AccessibilityTest, AWindowKeepsItsSizeLimitsAndTheWriteEndsOnceItSettl
     const double decorationHeight = frame->height - area->height;
     EXPECT_EQ(readAttribute<AccessibilitySize>(accessibility(), window, Attribute::size),
               (AccessibilitySize{400 + decorationWidth, 300 + decorationHeight}));
+}
+
+TEST_F(X11AccessibilityTest, SizeLimitsAreTheApplicationsWithTheDecorationsAroundThem)
+{
+    const auto limited = startClient("Limited", {"--min-size", "400x300", "--max-size", "900x700"});
+    const auto free = startClient("Free");
+    const auto window = onlyWindowOf(limited.pid);
+    const auto area = session_->state().geometry(limited.window);
+    const auto frame = session_->state().frameGeometry(limited.window);
+    ASSERT_TRUE(area && frame);
+    const double decorationWidth = frame->width - area->width;
+    const double decorationHeight = frame->height - area->height;
+    EXPECT_EQ(readAttribute<AccessibilitySize>(accessibility(), window, Attribute::minimumSize),
+              (AccessibilitySize{400 + decorationWidth, 300 + decorationHeight}));
+    EXPECT_EQ(readAttribute<AccessibilitySize>(accessibility(), window, Attribute::maximumSize),
+              (AccessibilitySize{900 + decorationWidth, 700 + decorationHeight}));
+    // Qt's own smallest size is no limit the user would notice; no largest.
+    EXPECT_EQ(accessibility().attributeValue(onlyWindowOf(free.pid), Attribute::maximumSize).error(),
+              AccessibilityError::attributeUnsupported);
+}
+
+TEST_F(X11AccessibilityTest, ObserversHearOfMovesResizesAndTheFocusMovingUntilTheyGo)
+{
+    const auto client = startClient("Painter", {"--windows", "2", "--position", "40,40"});
+    ASSERT_TRUE(eventually([&] { return windowsOf(client.pid).size() == 2; }));
+    const auto windows = windowsOf(client.pid);
+    auto queue = std::make_shared<SerialQueueThread>("observer-test");
+    std::mutex mutex;
+    std::vector<std::pair<std::optional<std::uint32_t>, std::string>> heard;
+    auto made = accessibility().createObserver(client.pid, queue, [&](const AccessibilityElement& element,
+                                                                      const std::string& notification) {
+        std::lock_guard lock(mutex);
+        heard.emplace_back(accessibility().windowNumber(element).optional(), notification);
+    });
+    ASSERT_TRUE(made.ok());
+    auto observer = std::move(made).value();
+    const auto app = accessibility().applicationElement(client.pid);
+    for (const auto name : {AccessibilityNotification::windowMoved, AccessibilityNotification::windowResized,
+                            AccessibilityNotification::focusedWindowChanged})
+        EXPECT_EQ(observer->addNotification(app, name), AccessibilityError::success);
+    EXPECT_EQ(observer->addNotification(accessibility().applicationElement(::getpid()),
+                                        AccessibilityNotification::windowMoved),
+              AccessibilityError::illegalArgument);
+    auto heardOf = [&](std::optional<std::uint32_t> window, const std::string& name) {
+        return eventually([&] {
+            std::lock_guard lock(mutex);
+            return std::find(heard.begin(), heard.end(), std::pair{window, name}) != heard.end();
+        });
+    };
+
+    const auto second = windows[1];
+    const auto secondNumber = accessibility().windowNumber(second).optional();
+    accessibility().setMessagingTimeout(second, seconds(2));
+    accessibility().setAttributeValue(second, Attribute::position, AccessibilityPoint{300, 200});
+    EXPECT_TRUE(heardOf(secondNumber, "AXWindowMoved"));
+    accessibility().setAttributeValue(second, Attribute::size, AccessibilitySize{500, 400});
+    EXPECT_TRUE(heardOf(secondNumber, "AXWindowResized"));
+    accessibility().performAction(second, AccessibilityAction::raise);
+    EXPECT_TRUE(heardOf(secondNumber, "AXFocusedWindowChanged"));
+
+    observer.reset();
+    {
+        std::lock_guard lock(mutex);
+        heard.clear();
+    }
+    accessibility().setAttributeValue(second, Attribute::position, AccessibilityPoint{20, 20});
+    EXPECT_FALSE(heardOf(secondNumber, "AXWindowMoved")) << "an observer that went hears nothing";
+    EXPECT_EQ(accessibility().createObserver(0, queue, [](const AccessibilityElement&, const std::string&) {}).error(),
+              AccessibilityError::illegalArgument);
 }
 
 TEST_F(X11AccessibilityTest, MinimisingAndRestoringChangeTheWindowManagersStateBeforeTheyReturn)

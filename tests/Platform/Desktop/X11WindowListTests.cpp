@@ -4,14 +4,18 @@
 #include "Platform/Desktop/x11/X11Desktop.h"
 #include "Platform/Desktop/x11/X11ProcessTrust.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
+#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 #include "Platform/X11/X11Properties.h"
+#include "Platform/X11/X11Reply.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 
 #include <unistd.h>
+#include <xcb/randr.h>
 
 namespace platform {
 namespace {
@@ -195,6 +199,36 @@ TEST_F(X11WindowListTest, DisplaysAreTheMonitorsLessWhatDocksReserve)
     startClient("Painter", {"--position", "900,100", "--size", "300x200"});
     ASSERT_TRUE(desktop_->displays().mainScreen().has_value());
     EXPECT_EQ(desktop_->displays().mainScreen()->id, after[1].id) << "the display of the active window";
+}
+
+TEST_F(X11WindowListTest, ADisplayThatGoesIsAnnouncedBeforeAndAfter)
+{
+    start(X11SessionOptions::sideBySide(800, 600));
+    const auto screens = desktop_->displays().screens();
+    ASSERT_EQ(screens.size(), 2u);
+    const DisplayID right = *screens[1].id;
+    auto queue = std::make_shared<SerialQueueThread>("displays-test");
+    std::mutex mutex;
+    std::vector<DisplayReconfigurationNotice> heard;
+    auto subscription = desktop_->displayReconfiguration().observeReconfiguration(
+        queue, [&](const DisplayReconfigurationNotice& notice) {
+            std::lock_guard lock(mutex);
+            heard.push_back(notice);
+        });
+
+    // The right-hand monitor taken away, as when a cable is pulled.
+    auto& connection = *session_->connection();
+    xcb_connection_t* c = connection.get();
+    ASSERT_FALSE(
+        x11Check(c, xcb_randr_delete_monitor_checked(c, connection.root(), connection.atoms().get("TERVALIN-2"))));
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(mutex);
+        return heard.size() == 2;
+    }));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(heard, (std::vector<DisplayReconfigurationNotice>{{right, DisplayChangeFlags::beginConfiguration},
+                                                                {right, DisplayChangeFlags::removed}}));
+    EXPECT_EQ(desktop_->displays().screens().size(), 1u);
 }
 
 TEST_F(X11WindowListTest, ApplicationsAreActivatedHiddenAndAskedToQuitThroughTheirWindows)

@@ -257,7 +257,7 @@ TEST_F(X11InputSystemTest, PostedKeysReachTheClientAndAreNotTakenForTheUsers)
     EXPECT_EQ(seen_.all(), (std::vector{InputEvent::keyboard(0, true), InputEvent::keyboard(0, false)}));
 }
 
-TEST_F(X11InputSystemTest, ThePointerMovesAndScrollsInWholeWheelClicksWhereItIs)
+TEST_F(X11InputSystemTest, ThePointerMovesScrollsInWholeWheelClicksAndTellsItsButtons)
 {
     // A window of its own at a known place, above everything, that hears
     // buttons.
@@ -291,6 +291,16 @@ TEST_F(X11InputSystemTest, ThePointerMovesAndScrollsInWholeWheelClicksWhereItIs)
     }));
     EXPECT_EQ(buttons, (std::vector<int>{5, 5, 5, 5, 4}));
     EXPECT_EQ(input.location(), (InputPoint{260, 210})) << "scrolling leaves the pointer where it was";
+
+    EXPECT_EQ(input.pressedMouseButtons(), 0u);
+    session_->input().pressButton(1);
+    session_->input().pressButton(3);
+    session_->input().sync();
+    EXPECT_EQ(input.pressedMouseButtons(), 0b11u) << "left and right";
+    session_->input().releaseButton(3);
+    session_->input().releaseButton(1);
+    session_->input().sync();
+    EXPECT_EQ(input.pressedMouseButtons(), 0u);
 }
 
 } // namespace
