@@ -77,5 +77,19 @@ TEST_F(KeyChordEndToEndTest, AltTabActivatesTheWindowItSelectsInMostRecentlyUsed
     EXPECT_TRUE(eventually([&] { return x11().state().activeWindow() == first; })) << session_->agentLog();
 }
 
+TEST_F(KeyChordEndToEndTest, TheSnapChordMovesTheFocusedWindowIntoItsZone)
+{
+    const auto window = startClient("Painter", "300,200");
+    session_->startBothAgents();
+    ASSERT_TRUE(eventually([&] { return session_->windows().size() == 1; })) << session_->agentLog();
+
+    // Command is the Super key on X11: Super+Right snaps to the right half.
+    x11().input().chord({XKB_KEY_Super_L}, XKB_KEY_Right);
+    x11().input().sync();
+    const auto expected = testing::snappedFrame(vantrel::core::SnapRegion::rightHalf, 1280, 800);
+    EXPECT_TRUE(eventually([&] { return x11().state().frameGeometry(window) == expected; }))
+        << session_->agentLog() << x11().logs();
+}
+
 } // namespace
 } // namespace tervalin::window_agent

@@ -3,6 +3,7 @@
 
 #include "Platform/Json/JsonWriter.h"
 #include "Platform/X11/X11Reply.h"
+#include "VantrelCore/Geometry/SnapWindowRequest.h"
 #include "VantrelCore/Geometry/TaskbarAppCommand.h"
 #include "VantrelCore/Geometry/TaskbarClickRequest.h"
 #include "VantrelCore/Geometry/TaskbarWindowRequests.h"
@@ -200,6 +201,22 @@ TEST_F(WindowAgentEndToEndTest, ScrollingPutsThePointerAtThePointAndLeavesItTher
         auto pointer = platform::x11Reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, x11().connection()->root()), nullptr));
         return pointer && pointer->root_x == 300 && pointer->root_y == 200;
     }));
+}
+
+TEST_F(WindowAgentEndToEndTest, SnappingTheFocusedWindowLeftGivesItTheHalfTheGeometryComputes)
+{
+    const auto [pid, window] = startClient("Painter", "Canvas", {"--size", "500x400", "--position", "300,200"});
+    ASSERT_TRUE(x11().waitForActiveClass("Painter"));
+    session_->startAgent();
+    session_->enableWindowsMode();
+    ASSERT_TRUE(waitForRecord(window).has_value()) << session_->agentLog();
+
+    const vantrel::core::SnapWindowRequest left{vantrel::core::SnapTilingDirection::left, false};
+    EXPECT_EQ(session_->askAsInputAgent("snap " + json(encode(left))), "true") << session_->agentLog();
+    const auto expected = testing::snappedFrame(vantrel::core::SnapRegion::leftHalf, 1280, 800);
+    EXPECT_TRUE(eventually([&] { return x11().state().frameGeometry(window) == expected; }))
+        << "at " << x11().state().frameGeometry(window)->x << "," << x11().state().frameGeometry(window)->y << " "
+        << x11().state().frameGeometry(window)->width << "x" << x11().state().frameGeometry(window)->height;
 }
 
 TEST_F(WindowAgentEndToEndTest, AltTabShowsEachWindowsPictureAndCommittingRaisesTheChosenWindow)

@@ -7,7 +7,7 @@
 // for each, in order, "<command> <answer>":
 //   ping | health | windows | devices          -> text or data, or "none"
 //   push | click | dock | reminimize | close
-//     | command <json>                          -> "true" or "false"
+//     | command | snap <json>                   -> "true" or "false"
 //   menu <json>                                -> data, or "none"
 //   killswitch true|false | paste              -> "true" or "false"
 //   scroll <deltaY> <x> <y>                    -> "true" or "false"
@@ -80,6 +80,8 @@ std::string run(AgentXPCClient& client, const std::string& command, const std::s
         return ask([&](auto done) { client.closeTaskbarWindowData(argument, boolAnswer(done)); });
     if (command == "command")
         return ask([&](auto done) { client.performTaskbarAppCommandData(argument, boolAnswer(done)); });
+    if (command == "snap")
+        return ask([&](auto done) { client.snapFocusedWindowData(argument, boolAnswer(done)); });
     if (command == "menu")
         return ask([&](auto done) { client.taskbarAppMenuActionsData(argument, dataAnswer(done)); });
     if (command == "killswitch")
