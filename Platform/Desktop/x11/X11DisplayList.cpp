@@ -113,10 +113,9 @@ X11DisplayList::X11DisplayList(std::shared_ptr<X11EventPump> pump)
     auto& connection = *pump_->connection();
     xcb_connection_t* c = connection.get();
     const auto* randr = xcb_get_extension_data(c, &xcb_randr_id);
-    worker_->async([this] {
-        seen_ = monitors();
-        lookAgainLater();
-    });
+    // What later changes are measured against, as the list is now.
+    seen_ = monitors();
+    worker_->async([this] { lookAgainLater(); });
     if (randr == nullptr || !randr->present)
         return;
     const std::uint8_t firstEvent = randr->first_event;
