@@ -262,10 +262,10 @@ void TaskbarPreview::applyThumbnail(std::uint32_t windowID, const std::string& s
     publish(std::move(cards), false);
 }
 
-void TaskbarPreview::activateWindow(const VantrelWindowRecord& record)
+void TaskbarPreview::activateWindow(VantrelWindowRecord record)
 {
     hideTaskbarPreview();
-    controller_.submitAction("TaskbarPreviewActivate", [&controller = controller_, record] {
+    controller_.submitAction("TaskbarPreviewActivate", [&controller = controller_, record = std::move(record)] {
         const auto current = controller.activation().currentOrSentRecord(record);
         if (!current)
             return;
@@ -279,10 +279,10 @@ void TaskbarPreview::activateWindow(const VantrelWindowRecord& record)
 
 // A window that closed by itself meanwhile needs no closing: nothing else
 // is closed in its place.
-void TaskbarPreview::closeWindow(const VantrelWindowRecord& record)
+void TaskbarPreview::closeWindow(VantrelWindowRecord record)
 {
     removeCard(record.windowID);
-    controller_.submitAction("TaskbarPreviewClose", [&controller = controller_, record] {
+    controller_.submitAction("TaskbarPreviewClose", [&controller = controller_, record = std::move(record)] {
         if (const auto current = controller.currentRecord(record))
             controller.closeWindow(*current);
     });

@@ -95,10 +95,11 @@ public:
     void hideTaskbarPreview();
 
     // A card's press: hides the preview and brings the window forward.
-    void activateWindow(const vantrel::core::VantrelWindowRecord& record);
+    // (Records are taken as copies: the card's own goes with the preview.)
+    void activateWindow(vantrel::core::VantrelWindowRecord record);
     // A card's close button: takes the card out (the last one hides the
     // preview) and closes the window.
-    void closeWindow(const vantrel::core::VantrelWindowRecord& record);
+    void closeWindow(vantrel::core::VantrelWindowRecord record);
     // Told by the panel when the pointer comes over it and leaves it.
     void setPointerOverPanel(bool inside);
 

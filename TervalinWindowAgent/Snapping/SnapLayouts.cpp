@@ -108,15 +108,17 @@ Rect SnapLayouts::placedFrame(const Rect& windowFrame) const
                           windowFrame, controller_.backends().displays);
 }
 
-void SnapLayouts::applySnapLayout(const std::string& screenID, vantrel::core::SnapRegion region)
+// Taken as a copy: the display's name may be the shown panel's own, which
+// goes first.
+void SnapLayouts::applySnapLayout(std::string screenID, vantrel::core::SnapRegion region)
 {
     hideSnapLayouts();
     // The snap gates itself: its frame write refuses while Windows mode is
     // off. What it comes to is told to nobody.
-    controller_.submitAction("ApplySnapLayout", [&controller = controller_, zone = vantrel::core::SnapZone{
-                                                                               screenID, region}] {
-        controller.snapping().snapFocusedWindow(zone);
-    });
+    controller_.submitAction("ApplySnapLayout",
+                             [&controller = controller_, zone = vantrel::core::SnapZone{std::move(screenID), region}] {
+                                 controller.snapping().snapFocusedWindow(zone);
+                             });
 }
 
 void SnapLayouts::hideSnapLayouts()

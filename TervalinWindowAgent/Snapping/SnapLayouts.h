@@ -59,7 +59,7 @@ public:
     // window, or when a configuration change overtook the request.
     void showSnapLayouts(vantrel::ipc::BoolReply reply);
     // A zone button: closes the panel and snaps the focused window.
-    void applySnapLayout(const std::string& screenID, vantrel::core::SnapRegion region);
+    void applySnapLayout(std::string screenID, vantrel::core::SnapRegion region);
     void hideSnapLayouts();
 
 private:
