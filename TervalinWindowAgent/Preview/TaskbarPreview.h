@@ -104,7 +104,8 @@ public:
     void setPointerOverPanel(bool inside);
 
 private:
-    void present(std::uint64_t generation, const ResolvedTaskbarPreview& resolved, const vantrel::ipc::BoolReply& reply);
+    void present(std::uint64_t generation, const ResolvedTaskbarPreview& resolved,
+                 const vantrel::ipc::BoolReply& reply);
     void presentCards(const ResolvedTaskbarPreview& resolved);
     void publish(std::vector<PreviewCard> cards, bool newCards);
     std::optional<vantrel::core::Rect> placedFrame(vantrel::core::Size size) const;

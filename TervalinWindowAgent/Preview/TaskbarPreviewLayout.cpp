@@ -63,7 +63,8 @@ std::vector<VantrelWindowRecord> TaskbarPreviewLayout::cards(std::vector<Vantrel
 }
 
 std::string TaskbarPreviewLayout::signature(const std::string& displayID, vantrel::core::TaskbarPosition position,
-                                            std::uint32_t hoveredWindowID, const std::vector<VantrelWindowRecord>& cards)
+                                            std::uint32_t hoveredWindowID,
+                                            const std::vector<VantrelWindowRecord>& cards)
 {
     std::string text = displayID + ":" + std::string(vantrel::core::rawValue(position)) + ":" +
                        std::to_string(hoveredWindowID);

@@ -11,7 +11,10 @@ Subscription SimGlobalEventMonitors::addMouseDownMonitor(MouseDownHandler handle
     return add(Entry{std::move(handler)});
 }
 
-Subscription SimGlobalEventMonitors::addKeyDownMonitor(KeyDownHandler handler) { return add(Entry{std::move(handler)}); }
+Subscription SimGlobalEventMonitors::addKeyDownMonitor(KeyDownHandler handler)
+{
+    return add(Entry{std::move(handler)});
+}
 
 Subscription SimGlobalEventMonitors::add(Entry entry)
 {

@@ -79,9 +79,12 @@ TEST(TaskbarPreviewLayout, AHoveredWindowBeyondTheCapTakesTheFirstCardsPlace)
 // The editor's "notes" (7) and "draft" (9), and a browser window (11).
 class PreviewResolution : public ::testing::Test {
 protected:
-    VantrelWindowRecord notes{.windowID = 7, .processID = 70, .bundleID = std::nullopt, .appName = "Editor", .title = "notes"};
-    VantrelWindowRecord draft{.windowID = 9, .processID = 70, .bundleID = std::nullopt, .appName = "Editor", .title = "draft"};
-    VantrelWindowRecord page{.windowID = 11, .processID = 80, .bundleID = std::nullopt, .appName = "Browser", .title = "page"};
+    VantrelWindowRecord notes{
+        .windowID = 7, .processID = 70, .bundleID = std::nullopt, .appName = "Editor", .title = "notes"};
+    VantrelWindowRecord draft{
+        .windowID = 9, .processID = 70, .bundleID = std::nullopt, .appName = "Editor", .title = "draft"};
+    VantrelWindowRecord page{
+        .windowID = 11, .processID = 80, .bundleID = std::nullopt, .appName = "Browser", .title = "page"};
 };
 
 TEST_F(PreviewResolution, AnEmptyGroupIsTheHoveredWindowAlone)
