@@ -13,6 +13,7 @@
 #include "Platform/Input/x11/X11InputSystem.h"
 #include "Platform/Permissions/linux/LinuxPermissionServices.h"
 #include "Platform/Permissions/sim/SimPermissionServices.h"
+#include "Platform/UI/sim/SimGlobalEventMonitors.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Error.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -38,6 +39,7 @@ ProcessBackends::Desktop simulatedDesktop(platform::Scheduler& scheduler, std::s
     desktop.pointer = input.get();
     desktop.input = std::move(input);
     desktop.trust = std::move(trust);
+    desktop.eventMonitors = std::make_unique<platform::SimGlobalEventMonitors>(scheduler);
     desktop.description = std::move(description);
     return desktop;
 }
@@ -63,6 +65,7 @@ ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler)
         auto input = std::make_unique<platform::X11InputSystem>(display, desktop.trust);
         desktop.pointer = input.get();
         desktop.input = std::move(input);
+        desktop.eventMonitors = std::make_unique<platform::SimGlobalEventMonitors>(scheduler);
         desktop.description = "the X display " + display;
         return desktop;
     } catch (const platform::X11Error& error) {
@@ -100,6 +103,7 @@ WindowAgentBackends ProcessBackends::backends()
         .input = *desktop_.input,
         .pointer = *desktop_.pointer,
         .capture = sim ? *desktop_.capture : x11->capture(),
+        .eventMonitors = *desktop_.eventMonitors,
         .pause = [](platform::Duration duration) { std::this_thread::sleep_for(duration); },
         .ipcEnvironment = vantrel::ipc::AgentIPCEnvironment::current(),
     };

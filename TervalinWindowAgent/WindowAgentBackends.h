@@ -14,6 +14,7 @@
 #include "Platform/Input/PointerControl.h"
 #include "Platform/Notify/Notify.h"
 #include "Platform/Permissions/PermissionServices.h"
+#include "Platform/UI/GlobalEventMonitors.h"
 #include "VantrelIPC/AgentIPCEnvironment.h"
 
 #include <functional>
@@ -44,6 +45,8 @@ struct WindowAgentBackends {
     platform::PointerControl& pointer;
     // Pictures of single windows for the agent's panels.
     platform::WindowCapture& capture;
+    // Presses anywhere on the desktop, which close the snap panels.
+    platform::GlobalEventMonitors& eventMonitors;
     // How the Accessibility queue gives an application time to catch up (a
     // menu it just opened, a window it just activated): a real sleep, or
     // virtual time in tests.

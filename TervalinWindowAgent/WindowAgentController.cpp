@@ -35,11 +35,14 @@ WindowAgentController::WindowAgentController(const WindowAgentBackends& backends
     , thumbnailProvider_(WindowThumbnailProvider::create(backends.capture, backends.scheduler))
     , switcherPanel_(*this)
     , altTab_(*this)
+    , taskbarPreview_(*this)
+    , snapLayouts_(*this)
+    , snapAssist_(*this)
     , axWork_(axQueue_)
 {
     // The features' own reactions to every applied configuration come first.
     configEffects_.push_back([this](const VantrelConfig& config) { reservedEdge_.applyConfig(config); });
-    configEffects_.push_back([this](const VantrelConfig& config) { dragSnapping_.applyConfig(config); });
+    configEffects_.push_back([this](const VantrelConfig& config) { hidePanelsTurnedOff(config); });
 }
 
 void WindowAgentController::applyConfig(const VantrelConfig& effective)
@@ -53,6 +56,12 @@ void WindowAgentController::applyConfig(const VantrelConfig& effective)
         runOnMain([weak = weak_from_this()] {
             if (auto self = weak.lock())
                 self->altTab().cancelAltTab([](bool) {});
+        });
+    }
+    if (!effective.windowsMode) {
+        runOnMain([weak = weak_from_this()] {
+            if (auto self = weak.lock())
+                self->hideAllPanels();
         });
     }
     submitAction(applyConfigActionName, [weak = weak_from_this(), effective] {
@@ -114,6 +123,42 @@ void WindowAgentController::runAction(const char* name, std::uint64_t generation
     }
     signpost.end();
     executingGeneration_.reset();
+}
+
+void WindowAgentController::hideSnapPanels()
+{
+    dragSnapping_.outline().hide();
+    snapLayouts_.hideSnapLayouts();
+    snapAssist_.dismissSnapAssist();
+}
+
+void WindowAgentController::hideAllPanels()
+{
+    hideTaskbarPreview();
+    hideSnapPanels();
+}
+
+// Inside "ApplyConfig", from the record as it was given.
+void WindowAgentController::hidePanelsTurnedOff(const VantrelConfig& config)
+{
+    const auto& snapping = config.snapping;
+    const bool previews = config.windowsMode && config.taskbar.enabled && config.taskbar.hoverPreview;
+    const bool snapPanels = config.windowsMode && (snapping.edgeSnap || snapping.cornerSnap ||
+                                                   snapping.dragTopMaximize || snapping.snapLayouts);
+    const bool snapAssist = config.windowsMode && snapping.snapAssist;
+    if (previews && snapPanels && snapAssist)
+        return;
+    runOnMain([weak = weak_from_this(), previews, snapPanels, snapAssist] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!previews)
+            self->hideTaskbarPreview();
+        if (!snapPanels)
+            self->hideSnapPanels();
+        if (!snapAssist)
+            self->snapAssist().dismissSnapAssist();
+    });
 }
 
 void WindowAgentController::applyConfigEffects(const VantrelConfig& config)

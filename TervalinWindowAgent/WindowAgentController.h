@@ -3,9 +3,12 @@
 #include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
 #include "TervalinWindowAgent/Commands/ApplicationCommands.h"
 #include "TervalinWindowAgent/Inventory/WindowInventory.h"
+#include "TervalinWindowAgent/Preview/TaskbarPreview.h"
 #include "TervalinWindowAgent/ReservedEdge/TaskbarReservedEdge.h"
 #include "TervalinWindowAgent/Scroll/ScrollPosting.h"
 #include "TervalinWindowAgent/Snapping/DragSnapping.h"
+#include "TervalinWindowAgent/Snapping/SnapAssist.h"
+#include "TervalinWindowAgent/Snapping/SnapLayouts.h"
 #include "TervalinWindowAgent/Snapping/WindowSnapping.h"
 #include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
 #include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
@@ -49,8 +52,11 @@ namespace tervalin::window_agent {
 // The controller also owns every feature's state; the features reach one
 // another through it (the inventory, raising and launching, taskbar clicks,
 // Dock minimising, application commands and menus, scroll posting, window
-// thumbnails, the Alt-Tab switcher and its panel, snapping, the taskbar's
-// reserved edge).
+// thumbnails, the hover preview, the Alt-Tab switcher and its panel,
+// snapping with Snap Layouts and Snap Assist, the taskbar's reserved edge).
+// A configuration that turns a panel's feature off hides that panel; one
+// with Windows mode off hides every panel and drops every offer still on
+// its way to the screen.
 class WindowAgentController : public std::enable_shared_from_this<WindowAgentController> {
 public:
     using Work = std::function<void()>;
@@ -123,6 +129,17 @@ public:
     // On the main thread: the Alt-Tab switcher and its panel.
     AltTabSwitcher& altTab() { return altTab_; }
     SwitcherPanel& switcherPanel() { return switcherPanel_; }
+    // The panels, on the main thread; see their own notes for what runs on
+    // the Accessibility queue.
+    TaskbarPreview& taskbarPreview() { return taskbarPreview_; }
+    SnapLayouts& snapLayouts() { return snapLayouts_; }
+    SnapAssist& snapAssist() { return snapAssist_; }
+
+    // Main thread. The preview; the drag outline, Snap Layouts and Snap
+    // Assist; all of them (the switcher goes with its session).
+    void hideTaskbarPreview() { taskbarPreview_.hideTaskbarPreview(); }
+    void hideSnapPanels();
+    void hideAllPanels();
 
     // The shared window operations, as the features call them.
     std::vector<vantrel::core::VantrelWindowRecord> currentInventory(bool includeMinimized)
@@ -148,6 +165,7 @@ private:
 
     void runAction(const char* name, std::uint64_t generation, const Work& work);
     void applyConfigEffects(const vantrel::core::VantrelConfig& config);
+    void hidePanelsTurnedOff(const vantrel::core::VantrelConfig& config);
 
     const WindowAgentBackends backends_;
     const std::shared_ptr<platform::Queue> mainQueue_;
@@ -171,6 +189,9 @@ private:
     const std::shared_ptr<WindowThumbnailProvider> thumbnailProvider_;
     SwitcherPanel switcherPanel_;
     AltTabSwitcher altTab_;
+    TaskbarPreview taskbarPreview_;
+    SnapLayouts snapLayouts_;
+    SnapAssist snapAssist_;
     // Last: made on the Accessibility queue once everything it runs exists.
     vantrel::core::PrioritizedWorkQueue axWork_;
 };

@@ -40,4 +40,38 @@ void FloatingPanel::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+void FloatingPanel::setPointerTracking(std::function<void(bool inside)> handler)
+{
+    pointerTracking_ = std::move(handler);
+}
+
+// A window hidden under the pointer is sent no leave.
+void FloatingPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    setPointerInside(false);
+}
+
+// Moving between the panel's own widgets sends the panel itself neither.
+void FloatingPanel::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    setPointerInside(true);
+}
+
+void FloatingPanel::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    setPointerInside(false);
+}
+
+void FloatingPanel::setPointerInside(bool inside)
+{
+    if (pointerInside_ == inside)
+        return;
+    pointerInside_ = inside;
+    if (pointerTracking_)
+        pointerTracking_(inside);
+}
+
 } // namespace platform

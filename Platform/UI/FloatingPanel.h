@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -22,7 +23,9 @@ class X11TaskbarState;
 //
 // The panel paints nothing itself (its background is transparent); its
 // content draws the shape. It is made once and reused: orderFront() shows it
-// where its geometry says, orderOut() hides it. Main thread only.
+// where its geometry says, orderOut() hides it. It can tell its owner when
+// the pointer comes over it and leaves it, which the toolkit knows for our
+// own windows whatever the desktop tells of the pointer. Main thread only.
 class FloatingPanel : public QWidget {
     Q_OBJECT
 
@@ -37,10 +40,23 @@ public:
     void orderOut();
     bool isShown() const { return isVisible(); }
 
+    // Called with true when the pointer comes over the panel (its content
+    // included) and with false when it leaves it or the panel is hidden
+    // under it; one handler at a time, none to stop.
+    void setPointerTracking(std::function<void(bool inside)> handler);
+    bool isPointerInside() const { return pointerInside_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    void setPointerInside(bool inside);
+
+    std::function<void(bool)> pointerTracking_;
+    bool pointerInside_ = false;
     // Made on the first show, on the X11 platform only.
     std::unique_ptr<X11TaskbarState> taskbarState_;
 };

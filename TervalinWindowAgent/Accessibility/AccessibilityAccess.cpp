@@ -168,13 +168,20 @@ std::optional<AccessibilityAccess::FocusedWindow> AccessibilityAccess::focusedWi
     const auto id = windowID(*window);
     if (!id)
         return std::nullopt;
-    const auto origin = position(*window);
-    const auto extent = size(*window);
+    const auto current = frame(*window);
+    if (!current)
+        return std::nullopt;
+    return FocusedWindow{std::move(*window), *id, *current};
+}
+
+std::optional<Rect> AccessibilityAccess::frame(const AccessibilityElement& window) const
+{
+    const auto origin = position(window);
+    const auto extent = size(window);
     if (!origin || !extent)
         return std::nullopt;
     const vantrel::core::DisplayCoordinateConverter converter{primaryDisplayHeight()};
-    const Rect frame = converter.cocoaFrame(Rect(origin->x, origin->y, extent->width, extent->height));
-    return FocusedWindow{std::move(*window), *id, frame};
+    return converter.cocoaFrame(Rect(origin->x, origin->y, extent->width, extent->height));
 }
 
 std::optional<AccessibilityElement> AccessibilityAccess::focusedWindowFallback(

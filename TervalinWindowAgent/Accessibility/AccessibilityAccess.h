@@ -79,6 +79,8 @@ public:
     std::optional<platform::AccessibilitySize> size(
         const platform::AccessibilityElement& element,
         std::string_view attribute = platform::AccessibilityAttribute::size) const;
+    // "AXPosition" and "AXSize" together, in screen space.
+    std::optional<vantrel::core::Rect> frame(const platform::AccessibilityElement& window) const;
     std::optional<std::string> string(const platform::AccessibilityElement& element, std::string_view attribute) const;
     std::optional<bool> boolean(const platform::AccessibilityElement& element, std::string_view attribute) const;
     std::optional<platform::AccessibilityElement> element(const platform::AccessibilityElement& element,

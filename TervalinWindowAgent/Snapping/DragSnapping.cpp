@@ -35,17 +35,6 @@ auto withDragSnapping(std::weak_ptr<WindowAgentController> weak, Work work)
 
 } // namespace
 
-void DragSnapping::applyConfig(const vantrel::core::VantrelConfig& config)
-{
-    const auto& snapping = config.snapping;
-    if (config.windowsMode &&
-        (snapping.edgeSnap || snapping.cornerSnap || snapping.dragTopMaximize || snapping.snapLayouts))
-        return;
-    controller_.runOnMain(withDragSnapping(controller_.weak_from_this(), [](DragSnapping& drag) {
-        drag.outline_.hide();
-    }));
-}
-
 void DragSnapping::updateSnapPreview(vantrel::ipc::BoolReply reply)
 {
     const auto weak = controller_.weak_from_this();
@@ -108,7 +97,7 @@ bool DragSnapping::restoreDragAway()
     if (!controller_.accessibility().setFrame(frame, window->element))
         return false;
     snapping.forgetPreSnapFrame(window->windowID);
-    // Snap Assist (issue 16) is dismissed here.
+    controller_.snapAssist().postDismissal();
     return true;
 }
 

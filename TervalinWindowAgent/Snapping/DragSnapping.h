@@ -2,7 +2,6 @@
 
 #include "TervalinWindowAgent/Snapping/SnapPreviewOutline.h"
 
-#include "VantrelCore/Config/VantrelConfig.h"
 #include "VantrelCore/Geometry/Rect.h"
 #include "VantrelCore/Geometry/SnapZone.h"
 #include "VantrelIPC/AgentCommanding.h"
@@ -24,17 +23,14 @@ class WindowAgentController;
 //
 // The updates and commits, and the window work they lead to, run as actions
 // on the Accessibility queue; the outline lives on the main thread. An
-// outline that a configuration change made stale is never shown.
+// outline that a configuration change made stale is never shown; the
+// controller hides it with the other snap panels.
 class DragSnapping {
 public:
     static constexpr double titleBandHeight = 44;
     static constexpr double activationInset = 18;
 
     explicit DragSnapping(WindowAgentController& controller) : controller_(controller) {}
-
-    // Inside "ApplyConfig", on the Accessibility queue: hides the outline on
-    // the main thread when the configuration lets no snap panel show.
-    void applyConfig(const vantrel::core::VantrelConfig& config);
 
     // Inside their actions on the Accessibility queue; each answers once.
     void updateSnapPreview(vantrel::ipc::BoolReply reply);

@@ -42,17 +42,18 @@ bool WindowSnapping::snapFocusedWindow(vantrel::core::SnapTilingDirection direct
                                                           moveAcrossDisplay);
     if (!action)
         return false;
-    // Snap Assist (issue 16) is offered after a zone snap and dismissed by a
-    // move or a restore.
     return std::visit(
         [&](const auto& decided) -> bool {
             using Decided = std::decay_t<decltype(decided)>;
-            if constexpr (std::is_same_v<Decided, SnapKeyboardAction::Snap>)
+            if constexpr (std::is_same_v<Decided, SnapKeyboardAction::Snap>) {
                 return snapIntoZone(*window, decided.zone, screens, gap);
-            else if constexpr (std::is_same_v<Decided, SnapKeyboardAction::Move>)
+            } else if constexpr (std::is_same_v<Decided, SnapKeyboardAction::Move>) {
+                controller_.snapAssist().postDismissal();
                 return applyRecordingPreSnapFrame(*window, decided.frame);
-            else
+            } else {
+                controller_.snapAssist().postDismissal();
                 return restore(*window);
+            }
         },
         action->value);
 }
@@ -91,16 +92,20 @@ bool WindowSnapping::snapIntoZone(const FocusedWindow& window, const SnapZone& z
     if (!zoneFrame)
         return false;
     const Rect bounds = snapZoneBounds(zone.screenID, screens, gap);
-    return applyRecordingPreSnapFrame(window, clampedSnapFrame(zone.region, window.element, *zoneFrame, bounds));
+    if (!applyRecordingPreSnapFrame(window, clampedSnapFrame(zone.region, window.element, *zoneFrame, bounds)))
+        return false;
+    controller_.snapAssist().offerSnapAssist(zone, window.windowID);
+    return true;
 }
 
-bool WindowSnapping::applyRecordingPreSnapFrame(const FocusedWindow& window, const Rect& frame)
+bool WindowSnapping::applyRecordingPreSnapFrame(std::uint32_t windowID, const Rect& current,
+                                                const platform::AccessibilityElement& window, const Rect& frame)
 {
-    const bool recordedNow = preSnapFrames_.try_emplace(window.windowID, window.frame).second;
-    if (controller_.accessibility().setFrame(frame, window.element))
+    const bool recordedNow = preSnapFrames_.try_emplace(windowID, current).second;
+    if (controller_.accessibility().setFrame(frame, window))
         return true;
     if (recordedNow)
-        preSnapFrames_.erase(window.windowID);
+        preSnapFrames_.erase(windowID);
     return false;
 }
 

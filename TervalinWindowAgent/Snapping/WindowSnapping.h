@@ -19,8 +19,8 @@ class WindowAgentController;
 
 // Snapping the focused window: the snap hot keys (halves, two thirds and
 // thirds on repeated presses, quarters, maximise, a move onto the
-// neighbouring display, and back), and the machinery that Snap Layouts and
-// drag snapping share with them: the displays as snapping sees them, a
+// neighbouring display, and back), and the machinery that Snap Layouts,
+// Snap Assist and drag snapping share with them: the displays as snapping sees them, a
 // zone's frame fitted to the window's own size limits, and the frame each
 // window had before it was first snapped.
 //
@@ -29,6 +29,10 @@ class WindowAgentController;
 // the window is restored (by the down key, or by dragging it away). A snap
 // or move the application refuses leaves no record behind: there is nothing
 // to restore for a window that never moved.
+//
+// Every zone snap that lands hands its zone to Snap Assist, which offers the
+// other half after a half and ends its offer after any other zone; a move
+// or a restore ends the offer too.
 //
 // Runs inside actions on the Accessibility queue.
 class WindowSnapping {
@@ -56,16 +60,22 @@ public:
 
     std::optional<vantrel::core::Rect> preSnapFrame(std::uint32_t windowID) const;
     void forgetPreSnapFrame(std::uint32_t windowID) { preSnapFrames_.erase(windowID); }
+    // Writes the frame to the window, keeping its pre-snap frame: the frame
+    // it has now (`current`), recorded before the write when the window has
+    // none, dropped again when the write fails.
+    bool applyRecordingPreSnapFrame(std::uint32_t windowID, const vantrel::core::Rect& current,
+                                    const platform::AccessibilityElement& window, const vantrel::core::Rect& frame);
 
 private:
     using FocusedWindow = AccessibilityAccess::FocusedWindow;
 
+    // A successful snap hands the zone and the window to Snap Assist.
     bool snapIntoZone(const FocusedWindow& window, const vantrel::core::SnapZone& zone,
                       const std::vector<vantrel::core::SnapScreenGeometry>& screens, std::int64_t gap);
-    // Writes the frame, keeping the window's pre-snap frame: recorded before
-    // the write when the window has none, dropped again when the write
-    // fails.
-    bool applyRecordingPreSnapFrame(const FocusedWindow& window, const vantrel::core::Rect& frame);
+    bool applyRecordingPreSnapFrame(const FocusedWindow& window, const vantrel::core::Rect& frame)
+    {
+        return applyRecordingPreSnapFrame(window.windowID, window.frame, window.element, frame);
+    }
     bool restore(const FocusedWindow& window);
     WindowSizeLimits sizeLimits(const platform::AccessibilityElement& window) const;
 

@@ -1,7 +1,7 @@
 #include "TervalinWindowAgent/Switcher/SwitcherScreen.h"
 
 #include "TervalinWindowAgent/Inventory/DisplayLookup.h"
-#include "TervalinWindowAgent/Inventory/WindowCandidate.h"
+#include "TervalinWindowAgent/Inventory/ScreenSpace.h"
 
 #include "Platform/Desktop/WindowServerList.h"
 #include "VantrelCore/Geometry/DisplayCoordinateConverter.h"
@@ -19,16 +19,11 @@ namespace {
 // The window's bounds as the window server has them now.
 std::optional<Rect> windowBounds(std::uint32_t windowID, const platform::WindowServerList& server)
 {
-    const auto snapshot = readWindowServerList(
-        server.copyWindowInfo(platform::WindowListOptions::excludeDesktopElements),
-        [](pid_t) { return std::optional<platform::RunningApplication>(); }, std::nullopt);
-    for (const auto* list : {&snapshot.onScreen, &snapshot.offScreen}) {
-        for (const auto& candidate : *list) {
-            if (candidate.record.windowID == windowID)
-                return candidate.bounds;
-        }
-    }
-    return std::nullopt;
+    const auto bounds = windowServerBounds(server);
+    const auto found = bounds.find(windowID);
+    if (found == bounds.end())
+        return std::nullopt;
+    return found->second;
 }
 
 std::optional<platform::DisplayScreen> screenContaining(Point point, const WindowAgentBackends& backends)

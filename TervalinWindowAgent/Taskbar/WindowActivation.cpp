@@ -75,4 +75,18 @@ std::optional<VantrelWindowRecord> WindowActivation::currentRecord(const Vantrel
     return std::nullopt;
 }
 
+std::optional<VantrelWindowRecord> WindowActivation::currentOrSentRecord(const VantrelWindowRecord& record)
+{
+    if (auto current = currentRecord(record))
+        return current;
+    const auto application = controller_.inventory().runningApplication(record.processID);
+    if (!application)
+        return std::nullopt;
+    const bool sameApplication = record.bundleID ? application->bundleIdentifier == record.bundleID
+                                                 : application->localizedName.value_or("") == record.appName;
+    if (!sameApplication)
+        return std::nullopt;
+    return record;
+}
+
 } // namespace tervalin::window_agent

@@ -39,6 +39,13 @@ public:
     // The inventory entry, minimised windows included, with the same window
     // and process.
     std::optional<vantrel::core::VantrelWindowRecord> currentRecord(const vantrel::core::VantrelWindowRecord& record);
+    // The current entry; when the window has gone, the record as it was,
+    // while its process still runs the application it named (whose other
+    // windows may then stand in for it); nothing when the process has gone
+    // or now runs another application, which must not be acted on in its
+    // place.
+    std::optional<vantrel::core::VantrelWindowRecord> currentOrSentRecord(
+        const vantrel::core::VantrelWindowRecord& record);
 
 private:
     WindowAgentController& controller_;

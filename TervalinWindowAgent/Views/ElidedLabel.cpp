@@ -19,6 +19,12 @@ void ElidedLabel::setTextColor(const QColor& color)
     update();
 }
 
+void ElidedLabel::setHorizontalAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment & Qt::AlignHorizontal_Mask;
+    update();
+}
+
 QSize ElidedLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()}; }
 
 QSize ElidedLabel::minimumSizeHint() const { return {0, fontMetrics().height()}; }
@@ -27,7 +33,7 @@ void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(color_);
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+    painter.drawText(rect(), alignment_ | Qt::AlignVCenter, shownText());
 }
 
 } // namespace tervalin::window_agent

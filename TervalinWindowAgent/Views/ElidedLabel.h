@@ -20,6 +20,8 @@ public:
     QString shownText() const;
     void setTextColor(const QColor& color);
     QColor textColor() const { return color_; }
+    // Left by default; the vertical centre always.
+    void setHorizontalAlignment(Qt::Alignment alignment);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -30,6 +32,7 @@ protected:
 private:
     QString text_;
     QColor color_;
+    Qt::Alignment alignment_ = Qt::AlignLeft;
 };
 
 } // namespace tervalin::window_agent

@@ -5,7 +5,11 @@
 namespace tervalin::window_agent {
 
 WindowAgentViews::WindowAgentViews(const std::shared_ptr<WindowAgentController>& controller)
-    : switcher_(controller), snapPreview_(controller->dragSnapping().outline())
+    : switcher_(controller)
+    , snapPreview_(controller->dragSnapping().outline())
+    , taskbarPreview_(controller)
+    , snapLayouts_(controller)
+    , snapAssist_(controller)
 {
 }
 

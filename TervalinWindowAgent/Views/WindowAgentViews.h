@@ -1,7 +1,10 @@
 #pragma once
 
+#include "TervalinWindowAgent/Views/SnapAssistPanelView.h"
+#include "TervalinWindowAgent/Views/SnapLayoutsPanelView.h"
 #include "TervalinWindowAgent/Views/SnapPreviewPanel.h"
 #include "TervalinWindowAgent/Views/SwitcherPanelView.h"
+#include "TervalinWindowAgent/Views/TaskbarPreviewPanelView.h"
 
 #include <memory>
 
@@ -18,10 +21,16 @@ public:
 
     SwitcherPanelView& switcher() { return switcher_; }
     SnapPreviewPanel& snapPreview() { return snapPreview_; }
+    TaskbarPreviewPanelView& taskbarPreview() { return taskbarPreview_; }
+    SnapLayoutsPanelView& snapLayouts() { return snapLayouts_; }
+    SnapAssistPanelView& snapAssist() { return snapAssist_; }
 
 private:
     SwitcherPanelView switcher_;
     SnapPreviewPanel snapPreview_;
+    TaskbarPreviewPanelView taskbarPreview_;
+    SnapLayoutsPanelView snapLayouts_;
+    SnapAssistPanelView snapAssist_;
 };
 
 } // namespace tervalin::window_agent

@@ -251,11 +251,28 @@ void WindowAgentXPCService::postScrollWheel(std::int64_t deltaY, double x, doubl
     });
 }
 
-// There is no preview panel to hide yet; the answer comes from the main
-// thread, where hiding one will happen.
+void WindowAgentXPCService::showTaskbarPreviewData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply)
+{
+    auto request =
+        decodeArgument(data, vantrel::core::decodeTaskbarPreviewRequest, "Taskbar preview decode failed: ");
+    if (!request)
+        return reply(false);
+    controller_->taskbarPreview().showTaskbarPreview(std::move(*request), std::move(reply));
+}
+
 void WindowAgentXPCService::hideTaskbarPreview(vantrel::ipc::BoolReply reply)
 {
-    controller_->runOnMain([reply = std::move(reply)] { reply(true); });
+    controller_->runOnMain([controller = controller_, reply = std::move(reply)] {
+        controller->hideTaskbarPreview();
+        reply(true);
+    });
+}
+
+void WindowAgentXPCService::showSnapLayouts(vantrel::ipc::BoolReply reply)
+{
+    controller_->runOnMain([controller = controller_, reply = std::move(reply)]() mutable {
+        controller->snapLayouts().showSnapLayouts(std::move(reply));
+    });
 }
 
 void WindowAgentXPCService::synthesizePaste(vantrel::ipc::BoolReply reply) { reply(false); }

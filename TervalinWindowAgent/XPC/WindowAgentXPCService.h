@@ -53,6 +53,9 @@ public:
     void performTaskbarClickData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
     void dockMinimizeData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
     void reminimizeWindowsData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
+    // The hover preview: resolved on the Accessibility queue, shown and
+    // hidden on the main thread (see TaskbarPreview).
+    void showTaskbarPreviewData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
     void hideTaskbarPreview(vantrel::ipc::BoolReply reply) override;
     void closeTaskbarWindowData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
     void taskbarAppMenuActionsData(vantrel::ipc::Data data, vantrel::ipc::DataReply reply) override;
@@ -62,6 +65,8 @@ public:
     void commitAltTab(vantrel::ipc::BoolReply reply) override;
     void cancelAltTab(vantrel::ipc::BoolReply reply) override;
     void snapFocusedWindowData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
+    // On the main thread (see SnapLayouts).
+    void showSnapLayouts(vantrel::ipc::BoolReply reply) override;
     void updateSnapPreview(vantrel::ipc::BoolReply reply) override;
     void commitSnapPreview(vantrel::ipc::BoolReply reply) override;
     // Not gated by Windows mode either.

@@ -19,6 +19,7 @@
 #include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/sim/SimNotify.h"
 #include "Platform/Permissions/sim/SimPermissionServices.h"
+#include "Platform/UI/sim/SimGlobalEventMonitors.h"
 #include "Platform/UI/QtScheduler.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ struct Desktop {
     platform::SimDesktop desktop{trust};
     platform::SimInputSystem input{trust};
     platform::SimWindowCapture capture{desktop, scheduler};
+    platform::SimGlobalEventMonitors eventMonitors{scheduler};
     WindowAgentBackends backends{
         .scheduler = scheduler,
         .fileManager = files,
@@ -63,6 +65,7 @@ struct Desktop {
         .input = input,
         .pointer = input,
         .capture = capture,
+        .eventMonitors = eventMonitors,
         .pause = [](platform::Duration duration) { std::this_thread::sleep_for(duration); },
         .ipcEnvironment = {},
     };

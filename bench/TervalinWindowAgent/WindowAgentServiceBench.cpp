@@ -27,6 +27,7 @@
 #include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/linux/LinuxNotify.h"
 #include "Platform/Permissions/sim/SimPermissionServices.h"
+#include "Platform/UI/sim/SimGlobalEventMonitors.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelCore/Store/FileConfigStore.h"
@@ -116,6 +117,7 @@ struct Agents {
     platform::SimDesktop desktop{trust};
     platform::SimInputSystem input{trust};
     platform::SimWindowCapture capture{desktop, main.scheduler()};
+    platform::SimGlobalEventMonitors eventMonitors{main.scheduler()};
 
     WindowAgentBackends backends{
         .scheduler = main.scheduler(),
@@ -132,6 +134,7 @@ struct Agents {
         .input = input,
         .pointer = input,
         .capture = capture,
+        .eventMonitors = eventMonitors,
         .pause = [](platform::Duration duration) { std::this_thread::sleep_for(duration); },
         .ipcEnvironment = session.environment,
     };

@@ -17,6 +17,7 @@
 #include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/sim/SimNotify.h"
 #include "Platform/Permissions/sim/SimPermissionServices.h"
+#include "Platform/UI/sim/SimGlobalEventMonitors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,7 @@ struct Desktop {
     platform::SimDesktop desktop{trust};
     platform::SimInputSystem input{trust};
     platform::SimWindowCapture capture{desktop, scheduler};
+    platform::SimGlobalEventMonitors eventMonitors{scheduler};
     WindowAgentBackends backends{
         .scheduler = scheduler,
         .fileManager = files,
@@ -53,6 +55,7 @@ struct Desktop {
         .input = input,
         .pointer = input,
         .capture = capture,
+        .eventMonitors = eventMonitors,
         .pause = [this](platform::Duration duration) { scheduler.elapse(duration); },
         .ipcEnvironment = {},
     };

@@ -20,6 +20,7 @@
 #include "Platform/Input/x11/X11InputSystem.h"
 #include "Platform/Notify/sim/SimNotify.h"
 #include "Platform/Permissions/sim/SimPermissionServices.h"
+#include "Platform/UI/sim/SimGlobalEventMonitors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +46,7 @@ struct RealDesktop {
     platform::SimPermissionServices permissions;
     platform::X11Desktop desktop{session.display(), trust, std::make_shared<platform::LinuxProcessRunner>()};
     platform::X11InputSystem input{session.display(), trust};
+    platform::SimGlobalEventMonitors eventMonitors{scheduler};
     std::shared_ptr<WindowAgentController> controller;
 
     RealDesktop()
@@ -107,6 +109,7 @@ struct RealDesktop {
             .input = input,
             .pointer = input,
             .capture = desktop.capture(),
+            .eventMonitors = eventMonitors,
             .pause = [](platform::Duration duration) { std::this_thread::sleep_for(duration); },
             .ipcEnvironment = {},
         };

@@ -23,6 +23,7 @@
 #include "Platform/Input/x11/X11InputSystem.h"
 #include "Platform/Notify/sim/SimNotify.h"
 #include "Platform/Permissions/sim/SimPermissionServices.h"
+#include "Platform/UI/sim/SimGlobalEventMonitors.h"
 #include "Platform/UI/QtScheduler.h"
 
 #include <QApplication>
@@ -88,6 +89,7 @@ struct RealDesktop {
     platform::SimPermissionServices permissions;
     platform::X11Desktop desktop{x11.display(), trust, std::make_shared<platform::LinuxProcessRunner>()};
     platform::X11InputSystem input{x11.display(), trust};
+    platform::SimGlobalEventMonitors eventMonitors{scheduler};
     WindowAgentBackends backends{
         .scheduler = scheduler,
         .fileManager = files,
@@ -103,6 +105,7 @@ struct RealDesktop {
         .input = input,
         .pointer = input,
         .capture = desktop.capture(),
+        .eventMonitors = eventMonitors,
         .pause = [](platform::Duration duration) { std::this_thread::sleep_for(duration); },
         .ipcEnvironment = {},
     };

@@ -11,6 +11,7 @@
 #include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/sim/SimNotify.h"
 #include "Platform/Permissions/sim/SimPermissionServices.h"
+#include "Platform/UI/sim/SimGlobalEventMonitors.h"
 #include "VantrelCore/Config/VantrelConfig.h"
 #include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelCore/Store/FileConfigStore.h"
@@ -50,6 +51,7 @@ struct WindowAgentWorld {
     platform::SimDesktop desktop{trust};
     platform::SimInputSystem input{trust};
     platform::SimWindowCapture capture{desktop, scheduler};
+    platform::SimGlobalEventMonitors eventMonitors{scheduler};
     // No bundle: nobody is admitted and no version is known, as outside an
     // installation.
     vantrel::ipc::AgentIPCEnvironment ipcEnvironment{privateDirectory(home.root() / "run"), std::nullopt};
@@ -76,6 +78,7 @@ struct WindowAgentWorld {
             .input = input,
             .pointer = input,
             .capture = capture,
+            .eventMonitors = eventMonitors,
             .pause = [this](platform::Duration duration) { scheduler.elapse(duration); },
             .ipcEnvironment = ipcEnvironment,
         };

@@ -1,10 +1,14 @@
 #include "Platform/UI/FloatingPanel.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace platform {
 namespace {
@@ -65,6 +69,22 @@ TEST_F(FloatingPanelTest, OrderOutHidesItAndKeepsItsContentForTheNextShow)
     panel.orderFront();
     EXPECT_TRUE(panel.isShown());
     EXPECT_EQ(panel.findChild<PressTarget*>(), target);
+}
+
+TEST_F(FloatingPanelTest, TellsWhenThePointerComesOverItAndLeavesItAlsoWhenItIsHiddenUnderThePointer)
+{
+    std::vector<bool> reports;
+    panel.setPointerTracking([&](bool inside) { reports.push_back(inside); });
+    panel.orderFront();
+    QEnterEvent enter(QPointF(5, 5), QPointF(305, 205), QPointF(305, 205));
+    QApplication::sendEvent(&panel, &enter);
+    EXPECT_TRUE(panel.isPointerInside());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&panel, &leave);
+    QApplication::sendEvent(&panel, &enter);
+    panel.orderOut();
+    EXPECT_EQ(reports, (std::vector<bool>{true, false, true, false}));
+    EXPECT_FALSE(panel.isPointerInside());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/sim/SimNotify.h"
 #include "Platform/Permissions/sim/SimPermissionServices.h"
+#include "Platform/UI/sim/SimGlobalEventMonitors.h"
 #include "VantrelCore/Store/FileConfigStore.h"
 #include "VantrelCore/Store/RuntimePauseStore.h"
 
@@ -33,7 +34,8 @@ using vantrel::core::VantrelWindowRecord;
 // configuration file. A mail client with two windows and a browser with
 // one run; a notes application is installed.
 struct InProcessWindowAgent {
-    explicit InProcessWindowAgent(AppWorld& app) : notify(app.bus), capture(desktop, app.scheduler)
+    explicit InProcessWindowAgent(AppWorld& app)
+        : notify(app.bus), capture(desktop, app.scheduler), eventMonitors(app.scheduler)
     {
         std::filesystem::create_directories(runtimeDirectory);
         std::filesystem::permissions(runtimeDirectory, std::filesystem::perms::owner_all);
@@ -53,6 +55,7 @@ struct InProcessWindowAgent {
             .input = input,
             .pointer = input,
             .capture = capture,
+            .eventMonitors = eventMonitors,
             .pause = [&app](platform::Duration duration) { app.scheduler.elapse(duration); },
             .ipcEnvironment = {runtimeDirectory, std::nullopt},
         });
@@ -80,6 +83,7 @@ struct InProcessWindowAgent {
     platform::SimDesktop desktop{trust};
     platform::SimInputSystem input{trust};
     platform::SimWindowCapture capture;
+    platform::SimGlobalEventMonitors eventMonitors;
     std::shared_ptr<window_agent::WindowAgentController> controller;
     std::shared_ptr<window_agent::WindowAgentConfiguration> configuration;
     std::shared_ptr<window_agent::WindowAgentXPCService> service;

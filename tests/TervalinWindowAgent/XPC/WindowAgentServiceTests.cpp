@@ -7,6 +7,7 @@
 #include "Platform/Json/JsonWriter.h"
 #include "VantrelCore/Config/ConfigCoding.h"
 #include "VantrelCore/Geometry/SnapWindowRequest.h"
+#include "VantrelCore/Geometry/TaskbarWindowRequests.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 
 #include <gmock/gmock.h>
@@ -228,12 +229,7 @@ TEST_F(WindowAgentServiceTest, TheInputAgentsOperationsAndThoseOfFeaturesNotHere
     service->ping([&](std::optional<std::string> text) { answers.push_back(text.value_or("none")); });
     service->currentPointerDevicesData([&](std::optional<std::string> data) { answers.push_back(data.value_or("none")); });
     service->synthesizePaste([&](bool ok) { answers.push_back(ok ? "YES" : "NO"); });
-    service->showTaskbarPreviewData("{}", [&](bool ok) { answers.push_back(ok ? "YES" : "NO"); });
-    EXPECT_THAT(answers, ElementsAre("WindowAgent OK", "none", "NO", "NO"));
-
-    service->hideTaskbarPreview([&](bool ok) { answers.push_back(ok ? "YES" : "NO"); });
-    world.scheduler.runUntilIdle();
-    EXPECT_EQ(answers.back(), "YES");
+    EXPECT_THAT(answers, ElementsAre("WindowAgent OK", "none", "NO"));
 }
 
 TEST_F(WindowAgentServiceTest, AMalformedRequestIsLoggedAndAnsweredNoOrNothingWithoutQueueingAnAction)
@@ -248,9 +244,10 @@ TEST_F(WindowAgentServiceTest, AMalformedRequestIsLoggedAndAnsweredNoOrNothingWi
     service->closeTaskbarWindowData(malformed, boolean);
     service->performTaskbarAppCommandData("{\"command\": \"dance\"}", boolean);
     service->snapFocusedWindowData("{\"direction\": \"sideways\", \"moveAcrossDisplay\": false}", boolean);
+    service->showTaskbarPreviewData("{}", boolean);
     service->taskbarAppMenuActionsData(malformed,
                                        [&](std::optional<std::string> data) { answers.push_back(data.value_or("nil")); });
-    EXPECT_THAT(answers, ElementsAre("NO", "NO", "NO", "NO", "NO", "NO", "nil"));
+    EXPECT_THAT(answers, ElementsAre("NO", "NO", "NO", "NO", "NO", "NO", "NO", "nil"));
 
     std::vector<std::string> prefixes;
     for (const auto& record : logs.records()) {
@@ -260,7 +257,7 @@ TEST_F(WindowAgentServiceTest, AMalformedRequestIsLoggedAndAnsweredNoOrNothingWi
     EXPECT_THAT(prefixes, ElementsAre("Taskbar click decode failed", "Dock minimize decode failed",
                                       "Reminimize decode failed", "Taskbar close decode failed",
                                       "Taskbar app command decode failed", "Snap request decode failed",
-                                      "Taskbar app menu decode failed"));
+                                      "Taskbar preview decode failed", "Taskbar app menu decode failed"));
     EXPECT_EQ(world.scheduler.pendingCount(), 0u);
 }
 
@@ -332,6 +329,40 @@ TEST_F(WindowAgentServiceTest, ASnapRequestSnapsTheFocusedWindowAndTheDragOperat
 
     EXPECT_EQ(answers, (std::vector<bool>{true, false, false}));
     EXPECT_EQ(world.desktop.window(notes.number)->frame, (platform::AccessibilityFrame{{0, 0}, {720, 900}}));
+}
+
+TEST_F(WindowAgentServiceTest, TheHoverPreviewAndSnapLayoutsAnswerThroughTheirPanels)
+{
+    world.desktop.displays().setScreens({{.id = 1, .frame = {0, 0, 1440, 900}, .visibleFrame = {0, 0, 1440, 875}}});
+    const auto editor = world.desktop.launch({.bundleIdentifier = "org.example.Editor", .localizedName = "Editor"});
+    const auto notes = world.desktop.openWindow(editor, {.title = "notes", .frame = {{100, 100}, {800, 600}}});
+    world.desktop.activate(editor);
+    world.saveConfig(testing::windowsModeOn());
+    start();
+    // Resting on the strip's button.
+    world.input.warp({300, 880});
+
+    std::vector<bool> answers;
+    const vantrel::core::VantrelWindowRecord record{
+        .windowID = notes.number, .processID = editor, .bundleID = "org.example.Editor", .appName = "Editor",
+        .title = "notes"};
+    service->showTaskbarPreviewData(
+        platform::json::write(vantrel::core::encode(vantrel::core::TaskbarPreviewRequest(record)),
+                              platform::json::WriteStyle::compact),
+        [&](bool ok) { answers.push_back(ok); });
+    world.scheduler.runUntilIdle();
+    EXPECT_TRUE(controller->taskbarPreview().isVisible());
+    service->hideTaskbarPreview([&](bool ok) { answers.push_back(ok); });
+    world.scheduler.runUntilIdle();
+    EXPECT_FALSE(controller->taskbarPreview().isVisible());
+
+    service->showSnapLayouts([&](bool ok) { answers.push_back(ok); });
+    world.scheduler.runUntilIdle();
+    EXPECT_TRUE(controller->snapLayouts().isVisible());
+    service->showSnapLayouts([&](bool ok) { answers.push_back(ok); });
+    world.scheduler.runUntilIdle();
+    EXPECT_FALSE(controller->snapLayouts().isVisible());
+    EXPECT_EQ(answers, (std::vector<bool>{true, true, true, true}));
 }
 
 } // namespace

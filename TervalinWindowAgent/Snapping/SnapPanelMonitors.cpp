@@ -1,0 +1,58 @@
+#include "TervalinWindowAgent/Snapping/SnapPanelMonitors.h"
+
+#include "VantrelCore/Input/KeyCode.h"
+
+#include <utility>
+
+namespace tervalin::window_agent {
+
+SnapPanelMonitors::SnapPanelMonitors(const WindowAgentBackends& backends)
+    : events_(backends.eventMonitors), pointer_(backends.pointer), mainQueue_(backends.scheduler.mainQueue())
+{
+}
+
+SnapPanelMonitors::~SnapPanelMonitors() { remove(); }
+
+void SnapPanelMonitors::install(const vantrel::core::Rect& panelGeometry, std::function<void()> dismiss)
+{
+    remove();
+    panelGeometry_ = panelGeometry;
+    dismiss_ = std::move(dismiss);
+    // A monitor the desktop does not allow is left out; the panel still
+    // goes after its time.
+    mouseMonitor_ = events_.addMouseDownMonitor([this] { mouseDown(); });
+    keyMonitor_ = events_.addKeyDownMonitor([this](std::uint16_t keyCode) {
+        if (keyCode == vantrel::core::KeyCode::escape)
+            dismissNow();
+    });
+    dismissal_ = mainQueue_->asyncAfter(dismissDelay, [this] { dismissNow(); });
+}
+
+void SnapPanelMonitors::remove()
+{
+    mouseMonitor_.cancel();
+    keyMonitor_.cancel();
+    dismissal_.cancel();
+    dismissal_ = {};
+    dismiss_ = nullptr;
+}
+
+// A press the desktop cannot place is off the panel, which lies where the
+// pointer can be told.
+void SnapPanelMonitors::mouseDown()
+{
+    const auto location = pointer_.location();
+    if (location && panelGeometry_.contains({location->x, location->y}))
+        return;
+    dismissNow();
+}
+
+void SnapPanelMonitors::dismissNow()
+{
+    auto dismiss = std::move(dismiss_);
+    remove();
+    if (dismiss)
+        dismiss();
+}
+
+} // namespace tervalin::window_agent

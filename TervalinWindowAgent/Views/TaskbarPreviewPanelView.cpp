@@ -1,0 +1,138 @@
+#include "TervalinWindowAgent/Views/TaskbarPreviewPanelView.h"
+
+#include "TervalinWindowAgent/Preview/TaskbarPreviewLayout.h"
+#include "TervalinWindowAgent/Views/RoundedBackground.h"
+#include "TervalinWindowAgent/Views/ScaledImageView.h"
+#include "TervalinWindowAgent/Views/TaskbarPreviewCard.h"
+#include "TervalinWindowAgent/WindowAgentController.h"
+
+#include "Platform/UI/ApplicationIcon.h"
+#include "Platform/UI/CapturedImageConversion.h"
+#include "Platform/UI/SystemColors.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tervalin::window_agent {
+
+namespace {
+
+int points(double value) { return static_cast<int>(std::lround(value)); }
+
+} // namespace
+
+TaskbarPreviewPanelView::TaskbarPreviewPanelView(std::shared_ptr<WindowAgentController> controller)
+    : controller_(std::move(controller)), panel_(std::make_unique<platform::FloatingPanel>())
+{
+    panel_->setPalette(platform::headsUpPalette(QApplication::palette()));
+    panel_->setWindowTitle(QStringLiteral("Window Previews"));
+    auto* frame = new QVBoxLayout(panel_.get());
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSizeConstraint(QLayout::SetNoConstraint);
+    auto* glass = new RoundedBackground(QColor(28, 28, 30, 224), QColor(255, 255, 255, 30), 1,
+                                        TaskbarPreviewLayout::panelCornerRadius, panel_.get());
+    frame->addWidget(glass);
+    body_ = new QHBoxLayout(glass);
+    const int margin = points(TaskbarPreviewLayout::panelMargin);
+    body_->setContentsMargins(margin, margin, margin, margin);
+
+    const std::weak_ptr<WindowAgentController> weak = controller_;
+    panel_->setPointerTracking([weak](bool inside) {
+        if (auto agent = weak.lock())
+            agent->taskbarPreview().setPointerOverPanel(inside);
+    });
+    auto& model = controller_->taskbarPreview();
+    subscription_ = model.presentation().subscribe(
+        [this](const std::optional<TaskbarPreviewPresentation>& next) { presentationChanged(next); });
+    if (model.presentation().get())
+        presentationChanged(model.presentation().get());
+}
+
+TaskbarPreviewPanelView::~TaskbarPreviewPanelView() = default;
+
+void TaskbarPreviewPanelView::presentationChanged(const std::optional<TaskbarPreviewPresentation>& next)
+{
+    if (!next) {
+        shown_.reset();
+        panel_->orderOut();
+        return;
+    }
+    if (!shown_ || shown_->id != next->id)
+        rebuild(*next);
+    else
+        refresh(*next);
+    shown_ = next;
+}
+
+void TaskbarPreviewPanelView::rebuild(const TaskbarPreviewPresentation& presentation)
+{
+    // The old cards may be the ones whose press brought this change: they
+    // go once the press is over.
+    if (row_) {
+        body_->removeWidget(row_);
+        row_->hide();
+        row_->deleteLater();
+    }
+    cards_.clear();
+    row_ = new QWidget(body_->parentWidget());
+    auto* layout = new QHBoxLayout(row_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(points(TaskbarPreviewLayout::cardSpacing));
+
+    const std::weak_ptr<WindowAgentController> weak = controller_;
+    for (const auto& card : presentation.cards) {
+        auto* view = new TaskbarPreviewCard(
+            QString::fromStdString(card.title), iconFor(card.icon), platform::toQImage(card.thumbnail),
+            card.selected, points(card.preferredWidth),
+            [weak, record = card.record] {
+                if (auto controller = weak.lock())
+                    controller->taskbarPreview().activateWindow(record);
+            },
+            [weak, record = card.record](TaskbarPreviewCard*) {
+                if (auto controller = weak.lock())
+                    controller->taskbarPreview().closeWindow(record);
+            },
+            row_);
+        view->setFixedHeight(points(TaskbarPreviewLayout::cardHeight));
+        layout->addWidget(view, 0, Qt::AlignVCenter);
+        cards_.push_back(view);
+    }
+    body_->addWidget(row_, 0, Qt::AlignCenter);
+    // Widgets added to a panel on screen show only when told to.
+    row_->show();
+    place(presentation);
+    panel_->orderFront();
+}
+
+// The same cards: only thumbnails, widths and the place change.
+void TaskbarPreviewPanelView::refresh(const TaskbarPreviewPresentation& presentation)
+{
+    for (std::size_t index = 0; index < presentation.cards.size() && index < cards_.size(); ++index) {
+        const auto& card = presentation.cards[index];
+        const auto& before = shown_->cards[index];
+        if (card.thumbnail != before.thumbnail)
+            cards_[index]->previewImageView()->setImage(platform::toQImage(card.thumbnail));
+        if (card.preferredWidth != before.preferredWidth)
+            cards_[index]->setPreferredWidth(points(card.preferredWidth));
+    }
+    place(presentation);
+}
+
+void TaskbarPreviewPanelView::place(const TaskbarPreviewPresentation& presentation)
+{
+    const auto& frame = presentation.frame;
+    panel_->setGeometry(points(frame.minX()), points(frame.minY()), points(frame.width()), points(frame.height()));
+}
+
+const QIcon& TaskbarPreviewPanelView::iconFor(const std::optional<std::string>& icon)
+{
+    auto found = icons_.find(icon);
+    if (found == icons_.end())
+        found = icons_.emplace(icon, platform::applicationIcon(icon)).first;
+    return found->second;
+}
+
+} // namespace tervalin::window_agent
