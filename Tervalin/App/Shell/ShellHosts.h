@@ -84,6 +84,17 @@ public:
     virtual void orderOutAndDrop() = 0;
 };
 
+// The taskbar strip's controller as the launch sequence makes, starts and
+// stops it. Main thread only.
+class TaskbarStripHost {
+public:
+    virtual ~TaskbarStripHost() = default;
+    virtual void start() = 0;
+    // Takes every strip down and gives the dock back, before the
+    // application ends.
+    virtual void stop() = 0;
+};
+
 // The first-run hint of menu-bar hiding, shown once below the divider.
 class MenuBarHidingHint {
 public:

@@ -51,6 +51,10 @@ void VantrelApp::finishLaunching()
             if (alive.lock())
                 s_.runtime().model().lastError.set(std::move(text));
         });
+    if (s_.makeTaskbarStrip) {
+        taskbarStrip_ = s_.makeTaskbarStrip(model, *dock_);
+        taskbarStrip_->start();
+    }
 
     pauseStateObserver_ = model.runtimePaused.subscribe([this, alive](bool paused) {
         if (paused && alive.lock())
@@ -96,11 +100,11 @@ bool VantrelApp::applicationShouldHandleReopen()
 void VantrelApp::applicationWillTerminate()
 {
     s_.notificationCenter.post(applicationWillTerminateNotification);
-    if (!dock_)
-        return;
-    // The same condition under which the taskbar ever changes the dock.
-    const auto& config = s_.runtime().model().config.get();
-    if (config.onboarding.completed || config.windowsMode)
+    if (taskbarStrip_)
+        taskbarStrip_->stop();
+    // Puts back only what the application changed, so a dock it hid never
+    // stays hidden, whatever the configuration says by now.
+    if (dock_)
         dock_->restoreDock();
 }
 

@@ -25,6 +25,7 @@
 namespace tervalin::app {
 
 class VantrelRuntime;
+class VantrelSettingsModel;
 
 // The in-process notification of a click on an empty part of the taskbar.
 inline constexpr std::string_view taskbarBlankClickedNotification = "com.caldremon.tervalin.taskbarBlankClicked";
@@ -56,6 +57,10 @@ public:
         ShellFeatures features;
         platform::StatusItemImage trayIcon;
         platform::StatusItemImage dividerImage;
+        // Makes the taskbar strip's controller for the model and the dock
+        // switch; none: the application has no strip.
+        std::function<std::unique_ptr<TaskbarStripHost>(VantrelSettingsModel&, DockAutohideController&)>
+            makeTaskbarStrip{};
     };
 
     explicit VantrelApp(Services services);
@@ -76,8 +81,8 @@ public:
     bool applicationShouldHandleReopen();
     // Closing its last window never ends the application.
     static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
-    // Tells the model to write what is pending, then gives the dock back
-    // when the application may have changed it.
+    // Tells the model to write what is pending, then takes the strips down
+    // and gives the dock back when the application hid it.
     void applicationWillTerminate();
 
     StatusItemsController& statusItems() { return *statusItems_; }
@@ -86,6 +91,7 @@ public:
     // The dock switch, made by the launch sequence.
     DockAutohideController* dock() { return dock_.get(); }
     UpdateController* updates() { return updates_.get(); }
+    TaskbarStripHost* taskbarStrip() { return taskbarStrip_.get(); }
 
 private:
     Services s_;
@@ -94,6 +100,7 @@ private:
     std::unique_ptr<DesktopIconsController> desktopIcons_;
     std::unique_ptr<MenuBarHidingController> menuBarHiding_;
     std::unique_ptr<DockAutohideController> dock_;
+    std::unique_ptr<TaskbarStripHost> taskbarStrip_;
     std::unique_ptr<UpdateController> updates_;
     platform::Subscription pauseStateObserver_;
     platform::Subscription taskbarBlankClickObserver_;

@@ -121,9 +121,9 @@ struct ShellWorld {
         return made;
     }
 
-    VantrelApp& makeShell()
+    VantrelApp::Services services()
     {
-        shell = std::make_unique<VantrelApp>(VantrelApp::Services{
+        return VantrelApp::Services{
             app.scheduler, presence, statusBar, alerts, updater, systemSettings, *app.defaults, app.center, screens,
             popover, togglePanel, hint,
             [this]() -> VantrelRuntime& {
@@ -133,7 +133,12 @@ struct ShellWorld {
                 return *runtime;
             },
             [this] { ++terminations; }, features, platform::StatusItemImage{.symbolName = "app"},
-            platform::StatusItemImage{.symbolName = "divider"}});
+            platform::StatusItemImage{.symbolName = "divider"}};
+    }
+
+    VantrelApp& makeShell()
+    {
+        shell = std::make_unique<VantrelApp>(services());
         return *shell;
     }
 

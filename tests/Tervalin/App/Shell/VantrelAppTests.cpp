@@ -72,15 +72,47 @@ TEST_F(VantrelAppTest, ThePausedRuntimeAndABlankTaskbarClickCloseTheTrayPopover)
     EXPECT_FALSE(world.popover.shown);
 }
 
+class RecordingStrip final : public TaskbarStripHost {
+public:
+    explicit RecordingStrip(std::vector<std::string>& log) : log_(log) {}
+    void start() override { log_.push_back("start"); }
+    void stop() override { log_.push_back("stop"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST_F(VantrelAppTest, TheLaunchSequenceMakesAndStartsTheTaskbarStripAndTerminationStopsIt)
+{
+    std::vector<std::string> log;
+    DockAutohideController* givenDock = nullptr;
+    world.shell = std::make_unique<VantrelApp>([&] {
+        VantrelApp::Services services = world.services();
+        services.makeTaskbarStrip = [&](VantrelSettingsModel&, DockAutohideController& dock) {
+            givenDock = &dock;
+            log.push_back("made");
+            return std::make_unique<RecordingStrip>(log);
+        };
+        return services;
+    }());
+    world.shell->finishLaunching();
+    EXPECT_EQ(log, (std::vector<std::string>{"made", "start"}));
+    EXPECT_EQ(givenDock, world.shell->dock()) << "the strip drives the shell's dock switch";
+    world.shell->applicationWillTerminate();
+    EXPECT_EQ(log, (std::vector<std::string>{"made", "start", "stop"}));
+}
+
 struct TerminationCase {
     bool onboardingCompleted;
     bool windowsMode;
-    bool dockGivenBack;
 };
 
 class TerminationTest : public VantrelAppTest, public ::testing::WithParamInterface<TerminationCase> {};
 
-TEST_P(TerminationTest, QuittingGivesTheDockBackOnlyWhenTheApplicationMayHaveChangedIt)
+// Whatever the configuration says by the end (Windows mode switched off
+// before onboarding was completed, the local data reset), a dock that the
+// application hid is given back.
+TEST_P(TerminationTest, QuittingGivesBackADockTheApplicationHidWhateverTheConfigurationSays)
 {
     vantrel::core::VantrelConfig config;
     config.onboarding.completed = GetParam().onboardingCompleted;
@@ -98,12 +130,24 @@ TEST_P(TerminationTest, QuittingGivesTheDockBackOnlyWhenTheApplicationMayHaveCha
     world.runtime->model().updateConfig(changed);
     app.applicationWillTerminate();
     EXPECT_NE(world.app.read(world.app.configURL).find("\"gap\" : 17"), std::string::npos);
-    EXPECT_EQ(!world.systemSettings.values().dockAutohides, GetParam().dockGivenBack);
+    EXPECT_FALSE(world.systemSettings.values().dockAutohides);
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, TerminationTest,
-                         ::testing::Values(TerminationCase{false, false, false}, TerminationCase{true, false, true},
-                                           TerminationCase{false, true, true}));
+                         ::testing::Values(TerminationCase{false, false}, TerminationCase{true, false},
+                                           TerminationCase{false, true}));
+
+TEST_F(VantrelAppTest, QuittingLeavesADockTheApplicationNeverHidAsTheUserHasIt)
+{
+    platform::SimSystemSettings::Values values;
+    values.dockAutohides = true;
+    world.systemSettings.setValues(values);
+    VantrelApp& app = world.makeShell();
+    app.finishLaunching();
+    world.app.scheduler.runUntilIdle();
+    app.applicationWillTerminate();
+    EXPECT_TRUE(world.systemSettings.values().dockAutohides);
+}
 
 TEST_F(VantrelAppTest, TheUpdaterTakesBothAgentsDownBeforeARelaunchAndChecksOnlyWhenAsked)
 {

@@ -1,0 +1,267 @@
+#include "Tervalin/Taskbar/TaskbarStripController.h"
+
+#include "Tervalin/App/Shell/VantrelApp.h"
+#include "Tervalin/App/VantrelSettingsModel.h"
+#include "Tervalin/Taskbar/TaskbarFullScreen.h"
+#include "Tervalin/Taskbar/TaskbarModel.h"
+
+#include "VantrelCore/Geometry/DisplayCoordinateConverter.h"
+#include "VantrelCore/Geometry/TaskbarLayout.h"
+
+#include <algorithm>
+
+namespace tervalin::app {
+
+using vantrel::core::TaskbarLayout;
+using vantrel::core::VantrelConfig;
+
+TaskbarStripController::TaskbarStripController(VantrelSettingsModel& model, TaskbarModel& taskbar,
+                                               TaskbarStripServices services, TaskbarStripActions actions)
+    : model_(model), taskbar_(taskbar), s_(services), actions_(std::move(actions)),
+      mainQueue_(services.scheduler.mainQueue())
+{
+}
+
+TaskbarStripController::~TaskbarStripController() = default;
+
+void TaskbarStripController::schedule(std::function<void()> work)
+{
+    mainQueue_->async(lifetime_.guard(std::move(work)));
+}
+
+bool TaskbarStripController::stripActive() const
+{
+    return model_.isWindowsModeActive() && model_.config.get().taskbar.enabled;
+}
+
+bool TaskbarStripController::mayManageDock() const
+{
+    const VantrelConfig& config = model_.config.get();
+    return config.onboarding.completed || config.windowsMode;
+}
+
+void TaskbarStripController::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    // The publishers speak before they store the new value; the work runs as
+    // a task of its own, which reads it.
+    cancellables_.push_back(model_.runtimePaused.subscribe([this](bool) { schedule([this] { refresh(); }); }));
+    cancellables_.push_back(model_.config.subscribe([this](const VantrelConfig&) { schedule([this] { refresh(); }); }));
+    cancellables_.push_back(model_.currentWindows.subscribe(
+        [this](const std::vector<vantrel::core::VantrelWindowRecord>&) { schedule([this] { relayoutPanels(); }); }));
+    refreshTimer_ = s_.scheduler.scheduleRepeating(mainQueue_, refreshInterval, lifetime_.guard([this] {
+        // The tick sends no dock request and hides nothing.
+        if (stripActive())
+            syncPanels();
+    }));
+    spaceChangeObserver_ = s_.desktop.observeSpaceChanges([this] { schedule([this] { refresh(); }); });
+    screenChangeObserver_ = s_.desktop.observeScreenChanges([this] {
+        schedule([this] { taskbar_.previews().hideTaskbarPreview(); });
+        schedule([this] { refresh(); });
+    });
+    blankClickObserver_ = s_.notificationCenter.addObserver(std::string(taskbarBlankClickedNotification), [this] {
+        schedule([this] { hideTrayPanel(); });
+    });
+    refresh();
+}
+
+void TaskbarStripController::requestDock(bool taskbarShown)
+{
+    // The dock controller only ever gives back what it changed itself, so
+    // asking it to show the dock is safe also for a user whose dock the
+    // application never touched: a dock it hid never stays hidden, not even
+    // when Windows mode goes off before onboarding was completed or the
+    // local data was reset.
+    s_.dock.setHidden(taskbarShown, model_.config.get().taskbar.hideMacOSDock);
+}
+
+void TaskbarStripController::refresh()
+{
+    if (stripActive()) {
+        requestDock(true);
+        syncPanels();
+        return;
+    }
+    hideAll();
+    requestDock(false);
+}
+
+std::set<std::string> TaskbarStripController::visiblePanelIDs() const
+{
+    std::set<std::string> visible;
+    for (const auto& [displayID, panel] : panels_) {
+        if (panel->isVisible())
+            visible.insert(displayID);
+    }
+    return visible;
+}
+
+TaskbarPanel& TaskbarStripController::makeStripPanel(const std::string& displayID)
+{
+    auto& panel = panels_[displayID];
+    if (!panel) {
+        panel = s_.panels.makeStripPanel(
+            displayID, StripPanelActions{lifetime_.guard([this, displayID] { startButtonPressed(displayID); }),
+                                         lifetime_.guard([this, displayID] { showTrayPanel(displayID); })});
+    }
+    return *panel;
+}
+
+std::set<std::string> TaskbarStripController::fullscreenDisplayIDs(const std::vector<TaskbarScreen>& screens,
+                                                                   const std::vector<std::string>& wanted) const
+{
+    std::set<std::string> fullscreen;
+    if (s_.windowServer == nullptr || screens.empty())
+        return fullscreen;
+    std::optional<platform::json::Value> windows;
+    try {
+        windows = s_.windowServer->copyWindowInfo(platform::WindowListOptions::onScreenOnly
+                                                  | platform::WindowListOptions::excludeDesktopElements);
+    } catch (const std::exception&) {
+        // A list that cannot be read counts as empty.
+        return fullscreen;
+    }
+    // The window server counts from the top left of the main screen.
+    const vantrel::core::DisplayCoordinateConverter converter{screens.front().frame.maxY()};
+    for (const TaskbarScreen& screen : screens) {
+        if (!screen.displayID
+            || std::find(wanted.begin(), wanted.end(), *screen.displayID) == wanted.end())
+            continue;
+        if (showsFullScreenWindow(windows, converter.axFrame(screen.frame), s_.ownProcessID))
+            fullscreen.insert(*screen.displayID);
+    }
+    return fullscreen;
+}
+
+void TaskbarStripController::syncPanels()
+{
+    if (!stripActive()) {
+        hideAll();
+        return;
+    }
+    const std::vector<TaskbarScreen> screens = s_.desktop.screens();
+    std::vector<std::string> available;
+    for (const TaskbarScreen& screen : screens) {
+        if (screen.displayID)
+            available.push_back(*screen.displayID);
+    }
+    const VantrelConfig config = model_.config.get();
+    const std::vector<std::string> wanted = TaskbarLayout::displayIDs(config, available);
+    const std::set<std::string> visibleBefore = visiblePanelIDs();
+
+    // A display that no longer carries the strip loses its panel for good.
+    for (auto entry = panels_.begin(); entry != panels_.end();) {
+        if (std::find(wanted.begin(), wanted.end(), entry->first) == wanted.end())
+            entry = panels_.erase(entry);
+        else
+            ++entry;
+    }
+
+    const std::set<std::string> fullscreen = fullscreenDisplayIDs(screens, wanted);
+    const std::vector<std::string> shown = TaskbarLayout::visibleDisplayIDs(config, available, fullscreen);
+    for (const TaskbarScreen& screen : screens) {
+        if (!screen.displayID || std::find(wanted.begin(), wanted.end(), *screen.displayID) == wanted.end())
+            continue;
+        const std::string& displayID = *screen.displayID;
+        if (std::find(shown.begin(), shown.end(), displayID) != shown.end()) {
+            TaskbarPanel& panel = makeStripPanel(displayID);
+            const auto frame = TaskbarLayout::panelFrame(screen.frame, screen.visibleFrame, config.taskbar.position);
+            // Only what changed reaches the window system.
+            if (!(panel.frame() == frame))
+                panel.setFrame(frame);
+            if (!panel.isVisible())
+                panel.orderFront();
+        } else if (const auto found = panels_.find(displayID); found != panels_.end()) {
+            found->second->orderOut();
+        }
+    }
+
+    const std::set<std::string> visibleNow = visiblePanelIDs();
+    if (visibleNow != visibleBefore)
+        taskbar_.previews().hideTaskbarPreview();
+    if (trayDisplayID_ && !visibleNow.contains(*trayDisplayID_))
+        hideTrayPanel();
+    if (trayPanel_ && trayPanel_->isVisible())
+        setTrayPanelHeight(trayPanelHeight_.value_or(defaultTrayHeight));
+    if (!visibleNow.empty()) {
+        taskbar_.windowList().refreshWindows();
+        installPreviewDismissMonitors();
+    } else {
+        taskbar_.previews().hideTaskbarPreview();
+        removePreviewDismissMonitors();
+    }
+}
+
+void TaskbarStripController::relayoutPanels()
+{
+    const auto position = model_.config.get().taskbar.position;
+    for (const TaskbarScreen& screen : s_.desktop.screens()) {
+        if (!screen.displayID)
+            continue;
+        const auto found = panels_.find(*screen.displayID);
+        if (found == panels_.end())
+            continue;
+        const auto frame = TaskbarLayout::panelFrame(screen.frame, screen.visibleFrame, position);
+        if (!(found->second->frame() == frame))
+            found->second->setFrame(frame);
+    }
+}
+
+void TaskbarStripController::hideAll()
+{
+    taskbar_.previews().hideTaskbarPreview();
+    removePreviewDismissMonitors();
+    hideTrayPanel();
+    for (auto& [displayID, panel] : panels_)
+        panel->orderOut();
+}
+
+void TaskbarStripController::startButtonPressed(const std::optional<std::string>& displayID)
+{
+    if (model_.isWindowsModeActive() && actions_.toggleLauncher) {
+        actions_.toggleLauncher(screen(displayID) ? displayID : std::nullopt);
+        return;
+    }
+    if (actions_.showSettings)
+        actions_.showSettings(std::nullopt);
+}
+
+std::optional<TaskbarScreen> TaskbarStripController::screen(const std::optional<std::string>& displayID) const
+{
+    for (const TaskbarScreen& candidate : s_.desktop.screens()) {
+        if (candidate.displayID == displayID)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+void TaskbarStripController::stop()
+{
+    refreshTimer_.cancel();
+    spaceChangeObserver_.cancel();
+    screenChangeObserver_.cancel();
+    removePreviewDismissMonitors();
+    hideAll();
+    panels_.clear();
+    // Waits, so that the dock is back before the process ends; it puts back
+    // only what the application changed.
+    s_.dock.restoreDock();
+}
+
+TaskbarPanel* TaskbarStripController::stripPanel(const std::string& displayID) const
+{
+    const auto found = panels_.find(displayID);
+    return found == panels_.end() ? nullptr : found->second.get();
+}
+
+std::vector<std::string> TaskbarStripController::panelDisplayIDs() const
+{
+    std::vector<std::string> identifiers;
+    for (const auto& [displayID, panel] : panels_)
+        identifiers.push_back(displayID);
+    return identifiers;
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "Tervalin/App/SettingsSection.h"
+#include "Tervalin/App/Shell/DockAutohideController.h"
+#include "Tervalin/App/Shell/ShellHosts.h"
+#include "Tervalin/Taskbar/Lifetime.h"
+#include "Tervalin/Taskbar/TaskbarStripHosts.h"
+
+#include "Platform/Desktop/WindowServerList.h"
+#include "Platform/Foundation/Observation/NotificationCenter.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Foundation/Subscription.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tervalin::app {
+
+class TaskbarModel;
+class VantrelSettingsModel;
+
+// What the strip controller is given: the desktop's pieces, chosen once at
+// process start or by a test. All of them outlive the controller.
+struct TaskbarStripServices {
+    platform::Scheduler& scheduler;
+    platform::NotificationCenter& notificationCenter;
+    TaskbarDesktop& desktop;
+    TaskbarPanelMaker& panels;
+    TaskbarEventMonitors& monitors;
+    // The dock's switch, handed the configuration's hideMacOSDock.
+    DockAutohideController& dock;
+    // The windows on screen, for telling a full-screen window; none: no
+    // display ever counts as full-screen.
+    const platform::WindowServerList* windowServer = nullptr;
+    std::int32_t ownProcessID = 0;
+};
+
+// What the strip and the tray reach in the rest of the application. An
+// absent feature is left out of the tray.
+struct TaskbarStripActions {
+    // The launcher on the display of that identifier (none: under the
+    // pointer); absent: the settings window opens instead.
+    std::function<void(const std::optional<std::string>& displayID)> toggleLauncher;
+    std::function<void(std::optional<SettingsSection> section)> showSettings;
+    // Starts the application's runtime; later calls do nothing.
+    std::function<void()> startRuntime;
+    std::function<void()> captureRegion;
+    std::function<void()> showTaskManager;
+    std::function<void()> quit;
+};
+
+// The taskbar strip on every display that should carry it: one panel per
+// display, placed on the configured edge, hidden while Windows mode is off,
+// the runtime is paused or the taskbar is disabled, and ordered out on a
+// display where another application shows a full-screen window. While a
+// strip shows, it asks for the window list every second. It hands the dock
+// switch to the dock controller, owns the tray panel that the strip's clock
+// opens, and keeps the window agent's hover preview from lingering. Main
+// queue only; one per process, made by the launch sequence.
+class TaskbarStripController final : public TaskbarStripHost {
+public:
+    static constexpr platform::Duration refreshInterval = platform::seconds(1.0);
+    static constexpr platform::Duration previewCleanupInterval = platform::seconds(0.08);
+    static constexpr platform::Duration captureDelay = platform::seconds(0.15);
+    static constexpr double trayWidth = 380;
+    static constexpr double defaultTrayHeight = 560;
+    static constexpr double minimumTrayHeight = 200;
+    // The tray's ceiling: the screen's height less this, but never below
+    // the floor.
+    static constexpr double trayScreenMargin = 92;
+    static constexpr double trayCeilingFloor = 360;
+
+    TaskbarStripController(VantrelSettingsModel& model, TaskbarModel& taskbar, TaskbarStripServices services,
+                           TaskbarStripActions actions);
+    ~TaskbarStripController() override;
+    TaskbarStripController(const TaskbarStripController&) = delete;
+    TaskbarStripController& operator=(const TaskbarStripController&) = delete;
+
+    // Subscriptions, the refresh timer and the observers, then one refresh.
+    void start() override;
+    // Everything down at termination; gives the dock back when the
+    // application hid it.
+    void stop() override;
+
+    void refresh();
+    void syncPanels();
+    void relayoutPanels();
+    void hideAll();
+    void startButtonPressed(const std::optional<std::string>& displayID);
+    std::optional<TaskbarScreen> screen(const std::optional<std::string>& displayID) const;
+    // Whether the taskbar has ever been asked to change the dock: onboarding
+    // is completed or Windows mode is on.
+    bool mayManageDock() const;
+
+    // --- The tray panel.
+    // Toggles the tray of a display's strip.
+    void showTrayPanel(const std::string& displayID);
+    void hideTrayPanel();
+    void layoutTrayPanel();
+    // A height the tray's content asks for.
+    void setTrayPanelHeight(double height);
+    vantrel::core::Rect trayPanelFrame(const TaskbarScreen& screen, double width, double height) const;
+
+    // --- Hover-preview dismissal.
+    void installPreviewDismissMonitors();
+    void removePreviewDismissMonitors();
+    void previewCleanupTick();
+
+    // --- State, for the tests and the application's views.
+    TaskbarPanel* stripPanel(const std::string& displayID) const;
+    std::vector<std::string> panelDisplayIDs() const;
+    TaskbarTrayPanel* trayPanel() const { return trayPanel_.get(); }
+    const std::optional<std::string>& trayDisplayID() const { return trayDisplayID_; }
+    std::optional<double> trayPanelHeight() const { return trayPanelHeight_; }
+    bool trayMonitorsInstalled() const { return trayLocalEventMonitor_.isActive() || trayGlobalEventMonitor_.isActive(); }
+    bool previewDismissInstalled() const { return previewCleanupTimer_.isActive(); }
+
+private:
+    bool stripActive() const;
+    TaskbarPanel& makeStripPanel(const std::string& displayID);
+    std::set<std::string> visiblePanelIDs() const;
+    std::set<std::string> fullscreenDisplayIDs(const std::vector<TaskbarScreen>& screens,
+                                               const std::vector<std::string>& wanted) const;
+    void requestDock(bool taskbarShown);
+    bool shouldDismissTray(const MonitoredEvent& event) const;
+    bool isOutsideStrips(const MonitoredEvent& event) const;
+    bool isStripWindow(const std::optional<PanelWindow>& window) const;
+    void removeTrayMonitors();
+    TrayFlyoutActions trayContentActions();
+    double trayCeiling(const TaskbarScreen& screen) const;
+    // Runs `work` as a task of its own on the main queue while the
+    // controller exists.
+    void schedule(std::function<void()> work);
+
+    VantrelSettingsModel& model_;
+    TaskbarModel& taskbar_;
+    TaskbarStripServices s_;
+    TaskbarStripActions actions_;
+    std::shared_ptr<platform::Queue> mainQueue_;
+
+    std::map<std::string, std::unique_ptr<TaskbarPanel>> panels_;
+    std::unique_ptr<TaskbarTrayPanel> trayPanel_;
+    std::optional<std::string> trayDisplayID_;
+    std::optional<double> trayPanelHeight_;
+    platform::Subscription trayLocalEventMonitor_;
+    platform::Subscription trayGlobalEventMonitor_;
+    platform::Subscription previewCleanupTimer_;
+    platform::Subscription previewDismissLocalEventMonitor_;
+    platform::Subscription refreshTimer_;
+    std::vector<platform::Subscription> cancellables_;
+    platform::Subscription spaceChangeObserver_;
+    platform::Subscription screenChangeObserver_;
+    platform::Subscription blankClickObserver_;
+    bool started_ = false;
+    Lifetime lifetime_;
+};
+
+} // namespace tervalin::app

@@ -1,0 +1,487 @@
+#include "Support/StripWorld.h"
+
+#include "Tervalin/App/Shell/VantrelApp.h"
+#include "Tervalin/Taskbar/TaskbarFullScreen.h"
+
+#include "Platform/Json/JsonParser.h"
+#include "VantrelCore/Geometry/TaskbarLayout.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace tervalin::app {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::RecordingPanel;
+using testing::screenAt;
+using testing::StripWorld;
+using vantrel::core::Rect;
+using vantrel::core::TaskbarDisplayMode;
+using vantrel::core::TaskbarPosition;
+
+class TaskbarStripControllerTest : public ::testing::Test {
+protected:
+    void start()
+    {
+        world.controller->start();
+        world.run();
+    }
+    void twoScreens() { world.desktop.list = {screenAt("1", 0, 1440, 900), screenAt("2", 1440, 1280, 800)}; }
+    int hides() const { return world.taskbar.agent->hides; }
+
+    StripWorld world;
+};
+
+TEST_F(TaskbarStripControllerTest, NoStripShowsUntilWindowsModeIsOnAndTheTaskbarEnabled)
+{
+    start();
+    EXPECT_TRUE(world.panels.strips.empty());
+    world.turnOn();
+    EXPECT_THAT(world.visibleStrips(), ElementsAre("1"));
+    EXPECT_EQ(world.strip("1")->frame(), Rect(0, 0, 1440, 52));
+
+    world.configure([](auto& config) { config.taskbar.enabled = false; });
+    world.run();
+    EXPECT_TRUE(world.visibleStrips().empty());
+    EXPECT_NE(world.strip("1"), nullptr) << "a hidden strip keeps its panel";
+}
+
+TEST_F(TaskbarStripControllerTest, TheDisplayModeDecidesWhichScreensCarryAStripAndALostDisplayLosesItsPanel)
+{
+    twoScreens();
+    start();
+    world.turnOn();
+    EXPECT_THAT(world.visibleStrips(), ElementsAre("1")) << "the main display only";
+
+    world.configure([](auto& config) { config.taskbar.displayMode = TaskbarDisplayMode::everyDisplay; });
+    world.run();
+    EXPECT_THAT(world.visibleStrips(), ElementsAre("1", "2"));
+    EXPECT_EQ(world.strip("2")->frame(), Rect(1440, 0, 1280, 52));
+
+    world.configure([](auto& config) { config.taskbar.displayMode = TaskbarDisplayMode::mainDisplay; });
+    world.run();
+    EXPECT_EQ(world.strip("2"), nullptr) << "closed and dropped";
+    EXPECT_EQ(world.panels.stripsClosed, 1);
+
+    // A screen without an identifier takes part in nothing.
+    world.desktop.list = {{std::nullopt, {0, 0, 1440, 900}, {0, 0, 1440, 872}}, screenAt("2", 1440, 1280, 800)};
+    world.desktop.announceScreenChange();
+    world.run();
+    EXPECT_THAT(world.visibleStrips(), ElementsAre("2"));
+}
+
+TEST_F(TaskbarStripControllerTest, AFullScreenWindowOfAnotherApplicationOrdersThatDisplaysStripOutUntilItGoes)
+{
+    twoScreens();
+    start();
+    world.turnOn();
+    world.configure([](auto& config) { config.taskbar.displayMode = TaskbarDisplayMode::everyDisplay; });
+    world.run();
+    RecordingPanel* second = world.strip("2");
+    ASSERT_NE(second, nullptr);
+
+    // The window server counts from the top left: the second screen is 800
+    // high and sits at the top of the 900-point main screen's space.
+    const auto video = world.windowServer.open({.ownerPID = 77, .x = 1441, .y = 101, .width = 1278, .height = 799});
+    world.advance(1.0);
+    EXPECT_THAT(world.visibleStrips(), ElementsAre("1"));
+    EXPECT_EQ(world.strip("2"), second) << "ordered out, kept";
+
+    world.windowServer.close(video);
+    world.advance(1.0);
+    EXPECT_THAT(world.visibleStrips(), ElementsAre("1", "2"));
+    EXPECT_EQ(world.strip("2"), second) << "the same panel returns";
+}
+
+struct FullScreenCase {
+    std::string name;
+    std::string window;
+    bool fullScreen;
+};
+
+class FullScreenTest : public ::testing::TestWithParam<FullScreenCase> {};
+
+TEST_P(FullScreenTest, OnlyAnotherApplicationsOrdinaryWindowCoveringTheDisplayWithin2PointsCounts)
+{
+    const auto list = platform::json::parse("[" + GetParam().window + "]");
+    EXPECT_EQ(showsFullScreenWindow(list, Rect(0, 0, 1440, 900), 4242), GetParam().fullScreen) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, FullScreenTest,
+    ::testing::Values(
+        FullScreenCase{"exact", R"({"layer":0,"ownerPID":7,"bounds":{"X":0,"Y":0,"Width":1440,"Height":900}})", true},
+        FullScreenCase{"2 pt off", R"({"layer":0,"ownerPID":7,"bounds":{"X":2,"Y":-2,"Width":1438,"Height":902}})", true},
+        FullScreenCase{"no owner", R"({"layer":0,"bounds":{"X":0,"Y":0,"Width":1440,"Height":900}})", true},
+        FullScreenCase{"ours", R"({"layer":0,"ownerPID":4242,"bounds":{"X":0,"Y":0,"Width":1440,"Height":900}})", false},
+        FullScreenCase{"a panel", R"({"layer":3,"ownerPID":7,"bounds":{"X":0,"Y":0,"Width":1440,"Height":900}})", false},
+        FullScreenCase{"2.5 pt off", R"({"layer":0,"ownerPID":7,"bounds":{"X":0,"Y":0,"Width":1440,"Height":897.5}})", false},
+        FullScreenCase{"no bounds", R"({"layer":0,"ownerPID":7})", false},
+        FullScreenCase{"no layer", R"({"ownerPID":7,"bounds":{"X":0,"Y":0,"Width":1440,"Height":900}})", false}));
+
+TEST(TaskbarFullScreen, AListThatIsNotAListCountsAsEmpty)
+{
+    EXPECT_FALSE(showsFullScreenWindow(std::nullopt, Rect(0, 0, 10, 10), 1));
+    EXPECT_FALSE(showsFullScreenWindow(platform::json::parse("{}"), Rect(0, 0, 10, 10), 1));
+}
+
+TEST_F(TaskbarStripControllerTest, ChangingTheEdgeMovesEveryStripAndASideStripEndsUnderTheTopBar)
+{
+    twoScreens();
+    start();
+    world.turnOn();
+    world.configure([](auto& config) {
+        config.taskbar.displayMode = TaskbarDisplayMode::everyDisplay;
+        config.taskbar.position = TaskbarPosition::left;
+    });
+    world.run();
+    EXPECT_EQ(world.strip("1")->frame(), Rect(0, 0, 72, 872));
+    EXPECT_EQ(world.strip("2")->frame(), Rect(1440, 0, 72, 772));
+    world.configure([](auto& config) { config.taskbar.position = TaskbarPosition::right; });
+    world.run();
+    EXPECT_EQ(world.strip("1")->frame(), Rect(1368, 0, 72, 872));
+
+    // Nothing reaches the window system when nothing changed.
+    const int changes = world.strip("1")->frameChanges;
+    const int fronts = world.strip("1")->orderedFront;
+    world.advance(3.0);
+    EXPECT_EQ(world.strip("1")->frameChanges, changes);
+    EXPECT_EQ(world.strip("1")->orderedFront, fronts);
+}
+
+TEST_F(TaskbarStripControllerTest, APublishedWindowListRePlacesThePanelsWithoutShowingOrHidingThem)
+{
+    start();
+    world.turnOn();
+    world.strip("1")->setFrame({5, 5, 5, 5});
+    world.strip("1")->orderOut();
+    world.taskbar.agentReports({testing::windowRecord(1, 10, "org.example.A", "A")});
+    world.taskbar.refresh();
+    EXPECT_EQ(world.strip("1")->frame(), Rect(0, 0, 1440, 52));
+    EXPECT_FALSE(world.strip("1")->isVisible());
+}
+
+TEST_F(TaskbarStripControllerTest, WhileAStripShowsTheWindowListIsAskedForEverySecond)
+{
+    start();
+    world.advance(3.0);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, 0);
+    world.turnOn();
+    const int before = world.taskbar.agent->windowListRequests;
+    world.advance(3.0);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 3);
+
+    world.model().setRuntimePaused(true);
+    world.run();
+    const int paused = world.taskbar.agent->windowListRequests;
+    world.advance(3.0);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, paused);
+}
+
+TEST_F(TaskbarStripControllerTest, PausingHidesStripsTrayAndPreviewAndGivesTheDockBack)
+{
+    start();
+    world.turnOn();
+    world.run();
+    EXPECT_TRUE(world.systemSettings.values().dockAutohides) << "the dock hides behind the strip";
+    world.panels.stripActions["1"].openTray();
+    ASSERT_TRUE(world.panels.tray->isVisible());
+    const int before = hides();
+
+    world.model().setRuntimePaused(true);
+    world.run();
+    EXPECT_TRUE(world.visibleStrips().empty());
+    EXPECT_FALSE(world.panels.tray->isVisible());
+    EXPECT_GT(hides(), before);
+    EXPECT_FALSE(world.systemSettings.values().dockAutohides);
+    EXPECT_FALSE(world.controller->previewDismissInstalled());
+
+    world.model().setRuntimePaused(false);
+    world.run();
+    EXPECT_THAT(world.visibleStrips(), ElementsAre("1"));
+    EXPECT_TRUE(world.controller->previewDismissInstalled());
+}
+
+TEST_F(TaskbarStripControllerTest, AFirstRunNeverTouchesTheDock)
+{
+    platform::SimSystemSettings::Values user;
+    user.dockAutohides = true;
+    world.systemSettings.setValues(user);
+    start();
+    world.configure([](auto& config) { config.taskbar.position = TaskbarPosition::left; });
+    world.run();
+    world.controller->stop();
+    world.run();
+    EXPECT_EQ(world.systemSettings.values(), user);
+    for (const std::string& call : world.systemSettings.calls())
+        EXPECT_TRUE(call.starts_with("read")) << call;
+}
+
+// The dock that the strip hid comes back whenever the strip goes, also
+// where the configuration no longer says that the application may manage
+// the dock.
+TEST_F(TaskbarStripControllerTest, ADockHiddenBeforeOnboardingCompletedComesBackWhenWindowsModeGoesOff)
+{
+    start();
+    world.configure([](auto& config) { config.windowsMode = true; });
+    world.run();
+    ASSERT_TRUE(world.systemSettings.values().dockAutohides);
+    world.configure([](auto& config) { config.windowsMode = false; });
+    world.run();
+    EXPECT_FALSE(world.controller->mayManageDock());
+    EXPECT_FALSE(world.systemSettings.values().dockAutohides);
+}
+
+TEST_F(TaskbarStripControllerTest, ALocalDataResetGivesTheDockBack)
+{
+    start();
+    world.turnOn();
+    world.run();
+    ASSERT_TRUE(world.systemSettings.values().dockAutohides);
+    world.model().resetLocalData();
+    world.run();
+    EXPECT_TRUE(world.visibleStrips().empty());
+    EXPECT_FALSE(world.systemSettings.values().dockAutohides);
+}
+
+TEST_F(TaskbarStripControllerTest, HideMacOSDockOffShowsTheDockWhileTheStripShows)
+{
+    start();
+    world.turnOn();
+    world.run();
+    world.configure([](auto& config) { config.taskbar.hideMacOSDock = false; });
+    world.run();
+    EXPECT_THAT(world.visibleStrips(), ElementsAre("1"));
+    EXPECT_FALSE(world.systemSettings.values().dockAutohides);
+}
+
+TEST_F(TaskbarStripControllerTest, StoppingClosesEveryStripAndRestoresTheDockBeforeItReturns)
+{
+    start();
+    world.turnOn();
+    world.run();
+    ASSERT_TRUE(world.systemSettings.values().dockAutohides);
+    world.controller->stop();
+    EXPECT_FALSE(world.systemSettings.values().dockAutohides) << "synchronously";
+    EXPECT_TRUE(world.panels.strips.empty());
+    const int requests = world.taskbar.agent->windowListRequests;
+    world.advance(3.0);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, requests) << "the timer is gone";
+}
+
+TEST_F(TaskbarStripControllerTest, AChangedSetOfVisibleStripsHidesThePreviewAndTheLastOneRemovesTheDismissal)
+{
+    twoScreens();
+    start();
+    world.turnOn();
+    EXPECT_TRUE(world.controller->previewDismissInstalled());
+    int before = hides();
+    world.configure([](auto& config) { config.taskbar.displayMode = TaskbarDisplayMode::everyDisplay; });
+    world.run();
+    EXPECT_GT(hides(), before);
+
+    before = hides();
+    world.advance(1.0);
+    EXPECT_EQ(hides(), before) << "an unchanged set hides nothing";
+
+    world.windowServer.open({.ownerPID = 77, .x = 0, .y = 0, .width = 1440, .height = 900});
+    world.windowServer.open({.ownerPID = 77, .x = 1440, .y = 100, .width = 1280, .height = 800});
+    world.advance(1.0);
+    EXPECT_TRUE(world.visibleStrips().empty());
+    EXPECT_FALSE(world.controller->previewDismissInstalled());
+}
+
+TEST_F(TaskbarStripControllerTest, AScreenChangeHidesThePreviewAndReplacesTheStrips)
+{
+    start();
+    world.turnOn();
+    const int before = hides();
+    world.desktop.list = {screenAt("1", 0, 1920, 1080)};
+    world.desktop.announceScreenChange();
+    world.run();
+    EXPECT_GT(hides(), before);
+    EXPECT_EQ(world.strip("1")->frame(), Rect(0, 0, 1920, 52));
+}
+
+TEST_F(TaskbarStripControllerTest, TheStartButtonOpensTheLauncherOnItsDisplayOrTheSettingsWithoutWindowsMode)
+{
+    twoScreens();
+    start();
+    world.turnOn();
+    world.configure([](auto& config) { config.taskbar.displayMode = TaskbarDisplayMode::everyDisplay; });
+    world.run();
+    world.panels.stripActions["2"].openLauncher();
+    world.model().setRuntimePaused(true);
+    world.controller->startButtonPressed("2");
+    world.controller->startButtonPressed("9");
+    EXPECT_THAT(world.requests, ElementsAre("launcher 2", "settings", "settings"));
+}
+
+// --- The tray panel.
+
+class TrayPanelTest : public TaskbarStripControllerTest {
+protected:
+    void SetUp() override
+    {
+        twoScreens();
+        start();
+        world.turnOn();
+        world.configure([](auto& config) { config.taskbar.displayMode = TaskbarDisplayMode::everyDisplay; });
+        world.run();
+    }
+    void openTray(const std::string& displayID) { world.panels.stripActions[displayID].openTray(); }
+    RecordingPanel& tray() { return *world.panels.tray; }
+};
+
+TEST_F(TrayPanelTest, TheClockOpensTheTrayAndASecondPressClosesItWhileAnotherStripsClockMovesIt)
+{
+    openTray("1");
+    ASSERT_NE(world.panels.tray, nullptr);
+    EXPECT_TRUE(tray().isVisible());
+    EXPECT_EQ(world.controller->trayDisplayID(), "1");
+    EXPECT_THAT(world.requests, ElementsAre("start runtime"));
+    EXPECT_TRUE(world.controller->trayMonitorsInstalled());
+    openTray("1");
+    EXPECT_FALSE(tray().isVisible());
+    EXPECT_FALSE(world.controller->trayMonitorsInstalled());
+
+    openTray("1");
+    openTray("2");
+    EXPECT_TRUE(tray().isVisible());
+    EXPECT_EQ(world.controller->trayDisplayID(), "2");
+    EXPECT_GE(tray().frame().minX(), 1440) << "on the second screen";
+    EXPECT_EQ(tray().contents, 3) << "a new flyout on every showing";
+}
+
+TEST_F(TrayPanelTest, ClicksOnTheStripKeepTheTrayButBlankClicksAndClicksElsewhereCloseIt)
+{
+    openTray("1");
+    world.monitors.local(MonitoredEventKinds::buttonDown, world.strip("1")->window());
+    world.monitors.local(MonitoredEventKinds::buttonDown, tray().window());
+    EXPECT_TRUE(tray().isVisible());
+
+    world.taskbar.app.center.post(taskbarBlankClickedNotification);
+    world.run();
+    EXPECT_FALSE(tray().isVisible());
+
+    openTray("1");
+    world.monitors.local(MonitoredEventKinds::buttonDown, std::nullopt);
+    EXPECT_FALSE(tray().isVisible()) << "a press in another window of the application";
+
+    openTray("1");
+    world.monitors.global();
+    world.run();
+    EXPECT_FALSE(tray().isVisible()) << "a press in another application";
+}
+
+TEST_F(TrayPanelTest, ReportedHeightsAreClampedToTheScreen)
+{
+    openTray("1");
+    EXPECT_EQ(tray().frame().height(), 560) << "before any report";
+    tray().content.heightChange(150);
+    EXPECT_EQ(tray().frame().height(), 200);
+    tray().content.heightChange(2000);
+    EXPECT_EQ(tray().frame().height(), 808) << "900 less 92";
+    const int changes = tray().frameChanges;
+    tray().content.heightChange(808.3);
+    EXPECT_EQ(tray().frameChanges, changes) << "within half a point nothing moves";
+    tray().content.heightChange(0.5);
+    EXPECT_EQ(world.controller->trayPanelHeight(), 808);
+
+    world.desktop.list = {screenAt("1", 0, 600, 400)};
+    world.controller->setTrayPanelHeight(2000);
+    EXPECT_EQ(tray().frame().height(), 360) << "the ceiling never goes below 360";
+}
+
+TEST_F(TrayPanelTest, AtTheBottomTheTraySits12PointsFromTheRightAnd8AboveTheStrip)
+{
+    world.desktop.list = {{"1", {0, 0, 1440, 900}, {0, 0, 1440, 872}}};
+    world.run();
+    openTray("1");
+    EXPECT_EQ(tray().frame(), Rect(1440 - 12 - 380, 60, 380, 560));
+}
+
+TEST_F(TrayPanelTest, TheTrayFollowsItsStripAndGoesWithIt)
+{
+    openTray("2");
+    world.configure([](auto& config) { config.taskbar.position = TaskbarPosition::left; });
+    world.run();
+    EXPECT_EQ(tray().frame().minX(), 1440 + 72 + 8) << "re-fitted beside the side strip";
+
+    world.windowServer.open({.ownerPID = 77, .x = 1440, .y = 100, .width = 1280, .height = 800});
+    world.advance(1.0);
+    EXPECT_FALSE(tray().isVisible()) << "its strip went for a full-screen window";
+}
+
+TEST_F(TrayPanelTest, TheTraysActionsCloseItFirst)
+{
+    openTray("2");
+    tray().content.openLauncher();
+    EXPECT_FALSE(tray().isVisible());
+    openTray("1");
+    tray().content.openTraySettings();
+    openTray("1");
+    tray().content.openTaskManager();
+    openTray("1");
+    tray().content.captureScreenshot();
+    EXPECT_FALSE(tray().isVisible());
+    world.advance(0.1);
+    EXPECT_EQ(world.requests.back(), "start runtime") << "the capture waits until the tray is gone";
+    world.advance(0.06);
+    EXPECT_EQ(world.requests.back(), "capture region");
+    openTray("1");
+    tray().content.quit();
+    EXPECT_TRUE(tray().isVisible()) << "quitting does not close the tray first";
+    EXPECT_THAT(world.requests, ElementsAre("start runtime", "launcher 2", "start runtime", "settings tray",
+                                            "start runtime", "task manager", "start runtime", "start runtime",
+                                            "capture region", "start runtime", "quit"));
+}
+
+TEST_F(TrayPanelTest, ARefusedMonitorIsSimplyAbsent)
+{
+    world.monitors.refuse = true;
+    openTray("1");
+    EXPECT_TRUE(tray().isVisible());
+    EXPECT_FALSE(world.controller->trayMonitorsInstalled());
+}
+
+// --- Hover-preview dismissal.
+
+TEST_F(TaskbarStripControllerTest, ClicksDragsAndScrollsOutsideTheStripsHideThePreviewButNotOnAStrip)
+{
+    start();
+    world.turnOn();
+    world.advance(0.5);
+    int before = hides();
+    world.monitors.local(MonitoredEventKinds::buttonDown, world.strip("1")->window());
+    world.monitors.local(MonitoredEventKinds::scrollWheel, world.strip("1")->window());
+    EXPECT_EQ(hides(), before);
+
+    world.panels.stripActions["1"].openTray();
+    world.monitors.local(MonitoredEventKinds::scrollWheel, world.panels.tray->window());
+    world.monitors.local(MonitoredEventKinds::buttonDrag, std::nullopt);
+    world.run();
+    EXPECT_EQ(hides(), before + 2);
+    world.monitors.global();
+    world.run();
+    EXPECT_EQ(hides(), before + 2) << "other applications are not watched for the preview";
+}
+
+TEST_F(TaskbarStripControllerTest, TheCleanupTickHidesThePreviewOnceNoStripShows)
+{
+    start();
+    world.turnOn();
+    world.advance(1.0);
+    int before = hides();
+    world.advance(0.2);
+    EXPECT_EQ(hides(), before);
+
+    // Strips gone without a refresh: the next tick hides the preview.
+    world.strip("1")->orderOut();
+    world.advance(0.08);
+    EXPECT_GT(hides(), before);
+}
+
+} // namespace
+} // namespace tervalin::app
