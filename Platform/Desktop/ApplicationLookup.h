@@ -22,6 +22,9 @@ struct ApplicationLookupResult {
     std::string displayName{};
     // When the lookup failed: why, in a sentence.
     std::string failure{};
+    // When installed: the icon the desktop shows for it, an icon theme's
+    // name or a file; empty when it names none.
+    std::string icon{};
 
     static ApplicationLookupResult notInstalled() { return {}; }
     static ApplicationLookupResult failed(std::string why)

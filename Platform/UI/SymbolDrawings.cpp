@@ -135,6 +135,18 @@ QPainterPath pinSlash()
     return pinShape().subtracted(stroked(slash, 4.5)).united(stroked(slash));
 }
 
+QPainterPath appDashed()
+{
+    // A rounded square outline broken into dashes.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(4, 4, 16, 16), 4, 4);
+    QPainterPathStroker stroker;
+    stroker.setWidth(strokeWidth);
+    stroker.setDashPattern({2.0, 1.5});
+    stroker.setCapStyle(Qt::FlatCap);
+    return stroker.createStroke(outline).simplified();
+}
+
 QPainterPath placeholder()
 {
     QPainterPath outer;

@@ -24,6 +24,7 @@ QPainterPath chevronUp();
 QPainterPath chevronDown();
 QPainterPath pin();
 QPainterPath pinSlash();
+QPainterPath appDashed();
 // A rounded square outline, for names nothing else knows.
 QPainterPath placeholder();
 

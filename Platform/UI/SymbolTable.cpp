@@ -102,6 +102,9 @@ constexpr SymbolEntry table[] = {
     {"rectangle.inset.filled", {"view-fullscreen-symbolic", nullptr}, nullptr},
     {"rectangle.3.group", {"view-grid-symbolic", nullptr}, nullptr},
     {"command", {"input-keyboard-symbolic", nullptr}, nullptr},
+    {"arrow.up.forward.app", {"document-open-symbolic", nullptr}, nullptr},
+    // An application the desktop cannot show an icon for.
+    {"app.dashed", {nullptr, nullptr}, &appDashed},
 };
 
 } // namespace

@@ -112,7 +112,8 @@ ApplicationLookupResult readEntry(const std::filesystem::path& path)
         return ApplicationLookupResult::notInstalled();
     if (keyText(file.get(), "Type", false) != "Application")
         return ApplicationLookupResult::notInstalled();
-    return {ApplicationLookupStatus::installed, path, keyText(file.get(), "Name", true).value_or(std::string()), {}};
+    return {ApplicationLookupStatus::installed, path, keyText(file.get(), "Name", true).value_or(std::string()), {},
+            keyText(file.get(), "Icon", false).value_or(std::string())};
 }
 
 std::vector<std::filesystem::path> dataFolders(const char* variable, const char* fallback)

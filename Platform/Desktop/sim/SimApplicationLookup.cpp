@@ -3,11 +3,11 @@
 namespace platform {
 
 void SimApplicationLookup::install(std::string bundleIdentifier, std::string displayName,
-                                   std::optional<std::filesystem::path> location)
+                                   std::optional<std::filesystem::path> location, std::string icon)
 {
     std::lock_guard lock(mutex_);
     std::filesystem::path place = location ? *location : std::filesystem::path("/Applications") / (displayName + ".app");
-    installed_[std::move(bundleIdentifier)] = Entry{std::move(displayName), std::move(place)};
+    installed_[std::move(bundleIdentifier)] = Entry{std::move(displayName), std::move(place), std::move(icon)};
 }
 
 void SimApplicationLookup::uninstall(std::string_view bundleIdentifier)
@@ -32,7 +32,8 @@ ApplicationLookupResult SimApplicationLookup::lookUpApplication(std::string_view
     const auto found = installed_.find(bundleIdentifier);
     if (found == installed_.end())
         return ApplicationLookupResult::notInstalled();
-    return {ApplicationLookupStatus::installed, found->second.location, found->second.displayName, {}};
+    return {ApplicationLookupStatus::installed, found->second.location, found->second.displayName, {},
+            found->second.icon};
 }
 
 std::optional<std::string> SimApplicationLookup::applicationIdentifier(const std::filesystem::path& location) const

@@ -12,9 +12,10 @@ namespace platform {
 // its lookups then fail without saying it is gone. Counts its lookups.
 class SimApplicationLookup final : public ApplicationLookup {
 public:
-    // Its location is "/Applications/<displayName>.app" unless given.
+    // Its location is "/Applications/<displayName>.app" unless given; its
+    // icon an icon theme's name or a file, or none.
     void install(std::string bundleIdentifier, std::string displayName,
-                 std::optional<std::filesystem::path> location = std::nullopt);
+                 std::optional<std::filesystem::path> location = std::nullopt, std::string icon = {});
     void uninstall(std::string_view bundleIdentifier);
     void setUnreadable(std::string_view bundleIdentifier, bool unreadable);
 
@@ -27,6 +28,7 @@ private:
     struct Entry {
         std::string displayName;
         std::filesystem::path location;
+        std::string icon;
     };
 
     mutable std::mutex mutex_;

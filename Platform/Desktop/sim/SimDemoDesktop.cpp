@@ -11,19 +11,27 @@ SimMenuItem windowMenu()
     return {.title = "Window", .items = {{.title = "Minimize"}, {.title = "Bring All to Front"}}};
 }
 
+const SimApplicationSpec editor{
+    .bundleIdentifier = "org.example.TextEditor", .localizedName = "Text Editor", .icon = "accessories-text-editor"};
+const SimApplicationSpec browser{
+    .bundleIdentifier = "org.example.WebBrowser", .localizedName = "Web Browser", .icon = "web-browser"};
+const SimApplicationSpec files{
+    .bundleIdentifier = "org.example.Files", .localizedName = "Files", .icon = "system-file-manager"};
+const SimApplicationSpec terminal{
+    .bundleIdentifier = "org.example.Terminal", .localizedName = "Terminal", .icon = "utilities-terminal"};
+
 } // namespace
+
+void populateDemoApplications(SimApplicationLookup& applications)
+{
+    for (const SimApplicationSpec* application : {&editor, &browser, &files, &terminal})
+        applications.install(*application->bundleIdentifier, *application->localizedName, std::nullopt,
+                             application->icon.value_or(""));
+    applications.install("com.apple.finder", *files.localizedName, std::nullopt, files.icon.value_or(""));
+}
 
 void populateDemoDesktop(SimDesktop& desktop)
 {
-    const SimApplicationSpec editor{.bundleIdentifier = "org.example.TextEditor",
-                                    .localizedName = "Text Editor",
-                                    .icon = "accessories-text-editor"};
-    const SimApplicationSpec browser{
-        .bundleIdentifier = "org.example.WebBrowser", .localizedName = "Web Browser", .icon = "web-browser"};
-    const SimApplicationSpec files{
-        .bundleIdentifier = "org.example.Files", .localizedName = "Files", .icon = "system-file-manager"};
-    const SimApplicationSpec terminal{
-        .bundleIdentifier = "org.example.Terminal", .localizedName = "Terminal", .icon = "utilities-terminal"};
     desktop.install({editor, "Untitled"});
     desktop.install({browser, "New Tab"});
     desktop.install({files, "Home"});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Desktop/sim/SimApplicationLookup.h"
 #include "Platform/Desktop/sim/SimDesktop.h"
 
 namespace platform {
@@ -9,5 +10,10 @@ namespace platform {
 // with one window each, their menus, and a terminal that is installed but
 // not running.
 void populateDemoDesktop(SimDesktop& desktop);
+
+// The demo desktop's installed applications, for a process that looks them
+// up without running the desktop itself; the file manager also answers to
+// the identifier that stands for whichever application opens folders.
+void populateDemoApplications(SimApplicationLookup& applications);
 
 } // namespace platform

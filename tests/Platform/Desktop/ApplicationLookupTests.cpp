@@ -12,7 +12,7 @@ namespace {
 using Status = ApplicationLookupStatus;
 
 constexpr const char* editorEntry = "[Desktop Entry]\nType=Application\nName=Text Editor\nName[de]=Texteditor\n"
-                                    "Exec=editor %F\n";
+                                    "Exec=editor %F\nIcon=accessories-text-editor\n";
 
 // Two applications folders, the user's first, as the XDG data directories
 // give them.
@@ -44,7 +44,7 @@ protected:
     std::filesystem::path system = home.root() / "usr/share/applications";
 };
 
-TEST_F(DesktopEntryLookupTest, AnEntryInAnyFolderIsInstalledWithItsName)
+TEST_F(DesktopEntryLookupTest, AnEntryInAnyFolderIsInstalledWithItsNameAndIcon)
 {
     write(system / "org.example.Editor.desktop", editorEntry);
     write(system / "kde/dolphin.desktop", "[Desktop Entry]\nType=Application\nName=Dolphin\n");
@@ -53,7 +53,9 @@ TEST_F(DesktopEntryLookupTest, AnEntryInAnyFolderIsInstalledWithItsName)
     EXPECT_EQ(found.status, Status::installed);
     EXPECT_EQ(found.displayName, "Text Editor");
     EXPECT_EQ(found.location, system / "org.example.Editor.desktop");
+    EXPECT_EQ(found.icon, "accessories-text-editor");
     EXPECT_EQ(lookup().lookUpApplication("kde-dolphin").displayName, "Dolphin");
+    EXPECT_EQ(lookup().lookUpApplication("kde-dolphin").icon, "") << "an entry that names no icon";
     EXPECT_EQ(lookup().lookUpApplication("org.example.Missing").status, Status::notInstalled);
 }
 
