@@ -14,12 +14,18 @@
 #include "Tervalin/App/Views/QtTrayPopover.h"
 #include "Tervalin/App/Views/SettingsWindow.h"
 #include "Tervalin/App/Views/ShellArtwork.h"
+#include "Tervalin/App/Views/TaskbarStripAssembly.h"
 #include "Tervalin/Taskbar/Tray/TrayOSDController.h"
 #include "Tervalin/Taskbar/Tray/Views/QtTrayOSDPanel.h"
+#include "Tervalin/Taskbar/Tray/Views/TrayMenuView.h"
 #include "Tervalin/Taskbar/Tray/Views/TrayPanelView.h"
 
 #include "Platform/Audio/linux/PulseOutputAudio.h"
+#include "Platform/Desktop/linux/DesktopEntryLookup.h"
+#include "Platform/Desktop/linux/FileManagerReveal.h"
 #include "Platform/Desktop/linux/GlibcLocaleCalendar.h"
+#include "Platform/Desktop/sim/SimApplicationLookup.h"
+#include "Platform/Desktop/sim/SimDemoDesktop.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
@@ -31,6 +37,7 @@
 #include "Platform/UI/QtAlertPresenter.h"
 #include "Platform/UI/QtApplicationPresence.h"
 #include "Platform/UI/QtKeyDownMonitors.h"
+#include "Platform/UI/QtPasteboard.h"
 #include "Platform/UI/QtScheduler.h"
 #include "Platform/UI/QtStatusBar.h"
 #include "Platform/UI/UpdateNoticeWindow.h"
@@ -45,9 +52,12 @@
 #include <QMessageBox>
 #include <QPalette>
 
+#include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <future>
+#include <string_view>
 #include <thread>
 
 #include <pthread.h>
@@ -76,6 +86,32 @@ std::unique_ptr<platform::LaunchControl> chooseLaunchControl()
     return std::make_unique<platform::DetachedLaunchControl>(std::filesystem::path(), platform::userRuntimeDirectory(),
                                                               std::make_shared<platform::LinuxFileManager>(),
                                                               std::make_shared<platform::LinuxProcessRunner>());
+}
+
+// Which applications are installed: the demo desktop's under
+// TERVALIN_DESKTOP=sim, where the window agent shows that desktop, else the
+// desktop entries, the file manager's pin standing for whichever
+// application opens folders.
+std::unique_ptr<platform::ApplicationLookup> chooseApplicationLookup()
+{
+    const char* choice = std::getenv("TERVALIN_DESKTOP");
+    if (choice != nullptr && std::string_view(choice) == "sim") {
+        auto demo = std::make_unique<platform::SimApplicationLookup>();
+        platform::populateDemoApplications(*demo);
+        return demo;
+    }
+    return std::make_unique<platform::DesktopEntryLookup>(platform::DesktopEntryLookup::Options{
+        {}, {{"com.apple.finder", "inode/directory"}}, {}});
+}
+
+// A display identifier as the launcher names screens.
+std::optional<platform::DisplayID> displayNumber(const std::optional<std::string>& displayID)
+{
+    platform::DisplayID number = 0;
+    if (!displayID
+        || std::from_chars(displayID->data(), displayID->data() + displayID->size(), number).ec != std::errc())
+        return std::nullopt;
+    return number;
 }
 
 int run(int argc, char** argv, const sigset_t& stopSet)
@@ -129,8 +165,35 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     };
     VantrelAppCoordinator coordinator(backends.notify, scheduler.mainQueue(), std::move(features));
 
-    std::unique_ptr<VantrelApp> app;
+    // The desktop's services behind the tray flyout: the sound server's
+    // default output, the locale's calendar, the settings program's panes.
+    platform::PulseOutputAudio outputAudio({});
+    const platform::GlibcLocaleCalendar localeCalendar({});
+    const QImage trayIcon = applicationIcon(backends.bundle.root());
     VantrelRuntime* runtime = nullptr;
+    const std::unique_ptr<platform::ApplicationLookup> applications = chooseApplicationLookup();
+    platform::QtPasteboard pasteboard;
+    platform::FileManagerReveal fileReveal(scheduler.makeSerialQueue("com.caldremon.tervalin.app.file-reveal"), {},
+                                           platform::FileManagerReveal::gioDefaultHandler());
+    TaskbarStripActions stripActions;
+    stripActions.toggleLauncher = [&runtime, &coordinator](const std::optional<std::string>& displayID) {
+        coordinator.toggleLauncherFromTaskbar(runtime->model(), displayNumber(displayID));
+    };
+    stripActions.showSettings = [&runtime](std::optional<SettingsSection> section) {
+        runtime->showSettings(section);
+    };
+    stripActions.startRuntime = [&runtime] { runtime->start(); };
+    stripActions.quit = [] { QCoreApplication::quit(); };
+    TaskbarStripAssembly taskbarStrip(TaskbarStripAssembly::Parts{
+        scheduler, backends.notificationCenter, backends.fileManager, *applications, pasteboard, fileReveal, nullptr,
+        trayIcon, taskManagerIconImage(), std::move(stripActions),
+        [&](VantrelSettingsModel& model, TrayFlyoutActions actions) -> QWidget* {
+            return new TrayMenuView(
+                TrayEnvironment{model, scheduler, outputAudio, localeCalendar, backends.settingsPanes, trayIcon},
+                std::move(actions), TaskbarStripController::trayWidth);
+        }});
+
+    std::unique_ptr<VantrelApp> app;
     SettingsWindow settingsWindow([&runtime](std::string_view token, bool visible) {
         if (runtime)
             runtime->setDockWindow(token, visible);
@@ -139,6 +202,16 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         if (!runtime) {
             FeatureHooks hooks;
             hooks.disableDesktopIconHiding = [&app] { app->desktopIcons().setEnabled(false); };
+            // The taskbar's model comes with the strip, after the settings
+            // model.
+            hooks.refreshWindows = [&taskbarStrip] {
+                if (TaskbarModel* taskbar = taskbarStrip.taskbar())
+                    taskbar->windowList().refreshWindows();
+            };
+            hooks.hideTaskbarPreview = [&taskbarStrip] {
+                if (TaskbarModel* taskbar = taskbarStrip.taskbar())
+                    taskbar->previews().hideTaskbarPreview();
+            };
             runtime = &VantrelRuntime::shared([&] {
                 return std::make_unique<VantrelRuntime>(
                     backends, VantrelRuntime::Shell{presenceBridge, settingsWindow, &coordinator}, std::move(hooks));
@@ -146,11 +219,6 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         }
         return *runtime;
     };
-    // The desktop's services behind the tray flyout: the sound server's
-    // default output, the locale's calendar, the settings program's panes.
-    platform::PulseOutputAudio outputAudio({});
-    const platform::GlibcLocaleCalendar localeCalendar({});
-    const QImage trayIcon = applicationIcon(backends.bundle.root());
     QtTrayPopover trayPopover([&]() {
         return TrayEnvironment{sharedRuntime().model(), scheduler, outputAudio, localeCalendar, backends.settingsPanes,
                                trayIcon};
@@ -175,7 +243,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                                   .encoded = trayIconPng(applicationIcon(backends.bundle.root()), 64),
                                   .isTemplate = false},
         platform::StatusItemImage{.symbolName = {}, .file = {}, .encoded = dividerMarkPng(4, trayText),
-                                  .isTemplate = true}});
+                                  .isTemplate = true},
+        [&taskbarStrip](VantrelSettingsModel& model, DockAutohideController& dock) {
+            return taskbarStrip.make(model, dock);
+        }});
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&app] { app->applicationWillTerminate(); });
     // The Screen Recording grant watch checks again each time the user comes
     // back to the application.

@@ -1,23 +1,12 @@
 #include "Tervalin/Taskbar/TaskbarFeatureCells.h"
 
+#include "Tervalin/Taskbar/LabelWithSystemImage.h"
+
 #include <string>
 
 namespace tervalin::app {
 
 using platform::MenuItem;
-
-namespace {
-
-MenuItem labelled(std::string title, std::string symbol, std::function<void()> action)
-{
-    MenuItem item;
-    item.title = std::move(title);
-    item.symbolName = std::move(symbol);
-    item.action = std::move(action);
-    return item;
-}
-
-} // namespace
 
 std::optional<TaskbarCellContent> screenshotEditorCell(const ScreenshotEditorWindowsState& state,
                                                        ScreenshotEditorWindows& editors)
@@ -64,14 +53,14 @@ platform::Menu taskManagerMenu(const TaskManagerCellState& state, TaskManagerCel
     header.enabled = false;
     menu.items.push_back(std::move(header));
     menu.items.push_back(MenuItem::separator());
-    menu.items.push_back(labelled("Open", "arrow.up.forward.app", [&source] { source.show(); }));
+    menu.items.push_back(labelWithSystemImage("Open", "arrow.up.forward.app", [&source] { source.show(); }));
     if (state.isPinned)
-        menu.items.push_back(labelled("Unpin from Taskbar", "pin.slash", [&source] { source.togglePinned(); }));
+        menu.items.push_back(labelWithSystemImage("Unpin from Taskbar", "pin.slash", [&source] { source.togglePinned(); }));
     else
-        menu.items.push_back(labelled("Pin to Taskbar", "pin", [&source] { source.togglePinned(); }));
+        menu.items.push_back(labelWithSystemImage("Pin to Taskbar", "pin", [&source] { source.togglePinned(); }));
     if (state.isOpen) {
         menu.items.push_back(MenuItem::separator());
-        menu.items.push_back(labelled("Close", "xmark", [&source] { source.closeWindow(); }));
+        menu.items.push_back(labelWithSystemImage("Close", "xmark", [&source] { source.closeWindow(); }));
     }
     return menu;
 }

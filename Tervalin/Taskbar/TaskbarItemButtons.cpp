@@ -1,5 +1,7 @@
 #include "Tervalin/Taskbar/TaskbarItemButtons.h"
 
+#include "Tervalin/Taskbar/LabelWithSystemImage.h"
+
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
 #include "Tervalin/Taskbar/TaskbarUtilities.h"
@@ -33,15 +35,6 @@ bool containsAny(const std::string& text, std::initializer_list<std::string_view
 {
     return std::any_of(words.begin(), words.end(),
                        [&](std::string_view word) { return text.find(word) != std::string::npos; });
-}
-
-MenuItem labelled(std::string title, std::string symbol, std::function<void()> action)
-{
-    MenuItem item;
-    item.title = std::move(title);
-    item.symbolName = std::move(symbol);
-    item.action = std::move(action);
-    return item;
 }
 
 MenuItem titleLine(std::string title)
@@ -207,7 +200,7 @@ std::vector<MenuItem> TaskbarItemButtons::appMenuItems(const std::optional<std::
     for (const TaskbarAppMenuAction& action : taskbar_.actions().appMenuActions(bundleID)) {
         if (!isOfferedAppMenuAction(action, bundleID))
             continue;
-        items.push_back(labelled(action.title, std::string(taskbarMenuSymbolName(action.title, action.command)),
+        items.push_back(labelWithSystemImage(action.title, std::string(taskbarMenuSymbolName(action.title, action.command)),
                                  [this, action, identifier = *bundleID, window] {
                                      chooseAppMenuAction(action, identifier, window);
                                  }));
@@ -220,14 +213,14 @@ Menu TaskbarItemButtons::pinnedMenu(const std::string& bundleID) const
     Menu menu;
     menu.items.push_back(titleLine(taskbar_.windowList().appDisplayName(bundleID)));
     menu.items.push_back(MenuItem::separator());
-    menu.items.push_back(labelled("Open", "arrow.up.forward.app",
+    menu.items.push_back(labelWithSystemImage("Open", "arrow.up.forward.app",
                                   [this, bundleID] { taskbar_.actions().clickTaskbarPinned(bundleID); }));
     for (MenuItem& item : appMenuItems(bundleID, std::nullopt))
         menu.items.push_back(std::move(item));
     menu.items.push_back(MenuItem::separator());
     menu.items.push_back(options(
-        labelled("Unpin from Taskbar Dock", "pin.slash", [this, bundleID] { unpinTaskbarApp(bundleID); })));
-    menu.items.push_back(labelled("Quit", "power", [this, bundleID] {
+        labelWithSystemImage("Unpin from Taskbar Dock", "pin.slash", [this, bundleID] { unpinTaskbarApp(bundleID); })));
+    menu.items.push_back(labelWithSystemImage("Quit", "power", [this, bundleID] {
         sendTaskbarAppCommand(TaskbarAppCommand::quit, std::nullopt, bundleID);
     }));
     return menu;
@@ -249,24 +242,24 @@ std::optional<Menu> TaskbarItemButtons::groupMenu(const TaskbarWindowGroup& grou
     for (MenuItem& item : appMenuItems(group.bundleID, window))
         menu.items.push_back(std::move(item));
     menu.items.push_back(MenuItem::separator());
-    menu.items.push_back(labelled("Show All Windows", "rectangle.stack", command(TaskbarAppCommand::showAllWindows)));
-    menu.items.push_back(labelled("Hide", "eye.slash", command(TaskbarAppCommand::hide)));
-    menu.items.push_back(labelled("Quit", "power", command(TaskbarAppCommand::quit)));
+    menu.items.push_back(labelWithSystemImage("Show All Windows", "rectangle.stack", command(TaskbarAppCommand::showAllWindows)));
+    menu.items.push_back(labelWithSystemImage("Hide", "eye.slash", command(TaskbarAppCommand::hide)));
+    menu.items.push_back(labelWithSystemImage("Quit", "power", command(TaskbarAppCommand::quit)));
     menu.items.push_back(MenuItem::separator());
-    menu.items.push_back(labelled(window.isFrontmost ? "Minimize" : "Activate", "",
+    menu.items.push_back(labelWithSystemImage(window.isFrontmost ? "Minimize" : "Activate", "",
                                   [this, window] { taskbar_.actions().clickTaskbarWindow(window); }));
     if (group.bundleID) {
         const std::string bundleID = *group.bundleID;
         const auto& pinned = model_.config.get().taskbar.pinned;
         if (std::find(pinned.begin(), pinned.end(), bundleID) != pinned.end())
             menu.items.push_back(options(
-                labelled("Unpin from Taskbar Dock", "pin.slash", [this, bundleID] { unpinTaskbarApp(bundleID); })));
+                labelWithSystemImage("Unpin from Taskbar Dock", "pin.slash", [this, bundleID] { unpinTaskbarApp(bundleID); })));
         else
-            menu.items.push_back(options(labelled("Pin to Taskbar Dock", "pin",
+            menu.items.push_back(options(labelWithSystemImage("Pin to Taskbar Dock", "pin",
                                                   [this, bundleID] { taskbar_.actions().pinTaskbarApp(bundleID); })));
     }
     menu.items.push_back(
-        labelled("Close", "xmark", [this, window] { taskbar_.actions().closeTaskbarWindow(window); }));
+        labelWithSystemImage("Close", "xmark", [this, window] { taskbar_.actions().closeTaskbarWindow(window); }));
     return menu;
 }
 

@@ -1,0 +1,83 @@
+#include "Tervalin/App/Views/TaskbarStripAssembly.h"
+
+#include "Tervalin/App/VantrelSettingsModel.h"
+#include "Tervalin/Taskbar/Views/QtTaskbarDesktop.h"
+#include "Tervalin/Taskbar/Views/QtTaskbarEventMonitors.h"
+#include "Tervalin/Taskbar/Views/QtTaskbarPanels.h"
+#include "Tervalin/Taskbar/Views/TaskbarAppIcons.h"
+
+#include <QCursor>
+#include <QFileDialog>
+#include <QGuiApplication>
+
+#include <unistd.h>
+
+namespace tervalin::app {
+
+namespace {
+
+// The application chooser of Pin App: a desktop entry among the
+// applications folders.
+std::optional<std::filesystem::path> chooseApplication(const std::string& title, const std::string& prompt)
+{
+    QFileDialog dialog(nullptr, QString::fromStdString(title), QStringLiteral("/usr/share/applications"),
+                       QStringLiteral("Applications (*.desktop)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+}
+
+} // namespace
+
+TaskbarStripAssembly::TaskbarStripAssembly(Parts parts) : parts_(std::move(parts))
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        watcher_ = std::make_unique<platform::X11RootWatcher>();
+}
+
+TaskbarStripAssembly::~TaskbarStripAssembly() = default;
+
+std::unique_ptr<TaskbarStripHost> TaskbarStripAssembly::make(VantrelSettingsModel& model,
+                                                             DockAutohideController& dock)
+{
+    const std::shared_ptr<platform::Queue> mainQueue = parts_.scheduler.mainQueue();
+    taskbar_ = std::make_unique<TaskbarModel>(
+        model, TaskbarServices{
+                   .scheduler = parts_.scheduler,
+                   .windowAgent = model.windowAgentClient(),
+                   .applications = parts_.applications,
+                   .fileManager = parts_.fileManager,
+                   .pasteboard = parts_.pasteboard,
+                   .fileReveal = parts_.fileReveal,
+                   .pointerLocation = [] {
+                       const QPoint at = QCursor::pos();
+                       return std::optional<vantrel::core::Point>(vantrel::core::Point{static_cast<double>(at.x()),
+                                                                                       static_cast<double>(at.y())});
+                   },
+                   .playOutcomeSound =
+                       [&model](bool succeeded) {
+                           model.playFeedbackSound(succeeded ? FeedbackSound::success : FeedbackSound::failure);
+                       },
+                   .restartFileManager =
+                       [&model](vantrel::core::ReminimizeWindowsRequest request) {
+                           model.restartFinderAndReminimize(std::move(request));
+                       },
+                   .chooseApplication = chooseApplication,
+               });
+    icons_ = std::make_unique<TaskbarAppIcons>(parts_.applications, parts_.taskManagerIcon, QImage());
+    desktop_ = std::make_unique<QtTaskbarDesktop>(mainQueue, watcher_.get());
+    monitors_ = std::make_unique<QtTaskbarEventMonitors>(mainQueue, watcher_.get());
+    panels_ = std::make_unique<QtTaskbarPanels>(
+        TaskbarStripViewSources{model, *taskbar_, mainQueue, parts_.notificationCenter, *icons_,
+                                parts_.applicationIcon},
+        [make = parts_.makeTrayFlyout, &model](TrayFlyoutActions actions) { return make(model, std::move(actions)); });
+    return std::make_unique<TaskbarStripController>(
+        model, *taskbar_,
+        TaskbarStripServices{parts_.scheduler, parts_.notificationCenter, *desktop_, *panels_, *monitors_, dock,
+                             parts_.windowServer, static_cast<std::int32_t>(::getpid())},
+        parts_.actions);
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Tervalin/App/Shell/DockAutohideController.h"
+#include "Tervalin/App/Shell/ShellHosts.h"
+#include "Tervalin/Taskbar/TaskbarModel.h"
+#include "Tervalin/Taskbar/TaskbarStripController.h"
+
+#include "Platform/Desktop/ApplicationLookup.h"
+#include "Platform/Desktop/FileReveal.h"
+#include "Platform/Foundation/Observation/NotificationCenter.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/UI/X11RootWatcher.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace tervalin::app {
+
+class QtTaskbarDesktop;
+class QtTaskbarEventMonitors;
+class QtTaskbarPanels;
+class TaskbarAppIcons;
+class VantrelSettingsModel;
+
+// The application's taskbar as the program puts it together: the taskbar's
+// model on the settings model, and the strip controller with the
+// toolkit's screens, panels and monitors. Made by the launch sequence once
+// the settings model exists; lives as long as the program. Main thread
+// only.
+class TaskbarStripAssembly {
+public:
+    // What the program hands over; all of it outlives the assembly.
+    struct Parts {
+        platform::Scheduler& scheduler;
+        platform::NotificationCenter& notificationCenter;
+        std::shared_ptr<platform::FileManager> fileManager;
+        const platform::ApplicationLookup& applications;
+        const platform::Pasteboard& pasteboard;
+        platform::FileReveal& fileReveal;
+        // The window server's list for telling full-screen windows; none:
+        // no display ever counts as full-screen.
+        const platform::WindowServerList* windowServer = nullptr;
+        QImage applicationIcon;
+        QImage taskManagerIcon;
+        TaskbarStripActions actions;
+        // A new tray flyout on the model with its actions, for the tray
+        // panel.
+        std::function<QWidget*(VantrelSettingsModel&, TrayFlyoutActions)> makeTrayFlyout;
+    };
+
+    explicit TaskbarStripAssembly(Parts parts);
+    ~TaskbarStripAssembly();
+    TaskbarStripAssembly(const TaskbarStripAssembly&) = delete;
+    TaskbarStripAssembly& operator=(const TaskbarStripAssembly&) = delete;
+
+    // The taskbar's model on `model` and the controller driving `dock`;
+    // called once.
+    std::unique_ptr<TaskbarStripHost> make(VantrelSettingsModel& model, DockAutohideController& dock);
+    // None until make() ran.
+    TaskbarModel* taskbar() const { return taskbar_.get(); }
+
+private:
+    Parts parts_;
+    std::unique_ptr<platform::X11RootWatcher> watcher_;
+    std::unique_ptr<TaskbarModel> taskbar_;
+    std::unique_ptr<TaskbarAppIcons> icons_;
+    std::unique_ptr<QtTaskbarDesktop> desktop_;
+    std::unique_ptr<QtTaskbarEventMonitors> monitors_;
+    std::unique_ptr<QtTaskbarPanels> panels_;
+};
+
+} // namespace tervalin::app

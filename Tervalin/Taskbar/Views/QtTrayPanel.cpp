@@ -1,0 +1,81 @@
+#include "Tervalin/Taskbar/Views/QtTrayPanel.h"
+
+#include "Tervalin/Taskbar/Views/QtTaskbarEventMonitors.h"
+#include "Tervalin/Taskbar/Views/TaskbarScreenSpace.h"
+
+#include "VantrelDesign/Appearance.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace tervalin::app {
+
+namespace {
+
+// The flyout's ground: the regular material in a rounded rectangle.
+class TrayGround final : public QWidget {
+public:
+    TrayGround() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                        | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
+    {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), QtTrayPanel::cornerRadius, QtTrayPanel::cornerRadius);
+        painter.fillPath(shape, vantrel::design::semanticColor(vantrel::design::SemanticStyle::regularMaterial,
+                                                               vantrel::design::appearanceOf(*this)));
+    }
+};
+
+} // namespace
+
+QtTrayPanel::QtTrayPanel(TrayFlyoutMaker makeFlyout)
+    : makeFlyout_(std::move(makeFlyout)), window_(std::make_unique<TrayGround>())
+{
+    window_->setWindowTitle(QStringLiteral("Tervalin Tray Panel"));
+    window_->setGeometry(0, 0, 380, 560);
+    new QVBoxLayout(window_.get());
+    window_->layout()->setContentsMargins(0, 0, 0, 0);
+    window_->winId();
+}
+
+QtTrayPanel::~QtTrayPanel() = default;
+
+PanelWindow QtTrayPanel::window() const { return panelWindow(window_->windowHandle()); }
+
+vantrel::core::Rect QtTrayPanel::frame() const { return fromToolkit(window_->geometry()); }
+
+void QtTrayPanel::setFrame(const vantrel::core::Rect& frame) { window_->setGeometry(toToolkit(frame)); }
+
+bool QtTrayPanel::isVisible() const { return window_->isVisible(); }
+
+void QtTrayPanel::orderFront()
+{
+    // Before the window is mapped, so the window manager reads it at once.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        taskbarState_.setSkipsTaskbar(static_cast<std::uint32_t>(window_->winId()), true);
+    window_->show();
+    window_->raise();
+}
+
+void QtTrayPanel::orderOut() { window_->hide(); }
+
+void QtTrayPanel::setContent(TrayFlyoutActions actions)
+{
+    delete flyout_;
+    flyout_ = makeFlyout_(std::move(actions));
+    flyout_->setParent(window_.get());
+    window_->layout()->addWidget(flyout_);
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,194 @@
+#include "Support/AppInstallation.h"
+#include "X11Session.h"
+
+#include "Platform/X11/X11Properties.h"
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+namespace tervalin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tervalin::testing::eventually;
+using tervalin::testing::X11Rect;
+using tervalin::testing::X11Session;
+using tervalin::testing::X11SessionOptions;
+using vantrel::core::TaskbarDisplayMode;
+using vantrel::core::TaskbarPosition;
+
+// The built application with both agents on a virtual screen of two
+// monitors side by side, 800 x 600 each, with openbox.
+class TaskbarStripEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        session = std::make_unique<X11Session>(X11SessionOptions::sideBySide(800, 600));
+        installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
+            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
+            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+    }
+
+    // Windows mode on, a strip on every display.
+    void configure(TaskbarPosition position, std::vector<std::string> pinned = {})
+    {
+        vantrel::core::VantrelConfig config;
+        config.onboarding.completed = true;
+        config.windowsMode = true;
+        config.taskbar.displayMode = TaskbarDisplayMode::everyDisplay;
+        config.taskbar.position = position;
+        config.taskbar.pinned = pinned;
+        config.taskbar.order = {};
+        installation->writeConfig(config);
+    }
+
+    vantrel::ipc::testing::ChildProcess& startApplication()
+    {
+        return installation->startApplication(session->environment());
+    }
+
+    // The application's strips on screen, left to right.
+    std::vector<xcb_window_t> strips() const
+    {
+        std::vector<xcb_window_t> found;
+        for (const xcb_window_t window : session->state().clientList()) {
+            if (session->state().title(window) == "Tervalin Taskbar")
+                found.push_back(window);
+        }
+        std::sort(found.begin(), found.end(), [&](xcb_window_t a, xcb_window_t b) {
+            return session->state().geometry(a).value_or(X11Rect{}).x < session->state().geometry(b).value_or(X11Rect{}).x;
+        });
+        return found;
+    }
+
+    std::vector<X11Rect> stripFrames() const
+    {
+        std::vector<X11Rect> frames;
+        for (const xcb_window_t window : strips())
+            frames.push_back(session->state().geometry(window).value_or(X11Rect{}));
+        return frames;
+    }
+
+    std::vector<std::uint32_t> strut(xcb_window_t window) const
+    {
+        return platform::X11Properties(*session->connection()).cardinals(window, "_NET_WM_STRUT_PARTIAL").value_or(
+            std::vector<std::uint32_t>{});
+    }
+
+    bool isDock(xcb_window_t window) const
+    {
+        auto& connection = *session->connection();
+        const auto types = platform::X11Properties(connection).atoms(window, "_NET_WM_WINDOW_TYPE");
+        // The window manager takes the first type it knows.
+        return types && !types->empty() && types->front() == connection.atoms().get("_NET_WM_WINDOW_TYPE_DOCK");
+    }
+
+    // An xterm on the left monitor, maximised through the window manager.
+    xcb_window_t maximisedClient()
+    {
+        session->startClient({"xterm", "-geometry", "60x20+100+100"});
+        const auto client = session->waitForClient("XTerm");
+        EXPECT_TRUE(client.has_value()) << session->logs();
+        if (!client)
+            return XCB_WINDOW_NONE;
+        auto& connection = *session->connection();
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = *client;
+        message.type = connection.atoms().get("_NET_WM_STATE");
+        message.data.data32[0] = 1;
+        message.data.data32[1] = connection.atoms().get("_NET_WM_STATE_MAXIMIZED_VERT");
+        message.data.data32[2] = connection.atoms().get("_NET_WM_STATE_MAXIMIZED_HORZ");
+        message.data.data32[3] = 1;
+        xcb_send_event(connection.get(), 0, connection.root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        connection.flush();
+        EXPECT_TRUE(eventually([&] {
+            const auto state = session->state().wmState(*client);
+            return std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_VERT") != state.end();
+        })) << session->logs();
+        return *client;
+    }
+
+    static std::string applicationLog(vantrel::ipc::testing::ChildProcess& application)
+    {
+        std::string text = "--- application\n";
+        for (const std::string& line : application.errorLines())
+            text += line + "\n";
+        return text;
+    }
+
+    std::unique_ptr<X11Session> session;
+    std::unique_ptr<testing::AppInstallation> installation;
+};
+
+TEST_F(TaskbarStripEndToEndTest, AStripStandsAtTheBottomOfEachDisplayAsADockAndMaximisedWindowsStopAtIt)
+{
+    configure(TaskbarPosition::bottom);
+    auto& application = startApplication();
+    ASSERT_TRUE(eventually([&] { return stripFrames().size() == 2; }, 30s)) << session->logs() << applicationLog(application);
+    ASSERT_TRUE(eventually([&] {
+        return stripFrames() == std::vector<X11Rect>{{0, 548, 800, 52}, {800, 548, 800, 52}};
+    })) << stripFrames().size() << " strips\n" << applicationLog(application);
+    const auto docks = strips();
+    for (const xcb_window_t strip : docks)
+        EXPECT_TRUE(isDock(strip));
+    // The bottom 52 pixels of each monitor, over that monitor's width.
+    EXPECT_EQ(strut(docks[0]), (std::vector<std::uint32_t>{0, 0, 0, 52, 0, 0, 0, 0, 0, 0, 0, 799}));
+    EXPECT_EQ(strut(docks[1]), (std::vector<std::uint32_t>{0, 0, 0, 52, 0, 0, 0, 0, 0, 0, 800, 1599}));
+
+    const xcb_window_t client = maximisedClient();
+    ASSERT_NE(client, XCB_WINDOW_NONE);
+    EXPECT_TRUE(eventually([&] {
+        const auto frame = session->state().frameGeometry(client);
+        return frame && frame->y + frame->height <= 548 && frame->height > 400 && frame->x < 800;
+    })) << "the maximised window reaches down to the strip and no further\n" << session->logs();
+}
+
+TEST_F(TaskbarStripEndToEndTest, TheStripMovesToTheLeftEdgeOfEveryDisplay)
+{
+    configure(TaskbarPosition::bottom);
+    auto& first = startApplication();
+    ASSERT_TRUE(eventually([&] { return stripFrames().size() == 2; }, 30s)) << applicationLog(first);
+    installation->stopApplication();
+    ASSERT_TRUE(eventually([&] { return strips().empty(); })) << "the strips go with the application";
+
+    configure(TaskbarPosition::left);
+    auto& application = startApplication();
+    ASSERT_TRUE(eventually([&] {
+        return stripFrames() == std::vector<X11Rect>{{0, 0, 72, 600}, {800, 0, 72, 600}};
+    }, 30s)) << stripFrames().size() << " strips\n" << applicationLog(application);
+    const auto docks = strips();
+    EXPECT_EQ(strut(docks[0]), (std::vector<std::uint32_t>{72, 0, 0, 0, 0, 599, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(strut(docks[1]).empty()) << "an edge between two monitors cannot be reserved";
+
+    const xcb_window_t client = maximisedClient();
+    ASSERT_NE(client, XCB_WINDOW_NONE);
+    EXPECT_TRUE(eventually([&] {
+        const auto frame = session->state().frameGeometry(client);
+        return frame && frame->x >= 72 && frame->x + frame->width <= 800 && frame->width > 600;
+    })) << "the maximised window keeps to the right of the strip\n" << session->logs();
+}
+
+// The demo desktop that the simulated window agent shows: a pinned
+// application without windows, and running ones with their window counts.
+TEST_F(TaskbarStripEndToEndTest, APinnedApplicationWithoutWindowsShowsAsPinnedBesideTheRunningOnes)
+{
+    configure(TaskbarPosition::bottom, {"org.example.Terminal"});
+    auto& application = startApplication();
+    EXPECT_TRUE(application.waitForErrorLine("\"Terminal\" (Pinned)", 30s)) << applicationLog(application);
+    EXPECT_TRUE(application.waitForErrorLine("\"Text Editor\" (Active) [2]", 10s)) << applicationLog(application);
+}
+
+} // namespace
+} // namespace tervalin::app
