@@ -75,10 +75,10 @@ std::optional<X11Strut> dockStrut(const X11Area& panel, const std::vector<X11Are
     return strut;
 }
 
-X11DockWindow::X11DockWindow()
+X11DockWindow::X11DockWindow(const std::string& displayName)
 {
     try {
-        connection_ = X11Connection::open();
+        connection_ = X11Connection::open(displayName);
     } catch (const X11Error&) {
         connection_.reset();
     }

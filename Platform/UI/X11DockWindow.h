@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -36,13 +37,14 @@ using X11Strut = std::array<std::uint32_t, 12>;
 std::optional<X11Strut> dockStrut(const X11Area& panel, const std::vector<X11Area>& monitors, int rootWidth,
                                   int rootHeight);
 
-// Makes a window of this process a dock of the X session: the window
-// manager keeps it above other windows, undecorated, on every desktop, and
-// keeps maximised windows off the room it reserves. Works on a connection
-// of its own to the display that DISPLAY names; does nothing without one.
+// The room that this process's dock windows (_NET_WM_WINDOW_TYPE_DOCK)
+// reserve at the screen's edges, so that the window manager keeps maximised
+// windows off it. Works on a connection of its own; does nothing without
+// one.
 class X11DockWindow {
 public:
-    X11DockWindow();
+    // The display of that name; empty: the one DISPLAY names.
+    explicit X11DockWindow(const std::string& displayName = {});
     ~X11DockWindow();
     X11DockWindow(const X11DockWindow&) = delete;
     X11DockWindow& operator=(const X11DockWindow&) = delete;

@@ -7,10 +7,10 @@
 
 namespace platform {
 
-X11RootWatcher::X11RootWatcher()
+X11RootWatcher::X11RootWatcher(const std::string& displayName)
 {
     try {
-        connection_ = X11Connection::open();
+        connection_ = X11Connection::open(displayName);
     } catch (const X11Error&) {
         return;
     }

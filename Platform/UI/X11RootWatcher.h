@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -17,11 +18,12 @@ namespace platform {
 // an eye on: the user switching to another virtual desktop
 // (_NET_CURRENT_DESKTOP), and every pointer-button press anywhere, in any
 // program's window (XInput 2 raw events, which no grab withholds). Works on
-// a connection of its own to the display that DISPLAY names; without one
-// (or without XInput 2.2 for the presses) it announces nothing.
+// a connection of its own; without one (or without XInput 2.2 for the
+// presses) it announces nothing.
 class X11RootWatcher {
 public:
-    X11RootWatcher();
+    // The display of that name; empty: the one DISPLAY names.
+    explicit X11RootWatcher(const std::string& displayName = {});
     ~X11RootWatcher();
     X11RootWatcher(const X11RootWatcher&) = delete;
     X11RootWatcher& operator=(const X11RootWatcher&) = delete;

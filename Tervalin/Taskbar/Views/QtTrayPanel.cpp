@@ -5,7 +5,8 @@
 
 #include "VantrelDesign/Appearance.h"
 
-#include <QGuiApplication>
+#include "Platform/UI/FloatingPanel.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -15,16 +16,7 @@ namespace tervalin::app {
 namespace {
 
 // The flyout's ground: the regular material in a rounded rectangle.
-class TrayGround final : public QWidget {
-public:
-    TrayGround() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                        | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
-    {
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_TranslucentBackground);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
+class TrayGround final : public platform::FloatingPanel {
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -59,16 +51,11 @@ void QtTrayPanel::setFrame(const vantrel::core::Rect& frame) { window_->setGeome
 
 bool QtTrayPanel::isVisible() const { return window_->isVisible(); }
 
-void QtTrayPanel::orderFront()
-{
-    // Before the window is mapped, so the window manager reads it at once.
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        taskbarState_.setSkipsTaskbar(static_cast<std::uint32_t>(window_->winId()), true);
-    window_->show();
-    window_->raise();
-}
+void QtTrayPanel::orderFront() { window_->orderFront(); }
 
-void QtTrayPanel::orderOut() { window_->hide(); }
+void QtTrayPanel::orderOut() { window_->orderOut(); }
+
+QWidget& QtTrayPanel::widget() { return *window_; }
 
 void QtTrayPanel::setContent(TrayFlyoutActions actions)
 {

@@ -3,12 +3,14 @@
 #include "Tervalin/App/Shell/ShellHosts.h"
 #include "Tervalin/Taskbar/TaskbarStripHosts.h"
 
-#include "Platform/UI/X11TaskbarState.h"
-
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+
+namespace platform {
+class FloatingPanel;
+}
 
 namespace tervalin::app {
 
@@ -34,14 +36,13 @@ public:
     void orderOut() override;
     void setContent(TrayFlyoutActions actions) override;
 
-    QWidget& widget() { return *window_; }
+    QWidget& widget();
     QWidget* flyout() const { return flyout_; }
 
 private:
     TrayFlyoutMaker makeFlyout_;
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<platform::FloatingPanel> window_;
     QWidget* flyout_ = nullptr;
-    platform::X11TaskbarState taskbarState_;
 };
 
 } // namespace tervalin::app

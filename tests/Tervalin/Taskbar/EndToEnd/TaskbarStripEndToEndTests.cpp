@@ -120,6 +120,30 @@ protected:
         return *client;
     }
 
+    // The first viewable window of that title, and where it is.
+    std::optional<X11Rect> viewable(const std::string& title) const
+    {
+        xcb_connection_t* connection = session->connection()->get();
+        for (const xcb_window_t window : session->state().clientList()) {
+            if (session->state().title(window) != title)
+                continue;
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+            const bool shown = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            if (shown)
+                return session->state().geometry(window);
+        }
+        return std::nullopt;
+    }
+
+    void click(int x, int y)
+    {
+        session->input().movePointer(x, y);
+        session->input().click(1);
+        session->input().sync();
+    }
+
     static std::string applicationLog(vantrel::ipc::testing::ChildProcess& application)
     {
         std::string text = "--- application\n";
@@ -178,6 +202,47 @@ TEST_F(TaskbarStripEndToEndTest, TheStripMovesToTheLeftEdgeOfEveryDisplay)
         const auto frame = session->state().frameGeometry(client);
         return frame && frame->x >= 72 && frame->x + frame->width <= 800 && frame->width > 600;
     })) << "the maximised window keeps to the right of the strip\n" << session->logs();
+}
+
+TEST_F(TaskbarStripEndToEndTest, TheClockOpensTheTrayPanelWhichClosesOnTheClockABlankClickAndClicksElsewhere)
+{
+    configure(TaskbarPosition::bottom);
+    auto& application = startApplication();
+    ASSERT_TRUE(eventually([&] { return stripFrames().size() == 2; }, 30s)) << applicationLog(application);
+    ASSERT_TRUE(eventually([&] { return viewable("Tervalin").has_value(); })) << "the settings window";
+    session->startClient({"xterm", "-geometry", "40x10+40+40"});
+    const auto client = session->waitForClient("XTerm");
+    ASSERT_TRUE(client.has_value()) << session->logs();
+
+    // The clock sits 18 pixels from the right end of the left display's strip.
+    const auto clock = [&] { click(800 - 18 - 43, 548 + 26); };
+    const auto trayShown = [&] { return viewable("Tervalin Tray Panel").has_value(); };
+    clock();
+    ASSERT_TRUE(eventually(trayShown)) << applicationLog(application);
+    const X11Rect tray = *viewable("Tervalin Tray Panel");
+    EXPECT_EQ(tray.x + tray.width, 800 - 12) << "12 pixels in from the display's right edge";
+    EXPECT_LE(tray.y + tray.height, 548 - 8) << "above the strip";
+    clock();
+    EXPECT_TRUE(eventually([&] { return !trayShown(); })) << "a second press closes it";
+
+    clock();
+    ASSERT_TRUE(eventually(trayShown));
+    click(100, 548 + 26);
+    EXPECT_TRUE(eventually([&] { return !trayShown(); })) << "a click on the bare strip closes it";
+
+    clock();
+    ASSERT_TRUE(eventually(trayShown));
+    const auto xterm = session->state().frameGeometry(*client);
+    ASSERT_TRUE(xterm.has_value());
+    click(xterm->x + xterm->width / 2, xterm->y + xterm->height / 2);
+    EXPECT_TRUE(eventually([&] { return !trayShown(); })) << "a click in another program closes it";
+
+    clock();
+    ASSERT_TRUE(eventually(trayShown));
+    const auto settings = viewable("Tervalin");
+    ASSERT_TRUE(settings.has_value());
+    click(settings->x + 20, settings->y + 20);
+    EXPECT_TRUE(eventually([&] { return !trayShown(); })) << "a click in another window of the application closes it";
 }
 
 // The demo desktop that the simulated window agent shows: a pinned
