@@ -56,6 +56,8 @@ void TaskbarStripCellView::setContent(TaskbarCellContent content, QImage icon)
 {
     const bool looksAlike = content.looksLike(content_) && icon.cacheKey() == icon_.cacheKey();
     content_ = std::move(content);
+    if (icon.cacheKey() != icon_.cacheKey())
+        fittedIcon_ = QPixmap();
     icon_ = std::move(icon);
     applyActions();
     if (looksAlike)
@@ -116,11 +118,18 @@ void TaskbarStripCellView::paintEvent(QPaintEvent*)
     // The icon, fitted to its aspect ratio, about the tile's centre.
     const QRectF iconBox((width - iconSide) / 2, (height - iconSide) / 2, iconSide, iconSide);
     if (!icon_.isNull()) {
-        QSizeF fitted = QSizeF(icon_.size()).scaled(iconBox.size(), Qt::KeepAspectRatio) * iconScale_;
-        const QRectF target(iconBox.center().x() - fitted.width() / 2, iconBox.center().y() - fitted.height() / 2,
-                            fitted.width(), fitted.height());
+        const double pixelRatio = devicePixelRatioF();
+        const QSizeF fitted = QSizeF(icon_.size()).scaled(iconBox.size(), Qt::KeepAspectRatio);
+        const QSize pixels = (fitted * pixelRatio).toSize();
+        if (fittedIcon_.size() != pixels || fittedIcon_.devicePixelRatio() != pixelRatio) {
+            fittedIcon_ = QPixmap::fromImage(icon_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            fittedIcon_.setDevicePixelRatio(pixelRatio);
+        }
+        const QSizeF shown = fitted * iconScale_;
+        const QRectF target(iconBox.center().x() - shown.width() / 2, iconBox.center().y() - shown.height() / 2,
+                            shown.width(), shown.height());
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, icon_);
+        painter.drawPixmap(target, fittedIcon_, QRectF(fittedIcon_.rect()));
     }
 
     if (content_.count) {

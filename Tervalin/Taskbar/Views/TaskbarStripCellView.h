@@ -6,6 +6,7 @@
 #include "Platform/UI/Menu.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QPointF>
 #include <QWidget>
 
@@ -77,6 +78,9 @@ private:
 
     TaskbarCellContent content_;
     QImage icon_;
+    // The icon scaled once to the tile for the screen's pixel density:
+    // the strip redraws its cells often, the icon seldom changes.
+    QPixmap fittedIcon_;
     TaskbarCellPress press_;
     bool rectangularHit_ = false;
     double scale_ = 1;
