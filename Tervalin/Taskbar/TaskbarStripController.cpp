@@ -5,7 +5,6 @@
 #include "Tervalin/Taskbar/TaskbarFullScreen.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
 
-#include "VantrelCore/Geometry/DisplayCoordinateConverter.h"
 #include "VantrelCore/Geometry/TaskbarLayout.h"
 
 #include <algorithm>
@@ -113,7 +112,7 @@ std::set<std::string> TaskbarStripController::fullscreenDisplayIDs(const std::ve
                                                                    const std::vector<std::string>& wanted) const
 {
     std::set<std::string> fullscreen;
-    if (s_.windowServer == nullptr || screens.empty())
+    if (s_.windowServer == nullptr)
         return fullscreen;
     std::optional<platform::json::Value> windows;
     try {
@@ -123,13 +122,11 @@ std::set<std::string> TaskbarStripController::fullscreenDisplayIDs(const std::ve
         // A list that cannot be read counts as empty.
         return fullscreen;
     }
-    // The window server counts from the top left of the main screen.
-    const vantrel::core::DisplayCoordinateConverter converter{screens.front().frame.maxY()};
     for (const TaskbarScreen& screen : screens) {
         if (!screen.displayID
             || std::find(wanted.begin(), wanted.end(), *screen.displayID) == wanted.end())
             continue;
-        if (showsFullScreenWindow(windows, converter.axFrame(screen.frame), s_.ownProcessID))
+        if (showsFullScreenWindow(windows, screen.serverBounds, s_.ownProcessID))
             fullscreen.insert(*screen.displayID);
     }
     return fullscreen;

@@ -23,11 +23,14 @@ namespace tervalin::app {
 using PanelWindow = std::uintptr_t;
 
 // One screen: its display identifier (none: the screen takes part in
-// nothing), its whole frame and the part the desktop's own bars leave.
+// nothing), its whole frame and the part the desktop's own bars leave, and
+// its bounds as the window server counts (origin at the top left, y down),
+// where the window list has its windows.
 struct TaskbarScreen {
     std::optional<std::string> displayID;
     vantrel::core::Rect frame;
     vantrel::core::Rect visibleFrame;
+    vantrel::core::Rect serverBounds;
 
     bool operator==(const TaskbarScreen&) const = default;
 };

@@ -53,9 +53,14 @@ void QtTaskbarDesktop::announce()
 std::vector<TaskbarScreen> QtTaskbarDesktop::screens() const
 {
     std::vector<TaskbarScreen> result;
-    for (const QScreen* screen : QGuiApplication::screens())
-        result.push_back({displayIdentifier(*screen), fromToolkit(screen->geometry()),
-                          fromToolkit(screen->availableGeometry())});
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        // The window server counts in device pixels.
+        const QRect geometry = screen->geometry();
+        const double scale = screen->devicePixelRatio();
+        result.push_back({displayIdentifier(*screen), fromToolkit(geometry), fromToolkit(screen->availableGeometry()),
+                          {geometry.x() * scale, geometry.y() * scale, geometry.width() * scale,
+                           geometry.height() * scale}});
+    }
     return result;
 }
 

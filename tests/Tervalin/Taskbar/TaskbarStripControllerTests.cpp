@@ -27,7 +27,7 @@ protected:
         world.controller->start();
         world.run();
     }
-    void twoScreens() { world.desktop.list = {screenAt("1", 0, 1440, 900), screenAt("2", 1440, 1280, 800)}; }
+    void twoScreens() { world.desktop.list = {screenAt("1", 0, 1440, 900, 900), screenAt("2", 1440, 1280, 800, 900)}; }
     int hides() const { return world.taskbar.agent->hides; }
 
     StripWorld world;
@@ -65,7 +65,8 @@ TEST_F(TaskbarStripControllerTest, TheDisplayModeDecidesWhichScreensCarryAStripA
     EXPECT_EQ(world.panels.stripsClosed, 1);
 
     // A screen without an identifier takes part in nothing.
-    world.desktop.list = {{std::nullopt, {0, 0, 1440, 900}, {0, 0, 1440, 872}}, screenAt("2", 1440, 1280, 800)};
+    world.desktop.list = {{std::nullopt, {0, 0, 1440, 900}, {0, 0, 1440, 872}, {0, 0, 1440, 900}},
+                          screenAt("2", 1440, 1280, 800, 900)};
     world.desktop.announceScreenChange();
     world.run();
     EXPECT_THAT(world.visibleStrips(), ElementsAre("2"));
@@ -297,7 +298,7 @@ TEST_F(TaskbarStripControllerTest, AScreenChangeHidesThePreviewAndReplacesTheStr
     start();
     world.turnOn();
     const int before = hides();
-    world.desktop.list = {screenAt("1", 0, 1920, 1080)};
+    world.desktop.list = {screenAt("1", 0, 1920, 1080, 1080)};
     world.desktop.announceScreenChange();
     world.run();
     EXPECT_GT(hides(), before);
@@ -389,14 +390,14 @@ TEST_F(TrayPanelTest, ReportedHeightsAreClampedToTheScreen)
     tray().content.heightChange(0.5);
     EXPECT_EQ(world.controller->trayPanelHeight(), 808);
 
-    world.desktop.list = {screenAt("1", 0, 600, 400)};
+    world.desktop.list = {screenAt("1", 0, 600, 400, 400)};
     world.controller->setTrayPanelHeight(2000);
     EXPECT_EQ(tray().frame().height(), 360) << "the ceiling never goes below 360";
 }
 
 TEST_F(TrayPanelTest, AtTheBottomTheTraySits12PointsFromTheRightAnd8AboveTheStrip)
 {
-    world.desktop.list = {{"1", {0, 0, 1440, 900}, {0, 0, 1440, 872}}};
+    world.desktop.list = {{"1", {0, 0, 1440, 900}, {0, 0, 1440, 872}, {0, 0, 1440, 900}}};
     world.run();
     openTray("1");
     EXPECT_EQ(tray().frame(), Rect(1440 - 12 - 380, 60, 380, 560));

@@ -93,7 +93,7 @@ int ScriptedMonitors::localCount() const { return static_cast<int>(locals_.size(
 
 StripWorld::StripWorld()
 {
-    desktop.list = {screenAt("1", 0, 1440, 900)};
+    desktop.list = {screenAt("1", 0, 1440, 900, 900)};
     // The default pin stays: no applied list prunes it.
     taskbar.applications.install("com.apple.finder", "Files");
     dock = std::make_unique<DockAutohideController>(systemSettings, *taskbar.app.defaults, taskbar.app.scheduler);
@@ -147,9 +147,12 @@ std::vector<std::string> StripWorld::visibleStrips() const
     return visible;
 }
 
-TaskbarScreen screenAt(std::string displayID, double x, double width, double height)
+TaskbarScreen screenAt(std::string displayID, double x, double width, double height, double mainHeight)
 {
-    return {std::move(displayID), {x, 0, width, height}, {x, 0, width, height - 28}};
+    // Screens stand on one line: the window server counts down from the top
+    // of the main screen.
+    return {std::move(displayID), {x, 0, width, height}, {x, 0, width, height - 28},
+            {x, mainHeight - height, width, height}};
 }
 
 } // namespace tervalin::app::testing

@@ -144,7 +144,8 @@ struct StripWorld {
     std::vector<std::string> visibleStrips() const;
 };
 
-// A screen of `width` x `height` at x, with the desktop's top bar of 28.
-TaskbarScreen screenAt(std::string displayID, double x, double width, double height);
+// A screen of `width` x `height` at x, with the desktop's top bar of 28,
+// beside a main screen `mainHeight` high.
+TaskbarScreen screenAt(std::string displayID, double x, double width, double height, double mainHeight);
 
 } // namespace tervalin::app::testing
