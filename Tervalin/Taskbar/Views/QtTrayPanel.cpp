@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tervalin::app {
@@ -36,8 +37,18 @@ QtTrayPanel::QtTrayPanel(TrayFlyoutMaker makeFlyout)
 {
     window_->setWindowTitle(QStringLiteral("Tervalin Tray Panel"));
     window_->setGeometry(0, 0, 380, 560);
-    new QVBoxLayout(window_.get());
-    window_->layout()->setContentsMargins(0, 0, 0, 0);
+    // The panel keeps the height it is given, within the screen; taller
+    // content scrolls.
+    scroller_ = new QScrollArea(window_.get());
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setWidgetResizable(true);
+    scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller_->setAutoFillBackground(false);
+    scroller_->viewport()->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(window_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addWidget(scroller_);
     window_->winId();
 }
 
@@ -59,10 +70,9 @@ QWidget& QtTrayPanel::widget() { return *window_; }
 
 void QtTrayPanel::setContent(TrayFlyoutActions actions)
 {
-    delete flyout_;
+    // The scroll area deletes the flyout it held.
     flyout_ = makeFlyout_(std::move(actions));
-    flyout_->setParent(window_.get());
-    window_->layout()->addWidget(flyout_);
+    scroller_->setWidget(flyout_);
 }
 
 } // namespace tervalin::app

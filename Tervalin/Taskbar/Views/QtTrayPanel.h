@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QScrollArea;
+
 namespace platform {
 class FloatingPanel;
 }
@@ -42,6 +44,7 @@ public:
 private:
     TrayFlyoutMaker makeFlyout_;
     std::unique_ptr<platform::FloatingPanel> window_;
+    QScrollArea* scroller_;
     QWidget* flyout_ = nullptr;
 };
 

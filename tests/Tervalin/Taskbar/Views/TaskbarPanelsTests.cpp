@@ -116,7 +116,7 @@ TEST(QtTrayPanelTest, EveryShowingGetsANewFlyoutWithItsActionsAndThePanelTakesIt
     EXPECT_EQ(made, 2);
     EXPECT_EQ(quits, 2);
     EXPECT_TRUE(first.isNull()) << "the old flyout is gone";
-    EXPECT_EQ(tray.flyout()->parentWidget(), &tray.widget());
+    EXPECT_TRUE(tray.widget().isAncestorOf(tray.flyout()));
 
     const Rect frame(100, 60, 380, 560);
     tray.setFrame(frame);
