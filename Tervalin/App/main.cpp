@@ -26,6 +26,10 @@
 #include "Platform/Desktop/linux/GlibcLocaleCalendar.h"
 #include "Platform/Desktop/sim/SimApplicationLookup.h"
 #include "Platform/Desktop/sim/SimDemoDesktop.h"
+#include "Platform/Desktop/x11/X11ApplicationDirectory.h"
+#include "Platform/Desktop/x11/X11ClientList.h"
+#include "Platform/Desktop/x11/X11RunningApplications.h"
+#include "Platform/Desktop/x11/X11WindowServerList.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
@@ -42,6 +46,8 @@
 #include "Platform/UI/QtStatusBar.h"
 #include "Platform/UI/UpdateNoticeWindow.h"
 #include "Platform/Updater/linux/PackageManagedUpdater.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Error.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "VantrelDesign/VantrelToggleStyle.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -102,6 +108,25 @@ std::unique_ptr<platform::ApplicationLookup> chooseApplicationLookup()
     }
     return std::make_unique<platform::DesktopEntryLookup>(platform::DesktopEntryLookup::Options{
         {}, {{"com.apple.finder", "inode/directory"}}, {}});
+}
+
+// The X session's window list, by which the strip tells another program's
+// full-screen window; none on the simulated desktop or without a display.
+std::unique_ptr<platform::WindowServerList> chooseWindowServer()
+{
+    const char* choice = std::getenv("TERVALIN_DESKTOP");
+    if ((choice != nullptr && std::string_view(choice) == "sim")
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    try {
+        const auto connection = platform::X11Connection::open({}, std::chrono::seconds(3));
+        return std::make_unique<platform::X11WindowServerList>(std::make_shared<platform::X11RunningApplications>(
+            std::make_shared<platform::X11ClientList>(connection),
+            std::make_shared<platform::X11ApplicationDirectory>(connection)));
+    } catch (const platform::X11Error& error) {
+        vantrel::core::VantrelLogger::app().error(std::string("No window list for the taskbar: ") + error.what());
+        return nullptr;
+    }
 }
 
 // A display identifier as the launcher names screens.
@@ -172,6 +197,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     const QImage trayIcon = applicationIcon(backends.bundle.root());
     VantrelRuntime* runtime = nullptr;
     const std::unique_ptr<platform::ApplicationLookup> applications = chooseApplicationLookup();
+    const std::unique_ptr<platform::WindowServerList> windowServer = chooseWindowServer();
     platform::QtPasteboard pasteboard;
     platform::FileManagerReveal fileReveal(scheduler.makeSerialQueue("com.caldremon.tervalin.app.file-reveal"), {},
                                            platform::FileManagerReveal::gioDefaultHandler());
@@ -185,7 +211,8 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     stripActions.startRuntime = [&runtime] { runtime->start(); };
     stripActions.quit = [] { QCoreApplication::quit(); };
     TaskbarStripAssembly taskbarStrip(TaskbarStripAssembly::Parts{
-        scheduler, backends.notificationCenter, backends.fileManager, *applications, pasteboard, fileReveal, nullptr,
+        scheduler, backends.notificationCenter, backends.fileManager, *applications, pasteboard, fileReveal,
+        windowServer.get(),
         trayIcon, taskManagerIconImage(), std::move(stripActions),
         [&](VantrelSettingsModel& model, TrayFlyoutActions actions) -> QWidget* {
             return new TrayMenuView(

@@ -8,6 +8,8 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include <filesystem>
 #include <memory>
 
@@ -38,7 +40,7 @@ protected:
     }
 
     // Windows mode on, a strip on every display.
-    void configure(TaskbarPosition position, std::vector<std::string> pinned = {})
+    void configure(TaskbarPosition position, std::vector<std::string> pinned = {}) const
     {
         vantrel::core::VantrelConfig config;
         config.onboarding.completed = true;
@@ -144,6 +146,36 @@ protected:
         session->input().sync();
     }
 
+    // A desktop entry in the installation's applications folder, so that
+    // the desktop knows the program by this identifier and name.
+    void installApplication(const std::string& id, const std::string& name, const std::string& wmClass) const
+    {
+        const fs::path folder = fs::path(installation->environment({}).at("XDG_DATA_HOME")) / "applications";
+        fs::create_directories(folder);
+        std::ofstream(folder / (id + ".desktop"))
+            << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=" << session->windowClientPath().string()
+            << " --class " << wmClass << "\nStartupWMClass=" << wmClass << "\n";
+    }
+
+    // The last line in which a strip said what it shows, once one satisfies
+    // `wanted`.
+    static std::optional<std::string> stripLine(vantrel::ipc::testing::ChildProcess& application,
+                                                const std::function<bool(const std::string&)>& wanted,
+                                                std::chrono::milliseconds limit = 20s)
+    {
+        std::optional<std::string> found;
+        eventually(
+            [&] {
+                for (const std::string& line : application.errorLines()) {
+                    if (line.find("Taskbar strip") != std::string::npos && wanted(line))
+                        found = line;
+                }
+                return found.has_value();
+            },
+            limit);
+        return found;
+    }
+
     static std::string applicationLog(vantrel::ipc::testing::ChildProcess& application)
     {
         std::string text = "--- application\n";
@@ -243,6 +275,105 @@ TEST_F(TaskbarStripEndToEndTest, TheClockOpensTheTrayPanelWhichClosesOnTheClockA
     ASSERT_TRUE(settings.has_value());
     click(settings->x + 20, settings->y + 20);
     EXPECT_TRUE(eventually([&] { return !trayShown(); })) << "a click in another window of the application closes it";
+}
+
+// The application and both agents on the X session itself: the window agent
+// lists the real client windows.
+TEST_F(TaskbarStripEndToEndTest, EveryRunningProgramHasAButtonWithItsWindowCountAndAClickRaisesOrMinimisesIt)
+{
+    installApplication("org.tervalin.test.Painter", "Painter", "Painter");
+    installApplication("org.tervalin.test.Viewer", "Viewer", "Viewer");
+    configure(TaskbarPosition::bottom, {"org.tervalin.test.Viewer"});
+    auto environment = session->environment();
+    environment["TERVALIN_DESKTOP"] = "x11";
+    auto& application = installation->startApplication(environment);
+
+    // A pinned program that does not run yet shows as pinned.
+    ASSERT_TRUE(stripLine(application, [](const std::string& line) {
+        return line.find("\"Viewer\" (Pinned)") != std::string::npos;
+    }, 30s)) << applicationLog(application);
+
+    session->startWindowClient({"--class", "Painter", "--window-title", "Canvas", "--windows", "2", "--size", "300x200"},
+                               "painter");
+    ASSERT_TRUE(eventually([&] {
+        const auto clients = session->state().clientList();
+        return std::count_if(clients.begin(), clients.end(), [&](xcb_window_t window) {
+                   const auto windowClass = session->state().windowClass(window);
+                   return windowClass && windowClass->className == "Painter";
+               }) == 2;
+    })) << session->logs();
+    ASSERT_TRUE(session->waitForActiveClass("Painter")) << session->logs();
+    session->startWindowClient({"--class", "Viewer", "--window-title", "Photo", "--size", "300x200"}, "viewer");
+    ASSERT_TRUE(session->waitForActiveClass("Viewer")) << session->logs();
+    // The pinned program first, in pin order, then the others by name; the
+    // painter's button says how many windows it has and the title of one.
+    const auto both = stripLine(application, [](const std::string& line) {
+        const auto painter = line.find("shows: \"Viewer\" (Active), \"Painter\" (Canvas");
+        return painter != std::string::npos && line.find(") [2]", painter) != std::string::npos;
+    });
+    ASSERT_TRUE(both.has_value()) << applicationLog(application) << session->logs();
+
+    // Two cells: the centred group is 224 + 2 x 46 + 6 + 4 wide.
+    const int x0 = (800 - (224 + 102)) / 2;
+    const auto button = [&](int index) { click(x0 + 224 + 2 + index * 52 + 23, 548 + 26); };
+    const auto activeClass = [&] {
+        const auto active = session->state().activeWindow();
+        const auto windowClass = active ? session->state().windowClass(*active) : std::nullopt;
+        return windowClass ? windowClass->className : std::string();
+    };
+
+    // A program of one window: a click raises it, a click while it is in
+    // front minimises it. (A click on a button of several windows brings
+    // them all forward, as the window agent has it.)
+    button(1);
+    ASSERT_TRUE(eventually([&] { return activeClass() == "Painter"; })) << applicationLog(application);
+    ASSERT_TRUE(stripLine(application, [](const std::string& line) {
+        return line.find("\"Viewer\" (Photo), \"Painter\" (Active) [2]") != std::string::npos;
+    })) << applicationLog(application);
+    button(0);
+    EXPECT_TRUE(eventually([&] { return activeClass() == "Viewer"; })) << "a click raises the program's window\n"
+                                                                       << applicationLog(application);
+    const auto viewer = session->state().activeWindow();
+    ASSERT_TRUE(viewer.has_value());
+
+    button(0);
+    EXPECT_TRUE(eventually([&] {
+        const auto state = session->state().wmState(*viewer);
+        return std::find(state.begin(), state.end(), "_NET_WM_STATE_HIDDEN") != state.end();
+    })) << "a click on the button of the program in front minimises its window\n" << applicationLog(application);
+}
+
+TEST_F(TaskbarStripEndToEndTest, AFullScreenWindowOfAnotherProgramTakesItsDisplaysStripAwayUntilItLeavesFullScreen)
+{
+    configure(TaskbarPosition::bottom);
+    auto environment = session->environment();
+    environment["TERVALIN_DESKTOP"] = "x11";
+    auto& application = installation->startApplication(environment);
+    ASSERT_TRUE(eventually([&] { return stripFrames().size() == 2; }, 30s)) << applicationLog(application);
+    session->startWindowClient({"--class", "Player", "--window-title", "Film", "--position", "100,100"}, "player");
+    const auto player = session->waitForClient("Player");
+    ASSERT_TRUE(player.has_value()) << session->logs();
+
+    const auto fullScreen = [&](bool on) {
+        auto& connection = *session->connection();
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = *player;
+        message.type = connection.atoms().get("_NET_WM_STATE");
+        message.data.data32[0] = on ? 1 : 0;
+        message.data.data32[1] = connection.atoms().get("_NET_WM_STATE_FULLSCREEN");
+        message.data.data32[3] = 1;
+        xcb_send_event(connection.get(), 0, connection.root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        connection.flush();
+    };
+    fullScreen(true);
+    EXPECT_TRUE(eventually([&] { return stripFrames() == std::vector<X11Rect>{{800, 548, 800, 52}}; }, 5s))
+        << "only the other display keeps its strip\n" << applicationLog(application);
+    fullScreen(false);
+    EXPECT_TRUE(eventually([&] { return stripFrames().size() == 2; }, 5s)) << applicationLog(application);
 }
 
 // The demo desktop that the simulated window agent shows: a pinned
