@@ -2,7 +2,6 @@
 
 #include "Tervalin/Taskbar/TaskbarFeatureCells.h"
 #include "Tervalin/Taskbar/TaskbarItemButtons.h"
-#include "Tervalin/Taskbar/TaskbarItemDrag.h"
 #include "Tervalin/Taskbar/TaskbarStripHosts.h"
 #include "Tervalin/Taskbar/Views/TaskbarClockView.h"
 
@@ -20,12 +19,13 @@
 #include <vector>
 
 class QScrollArea;
-class QVariantAnimation;
 
 namespace tervalin::app {
 
 class TaskbarAppIcons;
 class TaskbarClockButton;
+class TaskbarItemDrag;
+class TaskbarItemRow;
 class TaskbarModel;
 class TaskbarSearchButton;
 class TaskbarStartButton;
@@ -72,14 +72,14 @@ public:
     // The cells in the strip's order: the items, then the extra cells.
     std::vector<TaskbarStripCellView*> cells() const;
     TaskbarStripCellView* cell(const std::string& itemID) const;
-    TaskbarStripCellView* editorCell() const { return editorCell_; }
-    TaskbarStripCellView* taskManagerCell() const { return taskManagerCell_; }
+    TaskbarStripCellView* editorCell() const;
+    TaskbarStripCellView* taskManagerCell() const;
     TaskbarStartButton& startButton() const { return *startButton_; }
     TaskbarSearchButton& searchButton() const { return *searchButton_; }
     TaskbarClockButton& clockButton() const { return *clockButton_; }
     QScrollArea& itemArea() const { return *itemArea_; }
     double appsContentWidth() const { return appsContentWidth_; }
-    const TaskbarItemDrag& drag() const { return drag_; }
+    const TaskbarItemDrag& drag() const;
     // How far the cell of an item is drawn from its place, along the strip.
     double drawnOffset(const std::string& itemID) const;
     // Brings the strip up to date with the model now (it does so by itself
@@ -95,41 +95,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    struct ItemCell {
-        TaskbarItem item;
-        TaskbarStripCellView* view = nullptr;
-        double offset = 0;
-        QVariantAnimation* spring = nullptr;
-    };
-
     void scheduleRebuild();
     void rebuildFrame();
-    void updateItemCells(const std::vector<TaskbarItem>& items);
-    void updateExtraCells();
-    void bindItemCell(ItemCell& cell);
     void layoutStrip();
-    void layoutRow();
-    void dragChanged(const std::string& orderKey, QPointF travel);
-    void dragEnded(const std::string& orderKey);
-    void moveOthers(bool animated);
     void logIfChanged();
-    int indexOf(const std::string& orderKey) const;
 
     TaskbarStripViewSources s_;
     StripPanelActions actions_;
     std::string displayID_;
     TaskbarItemButtons buttons_;
-    TaskbarItemDrag drag_;
     vantrel::core::TaskbarPosition position_;
 
     TaskbarStartButton* startButton_ = nullptr;
     TaskbarSearchButton* searchButton_ = nullptr;
     TaskbarClockButton* clockButton_ = nullptr;
     QScrollArea* itemArea_ = nullptr;
-    QWidget* itemRow_ = nullptr;
-    std::vector<ItemCell> items_;
-    TaskbarStripCellView* editorCell_ = nullptr;
-    TaskbarStripCellView* taskManagerCell_ = nullptr;
+    TaskbarItemRow* itemRow_ = nullptr;
     double appsContentWidth_;
     // Where the side strip's divider runs.
     double dividerY_ = 0;

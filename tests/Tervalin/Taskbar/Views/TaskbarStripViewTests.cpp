@@ -1,6 +1,7 @@
 #include "Support/TaskbarWorld.h"
 
 #include "Tervalin/App/Shell/VantrelApp.h"
+#include "Tervalin/Taskbar/TaskbarItemDrag.h"
 #include "Tervalin/Taskbar/Views/TaskbarAppIcons.h"
 #include "Tervalin/Taskbar/Views/TaskbarGlassBackground.h"
 #include "Tervalin/Taskbar/Views/TaskbarStripButtons.h"
@@ -231,6 +232,13 @@ TEST_F(TaskbarStripViewTest, MovingTheStripToAnotherEdgeEndsADragWithoutSavingAn
     ASSERT_TRUE(strip->drag().isDragging());
 
     world.configure([](auto& config) { config.taskbar.position = TaskbarPosition::right; });
+    world.run();
+    EXPECT_FALSE(strip->drag().isDragging());
+    // From one side to the other, too.
+    QTest::mouseMove(window, start + QPoint(60, 40));
+    QTest::mouseMove(window, start + QPoint(60, 100));
+    ASSERT_TRUE(strip->drag().isDragging());
+    world.configure([](auto& config) { config.taskbar.position = TaskbarPosition::left; });
     world.run();
     EXPECT_FALSE(strip->drag().isDragging());
     EXPECT_EQ(strip->drawnOffset("group:org.example.B"), 0);
