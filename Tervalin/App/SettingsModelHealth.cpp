@@ -57,6 +57,12 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
     agentHealth.set(std::move(records));
 
     if (key == inputAgentEntry.key) {
+        if (inputAgentMissedPush_ && record->isCompatibleWithCurrentApp()) {
+            inputAgentMissedPush_ = false;
+            if (lastError.get() == inputAgentUnreachableText)
+                lastError.set(std::nullopt);
+            pushConfigToAgents(config.get());
+        }
         if (record->runtimeKillSwitchEngaged) {
             setRuntimePaused(*record->runtimeKillSwitchEngaged);
             windowAgentClient_->connect()->setRuntimeKillSwitchEngaged(*record->runtimeKillSwitchEngaged,

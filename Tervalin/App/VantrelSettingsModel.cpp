@@ -133,8 +133,9 @@ void VantrelSettingsModel::pushConfigToAgents(const VantrelConfig& configuration
     // agent's failure is worth telling the user: it is the one that handles
     // input.
     inputAgentClient_->connect()->applyConfigData(data, weakly([this](bool taken) {
+        inputAgentMissedPush_ = !taken;
         if (!taken)
-            reportAgentCallError("Could not reach the Input Helper to apply the settings.");
+            reportAgentCallError(std::string(inputAgentUnreachableText));
     }));
     windowAgentClient_->connect()->applyConfigData(data, [](bool) {});
 }

@@ -103,6 +103,9 @@ public:
     vantrel::permissions::PermissionMonitor& permissions() { return *permissions_; }
     bool configPersistenceAllowed() const { return configPersistenceAllowed_; }
     bool didStartEngine() const { return didStartEngine_; }
+
+    static constexpr std::string_view inputAgentUnreachableText =
+        "Could not reach the Input Helper to apply the settings.";
     // The model's lines to the agents: the taskbar's and the coordinator's
     // requests share them.
     AgentConnection& windowAgentClient() { return *windowAgentClient_; }
@@ -271,6 +274,11 @@ private:
     std::optional<vantrel::core::DarwinNotificationObserver> pauseObserver_;
 
     bool didStartEngine_ = false;
+    // Agents here are started by the launcher, not by the first call to
+    // them, so a push can find the input agent not yet listening. It then
+    // loads the file itself; the push is repeated once it answers a probe,
+    // in case the configuration changed before that.
+    bool inputAgentMissedPush_ = false;
     // Off for good once the agents were stopped on purpose or local data was
     // reset: nothing may start an agent again.
     bool supervisingAgents_ = true;

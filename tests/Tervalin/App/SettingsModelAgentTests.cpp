@@ -259,6 +259,25 @@ TEST_F(AgentEngineTest, TheSameDeviceListTwiceUpdatesTheConfigurationOnce)
     EXPECT_TRUE(model->lastError.get().has_value());
 }
 
+TEST_F(AgentEngineTest, APushTheInputAgentMissedIsRepeatedOnceItAnswersAndItsNoticeGoes)
+{
+    // Not started on a call here: the first push can come before the agent
+    // listens.
+    world.agents.launch.setRefusesToStart(inputLabel, true);
+    startModel();
+    EXPECT_EQ(model->lastError.get(), std::string(VantrelSettingsModel::inputAgentUnreachableText));
+    EXPECT_TRUE(world.agents.input->appliedConfigs.empty());
+
+    world.agents.launch.setRefusesToStart(inputLabel, false);
+    world.scheduler.advance(platform::seconds(25)); // a watch tick, the revival and the probe after it
+    EXPECT_EQ(world.agents.input->appliedConfigs.size(), 1u);
+    EXPECT_EQ(model->lastError.get(), std::nullopt);
+
+    // Once caught up, later probes push nothing more.
+    world.scheduler.advance(platform::seconds(25));
+    EXPECT_EQ(world.agents.input->appliedConfigs.size(), 1u);
+}
+
 TEST_F(AgentEngineTest, AResumeTheInputAgentCannotTakeSaysSo)
 {
     world.agents.launch.setRefusesToStart(inputLabel, true);
