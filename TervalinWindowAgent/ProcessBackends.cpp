@@ -14,6 +14,7 @@
 #include "Platform/Permissions/linux/LinuxPermissionServices.h"
 #include "Platform/Permissions/sim/SimPermissionServices.h"
 #include "Platform/UI/sim/SimGlobalEventMonitors.h"
+#include "Platform/UI/x11/X11GlobalEventMonitors.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Error.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -65,7 +66,7 @@ ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler)
         auto input = std::make_unique<platform::X11InputSystem>(display, desktop.trust);
         desktop.pointer = input.get();
         desktop.input = std::move(input);
-        desktop.eventMonitors = std::make_unique<platform::SimGlobalEventMonitors>(scheduler);
+        desktop.eventMonitors = std::make_unique<platform::X11GlobalEventMonitors>(desktop.x11->eventPump(), scheduler);
         desktop.description = "the X display " + display;
         return desktop;
     } catch (const platform::X11Error& error) {

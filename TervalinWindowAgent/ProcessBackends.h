@@ -50,9 +50,8 @@ public:
         platform::PointerControl* pointer = nullptr;
         // The simulated desktop's pictures.
         std::unique_ptr<platform::WindowCapture> capture;
-        // Presses anywhere on the desktop. Neither desktop reports any yet:
-        // the snap panels close on their own time, a button or a second
-        // request.
+        // Presses anywhere on the desktop; the simulated one has no user to
+        // make any.
         std::unique_ptr<platform::GlobalEventMonitors> eventMonitors;
         std::string description;
     };

@@ -37,7 +37,9 @@ bool ApplicationCommands::closeWindow(const vantrel::core::VantrelWindowRecord& 
 {
     if (!controller_.currentConfig().windowsMode)
         return false;
-    const auto window = controller_.inventory().axWindow(record);
+    // Never the application's focused window in its place: the asked one
+    // may have gone, and closing another could lose the user's work.
+    const auto window = controller_.inventory().exactAxWindow(record);
     if (!window)
         return false;
     auto& access = controller_.accessibility();

@@ -37,7 +37,8 @@ public:
     explicit ApplicationCommands(WindowAgentController& controller) : controller_(controller), menus_(controller) {}
 
     bool closeTaskbarWindow(const vantrel::core::TaskbarWindowRequest& request);
-    // Presses the window's close button; nothing else ever closes it.
+    // Presses the close button of that very window; nothing else ever
+    // closes it. False when the window has gone.
     bool closeWindow(const vantrel::core::VantrelWindowRecord& record);
     bool performTaskbarAppCommand(const vantrel::core::TaskbarAppCommandRequest& request);
     std::vector<vantrel::core::TaskbarAppMenuAction> taskbarAppMenuActions(

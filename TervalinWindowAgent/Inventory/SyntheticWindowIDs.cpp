@@ -57,4 +57,28 @@ std::uint32_t SyntheticWindowIDs::Build::idFor(const platform::AccessibilityElem
     return id;
 }
 
+std::optional<platform::AccessibilityElement> SyntheticWindowIDs::windowHolding(
+    std::uint32_t id, pid_t processIdentifier, const std::vector<Unnumbered>& windows) const
+{
+    const auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& candidate) {
+        return candidate.id == id && candidate.processIdentifier == processIdentifier;
+    });
+    if (entry == entries_.end())
+        return std::nullopt;
+    for (const auto& window : windows) {
+        if (window.element == entry->element)
+            return window.element;
+    }
+    std::size_t occurrence = 0;
+    for (const auto& window : windows) {
+        if (!window.minimized || window.title != entry->title || occurrence++ != entry->occurrence)
+            continue;
+        const bool another = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& other) {
+            return other.processIdentifier == processIdentifier && other.element == window.element;
+        });
+        return another ? std::nullopt : std::optional(window.element);
+    }
+    return std::nullopt;
+}
+
 } // namespace tervalin::window_agent

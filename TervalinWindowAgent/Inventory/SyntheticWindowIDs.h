@@ -49,6 +49,21 @@ public:
         std::uint32_t next_ = first;
     };
 
+    // A window whose number Accessibility cannot tell, as its application
+    // lists it.
+    struct Unnumbered {
+        platform::AccessibilityElement element;
+        std::string title;
+        bool minimized = false;
+    };
+
+    // The window of the application's unnumbered ones (in the application's
+    // order) that holds `id` now, by the rule ids are kept by: the element
+    // it was given to, else the minimised window of its title at its place
+    // that no other id's element is. Nothing for an id not given here.
+    std::optional<platform::AccessibilityElement> windowHolding(std::uint32_t id, pid_t processIdentifier,
+                                                                const std::vector<Unnumbered>& windows) const;
+
 private:
     struct Entry {
         platform::AccessibilityElement element;

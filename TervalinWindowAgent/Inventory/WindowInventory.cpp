@@ -1,5 +1,6 @@
 #include "TervalinWindowAgent/Inventory/WindowInventory.h"
 
+#include "TervalinWindowAgent/Inventory/ScreenSpace.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/Desktop/WindowServerList.h"
@@ -306,6 +307,43 @@ std::optional<platform::AccessibilityElement> WindowInventory::axWindow(const Va
             return window;
     }
     return access.focusedWindowFallback(record);
+}
+
+std::optional<platform::AccessibilityElement> WindowInventory::exactAxWindow(const VantrelWindowRecord& record)
+{
+    const bool applicationLevel =
+        record.title == appLevelFallbackTitle && record.windowID == static_cast<std::uint32_t>(record.processID);
+    const auto application = runningApplication(record.processID);
+    if (applicationLevel || !application || !isListableApplication(*application))
+        return std::nullopt;
+    auto& access = controller_.accessibility();
+    const auto windows = access.windows(access.applicationElement(record.processID));
+    if (!windows)
+        return std::nullopt;
+    std::vector<SyntheticWindowIDs::Unnumbered> unnumbered;
+    for (const auto& window : *windows) {
+        const auto number = access.windowID(window);
+        if (number == record.windowID)
+            return window;
+        if (!number) {
+            unnumbered.push_back({window, access.title(window).value_or(application->localizedName.value_or("Window")),
+                                  access.minimized(window)});
+        }
+    }
+    if (auto made = syntheticIDs_.windowHolding(record.windowID, record.processID, unnumbered))
+        return made;
+    if (windowServerBounds(controller_.backends().windowServer).count(record.windowID) == 0)
+        return std::nullopt;
+    std::optional<platform::AccessibilityElement> titled;
+    for (const auto& window : unnumbered) {
+        if (window.title != record.title)
+            continue;
+        // Two of one title: either may be the one asked for.
+        if (titled)
+            return std::nullopt;
+        titled = window.element;
+    }
+    return titled;
 }
 
 bool WindowInventory::minimizeAllWindows(pid_t processIdentifier)

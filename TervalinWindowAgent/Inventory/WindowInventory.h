@@ -62,6 +62,13 @@ public:
     // The record's window: by number, else by exact title, else the focused
     // window of the frontmost application when the record belongs to it.
     std::optional<platform::AccessibilityElement> axWindow(const vantrel::core::VantrelWindowRecord& record);
+    // The record's own window and never another, for acts that cannot be
+    // undone: by number; for a made-up id, the window the inventory gave
+    // it; for a window whose number Accessibility cannot tell, its
+    // application's only such window of its title while the window server
+    // still lists it. Nothing once it has gone, and nothing for an
+    // application-level entry.
+    std::optional<platform::AccessibilityElement> exactAxWindow(const vantrel::core::VantrelWindowRecord& record);
     // True when at least one window took the request.
     bool minimizeAllWindows(pid_t processIdentifier);
     std::optional<platform::RunningApplication> firstRunningApplication(

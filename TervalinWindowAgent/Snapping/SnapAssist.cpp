@@ -1,6 +1,5 @@
 #include "TervalinWindowAgent/Snapping/SnapAssist.h"
 
-#include "TervalinWindowAgent/Inventory/DisplayLookup.h"
 #include "TervalinWindowAgent/Inventory/ScreenSpace.h"
 #include "TervalinWindowAgent/Inventory/WindowInventory.h"
 #include "TervalinWindowAgent/Snapping/SnapFrameFitting.h"
@@ -8,7 +7,6 @@
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/Accessibility/AccessibilityNames.h"
-#include "VantrelCore/Geometry/DisplayCoordinateConverter.h"
 #include "VantrelCore/Geometry/SnapGeometry.h"
 
 #include <algorithm>
@@ -55,13 +53,11 @@ void SnapAssist::offerSnapAssist(const SnapZone& zone, std::uint32_t snappedWind
     const auto offered = vantrel::core::snapAssistZone(zone);
     if (!config.snapping.snapAssist || !offered)
         return postDismissal();
-    const auto screens = controller_.snapping().snapScreenGeometries();
-    const auto zoneFrame = vantrel::core::frameForSnapZone(*offered, screens, config.snapping.gap);
-    const auto display = std::find_if(screens.begin(), screens.end(),
-                                      [&](const auto& screen) { return screen.id == offered->screenID; });
-    if (!zoneFrame || display == screens.end())
+    const auto zoneFrame =
+        vantrel::core::frameForSnapZone(*offered, controller_.snapping().snapScreenGeometries(), config.snapping.gap);
+    if (!zoneFrame)
         return postDismissal();
-    auto offeredWindows = candidates(display->frame, snappedWindowID);
+    auto offeredWindows = candidates(snappedWindowID);
     if (offeredWindows.empty())
         return postDismissal();
     controller_.runOnMain(withSnapAssist(
@@ -72,19 +68,13 @@ void SnapAssist::offerSnapAssist(const SnapZone& zone, std::uint32_t snappedWind
         }));
 }
 
-// The display's other windows that are open and not minimised, in
-// inventory order: those whose middle is on it.
-std::vector<VantrelWindowRecord> SnapAssist::candidates(const Rect& displayFrame, std::uint32_t snappedWindowID)
+// The other windows that are open and not minimised, in inventory order:
+// from every display, unless the inventory's own scope keeps to one.
+std::vector<VantrelWindowRecord> SnapAssist::candidates(std::uint32_t snappedWindowID)
 {
-    const auto& backends = controller_.backends();
-    const auto bounds = windowServerBounds(backends.windowServer);
-    const vantrel::core::DisplayCoordinateConverter converter{primaryDisplayHeight(backends.displays)};
     std::vector<VantrelWindowRecord> offered;
     for (auto& record : controller_.currentInventory(false)) {
         if (record.windowID == snappedWindowID || record.isMinimized)
-            continue;
-        const auto found = bounds.find(record.windowID);
-        if (found == bounds.end() || !displayFrame.contains(converter.cocoaFrame(found->second).center()))
             continue;
         offered.push_back(std::move(record));
         if (offered.size() == maximumCards)

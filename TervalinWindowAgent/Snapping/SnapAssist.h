@@ -45,10 +45,10 @@ struct SnapAssistPresentation {
 };
 
 // Snap Assist: after a window was snapped into the left or right half of a
-// display, a panel centred over the other half offers the display's other
-// windows (at most six, in inventory order). A card's press activates that
-// window's application and snaps the window into the empty half, and makes
-// no new offer.
+// display, a panel centred over the other half offers the other windows
+// (at most six, in inventory order, within the inventory's scope). A card's
+// press activates that window's application and snaps the window into the
+// empty half, and makes no new offer.
 //
 // A later zone snap replaces the offer (a half makes a new one, any other
 // zone ends it), as do a keyboard move or restore and a window dragged out
@@ -102,8 +102,7 @@ public:
 
 private:
     // Accessibility queue.
-    std::vector<vantrel::core::VantrelWindowRecord> candidates(const vantrel::core::Rect& displayFrame,
-                                                               std::uint32_t snappedWindowID);
+    std::vector<vantrel::core::VantrelWindowRecord> candidates(std::uint32_t snappedWindowID);
     // Main thread.
     void present(std::uint64_t generation, const std::vector<vantrel::core::VantrelWindowRecord>& candidates,
                  const vantrel::core::SnapZone& zone, const vantrel::core::Rect& zoneFrame);

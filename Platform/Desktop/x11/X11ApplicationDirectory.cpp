@@ -133,6 +133,7 @@ RunningApplication X11ApplicationDirectory::application(const X11WindowOwner& ow
         if (const auto entry = entryFor(*owner.windowClass, owner.gtkApplicationId)) {
             application.bundleIdentifier = entry->id;
             application.localizedName = entry->name;
+            application.icon = entry->icon;
         } else if (!owner.windowClass->className.empty()) {
             application.bundleIdentifier = owner.windowClass->className;
             application.localizedName = owner.windowClass->className;

@@ -32,8 +32,9 @@ struct X11WindowOwner {
 
 // The applications behind an X session's windows. An application is one
 // process: its id comes from the X resource extension (or _NET_WM_PID), its
-// bundle identifier and name from its desktop entry (DesktopEntryIndex), and
-// without one from its WM_CLASS class; its program and user from /proc.
+// bundle identifier, name and icon from its desktop entry (DesktopEntryIndex),
+// and without one its identifier and name from its WM_CLASS class; its
+// program and user from /proc.
 // Owners are remembered per window until forgotten. Every member may be
 // called from any thread.
 class X11ApplicationDirectory {

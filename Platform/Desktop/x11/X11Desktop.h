@@ -36,6 +36,9 @@ public:
     X11Desktop& operator=(const X11Desktop&) = delete;
 
     const std::shared_ptr<X11Connection>& connection() const { return pump_->connection(); }
+    // The one reader of the connection's events, for further backends that
+    // share it.
+    const std::shared_ptr<X11EventPump>& eventPump() const { return pump_; }
     Workspace& workspace() { return *workspace_; }
     Accessibility& accessibility() { return *accessibility_; }
     const WindowServerList& windowServer() const { return *windowServer_; }

@@ -2,11 +2,13 @@
 #include "X11Session.h"
 
 #include "Platform/Desktop/x11/X11ProcessTrust.h"
+#include "Platform/Desktop/x11/X11RunningApplications.h"
 #include "Platform/Desktop/x11/X11Workspace.h"
 #include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <unistd.h>
 #include <vector>
@@ -66,6 +68,37 @@ TEST_F(X11DesktopTest, TheFrontmostApplicationFollowsTheActiveWindowAndObservers
     }));
     std::lock_guard lock(mutex);
     EXPECT_EQ(heard.front(), firstApp);
+}
+
+TEST_F(X11DesktopTest, AnApplicationWithADesktopEntryCarriesTheIconItNames)
+{
+    const DesktopEntryIndex index({
+        {"org.tervalin.test.Painter", "Painter", "Painter", "applications-graphics"},
+        {"org.tervalin.test.Viewer", "Viewer", "Viewer", "/opt/viewer/viewer.png"},
+        {"org.tervalin.test.Plain", "Plain", "Plain", std::nullopt},
+    });
+    const auto connection = X11Connection::open(session_->display());
+    X11RunningApplications running(std::make_shared<X11ClientList>(connection),
+                                   std::make_shared<X11ApplicationDirectory>(connection, index));
+    const pid_t painterPid = startRecorder("Painter");
+    const pid_t viewerPid = startRecorder("Viewer");
+    const pid_t plainPid = startRecorder("Plain");
+    const pid_t otherPid = startRecorder("Other");
+
+    std::vector<RunningApplication> applications;
+    ASSERT_TRUE(eventually([&] { return (applications = running.all()).size() == 4; }));
+    auto iconOf = [&](pid_t pid) {
+        const auto found = std::find_if(applications.begin(), applications.end(),
+                                        [&](const RunningApplication& application) {
+                                            return application.processIdentifier == pid;
+                                        });
+        return found == applications.end() ? std::optional<std::string>("not running") : found->icon;
+    };
+    EXPECT_EQ(iconOf(painterPid), "applications-graphics") << "an icon of the theme";
+    EXPECT_EQ(iconOf(viewerPid), "/opt/viewer/viewer.png") << "a file";
+    EXPECT_EQ(iconOf(plainPid), std::nullopt) << "its entry names none";
+    EXPECT_EQ(iconOf(otherPid), std::nullopt) << "no entry";
+    EXPECT_EQ(running.withProcess(painterPid)->icon, "applications-graphics");
 }
 
 TEST_F(X11DesktopTest, AccessibilityAndInputMonitoringAreGrantedWhereXInputAndXTestAnswer)

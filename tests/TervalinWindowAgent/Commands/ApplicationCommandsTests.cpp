@@ -240,5 +240,51 @@ TEST_F(ApplicationCommandsTest, AWindowClosesOnlyThroughItsOwnCloseButton)
     EXPECT_TRUE(desktop.window(dialog.number));
 }
 
+// One of an editor's two windows, asked to close twice: the second time it
+// has gone, and the other window, which has the focus, must stay.
+struct CloseCase {
+    const char* name;
+    platform::SimWindowSpec asked;
+    platform::SimWindowSpec other;
+};
+
+class ClosingAWindow : public ApplicationCommandsTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingAWindow, ClosesThatWindowAndOnceItHasGoneNoOther)
+{
+    const auto editor = desktop.launch({.bundleIdentifier = "org.example.Editor", .localizedName = "Editor"});
+    const auto asked = desktop.openWindow(editor, GetParam().asked);
+    const auto other = desktop.openWindow(editor, GetParam().other);
+    desktop.activate(editor);
+    // As the taskbar and the switcher have it.
+    std::optional<vantrel::core::VantrelWindowRecord> record;
+    for (const auto& entry : fixture.inAction([&] { return fixture.controller->currentInventory(true); })) {
+        if (entry.windowID == asked.number || (GetParam().asked.minimized && entry.isMinimized))
+            record = entry;
+    }
+    ASSERT_TRUE(record.has_value());
+    auto& commands = fixture.controller->applicationCommands();
+    auto close = [&] { return fixture.inAction([&] { return commands.closeTaskbarWindow({*record}); }); };
+
+    EXPECT_TRUE(close());
+    EXPECT_FALSE(desktop.window(asked.number));
+    ASSERT_TRUE(desktop.window(other.number));
+    EXPECT_TRUE(desktop.window(other.number)->focused);
+
+    EXPECT_FALSE(close()) << "gone";
+    EXPECT_TRUE(desktop.window(other.number)) << "the application's other window stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ClosingAWindow,
+    ::testing::Values(
+        CloseCase{"ByItsNumber", {.title = "draft"}, {.title = "notes"}},
+        CloseCase{"OfOneTitleWithAnother", {.title = "Untitled"}, {.title = "Untitled"}},
+        CloseCase{"MinimisedWithoutANumber", {.title = "draft", .minimized = true, .numbered = false},
+                  {.title = "notes"}},
+        CloseCase{"WithoutANumberOfOneTitleWithAnother", {.title = "Untitled", .numbered = false},
+                  {.title = "Untitled"}}),
+    [](const auto& entry) { return std::string(entry.param.name); });
+
 } // namespace
 } // namespace tervalin::window_agent

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace tervalin::window_agent {
 namespace {
@@ -252,6 +255,37 @@ TEST_F(WindowAgentEndToEndTest, AltTabShowsEachWindowsPictureAndCommittingRaises
     EXPECT_TRUE(eventually([&] { return x11().state().activeWindow() == green; }));
     EXPECT_TRUE(eventually([&] { return drawnWindowsOf(connection, session_->agent().pid()).empty(); }))
         << "the panel is gone";
+}
+
+TEST_F(WindowAgentEndToEndTest, SnapLayoutsCloseOnEscapeAndOnAClickElsewhereInAnotherProgram)
+{
+    const auto [pid, window] = startClient("Painter", "Canvas", {"--size", "600x400", "--position", "300,200"});
+    ASSERT_TRUE(x11().waitForActiveClass("Painter"));
+    session_->startAgent();
+    session_->enableWindowsMode();
+    ASSERT_TRUE(waitForRecord(window).has_value()) << session_->agentLog();
+    auto& connection = *x11().connection();
+    const auto panelShown = [&] { return !drawnWindowsOf(connection, session_->agent().pid()).empty(); };
+    // Well before the panel would go by itself, 8 s after it appeared.
+    const auto closesSoon = [&] { return eventually([&] { return !panelShown(); }, std::chrono::seconds(4)); };
+    auto& input = x11().input();
+
+    // Escape typed into the client, which has the focus.
+    ASSERT_EQ(session_->askAsInputAgent("snaplayouts"), "true") << session_->agentLog();
+    ASSERT_TRUE(eventually(panelShown)) << session_->agentLog();
+    input.tap(XKB_KEY_Escape);
+    input.sync();
+    EXPECT_TRUE(closesSoon()) << "Escape closes the panel\n" << session_->agentLog();
+
+    // A click into the client's lower left corner, well off the panel,
+    // which lies over the window's top middle.
+    ASSERT_EQ(session_->askAsInputAgent("snaplayouts"), "true") << session_->agentLog();
+    ASSERT_TRUE(eventually(panelShown)) << session_->agentLog();
+    input.movePointer(320, 580);
+    input.click(1);
+    input.sync();
+    EXPECT_TRUE(closesSoon()) << "a click elsewhere closes the panel\n" << session_->agentLog();
+    EXPECT_TRUE(x11().state().frameGeometry(window).has_value()) << "the client stays";
 }
 
 } // namespace

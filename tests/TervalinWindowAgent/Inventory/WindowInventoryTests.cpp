@@ -294,6 +294,28 @@ TEST_F(WindowInventoryTest, AMadeUpIdNeverTakesTheNumberOfAWindowTheServerLists)
     EXPECT_NE(listed[0].windowID, 0xF0000000u);
 }
 
+TEST_F(WindowInventoryTest, AMadeUpIdNamesTheWindowItWasGivenToAndNoOtherOnceThatHasGone)
+{
+    const auto mail = desktop.launch({.bundleIdentifier = "org.example.Mail", .localizedName = "Mail"});
+    const auto first = desktop.openWindow(mail, {.title = "Draft", .minimized = true, .numbered = false});
+    const auto second = desktop.openWindow(mail, {.title = "Draft", .minimized = true, .numbered = false});
+    const auto listed = inventory();
+    ASSERT_EQ(listed.size(), 2u);
+    auto exact = [&](const VantrelWindowRecord& entry) {
+        return fixture.inAction([&] { return fixture.controller->inventory().exactAxWindow(entry); });
+    };
+    const auto one = exact(listed[0]);
+    const auto other = exact(listed[1]);
+    ASSERT_TRUE(one && other);
+    EXPECT_NE(*one, *other);
+    const auto gone = *one == desktop.windowElement(first.number) ? first : second;
+    EXPECT_TRUE(*other == desktop.windowElement(first.number) || *other == desktop.windowElement(second.number));
+
+    desktop.closeWindow(gone.number);
+    EXPECT_FALSE(exact(listed[0])) << "the other window of that title is not it";
+    EXPECT_EQ(exact(listed[1]), other);
+}
+
 // --- Ghosts, and the Accessibility budget.
 
 TEST_F(WindowInventoryTest, AnApplicationWhoseWindowsTellNumbersListsOnlyWhatAccessibilitySaysIsMinimised)

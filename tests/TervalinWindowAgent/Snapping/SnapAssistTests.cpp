@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -56,28 +57,55 @@ struct AssistDesk : testing::SnappingDesktop {
             titles.push_back(card.title);
         return titles;
     }
+    std::size_t cardOf(const std::string& title)
+    {
+        const auto titles = cardTitles();
+        const auto found = std::find(titles.begin(), titles.end(), title);
+        EXPECT_NE(found, titles.end()) << title << " has no card";
+        return static_cast<std::size_t>(found - titles.begin());
+    }
     bool key(SnapTilingDirection direction)
     {
         return inAction([&] { return controller->snapping().snapFocusedWindow(direction, false); });
     }
 };
 
-TEST(SnapAssist, ALeftHalfSnapOffersTheDisplaysOtherWindowsCentredOverTheRightHalf)
+struct OfferCase {
+    const char* name;
+    vantrel::core::AltTabScope scope;
+    std::vector<std::string> titles;
+    // Centred on the right half (1080, 463.5), 436.5 from the top in the
+    // desktop's coordinates: n x 168 + (n - 1) x 10 + 28 wide.
+    Rect frame;
+};
+
+class SnapAssistOffer : public ::testing::TestWithParam<OfferCase> {};
+
+TEST_P(SnapAssistOffer, ALeftHalfSnapOffersTheOtherWindowsOfTheInventorysScopeCentredOverTheRightHalf)
 {
     AssistDesk desk;
+    auto config = testing::windowsModeOn();
+    config.altTab.scope = GetParam().scope;
+    desk.apply(config);
     ASSERT_TRUE(desk.key(left));
     ASSERT_EQ(desk.frame(), leftHalf1);
     ASSERT_TRUE(desk.assist().isVisible());
     EXPECT_EQ(desk.shown().zone, (SnapZone{"1", SnapRegion::rightHalf}));
-    EXPECT_THAT(desk.cardTitles(), ElementsAre("news", "mail"))
-        << "neither the snapped window, nor a minimised one, nor one on the other display";
+    EXPECT_THAT(desk.cardTitles(), ElementsAreArray(GetParam().titles))
+        << "neither the snapped window nor a minimised one";
     EXPECT_EQ(desk.shown().cards[0].icon, "web-browser");
-    // Two cards, 2 x 168 + 10 + 28 wide, centred on the right half (1080,
-    // 463.5), 436.5 from the top in the desktop's coordinates.
-    EXPECT_EQ(desk.shown().frame, (Rect{893, 341.5, 374, 190}));
+    EXPECT_EQ(desk.shown().frame, GetParam().frame);
     ASSERT_TRUE(desk.shown().cards[0].thumbnail) << "fresh pictures come as they are taken";
     EXPECT_EQ(desk.shown().cards[0].thumbnail->height, 190);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scopes, SnapAssistOffer,
+    ::testing::Values(OfferCase{"EveryDisplay", vantrel::core::AltTabScope::allSpaces, {"far", "news", "mail"},
+                                {804, 341.5, 552, 190}},
+                      OfferCase{"TheSnappedWindowsDisplay", vantrel::core::AltTabScope::display, {"news", "mail"},
+                                {893, 341.5, 374, 190}}),
+    [](const auto& entry) { return std::string(entry.param.name); });
 
 TEST(SnapAssist, OffersAtMostSixWindowsInInventoryOrder)
 {
@@ -87,7 +115,7 @@ TEST(SnapAssist, OffersAtMostSixWindowsInInventoryOrder)
     ASSERT_TRUE(desk.key(left));
     std::vector<std::string> expected;
     for (const auto& entry : desk.inAction([&] { return desk.controller->currentInventory(false); })) {
-        if (entry.windowID != desk.window.number && entry.windowID != desk.far.number && expected.size() < 6)
+        if (entry.windowID != desk.window.number && expected.size() < 6)
             expected.push_back(entry.title);
     }
     EXPECT_THAT(desk.cardTitles(), ElementsAreArray(expected));
@@ -97,10 +125,9 @@ TEST(SnapAssist, ACardSnapsItsWindowIntoTheEmptyHalfAndBringsItForwardWithoutANe
 {
     AssistDesk desk;
     ASSERT_TRUE(desk.key(left));
-    ASSERT_EQ(desk.cardTitles()[1], "mail");
     const Rect before = desk.frameOf(desk.mail.number);
 
-    desk.assist().chooseCard(1);
+    desk.assist().chooseCard(desk.cardOf("mail"));
     EXPECT_FALSE(desk.assist().isVisible());
     desk.world.scheduler.runUntilIdle();
     EXPECT_EQ(desk.frameOf(desk.mail.number), rightHalf1);
@@ -115,8 +142,9 @@ TEST(SnapAssist, ACandidateMinimisedMeanwhileIsRestoredIntoTheHalfAndOneWhoseApp
 {
     AssistDesk desk;
     ASSERT_TRUE(desk.key(left));
+    const auto news = desk.cardOf("news");
     desk.desktop.setMinimized(desk.news.number, true);
-    desk.assist().chooseCard(0);
+    desk.assist().chooseCard(news);
     desk.world.scheduler.runUntilIdle();
     EXPECT_FALSE(desk.desktop.window(desk.news.number)->minimized);
     EXPECT_EQ(desk.frameOf(desk.news.number), rightHalf1);

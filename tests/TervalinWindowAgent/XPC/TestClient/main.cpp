@@ -12,6 +12,7 @@
 //   killswitch true|false | paste              -> "true" or "false"
 //   scroll <deltaY> <x> <y>                    -> "true" or "false"
 //   alttab true|false | commit | cancel        -> "true" or "false"
+//   snaplayouts                                -> "true" or "false"
 // Ends when standard input closes.
 
 #include "Platform/Foundation/Log/LogRouter.h"
@@ -102,6 +103,8 @@ std::string run(AgentXPCClient& client, const std::string& command, const std::s
         return ask([&](auto done) { client.commitAltTab(boolAnswer(done)); });
     if (command == "cancel")
         return ask([&](auto done) { client.cancelAltTab(boolAnswer(done)); });
+    if (command == "snaplayouts")
+        return ask([&](auto done) { client.showSnapLayouts(boolAnswer(done)); });
     return "unknown";
 }
 
