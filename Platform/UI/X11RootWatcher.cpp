@@ -48,7 +48,12 @@ void X11RootWatcher::handle(const xcb_generic_event_t& event)
     }
     if (type == XCB_GE_GENERIC && xinputOpcode_ != 0) {
         const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
-        if (generic.extension == xinputOpcode_ && generic.event_type == XCB_INPUT_RAW_BUTTON_PRESS)
+        if (generic.extension != xinputOpcode_ || generic.event_type != XCB_INPUT_RAW_BUTTON_PRESS)
+            return;
+        // Buttons 4 to 7 are the wheel's notches: scrolling in another
+        // program is no click elsewhere.
+        const auto button = reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event).detail;
+        if (button < 4 || button > 7)
             announce(&Registry::pointerPresses);
     }
 }

@@ -65,6 +65,8 @@ TEST_F(X11RootWatcherTest, PressesAnywhereAreAnnouncedUntilTheSubscriptionGoes)
     std::atomic<int> presses{0};
     auto observer = watcher->observePointerPresses(queue, [&] { ++presses; });
     session->input().movePointer(300, 300);
+    // A wheel notch scrolls; it is no press.
+    session->input().click(4);
     session->input().click(1);
     session->input().sync();
     EXPECT_TRUE(eventually([&] { return presses == 1; }));
