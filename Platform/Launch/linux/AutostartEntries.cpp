@@ -52,7 +52,7 @@ bool AutostartEntries::remove(std::string_view name)
 
 std::string desktopEntryExecArgument(std::string_view argument)
 {
-    // Inside the quotes the specification reserves " ` $ and \, each escaped
+    // Inside the quotes the desktop-entry format reserves " ` $ and \, each escaped
     // with a backslash; a field code starts with %, so a literal one is
     // doubled. The value of a string key then escapes every backslash again.
     std::string quoted = "\"";

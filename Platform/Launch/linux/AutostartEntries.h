@@ -41,7 +41,7 @@ private:
 std::string autostartEntryText(const LaunchAgentDescription& agent);
 
 // One argument of a desktop entry's Exec key: quoted, with the characters
-// the specification reserves escaped, and escaped once more as the value of
+// the desktop-entry format reserves escaped, and escaped once more as the value of
 // a string key.
 std::string desktopEntryExecArgument(std::string_view argument);
 
