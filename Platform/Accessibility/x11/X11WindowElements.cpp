@@ -218,7 +218,16 @@ AccessibilityError X11WindowElements::perform(X11AccessibilityElement& element, 
         return AccessibilityError::actionUnsupported;
     if (!requests_->activate(window->id))
         return AccessibilityError::cannotComplete;
-    X11WindowRequests::waitUntil([&] { return requests_->clients()->activeWindow() == window->id; }, timeout);
+    // A window that was just minimised may still be the active one for a
+    // moment: raised means restored and focused.
+    X11WindowRequests::waitUntil(
+        [&] {
+            if (requests_->clients()->activeWindow() != window->id)
+                return false;
+            const auto now = reader_.read(window->id, X11ClientFields::state);
+            return !now || !now->hidden;
+        },
+        timeout);
     return AccessibilityError::success;
 }
 

@@ -61,7 +61,17 @@ bool X11ApplicationControl::activate(pid_t processIdentifier)
     // Without a window manager that takes the request, nothing can.
     if (!requests_->activate(window->id))
         return false;
-    X11WindowRequests::waitUntil([&] { return requests_->clients()->activeWindow() == window->id; }, activationWait);
+    // Done once the window manager has restored the window and given it the
+    // focus: right after the window was minimised it may still be the
+    // active window for a moment, hidden all the same.
+    X11WindowRequests::waitUntil(
+        [&] {
+            if (requests_->clients()->activeWindow() != window->id)
+                return false;
+            const auto now = reader_.read(window->id, X11ClientFields::state);
+            return !now || !now->hidden;
+        },
+        activationWait);
     return true;
 }
 
