@@ -66,6 +66,17 @@ protected:
         return {process.pid(), window.value_or(XCB_WINDOW_NONE), &process};
     }
 
+    // openbox lists a new window before it maps it and gives it WM_STATE,
+    // at first below the others, and raises and focuses it afterwards: a
+    // client's windows have settled once the one it opened last is active.
+    bool waitUntilActive(const std::string& title)
+    {
+        return eventually([&] {
+            const auto active = session_->state().activeWindow();
+            return active && session_->state().title(*active) == title;
+        });
+    }
+
     Accessibility& accessibility() { return desktop_->accessibility(); }
 
     std::vector<AccessibilityElement> windowsOf(pid_t pid)
@@ -90,6 +101,7 @@ protected:
 TEST_F(X11AccessibilityTest, AWindowIsItsClientWithTheFrameTheUserSeesAndItsIdForANumber)
 {
     const auto client = startClient("Painter", {"--windows", "2", "--position", "100,120", "--size", "400x300"});
+    ASSERT_TRUE(waitUntilActive("Painter window 2")) << session_->logs();
     ASSERT_TRUE(eventually([&] { return windowsOf(client.pid).size() == 2; }));
     const auto windows = windowsOf(client.pid);
     // The topmost first: the window opened last.
@@ -171,6 +183,7 @@ TEST_F(X11AccessibilityTest, SizeLimitsAreTheApplicationsWithTheDecorationsAroun
 TEST_F(X11AccessibilityTest, ObserversHearOfMovesResizesAndTheFocusMovingUntilTheyGo)
 {
     const auto client = startClient("Painter", {"--windows", "2", "--position", "40,40"});
+    ASSERT_TRUE(waitUntilActive("Painter window 2")) << session_->logs();
     ASSERT_TRUE(eventually([&] { return windowsOf(client.pid).size() == 2; }));
     const auto windows = windowsOf(client.pid);
     auto queue = std::make_shared<SerialQueueThread>("observer-test");
