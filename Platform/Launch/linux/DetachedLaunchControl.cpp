@@ -152,9 +152,18 @@ LaunchLogExcerpt DetachedLaunchControl::recentOutput(std::string_view label, Wal
 
 std::vector<ProcessWatch> DetachedLaunchControl::runningProcesses(const LaunchAgentDescription& agent)
 {
-    if (const auto child = children_.find(agent.label); child != children_.end() && child->second.hasEnded()) {
-        child->second.collectIfChild();
-        children_.erase(child);
+    if (const auto child = children_.find(agent.label); child != children_.end()) {
+        // A dying process loses its executable before its end can be
+        // collected: one that no longer runs the program is on its way out,
+        // and is waited for, lest its watch be dropped and it be left a
+        // zombie.
+        const ProcessWatch& process = child->second;
+        if (!process.hasEnded() && !isRunningProgram(process.pid(), agent.program))
+            process.waitForEnd(endGrace);
+        if (process.hasEnded()) {
+            process.collectIfChild();
+            children_.erase(child);
+        }
     }
     std::vector<ProcessWatch> running;
     if (const auto record = records_.read(agent.label)) {
