@@ -143,6 +143,12 @@ void X11EventTap::decide(std::shared_ptr<X11GrabTicket> ticket)
     });
 }
 
+void X11EventTap::switchOff()
+{
+    std::lock_guard lock(mutex_);
+    enabled_ = false;
+}
+
 void X11EventTap::disable(InputEventType notice)
 {
     std::shared_ptr<RunLoop> loop;

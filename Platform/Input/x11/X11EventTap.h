@@ -60,6 +60,10 @@ public:
     // The system's notice that it disabled the tap: the tap is disabled and
     // its callback hears of it.
     void disable(InputEventType notice);
+    // Disabled at once, without a word to anyone: for the watchdog, which
+    // must not wait for the stream before it lets a held key pass, and
+    // calls disable() afterwards.
+    void switchOff();
 
 private:
     std::shared_ptr<RunLoop> activeLoop() const;

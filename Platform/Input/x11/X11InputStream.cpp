@@ -445,19 +445,23 @@ void X11InputStream::watchdog()
         const auto now = Clock::now();
         if (pending_ && pending_->deadline <= now)
             flushPendingLocked();
-        bool timedOut = false;
+        std::size_t late = 0;
         std::erase_if(tickets_, [&](const std::shared_ptr<X11GrabTicket>& ticket) {
             if (ticket->deadline > now)
                 return false;
-            if (ticket->claim()) {
-                allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
-                timedOut = true;
-            }
+            if (ticket->claim())
+                ++late;
             return true;
         });
-        if (!timedOut)
+        if (late == 0)
             continue;
+        // Off before the key passes: whoever sees the key arrive finds the
+        // tap disabled.
         auto tap = activeTapLocked();
+        if (tap)
+            tap->switchOff();
+        for (std::size_t count = 0; count < late; ++count)
+            allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
         lock.unlock();
         log_.error("An event tap did not answer a held key in time; it was passed on and the tap disabled");
         if (tap)
