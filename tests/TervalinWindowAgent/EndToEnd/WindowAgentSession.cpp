@@ -151,6 +151,12 @@ void WindowAgentSession::enableWindowsMode()
         platform::json::WriteStyle::compact);
     if (ask("push " + config) != "true")
         throw std::runtime_error("the window agent refused the configuration:\n" + agentLog());
+    // The push is answered once its adoption is queued for the agent's main
+    // thread, so a request right after it could still find Windows mode
+    // off. The health record is made on that thread after whatever was
+    // queued there before: once it is answered, the configuration is in.
+    if (!vantrel::ipc::decodeAgentHealthData(ask("health")))
+        throw std::runtime_error("the window agent stopped answering:\n" + agentLog());
 }
 
 void WindowAgentSession::installApplication(const std::string& id, const std::string& name, const std::string& exec,
