@@ -78,6 +78,40 @@ protected:
         return icons;
     }
 
+    // trayer embeds an icon before it lays its icons out and moves itself
+    // to the screen's edge: the icons are where a click finds them once each
+    // shows whole on the screen and none lies over another.
+    bool trayIconsLaidOut(const std::vector<xcb_window_t>& icons) const
+    {
+        xcb_connection_t* connection = session->connection()->get();
+        const auto& screen = session->connection()->screen();
+        std::vector<tervalin::testing::X11Rect> places;
+        for (const xcb_window_t icon : icons) {
+            xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+                connection, xcb_translate_coordinates(connection, icon, session->connection()->root(), 0, 0), nullptr);
+            const auto size = session->state().geometry(icon);
+            const bool found = place != nullptr && size.has_value() && isViewable(connection, icon);
+            if (found)
+                places.push_back({place->dst_x, place->dst_y, size->width, size->height});
+            free(place);
+            if (!found)
+                return false;
+        }
+        for (std::size_t at = 0; at < places.size(); ++at) {
+            const auto& rect = places[at];
+            if (rect.x < 0 || rect.y < 0 || rect.x + rect.width > screen.width_in_pixels ||
+                rect.y + rect.height > screen.height_in_pixels)
+                return false;
+            for (std::size_t other = at + 1; other < places.size(); ++other) {
+                const auto& next = places[other];
+                if (rect.x < next.x + next.width && next.x < rect.x + rect.width && rect.y < next.y + next.height &&
+                    next.y < rect.y + rect.height)
+                    return false;
+            }
+        }
+        return true;
+    }
+
     std::optional<xcb_window_t> viewableWindowTitled(const std::string& title) const
     {
         xcb_connection_t* connection = session->connection()->get();
@@ -126,6 +160,7 @@ TEST_F(ApplicationEndToEndTest, TheStatusItemsSitInTheTrayAndAClickOnTheTrayItem
 
     // The tray item was made first.
     const auto icons = trayIcons();
+    ASSERT_TRUE(eventually([&] { return trayIconsLaidOut(icons); })) << session->logs();
     clickWindow(*std::min_element(icons.begin(), icons.end()));
     EXPECT_TRUE(eventually([&] { return viewableWindowTitled("Tervalin Tray").has_value(); }, 10s))
         << "the popover did not open\n" << session->logs() << applicationLog(application);
