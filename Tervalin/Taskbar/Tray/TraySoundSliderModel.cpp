@@ -42,18 +42,20 @@ void TraySoundSliderModel::setVolume(double volume)
 {
     if (!writable())
         return;
-    ++userChanges_;
+    const std::uint64_t change = ++userChanges_;
     const double clamped = std::clamp(volume, 0.0, 1.0);
     TraySoundSliderState next = state.get();
     next.volume = clamped;
     publish(std::move(next));
-    audio_.setVolume(static_cast<float>(clamped), mainQueue_, lifetime_.guard([this, clamped](bool written) {
+    audio_.setVolume(static_cast<float>(clamped), mainQueue_, lifetime_.guard([this, clamped, change](bool written) {
         if (!written || clamped <= audibleVolume) {
             followMute();
             return;
         }
-        audio_.readOutput(mainQueue_, lifetime_.guard([this](const platform::OutputReading& reading) {
-            if (reading.level && reading.level->muted)
+        audio_.readOutput(mainQueue_, lifetime_.guard([this, change](const platform::OutputReading& reading) {
+            // A mute the user asked for after this change is theirs to keep,
+            // not one to undo.
+            if (reading.level && reading.level->muted && change == userChanges_)
                 audio_.setMuted(false, mainQueue_, lifetime_.guard([this](bool) { followMute(); }));
             else
                 followMute();

@@ -60,6 +60,18 @@ TEST_F(TraySoundSliderModelTest, RaisingAMutedDeviceUnmutesItButZeroLeavesTheMut
     EXPECT_FALSE(shown().muted) << "the button says Mute again";
 }
 
+TEST_F(TraySoundSliderModelTest, AMuteRightAfterARaiseIsNotUndoneByTheRaisesUnmute)
+{
+    startAt({0.3f, false});
+    slider.setVolume(0.6);
+    // Before the raise's follow-up has read the device back.
+    slider.toggleMute();
+    scheduler.runUntilIdle();
+    EXPECT_TRUE(device().muted);
+    EXPECT_TRUE(shown().muted);
+    EXPECT_FLOAT_EQ(device().volume, 0.6f);
+}
+
 TEST_F(TraySoundSliderModelTest, ADeviceThatRefusesTheVolumeStaysMutedAndComesBackAtTheNextTick)
 {
     audio.setDevice(platform::SimOutputAudio::Device{{0.4f, true}, false, true});
