@@ -17,6 +17,16 @@ struct X11EventPump::Entry {
     bool active = true;
     Handler handler;
     std::function<void()> lost;
+    bool toldLost = false;
+
+    void tellLost()
+    {
+        std::lock_guard lock(mutex);
+        if (active && lost && !toldLost) {
+            toldLost = true;
+            lost();
+        }
+    }
 };
 
 // The subscribers, replaced whole on every change, so that the pump reads
@@ -78,6 +88,10 @@ Subscription X11EventPump::subscribe(Handler handler, std::function<void()> lost
     entry->handler = std::move(handler);
     entry->lost = std::move(lost);
     registry_->change([&](Registry::EntryList& list) { list.push_back(entry); });
+    // The pump marks the break before it reads the subscribers, so one of
+    // the two tells this one.
+    if (broken_)
+        entry->tellLost();
     return Subscription([registry = std::weak_ptr<Registry>(registry_), weak = std::weak_ptr<Entry>(entry)] {
         auto alive = weak.lock();
         if (!alive)
@@ -112,11 +126,9 @@ void X11EventPump::run()
     // The connection broke: no event will ever come again.
     if (stopping_)
         return;
-    for (const auto& entry : *registry_->entries()) {
-        std::lock_guard lock(entry->mutex);
-        if (entry->active && entry->lost)
-            entry->lost();
-    }
+    broken_ = true;
+    for (const auto& entry : *registry_->entries())
+        entry->tellLost();
 }
 
 } // namespace platform

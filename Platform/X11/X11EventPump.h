@@ -32,9 +32,10 @@ public:
     const std::shared_ptr<X11Connection>& connection() const noexcept { return connection_; }
 
     // `handler` gets every event from now on; `lost`, when given, is called
-    // once if the connection breaks. Both stop when the subscription ends:
-    // once cancel() has returned neither runs, except that a handler may
-    // cancel its own subscription while it runs.
+    // once if the connection breaks (on the subscribing thread, before
+    // subscribe returns, when it broke before). Both stop when the
+    // subscription ends: once cancel() has returned neither runs, except
+    // that a handler may cancel its own subscription while it runs.
     [[nodiscard]] Subscription subscribe(Handler handler, std::function<void()> lost = {});
 
     bool isPumpThread() const noexcept { return std::this_thread::get_id() == thread_.get_id(); }
@@ -50,6 +51,7 @@ private:
     const std::shared_ptr<Registry> registry_;
     xcb_window_t wakeWindow_ = XCB_WINDOW_NONE;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> broken_{false};
     std::thread thread_;
 };
 

@@ -1,6 +1,7 @@
 #include "X11Session.h"
 
 #include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11DisplayWatch.h"
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11EventPump.h"
 #include "Platform/X11/X11Extensions.h"
@@ -172,6 +173,23 @@ TEST_F(X11BaseTest, ThePumpReportsALostConnectionOnce)
     session_.reset();
     ASSERT_TRUE(eventually([&] { return lost == 1; }));
     EXPECT_TRUE(connection_->hasError());
+
+    // Subscribing after the break is hearing of it at once.
+    std::atomic<int> later{0};
+    auto late = pump.subscribe([](const xcb_generic_event_t&) {}, [&] { ++later; });
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(lost, 1);
+}
+
+TEST_F(X11BaseTest, ADisplayWatchHearsOnceThatTheServerWentAway)
+{
+    std::atomic<int> lost{0};
+    X11DisplayWatch watch(X11Connection::open(session_->display()), [&] { ++lost; });
+    EXPECT_FALSE(eventually([&] { return lost != 0; }, std::chrono::milliseconds(200))) << "nothing while it runs";
+    session_->endServer();
+    ASSERT_TRUE(eventually([&] { return lost == 1; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(watch.connection()->hasError());
+    EXPECT_FALSE(eventually([&] { return lost > 1; }, std::chrono::milliseconds(200))) << "once";
 }
 
 TEST_F(X11BaseTest, XvfbOffersXInput22AndXTest)

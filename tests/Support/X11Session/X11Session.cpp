@@ -349,6 +349,12 @@ void X11Session::waitForWindowManager()
 
 pid_t X11Session::serverProcess() const { return xvfb_ ? xvfb_->pid() : -1; }
 
+void X11Session::endServer()
+{
+    if (xvfb_)
+        xvfb_->terminate();
+}
+
 X11Session::Environment X11Session::environment() const
 {
     Environment env{{"DISPLAY", display_}};

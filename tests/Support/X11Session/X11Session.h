@@ -70,6 +70,10 @@ public:
     const std::string& display() const { return display_; }
     // The X server's process.
     pid_t serverProcess() const;
+    // Ends the X server while everything else of the session still runs, as
+    // when the display goes away under its clients. The session's own
+    // connection (connection(), input(), state()) is broken from then on.
+    void endServer();
     // DISPLAY, and DBUS_SESSION_BUS_ADDRESS when the session has a bus:
     // what a program started against this session needs.
     Environment environment() const;
