@@ -34,7 +34,7 @@ ProcessBackends::Desktop simulatedDesktop(std::string description)
     return desktop;
 }
 
-ProcessBackends::Desktop chooseDesktop()
+ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displayLost)
 {
     const char* choice = std::getenv("TERVALIN_DESKTOP");
     if (choice != nullptr && std::string_view(choice) == "sim")
@@ -49,6 +49,8 @@ ProcessBackends::Desktop chooseDesktop()
         desktop.workspace = std::make_unique<platform::X11Workspace>(probe->displayName());
         desktop.hid = std::make_unique<platform::X11HIDSystem>(probe->displayName());
         desktop.description = "the X display " + probe->displayName();
+        desktop.displayWatch = std::make_unique<platform::X11DisplayWatch>(
+            probe, [displayLost, display = probe->displayName()] { displayLost(display); });
         return desktop;
     } catch (const platform::X11Error& error) {
         return simulatedDesktop(std::string("the simulated desktop (") + error.what() + ")");
@@ -57,9 +59,9 @@ ProcessBackends::Desktop chooseDesktop()
 
 } // namespace
 
-ProcessBackends::ProcessBackends(platform::ThreadScheduler& scheduler)
+ProcessBackends::ProcessBackends(platform::ThreadScheduler& scheduler, DisplayLost displayLost)
     : scheduler_(scheduler), fileManager_(std::make_shared<platform::LinuxFileManager>()),
-      notify_(platform::userRuntimeDirectory()), desktop_(chooseDesktop()),
+      notify_(platform::userRuntimeDirectory()), desktop_(chooseDesktop(displayLost)),
       accessibility_(desktop_.trust, *desktop_.workspace)
 {
     vantrel::core::VantrelLogger::inputAgent().notice("InputAgent runs on " + desktop_.description);

@@ -9,7 +9,9 @@
 #include "Platform/Desktop/sim/SimWindowServerList.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 #include "Platform/Notify/linux/LinuxNotify.h"
+#include "Platform/X11/X11DisplayWatch.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,12 +28,15 @@ namespace tervalin::input_agent {
 // backends instead: an empty demo desktop whose user has granted
 // Accessibility and Input Monitoring. Accessibility queries, the window list,
 // the Dock, wake and display notices are simulated either way. Each lives as
-// long as the process.
+// long as the process. On the X display, `displayLost` hears (once, on a
+// thread of its own) that the display went away: nothing is left to serve.
 class ProcessBackends {
 public:
+    using DisplayLost = std::function<void(const std::string& display)>;
+
     // Throws RuntimeDirectoryError or NotifyError when notifications cannot
     // be set up.
-    explicit ProcessBackends(platform::ThreadScheduler& scheduler);
+    ProcessBackends(platform::ThreadScheduler& scheduler, DisplayLost displayLost);
     ~ProcessBackends();
     ProcessBackends(const ProcessBackends&) = delete;
     ProcessBackends& operator=(const ProcessBackends&) = delete;
@@ -45,6 +50,7 @@ public:
         std::unique_ptr<platform::InputSystem> input;
         std::unique_ptr<platform::Workspace> workspace;
         std::unique_ptr<platform::HIDEventSystem> hid;
+        std::unique_ptr<platform::X11DisplayWatch> displayWatch;
         std::string description;
     };
 

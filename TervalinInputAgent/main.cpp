@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <thread>
@@ -25,10 +26,23 @@ sigset_t stopSignals()
     return signals;
 }
 
+// The X session the agent served is over: its grabs died with the server,
+// and every state that matters was written when it changed. Taking the agent
+// apart in order would only run its queued work against connections that are
+// gone, so it ends at once, with a failure, and whoever started it may start
+// it again.
+[[noreturn]] void endForLostDisplay(const std::string& display)
+{
+    vantrel::core::VantrelLogger::inputAgent().error("InputAgent lost the X display " + display + "; ending");
+    platform::LogRouter::flushStderr(std::chrono::seconds(1));
+    std::_Exit(EXIT_FAILURE);
+}
+
 } // namespace
 
-// The agent runs until it is told to stop. Stopping writes nothing: every
-// state that matters was written when it changed.
+// The agent runs until it is told to stop, or until its X display goes
+// away. Stopping writes nothing: every state that matters was written when
+// it changed.
 int main()
 {
     const sigset_t signals = stopSignals();
@@ -38,7 +52,7 @@ int main()
     int status = 0;
     try {
         platform::ThreadScheduler scheduler;
-        tervalin::input_agent::ProcessBackends backends(scheduler);
+        tervalin::input_agent::ProcessBackends backends(scheduler, endForLostDisplay);
         auto app = tervalin::input_agent::InputAgentApp::create(backends.backends());
         app->start();
 

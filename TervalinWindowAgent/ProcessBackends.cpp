@@ -16,6 +16,7 @@
 #include "Platform/UI/sim/SimGlobalEventMonitors.h"
 #include "Platform/UI/x11/X11GlobalEventMonitors.h"
 #include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11DisplayWatch.h"
 #include "Platform/X11/X11Error.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
@@ -45,7 +46,7 @@ ProcessBackends::Desktop simulatedDesktop(platform::Scheduler& scheduler, std::s
     return desktop;
 }
 
-ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler)
+ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler, const ProcessBackends::DisplayLost& displayLost)
 {
     const char* choice = std::getenv("TERVALIN_DESKTOP");
     if (choice != nullptr && std::string_view(choice) == "sim")
@@ -68,6 +69,8 @@ ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler)
         desktop.input = std::move(input);
         desktop.eventMonitors = std::make_unique<platform::X11GlobalEventMonitors>(desktop.x11->eventPump(), scheduler);
         desktop.description = "the X display " + display;
+        desktop.displayWatch =
+            std::make_unique<platform::X11DisplayWatch>(probe, [displayLost, display] { displayLost(display); });
         return desktop;
     } catch (const platform::X11Error& error) {
         return simulatedDesktop(scheduler, std::string("the simulated desktop (") + error.what() + ")");
@@ -76,9 +79,9 @@ ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler)
 
 } // namespace
 
-ProcessBackends::ProcessBackends(platform::Scheduler& scheduler)
+ProcessBackends::ProcessBackends(platform::Scheduler& scheduler, DisplayLost displayLost)
     : scheduler_(scheduler), fileManager_(std::make_shared<platform::LinuxFileManager>()),
-      notify_(platform::userRuntimeDirectory()), desktop_(chooseDesktop(scheduler))
+      notify_(platform::userRuntimeDirectory()), desktop_(chooseDesktop(scheduler, displayLost))
 {
     vantrel::core::VantrelLogger::windowAgent().notice("WindowAgent runs on " + desktop_.description);
 }

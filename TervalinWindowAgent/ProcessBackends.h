@@ -5,12 +5,14 @@
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/Notify/linux/LinuxNotify.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace platform {
 class SimDesktop;
 class X11Desktop;
+class X11DisplayWatch;
 } // namespace platform
 
 namespace tervalin::window_agent {
@@ -27,12 +29,15 @@ namespace tervalin::window_agent {
 // entries for applications, XTest for input, Composite for window pictures.
 // With TERVALIN_DESKTOP=sim, and when no display answers, they are simulated
 // instead: a demo desktop whose user has granted Accessibility. Each lives as
-// long as the process.
+// long as the process. On the X display, `displayLost` hears (once, on a
+// thread of its own) that the display went away: nothing is left to serve.
 class ProcessBackends {
 public:
+    using DisplayLost = std::function<void(const std::string& display)>;
+
     // Throws RuntimeDirectoryError or NotifyError when notifications cannot
     // be set up.
-    explicit ProcessBackends(platform::Scheduler& scheduler);
+    ProcessBackends(platform::Scheduler& scheduler, DisplayLost displayLost);
     ~ProcessBackends();
     ProcessBackends(const ProcessBackends&) = delete;
     ProcessBackends& operator=(const ProcessBackends&) = delete;
@@ -53,6 +58,7 @@ public:
         // Presses anywhere on the desktop; the simulated one has no user to
         // make any.
         std::unique_ptr<platform::GlobalEventMonitors> eventMonitors;
+        std::unique_ptr<platform::X11DisplayWatch> displayWatch;
         std::string description;
     };
 

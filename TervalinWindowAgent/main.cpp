@@ -9,11 +9,15 @@
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <QApplication>
+#include <QString>
+#include <QtGlobal>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -32,11 +36,40 @@ sigset_t stopSignals()
     return set;
 }
 
+// The X session the agent served is over: its panels died with the server,
+// and it has nothing to write. Taking it apart in order would only run its
+// queued work against connections that are gone, so it ends at once, with a
+// failure, and whoever started it may start it again. Whichever thread hears
+// of the loss first ends the process; another one waits here for that.
+[[noreturn]] void endForLostDisplay(const std::string& display)
+{
+    static std::mutex ending;
+    ending.lock();
+    vantrel::core::VantrelLogger::windowAgent().error("WindowAgent lost the X display " + display + "; ending");
+    platform::LogRouter::flushStderr(std::chrono::seconds(1));
+    std::_Exit(EXIT_FAILURE);
+}
+
+QtMessageHandler qtMessageHandler = nullptr;
+
+// Qt's xcb platform calls exit(1) the moment it finds its own connection to
+// the display broken, from inside its event processing and with every
+// thread of the agent at work; its warning comes right before, and the
+// agent ends its own way then.
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
+        endForLostDisplay(qEnvironmentVariable("DISPLAY").toStdString());
+    if (qtMessageHandler != nullptr)
+        qtMessageHandler(type, context, message);
+}
+
 } // namespace
 
 // The agent's main thread is Qt's event loop: its panels are widgets, and
 // the main queue of everything else runs between their events. It runs
-// until it is told to stop; it has nothing to write when it does.
+// until it is told to stop, or until its X display goes away; it has
+// nothing to write when it ends.
 int main(int argc, char** argv)
 {
     const sigset_t stopSet = stopSignals();
@@ -44,6 +77,7 @@ int main(int argc, char** argv)
 
     auto& log = vantrel::core::VantrelLogger::windowAgent();
     int status = 0;
+    qtMessageHandler = qInstallMessageHandler(onQtMessage);
     try {
         platform::useOffscreenPlatformWithoutDisplay();
         QApplication application(argc, argv);
@@ -51,7 +85,7 @@ int main(int argc, char** argv)
         QApplication::setQuitOnLastWindowClosed(false);
         platform::useDesktopIconTheme();
         platform::QtScheduler scheduler;
-        tervalin::window_agent::ProcessBackends backends(scheduler);
+        tervalin::window_agent::ProcessBackends backends(scheduler, endForLostDisplay);
         auto app = tervalin::window_agent::WindowAgentApp::create(backends.backends());
         app->start();
         auto views = std::make_unique<tervalin::window_agent::WindowAgentViews>(app->controller());

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/wait.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace tervalin::input_agent {
@@ -201,6 +202,24 @@ TEST_F(InputAgentEndToEndTest, ACrashedAgentLeavesNoGrabBehind)
     ASSERT_TRUE(recorded(alpha, plainCopy.size())) << describe(readKeyLog(alpha));
     EXPECT_EQ(strokes(alpha), plainCopy) << describe(readKeyLog(alpha));
     EXPECT_TRUE(keysLeftDown(readKeyLog(alpha)).empty());
+}
+
+// A login agent whose X session ended has nothing left to serve: it says so
+// and ends with a failure, so whoever supervises it may start it again.
+TEST_F(InputAgentEndToEndTest, TheAgentEndsWithAFailureOnceItsDisplayIsGone)
+{
+    session_->startAgent();
+    const std::string display = session_->x11().display();
+    session_->x11().endServer();
+    ASSERT_TRUE(tervalin::testing::eventually([&] { return !session_->agent().isRunning(); },
+                                              std::chrono::seconds(5)))
+        << "still running:\n" << session_->agentLog();
+    const auto status = session_->agent().status();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << session_->agentLog();
+    EXPECT_NE(WEXITSTATUS(*status), 0);
+    EXPECT_NE(session_->agentLog().find("InputAgent lost the X display " + display), std::string::npos)
+        << session_->agentLog();
 }
 
 } // namespace

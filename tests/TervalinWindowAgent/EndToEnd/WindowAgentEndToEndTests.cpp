@@ -17,6 +17,8 @@
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <sys/wait.h>
+
 namespace tervalin::window_agent {
 namespace {
 
@@ -193,6 +195,22 @@ TEST_F(WindowAgentEndToEndTest, ClickingAnApplicationThatDoesNotRunStartsItFromI
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->bundleID, "org.tervalin.test.Logo");
     EXPECT_EQ(record->appName, "Logo");
+}
+
+// A login agent whose X session ended has nothing left to serve: it says so
+// and ends with a failure, so whoever supervises it may start it again.
+TEST_F(WindowAgentEndToEndTest, TheAgentEndsWithAFailureOnceItsDisplayIsGone)
+{
+    session_->startAgent();
+    const auto started = std::chrono::steady_clock::now();
+    x11().endServer();
+    const auto status = session_->agent().waitForExit(std::chrono::seconds(10));
+    ASSERT_TRUE(status.has_value()) << "still running:\n" << session_->agentLog();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << session_->agentLog();
+    EXPECT_NE(WEXITSTATUS(*status), 0);
+    EXPECT_NE(session_->agentLog().find("WindowAgent lost the X display " + x11().display()), std::string::npos)
+        << session_->agentLog();
 }
 
 TEST_F(WindowAgentEndToEndTest, ScrollingPutsThePointerAtThePointAndLeavesItThere)

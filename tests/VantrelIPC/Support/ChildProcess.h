@@ -43,6 +43,9 @@ public:
     bool waitForErrorLine(const std::string& fragment, std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
     void kill();
+    // The wait status once the program has ended by itself (it is reaped
+    // then), waiting at most `deadline`; nothing while it still runs.
+    std::optional<int> waitForExit(std::chrono::milliseconds deadline);
 
 private:
     void collect(int fd, std::vector<std::string>& lines, bool& ended);
