@@ -300,7 +300,7 @@ private:
 template <typename F>
 auto VantrelSettingsModel::weakly(F work)
 {
-    return [alive = std::weak_ptr<Lifetime>(lifetime_), this, work = std::move(work)](auto&&... arguments) {
+    return [alive = std::weak_ptr<Lifetime>(lifetime_), work = std::move(work)](auto&&... arguments) {
         if (alive.lock())
             work(std::forward<decltype(arguments)>(arguments)...);
     };

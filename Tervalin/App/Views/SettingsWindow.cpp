@@ -82,7 +82,7 @@ void SettingsWindow::build(VantrelSettingsModel& model)
     sectionObserver_ = model.selectedSection.subscribe([this, &model](const std::optional<SettingsSection>& section) {
         showSection(model, section.value_or(SettingsSection::dashboard));
     });
-    connect(sidebar_, &QListWidget::currentRowChanged, this, [this, &model](int row) {
+    connect(sidebar_, &QListWidget::currentRowChanged, this, [&model](int row) {
         if (row < 0 || row >= static_cast<int>(sectionTitles.size()))
             return;
         const SettingsSection chosen = sectionTitles.at(static_cast<std::size_t>(row)).first;
