@@ -28,4 +28,12 @@ QIcon applicationIcon(const std::optional<std::string>& icon)
     return QIcon::fromTheme(name, genericApplicationIcon());
 }
 
+const QIcon& ApplicationIconCache::icon(const std::optional<std::string>& name)
+{
+    auto found = icons_.find(name);
+    if (found == icons_.end())
+        found = icons_.emplace(name, applicationIcon(name)).first;
+    return found->second;
+}
+
 } // namespace platform

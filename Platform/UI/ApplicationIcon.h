@@ -2,6 +2,7 @@
 
 #include <QIcon>
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -13,5 +14,15 @@ namespace platform {
 // the theme lacks, gets the generic program icon; nothing (no application)
 // gets an empty icon.
 QIcon applicationIcon(const std::optional<std::string>& icon);
+
+// The icons a view has looked up, each looked up once: a theme lookup reads
+// files, and a panel asks again on every rebuild.
+class ApplicationIconCache {
+public:
+    const QIcon& icon(const std::optional<std::string>& name);
+
+private:
+    std::map<std::optional<std::string>, QIcon> icons_;
+};
 
 } // namespace platform

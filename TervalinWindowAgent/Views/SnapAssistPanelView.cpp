@@ -55,28 +55,15 @@ SnapAssistPanelView::SnapAssistPanelView(std::shared_ptr<WindowAgentController> 
     stack->addLayout(rowHolder_);
     stack->addStretch(1);
 
-    auto& model = controller_->snapAssist();
-    subscription_ = model.presentation().subscribe(
-        [this](const std::optional<SnapAssistPresentation>& next) { presentationChanged(next); });
-    if (model.presentation().get())
-        presentationChanged(model.presentation().get());
+    follower_ = std::make_unique<PresentationFollower<SnapAssistPresentation>>(
+        controller_->snapAssist().presentation(),
+        PresentationFollower<SnapAssistPresentation>::Steps{
+            [this](const SnapAssistPresentation& next) { rebuild(next); },
+            [this](const SnapAssistPresentation& before, const SnapAssistPresentation& next) { refresh(before, next); },
+            [this] { panel_->orderOut(); }});
 }
 
 SnapAssistPanelView::~SnapAssistPanelView() = default;
-
-void SnapAssistPanelView::presentationChanged(const std::optional<SnapAssistPresentation>& next)
-{
-    if (!next) {
-        shown_.reset();
-        panel_->orderOut();
-        return;
-    }
-    if (!shown_ || shown_->id != next->id)
-        rebuild(*next);
-    else
-        refresh(*next);
-    shown_ = next;
-}
 
 void SnapAssistPanelView::rebuild(const SnapAssistPresentation& presentation)
 {
@@ -95,7 +82,7 @@ void SnapAssistPanelView::rebuild(const SnapAssistPresentation& presentation)
     const std::weak_ptr<WindowAgentController> weak = controller_;
     for (std::size_t index = 0; index < presentation.cards.size(); ++index) {
         const auto& card = presentation.cards[index];
-        auto* view = new SnapAssistCard(QString::fromStdString(card.title), iconFor(card.icon),
+        auto* view = new SnapAssistCard(QString::fromStdString(card.title), icons_.icon(card.icon),
                                         platform::toQImage(card.thumbnail),
                                         [weak, index] {
                                             if (auto controller = weak.lock())
@@ -114,20 +101,12 @@ void SnapAssistPanelView::rebuild(const SnapAssistPresentation& presentation)
     panel_->orderFront();
 }
 
-void SnapAssistPanelView::refresh(const SnapAssistPresentation& presentation)
+void SnapAssistPanelView::refresh(const SnapAssistPresentation& before, const SnapAssistPresentation& presentation)
 {
     for (std::size_t index = 0; index < presentation.cards.size() && index < cards_.size(); ++index) {
-        if (presentation.cards[index].thumbnail != shown_->cards[index].thumbnail)
+        if (presentation.cards[index].thumbnail != before.cards[index].thumbnail)
             cards_[index]->previewImageView()->setImage(platform::toQImage(presentation.cards[index].thumbnail));
     }
-}
-
-const QIcon& SnapAssistPanelView::iconFor(const std::optional<std::string>& icon)
-{
-    auto found = icons_.find(icon);
-    if (found == icons_.end())
-        found = icons_.emplace(icon, platform::applicationIcon(icon)).first;
-    return found->second;
 }
 
 } // namespace tervalin::window_agent

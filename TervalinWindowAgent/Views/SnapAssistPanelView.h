@@ -1,13 +1,11 @@
 #pragma once
 
 #include "TervalinWindowAgent/Snapping/SnapAssist.h"
+#include "TervalinWindowAgent/Views/PresentationFollower.h"
 
-#include "Platform/Foundation/Subscription.h"
+#include "Platform/UI/ApplicationIcon.h"
 #include "Platform/UI/FloatingPanel.h"
 
-#include <QIcon>
-
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,10 +35,8 @@ public:
     QLabel* title() const { return title_; }
 
 private:
-    void presentationChanged(const std::optional<SnapAssistPresentation>& next);
     void rebuild(const SnapAssistPresentation& presentation);
-    void refresh(const SnapAssistPresentation& presentation);
-    const QIcon& iconFor(const std::optional<std::string>& icon);
+    void refresh(const SnapAssistPresentation& before, const SnapAssistPresentation& presentation);
 
     const std::shared_ptr<WindowAgentController> controller_;
     std::unique_ptr<platform::FloatingPanel> panel_;
@@ -48,9 +44,8 @@ private:
     QHBoxLayout* rowHolder_ = nullptr;
     QWidget* row_ = nullptr;
     std::vector<SnapAssistCard*> cards_;
-    std::optional<SnapAssistPresentation> shown_;
-    std::map<std::optional<std::string>, QIcon> icons_;
-    platform::Subscription subscription_;
+    platform::ApplicationIconCache icons_;
+    std::unique_ptr<PresentationFollower<SnapAssistPresentation>> follower_;
 };
 
 } // namespace tervalin::window_agent

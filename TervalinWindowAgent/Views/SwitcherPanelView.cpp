@@ -81,28 +81,15 @@ SwitcherPanelView::SwitcherPanelView(std::shared_ptr<WindowAgentController> cont
     outer_->setSpacing(14);
     outer_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    auto& model = controller_->switcherPanel();
-    subscription_ = model.presentation().subscribe(
-        [this](const std::optional<SwitcherPresentation>& next) { presentationChanged(next); });
-    if (model.presentation().get())
-        presentationChanged(model.presentation().get());
+    follower_ = std::make_unique<PresentationFollower<SwitcherPresentation>>(
+        controller_->switcherPanel().presentation(),
+        PresentationFollower<SwitcherPresentation>::Steps{
+            [this](const SwitcherPresentation& next) { rebuild(next); },
+            [this](const SwitcherPresentation& before, const SwitcherPresentation& next) { refresh(before, next); },
+            [this] { panel_->orderOut(); }});
 }
 
 SwitcherPanelView::~SwitcherPanelView() = default;
-
-void SwitcherPanelView::presentationChanged(const std::optional<SwitcherPresentation>& next)
-{
-    if (!next) {
-        shown_.reset();
-        panel_->orderOut();
-        return;
-    }
-    if (!shown_ || shown_->id != next->id)
-        rebuild(*next);
-    else
-        refresh(*next);
-    shown_ = next;
-}
 
 void SwitcherPanelView::rebuild(const SwitcherPresentation& presentation)
 {
@@ -138,7 +125,7 @@ void SwitcherPanelView::rebuild(const SwitcherPresentation& presentation)
         for (const auto index : row) {
             const auto& card = presentation.cards[index];
             auto* view = new SwitcherCardView(index, QString::fromStdString(card.title),
-                                              iconFor(card.icon), card.previewWidth,
+                                              icons_.icon(card.icon), card.previewWidth,
                                               presentation.layout.previewHeight, card.selected, rowWidget);
             view->setThumbnail(platform::toQImage(card.thumbnail));
             view->onClick = [weak](std::size_t clicked) {
@@ -164,24 +151,16 @@ void SwitcherPanelView::rebuild(const SwitcherPresentation& presentation)
 }
 
 // The same cards: only the selection and the pictures change.
-void SwitcherPanelView::refresh(const SwitcherPresentation& presentation)
+void SwitcherPanelView::refresh(const SwitcherPresentation& before, const SwitcherPresentation& presentation)
 {
     for (std::size_t index = 0; index < presentation.cards.size() && index < cards_.size(); ++index) {
         const auto& card = presentation.cards[index];
-        const auto& before = shown_->cards[index];
-        if (card.selected != before.selected)
+        const auto& shown = before.cards[index];
+        if (card.selected != shown.selected)
             cards_[index]->setSelected(card.selected);
-        if (card.thumbnail != before.thumbnail)
+        if (card.thumbnail != shown.thumbnail)
             cards_[index]->setThumbnail(platform::toQImage(card.thumbnail));
     }
-}
-
-const QIcon& SwitcherPanelView::iconFor(const std::optional<std::string>& icon)
-{
-    auto found = icons_.find(icon);
-    if (found == icons_.end())
-        found = icons_.emplace(icon, platform::applicationIcon(icon)).first;
-    return found->second;
 }
 
 void SwitcherPanelView::place(const SwitcherPresentation& presentation)

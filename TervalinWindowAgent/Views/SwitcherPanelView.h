@@ -1,14 +1,12 @@
 #pragma once
 
 #include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
+#include "TervalinWindowAgent/Views/PresentationFollower.h"
 
-#include "Platform/Foundation/Subscription.h"
+#include "Platform/UI/ApplicationIcon.h"
 #include "Platform/UI/FloatingPanel.h"
 
-#include <QIcon>
-
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <optional>
@@ -42,11 +40,9 @@ public:
     QLabel* notice() const { return notice_; }
 
 private:
-    void presentationChanged(const std::optional<SwitcherPresentation>& next);
     void rebuild(const SwitcherPresentation& presentation);
-    void refresh(const SwitcherPresentation& presentation);
+    void refresh(const SwitcherPresentation& before, const SwitcherPresentation& presentation);
     void place(const SwitcherPresentation& presentation);
-    const QIcon& iconFor(const std::optional<std::string>& icon);
 
     const std::shared_ptr<WindowAgentController> controller_;
     std::unique_ptr<platform::FloatingPanel> panel_;
@@ -55,11 +51,8 @@ private:
     QLabel* notice_ = nullptr;
     QWidget* rows_ = nullptr;
     std::vector<SwitcherCardView*> cards_;
-    std::optional<SwitcherPresentation> shown_;
-    // Icons as they were loaded once, so showing the switcher again decodes
-    // no image files.
-    std::map<std::optional<std::string>, QIcon> icons_;
-    platform::Subscription subscription_;
+    platform::ApplicationIconCache icons_;
+    std::unique_ptr<PresentationFollower<SwitcherPresentation>> follower_;
 };
 
 } // namespace tervalin::window_agent

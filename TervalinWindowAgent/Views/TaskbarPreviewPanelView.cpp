@@ -44,28 +44,17 @@ TaskbarPreviewPanelView::TaskbarPreviewPanelView(std::shared_ptr<WindowAgentCont
         if (auto agent = weak.lock())
             agent->taskbarPreview().setPointerOverPanel(inside);
     });
-    auto& model = controller_->taskbarPreview();
-    subscription_ = model.presentation().subscribe(
-        [this](const std::optional<TaskbarPreviewPresentation>& next) { presentationChanged(next); });
-    if (model.presentation().get())
-        presentationChanged(model.presentation().get());
+    follower_ = std::make_unique<PresentationFollower<TaskbarPreviewPresentation>>(
+        controller_->taskbarPreview().presentation(),
+        PresentationFollower<TaskbarPreviewPresentation>::Steps{
+            [this](const TaskbarPreviewPresentation& next) { rebuild(next); },
+            [this](const TaskbarPreviewPresentation& before, const TaskbarPreviewPresentation& next) {
+                refresh(before, next);
+            },
+            [this] { panel_->orderOut(); }});
 }
 
 TaskbarPreviewPanelView::~TaskbarPreviewPanelView() = default;
-
-void TaskbarPreviewPanelView::presentationChanged(const std::optional<TaskbarPreviewPresentation>& next)
-{
-    if (!next) {
-        shown_.reset();
-        panel_->orderOut();
-        return;
-    }
-    if (!shown_ || shown_->id != next->id)
-        rebuild(*next);
-    else
-        refresh(*next);
-    shown_ = next;
-}
 
 void TaskbarPreviewPanelView::rebuild(const TaskbarPreviewPresentation& presentation)
 {
@@ -85,7 +74,7 @@ void TaskbarPreviewPanelView::rebuild(const TaskbarPreviewPresentation& presenta
     const std::weak_ptr<WindowAgentController> weak = controller_;
     for (const auto& card : presentation.cards) {
         auto* view = new TaskbarPreviewCard(
-            QString::fromStdString(card.title), iconFor(card.icon), platform::toQImage(card.thumbnail),
+            QString::fromStdString(card.title), icons_.icon(card.icon), platform::toQImage(card.thumbnail),
             card.selected, points(card.preferredWidth),
             [weak, record = card.record] {
                 if (auto controller = weak.lock())
@@ -108,14 +97,14 @@ void TaskbarPreviewPanelView::rebuild(const TaskbarPreviewPresentation& presenta
 }
 
 // The same cards: only thumbnails, widths and the place change.
-void TaskbarPreviewPanelView::refresh(const TaskbarPreviewPresentation& presentation)
+void TaskbarPreviewPanelView::refresh(const TaskbarPreviewPresentation& before, const TaskbarPreviewPresentation& presentation)
 {
     for (std::size_t index = 0; index < presentation.cards.size() && index < cards_.size(); ++index) {
         const auto& card = presentation.cards[index];
-        const auto& before = shown_->cards[index];
-        if (card.thumbnail != before.thumbnail)
+        const auto& shown = before.cards[index];
+        if (card.thumbnail != shown.thumbnail)
             cards_[index]->previewImageView()->setImage(platform::toQImage(card.thumbnail));
-        if (card.preferredWidth != before.preferredWidth)
+        if (card.preferredWidth != shown.preferredWidth)
             cards_[index]->setPreferredWidth(points(card.preferredWidth));
     }
     place(presentation);
@@ -125,14 +114,6 @@ void TaskbarPreviewPanelView::place(const TaskbarPreviewPresentation& presentati
 {
     const auto& frame = presentation.frame;
     panel_->setGeometry(points(frame.minX()), points(frame.minY()), points(frame.width()), points(frame.height()));
-}
-
-const QIcon& TaskbarPreviewPanelView::iconFor(const std::optional<std::string>& icon)
-{
-    auto found = icons_.find(icon);
-    if (found == icons_.end())
-        found = icons_.emplace(icon, platform::applicationIcon(icon)).first;
-    return found->second;
 }
 
 } // namespace tervalin::window_agent

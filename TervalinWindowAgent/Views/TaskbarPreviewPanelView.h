@@ -1,13 +1,11 @@
 #pragma once
 
 #include "TervalinWindowAgent/Preview/TaskbarPreview.h"
+#include "TervalinWindowAgent/Views/PresentationFollower.h"
 
-#include "Platform/Foundation/Subscription.h"
+#include "Platform/UI/ApplicationIcon.h"
 #include "Platform/UI/FloatingPanel.h"
 
-#include <QIcon>
-
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,11 +37,9 @@ public:
     const std::vector<TaskbarPreviewCard*>& cards() const { return cards_; }
 
 private:
-    void presentationChanged(const std::optional<TaskbarPreviewPresentation>& next);
     void rebuild(const TaskbarPreviewPresentation& presentation);
-    void refresh(const TaskbarPreviewPresentation& presentation);
+    void refresh(const TaskbarPreviewPresentation& before, const TaskbarPreviewPresentation& presentation);
     void place(const TaskbarPreviewPresentation& presentation);
-    const QIcon& iconFor(const std::optional<std::string>& icon);
 
     const std::shared_ptr<WindowAgentController> controller_;
     std::unique_ptr<platform::FloatingPanel> panel_;
@@ -51,9 +47,8 @@ private:
     // The row of the presentation shown now.
     QWidget* row_ = nullptr;
     std::vector<TaskbarPreviewCard*> cards_;
-    std::optional<TaskbarPreviewPresentation> shown_;
-    std::map<std::optional<std::string>, QIcon> icons_;
-    platform::Subscription subscription_;
+    platform::ApplicationIconCache icons_;
+    std::unique_ptr<PresentationFollower<TaskbarPreviewPresentation>> follower_;
 };
 
 } // namespace tervalin::window_agent
