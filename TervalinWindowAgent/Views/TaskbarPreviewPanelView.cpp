@@ -97,7 +97,8 @@ void TaskbarPreviewPanelView::rebuild(const TaskbarPreviewPresentation& presenta
 }
 
 // The same cards: only thumbnails, widths and the place change.
-void TaskbarPreviewPanelView::refresh(const TaskbarPreviewPresentation& before, const TaskbarPreviewPresentation& presentation)
+void TaskbarPreviewPanelView::refresh(const TaskbarPreviewPresentation& before,
+                                      const TaskbarPreviewPresentation& presentation)
 {
     for (std::size_t index = 0; index < presentation.cards.size() && index < cards_.size(); ++index) {
         const auto& card = presentation.cards[index];
