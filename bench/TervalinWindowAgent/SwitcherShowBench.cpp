@@ -7,19 +7,14 @@
 // the switcher's widgets. The captures never answer, so the figure holds no
 // thumbnail work; their scaling is measured apart (PlatformCaptureBench).
 
+#include "SimAgentDesktop.h"
+
 #include "TervalinWindowAgent/Views/SwitcherCardView.h"
 #include "TervalinWindowAgent/Views/SwitcherPanelView.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
-#include "Platform/Capture/sim/SimWindowCapture.h"
-#include "Platform/Desktop/sim/SimDesktop.h"
-#include "Platform/Desktop/sim/SimProcessTrust.h"
-#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Log/LogRouter.h"
-#include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/sim/SimNotify.h"
-#include "Platform/Permissions/sim/SimPermissionServices.h"
-#include "Platform/UI/sim/SimGlobalEventMonitors.h"
 #include "Platform/UI/QtScheduler.h"
 
 #include <QApplication>
@@ -42,53 +37,17 @@ struct Desktop {
     static constexpr int windows = 50;
 
     platform::QtScheduler scheduler;
-    std::shared_ptr<platform::LinuxFileManager> files = std::make_shared<platform::LinuxFileManager>();
     platform::SimNotify notify{std::make_shared<platform::SimNotifyBus>()};
-    std::shared_ptr<platform::SimProcessTrust> trust = std::make_shared<platform::SimProcessTrust>(true, true);
-    platform::SimPermissionServices permissions;
-    platform::SimDesktop desktop{trust};
-    platform::SimInputSystem input{trust};
-    platform::SimWindowCapture capture{desktop, scheduler};
-    platform::SimGlobalEventMonitors eventMonitors{scheduler};
-    WindowAgentBackends backends{
-        .scheduler = scheduler,
-        .fileManager = files,
-        .notify = notify,
-        .trust = *trust,
-        .permissions = permissions,
-        .accessibility = desktop.accessibility(),
-        .windowServer = desktop.windowServer(),
-        .workspace = desktop.workspace(),
-        .applications = desktop,
-        .launcher = desktop,
-        .displays = desktop.displays(),
-        .input = input,
-        .pointer = input,
-        .capture = capture,
-        .eventMonitors = eventMonitors,
-        .pause = [](platform::Duration duration) { std::this_thread::sleep_for(duration); },
-        .ipcEnvironment = {},
-    };
+    bench::SimAgentDesktop sim{scheduler, notify,
+                               [](platform::Duration duration) { std::this_thread::sleep_for(duration); }};
     std::shared_ptr<WindowAgentController> controller;
 
     Desktop()
     {
-        std::vector<pid_t> pids;
-        for (int index = 0; index < applications; ++index) {
-            pids.push_back(desktop.launch({.bundleIdentifier = "org.example.app" + std::to_string(index),
-                                           .localizedName = "App " + std::to_string(index),
-                                           .icon = "accessories-text-editor"}));
-        }
-        for (int index = 0; index < windows; ++index) {
-            const double offset = 10.0 * index;
-            desktop.openWindow(pids[index % applications], {.title = "Document " + std::to_string(index),
-                                                            .frame = {{offset, offset}, {640, 480}},
-                                                            .minimized = index % 5 == 4});
-        }
-        desktop.activate(pids.front());
+        sim.populate(applications, windows, "accessories-text-editor");
         // No list of capturable windows ever comes, so no capture starts.
-        capture.setContentDelay(std::chrono::hours(1));
-        controller = WindowAgentController::create(backends);
+        sim.capture.setContentDelay(std::chrono::hours(1));
+        controller = WindowAgentController::create(sim.backends);
         auto config = vantrel::core::VantrelConfig::defaults();
         config.windowsMode = true;
         controller->applyConfig(config);

@@ -11,23 +11,18 @@
 // The agents run on a real main loop of their own thread, their desktop is
 // the simulated one.
 
+#include "SimAgentDesktop.h"
+
 #include "TervalinInputAgent/XPC/InputAgentXPCService.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 #include "TervalinWindowAgent/XPC/WindowAgentConfiguration.h"
 #include "TervalinWindowAgent/XPC/WindowAgentXPCService.h"
 
-#include "Platform/Capture/sim/SimWindowCapture.h"
-#include "Platform/Desktop/sim/SimDesktop.h"
-#include "Platform/Desktop/sim/SimProcessTrust.h"
-#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
-#include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/linux/LinuxNotify.h"
-#include "Platform/Permissions/sim/SimPermissionServices.h"
-#include "Platform/UI/sim/SimGlobalEventMonitors.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelCore/Store/FileConfigStore.h"
@@ -110,36 +105,13 @@ private:
 struct Agents {
     BenchSession session;
     MainThread main;
-    std::shared_ptr<platform::FileManager> files = std::make_shared<platform::LinuxFileManager>();
     platform::LinuxNotify notify{session.environment.runtimeDirectory};
-    std::shared_ptr<platform::SimProcessTrust> trust = std::make_shared<platform::SimProcessTrust>(true, true);
-    platform::SimPermissionServices permissions;
-    platform::SimDesktop desktop{trust};
-    platform::SimInputSystem input{trust};
-    platform::SimWindowCapture capture{desktop, main.scheduler()};
-    platform::SimGlobalEventMonitors eventMonitors{main.scheduler()};
-
-    WindowAgentBackends backends{
-        .scheduler = main.scheduler(),
-        .fileManager = files,
-        .notify = notify,
-        .trust = *trust,
-        .permissions = permissions,
-        .accessibility = desktop.accessibility(),
-        .windowServer = desktop.windowServer(),
-        .workspace = desktop.workspace(),
-        .applications = desktop,
-        .launcher = desktop,
-        .displays = desktop.displays(),
-        .input = input,
-        .pointer = input,
-        .capture = capture,
-        .eventMonitors = eventMonitors,
-        .pause = [](platform::Duration duration) { std::this_thread::sleep_for(duration); },
-        .ipcEnvironment = session.environment,
-    };
+    bench::SimAgentDesktop sim{main.scheduler(), notify,
+                               [](platform::Duration duration) { std::this_thread::sleep_for(duration); },
+                               session.environment};
+    std::shared_ptr<platform::FileManager> files = sim.files;
     std::filesystem::path configURL = vantrel::core::AppGroupConfig::configURL(*files);
-    std::shared_ptr<WindowAgentController> controller = WindowAgentController::create(backends);
+    std::shared_ptr<WindowAgentController> controller = WindowAgentController::create(sim.backends);
     std::shared_ptr<WindowAgentConfiguration> configuration = WindowAgentConfiguration::create(
         controller, std::make_shared<vantrel::core::FileConfigStore>(configURL, files),
         vantrel::core::RuntimePauseStore(configURL.parent_path() / vantrel::core::RuntimePauseStore::fileName,
@@ -153,8 +125,8 @@ struct Agents {
             .setKillSwitchEngaged = [](bool) { return true; },
             .currentPointerDevices = [](auto done) { done({}); },
             .eventSourceStatus = [] { return vantrel::core::EventSourceStatus::running(); },
-            .input = input,
-            .trust = *trust,
+            .input = sim.input,
+            .trust = *sim.trust,
             .scheduler = main.scheduler(),
             .shortVersion = "1.0.0",
             .buildVersion = "1.0.0",

@@ -6,18 +6,13 @@
 // the agent's own work plus theirs (building the list, recording every
 // query): an upper bound of what the agent adds to a real desktop's answers.
 
+#include "SimAgentDesktop.h"
+
 #include "TervalinWindowAgent/WindowAgentController.h"
 
-#include "Platform/Capture/sim/SimWindowCapture.h"
-#include "Platform/Desktop/sim/SimDesktop.h"
-#include "Platform/Desktop/sim/SimProcessTrust.h"
-#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
-#include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/sim/SimNotify.h"
-#include "Platform/Permissions/sim/SimPermissionServices.h"
-#include "Platform/UI/sim/SimGlobalEventMonitors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,51 +27,14 @@ struct Desktop {
     static constexpr int windows = 50;
 
     platform::VirtualScheduler scheduler;
-    std::shared_ptr<platform::LinuxFileManager> files = std::make_shared<platform::LinuxFileManager>();
     platform::SimNotify notify{std::make_shared<platform::SimNotifyBus>()};
-    std::shared_ptr<platform::SimProcessTrust> trust = std::make_shared<platform::SimProcessTrust>(true, true);
-    platform::SimPermissionServices permissions;
-    platform::SimDesktop desktop{trust};
-    platform::SimInputSystem input{trust};
-    platform::SimWindowCapture capture{desktop, scheduler};
-    platform::SimGlobalEventMonitors eventMonitors{scheduler};
-    WindowAgentBackends backends{
-        .scheduler = scheduler,
-        .fileManager = files,
-        .notify = notify,
-        .trust = *trust,
-        .permissions = permissions,
-        .accessibility = desktop.accessibility(),
-        .windowServer = desktop.windowServer(),
-        .workspace = desktop.workspace(),
-        .applications = desktop,
-        .launcher = desktop,
-        .displays = desktop.displays(),
-        .input = input,
-        .pointer = input,
-        .capture = capture,
-        .eventMonitors = eventMonitors,
-        .pause = [this](platform::Duration duration) { scheduler.elapse(duration); },
-        .ipcEnvironment = {},
-    };
+    bench::SimAgentDesktop sim{scheduler, notify, [this](platform::Duration duration) { scheduler.elapse(duration); }};
     std::shared_ptr<WindowAgentController> controller;
 
     Desktop()
     {
-        std::vector<pid_t> pids;
-        for (int index = 0; index < applications; ++index) {
-            const auto name = "App " + std::to_string(index);
-            pids.push_back(desktop.launch({.bundleIdentifier = "org.example.app" + std::to_string(index),
-                                           .localizedName = name}));
-        }
-        for (int index = 0; index < windows; ++index) {
-            const double offset = 10.0 * index;
-            desktop.openWindow(pids[index % applications], {.title = "Document " + std::to_string(index),
-                                                            .frame = {{offset, offset}, {640, 480}},
-                                                            .minimized = index % 5 == 4});
-        }
-        desktop.activate(pids.front());
-        controller = WindowAgentController::create(backends);
+        sim.populate(applications, windows);
+        controller = WindowAgentController::create(sim.backends);
         auto config = vantrel::core::VantrelConfig::defaults();
         config.windowsMode = true;
         controller->applyConfig(config);
