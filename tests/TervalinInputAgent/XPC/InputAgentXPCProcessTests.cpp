@@ -1,5 +1,6 @@
 #include "Support/ChildProcess.h"
 #include "Support/TestBundle.h"
+#include "Support/TestClientCommands.h"
 
 #include "Platform/Json/JsonWriter.h"
 #include "VantrelCore/Config/ConfigCoding.h"
@@ -25,7 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using vantrel::ipc::VantrelAgentHealth;
+using vantrel::ipc::testing::askClient;
 using vantrel::ipc::testing::ChildProcess;
+using vantrel::ipc::testing::probeHealthUntil;
 using vantrel::ipc::testing::TestBundle;
 using namespace std::chrono_literals;
 
@@ -44,29 +47,6 @@ protected:
     std::unique_ptr<ChildProcess> start(const fs::path& program)
     {
         return std::make_unique<ChildProcess>(program, std::vector<std::string>{}, bundle.environment());
-    }
-
-    // Sends one command and returns its answer line without the command.
-    static std::string ask(ChildProcess& client, const std::string& command)
-    {
-        const auto name = command.substr(0, command.find(' '));
-        client.writeLine(command);
-        const auto line = client.waitForLine([&](const std::string& text) { return text.starts_with(name + " "); });
-        return line ? line->substr(name.size() + 1) : "no answer";
-    }
-
-    // The agent listens once its start-up has got that far; until then a
-    // probe finds nobody and answers none.
-    static std::optional<VantrelAgentHealth> probeUntil(ChildProcess& client,
-                                                        const std::function<bool(const VantrelAgentHealth&)>& wanted)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (auto health = vantrel::ipc::decodeAgentHealthData(ask(client, "health")); health && wanted(*health))
-                return health;
-            std::this_thread::sleep_for(10ms);
-        }
-        return std::nullopt;
     }
 
     std::optional<std::string> pauseFile() const
@@ -96,7 +76,7 @@ protected:
     // effect.
     static bool windowAgentActs(ChildProcess& application)
     {
-        const auto answer = ask(application, "windowmenu {\"bundleID\":\"org.example.TextEditor\"}");
+        const auto answer = askClient(application, "windowmenu {\"bundleID\":\"org.example.TextEditor\"}");
         return answer != "[]" && answer != "none";
     }
 
@@ -153,10 +133,10 @@ TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTe
     const auto agent = start(agentProgram);
     const auto application = start(bundle.install(INPUT_AGENT_TEST_CLIENT, mainApp));
 
-    const auto health = probeUntil(*application, [](const VantrelAgentHealth& probed) {
+    const auto health = probeHealthUntil(*application, [](const VantrelAgentHealth& probed) {
         return probed.runtimeStatus == "event tap running" && probed.runtimeKillSwitchEngaged == false;
     });
-    ASSERT_TRUE(health.has_value()) << ask(*application, "health");
+    ASSERT_TRUE(health.has_value()) << askClient(*application, "health");
     EXPECT_EQ(health->agentID, "input-agent");
     EXPECT_EQ(health->protocolVersion, 5);
     EXPECT_EQ(health->appVersion, TERVALIN_VERSION);
@@ -169,26 +149,26 @@ TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTe
     const auto config = platform::json::write(
         vantrel::core::encodeConfigValue(vantrel::core::VantrelConfig::recommendedWindowsMode()),
         platform::json::WriteStyle::compact);
-    EXPECT_EQ(ask(*application, "push " + config), "true");
-    EXPECT_EQ(ask(*application, "push {\"windowsMode\":\"yes\"}"), "false");
+    EXPECT_EQ(askClient(*application, "push " + config), "true");
+    EXPECT_EQ(askClient(*application, "push {\"windowsMode\":\"yes\"}"), "false");
     EXPECT_TRUE(agent->waitForErrorLine("XPC config apply failed: "));
 
     ASSERT_TRUE(eventually([&] { return windowAgentActs(*application); }));
-    EXPECT_EQ(ask(*application, "killswitch true"), "true");
+    EXPECT_EQ(askClient(*application, "killswitch true"), "true");
     EXPECT_TRUE(window->waitForErrorLine(killSwitchLine(true)));
     EXPECT_TRUE(eventually([&] { return !windowAgentActs(*application); })) << "the window agent refuses";
     EXPECT_EQ(pauseFile(), "true");
-    EXPECT_TRUE(probeUntil(*application, [](const VantrelAgentHealth& probed) {
+    EXPECT_TRUE(probeHealthUntil(*application, [](const VantrelAgentHealth& probed) {
         return probed.runtimeKillSwitchEngaged == true;
     }));
 
-    EXPECT_EQ(ask(*application, "killswitch false"), "true");
+    EXPECT_EQ(askClient(*application, "killswitch false"), "true");
     EXPECT_TRUE(eventually([&] { return linesWith(window->errorLines(), killSwitchLine(false)).size() == 2; }));
     EXPECT_TRUE(eventually([&] { return windowAgentActs(*application); })) << "and acts again";
     EXPECT_EQ(pauseFile(), "false");
 
-    EXPECT_EQ(ask(*application, "paste"), "true");
-    EXPECT_EQ(ask(*application, "devices"), "[]") << "the agent's session has no pointer devices";
+    EXPECT_EQ(askClient(*application, "paste"), "true");
+    EXPECT_EQ(askClient(*application, "devices"), "[]") << "the agent's session has no pointer devices";
 
     const auto errors = agent->errorLines();
     EXPECT_EQ(linesWith(errors, " fault "), std::vector<std::string>{});
@@ -201,12 +181,13 @@ TEST_F(InputAgentXPCProcessTest, RefusesAProgramOfItsOwnBundleThatIsNotTheApplic
     // The window agent is admitted by its own service, never by this one.
     const auto impostor = start(bundle.install(INPUT_AGENT_TEST_CLIENT, windowAgent));
     const auto application = start(bundle.install(INPUT_AGENT_TEST_CLIENT, mainApp));
-    ASSERT_TRUE(probeUntil(*application, [](const VantrelAgentHealth&) { return true; })) << "the agent is listening";
+    ASSERT_TRUE(probeHealthUntil(*application, [](const VantrelAgentHealth&) { return true; }))
+        << "the agent is listening";
 
-    EXPECT_EQ(ask(*impostor, "health"), "none");
-    EXPECT_EQ(ask(*impostor, "killswitch true"), "false");
+    EXPECT_EQ(askClient(*impostor, "health"), "none");
+    EXPECT_EQ(askClient(*impostor, "killswitch true"), "false");
     EXPECT_TRUE(agent->waitForErrorLine(refusalLine));
-    const auto after = vantrel::ipc::decodeAgentHealthData(ask(*application, "health"));
+    const auto after = vantrel::ipc::decodeAgentHealthData(askClient(*application, "health"));
     ASSERT_TRUE(after.has_value());
     EXPECT_EQ(after->runtimeKillSwitchEngaged, false) << "the refused call never arrived";
 }

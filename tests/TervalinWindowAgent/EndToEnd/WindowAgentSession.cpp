@@ -1,5 +1,7 @@
 #include "WindowAgentSession.h"
 
+#include "Support/TestClientCommands.h"
+
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Json/JsonParser.h"
 #include "Platform/Json/JsonReader.h"
@@ -19,6 +21,7 @@
 namespace tervalin::window_agent::testing {
 
 namespace fs = std::filesystem;
+using vantrel::ipc::testing::askClient;
 using vantrel::ipc::testing::ChildProcess;
 using namespace std::chrono_literals;
 
@@ -111,21 +114,12 @@ std::string WindowAgentSession::agentLog() const
     return log;
 }
 
-namespace {
+std::string WindowAgentSession::ask(const std::string& command) { return askClient(*application_, command, 20s); }
 
-std::string askOf(ChildProcess& client, const std::string& command)
+std::string WindowAgentSession::askAsInputAgent(const std::string& command)
 {
-    const auto name = command.substr(0, command.find(' '));
-    client.writeLine(command);
-    const auto line = client.waitForLine([&](const std::string& text) { return text.starts_with(name + " "); }, 20s);
-    return line ? line->substr(name.size() + 1) : "no answer";
+    return askClient(*inputAgent_, command, 20s);
 }
-
-} // namespace
-
-std::string WindowAgentSession::ask(const std::string& command) { return askOf(*application_, command); }
-
-std::string WindowAgentSession::askAsInputAgent(const std::string& command) { return askOf(*inputAgent_, command); }
 
 std::vector<vantrel::core::VantrelWindowRecord> WindowAgentSession::windows()
 {

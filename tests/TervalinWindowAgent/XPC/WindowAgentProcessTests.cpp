@@ -1,5 +1,6 @@
 #include "Support/ChildProcess.h"
 #include "Support/TestBundle.h"
+#include "Support/TestClientCommands.h"
 
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Json/JsonParser.h"
@@ -33,7 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using vantrel::ipc::VantrelAgentHealth;
+using vantrel::ipc::testing::askClient;
 using vantrel::ipc::testing::ChildProcess;
+using vantrel::ipc::testing::probeHealthUntil;
 using vantrel::ipc::testing::TestBundle;
 using namespace std::chrono_literals;
 
@@ -71,29 +74,6 @@ protected:
         return start(program);
     }
 
-    // Sends one command and returns its answer line without the command.
-    static std::string ask(ChildProcess& client, const std::string& command)
-    {
-        const auto name = command.substr(0, command.find(' '));
-        client.writeLine(command);
-        const auto line = client.waitForLine([&](const std::string& text) { return text.starts_with(name + " "); });
-        return line ? line->substr(name.size() + 1) : "no answer";
-    }
-
-    // The agent listens once its start-up has got that far; until then a
-    // probe finds nobody and answers none.
-    static std::optional<VantrelAgentHealth> probeUntil(ChildProcess& client,
-                                                        const std::function<bool(const VantrelAgentHealth&)>& wanted)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (auto health = vantrel::ipc::decodeAgentHealthData(ask(client, "health")); health && wanted(*health))
-                return health;
-            std::this_thread::sleep_for(10ms);
-        }
-        return std::nullopt;
-    }
-
     static bool anyHealth(const VantrelAgentHealth&) { return true; }
 
     // A push is answered once its adoption is queued for the agent's main
@@ -103,10 +83,10 @@ protected:
                                 const std::function<bool(const std::string&)>& wanted)
     {
         const auto deadline = std::chrono::steady_clock::now() + 10s;
-        std::string answer = ask(client, command);
+        std::string answer = askClient(client, command);
         while (!wanted(answer) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(10ms);
-            answer = ask(client, command);
+            answer = askClient(client, command);
         }
         return answer;
     }
@@ -130,7 +110,7 @@ TEST_F(WindowAgentProcessTest, AnswersHealthProbesFromTheApplicationsAndTheInput
     const auto application = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
     const auto input = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, inputAgent));
 
-    const auto health = probeUntil(*application, anyHealth);
+    const auto health = probeHealthUntil(*application, anyHealth);
     ASSERT_TRUE(health.has_value());
     EXPECT_EQ(*health, (VantrelAgentHealth{
                            .agentID = "window-agent",
@@ -146,22 +126,22 @@ TEST_F(WindowAgentProcessTest, AnswersHealthProbesFromTheApplicationsAndTheInput
                            .accessibilityPermission = true,
                            .screenRecordingPermission = false,
                        }));
-    const auto fromInputAgent = vantrel::ipc::decodeAgentHealthData(ask(*input, "health"));
+    const auto fromInputAgent = vantrel::ipc::decodeAgentHealthData(askClient(*input, "health"));
     ASSERT_TRUE(fromInputAgent.has_value());
     EXPECT_EQ(fromInputAgent->processID, agent->pid());
     EXPECT_GE(fromInputAgent->uptimeSeconds, health->uptimeSeconds);
 
-    EXPECT_EQ(ask(*input, "ping"), "WindowAgent OK");
-    EXPECT_EQ(ask(*application, "devices"), "none");
-    EXPECT_EQ(ask(*application, "paste"), "false");
-    EXPECT_EQ(ask(*input, "killswitch false"), "true");
+    EXPECT_EQ(askClient(*input, "ping"), "WindowAgent OK");
+    EXPECT_EQ(askClient(*application, "devices"), "none");
+    EXPECT_EQ(askClient(*application, "paste"), "false");
+    EXPECT_EQ(askClient(*input, "killswitch false"), "true");
 }
 
 TEST_F(WindowAgentProcessTest, RefusesAnotherProgramOfItsOwnBundle)
 {
     const auto agent = startAgent();
     const auto application = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
-    ASSERT_TRUE(probeUntil(*application, anyHealth)) << "the agent is listening";
+    ASSERT_TRUE(probeHealthUntil(*application, anyHealth)) << "the agent is listening";
 
     // A program inside the bundle that no identifier names.
     const auto helper = bundle.bundleRoot() / "Contents" / "Resources" / "helper";
@@ -170,8 +150,8 @@ TEST_F(WindowAgentProcessTest, RefusesAnotherProgramOfItsOwnBundle)
     ::chmod(helper.c_str(), 0755);
     const auto impostor = start(helper);
 
-    EXPECT_EQ(ask(*impostor, "health"), "none");
-    EXPECT_EQ(ask(*impostor, "ping"), "none");
+    EXPECT_EQ(askClient(*impostor, "health"), "none");
+    EXPECT_EQ(askClient(*impostor, "ping"), "none");
     EXPECT_TRUE(agent->waitForErrorLine("Refused a connection to " +
                                         std::string(vantrel::ipc::VantrelMachService::windowAgent)));
 }
@@ -180,7 +160,7 @@ TEST_F(WindowAgentProcessTest, ReloadsOnANotificationAndTakesAPush)
 {
     const auto agent = startAgent();
     const auto application = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
-    ASSERT_TRUE(probeUntil(*application, anyHealth));
+    ASSERT_TRUE(probeHealthUntil(*application, anyHealth));
     // The first load has been adopted once the kill switch left its
     // starting state.
     ASSERT_TRUE(agent->waitForErrorLine("Runtime kill switch disengaged"));
@@ -198,9 +178,9 @@ TEST_F(WindowAgentProcessTest, ReloadsOnANotificationAndTakesAPush)
     const auto config = platform::json::write(
         vantrel::core::encodeConfigValue(vantrel::core::VantrelConfig::recommendedWindowsMode()),
         platform::json::WriteStyle::compact);
-    EXPECT_EQ(ask(*application, "push " + config), "true");
+    EXPECT_EQ(askClient(*application, "push " + config), "true");
     EXPECT_TRUE(agent->waitForErrorLine("WindowAgent accepted config snapshot"));
-    EXPECT_EQ(ask(*application, "push {\"windowsMode\":\"yes\"}"), "false");
+    EXPECT_EQ(askClient(*application, "push {\"windowsMode\":\"yes\"}"), "false");
     EXPECT_TRUE(agent->waitForErrorLine("WindowAgent config decode failed: "));
 }
 
@@ -208,32 +188,32 @@ TEST_F(WindowAgentProcessTest, ListsTheDemoDesktopsWindowsAndActsOnThemOnceWindo
 {
     const auto agent = startAgent();
     const auto application = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
-    ASSERT_TRUE(probeUntil(*application, anyHealth));
+    ASSERT_TRUE(probeHealthUntil(*application, anyHealth));
     ASSERT_TRUE(agent->waitForErrorLine("Runtime kill switch disengaged"));
 
     const auto windows = vantrel::core::decodeWindowRecords(
-        platform::json::Reader(platform::json::parse(ask(*application, "windows"))));
+        platform::json::Reader(platform::json::parse(askClient(*application, "windows"))));
     std::vector<std::string> titles;
     for (const auto& window : windows)
         titles.push_back(window.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"notes.txt", "todo.txt", "Start Page", "Home"}));
 
     const std::string editorMenu = "menu {\"bundleID\":\"org.example.TextEditor\"}";
-    EXPECT_EQ(ask(*application, editorMenu), "[]") << "Windows mode is off by default";
+    EXPECT_EQ(askClient(*application, editorMenu), "[]") << "Windows mode is off by default";
     const auto config = platform::json::write(
         vantrel::core::encodeConfigValue(vantrel::core::VantrelConfig::recommendedWindowsMode()),
         platform::json::WriteStyle::compact);
-    ASSERT_EQ(ask(*application, "push " + config), "true");
+    ASSERT_EQ(askClient(*application, "push " + config), "true");
     EXPECT_NE(askUntil(*application, editorMenu, [](const std::string& answer) { return answer != "[]"; })
                   .find("\"id\":\"file>new window\""),
               std::string::npos);
-    EXPECT_EQ(ask(*application, "command {\"command\":\"hide\",\"bundleID\":\"org.example.Files\"}"), "true");
-    EXPECT_EQ(ask(*application, "scroll -40 100 100"), "true");
-    EXPECT_EQ(ask(*application, "click {\"clickBehavior\":\"raiseOnly\",\"bundleID\":\"org.example.Terminal\"}"),
+    EXPECT_EQ(askClient(*application, "command {\"command\":\"hide\",\"bundleID\":\"org.example.Files\"}"), "true");
+    EXPECT_EQ(askClient(*application, "scroll -40 100 100"), "true");
+    EXPECT_EQ(askClient(*application, "click {\"clickBehavior\":\"raiseOnly\",\"bundleID\":\"org.example.Terminal\"}"),
               "true");
 
     const auto after = vantrel::core::decodeWindowRecords(
-        platform::json::Reader(platform::json::parse(ask(*application, "windows"))));
+        platform::json::Reader(platform::json::parse(askClient(*application, "windows"))));
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.front().title, "Terminal") << "launched, in front";
     for (const auto& window : after)
@@ -248,25 +228,25 @@ TEST_F(WindowAgentProcessTest, TheInputAgentsAltTabChordBringsTheChosenWindowFor
     const auto agent = startAgent();
     const auto application = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
     const auto input = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, inputAgent));
-    ASSERT_TRUE(probeUntil(*application, anyHealth));
+    ASSERT_TRUE(probeHealthUntil(*application, anyHealth));
     ASSERT_TRUE(agent->waitForErrorLine("Runtime kill switch disengaged"));
-    EXPECT_EQ(ask(*input, "alttab false"), "false") << "Windows mode is off by default";
+    EXPECT_EQ(askClient(*input, "alttab false"), "false") << "Windows mode is off by default";
 
     const auto config = platform::json::write(
         vantrel::core::encodeConfigValue(vantrel::core::VantrelConfig::recommendedWindowsMode()),
         platform::json::WriteStyle::compact);
-    ASSERT_EQ(ask(*application, "push " + config), "true");
+    ASSERT_EQ(askClient(*application, "push " + config), "true");
     EXPECT_EQ(askUntil(*input, "alttab false", [](const std::string& answer) { return answer == "true"; }), "true");
-    EXPECT_EQ(ask(*input, "alttab false"), "true");
-    EXPECT_EQ(ask(*input, "commit"), "true");
+    EXPECT_EQ(askClient(*input, "alttab false"), "true");
+    EXPECT_EQ(askClient(*input, "commit"), "true");
 
     // "notes.txt", "todo.txt", "Start Page", "Home": the third comes first.
     const auto windows = vantrel::core::decodeWindowRecords(
-        platform::json::Reader(platform::json::parse(ask(*application, "windows"))));
+        platform::json::Reader(platform::json::parse(askClient(*application, "windows"))));
     ASSERT_FALSE(windows.empty());
     EXPECT_EQ(windows.front().title, "Start Page");
-    EXPECT_EQ(ask(*input, "commit"), "false") << "nothing shown any more";
-    EXPECT_EQ(ask(*input, "cancel"), "true");
+    EXPECT_EQ(askClient(*input, "commit"), "false") << "nothing shown any more";
+    EXPECT_EQ(askClient(*input, "cancel"), "true");
 }
 
 } // namespace
