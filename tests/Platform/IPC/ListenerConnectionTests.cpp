@@ -106,10 +106,10 @@ protected:
         return Connection::open(socketPath(), requirement, caller_.queue(), std::move(events));
     }
 
-    bool waitForFailures(std::size_t count)
+    bool waitForFailures(std::size_t count, std::chrono::seconds deadline = eventDeadline)
     {
         std::unique_lock lock(eventsMutex_);
-        return eventsChanged_.wait_for(lock, eventDeadline, [&] { return failures_.size() >= count; });
+        return eventsChanged_.wait_for(lock, deadline, [&] { return failures_.size() >= count; });
     }
 
     bool waitForRefusals(std::size_t count)
@@ -345,8 +345,12 @@ TEST_F(ListenerConnection, AClientThatNeverReadsItsAnswersIsDroppedBeforeTheyPil
                 return;
         }
     });
-    ASSERT_TRUE(waitForFailures(1));
+    // Hundreds of megabytes pass before the listener gives up, which takes a
+    // while on a busy machine; the wait ends as soon as it does.
+    const bool dropped = waitForFailures(1, std::chrono::seconds(90));
+    ::shutdown(raw.get(), SHUT_RDWR);
     flood.join();
+    ASSERT_TRUE(dropped);
     EXPECT_NE(failures_.front().find("unread"), std::string::npos) << failures_.front();
     auto connection = connect();
     EXPECT_EQ(caller_.call(*connection, "echo", {true}), std::optional<WireValue>(true));
