@@ -4,6 +4,7 @@
 #include "Platform/X11/X11Properties.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform {
 
@@ -110,6 +111,23 @@ void X11DockWindow::release(std::uint32_t window)
     for (const char* name : {"_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"})
         xcb_delete_property(connection_->get(), window, connection_->atoms().get(name));
     connection_->flush();
+}
+
+void X11DockWindow::keepOnEveryDesktop(std::uint32_t window)
+{
+    if (!connection_ || window == 0)
+        return;
+    constexpr std::uint32_t everyDesktop = 0xFFFFFFFF;
+    const X11Properties properties(*connection_);
+    properties.setCardinals(window, "_NET_WM_DESKTOP", {everyDesktop});
+    // The toolkit adds its own states to these when it maps the window.
+    std::vector<xcb_atom_t> states = properties.atoms(window, "_NET_WM_STATE").value_or(std::vector<xcb_atom_t>{});
+    const xcb_atom_t sticky = connection_->atoms().get("_NET_WM_STATE_STICKY");
+    if (std::find(states.begin(), states.end(), sticky) == states.end()) {
+        states.push_back(sticky);
+        properties.setAtoms(window, "_NET_WM_STATE", states);
+    }
+    free(xcb_get_input_focus_reply(connection_->get(), xcb_get_input_focus(connection_->get()), nullptr));
 }
 
 } // namespace platform

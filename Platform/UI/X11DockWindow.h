@@ -54,6 +54,13 @@ public:
     // session's `monitors`; or releases it.
     void reserve(std::uint32_t window, const X11Area& panel, const std::vector<X11Area>& monitors);
     void release(std::uint32_t window);
+    // Puts the window on every virtual desktop (_NET_WM_DESKTOP 0xFFFFFFFF
+    // and _NET_WM_STATE_STICKY), so that each desktop has it and keeps its
+    // edge reserved. Called just before the window is mapped: the window
+    // manager reads both as it takes the window on, and forgets them when
+    // the window is withdrawn. Returns once the server has them, so a map
+    // request sent afterwards on another connection finds them there.
+    void keepOnEveryDesktop(std::uint32_t window);
 
 private:
     std::shared_ptr<X11Connection> connection_;

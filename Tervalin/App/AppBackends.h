@@ -2,6 +2,7 @@
 
 #include "Tervalin/App/AgentConnection.h"
 #include "Tervalin/App/AppBundle.h"
+#include "Tervalin/App/InProcessNotifications.h"
 
 #include "Platform/Desktop/SettingsPanes.h"
 #include "Platform/Foundation/Defaults/Defaults.h"
@@ -22,13 +23,6 @@ class SystemSettings;
 } // namespace platform
 
 namespace tervalin::app {
-
-// In-process notification posted on the main thread as the application is
-// about to end; whatever must reach the disk is written before it returns.
-inline constexpr std::string_view applicationWillTerminateNotification = "applicationWillTerminate";
-// In-process notification posted on the main thread each time the
-// application becomes the active one (the user comes back to it).
-inline constexpr std::string_view applicationDidBecomeActiveNotification = "applicationDidBecomeActive";
 
 // The platform services the application's model runs on, chosen once when
 // the process starts or by a test. They outlive the model.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/App/InProcessNotifications.h"
 #include "Tervalin/App/RuntimeShell.h"
 #include "Tervalin/Capture/CaptureControllers.h"
 #include "Tervalin/Launcher/LauncherWindowControlling.h"
@@ -20,10 +21,6 @@
 namespace tervalin::app {
 
 class VantrelSettingsModel;
-
-// Posted within the application each time the launcher is shown; the
-// launcher's view listens for it.
-inline constexpr std::string_view launcherShownNotification = "com.caldremon.tervalin.launcher.shown";
 
 // The feature code the coordinator hands requests to. Each piece is made on
 // first use; one that is absent is not part of this build, and a request
@@ -73,6 +70,9 @@ public:
     // The Control-Alt-Delete replacement, the task manager's hot key and
     // the tray's button.
     void showTaskManager();
+    // Whether a task manager is part of this build: the menus and the tray
+    // offer it only then.
+    bool offersTaskManager() const { return static_cast<bool>(features_.taskManager); }
 
     // Observers of the input agent's requests; a second call adds none.
     void installObservers(VantrelSettingsModel& model) override;

@@ -21,7 +21,7 @@
 #include "Tervalin/Taskbar/Tray/Views/TrayPanelView.h"
 
 #include "Platform/Audio/linux/PulseOutputAudio.h"
-#include "Platform/Desktop/linux/DesktopEntryLookup.h"
+#include "Platform/Desktop/linux/DesktopEntryCache.h"
 #include "Platform/Desktop/linux/FileManagerReveal.h"
 #include "Platform/Desktop/linux/GlibcLocaleCalendar.h"
 #include "Platform/Desktop/sim/SimApplicationLookup.h"
@@ -96,9 +96,9 @@ std::unique_ptr<platform::LaunchControl> chooseLaunchControl()
 
 // Which applications are installed: the demo desktop's under
 // TERVALIN_DESKTOP=sim, where the window agent shows that desktop, else the
-// desktop entries, the file manager's pin standing for whichever
-// application opens folders.
-std::unique_ptr<platform::ApplicationLookup> chooseApplicationLookup()
+// desktop entries, read off the main thread and kept up to date, the file
+// manager's pin standing for whichever application opens folders.
+std::unique_ptr<platform::ApplicationLookup> chooseApplicationLookup(platform::Scheduler& scheduler)
 {
     const char* choice = std::getenv("TERVALIN_DESKTOP");
     if (choice != nullptr && std::string_view(choice) == "sim") {
@@ -106,8 +106,9 @@ std::unique_ptr<platform::ApplicationLookup> chooseApplicationLookup()
         platform::populateDemoApplications(*demo);
         return demo;
     }
-    return std::make_unique<platform::DesktopEntryLookup>(platform::DesktopEntryLookup::Options{
-        {}, {{"com.apple.finder", "inode/directory"}}, {}});
+    platform::DesktopEntryCache::Options options;
+    options.contentTypeAliases = {{"com.apple.finder", "inode/directory"}};
+    return std::make_unique<platform::DesktopEntryCache>(scheduler, std::move(options));
 }
 
 // The X session's window list, by which the strip tells another program's
@@ -196,7 +197,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     const platform::GlibcLocaleCalendar localeCalendar({});
     const QImage trayIcon = applicationIcon(backends.bundle.root());
     VantrelRuntime* runtime = nullptr;
-    const std::unique_ptr<platform::ApplicationLookup> applications = chooseApplicationLookup();
+    const std::unique_ptr<platform::ApplicationLookup> applications = chooseApplicationLookup(scheduler);
     const std::unique_ptr<platform::WindowServerList> windowServer = chooseWindowServer();
     platform::QtPasteboard pasteboard;
     platform::FileManagerReveal fileReveal(scheduler.makeSerialQueue("com.caldremon.tervalin.app.file-reveal"), {},
@@ -210,6 +211,13 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     };
     stripActions.startRuntime = [&runtime] { runtime->start(); };
     stripActions.quit = [] { QCoreApplication::quit(); };
+    // The tray and the menus offer the task manager only once one is part
+    // of the build.
+    ShellFeatures shellFeatures;
+    if (coordinator.offersTaskManager()) {
+        stripActions.showTaskManager = [&coordinator] { coordinator.showTaskManager(); };
+        shellFeatures.showTaskManager = [&coordinator] { coordinator.showTaskManager(); };
+    }
     TaskbarStripAssembly taskbarStrip(TaskbarStripAssembly::Parts{
         scheduler, backends.notificationCenter, backends.fileManager, *applications, pasteboard, fileReveal,
         windowServer.get(),
@@ -265,7 +273,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     app = std::make_unique<VantrelApp>(VantrelApp::Services{
         scheduler, presence, statusBar, alerts, updater, systemSettings, backends.defaults,
         backends.notificationCenter, screens, trayPopover, desktopIconsToggle, menuBarHint, sharedRuntime,
-        [] { QCoreApplication::quit(); }, ShellFeatures{},
+        [] { QCoreApplication::quit(); }, std::move(shellFeatures),
         platform::StatusItemImage{.symbolName = {}, .file = {},
                                   .encoded = trayIconPng(applicationIcon(backends.bundle.root()), 64),
                                   .isTemplate = false},

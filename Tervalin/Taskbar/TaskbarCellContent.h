@@ -17,6 +17,9 @@ struct TaskbarCellIcon {
     // For an application: its identifier and, while it runs, its process.
     std::optional<std::string> bundleID;
     std::optional<std::int32_t> processID;
+    // For an application: the icon its desktop entry names (an icon
+    // theme's name or a file); empty when it names none.
+    std::string desktopIcon;
 
     bool operator==(const TaskbarCellIcon&) const = default;
 };

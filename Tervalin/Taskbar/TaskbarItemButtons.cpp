@@ -97,7 +97,8 @@ TaskbarCellContent TaskbarItemButtons::pinnedCell(const std::string& bundleID) c
     TaskbarCellContent cell;
     cell.title = taskbar_.windowList().appDisplayName(bundleID);
     cell.subtitle = "Pinned";
-    cell.icon = {TaskbarCellIcon::Kind::application, bundleID, std::nullopt};
+    cell.icon = {TaskbarCellIcon::Kind::application, bundleID, std::nullopt,
+                 taskbar_.windowList().appIconName(bundleID)};
     cell.onActivate = [this, bundleID] { taskbar_.actions().clickTaskbarPinned(bundleID); };
     cell.onLongPress = [this, bundleID] {
         sendTaskbarAppCommand(TaskbarAppCommand::minimizeAll, std::nullopt, bundleID);
@@ -119,7 +120,8 @@ TaskbarCellContent TaskbarItemButtons::groupCell(const TaskbarWindowGroup& group
     else
         cell.subtitle = primary->title;
     cell.icon = {TaskbarCellIcon::Kind::application, group.bundleID,
-                 primary ? std::optional<std::int32_t>(primary->processID) : std::nullopt};
+                 primary ? std::optional<std::int32_t>(primary->processID) : std::nullopt,
+                 group.bundleID ? taskbar_.windowList().appIconName(*group.bundleID) : std::string()};
     cell.isActive = frontmost;
     if (group.windows.size() >= 2)
         cell.count = static_cast<int>(group.windows.size());

@@ -26,8 +26,10 @@ struct TaskbarServices {
     platform::Scheduler& scheduler;
     // The settings model's line to the window agent.
     AgentConnection& windowAgent;
-    // Whether a pinned application is still installed, and its name.
-    const platform::ApplicationLookup& applications;
+    // The installed applications (whether a pin's application is still
+    // there, its name and icon), read from memory; their changes are
+    // announced on the main queue.
+    platform::ApplicationLookup& applications;
     // A copied path is checked through it before anything is shown.
     std::shared_ptr<platform::FileManager> fileManager;
     const platform::Pasteboard& pasteboard;

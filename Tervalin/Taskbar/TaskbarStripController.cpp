@@ -1,6 +1,6 @@
 #include "Tervalin/Taskbar/TaskbarStripController.h"
 
-#include "Tervalin/App/Shell/VantrelApp.h"
+#include "Tervalin/App/InProcessNotifications.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Taskbar/TaskbarFullScreen.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
@@ -63,6 +63,14 @@ void TaskbarStripController::start()
     blankClickObserver_ = s_.notificationCenter.addObserver(std::string(taskbarBlankClickedNotification), [this] {
         schedule([this] { hideTrayPanel(); });
     });
+    if (s_.windowListWatch != nullptr) {
+        // Already on the main queue: the request goes out without waiting
+        // for another task.
+        windowListObserver_ = s_.windowListWatch->observeWindowListChanges(mainQueue_, lifetime_.guard([this] {
+            if (stripActive() && !visiblePanelIDs().empty())
+                taskbar_.windowList().windowListChanged();
+        }));
+    }
     refresh();
 }
 
@@ -237,6 +245,7 @@ std::optional<TaskbarScreen> TaskbarStripController::screen(const std::optional<
 void TaskbarStripController::stop()
 {
     refreshTimer_.cancel();
+    windowListObserver_.cancel();
     spaceChangeObserver_.cancel();
     screenChangeObserver_.cancel();
     removePreviewDismissMonitors();

@@ -6,6 +6,7 @@
 #include "Tervalin/Taskbar/Lifetime.h"
 #include "Tervalin/Taskbar/TaskbarStripHosts.h"
 
+#include "Platform/Desktop/WindowListWatch.h"
 #include "Platform/Desktop/WindowServerList.h"
 #include "Platform/Foundation/Observation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
@@ -38,6 +39,9 @@ struct TaskbarStripServices {
     // display ever counts as full-screen.
     const platform::WindowServerList* windowServer = nullptr;
     std::int32_t ownProcessID = 0;
+    // The desktop's word that its windows changed, on which a visible strip
+    // asks for the window list at once; none: only the poll asks.
+    platform::WindowListWatch* windowListWatch = nullptr;
 };
 
 // What the strip and the tray reach in the rest of the application. An
@@ -58,7 +62,8 @@ struct TaskbarStripActions {
 // display, placed on the configured edge, hidden while Windows mode is off,
 // the runtime is paused or the taskbar is disabled, and ordered out on a
 // display where another application shows a full-screen window. While a
-// strip shows, it asks for the window list every second. It hands the dock
+// strip shows, it asks for the window list as soon as the desktop says its
+// windows changed, and every second in any case. It hands the dock
 // switch to the dock controller, owns the tray panel that the strip's clock
 // opens, and keeps the window agent's hover preview from lingering. Main
 // queue only; one per process, made by the launch sequence.
@@ -156,6 +161,7 @@ private:
     platform::Subscription spaceChangeObserver_;
     platform::Subscription screenChangeObserver_;
     platform::Subscription blankClickObserver_;
+    platform::Subscription windowListObserver_;
     bool started_ = false;
     Lifetime lifetime_;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace tervalin::app {
 
@@ -22,25 +23,46 @@ constexpr std::string_view pinnedItemPrefix = "pinned:";
 } // namespace
 
 TaskbarWindowList::TaskbarWindowList(VantrelSettingsModel& model, TaskbarServices& services)
-    : model_(model), services_(services), mainQueue_(services.scheduler.mainQueue())
+    : applications(services.applications.snapshot()), model_(model), services_(services),
+      mainQueue_(services.scheduler.mainQueue())
 {
+    applicationsObserver_ = services_.applications.observeChanges(mainQueue_, lifetime_.guard([this] {
+        applications.set(services_.applications.snapshot());
+    }));
 }
 
-void TaskbarWindowList::refreshWindows()
+void TaskbarWindowList::refreshWindows() { requestWindowList(); }
+
+void TaskbarWindowList::windowListChanged()
+{
+    if (!requestWindowList())
+        refreshAgain_ = true;
+}
+
+bool TaskbarWindowList::requestWindowList()
 {
     const auto token = windowRefresh_.begin(services_.scheduler.uptime(), replyDeadline);
     if (!token)
-        return;
+        return false;
     // A request that stays unanswered drops the connection, so that the next
     // one is made on a fresh one; the list stays as it was.
     mainQueue_->asyncAfter(replyDeadline, lifetime_.guard([this, token = *token] {
-        if (windowRefresh_.expire(token, services_.scheduler.uptime()))
-            services_.windowAgent.invalidate();
+        if (!windowRefresh_.expire(token, services_.scheduler.uptime()))
+            return;
+        services_.windowAgent.invalidate();
+        requestFinished();
     }));
     services_.windowAgent.connect()->currentWindowsData(
         lifetime_.guard([this, token = *token](std::optional<std::string> data) {
             applyWindowList(std::move(data), token);
         }));
+    return true;
+}
+
+void TaskbarWindowList::requestFinished()
+{
+    if (std::exchange(refreshAgain_, false))
+        requestWindowList();
 }
 
 void TaskbarWindowList::applyWindowList(std::optional<std::string> data, const std::string& token)
@@ -48,6 +70,12 @@ void TaskbarWindowList::applyWindowList(std::optional<std::string> data, const s
     // Late, or for an older request: whatever it says is out of date.
     if (!windowRefresh_.accept(token, services_.scheduler.uptime()))
         return;
+    // Whatever the answer, the request is over; a change the desktop
+    // announced meanwhile asks again once this answer is applied.
+    struct FinishLater {
+        TaskbarWindowList& list;
+        ~FinishLater() { list.requestFinished(); }
+    } finish{*this};
     // No data: the agent refused or could not be reached.
     if (!data)
         return;
@@ -74,14 +102,13 @@ void TaskbarWindowList::applyWindowList(std::optional<std::string> data, const s
 void TaskbarWindowList::pruneUninstalledPins()
 {
     const VantrelConfig& current = model_.config.get();
+    const platform::DesktopEntrySnapshot& installed = *applications.get();
     std::vector<std::string> kept;
     std::set<std::string, std::less<>> dropped;
     for (const std::string& bundleID : current.taskbar.pinned) {
-        const ApplicationLookupStatus status = services_.applications.lookUpApplication(bundleID).status;
-        installState_[bundleID] = status;
         // Only a lookup that is sure drops a pin: an application on a drive
         // that is away, or in the middle of an update, keeps its place.
-        if (status == ApplicationLookupStatus::notInstalled)
+        if (installed.lookUp(bundleID).status == ApplicationLookupStatus::notInstalled)
             dropped.insert(bundleID);
         else
             kept.push_back(bundleID);
@@ -89,31 +116,25 @@ void TaskbarWindowList::pruneUninstalledPins()
     if (dropped.empty())
         return;
 
-    // The dropped pins' order keys go with them. Order keys are bare
-    // identifiers; older entries may still carry the "pinned:" prefix.
-    auto isDroppedKey = [&](const std::string& key) {
-        if (dropped.contains(key))
-            return true;
-        if (!key.starts_with(pinnedItemPrefix))
-            return false;
-        const std::string_view rest = std::string_view(key).substr(pinnedItemPrefix.size());
-        return std::find(kept.begin(), kept.end(), rest) == kept.end();
+    // Only the dropped pins' own "pinned:" entries go. A bare key stays: the
+    // application may still run without a desktop entry, and it keeps the
+    // place the user gave it.
+    auto isDroppedPinKey = [&](const std::string& key) {
+        return key.starts_with(pinnedItemPrefix)
+            && dropped.contains(std::string_view(key).substr(pinnedItemPrefix.size()));
     };
     VantrelConfig changed = current;
     changed.taskbar.pinned = std::move(kept);
-    std::erase_if(changed.taskbar.order, isDroppedKey);
+    std::erase_if(changed.taskbar.order, isDroppedPinKey);
     std::vector<std::string> arrangement = model_.taskbarItemOrder.get();
-    if (std::erase_if(arrangement, isDroppedKey) > 0)
+    if (std::erase_if(arrangement, isDroppedPinKey) > 0)
         model_.taskbarItemOrder.set(std::move(arrangement));
     model_.updateConfig(std::move(changed));
 }
 
 bool TaskbarWindowList::isInstalled(const std::string& bundleID) const
 {
-    auto found = installState_.find(bundleID);
-    if (found == installState_.end())
-        found = installState_.emplace(bundleID, services_.applications.lookUpApplication(bundleID).status).first;
-    return found->second == ApplicationLookupStatus::installed;
+    return applications.get()->lookUp(bundleID).status == ApplicationLookupStatus::installed;
 }
 
 std::vector<TaskbarWindowGroup> TaskbarWindowList::taskbarWindowGroups() const
@@ -166,13 +187,19 @@ void TaskbarWindowList::saveTaskbarItemOrder()
 
 std::string TaskbarWindowList::appDisplayName(const std::string& bundleID) const
 {
-    const platform::ApplicationLookupResult found = services_.applications.lookUpApplication(bundleID);
+    const platform::ApplicationLookupResult found = applications.get()->lookUp(bundleID);
     if (found.status != ApplicationLookupStatus::installed)
         return bundleID;
     if (!found.displayName.empty())
         return found.displayName;
     const std::string stem = found.location.stem().string();
     return stem.empty() ? bundleID : stem;
+}
+
+std::string TaskbarWindowList::appIconName(const std::string& bundleID) const
+{
+    const platform::ApplicationLookupResult found = applications.get()->lookUp(bundleID);
+    return found.status == ApplicationLookupStatus::installed ? found.icon : std::string();
 }
 
 TaskbarInsets TaskbarWindowList::taskbarReservedInsets(const std::optional<std::string>& displayID,

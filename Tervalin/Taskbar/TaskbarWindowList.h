@@ -4,12 +4,14 @@
 #include "Tervalin/Taskbar/TaskbarItems.h"
 #include "Tervalin/Taskbar/TaskbarServices.h"
 
+#include "Platform/Desktop/DesktopEntrySnapshot.h"
+#include "Platform/Foundation/Observation/Published.h"
 #include "VantrelCore/Runtime/ReplyDeadline.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace tervalin::app {
@@ -29,10 +31,13 @@ struct TaskbarInsets {
 // published as the settings model's currentWindows, and the strip's items
 // made from it, the pins and the user's order (the model's
 // taskbarItemOrder and the configuration's taskbar.order). The strip asks
-// for the list every second while it shows; at most one request is out at
-// a time, under a 2-second deadline, and an unchanged list is not published
-// again. Pins of applications that are no longer installed are dropped.
-// Main queue only.
+// for the list every second while it shows, and at once when the desktop
+// says its windows changed; at most one request is out at a time, under a
+// 2-second deadline, and an unchanged list is not published again. Pins of
+// applications that are no longer installed are dropped. Names, icons and
+// pins are read from the desktop's applications as last read, kept here
+// and replaced when the desktop announces a change, so that nothing here
+// reads a file. Main queue only.
 class TaskbarWindowList {
 public:
     static constexpr platform::Duration replyDeadline = platform::seconds(2.0);
@@ -45,6 +50,10 @@ public:
     // Asks the window agent for its list unless a request is out; a call
     // made meanwhile is dropped, not queued.
     void refreshWindows();
+    // The desktop says its windows changed: the list is asked for at once,
+    // or, while a request is out, once more as soon as it is answered, so
+    // the change made after the outstanding request started is not missed.
+    void windowListChanged();
     bool didInitialWindowRefresh() const { return didInitialWindowRefresh_; }
 
     // Recomputed at every reading from the list, the configuration and the
@@ -63,6 +72,11 @@ public:
 
     // The name the desktop shows for the application, else the identifier.
     std::string appDisplayName(const std::string& bundleID) const;
+    // The icon the desktop names for the application (an icon theme's name
+    // or a file); empty when it names none.
+    std::string appIconName(const std::string& bundleID) const;
+    // The desktop's applications as last read; a change is published.
+    platform::Published<std::shared_ptr<const platform::DesktopEntrySnapshot>> applications;
     // The strip's room on the display with that identifier (none: a screen
     // without one, which takes part in nothing), given every display's
     // identifier in the desktop's order.
@@ -70,6 +84,10 @@ public:
                                         const std::vector<std::string>& availableDisplayIDs) const;
 
 private:
+    // False when a request is out already.
+    bool requestWindowList();
+    // A request ended, answered or not.
+    void requestFinished();
     void applyWindowList(std::optional<std::string> data, const std::string& token);
     void pruneUninstalledPins();
     bool isInstalled(const std::string& bundleID) const;
@@ -81,9 +99,9 @@ private:
 
     vantrel::core::ReplyDeadline windowRefresh_;
     bool didInitialWindowRefresh_ = false;
-    // The lookups' last word on each pin, renewed by every prune, so that
-    // reading the items asks the desktop only about pins it never saw.
-    mutable std::unordered_map<std::string, platform::ApplicationLookupStatus> installState_;
+    // The desktop's windows changed while a request was out.
+    bool refreshAgain_ = false;
+    platform::Subscription applicationsObserver_;
     Lifetime lifetime_;
 };
 

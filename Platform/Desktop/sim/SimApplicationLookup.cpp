@@ -2,54 +2,72 @@
 
 namespace platform {
 
+SimApplicationLookup::SimApplicationLookup()
+{
+    change([] {});
+}
+
+void SimApplicationLookup::change(const std::function<void()>& edit)
+{
+    {
+        std::lock_guard lock(mutex_);
+        edit();
+        auto next = std::make_shared<DesktopEntrySnapshot>();
+        next->read = true;
+        for (const auto& [id, entry] : installed_) {
+            if (!unreadable_.contains(id))
+                next->installed.emplace(id, entry);
+        }
+        for (const std::string& id : unreadable_)
+            next->unreadable.emplace(id, "The application's drive is not available");
+        snapshot_ = std::move(next);
+    }
+    observers_.notify();
+}
+
 void SimApplicationLookup::install(std::string bundleIdentifier, std::string displayName,
                                    std::optional<std::filesystem::path> location, std::string icon)
 {
-    std::lock_guard lock(mutex_);
-    std::filesystem::path place = location ? *location : std::filesystem::path("/Applications") / (displayName + ".app");
-    installed_[std::move(bundleIdentifier)] = Entry{std::move(displayName), std::move(place), std::move(icon)};
+    change([&] {
+        std::filesystem::path place =
+            location ? *location : std::filesystem::path("/Applications") / (displayName + ".app");
+        installed_[bundleIdentifier] =
+            DesktopEntryRecord{bundleIdentifier, std::move(displayName), std::move(place), std::move(icon), true};
+    });
 }
 
 void SimApplicationLookup::uninstall(std::string_view bundleIdentifier)
 {
-    std::lock_guard lock(mutex_);
-    if (const auto found = installed_.find(bundleIdentifier); found != installed_.end())
-        installed_.erase(found);
+    change([&] {
+        if (const auto found = installed_.find(bundleIdentifier); found != installed_.end())
+            installed_.erase(found);
+    });
 }
 
 void SimApplicationLookup::setUnreadable(std::string_view bundleIdentifier, bool unreadable)
 {
-    std::lock_guard lock(mutex_);
-    unreadable_[std::string(bundleIdentifier)] = unreadable;
+    change([&] {
+        if (unreadable)
+            unreadable_.insert(std::string(bundleIdentifier));
+        else if (const auto found = unreadable_.find(bundleIdentifier); found != unreadable_.end())
+            unreadable_.erase(found);
+    });
 }
 
-ApplicationLookupResult SimApplicationLookup::lookUpApplication(std::string_view bundleIdentifier) const
+std::shared_ptr<const DesktopEntrySnapshot> SimApplicationLookup::snapshot() const
 {
     std::lock_guard lock(mutex_);
-    ++lookups_;
-    if (const auto found = unreadable_.find(bundleIdentifier); found != unreadable_.end() && found->second)
-        return ApplicationLookupResult::failed("The application's drive is not available");
-    const auto found = installed_.find(bundleIdentifier);
-    if (found == installed_.end())
-        return ApplicationLookupResult::notInstalled();
-    return {ApplicationLookupStatus::installed, found->second.location, found->second.displayName, {},
-            found->second.icon};
+    return snapshot_;
+}
+
+Subscription SimApplicationLookup::observeChanges(std::shared_ptr<Queue> queue, std::function<void()> handler)
+{
+    return observers_.add(std::move(queue), std::move(handler));
 }
 
 std::optional<std::string> SimApplicationLookup::applicationIdentifier(const std::filesystem::path& location) const
 {
-    std::lock_guard lock(mutex_);
-    for (const auto& [identifier, entry] : installed_) {
-        if (entry.location == location)
-            return identifier;
-    }
-    return std::nullopt;
-}
-
-int SimApplicationLookup::lookupCount() const
-{
-    std::lock_guard lock(mutex_);
-    return lookups_;
+    return snapshot()->identifierAt(location);
 }
 
 } // namespace platform

@@ -1,17 +1,22 @@
 #pragma once
 
 #include "Platform/Desktop/ApplicationLookup.h"
+#include "Platform/Desktop/sim/SimObserverList.h"
 
-#include <map>
+#include <memory>
 #include <mutex>
 
 namespace platform {
 
 // A catalogue of installed applications that a test fills. An application
 // may be made unreadable for a while (its drive away, an update under way):
-// its lookups then fail without saying it is gone. Counts its lookups.
+// its lookups then fail without saying it is gone. Every change of the
+// script makes a new snapshot and is announced, as a desktop's folders
+// changing would be.
 class SimApplicationLookup final : public ApplicationLookup {
 public:
+    SimApplicationLookup();
+
     // Its location is "/Applications/<displayName>.app" unless given; its
     // icon an icon theme's name or a file, or none.
     void install(std::string bundleIdentifier, std::string displayName,
@@ -19,22 +24,18 @@ public:
     void uninstall(std::string_view bundleIdentifier);
     void setUnreadable(std::string_view bundleIdentifier, bool unreadable);
 
-    ApplicationLookupResult lookUpApplication(std::string_view bundleIdentifier) const override;
+    std::shared_ptr<const DesktopEntrySnapshot> snapshot() const override;
+    [[nodiscard]] Subscription observeChanges(std::shared_ptr<Queue> queue, std::function<void()> handler) override;
     std::optional<std::string> applicationIdentifier(const std::filesystem::path& location) const override;
 
-    int lookupCount() const;
-
 private:
-    struct Entry {
-        std::string displayName;
-        std::filesystem::path location;
-        std::string icon;
-    };
+    void change(const std::function<void()>& edit);
 
     mutable std::mutex mutex_;
-    std::map<std::string, Entry, std::less<>> installed_;
-    std::map<std::string, bool, std::less<>> unreadable_;
-    mutable int lookups_ = 0;
+    std::map<std::string, DesktopEntryRecord, std::less<>> installed_;
+    std::set<std::string, std::less<>> unreadable_;
+    std::shared_ptr<const DesktopEntrySnapshot> snapshot_;
+    SimObserverList<> observers_;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/App/InProcessNotifications.h"
 #include "Tervalin/App/Shell/DesktopIconsController.h"
 #include "Tervalin/App/Shell/DockAutohideController.h"
 #include "Tervalin/App/Shell/MenuBarHidingController.h"
@@ -26,9 +27,6 @@ namespace tervalin::app {
 
 class VantrelRuntime;
 class VantrelSettingsModel;
-
-// The in-process notification of a click on an empty part of the taskbar.
-inline constexpr std::string_view taskbarBlankClickedNotification = "com.caldremon.tervalin.taskbarBlankClicked";
 
 // The application's delegate: the launch sequence that makes and starts the
 // long-lived pieces in a fixed order, once per process; reopening; and what

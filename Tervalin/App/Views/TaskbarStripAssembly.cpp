@@ -1,40 +1,27 @@
 #include "Tervalin/App/Views/TaskbarStripAssembly.h"
 
 #include "Tervalin/App/VantrelSettingsModel.h"
+#include "Tervalin/App/Views/ApplicationChooserDialog.h"
 #include "Tervalin/Taskbar/Views/QtTaskbarDesktop.h"
 #include "Tervalin/Taskbar/Views/QtTaskbarEventMonitors.h"
 #include "Tervalin/Taskbar/Views/QtTaskbarPanels.h"
 #include "Tervalin/Taskbar/Views/TaskbarAppIcons.h"
 
+#include "Platform/Desktop/x11/X11WindowListWatch.h"
+
 #include <QCursor>
-#include <QFileDialog>
 #include <QGuiApplication>
 
 #include <unistd.h>
 
 namespace tervalin::app {
 
-namespace {
-
-// The application chooser of Pin App: a desktop entry among the
-// applications folders.
-std::optional<std::filesystem::path> chooseApplication(const std::string& title, const std::string& prompt)
-{
-    QFileDialog dialog(nullptr, QString::fromStdString(title), QStringLiteral("/usr/share/applications"),
-                       QStringLiteral("Applications (*.desktop)"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
-}
-
-} // namespace
-
 TaskbarStripAssembly::TaskbarStripAssembly(Parts parts) : parts_(std::move(parts))
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         watcher_ = std::make_unique<platform::X11RootWatcher>();
+        windowListWatch_ = std::make_unique<platform::X11WindowListWatch>();
+    }
 }
 
 TaskbarStripAssembly::~TaskbarStripAssembly() = default;
@@ -64,9 +51,9 @@ std::unique_ptr<TaskbarStripHost> TaskbarStripAssembly::make(VantrelSettingsMode
                        [&model](vantrel::core::ReminimizeWindowsRequest request) {
                            model.restartFinderAndReminimize(std::move(request));
                        },
-                   .chooseApplication = chooseApplication,
+                   .chooseApplication = chooseApplicationEntry,
                });
-    icons_ = std::make_unique<TaskbarAppIcons>(parts_.applications, parts_.taskManagerIcon, QImage());
+    icons_ = std::make_unique<TaskbarAppIcons>(parts_.taskManagerIcon, QImage());
     desktop_ = std::make_unique<QtTaskbarDesktop>(mainQueue, watcher_.get());
     monitors_ = std::make_unique<QtTaskbarEventMonitors>(mainQueue, watcher_.get());
     panels_ = std::make_unique<QtTaskbarPanels>(
@@ -76,7 +63,7 @@ std::unique_ptr<TaskbarStripHost> TaskbarStripAssembly::make(VantrelSettingsMode
     return std::make_unique<TaskbarStripController>(
         model, *taskbar_,
         TaskbarStripServices{parts_.scheduler, parts_.notificationCenter, *desktop_, *panels_, *monitors_, dock,
-                             parts_.windowServer, static_cast<std::int32_t>(::getpid())},
+                             parts_.windowServer, static_cast<std::int32_t>(::getpid()), windowListWatch_.get()},
         parts_.actions);
 }
 

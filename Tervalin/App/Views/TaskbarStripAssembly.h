@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Observation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Desktop/WindowListWatch.h"
 #include "Platform/UI/X11RootWatcher.h"
 
 #include <QImage>
@@ -29,7 +30,8 @@ class VantrelSettingsModel;
 
 // The application's taskbar as the program puts it together: the taskbar's
 // model on the settings model, and the strip controller with the
-// toolkit's screens, panels and monitors. Made by the launch sequence once
+// toolkit's screens, panels and monitors and, on X11, the server's word
+// that the windows changed. Made by the launch sequence once
 // the settings model exists; lives as long as the program. Main thread
 // only.
 class TaskbarStripAssembly {
@@ -39,7 +41,9 @@ public:
         platform::Scheduler& scheduler;
         platform::NotificationCenter& notificationCenter;
         std::shared_ptr<platform::FileManager> fileManager;
-        const platform::ApplicationLookup& applications;
+        // The installed applications, kept in memory and announced when
+        // they change.
+        platform::ApplicationLookup& applications;
         const platform::Pasteboard& pasteboard;
         platform::FileReveal& fileReveal;
         // The window server's list for telling full-screen windows; none:
@@ -67,6 +71,9 @@ public:
 private:
     Parts parts_;
     std::unique_ptr<platform::X11RootWatcher> watcher_;
+    // The X server's word that the windows changed, so that the strip
+    // follows at once.
+    std::unique_ptr<platform::WindowListWatch> windowListWatch_;
     std::unique_ptr<TaskbarModel> taskbar_;
     std::unique_ptr<TaskbarAppIcons> icons_;
     std::unique_ptr<QtTaskbarDesktop> desktop_;

@@ -61,6 +61,10 @@ bool QtStripPanel::isVisible() const { return window_->isVisible(); }
 
 void QtStripPanel::orderFront()
 {
+    // Every virtual desktop has the strip and keeps its edge; the window
+    // manager forgets that each time the strip is ordered out.
+    if (dock_ != nullptr && !window_->isVisible())
+        dock_->keepOnEveryDesktop(static_cast<std::uint32_t>(window_->winId()));
     window_->show();
     window_->raise();
     reserveEdge();

@@ -14,10 +14,10 @@ namespace tervalin::app {
 
 // A display's strip on the desktop: a window of its own, titled "Tervalin
 // Taskbar", holding the strip view. On X11 it is a dock window
-// (_NET_WM_WINDOW_TYPE_DOCK): the window manager keeps it above other
-// windows, undecorated and on every desktop, and it reserves its screen
-// edge (_NET_WM_STRUT_PARTIAL), so maximised windows of other programs
-// stop at the strip. It never takes the keyboard focus. Main thread only.
+// (_NET_WM_WINDOW_TYPE_DOCK) on every virtual desktop (sticky): the window
+// manager keeps it above other windows and undecorated, and on each
+// desktop it reserves its screen edge (_NET_WM_STRUT_PARTIAL), so
+// maximised windows of other programs stop at the strip. It never takes the keyboard focus. Main thread only.
 class QtStripPanel final : public TaskbarPanel {
 public:
     // `dock` may be null (not on X11): the panel reserves nothing.

@@ -9,10 +9,8 @@
 
 namespace tervalin::app {
 
-TaskbarAppIcons::TaskbarAppIcons(const platform::ApplicationLookup& applications, QImage taskManagerIcon,
-                                 QImage screenshotEditorGlyph)
-    : applications_(applications), taskManagerIcon_(std::move(taskManagerIcon)),
-      screenshotEditorGlyph_(std::move(screenshotEditorGlyph))
+TaskbarAppIcons::TaskbarAppIcons(QImage taskManagerIcon, QImage screenshotEditorGlyph)
+    : taskManagerIcon_(std::move(taskManagerIcon)), screenshotEditorGlyph_(std::move(screenshotEditorGlyph))
 {
 }
 
@@ -26,29 +24,22 @@ QImage TaskbarAppIcons::icon(const TaskbarCellIcon& icon)
     case TaskbarCellIcon::Kind::application:
         break;
     }
-    return applicationIcon(icon.bundleID);
+    return icon.desktopIcon.empty() ? unknownApplicationIcon() : desktopIcon(icon.desktopIcon);
 }
 
-QImage TaskbarAppIcons::applicationIcon(const std::optional<std::string>& bundleID)
+QImage TaskbarAppIcons::desktopIcon(const std::string& name)
 {
-    if (bundleID) {
-        if (const auto found = installed_.find(*bundleID); found != installed_.end())
-            return found->second;
-        const platform::ApplicationLookupResult result = applications_.lookUpApplication(*bundleID);
-        if (result.status == platform::ApplicationLookupStatus::installed && !result.icon.empty()) {
-            const QString name = QString::fromStdString(result.icon);
-            QImage image;
-            if (std::filesystem::path(result.icon).is_absolute())
-                image.load(name);
-            else
-                image = QIcon::fromTheme(name).pixmap(pixels, pixels).toImage();
-            if (!image.isNull()) {
-                installed_.emplace(*bundleID, image);
-                return image;
-            }
-        }
+    auto found = loaded_.find(name);
+    if (found == loaded_.end()) {
+        const QString text = QString::fromStdString(name);
+        QImage image;
+        if (std::filesystem::path(name).is_absolute())
+            image.load(text);
+        else
+            image = QIcon::fromTheme(text).pixmap(pixels, pixels).toImage();
+        found = loaded_.emplace(name, std::move(image)).first;
     }
-    return unknownApplicationIcon();
+    return found->second.isNull() ? unknownApplicationIcon() : found->second;
 }
 
 QImage TaskbarAppIcons::unknownApplicationIcon()

@@ -1,6 +1,6 @@
 #include "Tervalin/Taskbar/Views/TaskbarStripView.h"
 
-#include "Tervalin/App/Shell/VantrelApp.h"
+#include "Tervalin/App/InProcessNotifications.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
 #include "Tervalin/Taskbar/TaskbarStripMetrics.h"
@@ -60,6 +60,8 @@ TaskbarStripView::TaskbarStripView(TaskbarStripViewSources sources, StripPanelAc
     observers_.push_back(s_.model.config.subscribe(later));
     observers_.push_back(s_.model.currentWindows.subscribe(later));
     observers_.push_back(s_.model.taskbarItemOrder.subscribe(later));
+    // Names and icons come from the desktop's applications.
+    observers_.push_back(s_.taskbar.windowList().applications.subscribe(later));
     if (s_.editors)
         observers_.push_back(s_.editors->state().subscribe(later));
     if (s_.taskManager)

@@ -2,7 +2,14 @@
 // platform. One repaint of the whole strip (its background, buttons, clock
 // and cells, as the window system asks for it), and one rebuild after the
 // window list changed (the cells brought up to date, laid out and drawn).
+// The rebuild with 20 pins and 30 windows reads its names, icons and pins
+// from the desktop entries' cache over real entry files, and counts the
+// file-system calls the main thread makes meanwhile: there should be none.
+#include "FileSystemCalls.h"
 #include "Support/TaskbarWorld.h"
+
+#include "Platform/Desktop/linux/DesktopEntryCache.h"
+#include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 
 #include "Tervalin/Taskbar/Views/TaskbarAppIcons.h"
 #include "Tervalin/Taskbar/Views/TaskbarStripView.h"
@@ -12,6 +19,10 @@
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -39,9 +50,13 @@ std::vector<vantrel::core::VantrelWindowRecord> busyDesktop(std::uint32_t firstW
 }
 
 struct Strip {
-    Strip()
+    explicit Strip(platform::ApplicationLookup* installed = nullptr,
+                   std::vector<std::string> pinned = {}) : world({}, installed)
     {
-        world.configure([](auto& config) { config.windowsMode = true; });
+        world.configure([&](auto& config) {
+            config.windowsMode = true;
+            config.taskbar.pinned = std::move(pinned);
+        });
         world.agentReports(busyDesktop(1));
         world.refresh();
         view = std::make_unique<TaskbarStripView>(
@@ -53,8 +68,51 @@ struct Strip {
     }
 
     TaskbarWorld world;
-    TaskbarAppIcons icons{world.applications, QImage(), QImage()};
+    TaskbarAppIcons icons{QImage(), QImage()};
     std::unique_ptr<TaskbarStripView> view;
+};
+
+// 20 pinned applications, 10 of them among 15 running ones with two
+// windows each: 30 windows, 25 cells. Every application has a desktop
+// entry naming a theme icon.
+struct PinnedDesktop {
+    PinnedDesktop()
+    {
+        std::filesystem::create_directories(folder);
+        for (int app = 0; app < 25; ++app) {
+            const std::string id = "org.example.app" + std::to_string(app);
+            std::ofstream(folder / (id + ".desktop"))
+                << "[Desktop Entry]\nType=Application\nName=App " << app << "\nExec=true\nIcon=example-app-" << app
+                << "\n";
+            if (app < 10 || app >= 15)
+                pinned.push_back(id);
+        }
+        platform::DesktopEntryCache::Options options;
+        options.applicationFolders = {folder};
+        options.associationFolders = {folder};
+        options.watchFolders = false;
+        cache = std::make_unique<platform::DesktopEntryCache>(cacheScheduler, std::move(options));
+        cacheScheduler.runUntilIdle();
+    }
+    ~PinnedDesktop() { std::filesystem::remove_all(folder); }
+
+    static std::vector<vantrel::core::VantrelWindowRecord> windows(std::uint32_t firstWindow)
+    {
+        std::vector<vantrel::core::VantrelWindowRecord> list;
+        for (std::uint32_t app = 0; app < 15; ++app) {
+            for (std::uint32_t copy = 0; copy < 2; ++copy)
+                list.push_back(windowRecord(firstWindow + 2 * app + copy, static_cast<std::int32_t>(1000 + app),
+                                            "org.example.app" + std::to_string(app), "App " + std::to_string(app),
+                                            "Document", false, app == 0 && copy == 0));
+        }
+        return list;
+    }
+
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tervalin-strip-bench-" + std::to_string(::getpid()));
+    std::vector<std::string> pinned;
+    platform::VirtualScheduler cacheScheduler;
+    std::unique_ptr<platform::DesktopEntryCache> cache;
 };
 
 void OneStripRepaintWith30Items(benchmark::State& state)
@@ -81,6 +139,30 @@ void StripRebuildAfterTheWindowListChanged(benchmark::State& state)
     }
 }
 BENCHMARK(StripRebuildAfterTheWindowListChanged)->Unit(benchmark::kMicrosecond);
+
+void StripRebuildWith20PinsAnd30WindowsReadsNoFile(benchmark::State& state)
+{
+    PinnedDesktop desktop;
+    Strip strip(desktop.cache.get(), desktop.pinned);
+    std::uint32_t first = 1;
+    const auto rebuild = [&] {
+        first += 1000;
+        strip.world.agentReports(PinnedDesktop::windows(first));
+        strip.world.refresh();
+    };
+    // The first rebuilds load the icons and the fonts, once.
+    for (int warmUp = 0; warmUp < 3; ++warmUp)
+        rebuild();
+    long calls = 0;
+    for (auto _ : state) {
+        tervalin::bench::startCountingFileSystemCalls();
+        rebuild();
+        calls += tervalin::bench::stopCountingFileSystemCalls();
+    }
+    state.counters["cells"] = static_cast<double>(strip.view->cells().size());
+    state.counters["file_system_calls"] = static_cast<double>(calls);
+}
+BENCHMARK(StripRebuildWith20PinsAnd30WindowsReadsNoFile)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

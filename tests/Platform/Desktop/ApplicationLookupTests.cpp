@@ -1,10 +1,17 @@
-#include "Platform/Desktop/linux/DesktopEntryLookup.h"
+#include "Platform/Desktop/linux/DesktopEntryCache.h"
+#include "Platform/Desktop/linux/DesktopEntryScan.h"
 #include "Platform/Desktop/sim/SimApplicationLookup.h"
+#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
+#include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
+#include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -18,6 +25,8 @@ constexpr const char* editorEntry = "[Desktop Entry]\nType=Application\nName=Tex
 // give them.
 class DesktopEntryLookupTest : public ::testing::Test {
 protected:
+    using DefaultApplicationFinder = DesktopEntryScan::DefaultApplicationFinder;
+
     DesktopEntryLookupTest()
     {
         home.setVariable("LC_ALL", "C");
@@ -32,12 +41,14 @@ protected:
         std::ofstream(path) << text;
     }
 
-    DesktopEntryLookup lookup(DesktopEntryLookup::DefaultApplicationFinder finder = {})
+    DesktopEntryScan scan(DefaultApplicationFinder finder = {}) const
     {
         if (!finder)
             finder = [](const std::string&) { return std::optional<std::string>(); };
-        return DesktopEntryLookup({{user, system}, {{"com.apple.finder", "inode/directory"}}, finder});
+        return DesktopEntryScan{{user, system}, {{"com.apple.finder", "inode/directory"}}, finder};
     }
+    // What a reading of the folders says now.
+    DesktopEntrySnapshot lookup(DefaultApplicationFinder finder = {}) const { return scan(std::move(finder)).read(); }
 
     testing::TemporaryHome home;
     std::filesystem::path user = home.root() / "share/applications";
@@ -49,41 +60,41 @@ TEST_F(DesktopEntryLookupTest, AnEntryInAnyFolderIsInstalledWithItsNameAndIcon)
     write(system / "org.example.Editor.desktop", editorEntry);
     write(system / "kde/dolphin.desktop", "[Desktop Entry]\nType=Application\nName=Dolphin\n");
 
-    const auto found = lookup().lookUpApplication("org.example.Editor");
+    const auto found = lookup().lookUp("org.example.Editor");
     EXPECT_EQ(found.status, Status::installed);
     EXPECT_EQ(found.displayName, "Text Editor");
     EXPECT_EQ(found.location, system / "org.example.Editor.desktop");
     EXPECT_EQ(found.icon, "accessories-text-editor");
-    EXPECT_EQ(lookup().lookUpApplication("kde-dolphin").displayName, "Dolphin");
-    EXPECT_EQ(lookup().lookUpApplication("kde-dolphin").icon, "") << "an entry that names no icon";
-    EXPECT_EQ(lookup().lookUpApplication("org.example.Missing").status, Status::notInstalled);
+    EXPECT_EQ(lookup().lookUp("kde-dolphin").displayName, "Dolphin");
+    EXPECT_EQ(lookup().lookUp("kde-dolphin").icon, "") << "an entry that names no icon";
+    EXPECT_EQ(lookup().lookUp("org.example.Missing").status, Status::notInstalled);
 }
 
 TEST_F(DesktopEntryLookupTest, TheUsersEntryDecidesAndAHiddenOneIsAnApplicationDeleted)
 {
     write(system / "org.example.Editor.desktop", editorEntry);
     write(user / "org.example.Editor.desktop", "[Desktop Entry]\nType=Application\nName=Mine\n");
-    EXPECT_EQ(lookup().lookUpApplication("org.example.Editor").displayName, "Mine");
+    EXPECT_EQ(lookup().lookUp("org.example.Editor").displayName, "Mine");
 
     write(user / "org.example.Editor.desktop", "[Desktop Entry]\nType=Application\nName=Mine\nHidden=true\n");
-    EXPECT_EQ(lookup().lookUpApplication("org.example.Editor").status, Status::notInstalled);
+    EXPECT_EQ(lookup().lookUp("org.example.Editor").status, Status::notInstalled);
     write(user / "org.example.Link.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org\n");
-    EXPECT_EQ(lookup().lookUpApplication("org.example.Link").status, Status::notInstalled);
+    EXPECT_EQ(lookup().lookUp("org.example.Link").status, Status::notInstalled);
 }
 
 // An entry the lookup cannot see clearly is never called gone.
 TEST_F(DesktopEntryLookupTest, AnEntryOnADriveThatIsAwayOrHalfWrittenFailsTheLookup)
 {
     std::filesystem::create_symlink("/media/away/apps/org.example.Editor.desktop", user / "org.example.Editor.desktop");
-    const auto away = lookup().lookUpApplication("org.example.Editor");
+    const auto away = lookup().lookUp("org.example.Editor");
     EXPECT_EQ(away.status, Status::lookupFailed);
     EXPECT_NE(away.failure.find("org.example.Editor.desktop"), std::string::npos);
 
     write(system / "org.example.Viewer.desktop", "Name=Viewer\n[Desktop Entry\n");
-    EXPECT_EQ(lookup().lookUpApplication("org.example.Viewer").status, Status::lookupFailed);
+    EXPECT_EQ(lookup().lookUp("org.example.Viewer").status, Status::lookupFailed);
 
     std::filesystem::create_symlink(user / "loop.desktop", user / "loop.desktop");
-    EXPECT_EQ(lookup().lookUpApplication("loop").status, Status::lookupFailed);
+    EXPECT_EQ(lookup().lookUp("loop").status, Status::lookupFailed);
 }
 
 TEST_F(DesktopEntryLookupTest, TheFileManagersIdentifierStandsForTheApplicationThatOpensFolders)
@@ -94,15 +105,15 @@ TEST_F(DesktopEntryLookupTest, TheFileManagersIdentifierStandsForTheApplicationT
         askedFor = type;
         return std::optional<std::string>("org.example.Files.desktop");
     });
-    const auto found = files.lookUpApplication("com.apple.finder");
+    const auto found = files.lookUp("com.apple.finder");
     EXPECT_EQ(askedFor, "inode/directory");
     EXPECT_EQ(found.status, Status::installed);
     EXPECT_EQ(found.displayName, "Files");
 
     // No file manager set up, or a stale association: passing states.
-    EXPECT_EQ(lookup().lookUpApplication("com.apple.finder").status, Status::lookupFailed);
+    EXPECT_EQ(lookup().lookUp("com.apple.finder").status, Status::lookupFailed);
     auto stale = lookup([](const std::string&) { return std::optional<std::string>("org.example.Gone.desktop"); });
-    EXPECT_EQ(stale.lookUpApplication("com.apple.finder").status, Status::lookupFailed);
+    EXPECT_EQ(stale.lookUp("com.apple.finder").status, Status::lookupFailed);
 }
 
 TEST_F(DesktopEntryLookupTest, AChosenEntryFileGivesItsIdentifier)
@@ -112,24 +123,113 @@ TEST_F(DesktopEntryLookupTest, AChosenEntryFileGivesItsIdentifier)
     write(home.root() / "Downloads/tool.desktop", "[Desktop Entry]\nType=Application\nName=Tool\n");
     write(home.root() / "Downloads/notes.txt", "text");
 
-    EXPECT_EQ(lookup().applicationIdentifier(system / "org.example.Editor.desktop"), "org.example.Editor");
-    EXPECT_EQ(lookup().applicationIdentifier(system / "kde/dolphin.desktop"), "kde-dolphin");
-    EXPECT_EQ(lookup().applicationIdentifier(home.root() / "Downloads/tool.desktop"), "tool");
-    EXPECT_EQ(lookup().applicationIdentifier(home.root() / "Downloads/notes.txt"), std::nullopt);
+    EXPECT_EQ(scan().identifierOfEntryFile(system / "org.example.Editor.desktop"), "org.example.Editor");
+    EXPECT_EQ(scan().identifierOfEntryFile(system / "kde/dolphin.desktop"), "kde-dolphin");
+    EXPECT_EQ(scan().identifierOfEntryFile(home.root() / "Downloads/tool.desktop"), "tool");
+    EXPECT_EQ(scan().identifierOfEntryFile(home.root() / "Downloads/notes.txt"), std::nullopt);
 }
 
-TEST(DesktopEntryLookupFolders, FollowTheXDGDataDirectoriesAndSkipRelativeOnes)
+TEST(DesktopEntryScanFolders, FollowTheXDGDataDirectoriesAndSkipRelativeOnes)
 {
     testing::TemporaryHome home;
     home.setVariable("XDG_DATA_DIRS", "/opt/share:relative/share:/usr/share");
-    EXPECT_EQ(DesktopEntryLookup::standardApplicationFolders(),
+    EXPECT_EQ(DesktopEntryScan::standardApplicationFolders(),
               (std::vector<std::filesystem::path>{home.home() / ".local/share/applications",
                                                   "/opt/share/applications", "/usr/share/applications"}));
 }
 
-TEST(SimApplicationLookupTest, AnUnreadableApplicationFailsWithoutBeingGone)
+// Menus list what an entry does not hide from them and what can run.
+TEST_F(DesktopEntryLookupTest, EntriesThatAskToStayOutOfMenusOrCannotRunAreInstalledButNotListed)
 {
+    write(system / "shown.desktop", "[Desktop Entry]\nType=Application\nName=Shown\nExec=true\n");
+    write(system / "quiet.desktop", "[Desktop Entry]\nType=Application\nName=Quiet\nExec=true\nNoDisplay=true\n");
+    write(system / "elsewhere.desktop",
+          "[Desktop Entry]\nType=Application\nName=Elsewhere\nExec=true\nOnlyShowIn=NoSuchDesktop;\n");
+    write(system / "absent.desktop",
+          "[Desktop Entry]\nType=Application\nName=Absent\nExec=true\nTryExec=no-such-program-here\n");
+    const DesktopEntrySnapshot found = lookup();
+    EXPECT_TRUE(found.installed.at("shown").listed);
+    for (const char* id : {"quiet", "elsewhere", "absent"}) {
+        EXPECT_EQ(found.lookUp(id).status, Status::installed) << id;
+        EXPECT_FALSE(found.installed.at(id).listed) << id;
+    }
+}
+
+TEST(DesktopEntrySnapshotTest, NothingIsGoneBeforeTheFirstReading)
+{
+    const DesktopEntrySnapshot unread;
+    EXPECT_EQ(unread.lookUp("org.example.Editor").status, Status::lookupFailed);
+    EXPECT_EQ(unread.lookUp("").status, Status::notInstalled);
+}
+
+// The cache reads off the calling thread and again once the folders have
+// settled after a change; lookups answer from memory.
+TEST_F(DesktopEntryLookupTest, TheCacheReadsOnItsQueueAndAgainWhenTheFoldersChange)
+{
+    write(system / "org.example.Editor.desktop", editorEntry);
+    VirtualScheduler scheduler;
+    DesktopEntryCache cache(scheduler, {{user, system}, {home.root() / "config"}, {}, {}, seconds(0.25), false});
+    EXPECT_FALSE(cache.snapshot()->read) << "nothing is read on the calling thread";
+    int changes = 0;
+    auto subscription = cache.observeChanges(scheduler.mainQueue(), [&] { ++changes; });
+    scheduler.runUntilIdle();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(cache.lookUpApplication("org.example.Editor").displayName, "Text Editor");
+
+    write(user / "org.example.Editor.desktop", "[Desktop Entry]\nType=Application\nName=Mine\n");
+    cache.rescan();
+    scheduler.advance(seconds(0.2));
+    cache.rescan();
+    scheduler.advance(seconds(0.2));
+    EXPECT_EQ(cache.lookUpApplication("org.example.Editor").displayName, "Text Editor")
+        << "a change pushes the reading back until the folders are quiet";
+    scheduler.advance(seconds(0.1));
+    EXPECT_EQ(cache.lookUpApplication("org.example.Editor").displayName, "Mine");
+    EXPECT_EQ(changes, 2);
+
+    cache.rescan();
+    scheduler.advance(seconds(1));
+    EXPECT_EQ(changes, 2) << "a reading that finds nothing new announces nothing";
+    EXPECT_EQ(cache.applicationIdentifier(user / "org.example.Editor.desktop"), "org.example.Editor");
+}
+
+// With the real monitors: an entry written into an applications folder,
+// even one made after the cache started, reaches the cache by itself.
+TEST_F(DesktopEntryLookupTest, TheCacheFollowsTheFoldersThroughTheirMonitors)
+{
+    std::filesystem::remove_all(user);
+    ThreadScheduler scheduler;
+    DesktopEntryCache cache(scheduler, {{user, system}, {home.root() / "config"}, {}, {}, seconds(0.05), true});
+    auto queue = std::make_shared<SerialQueueThread>("desktop-entries-test");
+    std::atomic<int> changes{0};
+    auto subscription = cache.observeChanges(queue, [&] { ++changes; });
+    const auto eventually = [](const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    };
+    ASSERT_TRUE(eventually([&] { return cache.snapshot()->read; }));
+
+    write(system / "org.example.Editor.desktop", editorEntry);
+    EXPECT_TRUE(eventually([&] { return cache.lookUpApplication("org.example.Editor").status == Status::installed; }));
+    // The user's folder did not exist when the watch began.
+    write(user / "org.example.Editor.desktop", "[Desktop Entry]\nType=Application\nName=Mine\nHidden=true\n");
+    EXPECT_TRUE(eventually([&] { return cache.lookUpApplication("org.example.Editor").status == Status::notInstalled; }));
+    std::filesystem::remove(user / "org.example.Editor.desktop");
+    EXPECT_TRUE(eventually([&] { return cache.lookUpApplication("org.example.Editor").status == Status::installed; }));
+    EXPECT_GE(changes.load(), 3);
+}
+
+TEST(SimApplicationLookupTest, AnUnreadableApplicationFailsWithoutBeingGoneAndEveryChangeIsAnnounced)
+{
+    VirtualScheduler scheduler;
     SimApplicationLookup lookup;
+    int changes = 0;
+    auto subscription = lookup.observeChanges(scheduler.mainQueue(), [&] { ++changes; });
     lookup.install("org.example.Editor", "Text Editor");
     EXPECT_EQ(lookup.lookUpApplication("org.example.Editor").location, "/Applications/Text Editor.app");
     EXPECT_EQ(lookup.applicationIdentifier("/Applications/Text Editor.app"), "org.example.Editor");
@@ -139,7 +239,8 @@ TEST(SimApplicationLookupTest, AnUnreadableApplicationFailsWithoutBeingGone)
     lookup.setUnreadable("org.example.Editor", false);
     lookup.uninstall("org.example.Editor");
     EXPECT_EQ(lookup.lookUpApplication("org.example.Editor").status, Status::notInstalled);
-    EXPECT_EQ(lookup.lookupCount(), 3);
+    scheduler.runUntilIdle();
+    EXPECT_EQ(changes, 4);
 }
 
 } // namespace

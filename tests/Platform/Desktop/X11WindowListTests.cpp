@@ -3,6 +3,7 @@
 #include "Platform/Desktop/WindowServerList.h"
 #include "Platform/Desktop/x11/X11Desktop.h"
 #include "Platform/Desktop/x11/X11ProcessTrust.h"
+#include "Platform/Desktop/x11/X11WindowListWatch.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 #include "Platform/X11/X11Properties.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -287,6 +290,62 @@ TEST_F(X11WindowListTest, WithoutAnEwmhWindowManagerTheClientsAreThoseIcccmNames
     EXPECT_EQ(accessibility.performAction(elements[0], "AXRaise"), AccessibilityError::cannotComplete);
     EXPECT_FALSE(desktop_->applications().activate(::getpid()));
     EXPECT_EQ(desktop_->displays().screens().size(), 1u);
+}
+
+} // namespace
+} // namespace platform
+
+namespace platform {
+namespace {
+
+// The server's word that the list changed comes for a window that opens,
+// for one whose state the window manager changes, and for focus moving.
+TEST_F(X11WindowListTest, TheWatchHearsWindowsComeChangeStateAndTakeTheFocus)
+{
+    start();
+    X11WindowListWatch watch(session_->display());
+    ASSERT_TRUE(watch.isConnected());
+    auto queue = std::make_shared<SerialQueueThread>("window-list-watch-test");
+    std::atomic<int> heard{0};
+    auto subscription = watch.observeWindowListChanges(queue, [&] { ++heard; });
+
+    const auto [first, firstWindow] = startClient("WatchedFirst");
+    EXPECT_TRUE(eventually([&] { return heard > 0; })) << "a window came";
+
+    auto& connection = *session_->connection();
+    const auto sendToRoot = [&](xcb_window_t window, std::string_view type, std::array<std::uint32_t, 5> data) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = connection.atoms().get(type);
+        std::copy(data.begin(), data.end(), message.data.data32);
+        xcb_send_event(connection.get(), 0, connection.root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        connection.flush();
+    };
+    const auto [second, secondWindow] = startClient("WatchedSecond");
+    ASSERT_NE(secondWindow, XCB_WINDOW_NONE);
+    ASSERT_TRUE(session_->waitForActiveClass("WatchedSecond"));
+
+    heard = 0;
+    sendToRoot(firstWindow, "_NET_WM_STATE",
+               {1, connection.atoms().get("_NET_WM_STATE_MAXIMIZED_VERT"), 0, 1, 0});
+    EXPECT_TRUE(eventually([&] { return heard > 0; })) << "a listed window's state changed";
+
+    heard = 0;
+    sendToRoot(firstWindow, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0, 0, 0});
+    EXPECT_TRUE(session_->waitForActiveClass("WatchedFirst"));
+    EXPECT_TRUE(eventually([&] { return heard > 0; })) << "the focus moved";
+
+    subscription.cancel();
+}
+
+TEST(X11WindowListWatchTest, WithoutADisplayItAnnouncesNothing)
+{
+    X11WindowListWatch watch("unix:no-such-display-9999");
+    EXPECT_FALSE(watch.isConnected());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "Support/StripWorld.h"
 
-#include "Tervalin/App/Shell/VantrelApp.h"
+#include "Tervalin/App/InProcessNotifications.h"
 #include "Tervalin/Taskbar/TaskbarFullScreen.h"
 
 #include "Platform/Json/JsonParser.h"
@@ -178,6 +178,43 @@ TEST_F(TaskbarStripControllerTest, WhileAStripShowsTheWindowListIsAskedForEveryS
     const int paused = world.taskbar.agent->windowListRequests;
     world.advance(3.0);
     EXPECT_EQ(world.taskbar.agent->windowListRequests, paused);
+}
+
+// The desktop's word that its windows changed brings the list at once; a
+// burst of such words while the agent answers makes one request more, not
+// one each, and no strip on screen asks nothing.
+TEST_F(TaskbarStripControllerTest, AChangeOfTheDesktopsWindowsBringsTheListAtOnceWhileAStripShows)
+{
+    world.taskbar.agentReports({testing::windowRecord(1, 10, "org.example.A", "A")});
+    start();
+    world.windowListWatch.announceChange();
+    world.run();
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, 0) << "no strip shows";
+
+    world.turnOn();
+    world.advance(1.0);
+    world.taskbar.agent->replyDelay = platform::seconds(0.05);
+    const int before = world.taskbar.agent->windowListRequests;
+    world.taskbar.agentReports({testing::windowRecord(1, 10, "org.example.A", "A"),
+                                testing::windowRecord(2, 20, "org.example.B", "B")});
+    world.windowListWatch.announceChange();
+    world.run();
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 1) << "asked at once, not at the next tick";
+    for (int change = 0; change < 5; ++change)
+        world.windowListWatch.announceChange();
+    world.run();
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 1) << "one request is out at a time";
+    world.advance(0.05);
+    EXPECT_EQ(world.model().currentWindows.get().size(), 2u);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 2) << "the changes meanwhile ask once more";
+    world.advance(0.05);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 2);
+
+    world.controller->stop();
+    world.windowListWatch.announceChange();
+    world.run();
+    EXPECT_EQ(world.windowListWatch.observerCount(), 0u);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 2);
 }
 
 TEST_F(TaskbarStripControllerTest, PausingHidesStripsTrayAndPreviewAndGivesTheDockBack)

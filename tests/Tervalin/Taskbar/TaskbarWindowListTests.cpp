@@ -117,8 +117,8 @@ TEST_F(TaskbarWindowListTest, PinsArePrunedOnlyWhenTheApplicationIsSurelyGone)
 
     const auto saved = world.savedConfig();
     EXPECT_THAT(saved.taskbar.pinned, ElementsAre(finder, "org.example.Drive"));
-    EXPECT_THAT(saved.taskbar.order, ElementsAre("org.example.Drive", finder));
-    EXPECT_THAT(world.model->taskbarItemOrder.get(), ElementsAre("org.example.Drive", finder));
+    EXPECT_THAT(saved.taskbar.order, ElementsAre("org.example.Gone", "org.example.Drive", finder));
+    EXPECT_THAT(world.model->taskbarItemOrder.get(), ElementsAre("org.example.Gone", "org.example.Drive", finder));
     EXPECT_THAT(describe(world.list().taskbarItems()), ElementsAre("pinned:com.apple.finder", "group:org.example.Mail[1,2]"))
         << "a pin that cannot be looked up gets no button but stays";
 
@@ -126,6 +126,53 @@ TEST_F(TaskbarWindowListTest, PinsArePrunedOnlyWhenTheApplicationIsSurelyGone)
     world.refresh();
     EXPECT_THAT(describe(world.list().taskbarItems()),
                 ElementsAre("pinned:org.example.Drive", "pinned:com.apple.finder", "group:org.example.Mail[1,2]"));
+}
+
+// Dropping one pin takes only its own "pinned:" entry out of the order:
+// the kept pins' entries and every bare key keep their places (a running
+// application without a desktop entry keeps the place the user gave it).
+TEST_F(TaskbarWindowListTest, PruningAPinLeavesEveryOtherOrderEntryInPlace)
+{
+    world.applications.install("org.example.Kept", "Kept");
+    world.applications.install("org.example.Gone", "Gone");
+    const std::vector<std::string> order{"org.example.Gone", "pinned:org.example.Kept", "org.example.NoEntry",
+                                         "pinned:org.example.Gone"};
+    world.configure([&](auto& config) {
+        config.taskbar.pinned = {"org.example.Kept", "org.example.Gone"};
+        config.taskbar.order = order;
+    });
+    world.model->taskbarItemOrder.set(order);
+    world.refresh();
+    world.applications.uninstall("org.example.Gone");
+    world.refresh();
+
+    const auto saved = world.savedConfig();
+    EXPECT_THAT(saved.taskbar.pinned, ElementsAre("org.example.Kept"));
+    EXPECT_THAT(saved.taskbar.order,
+                ElementsAre("org.example.Gone", "pinned:org.example.Kept", "org.example.NoEntry"));
+    EXPECT_THAT(world.model->taskbarItemOrder.get(),
+                ElementsAre("org.example.Gone", "pinned:org.example.Kept", "org.example.NoEntry"));
+}
+
+// Names and pins come from the applications as the desktop last announced
+// them: an application installed later names its button once announced,
+// and nothing asks the desktop in between.
+TEST_F(TaskbarWindowListTest, TheStripReadsTheApplicationsAsLastAnnounced)
+{
+    world.configure([&](auto& config) { config.taskbar.pinned = {finder, "org.example.Notes"}; });
+    world.refresh();
+    EXPECT_EQ(world.list().appDisplayName("org.example.Notes"), "org.example.Notes");
+    int announcements = 0;
+    auto subscription = world.list().applications.subscribe([&](const auto&) { ++announcements; });
+
+    world.applications.install("org.example.Notes", "Notes", std::nullopt, "accessories-notes");
+    EXPECT_EQ(world.list().appDisplayName("org.example.Notes"), "org.example.Notes") << "not announced yet";
+    world.run();
+    EXPECT_EQ(announcements, 1);
+    EXPECT_EQ(world.list().appDisplayName("org.example.Notes"), "Notes");
+    EXPECT_EQ(world.list().appIconName("org.example.Notes"), "accessories-notes");
+    EXPECT_THAT(describe(world.list().taskbarItems()),
+                ElementsAre("pinned:com.apple.finder", "pinned:org.example.Notes", "group:org.example.Mail[1,2]"));
 }
 
 TEST_F(TaskbarWindowListTest, ADropRearrangesTheStripAndSavesTheOrderOnce)
@@ -163,6 +210,7 @@ TEST_F(TaskbarWindowListTest, ADropNamingAnItemThatIsGoneMovesNothing)
 TEST_F(TaskbarWindowListTest, TheDisplayNameIsTheDesktopsNameElseTheIdentifier)
 {
     world.applications.install("org.example.Bare", "", std::filesystem::path("/usr/share/applications/bare-tool.desktop"));
+    world.run();
     EXPECT_EQ(world.list().appDisplayName(finder), "Finder");
     EXPECT_EQ(world.list().appDisplayName("org.example.Bare"), "bare-tool");
     EXPECT_EQ(world.list().appDisplayName("org.example.Unknown"), "org.example.Unknown");

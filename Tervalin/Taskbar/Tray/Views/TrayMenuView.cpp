@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <map>
 
 namespace tervalin::app {
 
@@ -34,12 +35,15 @@ using vantrel::design::VantrelDesignToken;
 
 namespace {
 
-enum ActionIndex { settingsAction, launcherAction, captureAction, tasksAction, trayAction, quitAction };
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-TrayCardStyle headerStyle(bool windowsMode)
+TrayCardStyle headerStyle(double outlineOpacity)
 {
     return {10, DesignColor::semantic(SemanticStyle::primary, 0.06),
-            DesignColor::fixedColor(VantrelDesignToken::Color::brandAccent, windowsMode ? 0.55 : 0.18), 0.8};
+            DesignColor::fixedColor(VantrelDesignToken::Color::brandAccent, outlineOpacity), 0.8};
 }
 
 // A button of the action row: the symbol over the title, red when it is
@@ -75,7 +79,7 @@ TrayCardButton* quickActionButton(const QString& symbol, const QString& title, b
 TrayMenuView::TrayMenuView(const TrayEnvironment& environment, TrayFlyoutActions actions, double width,
                            QWidget* parent)
     : QWidget(parent), environment_(environment), actions_(std::move(actions)),
-      header_(new TrayCard(headerStyle(false))),
+      header_(new TrayCard(headerStyle(TrayFlyoutRows::make({}, {}).headerOutlineOpacity))),
       state_(new DesignLabel({}, FontToken{11, FontWeight::regular}, DesignColor::semantic(SemanticStyle::secondary))),
       windowsModeSwitch_(new vantrel::design::ToggleSwitch(QString())),
       calendar_(new TrayCalendarCard([scheduler = &environment.scheduler, calendar = &environment.calendar] {
@@ -129,29 +133,20 @@ TrayMenuView::TrayMenuView(const TrayEnvironment& environment, TrayFlyoutActions
 
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    const struct {
-        const char* symbol;
-        const char* title;
-        std::function<void()> action;
-        bool destructive;
-    } entries[] = {
-        {"gearshape", "Settings", actions_.openSettings, false},
-        {"square.grid.3x3", "Launcher", actions_.openLauncher, false},
-        {"camera.viewfinder", "Capture", actions_.captureScreenshot, false},
-        {"list.bullet.rectangle", "Tasks", actions_.openTaskManager, false},
-        {"menubar.rectangle", "Tray", actions_.openTraySettings, false},
-        {"power", "Quit", actions_.quit, true},
+    using Kind = TrayFlyoutAction::Kind;
+    const std::map<Kind, std::function<void()>> handlers{
+        {Kind::settings, actions_.openSettings}, {Kind::launcher, actions_.openLauncher},
+        {Kind::capture, actions_.captureScreenshot}, {Kind::tasks, actions_.openTaskManager},
+        {Kind::tray, actions_.openTraySettings}, {Kind::quit, actions_.quit},
     };
-    for (const auto& entry : entries) {
-        TrayCardButton* button =
-            quickActionButton(QString::fromUtf8(entry.symbol), QString::fromUtf8(entry.title), entry.destructive);
-        connect(button, &QAbstractButton::clicked, this, [action = entry.action] {
+    for (const TrayFlyoutAction& entry : TrayFlyoutRows::allActions()) {
+        TrayCardButton* button = quickActionButton(toQString(entry.symbol), toQString(entry.title), entry.destructive);
+        connect(button, &QAbstractButton::clicked, this, [action = handlers.at(entry.kind)] {
             if (action)
                 action();
         });
         row->addWidget(button, 1);
-        // Capture needs the host's action; the others are always there.
-        actionRow_.push_back({button, &entry != &entries[captureAction] || static_cast<bool>(entry.action)});
+        actionRow_.emplace_back(entry.kind, button);
     }
     column->addLayout(row);
     column->addStretch(1);
@@ -166,26 +161,33 @@ TrayMenuView::~TrayMenuView() = default;
 
 void TrayMenuView::showConfig(const VantrelConfig& config)
 {
-    state_->setText(config.windowsMode ? QStringLiteral("Windows Mode on") : QStringLiteral("Windows Mode off"));
-    header_->setStyle(headerStyle(config.windowsMode));
+    const TrayFlyoutRows rows = TrayFlyoutRows::make(
+        config, {static_cast<bool>(actions_.captureScreenshot), static_cast<bool>(actions_.openTaskManager)});
+    state_->setText(toQString(rows.stateLine));
+    header_->setStyle(headerStyle(rows.headerOutlineOpacity));
     {
         const QSignalBlocker quiet(windowsModeSwitch_);
         windowsModeSwitch_->setChecked(config.windowsMode);
     }
-    calendar_->setVisible(config.tray.clockFlyout);
-    quickToggles_->setVisible(!config.tray.quickToggles.empty());
+    calendar_->setVisible(rows.showsCalendar);
+    quickToggles_->setVisible(rows.showsQuickToggles);
     quickToggles_->showTiles(config.tray.quickToggles);
 
-    TrayCardButton* launcher = actionRow_[launcherAction].button;
-    launcher->setEnabled(config.windowsMode);
-    auto* dimming = qobject_cast<QGraphicsOpacityEffect*>(launcher->graphicsEffect());
-    if (!dimming) {
-        dimming = new QGraphicsOpacityEffect(launcher);
-        launcher->setGraphicsEffect(dimming);
+    for (const auto& [kind, button] : actionRow_) {
+        const TrayFlyoutAction* shown = rows.action(kind);
+        button->setVisible(shown != nullptr);
+        if (shown == nullptr)
+            continue;
+        button->setEnabled(shown->enabled);
+        auto* dimming = qobject_cast<QGraphicsOpacityEffect*>(button->graphicsEffect());
+        if (!dimming && shown->opacity >= 1.0)
+            continue;
+        if (!dimming) {
+            dimming = new QGraphicsOpacityEffect(button);
+            button->setGraphicsEffect(dimming);
+        }
+        dimming->setOpacity(shown->opacity);
     }
-    dimming->setOpacity(config.windowsMode ? 1.0 : 0.4);
-    const ActionButton& capture = actionRow_[captureAction];
-    capture.button->setVisible(capture.available && config.screenshot.enabled);
 }
 
 int TrayMenuView::contentHeight() const
@@ -230,9 +232,9 @@ TrayQuickTogglesSection* TrayMenuView::quickToggles() const
 std::vector<TrayCardButton*> TrayMenuView::actionButtons() const
 {
     std::vector<TrayCardButton*> present;
-    for (const ActionButton& entry : actionRow_) {
-        if (!entry.button->isHidden())
-            present.push_back(entry.button);
+    for (const auto& [kind, button] : actionRow_) {
+        if (!button->isHidden())
+            present.push_back(button);
     }
     return present;
 }

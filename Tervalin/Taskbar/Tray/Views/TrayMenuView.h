@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tervalin/App/Shell/ShellHosts.h"
+#include "Tervalin/Taskbar/Tray/TrayFlyoutRows.h"
 #include "Tervalin/Taskbar/Tray/Views/TrayEnvironment.h"
 
 #include "Platform/Foundation/Subscription.h"
@@ -27,7 +28,7 @@ class TraySoundSlider;
 // the Windows Mode state and its switch), the month calendar while the
 // clock flyout is on, the sound slider, the quick-action tiles while any
 // are configured, and the row of actions (Settings, Launcher, Capture,
-// Tasks, Tray, Quit). Both hosts, the tray item's popover and the strip's
+// Tasks, Tray, Quit), drawn as TrayFlyoutRows says. Both hosts, the tray item's popover and the strip's
 // tray panel, build a new one every time they open it and hand it their
 // actions; it follows the published configuration while open and tells its
 // host the height its content needs through `heightChange`, whenever that
@@ -41,7 +42,8 @@ public:
     static constexpr double sectionTextInset = 6;
 
     // `width` is the flyout's fixed width (380 in both hosts). A host with
-    // no capture action leaves `actions.captureScreenshot` empty.
+    // no capture action leaves `actions.captureScreenshot` empty, and one
+    // without a task manager `actions.openTaskManager`.
     TrayMenuView(const TrayEnvironment& environment, TrayFlyoutActions actions, double width,
                  QWidget* parent = nullptr);
     ~TrayMenuView() override;
@@ -73,12 +75,8 @@ private:
     TrayCalendarCard* calendar_;
     TraySoundSlider* soundSlider_;
     TrayQuickTogglesSection* quickToggles_;
-    struct ActionButton {
-        TrayCardButton* button = nullptr;
-        bool available = true;
-    };
-    // Settings, Launcher, Capture, Tasks, Tray, Quit.
-    std::vector<ActionButton> actionRow_;
+    // Every button the row may hold, by kind, in the row's order.
+    std::vector<std::pair<TrayFlyoutAction::Kind, TrayCardButton*>> actionRow_;
     int reportedHeight_ = -1;
     bool heightReportQueued_ = false;
     platform::Subscription configObserver_;

@@ -102,10 +102,10 @@ TrayPanelView::TrayPanelView(TrayPanelFeatures features, QWidget* parent)
     column_->addLayout(header);
 
     const VantrelConfig& config = features_.model.config.get();
-    addSwitchRow(*column_, QStringLiteral("Clock flyout"), QStringLiteral("Adds a menu-bar clock that opens a calendar."),
-                 QStringLiteral("calendar"), config.tray.clockFlyout,
+    addSwitchRow(TraySwitch::clockFlyout, QStringLiteral("Clock flyout"),
+                 QStringLiteral("Adds a menu-bar clock that opens a calendar."), QStringLiteral("calendar"), config.tray.clockFlyout,
                  [this](bool on) { updateConfig([on](VantrelConfig& changed) { changed.tray.clockFlyout = on; }); });
-    addSwitchRow(*column_, QStringLiteral("Hide menu bar icons"),
+    addSwitchRow(TraySwitch::menuBarHiding, QStringLiteral("Hide menu bar icons"),
                  QStringLiteral("Adds a divider that tucks the icons to its left out of sight \u2014 like Windows' tray "
                                 "overflow. \u2318-drag the divider to choose which icons hide; hover the menu bar to "
                                 "peek at them."),
@@ -114,7 +114,7 @@ TrayPanelView::TrayPanelView(TrayPanelFeatures features, QWidget* parent)
                      if (features_.setMenuBarHidingEnabled)
                          features_.setMenuBarHidingEnabled(on);
                  });
-    addSwitchRow(*column_, QStringLiteral("Hide desktop icons"),
+    addSwitchRow(TraySwitch::desktopIcons, QStringLiteral("Hide desktop icons"),
                  QStringLiteral("Hides your desktop icons and parks a small button on the desktop to show or hide them "
                                 "anytime \u2014 no trip back here. Your files aren't touched."),
                  QStringLiteral("square.grid.2x2"), desktopIconsButton_, [this](bool on) {
@@ -122,7 +122,7 @@ TrayPanelView::TrayPanelView(TrayPanelFeatures features, QWidget* parent)
                      if (features_.setDesktopIconsEnabled)
                          features_.setDesktopIconsEnabled(on);
                  });
-    clipboardRow_ = addSwitchRow(*column_, QStringLiteral("Clipboard history"),
+    clipboardRow_ = addSwitchRow(TraySwitch::clipboardHistory, QStringLiteral("Clipboard history"),
                                  QStringLiteral("Keep a list of recent copies you can paste from \u2014 like Windows' "
                                                 "Win+V. Opt-in; skips password-manager items."),
                                  QStringLiteral("doc.on.clipboard"), clipboardHistoryEnabled_,
@@ -146,7 +146,7 @@ TrayPanelView::TrayPanelView(TrayPanelFeatures features, QWidget* parent)
     toggles->addWidget(grid);
     column_->addLayout(toggles);
 
-    addSwitchRow(*column_, QStringLiteral("OSD"),
+    addSwitchRow(TraySwitch::osd, QStringLiteral("OSD"),
                  QStringLiteral("Show volume and brightness overlays in the Windows position."),
                  QStringLiteral("slider.horizontal.3"), config.tray.osd.enabled,
                  [this](bool on) { updateConfig([on](VantrelConfig& changed) { changed.tray.osd.enabled = on; }); });
@@ -170,7 +170,7 @@ TrayPanelView::TrayPanelView(TrayPanelFeatures features, QWidget* parent)
         updateConfig([style](VantrelConfig& changed) { changed.tray.osd.style = style; });
     });
 
-    addSwitchRow(*column_, QStringLiteral("Hide redundant system items"),
+    addSwitchRow(TraySwitch::hideRedundantSystemItems, QStringLiteral("Hide redundant system items"),
                  QStringLiteral("Reserved for the full edge taskbar path."),
                  QStringLiteral("menubar.dock.rectangle.badge.record"), config.tray.hideRedundantSystemItems,
                  [this](bool on) {
@@ -184,7 +184,7 @@ TrayPanelView::TrayPanelView(TrayPanelFeatures features, QWidget* parent)
 
 TrayPanelView::~TrayPanelView() = default;
 
-SettingRow* TrayPanelView::addSwitchRow(QVBoxLayout& column, const QString& title,
+SettingRow* TrayPanelView::addSwitchRow(TraySwitch which, const QString& title,
                                         const std::optional<QString>& subtitle, const QString& symbol, bool initial,
                                         std::function<void(bool)> set)
 {
@@ -192,19 +192,12 @@ SettingRow* TrayPanelView::addSwitchRow(QVBoxLayout& column, const QString& titl
     toggle->setAccessibleName(title);
     connect(toggle, &QAbstractButton::clicked, this, [set = std::move(set)](bool on) { set(on); });
     auto* row = new SettingRow(title, subtitle, symbol, toggle);
-    column.addWidget(row);
-    switches_.emplace_back(title, toggle);
+    column_->addWidget(row);
+    switches_.emplace(which, toggle);
     return row;
 }
 
-ToggleSwitch* TrayPanelView::rowSwitch(const QString& title) const
-{
-    for (const auto& [rowTitle, toggle] : switches_) {
-        if (rowTitle == title)
-            return toggle;
-    }
-    return nullptr;
-}
+ToggleSwitch& TrayPanelView::rowSwitch(TraySwitch which) const { return *switches_.at(which); }
 
 std::vector<QAbstractButton*> TrayPanelView::positionSegments() const { return segmentsOf(positions_); }
 std::vector<QAbstractButton*> TrayPanelView::styleSegments() const { return segmentsOf(styles_); }
@@ -218,15 +211,16 @@ void TrayPanelView::updateConfig(const std::function<void(VantrelConfig&)>& chan
 
 void TrayPanelView::showConfig(const VantrelConfig& config)
 {
-    const auto set = [this](const QString& title, bool on) {
-        if (ToggleSwitch* toggle = rowSwitch(title); toggle && toggle->isChecked() != on) {
-            const QSignalBlocker quiet(toggle);
-            toggle->setChecked(on);
+    const auto set = [this](TraySwitch which, bool on) {
+        ToggleSwitch& toggle = rowSwitch(which);
+        if (toggle.isChecked() != on) {
+            const QSignalBlocker quiet(&toggle);
+            toggle.setChecked(on);
         }
     };
-    set(QStringLiteral("Clock flyout"), config.tray.clockFlyout);
-    set(QStringLiteral("OSD"), config.tray.osd.enabled);
-    set(QStringLiteral("Hide redundant system items"), config.tray.hideRedundantSystemItems);
+    set(TraySwitch::clockFlyout, config.tray.clockFlyout);
+    set(TraySwitch::osd, config.tray.osd.enabled);
+    set(TraySwitch::hideRedundantSystemItems, config.tray.hideRedundantSystemItems);
     const std::vector<TrayTileID>& shown = config.tray.quickToggles;
     for (TrayTileSetting* setting : tiles_)
         setting->setOn(std::find(shown.begin(), shown.end(), setting->tile()) != shown.end());

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class QAbstractButton;
@@ -43,6 +44,16 @@ struct TrayPanelFeatures {
     platform::KeyDownMonitors& keyMonitors;
 };
 
+// The switches of the Tray section.
+enum class TraySwitch {
+    clockFlyout,
+    menuBarHiding,
+    desktopIcons,
+    clipboardHistory,
+    osd,
+    hideRedundantSystemItems,
+};
+
 // The settings window's "Tray" section: the clock flyout, menu-bar hiding,
 // desktop icons, the clipboard history with its shortcut, the flyout's
 // quick toggles, the on-screen display and the reserved system-items
@@ -57,8 +68,7 @@ public:
     explicit TrayPanelView(TrayPanelFeatures features, QWidget* parent = nullptr);
     ~TrayPanelView() override;
 
-    // The switch of the row titled `title`; null when there is none.
-    vantrel::design::ToggleSwitch* rowSwitch(const QString& title) const;
+    vantrel::design::ToggleSwitch& rowSwitch(TraySwitch which) const;
     std::vector<TrayTileSetting*> tileSettings() const { return tiles_; }
     // The segments of the "OSD position" and "OSD style" pickers.
     std::vector<QAbstractButton*> positionSegments() const;
@@ -67,7 +77,7 @@ public:
     HotKeyRecorder* clipboardShortcutRecorder() const { return recorder_; }
 
 private:
-    vantrel::design::SettingRow* addSwitchRow(QVBoxLayout& column, const QString& title,
+    vantrel::design::SettingRow* addSwitchRow(TraySwitch which, const QString& title,
                                              const std::optional<QString>& subtitle, const QString& symbol,
                                              bool initial, std::function<void(bool)> set);
     void updateConfig(const std::function<void(vantrel::core::VantrelConfig&)>& change);
@@ -80,7 +90,7 @@ private:
     bool clipboardHistoryEnabled_;
     bool desktopIconsButton_;
     QVBoxLayout* column_ = nullptr;
-    std::vector<std::pair<QString, vantrel::design::ToggleSwitch*>> switches_;
+    std::map<TraySwitch, vantrel::design::ToggleSwitch*> switches_;
     vantrel::design::SettingRow* clipboardRow_ = nullptr;
     vantrel::design::SettingRow* clipboardShortcutRow_ = nullptr;
     HotKeyRecorder* recorder_ = nullptr;

@@ -236,6 +236,57 @@ TEST_F(TaskbarStripEndToEndTest, TheStripMovesToTheLeftEdgeOfEveryDisplay)
     })) << "the maximised window keeps to the right of the strip\n" << session->logs();
 }
 
+// Every virtual desktop has the strips, and on each they keep their edge.
+TEST_F(TaskbarStripEndToEndTest, EveryVirtualDesktopHasTheStripsAndKeepsTheirEdge)
+{
+    configure(TaskbarPosition::bottom);
+    auto& application = startApplication();
+    ASSERT_TRUE(eventually([&] {
+        return stripFrames() == std::vector<X11Rect>{{0, 548, 800, 52}, {800, 548, 800, 52}};
+    }, 30s)) << stripFrames().size() << " strips\n" << applicationLog(application);
+
+    auto& connection = *session->connection();
+    const platform::X11Properties properties(connection);
+    const auto rootCardinal = [&](const char* name) {
+        return properties.cardinal(connection.root(), name).value_or(0);
+    };
+    const auto askTheWindowManager = [&](const char* type, std::uint32_t value) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = connection.root();
+        message.type = connection.atoms().get(type);
+        message.data.data32[0] = value;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection.get(), 0, connection.root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        connection.flush();
+    };
+    askTheWindowManager("_NET_NUMBER_OF_DESKTOPS", 3);
+    ASSERT_TRUE(eventually([&] { return rootCardinal("_NET_NUMBER_OF_DESKTOPS") == 3; })) << session->logs();
+    askTheWindowManager("_NET_CURRENT_DESKTOP", 2);
+    ASSERT_TRUE(eventually([&] { return rootCardinal("_NET_CURRENT_DESKTOP") == 2; })) << session->logs();
+
+    EXPECT_TRUE(eventually([&] {
+        const auto docks = strips();
+        return docks.size() == 2 && std::all_of(docks.begin(), docks.end(), [&](xcb_window_t strip) {
+                   xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                       connection.get(), xcb_get_window_attributes(connection.get(), strip), nullptr);
+                   const bool shown = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+                   free(attributes);
+                   return shown && properties.cardinal(strip, "_NET_WM_DESKTOP") == 0xFFFFFFFFu;
+               });
+    })) << "both strips are on the third desktop too\n" << applicationLog(application);
+    // _NET_WORKAREA holds x, y, width and height for each desktop in turn.
+    std::vector<std::uint32_t> area;
+    EXPECT_TRUE(eventually([&] {
+        area = properties.cardinals(connection.root(), "_NET_WORKAREA").value_or(std::vector<std::uint32_t>{});
+        return area.size() == 12 && std::vector<std::uint32_t>(area.begin() + 8, area.end())
+                                        == std::vector<std::uint32_t>{0, 0, 1600, 548};
+    })) << "the third desktop's work area ends at the strips; it holds " << area.size() << " numbers";
+}
+
 TEST_F(TaskbarStripEndToEndTest, TheClockOpensTheTrayPanelWhichClosesOnTheClockABlankClickAndClicksElsewhere)
 {
     configure(TaskbarPosition::bottom);

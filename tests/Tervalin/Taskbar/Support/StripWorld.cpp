@@ -111,7 +111,7 @@ StripWorld::StripWorld()
     controller = std::make_unique<TaskbarStripController>(
         *taskbar.model, *taskbar.taskbar,
         TaskbarStripServices{taskbar.app.scheduler, taskbar.app.center, desktop, panels, monitors, *dock,
-                             &windowServer, ownProcess},
+                             &windowServer, ownProcess, &windowListWatch},
         std::move(actions));
     taskbar.run();
 }

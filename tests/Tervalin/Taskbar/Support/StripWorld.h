@@ -4,6 +4,7 @@
 
 #include "Tervalin/Taskbar/TaskbarStripController.h"
 
+#include "Platform/Desktop/sim/SimWindowListWatch.h"
 #include "Platform/Desktop/sim/SimWindowServerList.h"
 #include "Platform/SystemSettings/sim/SimSystemSettings.h"
 
@@ -127,6 +128,7 @@ struct StripWorld {
     RecordingPanels panels;
     ScriptedMonitors monitors;
     platform::SimWindowServerList windowServer;
+    platform::SimWindowListWatch windowListWatch;
     platform::SimSystemSettings systemSettings;
     std::unique_ptr<DockAutohideController> dock;
     std::vector<std::string> requests;

@@ -7,7 +7,7 @@ namespace tervalin::app::testing {
 
 using vantrel::core::VantrelWindowRecord;
 
-TaskbarWorld::TaskbarWorld(const AgentMaker& makeAgent)
+TaskbarWorld::TaskbarWorld(const AgentMaker& makeAgent, platform::ApplicationLookup* installed)
     : agent(std::make_shared<ScriptedWindowAgent>(app.scheduler.mainQueue()))
 {
     std::shared_ptr<vantrel::ipc::AgentCommanding> windowAgent = makeAgent ? makeAgent(app) : agent;
@@ -26,7 +26,7 @@ TaskbarWorld::TaskbarWorld(const AgentMaker& makeAgent)
     TaskbarServices services{
         .scheduler = app.scheduler,
         .windowAgent = model->windowAgentClient(),
-        .applications = applications,
+        .applications = installed != nullptr ? *installed : applications,
         .fileManager = app.files,
         .pasteboard = pasteboard,
         .fileReveal = fileReveal,

@@ -30,7 +30,9 @@ struct TaskbarWorld {
     // Makes the window agent the model talks to, in the application's world;
     // with none, the scripted one answers.
     using AgentMaker = std::function<std::shared_ptr<vantrel::ipc::AgentCommanding>(AppWorld&)>;
-    explicit TaskbarWorld(const AgentMaker& makeAgent = {});
+    // `installed`: the applications the taskbar reads; none: the simulated
+    // `applications` below.
+    explicit TaskbarWorld(const AgentMaker& makeAgent = {}, platform::ApplicationLookup* installed = nullptr);
     ~TaskbarWorld();
 
     AppWorld app;

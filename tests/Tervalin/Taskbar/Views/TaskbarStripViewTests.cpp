@@ -1,6 +1,6 @@
 #include "Support/TaskbarWorld.h"
 
-#include "Tervalin/App/Shell/VantrelApp.h"
+#include "Tervalin/App/InProcessNotifications.h"
 #include "Tervalin/Taskbar/TaskbarItemDrag.h"
 #include "Tervalin/Taskbar/Views/TaskbarAppIcons.h"
 #include "Tervalin/Taskbar/Views/TaskbarGlassBackground.h"
@@ -98,7 +98,7 @@ protected:
     }
 
     TaskbarWorld world;
-    TaskbarAppIcons icons{world.applications, square(Qt::green), square(Qt::yellow)};
+    TaskbarAppIcons icons{square(Qt::green), square(Qt::yellow)};
     RecordingEditors editors;
     RecordingTaskManager taskManager;
     std::unique_ptr<TaskbarStripView> strip;

@@ -25,7 +25,7 @@ using vantrel::core::TrayTileID;
 
 class TrayMenuViewTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TrayMenuView> open(bool withCapture = true)
+    std::unique_ptr<TrayMenuView> open(bool withCapture = true, bool withTaskManager = true)
     {
         TrayFlyoutActions actions;
         actions.openSettings = [this] { performed.push_back("settings"); };
@@ -33,7 +33,8 @@ protected:
         actions.openLauncher = [this] { performed.push_back("launcher"); };
         if (withCapture)
             actions.captureScreenshot = [this] { performed.push_back("capture"); };
-        actions.openTaskManager = [this] { performed.push_back("tasks"); };
+        if (withTaskManager)
+            actions.openTaskManager = [this] { performed.push_back("tasks"); };
         actions.quit = [this] { performed.push_back("quit"); };
         actions.heightChange = [this](double height) { heights.push_back(height); };
         auto view = std::make_unique<TrayMenuView>(world.environment(), std::move(actions), 380);
@@ -142,7 +143,7 @@ TEST_F(TrayMenuViewTest, OnlyTheDarkModeTileLightsUpAndOnlyInADarkWindow)
     EXPECT_FALSE(tiles[1]->isActive());
 }
 
-TEST_F(TrayMenuViewTest, TheActionRowHasCaptureOnlyWithAHostActionAndScreenshotsOn)
+TEST_F(TrayMenuViewTest, TheActionRowHasCaptureAndTasksOnlyWithTheirHostActions)
 {
     auto flyout = open();
     EXPECT_EQ(titlesOf(flyout->actionButtons()),
@@ -161,6 +162,10 @@ TEST_F(TrayMenuViewTest, TheActionRowHasCaptureOnlyWithAHostActionAndScreenshots
     for (TrayCardButton* button : withoutCapture->actionButtons())
         QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(performed, (std::vector<std::string>{"settings", "tasks", "tray", "quit"})) << "the Launcher is dimmed";
+
+    // A build without a task manager has no Tasks button that does nothing.
+    auto withoutTasks = open(true, false);
+    EXPECT_EQ(titlesOf(withoutTasks->actionButtons()), (QStringList{"Settings", "Launcher", "Tray", "Quit"}));
 }
 
 TEST_F(TrayMenuViewTest, TheCalendarComesAndGoesWithTheClockFlyoutAndTheHostHearsTheHeight)

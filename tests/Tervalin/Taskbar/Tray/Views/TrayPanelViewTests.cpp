@@ -94,18 +94,17 @@ TEST_F(TrayPanelViewTest, TheOnScreenDisplayControlsStoreOneFieldEach)
     QTest::mouseClick(panel->styleSegments()[1], Qt::LeftButton);
     EXPECT_EQ(world.model->config.get().tray.osd.style, TrayOSDStyle::compact);
 
-    vantrel::design::ToggleSwitch* osd = panel->rowSwitch("OSD");
-    ASSERT_NE(osd, nullptr);
-    EXPECT_TRUE(osd->isChecked());
-    osd->click();
+    vantrel::design::ToggleSwitch& osd = panel->rowSwitch(TraySwitch::osd);
+    EXPECT_TRUE(osd.isChecked());
+    osd.click();
     const auto& stored = world.model->config.get().tray.osd;
     EXPECT_FALSE(stored.enabled);
     EXPECT_EQ(stored.position, TrayOSDPosition::center) << "the switch leaves position and style alone";
     EXPECT_EQ(stored.style, TrayOSDStyle::compact);
 
-    panel->rowSwitch("Clock flyout")->click();
+    panel->rowSwitch(TraySwitch::clockFlyout).click();
     EXPECT_FALSE(world.model->config.get().tray.clockFlyout);
-    panel->rowSwitch("Hide redundant system items")->click();
+    panel->rowSwitch(TraySwitch::hideRedundantSystemItems).click();
     EXPECT_TRUE(world.model->config.get().tray.hideRedundantSystemItems);
 
     world.change([](auto& config) { config.tray.osd.position = TrayOSDPosition::bottomCenter; });
@@ -115,17 +114,17 @@ TEST_F(TrayPanelViewTest, TheOnScreenDisplayControlsStoreOneFieldEach)
 TEST_F(TrayPanelViewTest, TheFeatureSwitchesAreReadOnceAndCallTheirFeatures)
 {
     auto panel = makePanel();
-    EXPECT_FALSE(panel->rowSwitch("Hide menu bar icons")->isChecked());
-    EXPECT_FALSE(panel->rowSwitch("Hide desktop icons")->isChecked());
-    EXPECT_TRUE(panel->rowSwitch("Clipboard history")->isChecked()) << "on unless switched off";
-    panel->rowSwitch("Hide menu bar icons")->click();
-    panel->rowSwitch("Hide desktop icons")->click();
+    EXPECT_FALSE(panel->rowSwitch(TraySwitch::menuBarHiding).isChecked());
+    EXPECT_FALSE(panel->rowSwitch(TraySwitch::desktopIcons).isChecked());
+    EXPECT_TRUE(panel->rowSwitch(TraySwitch::clipboardHistory).isChecked()) << "on unless switched off";
+    panel->rowSwitch(TraySwitch::menuBarHiding).click();
+    panel->rowSwitch(TraySwitch::desktopIcons).click();
     EXPECT_EQ(menuBarHiding, std::vector{true});
     EXPECT_EQ(desktopIcons, std::vector{true});
 
     auto next = makePanel();
-    EXPECT_TRUE(next->rowSwitch("Hide menu bar icons")->isChecked()) << "a new panel reads the stored switches";
-    EXPECT_TRUE(next->rowSwitch("Hide desktop icons")->isChecked());
+    EXPECT_TRUE(next->rowSwitch(TraySwitch::menuBarHiding).isChecked()) << "a new panel reads the stored switches";
+    EXPECT_TRUE(next->rowSwitch(TraySwitch::desktopIcons).isChecked());
 }
 
 TEST_F(TrayPanelViewTest, TheClipboardShortcutRowGoesWithTheHistorySwitch)
@@ -137,13 +136,13 @@ TEST_F(TrayPanelViewTest, TheClipboardShortcutRowGoesWithTheHistorySwitch)
 
     recorder->mainButton().click();
     ASSERT_EQ(monitors.monitorCount(), 1u);
-    panel->rowSwitch("Clipboard history")->click();
+    panel->rowSwitch(TraySwitch::clipboardHistory).click();
     EXPECT_EQ(panel->clipboardShortcutRecorder(), nullptr);
     EXPECT_EQ(monitors.monitorCount(), 0u) << "removing the row ends its recording";
     EXPECT_EQ(world.app.defaults->boolValue(clipboardHistoryEnabledKey), false);
     EXPECT_FALSE(world.model->config.get().clipboard.enabled) << "mirrored for the input agent";
 
-    panel->rowSwitch("Clipboard history")->click();
+    panel->rowSwitch(TraySwitch::clipboardHistory).click();
     recorder = panel->clipboardShortcutRecorder();
     ASSERT_NE(recorder, nullptr);
     recorder->mainButton().click();

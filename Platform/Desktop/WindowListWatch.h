@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Foundation/Subscription.h"
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// Tells, as soon as the desktop knows, that its window list may have
+// changed: a window came or went, the stacking changed, a listed window
+// was minimised or restored or changed its state, or another window became
+// the active one. It says nothing about what changed; whoever listens asks
+// for the list again. Every member may be called from any thread.
+class WindowListWatch {
+public:
+    virtual ~WindowListWatch() = default;
+
+    // `handler` runs on `queue`, at least once after every change, until the
+    // subscription ends; a burst of changes may come as fewer calls.
+    [[nodiscard]] virtual Subscription observeWindowListChanges(std::shared_ptr<Queue> queue,
+                                                                std::function<void()> handler) = 0;
+};
+
+} // namespace platform

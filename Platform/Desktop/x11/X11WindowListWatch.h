@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Platform/Desktop/WindowListWatch.h"
+#include "Platform/Desktop/sim/SimObserverList.h"
+#include "Platform/X11/X11Connection.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <xcb/xcb.h>
+
+namespace platform {
+
+class X11EventPump;
+
+// The X server's word that the window list changed: the window manager's
+// _NET_CLIENT_LIST, _NET_CLIENT_LIST_STACKING and _NET_ACTIVE_WINDOW on the
+// root window, and WM_STATE and _NET_WM_STATE of every listed window (which
+// change as a window is minimised, restored, maximised or shaded). Works on
+// a connection of its own, whose event thread also follows the list as it
+// changes; without a connection it announces nothing.
+class X11WindowListWatch final : public WindowListWatch {
+public:
+    // The display of that name; empty: the one DISPLAY names.
+    explicit X11WindowListWatch(const std::string& displayName = {});
+    ~X11WindowListWatch() override;
+    X11WindowListWatch(const X11WindowListWatch&) = delete;
+    X11WindowListWatch& operator=(const X11WindowListWatch&) = delete;
+
+    bool isConnected() const { return connection_ != nullptr; }
+    Subscription observeWindowListChanges(std::shared_ptr<Queue> queue, std::function<void()> handler) override;
+
+private:
+    void handle(const xcb_generic_event_t& event);
+    // On the event thread: hears the state of every window listed now.
+    void followListedWindows();
+
+    std::shared_ptr<X11Connection> connection_;
+    std::unique_ptr<X11EventPump> pump_;
+    Subscription pumpSubscription_;
+    std::set<xcb_atom_t> rootProperties_;
+    std::set<xcb_atom_t> windowProperties_;
+    xcb_atom_t clientList_ = XCB_ATOM_NONE;
+    // The event thread's own.
+    std::set<xcb_window_t> followed_;
+    SimObserverList<> observers_;
+};
+
+} // namespace platform
