@@ -150,6 +150,13 @@ void StripRebuildWith20PinsAnd30WindowsReadsNoFile(benchmark::State& state)
         strip.world.agentReports(PinnedDesktop::windows(first));
         strip.world.refresh();
     };
+    // A count of nothing means nothing unless a look at a file is counted.
+    tervalin::bench::startCountingFileSystemCalls();
+    const bool folderThere = std::filesystem::exists(desktop.folder);
+    if (tervalin::bench::stopCountingFileSystemCalls() == 0 || !folderThere) {
+        state.SkipWithError("file-system calls cannot be counted here");
+        return;
+    }
     // The first rebuilds load the icons and the fonts, once.
     for (int warmUp = 0; warmUp < 3; ++warmUp)
         rebuild();

@@ -133,7 +133,7 @@ TEST(QtTrayPanelTest, EveryShowingGetsANewFlyoutWithItsActionsAndThePanelTakesIt
 TEST(QtStripPanelTest, AStripPanelHoldsTheStripViewAtItsFrameWithoutReservingAnythingOffX11)
 {
     testing::TaskbarWorld world;
-    TaskbarAppIcons icons(QImage(), QImage());
+    TaskbarAppIcons icons{QImage(), QImage()};
     QtStripPanel panel(TaskbarStripViewSources{*world.model, *world.taskbar, world.app.scheduler.mainQueue(),
                                                world.app.center, icons, QImage()},
                        StripPanelActions{[] {}, [] {}}, "1", nullptr);
