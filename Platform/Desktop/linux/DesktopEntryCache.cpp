@@ -3,6 +3,7 @@
 #include "Platform/Desktop/linux/GioFolderWatch.h"
 #include "Platform/Desktop/sim/SimObserverList.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -101,7 +102,15 @@ DesktopEntryCache::DesktopEntryCache(Scheduler& scheduler, Options options) : st
     state_->settleDelay = options.settleDelay;
     state_->queue = scheduler.makeSerialQueue("com.caldremon.tervalin.desktop-entries");
     if (options.watchFolders) {
-        watch_ = std::make_unique<GioFolderWatch>([this] { rescan(); });
+        watch_ = std::make_unique<GioFolderWatch>([this](const fs::path& item) {
+            // Of the configuration folders only the files that choose
+            // default applications matter; other programs write there too.
+            const auto& associations = state_->associationFolders;
+            const bool inAssociations =
+                std::find(associations.begin(), associations.end(), item.parent_path()) != associations.end();
+            if (!inAssociations || item.filename().string().ends_with("mimeapps.list"))
+                rescan();
+        });
         state_->watchFolders = [watch = watch_.get()](std::vector<fs::path> folders) { watch->watch(std::move(folders)); };
     }
     state_->queue->async([weak = std::weak_ptr<State>(state_)] {

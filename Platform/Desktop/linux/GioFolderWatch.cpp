@@ -11,9 +11,9 @@
 namespace platform {
 
 struct GioFolderWatch::State {
-    explicit State(std::function<void()> handler) : changed(std::move(handler)) {}
+    explicit State(std::function<void(const std::filesystem::path&)> handler) : changed(std::move(handler)) {}
 
-    std::function<void()> changed;
+    std::function<void(const std::filesystem::path&)> changed;
     std::atomic<bool> stopped{false};
     GMainContext* context = g_main_context_new();
     GMainLoop* loop = g_main_loop_new(context, FALSE);
@@ -28,11 +28,17 @@ struct GioFolderWatch::State {
         g_main_context_unref(context);
     }
 
-    static void onChanged(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent, gpointer data)
+    static void onChanged(GFileMonitor*, GFile* file, GFile*, GFileMonitorEvent, gpointer data)
     {
         auto* state = static_cast<State*>(data);
-        if (!state->stopped)
-            state->changed();
+        if (state->stopped)
+            return;
+        std::filesystem::path item;
+        if (char* path = g_file_get_path(file)) {
+            item = path;
+            g_free(path);
+        }
+        state->changed(item);
     }
 
     // Runs `work` on the watch's thread, also when that thread has not
@@ -84,7 +90,7 @@ struct GioFolderWatch::State {
     }
 };
 
-GioFolderWatch::GioFolderWatch(std::function<void()> changed)
+GioFolderWatch::GioFolderWatch(std::function<void(const std::filesystem::path&)> changed)
     : state_(std::make_shared<State>(std::move(changed)))
 {
     thread_ = std::thread([state = state_] {

@@ -13,10 +13,10 @@ namespace platform {
 // a folder that does not exist yet until it appears. The monitors live on
 // a thread of the watch's own with its own GLib main context, so nothing
 // depends on whichever event loop the program runs. `changed` runs on that
-// thread; it should only hand the news on.
+// thread with the item that changed; it should only hand the news on.
 class GioFolderWatch {
 public:
-    explicit GioFolderWatch(std::function<void()> changed);
+    explicit GioFolderWatch(std::function<void(const std::filesystem::path& item)> changed);
     // Stops the thread; `changed` is not called afterwards.
     ~GioFolderWatch();
     GioFolderWatch(const GioFolderWatch&) = delete;
