@@ -31,6 +31,10 @@ struct DesktopEntryCache::State {
     // On the queue.
     void read()
     {
+        // The folders are watched before they are read: a change made while
+        // they are read brings another reading.
+        if (watchFolders)
+            watchFolders(foldersToWatch());
         auto next = std::make_shared<const DesktopEntrySnapshot>(scan.read());
         bool changed = false;
         {
@@ -39,8 +43,6 @@ struct DesktopEntryCache::State {
             if (changed)
                 snapshot = next;
         }
-        if (watchFolders)
-            watchFolders(foldersToWatch());
         if (changed)
             observers.notify();
     }

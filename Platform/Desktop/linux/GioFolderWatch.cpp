@@ -2,7 +2,10 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -21,6 +24,9 @@ struct GioFolderWatch::State {
     std::map<std::filesystem::path, GFileMonitor*> monitors;
     std::mutex mutex;
     std::vector<std::filesystem::path> wanted;
+    std::condition_variable appliedChanged;
+    std::uint64_t requested = 0;
+    std::uint64_t applied = 0;
 
     ~State()
     {
@@ -55,9 +61,11 @@ struct GioFolderWatch::State {
     void apply()
     {
         std::vector<std::filesystem::path> folders;
+        std::uint64_t request = 0;
         {
             std::lock_guard lock(mutex);
             folders = wanted;
+            request = requested;
         }
         std::map<std::filesystem::path, GFileMonitor*> next;
         for (const auto& folder : folders) {
@@ -78,6 +86,11 @@ struct GioFolderWatch::State {
         }
         dropMonitors();
         monitors = std::move(next);
+        {
+            std::lock_guard lock(mutex);
+            applied = std::max(applied, request);
+        }
+        appliedChanged.notify_all();
     }
 
     void dropMonitors()
@@ -117,14 +130,19 @@ GioFolderWatch::~GioFolderWatch()
 
 void GioFolderWatch::watch(std::vector<std::filesystem::path> folders)
 {
+    std::uint64_t request = 0;
     {
         std::lock_guard lock(state_->mutex);
         state_->wanted = std::move(folders);
+        request = ++state_->requested;
     }
     state_->post([](gpointer data) -> gboolean {
         static_cast<State*>(data)->apply();
         return G_SOURCE_REMOVE;
     });
+    // A change made right after this returns must be seen.
+    std::unique_lock lock(state_->mutex);
+    state_->appliedChanged.wait(lock, [&] { return state_->applied >= request; });
 }
 
 } // namespace platform

@@ -23,7 +23,8 @@ public:
     GioFolderWatch& operator=(const GioFolderWatch&) = delete;
 
     // Watches exactly these folders from now on (each one alone, not what
-    // lies in its subfolders). May be called from any thread.
+    // lies in its subfolders); returns once the monitors are in place. May
+    // be called from any thread but the watch's own.
     void watch(std::vector<std::filesystem::path> folders);
 
 private:
