@@ -1,5 +1,6 @@
 #include "TervalinWindowAgent/WindowAgentApp.h"
 
+#include "TervalinWindowAgent/WhileAlive.h"
 #include "TervalinWindowAgent/XPC/WindowAgentListener.h"
 
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
@@ -36,21 +37,19 @@ void WindowAgentApp::start()
 void WindowAgentApp::observePermissionRequests()
 {
     const auto mainQueue = backends_.scheduler.mainQueue();
-    std::weak_ptr<WindowAgentApp> weak = weak_from_this();
+    const auto weak = weak_from_this();
     accessibilityRequestObserver_.emplace(
         backends_.notify, std::string(VantrelDarwinNotification::windowAgentAccessibilityPermissionRequestedName),
-        mainQueue, [weak] {
+        mainQueue, whileAlive(weak, [](WindowAgentApp& self) {
             VantrelLogger::windowAgent().info("Accessibility permission request received");
-            if (auto self = weak.lock())
-                self->handleAccessibilityRequest();
-        });
+            self.handleAccessibilityRequest();
+        }));
     screenRecordingRequestObserver_.emplace(
         backends_.notify, std::string(VantrelDarwinNotification::screenRecordingPermissionRequestedName), mainQueue,
-        [weak] {
+        whileAlive(weak, [](WindowAgentApp& self) {
             VantrelLogger::windowAgent().info("Screen Recording permission request received");
-            if (auto self = weak.lock())
-                self->handleScreenRecordingRequest();
-        });
+            self.handleScreenRecordingRequest();
+        }));
     for (const auto* observer : {&*accessibilityRequestObserver_, &*screenRecordingRequestObserver_}) {
         if (const auto& error = observer->registrationError())
             VantrelLogger::windowAgent().error("Could not observe " + observer->name() + ": " + *error);

@@ -1,5 +1,8 @@
 #include "TervalinWindowAgent/Commands/ApplicationCommands.h"
 
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
+#include "TervalinWindowAgent/Inventory/WindowInventory.h"
+#include "TervalinWindowAgent/Taskbar/WindowActivation.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/Accessibility/AccessibilityNames.h"
@@ -39,7 +42,7 @@ bool ApplicationCommands::closeWindow(const vantrel::core::VantrelWindowRecord& 
         return false;
     // Never the application's focused window in its place: the asked one
     // may have gone, and closing another could lose the user's work.
-    const auto window = controller_.inventory().exactAxWindow(record);
+    const auto window = controller_.axWindow(record);
     if (!window)
         return false;
     auto& access = controller_.accessibility();

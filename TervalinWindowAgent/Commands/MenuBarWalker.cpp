@@ -1,5 +1,6 @@
 #include "TervalinWindowAgent/Commands/MenuBarWalker.h"
 
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
 #include "TervalinWindowAgent/Commands/MenuVocabulary.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 

@@ -1,6 +1,6 @@
 #include "TervalinWindowAgent/Inventory/WindowInventory.h"
 
-#include "TervalinWindowAgent/Inventory/ScreenSpace.h"
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/Desktop/WindowServerList.h"
@@ -269,17 +269,27 @@ void WindowInventory::requestInventory(Reply reply)
         replies_.push_back(std::move(reply));
     }
     if (first)
-        controller_.submitBackground([this] { runInventoryJob(); });
+        controller_.submitBackground("Inventory", [this] { runInventoryJob(); });
 }
 
+// The waiting requests leave with the build however it ends, so the next
+// request starts a build of its own; those of a build that fails are
+// dropped, which answers each with nothing.
 void WindowInventory::runInventoryJob()
 {
-    const auto records = currentInventory(true);
     std::vector<Reply> replies;
-    {
+    auto takeReplies = [&] {
         std::lock_guard lock(repliesMutex_);
         replies.swap(replies_);
+    };
+    std::vector<VantrelWindowRecord> records;
+    try {
+        records = currentInventory(true);
+    } catch (...) {
+        takeReplies();
+        throw;
     }
+    takeReplies();
     for (const auto& reply : replies)
         reply(records);
 }
@@ -291,59 +301,6 @@ void WindowInventory::noteMostRecentlyUsed(std::uint32_t windowID)
     std::rotate(mostRecentlyUsed_.rbegin(), mostRecentlyUsed_.rbegin() + 1, mostRecentlyUsed_.rend());
     if (mostRecentlyUsed_.size() > mostRecentlyUsedCapacity)
         mostRecentlyUsed_.resize(mostRecentlyUsedCapacity);
-}
-
-std::optional<platform::AccessibilityElement> WindowInventory::axWindow(const VantrelWindowRecord& record)
-{
-    const auto application = runningApplication(record.processID);
-    if (!application || !isListableApplication(*application))
-        return std::nullopt;
-    auto& access = controller_.accessibility();
-    const auto windows = access.windows(access.applicationElement(record.processID));
-    if (!windows)
-        return std::nullopt;
-    for (const auto& window : *windows) {
-        if (access.windowID(window) == record.windowID || access.title(window) == record.title)
-            return window;
-    }
-    return access.focusedWindowFallback(record);
-}
-
-std::optional<platform::AccessibilityElement> WindowInventory::exactAxWindow(const VantrelWindowRecord& record)
-{
-    const bool applicationLevel =
-        record.title == appLevelFallbackTitle && record.windowID == static_cast<std::uint32_t>(record.processID);
-    const auto application = runningApplication(record.processID);
-    if (applicationLevel || !application || !isListableApplication(*application))
-        return std::nullopt;
-    auto& access = controller_.accessibility();
-    const auto windows = access.windows(access.applicationElement(record.processID));
-    if (!windows)
-        return std::nullopt;
-    std::vector<SyntheticWindowIDs::Unnumbered> unnumbered;
-    for (const auto& window : *windows) {
-        const auto number = access.windowID(window);
-        if (number == record.windowID)
-            return window;
-        if (!number) {
-            unnumbered.push_back({window, access.title(window).value_or(application->localizedName.value_or("Window")),
-                                  access.minimized(window)});
-        }
-    }
-    if (auto made = syntheticIDs_.windowHolding(record.windowID, record.processID, unnumbered))
-        return made;
-    if (windowServerBounds(controller_.backends().windowServer).count(record.windowID) == 0)
-        return std::nullopt;
-    std::optional<platform::AccessibilityElement> titled;
-    for (const auto& window : unnumbered) {
-        if (window.title != record.title)
-            continue;
-        // Two of one title: either may be the one asked for.
-        if (titled)
-            return std::nullopt;
-        titled = window.element;
-    }
-    return titled;
 }
 
 bool WindowInventory::minimizeAllWindows(pid_t processIdentifier)

@@ -5,7 +5,6 @@
 #include "TervalinWindowAgent/Inventory/SyntheticWindowIDs.h"
 #include "TervalinWindowAgent/Inventory/WindowCandidate.h"
 
-#include "Platform/Accessibility/AccessibilityElement.h"
 #include "Platform/Desktop/RunningApplication.h"
 #include "VantrelCore/Geometry/WindowRecord.h"
 
@@ -40,7 +39,8 @@ class WindowAgentController;
 // programs and other users' applications are never listed (see
 // ApplicationFilter).
 //
-// Everything but requestInventory() runs on the Accessibility queue.
+// Everything but requestInventory() runs on the Accessibility queue. The
+// window a record names is found by WindowLookup.
 class WindowInventory {
 public:
     using Reply = std::function<void(const std::vector<vantrel::core::VantrelWindowRecord>&)>;
@@ -59,16 +59,6 @@ public:
     void noteMostRecentlyUsed(std::uint32_t windowID);
     const std::vector<std::uint32_t>& mostRecentlyUsed() const { return mostRecentlyUsed_; }
 
-    // The record's window: by number, else by exact title, else the focused
-    // window of the frontmost application when the record belongs to it.
-    std::optional<platform::AccessibilityElement> axWindow(const vantrel::core::VantrelWindowRecord& record);
-    // The record's own window and never another, for acts that cannot be
-    // undone: by number; for a made-up id, the window the inventory gave
-    // it; for a window whose number Accessibility cannot tell, its
-    // application's only such window of its title while the window server
-    // still lists it. Nothing once it has gone, and nothing for an
-    // application-level entry.
-    std::optional<platform::AccessibilityElement> exactAxWindow(const vantrel::core::VantrelWindowRecord& record);
     // True when at least one window took the request.
     bool minimizeAllWindows(pid_t processIdentifier);
     std::optional<platform::RunningApplication> firstRunningApplication(
@@ -80,6 +70,8 @@ public:
     static std::string cardTitle(const vantrel::core::VantrelWindowRecord& record);
 
     const DisplayLookup& displays() const { return displays_; }
+    // The made-up ids given so far, for finding their windows again.
+    const SyntheticWindowIDs& syntheticIDs() const { return syntheticIDs_; }
 
 private:
     struct Build;

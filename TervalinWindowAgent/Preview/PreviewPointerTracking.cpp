@@ -16,7 +16,10 @@ PreviewPointerTracking::~PreviewPointerTracking() { stop(); }
 void PreviewPointerTracking::start()
 {
     stop();
-    ticks_ = scheduler_.scheduleRepeating(mainQueue_, interval, [this] { tick(); });
+    ticks_ = scheduler_.scheduleRepeating(mainQueue_, interval,
+                                          whileAlive(self_.get(), [](PreviewPointerTracking& tracking) {
+                                              tracking.tick();
+                                          }));
 }
 
 void PreviewPointerTracking::stop()
@@ -34,7 +37,9 @@ void PreviewPointerTracking::tick()
     // The grace is counted from this sighting, to the moment, not to the
     // next tick after it.
     outsideSince_ = scheduler_.uptime();
-    graceCheck_ = mainQueue_->asyncAfter(grace, [this] { graceEnded(); });
+    graceCheck_ = mainQueue_->asyncAfter(grace, whileAlive(self_.get(), [](PreviewPointerTracking& tracking) {
+                                             tracking.graceEnded();
+                                         }));
 }
 
 void PreviewPointerTracking::graceEnded()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TervalinWindowAgent/WhileAlive.h"
+
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 
 #include <chrono>
@@ -48,6 +50,8 @@ private:
     platform::Subscription ticks_;
     platform::WorkItem graceCheck_;
     std::optional<platform::Duration> outsideSince_;
+    // Last, so that it lapses first.
+    WeakSelf<PreviewPointerTracking> self_{*this};
 };
 
 } // namespace tervalin::window_agent

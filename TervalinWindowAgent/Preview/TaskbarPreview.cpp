@@ -1,17 +1,20 @@
 #include "TervalinWindowAgent/Preview/TaskbarPreview.h"
 
+#include "TervalinWindowAgent/Inventory/ApplicationIcons.h"
 #include "TervalinWindowAgent/Inventory/DisplayLookup.h"
 #include "TervalinWindowAgent/Inventory/ScreenSpace.h"
 #include "TervalinWindowAgent/Inventory/WindowInventory.h"
 #include "TervalinWindowAgent/Preview/TaskbarPreviewLayout.h"
 #include "TervalinWindowAgent/Snapping/SnapDisplays.h"
+#include "TervalinWindowAgent/Taskbar/WindowActivation.h"
+#include "TervalinWindowAgent/Thumbnails/WindowThumbnailProvider.h"
+#include "TervalinWindowAgent/WhileAlive.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "VantrelCore/Geometry/TaskbarLayout.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 
 namespace tervalin::window_agent {
@@ -24,19 +27,11 @@ using vantrel::core::VantrelWindowRecord;
 
 namespace {
 
+constexpr auto feature = &WindowAgentController::taskbarPreview;
+
 bool previewsOn(const vantrel::core::VantrelConfig& config)
 {
     return config.windowsMode && config.taskbar.enabled && config.taskbar.hoverPreview;
-}
-
-// Runs `work` with the preview while the controller lives.
-template <typename Work>
-auto withPreview(std::weak_ptr<WindowAgentController> weak, Work work)
-{
-    return [weak = std::move(weak), work = std::move(work)]() mutable {
-        if (auto controller = weak.lock())
-            work(controller->taskbarPreview());
-    };
 }
 
 std::vector<double> cardWidths(const std::vector<PreviewCard>& cards)
@@ -71,18 +66,22 @@ void TaskbarPreview::showTaskbarPreview(vantrel::core::TaskbarPreviewRequest req
                                                 reply = std::move(reply)]() mutable {
         const auto weak = controller.weak_from_this();
         if (!previewsOn(controller.currentConfig())) {
-            controller.runOnMain(withPreview(weak, [reply = std::move(reply)](TaskbarPreview& preview) {
+            controller.runOnMain(whileAlive(weak, feature, [reply = std::move(reply)](TaskbarPreview& preview) {
                 preview.hideTaskbarPreview();
                 reply(false);
             }));
             return;
         }
-        auto resolved = resolveTaskbarPreview(request, controller.currentInventory(true));
-        controller.runOnMain(withPreview(weak, [generation = controller.runningActionGeneration(),
-                                                resolved = std::move(resolved),
-                                                reply = std::move(reply)](TaskbarPreview& preview) {
-            preview.present(generation, resolved, reply);
-        }));
+        auto resolved = resolveTaskbarPreview(request, controller.currentInventory(true),
+                                              [&](const VantrelWindowRecord& record) {
+                                                  return controller.axWindow(record).has_value();
+                                              });
+        controller.runOnMain(whileAlive(weak, feature,
+                                        [generation = controller.runningActionGeneration(),
+                                         resolved = std::move(resolved),
+                                         reply = std::move(reply)](TaskbarPreview& preview) {
+                                            preview.present(generation, resolved, reply);
+                                        }));
     });
 }
 
@@ -132,9 +131,7 @@ void TaskbarPreview::presentCards(const ResolvedTaskbarPreview& resolved)
     anchor_ = pointer;
     displayID_ = displayID;
 
-    std::map<pid_t, std::string> icons;
-    for (const auto& application : backends.workspace.runningApplications())
-        icons.emplace(application.processIdentifier, application.icon.value_or(""));
+    const ApplicationIcons icons(backends.workspace);
     auto& provider = controller_.thumbnailProvider();
     std::vector<PreviewCard> cards;
     for (const auto& record : windows) {
@@ -143,12 +140,11 @@ void TaskbarPreview::presentCards(const ResolvedTaskbarPreview& resolved)
         auto thumbnail = provider.cachedThumbnail(key);
         if (!thumbnail)
             thumbnail = provider.lastKnownThumbnail(key, record);
-        const auto icon = icons.find(record.processID);
         const double width = TaskbarPreviewLayout::cardWidth(imageSize(thumbnail));
         cards.push_back({
             .record = record,
             .title = WindowInventory::cardTitle(record),
-            .icon = icon == icons.end() ? std::nullopt : std::optional(icon->second),
+            .icon = icons.of(record.processID),
             .thumbnail = std::move(thumbnail),
             .selected = record.windowID == hoveredID,
             .preferredWidth = width,
@@ -160,14 +156,14 @@ void TaskbarPreview::presentCards(const ResolvedTaskbarPreview& resolved)
 
     // A fresh picture for every card, even one with a fresh cached picture;
     // one that arrives after the preview moved on is dropped.
-    const std::weak_ptr<WindowAgentController> weak = controller_.weak_from_this();
+    const auto weak = controller_.weak_from_this();
     for (const auto& record : windows) {
-        provider.requestThumbnail(record, TaskbarPreviewLayout::thumbnailWidth, TaskbarPreviewLayout::thumbnailHeight,
-                                  [weak, windowID = record.windowID, signature](platform::SharedImage image) {
-                                      if (auto controller = weak.lock())
-                                          controller->taskbarPreview().applyThumbnail(windowID, signature,
-                                                                                      std::move(image));
-                                  });
+        provider.requestThumbnail(
+            record, TaskbarPreviewLayout::thumbnailWidth, TaskbarPreviewLayout::thumbnailHeight,
+            whileAlive(weak, feature,
+                       [windowID = record.windowID, signature](TaskbarPreview& preview, platform::SharedImage image) {
+                           preview.applyThumbnail(windowID, signature, std::move(image));
+                       }));
     }
 }
 
@@ -223,10 +219,11 @@ bool TaskbarPreview::pointerInKeepAliveRegions() const
 void TaskbarPreview::scheduleAutoHide(std::uint32_t windowID)
 {
     autoHide_.cancel();
-    autoHide_ = controller_.backends().scheduler.mainQueue()->asyncAfter(autoHideDelay, [this, windowID] {
-        if (hoveredWindowID_ == windowID)
-            hideTaskbarPreview();
-    });
+    autoHide_ = controller_.backends().scheduler.mainQueue()->asyncAfter(
+        autoHideDelay, whileAlive(controller_.weak_from_this(), feature, [windowID](TaskbarPreview& preview) {
+            if (preview.hoveredWindowID_ == windowID)
+                preview.hideTaskbarPreview();
+        }));
 }
 
 void TaskbarPreview::hideTaskbarPreview()
@@ -266,14 +263,9 @@ void TaskbarPreview::activateWindow(VantrelWindowRecord record)
 {
     hideTaskbarPreview();
     controller_.submitAction("TaskbarPreviewActivate", [&controller = controller_, record = std::move(record)] {
-        const auto current = controller.activation().currentOrSentRecord(record);
-        if (!current)
-            return;
-        if (current->isMinimized && controller.currentConfig().windowsMode) {
-            if (const auto window = controller.inventory().axWindow(*current))
-                controller.accessibility().setMinimized(*window, false);
-        }
-        controller.raiseWindow(*current);
+        auto& activation = controller.activation();
+        if (const auto current = activation.currentOrSentRecord(record))
+            activation.bringForward(*current);
     });
 }
 

@@ -36,7 +36,8 @@ std::optional<VantrelWindowRecord> currentEntry(const VantrelWindowRecord& sent,
 } // namespace
 
 ResolvedTaskbarPreview resolveTaskbarPreview(const vantrel::core::TaskbarPreviewRequest& request,
-                                             const std::vector<VantrelWindowRecord>& inventory)
+                                             const std::vector<VantrelWindowRecord>& inventory,
+                                             const std::function<bool(const VantrelWindowRecord&)>& stillOpen)
 {
     ResolvedTaskbarPreview resolved{.hoveredWindowID = request.window.windowID, .windows = {}};
     const std::vector<VantrelWindowRecord> sources =
@@ -57,6 +58,8 @@ ResolvedTaskbarPreview resolveTaskbarPreview(const vantrel::core::TaskbarPreview
     if (resolved.windows.empty()) {
         if (auto hovered = sameWindow(request.window, inventory))
             resolved.windows.push_back(std::move(*hovered));
+        else if (stillOpen(request.window))
+            resolved.windows.push_back(request.window);
     }
     return resolved;
 }

@@ -4,6 +4,7 @@
 #include "VantrelCore/Geometry/WindowRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tervalin::window_agent {
@@ -24,10 +25,17 @@ struct ResolvedTaskbarPreview {
 // against a fresh inventory. A window is the entry with its number and
 // process; one its application opened anew under another number is the
 // entry of the same process, title and application name; a window found
-// neither way has closed while the request waited and gets no card. A
-// number that now names another application's window never stands for the
-// window that had it.
-ResolvedTaskbarPreview resolveTaskbarPreview(const vantrel::core::TaskbarPreviewRequest& request,
-                                             const std::vector<vantrel::core::VantrelWindowRecord>& inventory);
+// neither way gets no card. A number that now names another application's
+// window never stands for the window that had it.
+//
+// When none of the group is found, the hovered window alone is shown: its
+// entry, or, when the inventory leaves it out (outside the switcher's
+// scope, or minimised where the walk did not reach it), the record as the
+// taskbar sent it, provided `stillOpen` finds that very window (by its
+// number and process); a window that has closed is shown by nothing.
+ResolvedTaskbarPreview resolveTaskbarPreview(
+    const vantrel::core::TaskbarPreviewRequest& request,
+    const std::vector<vantrel::core::VantrelWindowRecord>& inventory,
+    const std::function<bool(const vantrel::core::VantrelWindowRecord&)>& stillOpen);
 
 } // namespace tervalin::window_agent

@@ -2,6 +2,7 @@
 
 #include "TervalinWindowAgent/Inventory/DisplayLookup.h"
 #include "TervalinWindowAgent/Snapping/SnapDisplays.h"
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "VantrelCore/Geometry/TaskbarLayout.h"
@@ -81,7 +82,7 @@ ReservedEdgePass::Outcome ReservedEdgePass::run()
         return Outcome::done;
     const Rect& frame = window->frame;
     // Somewhere else than where the last correction left it or found it:
-    // the window has moved, so a refused correction may be tried again.
+    // the window has moved, so corrections start over.
     if (lastCorrection_ && lastCorrection_->windowID == window->windowID &&
         !framesMatch(frame, lastCorrection_->source, restTolerance) &&
         !framesMatch(frame, lastCorrection_->corrected, restTolerance))
@@ -119,19 +120,33 @@ ReservedEdgePass::Outcome ReservedEdgePass::run()
 
     if (!atRest(window->windowID, frame, overlap))
         return lookAgain(window->windowID, frame);
+    const auto now = backends.scheduler.uptime();
+    int tries = 1;
     if (lastCorrection_ && lastCorrection_->windowID == window->windowID &&
-        framesMatch(frame, lastCorrection_->source, restTolerance))
-        return Outcome::done;
+        framesMatch(frame, lastCorrection_->source, restTolerance)) {
+        // Back where the last correction found it: not taken (yet).
+        if (now - lastCorrection_->madeAt < retryWait(lastCorrection_->tries))
+            return Outcome::done;
+        tries = lastCorrection_->tries + 1;
+    }
 
     const Rect corrected = TaskbarLayout::correctedWindowFrame(frame, edge, position);
     if (framesMatch(corrected, frame, correctionTolerance))
         return Outcome::done;
-    lastCorrection_ = Correction{window->windowID, frame, corrected};
+    lastCorrection_ = Correction{window->windowID, frame, corrected, now, tries};
     log().info("RESV correct wid=" + std::to_string(window->windowID) + " fromY=" + whole(frame.minY()) +
                " toY=" + whole(corrected.minY()));
     access.setFrame(corrected, window->element);
-    observed_[window->windowID] = {corrected, backends.scheduler.uptime()};
+    observed_[window->windowID] = {corrected, now};
     return Outcome::done;
+}
+
+platform::Duration ReservedEdgePass::retryWait(int tries)
+{
+    platform::Duration wait = firstRetryWait;
+    for (int index = 1; index < tries && wait < longestRetryWait; ++index)
+        wait *= 2;
+    return std::min(wait, longestRetryWait);
 }
 
 bool ReservedEdgePass::atRest(std::uint32_t windowID, const Rect& frame, double overlap)

@@ -23,8 +23,10 @@ class WindowAgentController;
 // points of one frame; a look sooner than that after the frame was first
 // seen proves nothing, however many looks there were. A correction that does
 // not take (the application refuses the frame, or puts the window back) is
-// not tried again until the window is somewhere else: the agent never fights
-// an application over a window.
+// tried again while the window stays where it is, after 1 s, then 2 s, 4 s
+// and so on up to a minute between tries, so the agent neither fights the
+// application nor gives up on the window; once the window is somewhere
+// else, a new correction starts over.
 //
 // Runs on the Accessibility queue, inside its action; its state is touched
 // nowhere else.
@@ -39,6 +41,8 @@ public:
     static constexpr double smallWindowShare = 0.4;
     static constexpr double smallWindowMinimumExtent = 220;
     static constexpr platform::Duration settleInterval = platform::seconds(0.1);
+    static constexpr platform::Duration firstRetryWait = platform::seconds(1);
+    static constexpr platform::Duration longestRetryWait = platform::seconds(60);
     static constexpr std::size_t observedLimit = 32;
 
     // What the pass asks of its caller: nothing, or another look soon.
@@ -54,16 +58,21 @@ private:
         vantrel::core::Rect frame;
         platform::Duration since{};
     };
-    // The last correction made: which window, where from, where to.
+    // The last correction made: which window, where from, where to, when,
+    // and how many tries from that place it was.
     struct Correction {
         std::uint32_t windowID = 0;
         vantrel::core::Rect source;
         vantrel::core::Rect corrected;
+        platform::Duration madeAt{};
+        int tries = 1;
     };
 
     // Whether the window has been still long enough; records what was seen.
     bool atRest(std::uint32_t windowID, const vantrel::core::Rect& frame, double overlap);
     Outcome lookAgain(std::uint32_t windowID, const vantrel::core::Rect& frame);
+    // How long to wait after the given number of tries from one place.
+    static platform::Duration retryWait(int tries);
 
     WindowAgentController& controller_;
     std::map<std::uint32_t, Observation> observed_;

@@ -1,6 +1,7 @@
 #include "TervalinWindowAgent/ReservedEdge/TaskbarReservedEdge.h"
 
 #include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
+#include "TervalinWindowAgent/WhileAlive.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/Accessibility/AccessibilityNames.h"
@@ -16,15 +17,7 @@ namespace {
 
 using Notification = platform::AccessibilityNotification;
 
-// Calls `work` with the edge watch while the controller lives.
-template <typename Work>
-auto withWatch(std::weak_ptr<WindowAgentController> weak, Work work)
-{
-    return [weak = std::move(weak), work = std::move(work)](auto&&... arguments) {
-        if (auto controller = weak.lock())
-            work(controller->reservedEdge(), arguments...);
-    };
-}
+constexpr auto feature = &WindowAgentController::reservedEdge;
 
 } // namespace
 
@@ -34,7 +27,7 @@ void TaskbarReservedEdge::applyConfig(const vantrel::core::VantrelConfig& config
     if (wanted == started_)
         return;
     started_ = wanted;
-    controller_.runOnMain(withWatch(controller_.weak_from_this(), [wanted](TaskbarReservedEdge& watch) {
+    controller_.runOnMain(whileAlive(controller_.weak_from_this(), feature, [wanted](TaskbarReservedEdge& watch) {
         if (wanted)
             watch.start();
         else
@@ -50,12 +43,13 @@ void TaskbarReservedEdge::start()
     const auto weak = controller_.weak_from_this();
     activation_ = backends.workspace.observeApplicationActivation(
         backends.scheduler.mainQueue(),
-        withWatch(weak, [](TaskbarReservedEdge& watch, const std::optional<platform::RunningApplication>& app) {
-            watch.observeApplication(app ? std::optional<pid_t>(app->processIdentifier) : std::nullopt);
-        }));
+        whileAlive(weak, feature,
+                   [](TaskbarReservedEdge& watch, const std::optional<platform::RunningApplication>& app) {
+                       watch.observeApplication(app ? std::optional<pid_t>(app->processIdentifier) : std::nullopt);
+                   }));
     // The timer's looks bypass the debounce.
     timer_ = backends.scheduler.scheduleRepeating(backends.scheduler.mainQueue(), lookInterval,
-                                                  withWatch(weak, [](TaskbarReservedEdge& watch) {
+                                                  whileAlive(weak, feature, [](TaskbarReservedEdge& watch) {
                                                       watch.submitLook();
                                                   }));
 }
@@ -79,11 +73,11 @@ void TaskbarReservedEdge::observeApplication(std::optional<pid_t> processIdentif
     auto& accessibility = controller_.backends().accessibility;
     auto made = accessibility.createObserver(
         *processIdentifier, controller_.backends().scheduler.mainQueue(),
-        withWatch(controller_.weak_from_this(),
-                  [](TaskbarReservedEdge& watch, const platform::AccessibilityElement&, const std::string& name) {
-                      vantrel::core::VantrelLogger::windowAgent().notice("RESV ax-notif " + name);
-                      watch.scheduleLook(afterNotification);
-                  }));
+        whileAlive(controller_.weak_from_this(), feature,
+                   [](TaskbarReservedEdge& watch, const platform::AccessibilityElement&, const std::string& name) {
+                       vantrel::core::VantrelLogger::windowAgent().notice("RESV ax-notif " + name);
+                       watch.scheduleLook(afterNotification);
+                   }));
     if (!made)
         return;
     // Registering messages the application: bounded like every message.
@@ -98,10 +92,10 @@ void TaskbarReservedEdge::observeApplication(std::optional<pid_t> processIdentif
 
 void TaskbarReservedEdge::scheduleLook(platform::Duration delay)
 {
-    controller_.runOnMain(withWatch(controller_.weak_from_this(), [delay](TaskbarReservedEdge& watch) {
+    controller_.runOnMain(whileAlive(controller_.weak_from_this(), feature, [delay](TaskbarReservedEdge& watch) {
         watch.pendingLook_.cancel();
         watch.pendingLook_ = watch.controller_.backends().scheduler.mainQueue()->asyncAfter(
-            delay, withWatch(watch.controller_.weak_from_this(), [](TaskbarReservedEdge& later) {
+            delay, whileAlive(watch.controller_.weak_from_this(), feature, [](TaskbarReservedEdge& later) {
                 later.submitLook();
             }));
     }));
@@ -109,8 +103,8 @@ void TaskbarReservedEdge::scheduleLook(platform::Duration delay)
 
 void TaskbarReservedEdge::submitLook()
 {
-    controller_.submitAction(lookActionName, withWatch(controller_.weak_from_this(),
-                                                       [](TaskbarReservedEdge& watch) { watch.look(); }));
+    controller_.submitAction(lookActionName, whileAlive(controller_.weak_from_this(), feature,
+                                                        [](TaskbarReservedEdge& watch) { watch.look(); }));
 }
 
 void TaskbarReservedEdge::look()

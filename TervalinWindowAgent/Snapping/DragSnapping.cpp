@@ -1,7 +1,11 @@
 #include "TervalinWindowAgent/Snapping/DragSnapping.h"
 
 #include "TervalinWindowAgent/Inventory/DisplayLookup.h"
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
+#include "TervalinWindowAgent/Snapping/SnapAssist.h"
 #include "TervalinWindowAgent/Snapping/SnapFrameFitting.h"
+#include "TervalinWindowAgent/Snapping/WindowSnapping.h"
+#include "TervalinWindowAgent/WhileAlive.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "VantrelCore/Geometry/DisplayCoordinateConverter.h"
@@ -23,15 +27,7 @@ bool dragSnappingOn(const vantrel::core::VantrelConfig& config)
     return config.windowsMode && (snapping.edgeSnap || snapping.cornerSnap || snapping.dragTopMaximize);
 }
 
-// Calls `work` with the drag snapping while the controller lives.
-template <typename Work>
-auto withDragSnapping(std::weak_ptr<WindowAgentController> weak, Work work)
-{
-    return [weak = std::move(weak), work = std::move(work)]() mutable {
-        if (auto controller = weak.lock())
-            work(controller->dragSnapping());
-    };
-}
+constexpr auto feature = &WindowAgentController::dragSnapping;
 
 } // namespace
 
@@ -39,7 +35,7 @@ void DragSnapping::updateSnapPreview(vantrel::ipc::BoolReply reply)
 {
     const auto weak = controller_.weak_from_this();
     auto hide = [&] {
-        controller_.runOnMain(withDragSnapping(weak, [reply = std::move(reply)](DragSnapping& drag) mutable {
+        controller_.runOnMain(whileAlive(weak, feature, [reply = std::move(reply)](DragSnapping& drag) mutable {
             drag.hideSnapPreview(std::move(reply));
         }));
     };
@@ -63,23 +59,23 @@ void DragSnapping::updateSnapPreview(vantrel::ipc::BoolReply reply)
             frame = snapping.clampedSnapFrame(zone->region, window->element, *zoneFrame,
                                               snapZoneBounds(zone->screenID, screens, gap));
     }
-    controller_.runOnMain(withDragSnapping(
-        weak, [generation = controller_.runningActionGeneration(), zone, frame,
-               reply = std::move(reply)](DragSnapping& drag) mutable {
-            drag.showSnapPreview(generation, zone, frame, std::move(reply));
-        }));
+    controller_.runOnMain(whileAlive(weak, feature,
+                                     [generation = controller_.runningActionGeneration(), zone, frame,
+                                      reply = std::move(reply)](DragSnapping& drag) mutable {
+                                         drag.showSnapPreview(generation, zone, frame, std::move(reply));
+                                     }));
 }
 
 void DragSnapping::commitSnapPreview(vantrel::ipc::BoolReply reply)
 {
     const auto weak = controller_.weak_from_this();
     if (!dragSnappingOn(controller_.currentConfig())) {
-        controller_.runOnMain(withDragSnapping(weak, [reply = std::move(reply)](DragSnapping& drag) mutable {
+        controller_.runOnMain(whileAlive(weak, feature, [reply = std::move(reply)](DragSnapping& drag) mutable {
             drag.hideSnapPreview(std::move(reply));
         }));
         return;
     }
-    controller_.runOnMain(withDragSnapping(weak, [reply = std::move(reply)](DragSnapping& drag) mutable {
+    controller_.runOnMain(whileAlive(weak, feature, [reply = std::move(reply)](DragSnapping& drag) mutable {
         drag.finishSnapPreview(std::move(reply));
     }));
 }
@@ -137,10 +133,10 @@ void DragSnapping::showSnapPreview(std::uint64_t generation, const std::optional
         return reply(true);
     }
     outline_.hide();
-    controller_.submitAction("RestoreDragAway", withDragSnapping(controller_.weak_from_this(),
-                                                                 [reply = std::move(reply)](DragSnapping& drag) {
-                                                                     reply(drag.restoreDragAway());
-                                                                 }));
+    controller_.submitAction("RestoreDragAway", whileAlive(controller_.weak_from_this(), feature,
+                                                           [reply = std::move(reply)](DragSnapping& drag) {
+                                                               reply(drag.restoreDragAway());
+                                                           }));
 }
 
 void DragSnapping::finishSnapPreview(vantrel::ipc::BoolReply reply)
@@ -149,10 +145,10 @@ void DragSnapping::finishSnapPreview(vantrel::ipc::BoolReply reply)
     if (!zone)
         return reply(false);
     controller_.submitAction("ApplySnapPreview",
-                             withDragSnapping(controller_.weak_from_this(),
-                                              [zone = *zone, reply = std::move(reply)](DragSnapping& drag) {
-                                                  reply(drag.applySnapPreview(zone));
-                                              }));
+                             whileAlive(controller_.weak_from_this(), feature,
+                                        [zone = *zone, reply = std::move(reply)](DragSnapping& drag) {
+                                            reply(drag.applySnapPreview(zone));
+                                        }));
 }
 
 } // namespace tervalin::window_agent

@@ -1,16 +1,20 @@
 #include "TervalinWindowAgent/Snapping/SnapAssist.h"
 
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
+#include "TervalinWindowAgent/Inventory/ApplicationIcons.h"
 #include "TervalinWindowAgent/Inventory/ScreenSpace.h"
 #include "TervalinWindowAgent/Inventory/WindowInventory.h"
 #include "TervalinWindowAgent/Snapping/SnapFrameFitting.h"
 #include "TervalinWindowAgent/Snapping/SnapPanelPlacement.h"
+#include "TervalinWindowAgent/Snapping/WindowSnapping.h"
+#include "TervalinWindowAgent/Taskbar/WindowActivation.h"
+#include "TervalinWindowAgent/Thumbnails/WindowThumbnailProvider.h"
+#include "TervalinWindowAgent/WhileAlive.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
-#include "Platform/Accessibility/AccessibilityNames.h"
 #include "VantrelCore/Geometry/SnapGeometry.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
 namespace tervalin::window_agent {
@@ -24,15 +28,7 @@ namespace {
 constexpr double minimumPanelWidth = 220;
 constexpr double panelInsets = 28;
 
-// Runs `work` with Snap Assist while the controller lives.
-template <typename Work>
-auto withSnapAssist(std::weak_ptr<WindowAgentController> weak, Work work)
-{
-    return [weak = std::move(weak), work = std::move(work)]() mutable {
-        if (auto controller = weak.lock())
-            work(controller->snapAssist());
-    };
-}
+constexpr auto feature = &WindowAgentController::snapAssist;
 
 } // namespace
 
@@ -60,12 +56,12 @@ void SnapAssist::offerSnapAssist(const SnapZone& zone, std::uint32_t snappedWind
     auto offeredWindows = candidates(snappedWindowID);
     if (offeredWindows.empty())
         return postDismissal();
-    controller_.runOnMain(withSnapAssist(
-        controller_.weak_from_this(), [generation = controller_.runningActionGeneration(),
-                                       offeredWindows = std::move(offeredWindows), zone = *offered,
-                                       frame = *zoneFrame](SnapAssist& assist) {
-            assist.present(generation, offeredWindows, zone, frame);
-        }));
+    controller_.runOnMain(whileAlive(controller_.weak_from_this(), feature,
+                                     [generation = controller_.runningActionGeneration(),
+                                      offeredWindows = std::move(offeredWindows), zone = *offered,
+                                      frame = *zoneFrame](SnapAssist& assist) {
+                                         assist.present(generation, offeredWindows, zone, frame);
+                                     }));
 }
 
 // The other windows that are open and not minimised, in inventory order:
@@ -86,7 +82,7 @@ std::vector<VantrelWindowRecord> SnapAssist::candidates(std::uint32_t snappedWin
 void SnapAssist::postDismissal()
 {
     controller_.runOnMain(
-        withSnapAssist(controller_.weak_from_this(), [](SnapAssist& assist) { assist.dismissSnapAssist(); }));
+        whileAlive(controller_.weak_from_this(), feature, [](SnapAssist& assist) { assist.dismissSnapAssist(); }));
 }
 
 // An offer a configuration change overtook leaves the panel as it is.
@@ -98,20 +94,17 @@ void SnapAssist::present(std::uint64_t generation, const std::vector<VantrelWind
     monitors_.remove();
 
     const auto& backends = controller_.backends();
-    std::map<pid_t, std::string> icons;
-    for (const auto& application : backends.workspace.runningApplications())
-        icons.emplace(application.processIdentifier, application.icon.value_or(""));
+    const ApplicationIcons icons(backends.workspace);
     auto& provider = controller_.thumbnailProvider();
     std::vector<AssistCard> cards;
     for (const auto& record : candidates) {
         if (cards.size() == maximumCards)
             break;
-        const auto icon = icons.find(record.processID);
         // Only a fresh picture: an old one may show the window elsewhere.
         cards.push_back({
             .record = record,
             .title = WindowInventory::cardTitle(record),
-            .icon = icon == icons.end() ? std::nullopt : std::optional(icon->second),
+            .icon = icons.of(record.processID),
             .thumbnail = provider.cachedThumbnail(WindowThumbnailProvider::cacheKey(record, thumbnailWidth,
                                                                                     thumbnailHeight)),
         });
@@ -126,13 +119,13 @@ void SnapAssist::present(std::uint64_t generation, const std::vector<VantrelWind
     monitors_.install(geometry, [this] { dismissSnapAssist(); });
 
     // Asked for even when the cache held one.
-    const std::weak_ptr<WindowAgentController> weak = controller_.weak_from_this();
+    const auto weak = controller_.weak_from_this();
     for (const auto& card : shown) {
         provider.requestThumbnail(card.record, thumbnailWidth, thumbnailHeight,
-                                  [weak, id, windowID = card.record.windowID](platform::SharedImage image) {
-                                      if (auto controller = weak.lock())
-                                          controller->snapAssist().thumbnailArrived(id, windowID, std::move(image));
-                                  });
+                                  whileAlive(weak, feature, [id, windowID = card.record.windowID](
+                                                                SnapAssist& assist, platform::SharedImage image) {
+                                      assist.thumbnailArrived(id, windowID, std::move(image));
+                                  }));
     }
 }
 
@@ -177,22 +170,12 @@ bool SnapAssist::acceptSnapAssist(const VantrelWindowRecord& card, const SnapZon
     if (!controller_.currentConfig().windowsMode)
         return false;
     const auto record = controller_.activation().currentOrSentRecord(card);
-    if (!record)
+    if (!record || controller_.activation().bringForward(*record) == BroughtForward::no)
         return false;
-    auto& inventory = controller_.inventory();
-    auto& access = controller_.accessibility();
-    if (!inventory.runningApplication(record->processID))
-        return false;
-    controller_.backends().applications.activate(record->processID);
-    if (record->isMinimized) {
-        const auto minimized = inventory.axWindow(*record);
-        if (!minimized || !access.setMinimized(*minimized, false))
-            return false;
-    }
-    const auto window = inventory.axWindow(*record);
+    const auto window = controller_.axWindow(*record);
     if (!window)
         return false;
-    const auto current = access.frame(*window);
+    const auto current = controller_.accessibility().frame(*window);
     if (!current)
         return false;
 
@@ -205,10 +188,7 @@ bool SnapAssist::acceptSnapAssist(const VantrelWindowRecord& card, const SnapZon
     const Rect target =
         snapping.clampedSnapFrame(zone.region, *window, *zoneFrame, snapZoneBounds(zone.screenID, screens, gap));
     // Not a snap of its own: the accepted window makes no new offer.
-    const bool placed = snapping.applyRecordingPreSnapFrame(record->windowID, *current, *window, target);
-    access.perform(*window, platform::AccessibilityAction::raise);
-    inventory.noteMostRecentlyUsed(record->windowID);
-    return placed;
+    return snapping.recordPreSnapFrameAndSetFrame(record->windowID, *current, *window, target);
 }
 
 } // namespace tervalin::window_agent

@@ -94,10 +94,10 @@ public:
     // empty half.
     void chooseCard(std::size_t index);
 
-    // Accessibility queue, inside an action: the window activated,
-    // restored when minimised, fitted into the zone and raised. False when
-    // its application has gone, the window cannot be found or read, or the
-    // zone's display has gone.
+    // Accessibility queue, inside an action: the window brought forward
+    // (restored when minimised), then fitted into the zone. False when its
+    // application has gone, the window cannot be found, restored or read,
+    // the zone's display has gone, or the application refuses the frame.
     bool acceptSnapAssist(const vantrel::core::VantrelWindowRecord& record, const vantrel::core::SnapZone& zone);
 
 private:

@@ -2,7 +2,10 @@
 
 #include "TervalinWindowAgent/Inventory/DisplayLookup.h"
 #include "TervalinWindowAgent/Inventory/ScreenSpace.h"
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
 #include "TervalinWindowAgent/Snapping/SnapPanelPlacement.h"
+#include "TervalinWindowAgent/Snapping/WindowSnapping.h"
+#include "TervalinWindowAgent/WhileAlive.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include <algorithm>
@@ -15,15 +18,7 @@ using vantrel::core::SnapScreenGeometry;
 
 namespace {
 
-// Runs `work` with Snap Layouts while the controller lives.
-template <typename Work>
-auto withSnapLayouts(std::weak_ptr<WindowAgentController> weak, Work work)
-{
-    return [weak = std::move(weak), work = std::move(work)]() mutable {
-        if (auto controller = weak.lock())
-            work(controller->snapLayouts());
-    };
-}
+constexpr auto feature = &WindowAgentController::snapLayouts;
 
 // The display holding the window's centre; else the main one, when
 // snapping can name it; else "main", which no zone lies on.
@@ -67,7 +62,7 @@ void SnapLayouts::prepare(vantrel::ipc::BoolReply reply)
 {
     const auto weak = controller_.weak_from_this();
     const auto refuse = [&] {
-        controller_.runOnMain(withSnapLayouts(weak, [reply = std::move(reply)](SnapLayouts& layouts) {
+        controller_.runOnMain(whileAlive(weak, feature, [reply = std::move(reply)](SnapLayouts& layouts) {
             layouts.hideSnapLayouts();
             reply(false);
         }));
@@ -80,11 +75,11 @@ void SnapLayouts::prepare(vantrel::ipc::BoolReply reply)
         return refuse();
     auto screenID = snapScreenID(window->frame, controller_.snapping().snapScreenGeometries(),
                                  controller_.backends().displays);
-    controller_.runOnMain(withSnapLayouts(
-        weak, [generation = controller_.runningActionGeneration(), screenID = std::move(screenID),
-               frame = window->frame, reply = std::move(reply)](SnapLayouts& layouts) {
-            layouts.present(generation, screenID, frame, reply);
-        }));
+    controller_.runOnMain(whileAlive(weak, feature,
+                                     [generation = controller_.runningActionGeneration(), screenID = std::move(screenID),
+                                      frame = window->frame, reply = std::move(reply)](SnapLayouts& layouts) {
+                                         layouts.present(generation, screenID, frame, reply);
+                                     }));
 }
 
 void SnapLayouts::present(std::uint64_t generation, const std::string& screenID, const Rect& windowFrame,

@@ -20,12 +20,17 @@ void SnapPanelMonitors::install(const vantrel::core::Rect& panelGeometry, std::f
     dismiss_ = std::move(dismiss);
     // A monitor the desktop does not allow is left out; the panel still
     // goes after its time.
-    mouseMonitor_ = events_.addMouseDownMonitor([this] { mouseDown(); });
-    keyMonitor_ = events_.addKeyDownMonitor([this](std::uint16_t keyCode) {
+    const auto self = self_.get();
+    mouseMonitor_ = events_.addMouseDownMonitor(whileAlive(self, [](SnapPanelMonitors& monitors) {
+        monitors.mouseDown();
+    }));
+    keyMonitor_ = events_.addKeyDownMonitor(whileAlive(self, [](SnapPanelMonitors& monitors, std::uint16_t keyCode) {
         if (keyCode == vantrel::core::KeyCode::escape)
-            dismissNow();
-    });
-    dismissal_ = mainQueue_->asyncAfter(dismissDelay, [this] { dismissNow(); });
+            monitors.dismissNow();
+    }));
+    dismissal_ = mainQueue_->asyncAfter(dismissDelay, whileAlive(self, [](SnapPanelMonitors& monitors) {
+                                            monitors.dismissNow();
+                                        }));
 }
 
 void SnapPanelMonitors::remove()

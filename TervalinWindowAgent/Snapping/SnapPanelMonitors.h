@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TervalinWindowAgent/WhileAlive.h"
 #include "TervalinWindowAgent/WindowAgentBackends.h"
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
@@ -47,6 +48,8 @@ private:
     platform::Subscription mouseMonitor_;
     platform::Subscription keyMonitor_;
     platform::WorkItem dismissal_;
+    // Last, so that it lapses first.
+    WeakSelf<SnapPanelMonitors> self_{*this};
 };
 
 } // namespace tervalin::window_agent

@@ -1,5 +1,7 @@
 #include "TervalinWindowAgent/Snapping/WindowSnapping.h"
 
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
+#include "TervalinWindowAgent/Snapping/SnapAssist.h"
 #include "TervalinWindowAgent/Snapping/SnapDisplays.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
@@ -49,7 +51,7 @@ bool WindowSnapping::snapFocusedWindow(vantrel::core::SnapTilingDirection direct
                 return snapIntoZone(*window, decided.zone, screens, gap);
             } else if constexpr (std::is_same_v<Decided, SnapKeyboardAction::Move>) {
                 controller_.snapAssist().postDismissal();
-                return applyRecordingPreSnapFrame(*window, decided.frame);
+                return recordPreSnapFrameAndSetFrame(*window, decided.frame);
             } else {
                 controller_.snapAssist().postDismissal();
                 return restore(*window);
@@ -92,21 +94,17 @@ bool WindowSnapping::snapIntoZone(const FocusedWindow& window, const SnapZone& z
     if (!zoneFrame)
         return false;
     const Rect bounds = snapZoneBounds(zone.screenID, screens, gap);
-    if (!applyRecordingPreSnapFrame(window, clampedSnapFrame(zone.region, window.element, *zoneFrame, bounds)))
+    if (!recordPreSnapFrameAndSetFrame(window, clampedSnapFrame(zone.region, window.element, *zoneFrame, bounds)))
         return false;
     controller_.snapAssist().offerSnapAssist(zone, window.windowID);
     return true;
 }
 
-bool WindowSnapping::applyRecordingPreSnapFrame(std::uint32_t windowID, const Rect& current,
-                                                const platform::AccessibilityElement& window, const Rect& frame)
+bool WindowSnapping::recordPreSnapFrameAndSetFrame(std::uint32_t windowID, const Rect& current,
+                                                   const platform::AccessibilityElement& window, const Rect& frame)
 {
-    const bool recordedNow = preSnapFrames_.try_emplace(windowID, current).second;
-    if (controller_.accessibility().setFrame(frame, window))
-        return true;
-    if (recordedNow)
-        preSnapFrames_.erase(windowID);
-    return false;
+    preSnapFrames_.try_emplace(windowID, current);
+    return controller_.accessibility().setFrame(frame, window);
 }
 
 // The record goes before the frame is written, so it is gone even when the

@@ -27,8 +27,9 @@ class WindowAgentController;
 // The pre-snap frame is taken when a window without one is snapped or moved,
 // so a series of snaps keeps the frame from before the first; it goes when
 // the window is restored (by the down key, or by dragging it away). A snap
-// or move the application refuses leaves no record behind: there is nothing
-// to restore for a window that never moved.
+// or move the application refuses keeps it too: the window may have moved
+// part of the way (its position taken, its size not), and the down key
+// still takes it back.
 //
 // Every zone snap that lands hands its zone to Snap Assist, which offers the
 // other half after a half and ends its offer after any other zone; a move
@@ -60,11 +61,11 @@ public:
 
     std::optional<vantrel::core::Rect> preSnapFrame(std::uint32_t windowID) const;
     void forgetPreSnapFrame(std::uint32_t windowID) { preSnapFrames_.erase(windowID); }
-    // Writes the frame to the window, keeping its pre-snap frame: the frame
-    // it has now (`current`), recorded before the write when the window has
-    // none, dropped again when the write fails.
-    bool applyRecordingPreSnapFrame(std::uint32_t windowID, const vantrel::core::Rect& current,
-                                    const platform::AccessibilityElement& window, const vantrel::core::Rect& frame);
+    // Records the frame the window has now (`current`) as its pre-snap frame
+    // when it has none, then writes `frame` to it; true when the window took
+    // the frame. The record stays whatever the write comes to.
+    bool recordPreSnapFrameAndSetFrame(std::uint32_t windowID, const vantrel::core::Rect& current,
+                                       const platform::AccessibilityElement& window, const vantrel::core::Rect& frame);
 
 private:
     using FocusedWindow = AccessibilityAccess::FocusedWindow;
@@ -72,9 +73,9 @@ private:
     // A successful snap hands the zone and the window to Snap Assist.
     bool snapIntoZone(const FocusedWindow& window, const vantrel::core::SnapZone& zone,
                       const std::vector<vantrel::core::SnapScreenGeometry>& screens, std::int64_t gap);
-    bool applyRecordingPreSnapFrame(const FocusedWindow& window, const vantrel::core::Rect& frame)
+    bool recordPreSnapFrameAndSetFrame(const FocusedWindow& window, const vantrel::core::Rect& frame)
     {
-        return applyRecordingPreSnapFrame(window.windowID, window.frame, window.element, frame);
+        return recordPreSnapFrameAndSetFrame(window.windowID, window.frame, window.element, frame);
     }
     bool restore(const FocusedWindow& window);
     WindowSizeLimits sizeLimits(const platform::AccessibilityElement& window) const;

@@ -1,6 +1,8 @@
 #include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
 
-#include "TervalinWindowAgent/Switcher/BringForward.h"
+#include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
+#include "TervalinWindowAgent/Taskbar/WindowActivation.h"
+#include "TervalinWindowAgent/WhileAlive.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include <memory>
@@ -45,11 +47,11 @@ void AltTabSwitcher::collect(std::uint64_t generation, Reply reply)
 {
     const auto config = controller_.currentConfig();
     auto windows = controller_.currentInventory(config.altTab.includeMinimized);
-    controller_.runOnMain([weak = controller_.weak_from_this(), generation, reply = std::move(reply),
-                           windows = std::move(windows), config]() mutable {
-        if (auto controller = weak.lock())
-            controller->altTab().presentCollected(generation, reply, std::move(windows), config);
-    });
+    controller_.runOnMain(whileAlive(controller_.weak_from_this(), &WindowAgentController::altTab,
+                                     [generation, reply = std::move(reply), windows = std::move(windows),
+                                      config](AltTabSwitcher& altTab) mutable {
+                                         altTab.presentCollected(generation, reply, std::move(windows), config);
+                                     }));
 }
 
 void AltTabSwitcher::presentCollected(std::uint64_t generation, const Reply& reply,
@@ -72,15 +74,13 @@ void AltTabSwitcher::presentCollected(std::uint64_t generation, const Reply& rep
         return;
     // Carried out after this turn, so the panel is on screen first.
     auto held = std::make_shared<std::vector<Reply>>(std::exchange(heldCommits_, {}));
-    controller_.runOnMain([weak = controller_.weak_from_this(), held] {
-        auto controller = weak.lock();
-        if (!controller)
-            return;
-        controller->altTab().commitAltTab([held](bool result) {
-            for (const auto& waiting : *held)
-                waiting(result);
-        });
-    });
+    controller_.runOnMain(whileAlive(controller_.weak_from_this(), &WindowAgentController::altTab,
+                                     [held](AltTabSwitcher& altTab) {
+                                         altTab.commitAltTab([held](bool result) {
+                                             for (const auto& waiting : *held)
+                                                 waiting(result);
+                                         });
+                                     }));
 }
 
 void AltTabSwitcher::stepSwitcher(bool reverse) { controller_.switcherPanel().step(reverse); }
@@ -100,7 +100,7 @@ void AltTabSwitcher::commitAltTab(Reply reply)
     const VantrelWindowRecord chosen = windows[panel.selectedIndex()];
     panel.hide();
     controller_.submitAction("CommitAltTab", [&controller = controller_, chosen, reply = std::move(reply)] {
-        reply(bringSwitcherWindowForward(controller, chosen));
+        reply(controller.activation().bringForward(chosen) == BroughtForward::raised);
     });
 }
 

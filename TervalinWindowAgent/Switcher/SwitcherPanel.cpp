@@ -1,12 +1,14 @@
 #include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
 
 #include "TervalinWindowAgent/Inventory/WindowInventory.h"
-#include "TervalinWindowAgent/Switcher/BringForward.h"
+#include "TervalinWindowAgent/Inventory/ApplicationIcons.h"
 #include "TervalinWindowAgent/Switcher/SwitcherScreen.h"
+#include "TervalinWindowAgent/Taskbar/WindowActivation.h"
+#include "TervalinWindowAgent/Thumbnails/WindowThumbnailProvider.h"
+#include "TervalinWindowAgent/WhileAlive.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
 namespace tervalin::window_agent {
@@ -67,7 +69,7 @@ void SwitcherPanel::commitByMouse(std::size_t index)
     const VantrelWindowRecord record = windows_[index];
     hide();
     controller_.submitAction("CommitAltTabMouse", [&controller = controller_, record] {
-        bringSwitcherWindowForward(controller, record);
+        controller.activation().bringForward(record);
     });
 }
 
@@ -96,9 +98,7 @@ void SwitcherPanel::rebuild()
     const auto screen = switcherScreen(windows_, selectedIndex_, backends);
     const auto arrangement = makeSwitcherLayout(switcherVisibleSize(screen), aspects(), showsAppFallbackNotice_);
 
-    std::map<pid_t, std::string> icons;
-    for (const auto& application : backends.workspace.runningApplications())
-        icons.emplace(application.processIdentifier, application.icon.value_or(""));
+    const ApplicationIcons icons(backends.workspace);
 
     SwitcherPresentation presentation{
         .id = nextPresentationID_++,
@@ -119,11 +119,10 @@ void SwitcherPanel::rebuild()
         auto thumbnail = provider.cachedThumbnail(key);
         if (!thumbnail)
             thumbnail = provider.lastKnownThumbnail(key, record);
-        const auto icon = icons.find(record.processID);
         presentation.cards.push_back({
             .record = record,
             .title = WindowInventory::cardTitle(record),
-            .icon = icon == icons.end() ? std::nullopt : std::optional(icon->second),
+            .icon = icons.of(record.processID),
             .previewWidth = previewWidth,
             .thumbnail = std::move(thumbnail),
             .selected = index == selectedIndex_,
@@ -135,15 +134,15 @@ void SwitcherPanel::rebuild()
 
     // Fresh pictures arrive later; each finds its card by presentation,
     // place and window, or is dropped.
-    const std::weak_ptr<WindowAgentController> weak = controller_.weak_from_this();
+    const auto weak = controller_.weak_from_this();
     for (std::size_t index = 0; index < windows_.size(); ++index) {
         const auto windowID = windows_[index].windowID;
-        provider.requestThumbnail(windows_[index], thumbnailSizes[index].width, thumbnailSizes[index].height,
-                                  [weak, id, index, windowID](platform::SharedImage image) {
-                                      if (auto controller = weak.lock())
-                                          controller->switcherPanel().thumbnailArrived(id, index, windowID,
-                                                                                       std::move(image));
-                                  });
+        provider.requestThumbnail(
+            windows_[index], thumbnailSizes[index].width, thumbnailSizes[index].height,
+            whileAlive(weak, &WindowAgentController::switcherPanel,
+                       [id, index, windowID](SwitcherPanel& panel, platform::SharedImage image) {
+                           panel.thumbnailArrived(id, index, windowID, std::move(image));
+                       }));
     }
 }
 

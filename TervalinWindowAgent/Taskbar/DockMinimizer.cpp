@@ -1,5 +1,7 @@
 #include "TervalinWindowAgent/Taskbar/DockMinimizer.h"
 
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
+#include "TervalinWindowAgent/Inventory/WindowInventory.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/Accessibility/AccessibilityNames.h"
@@ -10,6 +12,13 @@
 #include <utility>
 
 namespace tervalin::window_agent {
+
+namespace {
+
+// What the log calls an attempt that failed.
+constexpr const char* reminimizeName = "Reminimize";
+
+} // namespace
 
 // One re-minimise request, from its arrival to its answer; touched only by
 // its own attempts, one at a time.
@@ -43,13 +52,29 @@ bool DockMinimizer::minimizeApplicationWindows(pid_t processIdentifier, bool foc
     if (!application || !inventory.isListableApplication(*application))
         return false;
     if (!focusedOnly)
-        return inventory.minimizeAllWindows(processIdentifier);
+        return minimizeShownWindows(processIdentifier);
     auto& access = controller_.accessibility();
     const auto window =
         access.element(access.applicationElement(processIdentifier), platform::AccessibilityAttribute::focusedWindow);
     if (!window || access.minimized(*window))
         return false;
     return access.setMinimized(*window, true);
+}
+
+// Windows minimised already are passed over: a click that finds nothing to
+// minimise says so.
+bool DockMinimizer::minimizeShownWindows(pid_t processIdentifier)
+{
+    auto& access = controller_.accessibility();
+    const auto windows = access.windows(access.applicationElement(processIdentifier));
+    if (!windows)
+        return false;
+    bool minimized = false;
+    for (const auto& window : *windows) {
+        if (!access.minimized(window))
+            minimized = access.setMinimized(window, true) || minimized;
+    }
+    return minimized;
 }
 
 void DockMinimizer::reminimizeWindows(const vantrel::core::ReminimizeWindowsRequest& request,
@@ -65,10 +90,7 @@ void DockMinimizer::reminimizeWindows(const vantrel::core::ReminimizeWindowsRequ
     }
     state->deadline = controller_.backends().scheduler.uptime() + reminimizeSpan;
     state->reply = std::move(reply);
-    controller_.accessibilityQueue()->async([this, weak = controller_.weak_from_this(), state] {
-        if (auto alive = weak.lock())
-            reminimizeAttempt(state);
-    });
+    controller_.postToAccessibilityQueue(reminimizeName, [this, state] { reminimizeAttempt(state); });
 }
 
 void DockMinimizer::reminimizeAttempt(const std::shared_ptr<Reminimize>& state)
@@ -95,10 +117,8 @@ void DockMinimizer::reminimizeAttempt(const std::shared_ptr<Reminimize>& state)
         state->reply(state->minimized == state->wanted);
         return;
     }
-    controller_.accessibilityQueue()->asyncAfter(reminimizeInterval, [this, weak = controller_.weak_from_this(), state] {
-        if (auto alive = weak.lock())
-            reminimizeAttempt(state);
-    });
+    controller_.postToAccessibilityQueue(reminimizeName, [this, state] { reminimizeAttempt(state); },
+                                         reminimizeInterval);
 }
 
 } // namespace tervalin::window_agent

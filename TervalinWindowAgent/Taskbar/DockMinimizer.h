@@ -26,6 +26,8 @@ public:
 
     // Inside the "DockMinimize" action: true when a window was minimised.
     bool dockMinimize(const vantrel::core::TaskbarClickRequest& request);
+    // The application's focused window, or every window of it that is not
+    // minimised yet; true when one was minimised now.
     bool minimizeApplicationWindows(pid_t processIdentifier, bool focusedOnly);
 
     // From any thread. Minimises every window of the application whose title
@@ -37,6 +39,7 @@ public:
 
 private:
     struct Reminimize;
+    bool minimizeShownWindows(pid_t processIdentifier);
     void reminimizeAttempt(const std::shared_ptr<Reminimize>& state);
 
     WindowAgentController& controller_;

@@ -1,5 +1,8 @@
 #include "TervalinWindowAgent/Taskbar/TaskbarClicks.h"
 
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
+#include "TervalinWindowAgent/Inventory/WindowInventory.h"
+#include "TervalinWindowAgent/Taskbar/WindowActivation.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "VantrelCore/Config/EnumCases.h"
@@ -82,7 +85,7 @@ bool TaskbarClicks::carryOut(TaskbarClickAction action, const vantrel::core::Tas
     case TaskbarClickAction::minimizeFocused: {
         if (!resolved || !controller_.currentConfig().windowsMode)
             return false;
-        const auto window = controller_.inventory().axWindow(*resolved);
+        const auto window = controller_.axWindow(*resolved);
         return window && controller_.accessibility().setMinimized(*window, true);
     }
     case TaskbarClickAction::minimizeAll:
@@ -100,15 +103,12 @@ bool TaskbarClicks::carryOut(TaskbarClickAction action, const vantrel::core::Tas
     return false;
 }
 
-bool TaskbarClicks::restore(const VantrelWindowRecord& window)
+// Also for a window the list still shows on screen within the 2 s of its
+// taskbar minimise.
+bool TaskbarClicks::restore(VantrelWindowRecord window)
 {
-    if (!controller_.currentConfig().windowsMode)
-        return false;
-    const auto element = controller_.inventory().axWindow(window);
-    if (!element || !controller_.accessibility().setMinimized(*element, false))
-        return false;
-    controller_.activation().raiseWindow(window);
-    return true;
+    window.isMinimized = true;
+    return controller_.activation().bringForward(window) != BroughtForward::no;
 }
 
 std::vector<VantrelWindowRecord> TaskbarClicks::taskbarItemWindows(const std::optional<std::string>& bundleID,
@@ -131,6 +131,9 @@ std::vector<VantrelWindowRecord> TaskbarClicks::taskbarItemWindows(const std::op
 
 bool TaskbarClicks::activateTaskbarGroup(std::vector<VantrelWindowRecord> windows)
 {
+    auto raised = [this](const VantrelWindowRecord& target) {
+        return controller_.activation().bringForward(target) == BroughtForward::raised;
+    };
     std::stable_sort(windows.begin(), windows.end(), [](const VantrelWindowRecord& a, const VantrelWindowRecord& b) {
         return a.windowID < b.windowID;
     });
@@ -155,26 +158,14 @@ bool TaskbarClicks::activateTaskbarGroup(std::vector<VantrelWindowRecord> window
         }
         if (start == windows.end())
             start = mostRecent(windows.begin(), windows.end());
-        return bringForward(std::next(start) == windows.end() ? windows.front() : *std::next(start));
+        return raised(std::next(start) == windows.end() ? windows.front() : *std::next(start));
     }
     std::vector<VantrelWindowRecord> shown;
     std::copy_if(windows.begin(), windows.end(), std::back_inserter(shown),
                  [](const VantrelWindowRecord& record) { return !record.isMinimized; });
     if (shown.empty())
-        return bringForward(windows.front());
-    return bringForward(*mostRecent(shown.begin(), shown.end()));
-}
-
-bool TaskbarClicks::bringForward(const VantrelWindowRecord& window)
-{
-    if (window.isMinimized) {
-        if (!controller_.currentConfig().windowsMode)
-            return false;
-        const auto element = controller_.inventory().axWindow(window);
-        if (!element || !controller_.accessibility().setMinimized(*element, false))
-            return false;
-    }
-    return controller_.activation().raiseWindow(window);
+        return raised(windows.front());
+    return raised(*mostRecent(shown.begin(), shown.end()));
 }
 
 std::optional<VantrelWindowRecord> TaskbarClicks::representativeWindow(const std::optional<std::string>& bundleID)

@@ -44,11 +44,8 @@ public:
 private:
     bool carryOut(vantrel::core::TaskbarClickAction action, const vantrel::core::TaskbarClickRequest& request,
                   const std::optional<vantrel::core::VantrelWindowRecord>& resolved);
-    // Restores the window first when it is minimised; its result is the
-    // raise's. For a group click.
-    bool bringForward(const vantrel::core::VantrelWindowRecord& window);
     // Restores and raises the window; the raise does not decide the result.
-    bool restore(const vantrel::core::VantrelWindowRecord& window);
+    bool restore(vantrel::core::VantrelWindowRecord window);
 
     WindowAgentController& controller_;
     // Item key -> when a taskbar click last minimised it (scheduler uptime).

@@ -1,5 +1,7 @@
 #include "TervalinWindowAgent/Taskbar/WindowActivation.h"
 
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
+#include "TervalinWindowAgent/Inventory/WindowInventory.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/Accessibility/AccessibilityNames.h"
@@ -24,8 +26,11 @@ bool WindowActivation::raiseWindow(const VantrelWindowRecord& record)
     controller_.backends().applications.activate(record.processID);
 
     auto& access = controller_.accessibility();
-    if (const auto window = inventory.axWindow(record)) {
-        access.perform(*window, platform::AccessibilityAction::raise);
+    auto found = controller_.axWindow(record);
+    if (!found)
+        found = access.focusedWindowFallback(record);
+    if (found) {
+        access.perform(*found, platform::AccessibilityAction::raise);
         inventory.noteMostRecentlyUsed(record.windowID);
         return true;
     }
@@ -51,6 +56,20 @@ bool WindowActivation::raiseWindow(const VantrelWindowRecord& record)
     return true;
 }
 
+BroughtForward WindowActivation::bringForward(const VantrelWindowRecord& record)
+{
+    if (!controller_.currentConfig().windowsMode)
+        return BroughtForward::no;
+    if (record.isMinimized) {
+        const auto window = controller_.axWindow(record);
+        if (!window || !controller_.accessibility().setMinimized(*window, false))
+            return BroughtForward::no;
+    }
+    if (raiseWindow(record))
+        return BroughtForward::raised;
+    return record.isMinimized ? BroughtForward::restoredOnly : BroughtForward::no;
+}
+
 bool WindowActivation::launchApplication(const std::optional<std::string>& bundleID, std::vector<std::string> arguments)
 {
     if (!bundleID)
@@ -68,7 +87,7 @@ bool WindowActivation::launchApplication(const std::optional<std::string>& bundl
 
 std::optional<VantrelWindowRecord> WindowActivation::currentRecord(const VantrelWindowRecord& record)
 {
-    for (auto& entry : controller_.inventory().currentInventory(true)) {
+    for (auto& entry : controller_.currentInventory(true)) {
         if (entry.windowID == record.windowID && entry.processID == record.processID)
             return std::move(entry);
     }

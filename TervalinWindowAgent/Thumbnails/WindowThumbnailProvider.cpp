@@ -1,5 +1,7 @@
 #include "TervalinWindowAgent/Thumbnails/WindowThumbnailProvider.h"
 
+#include "TervalinWindowAgent/WhileAlive.h"
+
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <algorithm>
@@ -76,30 +78,34 @@ void WindowThumbnailProvider::requestThumbnail(const VantrelWindowRecord& record
                                                Completion completion)
 {
     const auto key = cacheKey(record, width, height);
+    const auto weak = weak_from_this();
+    std::uint64_t number = 0;
     {
         std::lock_guard lock(mutex_);
-        auto& waiting = inFlight_[key];
-        const bool running = !waiting.empty();
-        waiting.push_back(std::move(completion));
+        auto& capture = inFlight_[key];
+        capture.waiting.push_back(std::move(completion));
         // The running capture answers this caller too.
-        if (running)
+        if (capture.waiting.size() > 1)
             return;
+        number = capture.number = ++captures_;
+        capture.deadline = mainQueue_->asyncAfter(
+            answerDeadline,
+            whileAlive(weak, [key, number](WindowThumbnailProvider& self) { self.finish(key, number, nullptr); }));
     }
-    std::weak_ptr<WindowThumbnailProvider> weak = weak_from_this();
-    currentShareableContent([weak, record, width, height, key](std::optional<ShareableContent> content) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->captureThumbnail(record, content, width, height, [weak, key](SharedImage image) {
-            if (auto alive = weak.lock())
-                alive->finish(key, std::move(image));
-        });
-    });
+    currentShareableContent(whileAlive(weak, [weak, record, width, height, key, number](
+                                                 WindowThumbnailProvider& self,
+                                                 std::optional<ShareableContent> content) {
+        self.captureThumbnail(record, content, width, height,
+                              whileAlive(weak, [key, number](WindowThumbnailProvider& alive, SharedImage image) {
+                                  alive.finish(key, number, std::move(image));
+                              }));
+    }));
 }
 
 void WindowThumbnailProvider::currentShareableContent(ContentWaiter waiter)
 {
-    bool startsQuery = false;
+    const auto weak = weak_from_this();
+    std::optional<std::uint64_t> query;
     {
         std::unique_lock lock(mutex_);
         if (cachedContent_ && scheduler_.uptime() - cachedContentAt_ <= contentMaxAge) {
@@ -109,31 +115,36 @@ void WindowThumbnailProvider::currentShareableContent(ContentWaiter waiter)
             return;
         }
         contentWaiters_.push_back(std::move(waiter));
-        if (!contentFetching_)
-            contentFetching_ = startsQuery = true;
+        if (contentFetching_)
+            return;
+        query = contentFetching_ = ++contentQueries_;
+        contentDeadline_ = mainQueue_->asyncAfter(
+            answerDeadline, whileAlive(weak, [query = *query](WindowThumbnailProvider& self) {
+                self.contentArrived(query, std::nullopt);
+            }));
     }
-    if (!startsQuery)
-        return;
-    std::weak_ptr<WindowThumbnailProvider> weak = weak_from_this();
-    capture_.shareableContent([weak](std::optional<ShareableContent> content) {
-        if (auto self = weak.lock())
-            self->contentArrived(std::move(content));
-    });
+    capture_.shareableContent(
+        whileAlive(weak, [query = *query](WindowThumbnailProvider& self, std::optional<ShareableContent> content) {
+            self.contentArrived(query, std::move(content));
+        }));
 }
 
 // A failed query leaves an older list in place; it is still reused only
-// while it is young enough.
-void WindowThumbnailProvider::contentArrived(std::optional<ShareableContent> content)
+// while it is young enough. The answer of a query given up is dropped.
+void WindowThumbnailProvider::contentArrived(std::uint64_t query, std::optional<ShareableContent> content)
 {
     std::vector<ContentWaiter> waiters;
     {
         std::lock_guard lock(mutex_);
+        if (contentFetching_ != query)
+            return;
         if (content) {
             cachedContent_ = content;
             cachedContentAt_ = scheduler_.uptime();
         }
         waiters.swap(contentWaiters_);
-        contentFetching_ = false;
+        contentFetching_.reset();
+        contentDeadline_.cancel();
     }
     for (auto& waiter : waiters)
         waiter(content);
@@ -154,21 +165,25 @@ void WindowThumbnailProvider::captureThumbnail(const VantrelWindowRecord& record
     });
 }
 
-void WindowThumbnailProvider::finish(const ThumbnailCacheKey& key, SharedImage image)
+void WindowThumbnailProvider::finish(const ThumbnailCacheKey& key, std::uint64_t number, SharedImage image)
 {
     std::vector<Completion> waiting;
     {
         const auto now = scheduler_.uptime();
         std::lock_guard lock(mutex_);
+        const auto found = inFlight_.find(key);
+        // Given up at its deadline (this is its late answer), or answered
+        // before the deadline came.
+        if (found == inFlight_.end() || found->second.number != number)
+            return;
         if (image) {
             cache_[key] = {image, now, ++stores_};
             pruneCache(now);
             rememberLastKnown(key, image);
         }
-        if (const auto found = inFlight_.find(key); found != inFlight_.end()) {
-            waiting = std::move(found->second);
-            inFlight_.erase(found);
-        }
+        found->second.deadline.cancel();
+        waiting = std::move(found->second.waiting);
+        inFlight_.erase(found);
     }
     mainQueue_->async([waiting = std::move(waiting), image = std::move(image)] {
         for (const auto& completion : waiting)

@@ -29,6 +29,11 @@ namespace tervalin::window_agent {
 // capturable windows is asked for once for all captures that start while it
 // is being asked for, and reused for 0.6 s after it came.
 //
+// A capture that has not answered 5 s after it was asked for (and a window
+// list that has not come 5 s after it was asked for) is given up: its
+// callers hear that there is no image, the key is free for the next request,
+// and whatever it brings later is dropped.
+//
 // The lookups and requests may be called from any thread (the panels call
 // them on the main thread); captures run on the capture facility's threads,
 // never on the Accessibility queue, so a slow capture delays no window
@@ -41,6 +46,7 @@ public:
     static constexpr std::size_t cacheLimit = 64;
     static constexpr std::size_t lastKnownLimit = 48;
     static constexpr platform::Duration contentMaxAge = std::chrono::milliseconds(600);
+    static constexpr platform::Duration answerDeadline = std::chrono::seconds(5);
 
     // The facility and the scheduler must outlive the provider.
     static std::shared_ptr<WindowThumbnailProvider> create(platform::WindowCapture& capture,
@@ -61,7 +67,8 @@ public:
     // Starts a capture of the window at that size unless one runs already;
     // `completion` runs once on the main queue with the image, or with none
     // when there is no image to be had (no such window, no permission, a
-    // failure), in which case the caches stay as they were.
+    // failure, no answer in time), in which case the caches stay as they
+    // were.
     void requestThumbnail(const vantrel::core::VantrelWindowRecord& record, double width, double height,
                           Completion completion);
 
@@ -79,15 +86,23 @@ private:
         platform::SharedImage image;
         std::uint64_t order = 0;
     };
+    // One capture that runs: which one it is, the callers waiting for it,
+    // and its deadline.
+    struct Capture {
+        std::uint64_t number = 0;
+        std::vector<Completion> waiting;
+        platform::WorkItem deadline;
+    };
 
     WindowThumbnailProvider(platform::WindowCapture& capture, platform::Scheduler& scheduler);
 
     void currentShareableContent(ContentWaiter waiter);
-    void contentArrived(std::optional<platform::ShareableContent> content);
+    void contentArrived(std::uint64_t query, std::optional<platform::ShareableContent> content);
     void captureThumbnail(const vantrel::core::VantrelWindowRecord& record,
                           const std::optional<platform::ShareableContent>& content, double width, double height,
                           std::function<void(platform::SharedImage)> done);
-    void finish(const ThumbnailCacheKey& key, platform::SharedImage image);
+    // Ends the capture `number` of the key, unless it has ended already.
+    void finish(const ThumbnailCacheKey& key, std::uint64_t number, platform::SharedImage image);
     // Under mutex_.
     void pruneCache(platform::Duration now);
     void rememberLastKnown(const ThumbnailCacheKey& key, const platform::SharedImage& image);
@@ -100,13 +115,17 @@ private:
 
     mutable std::mutex mutex_;
     std::uint64_t stores_ = 0;
+    std::uint64_t captures_ = 0;
+    std::uint64_t contentQueries_ = 0;
     std::unordered_map<ThumbnailCacheKey, CachedThumbnail, ThumbnailCacheKeyHash> cache_;
-    // The callers waiting for each capture that runs.
-    std::unordered_map<ThumbnailCacheKey, std::vector<Completion>, ThumbnailCacheKeyHash> inFlight_;
+    // The capture that runs for each key.
+    std::unordered_map<ThumbnailCacheKey, Capture, ThumbnailCacheKeyHash> inFlight_;
     std::unordered_map<ThumbnailCacheKey, RetainedThumbnail, ThumbnailCacheKeyHash> lastKnown_;
     std::optional<platform::ShareableContent> cachedContent_;
     platform::Duration cachedContentAt_{};
-    bool contentFetching_ = false;
+    // The number of the query that runs; nothing while none does.
+    std::optional<std::uint64_t> contentFetching_;
+    platform::WorkItem contentDeadline_;
     std::vector<ContentWaiter> contentWaiters_;
 };
 

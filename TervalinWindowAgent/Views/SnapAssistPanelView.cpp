@@ -1,8 +1,10 @@
 #include "TervalinWindowAgent/Views/SnapAssistPanelView.h"
 
+#include "TervalinWindowAgent/Snapping/SnapAssist.h"
 #include "TervalinWindowAgent/Views/RoundedBackground.h"
 #include "TervalinWindowAgent/Views/ScaledImageView.h"
 #include "TervalinWindowAgent/Views/SnapAssistCard.h"
+#include "TervalinWindowAgent/WhileAlive.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/UI/ApplicationIcon.h"
@@ -84,10 +86,8 @@ void SnapAssistPanelView::rebuild(const SnapAssistPresentation& presentation)
         const auto& card = presentation.cards[index];
         auto* view = new SnapAssistCard(QString::fromStdString(card.title), icons_.icon(card.icon),
                                         platform::toQImage(card.thumbnail),
-                                        [weak, index] {
-                                            if (auto controller = weak.lock())
-                                                controller->snapAssist().chooseCard(index);
-                                        },
+                                        whileAlive(weak, &WindowAgentController::snapAssist,
+                                                   [index](SnapAssist& assist) { assist.chooseCard(index); }),
                                         row_);
         layout->addWidget(view, 0, Qt::AlignVCenter);
         cards_.push_back(view);

@@ -1,8 +1,10 @@
 #include "TervalinWindowAgent/Views/SnapLayoutsPanelView.h"
 
 #include "TervalinWindowAgent/Snapping/SnapLayoutTable.h"
+#include "TervalinWindowAgent/Snapping/SnapLayouts.h"
 #include "TervalinWindowAgent/Views/RoundedBackground.h"
 #include "TervalinWindowAgent/Views/SnapLayoutButton.h"
+#include "TervalinWindowAgent/WhileAlive.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/UI/SystemColors.h"
@@ -65,10 +67,10 @@ SnapLayoutsPanelView::SnapLayoutsPanelView(std::shared_ptr<WindowAgentController
     for (const auto& entry : snapLayoutTable) {
         auto* button = new SnapLayoutButton(
             QString::fromUtf8(entry.title.data(), static_cast<qsizetype>(entry.title.size())),
-            [this, weak, region = entry.region] {
-                if (auto agent = weak.lock())
-                    agent->snapLayouts().applySnapLayout(screenID_, region);
-            },
+            whileAlive(weak, &WindowAgentController::snapLayouts,
+                       [this, region = entry.region](SnapLayouts& layouts) {
+                           layouts.applySnapLayout(screenID_, region);
+                       }),
             body);
         // Equal shares of the row.
         rows[entry.row]->addWidget(button, 1);

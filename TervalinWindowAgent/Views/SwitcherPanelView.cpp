@@ -1,6 +1,8 @@
 #include "TervalinWindowAgent/Views/SwitcherPanelView.h"
 
+#include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
 #include "TervalinWindowAgent/Views/SwitcherCardView.h"
+#include "TervalinWindowAgent/WhileAlive.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/UI/ApplicationIcon.h"
@@ -128,14 +130,10 @@ void SwitcherPanelView::rebuild(const SwitcherPresentation& presentation)
                                               icons_.icon(card.icon), card.previewWidth,
                                               presentation.layout.previewHeight, card.selected, rowWidget);
             view->setThumbnail(platform::toQImage(card.thumbnail));
-            view->onClick = [weak](std::size_t clicked) {
-                if (auto controller = weak.lock())
-                    controller->switcherPanel().commitByMouse(clicked);
-            };
-            view->onClose = [weak, record = card.record] {
-                if (auto controller = weak.lock())
-                    controller->switcherPanel().closeWindow(record);
-            };
+            view->onClick = whileAlive(weak, &WindowAgentController::switcherPanel,
+                                       [](SwitcherPanel& panel, std::size_t clicked) { panel.commitByMouse(clicked); });
+            view->onClose = whileAlive(weak, &WindowAgentController::switcherPanel,
+                                       [record = card.record](SwitcherPanel& panel) { panel.closeWindow(record); });
             rowLayout->addWidget(view);
             cards_[index] = view;
         }

@@ -1,9 +1,11 @@
 #include "TervalinWindowAgent/Views/TaskbarPreviewPanelView.h"
 
+#include "TervalinWindowAgent/Preview/TaskbarPreview.h"
 #include "TervalinWindowAgent/Preview/TaskbarPreviewLayout.h"
 #include "TervalinWindowAgent/Views/RoundedBackground.h"
 #include "TervalinWindowAgent/Views/ScaledImageView.h"
 #include "TervalinWindowAgent/Views/TaskbarPreviewCard.h"
+#include "TervalinWindowAgent/WhileAlive.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/UI/ApplicationIcon.h"
@@ -40,10 +42,10 @@ TaskbarPreviewPanelView::TaskbarPreviewPanelView(std::shared_ptr<WindowAgentCont
     body_->setContentsMargins(margin, margin, margin, margin);
 
     const std::weak_ptr<WindowAgentController> weak = controller_;
-    panel_->setPointerTracking([weak](bool inside) {
-        if (auto agent = weak.lock())
-            agent->taskbarPreview().setPointerOverPanel(inside);
-    });
+    panel_->setPointerTracking(whileAlive(weak, &WindowAgentController::taskbarPreview,
+                                          [](TaskbarPreview& preview, bool inside) {
+                                              preview.setPointerOverPanel(inside);
+                                          }));
     follower_ = std::make_unique<PresentationFollower<TaskbarPreviewPresentation>>(
         controller_->taskbarPreview().presentation(),
         PresentationFollower<TaskbarPreviewPresentation>::Steps{
@@ -76,14 +78,12 @@ void TaskbarPreviewPanelView::rebuild(const TaskbarPreviewPresentation& presenta
         auto* view = new TaskbarPreviewCard(
             QString::fromStdString(card.title), icons_.icon(card.icon), platform::toQImage(card.thumbnail),
             card.selected, points(card.preferredWidth),
-            [weak, record = card.record] {
-                if (auto controller = weak.lock())
-                    controller->taskbarPreview().activateWindow(record);
-            },
-            [weak, record = card.record](TaskbarPreviewCard*) {
-                if (auto controller = weak.lock())
-                    controller->taskbarPreview().closeWindow(record);
-            },
+            whileAlive(weak, &WindowAgentController::taskbarPreview,
+                       [record = card.record](TaskbarPreview& preview) { preview.activateWindow(record); }),
+            whileAlive(weak, &WindowAgentController::taskbarPreview,
+                       [record = card.record](TaskbarPreview& preview, TaskbarPreviewCard*) {
+                           preview.closeWindow(record);
+                       }),
             row_);
         view->setFixedHeight(points(TaskbarPreviewLayout::cardHeight));
         layout->addWidget(view, 0, Qt::AlignVCenter);

@@ -1,5 +1,6 @@
 #include "TervalinWindowAgent/Views/WindowAgentViews.h"
 
+#include "TervalinWindowAgent/Snapping/DragSnapping.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 namespace tervalin::window_agent {

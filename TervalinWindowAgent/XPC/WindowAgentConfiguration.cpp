@@ -1,5 +1,7 @@
 #include "TervalinWindowAgent/XPC/WindowAgentConfiguration.h"
 
+#include "TervalinWindowAgent/WhileAlive.h"
+
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
@@ -45,11 +47,8 @@ void WindowAgentConfiguration::start()
     applyEffectiveConfig();
 
     auto& notify = controller_->backends().notify;
-    std::weak_ptr<WindowAgentConfiguration> weak = weak_from_this();
-    auto reload = [weak] {
-        if (auto self = weak.lock())
-            self->reloadConfig();
-    };
+    const auto weak = weak_from_this();
+    auto reload = whileAlive(weak, [](WindowAgentConfiguration& self) { self.reloadConfig(); });
     pauseObserver_.emplace(notify, std::string(vantrel::core::RuntimePauseStore::notificationName), reloadQueue_,
                            reload);
     observer_.emplace(notify, std::string(vantrel::core::VantrelDarwinNotification::configDidChangeName),
@@ -59,10 +58,7 @@ void WindowAgentConfiguration::start()
             VantrelLogger::windowAgent().error("Could not observe " + registered->name() + ": " + *error);
     }
 
-    reloadQueue_->async([weak] {
-        if (auto self = weak.lock())
-            self->loadInitialConfig();
-    });
+    reloadQueue_->async(whileAlive(weak, [](WindowAgentConfiguration& self) { self.loadInitialConfig(); }));
 }
 
 std::optional<std::pair<VantrelConfig, bool>> WindowAgentConfiguration::loadFiles(std::string& error)
@@ -98,10 +94,10 @@ void WindowAgentConfiguration::reloadConfig()
 
 void WindowAgentConfiguration::dispatchAdoption(VantrelConfig config, bool paused)
 {
-    controller_->runOnMain([weak = weak_from_this(), config = std::move(config), paused]() mutable {
-        if (auto self = weak.lock())
-            self->adoptReloadedConfig(std::move(config), paused);
-    });
+    controller_->runOnMain(
+        whileAlive(weak_from_this(), [config = std::move(config), paused](WindowAgentConfiguration& self) mutable {
+            self.adoptReloadedConfig(std::move(config), paused);
+        }));
 }
 
 void WindowAgentConfiguration::adoptReloadedConfig(VantrelConfig config, bool paused)

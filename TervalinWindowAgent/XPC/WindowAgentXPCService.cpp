@@ -1,5 +1,16 @@
 #include "TervalinWindowAgent/XPC/WindowAgentXPCService.h"
 
+#include "TervalinWindowAgent/Commands/ApplicationCommands.h"
+#include "TervalinWindowAgent/Inventory/WindowInventory.h"
+#include "TervalinWindowAgent/Preview/TaskbarPreview.h"
+#include "TervalinWindowAgent/Scroll/ScrollPosting.h"
+#include "TervalinWindowAgent/Snapping/DragSnapping.h"
+#include "TervalinWindowAgent/Snapping/SnapLayouts.h"
+#include "TervalinWindowAgent/Snapping/WindowSnapping.h"
+#include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
+#include "TervalinWindowAgent/Taskbar/DockMinimizer.h"
+#include "TervalinWindowAgent/Taskbar/TaskbarClicks.h"
+
 #include "Platform/Foundation/Bundle/InfoDictionary.h"
 #include "Platform/Json/JsonParser.h"
 #include "Platform/Json/JsonWriter.h"

@@ -9,6 +9,7 @@
 
 #include "SimAgentDesktop.h"
 
+#include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
 #include "TervalinWindowAgent/Views/SwitcherCardView.h"
 #include "TervalinWindowAgent/Views/SwitcherPanelView.h"
 #include "TervalinWindowAgent/WindowAgentController.h"

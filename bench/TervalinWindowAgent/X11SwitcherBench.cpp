@@ -12,6 +12,7 @@
 
 #include "X11AgentDesktop.h"
 
+#include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
 #include "TervalinWindowAgent/Views/SwitcherPanelView.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 

@@ -20,6 +20,9 @@
 // Every test of the agent prints frames alike.
 #include "tests/VantrelCore/Geometry/GeometryPrinting.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -136,6 +139,18 @@ struct ControllerWorld {
         controller->submitAction("Test", [&] { result = work(); });
         world.scheduler.runUntilIdle();
         return std::move(*result);
+    }
+
+    // The window as the inventory lists it now (minimised windows
+    // included), as the taskbar last saw it.
+    vantrel::core::VantrelWindowRecord listed(std::uint32_t number)
+    {
+        for (auto& entry : inAction([this] { return controller->currentInventory(true); })) {
+            if (entry.windowID == number)
+                return entry;
+        }
+        ADD_FAILURE() << "window " << number << " is not listed";
+        return {};
     }
 };
 

@@ -1,5 +1,6 @@
 #include "TervalinWindowAgent/WindowAgentController.h"
 
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
 #include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
 
 #include "Platform/Accessibility/AccessibilityNames.h"

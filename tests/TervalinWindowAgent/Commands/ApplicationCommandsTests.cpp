@@ -1,5 +1,6 @@
 #include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
 
+#include "TervalinWindowAgent/Commands/ApplicationCommands.h"
 #include "TervalinWindowAgent/Commands/MenuVocabulary.h"
 
 #include "Platform/Input/InputEventFlags.h"

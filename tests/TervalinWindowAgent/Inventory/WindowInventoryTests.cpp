@@ -1,5 +1,9 @@
 #include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
 
+#include "TervalinWindowAgent/Inventory/WindowInventory.h"
+#include "TervalinWindowAgent/Preview/TaskbarPreview.h"
+#include "TervalinWindowAgent/Taskbar/TaskbarClicks.h"
+
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
 
 #include <gmock/gmock.h>
@@ -302,7 +306,7 @@ TEST_F(WindowInventoryTest, AMadeUpIdNamesTheWindowItWasGivenToAndNoOtherOnceTha
     const auto listed = inventory();
     ASSERT_EQ(listed.size(), 2u);
     auto exact = [&](const VantrelWindowRecord& entry) {
-        return fixture.inAction([&] { return fixture.controller->inventory().exactAxWindow(entry); });
+        return fixture.inAction([&] { return fixture.controller->axWindow(entry); });
     };
     const auto one = exact(listed[0]);
     const auto other = exact(listed[1]);
@@ -314,6 +318,50 @@ TEST_F(WindowInventoryTest, AMadeUpIdNamesTheWindowItWasGivenToAndNoOtherOnceTha
     desktop.closeWindow(gone.number);
     EXPECT_FALSE(exact(listed[0])) << "the other window of that title is not it";
     EXPECT_EQ(exact(listed[1]), other);
+}
+
+// --- The window a record names.
+
+// Two terminal windows of one title, "bash": the application lists them
+// front to back, so a lookup that went by title first would always find the
+// one in front. Each act goes to the window its record names.
+TEST_F(WindowInventoryTest, WindowsOfOneTitleAreEachMinimisedRestoredAndRaisedByTheirOwnRecords)
+{
+    const auto terminal = desktop.launch({.bundleIdentifier = "org.example.Terminal", .localizedName = "Terminal"});
+    const auto first = desktop.openWindow(terminal, {.title = "bash"});
+    const auto second = desktop.openWindow(terminal, {.title = "bash"});
+    desktop.activate(terminal);
+    auto minimised = [&](const platform::SimDesktopWindow& window) { return desktop.window(window.number)->minimized; };
+    auto& controller = *fixture.controller;
+    const auto firstRecord = fixture.listed(first.number);
+    const auto secondRecord = fixture.listed(second.number);
+
+    // Minimised by a taskbar click: with the switcher's scope kept to what
+    // is on screen, the terminal's button stands for its one window there.
+    desktop.setMinimized(second.number, true);
+    configure(AltTabScope::currentSpace, AltTabOrder::positional);
+    const vantrel::core::TaskbarClickRequest click{fixture.listed(first.number), "org.example.Terminal",
+                                                    vantrel::core::TaskbarClickBehavior::minimizeFocused};
+    EXPECT_TRUE(fixture.inAction([&] { return controller.taskbarClicks().performTaskbarClick(click); }));
+    EXPECT_TRUE(minimised(first));
+
+    // Restored by a preview card's press, one and then the other, each
+    // card's record as the taskbar saw it, minimised.
+    for (auto record : {firstRecord, secondRecord}) {
+        record.isMinimized = true;
+        controller.taskbarPreview().activateWindow(record);
+        fixture.world.scheduler.runUntilIdle();
+        EXPECT_FALSE(desktop.window(record.windowID)->minimized);
+        if (record.windowID == first.number) {
+            EXPECT_TRUE(minimised(second)) << "its namesake stays where it was";
+        }
+    }
+
+    // Raised, each in turn.
+    for (const auto& target : {firstRecord, secondRecord, firstRecord}) {
+        EXPECT_TRUE(fixture.inAction([&] { return controller.raiseWindow(target); }));
+        EXPECT_EQ(desktop.windows().front().number, target.windowID);
+    }
 }
 
 // --- Ghosts, and the Accessibility budget.

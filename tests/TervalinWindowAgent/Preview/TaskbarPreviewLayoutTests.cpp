@@ -85,12 +85,15 @@ protected:
         .windowID = 9, .processID = 70, .bundleID = std::nullopt, .appName = "Editor", .title = "draft"};
     VantrelWindowRecord page{
         .windowID = 11, .processID = 80, .bundleID = std::nullopt, .appName = "Browser", .title = "page"};
+
+    // Every window the inventory leaves out has closed.
+    static bool closed(const VantrelWindowRecord&) { return false; }
 };
 
 TEST_F(PreviewResolution, AnEmptyGroupIsTheHoveredWindowAlone)
 {
     const auto resolved = resolveTaskbarPreview(TaskbarPreviewRequest(notes, std::vector<VantrelWindowRecord>{}),
-                                                {page, notes, draft});
+                                                {page, notes, draft}, closed);
     EXPECT_EQ(resolved, (ResolvedTaskbarPreview{7, {notes}}));
 }
 
@@ -99,7 +102,7 @@ TEST_F(PreviewResolution, AWindowReopenedUnderAnotherNumberStandsInAndTwoEntries
     VantrelWindowRecord reopened = notes;
     reopened.windowID = 21;
     const auto resolved = resolveTaskbarPreview(TaskbarPreviewRequest(notes, std::vector{notes, draft, draft}),
-                                                {page, draft, reopened});
+                                                {page, draft, reopened}, closed);
     EXPECT_EQ(resolved, (ResolvedTaskbarPreview{7, {reopened, draft}}));
 }
 
@@ -109,11 +112,27 @@ TEST_F(PreviewResolution, AClosedWindowGetsNoCardNorDoesAnotherApplicationsWindo
     // took its number.
     VantrelWindowRecord newcomer = page;
     newcomer.windowID = draft.windowID;
-    EXPECT_EQ(resolveTaskbarPreview(TaskbarPreviewRequest(draft, std::vector{notes, draft}), {page, notes, newcomer}),
+    EXPECT_EQ(resolveTaskbarPreview(TaskbarPreviewRequest(draft, std::vector{notes, draft}), {page, notes, newcomer},
+                                    closed),
               (ResolvedTaskbarPreview{9, {notes}}));
-    EXPECT_EQ(resolveTaskbarPreview(TaskbarPreviewRequest(draft), {page, notes, newcomer}),
+    EXPECT_EQ(resolveTaskbarPreview(TaskbarPreviewRequest(draft), {page, notes, newcomer}, closed),
               (ResolvedTaskbarPreview{9, {}}))
         << "nothing to show";
+}
+
+TEST_F(PreviewResolution, AHoveredWindowTheInventoryLeftOutIsShownAsSentOnlyWhileItIsOpen)
+{
+    std::vector<VantrelWindowRecord> asked;
+    auto open = [&](const VantrelWindowRecord& record) {
+        asked.push_back(record);
+        return true;
+    };
+    EXPECT_EQ(resolveTaskbarPreview(TaskbarPreviewRequest(draft, std::vector{draft}), {page, notes}, open),
+              (ResolvedTaskbarPreview{9, {draft}}));
+    EXPECT_EQ(asked, std::vector{draft}) << "asked of the hovered record as sent";
+    // Only when no window of the group is found.
+    EXPECT_EQ(resolveTaskbarPreview(TaskbarPreviewRequest(draft, std::vector{notes, draft}), {page, notes}, open),
+              (ResolvedTaskbarPreview{9, {notes}}));
 }
 
 } // namespace

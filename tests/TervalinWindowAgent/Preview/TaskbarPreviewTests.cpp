@@ -47,15 +47,7 @@ protected:
     TaskbarPreview& preview() { return w.controller->taskbarPreview(); }
     const TaskbarPreviewPresentation& shown() { return *preview().presentation().get(); }
 
-    VantrelWindowRecord record(std::uint32_t number)
-    {
-        for (const auto& entry : w.inAction([this] { return w.controller->currentInventory(true); })) {
-            if (entry.windowID == number)
-                return entry;
-        }
-        ADD_FAILURE() << "no window " << number;
-        return {};
-    }
+    VantrelWindowRecord record(std::uint32_t number) { return w.listed(number); }
     // Asks without waiting: the request is queued.
     std::shared_ptr<std::optional<bool>> request(const VantrelWindowRecord& hovered,
                                                  std::vector<VantrelWindowRecord> group)
@@ -306,6 +298,30 @@ TEST_F(TaskbarPreviewTest, AWindowThatClosedWhileTheRequestWaitedGetsNoCard)
     settle();
     EXPECT_EQ(*late, false);
     EXPECT_FALSE(preview().isVisible());
+}
+
+// The inventory keeps to the switcher's scope, and its walk of minimised
+// windows has a budget: a window the fresh inventory lacks but that is
+// still open is shown as the taskbar sent it.
+TEST_F(TaskbarPreviewTest, AnOpenWindowTheInventoryLeavesOutIsShownAsSent)
+{
+    const auto sentPage = record(page.number);
+    const auto sentDraft = record(draft.number);
+    desktop.moveWindow(page.number, {{1500, 100}, {800, 600}});
+    configure([](auto& config) { config.altTab.scope = vantrel::core::AltTabScope::display; });
+    ASSERT_EQ(show(sentPage, {sentPage}), true) << "on the other display";
+    EXPECT_THAT(cardTitles(), ElementsAre("page"));
+    EXPECT_TRUE(shown().cards[0].selected);
+
+    desktop.setMinimized(draft.number, true);
+    configure([](auto& config) { config.altTab.scope = vantrel::core::AltTabScope::currentSpace; });
+    auto minimisedDraft = sentDraft;
+    minimisedDraft.isMinimized = true;
+    ASSERT_EQ(show(minimisedDraft, {minimisedDraft}), true) << "minimised";
+    EXPECT_THAT(cardTitles(), ElementsAre("draft"));
+    preview().activateWindow(shown().cards[0].record);
+    settle();
+    EXPECT_FALSE(desktop.window(draft.number)->minimized);
 }
 
 TEST_F(TaskbarPreviewTest, APressOnTheCardOfAWindowThatWentNeverBringsAnotherApplicationsWindowForward)

@@ -1,5 +1,7 @@
 #include "tests/TervalinWindowAgent/Snapping/SnappingTestDesktop.h"
 
+#include "TervalinWindowAgent/ReservedEdge/TaskbarReservedEdge.h"
+
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -159,24 +161,63 @@ INSTANTIATE_TEST_SUITE_P(
         AloneCase{"WithTheTaskbarOff", taskbarOff(), {300, 20, 800, 600}}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// Without the mend, the agent would write the frame again every second for
-// as long as the window stays where its application keeps it.
-TEST(ReservedEdge, ACorrectionTheApplicationRefusesIsNotRepeatedUntilTheWindowMoves)
+// When the corrections were made, on the clock, watched in steps of 0.05 s.
+std::vector<double> correctionTimes(EdgeDesktop& desk, double span)
+{
+    std::vector<double> times;
+    int seen = desk.corrections();
+    for (double elapsed = 0; elapsed < span; elapsed += 0.05) {
+        desk.wait(0.05);
+        for (; seen < desk.corrections(); ++seen)
+            times.push_back(platform::toSeconds(desk.world.scheduler.uptime()));
+    }
+    return times;
+}
+
+// A correction the application does not take (the window springs back, or
+// stays) is tried again while the window stays where it is, each time
+// waiting twice as long, up to a minute: the agent neither fights the
+// application every second nor gives up on the window for good. Before the
+// mend it never tried again until the user moved the window.
+TEST(ReservedEdge, ACorrectionTheApplicationDoesNotTakeIsTriedAgainLessAndLessOften)
 {
     EdgeDesktop desk(stripAt(TaskbarPosition::bottom));
     desk.desktop.setFrameWrites(desk.window.number, platform::SimFrameWrites::ignored);
     desk.place({300, 20, 800, 600});
-    desk.wait(10);
-    EXPECT_EQ(desk.corrections(), 1);
+    const auto times = correctionTimes(desk, 260);
+    ASSERT_GE(times.size(), 9u);
+    // Each wait is at least its share and at most one look of the timer
+    // (0.6 s) longer.
+    const std::vector<double> waits{1, 2, 4, 8, 16, 32, 60, 60};
+    for (std::size_t index = 0; index < waits.size(); ++index) {
+        const double gap = times[index + 1] - times[index];
+        EXPECT_GE(gap, waits[index] - 1e-9) << "try " << index + 2;
+        EXPECT_LE(gap, waits[index] + 0.65) << "try " << index + 2;
+    }
     EXPECT_EQ(desk.frame(), (Rect{300, 20, 800, 600}));
 
-    // Moved by the user, it is worth another try, which the application
-    // now takes.
+    // Moved by the user, it starts over: tried at once, and the application
+    // now takes it.
     desk.desktop.setFrameWrites(desk.window.number, platform::SimFrameWrites::accepted);
+    const int before = desk.corrections();
     desk.place({200, 10, 800, 600});
     desk.wait(1);
-    EXPECT_EQ(desk.corrections(), 2);
+    EXPECT_EQ(desk.corrections(), before + 1);
     EXPECT_EQ(desk.frame(), (Rect{200, 52, 800, 558}));
+}
+
+TEST(ReservedEdge, AfterTheWindowMovesTheRetriesStartOverAtOneSecond)
+{
+    EdgeDesktop desk(stripAt(TaskbarPosition::bottom));
+    desk.desktop.setFrameWrites(desk.window.number, platform::SimFrameWrites::ignored);
+    desk.place({300, 20, 800, 600});
+    ASSERT_GE(correctionTimes(desk, 20).size(), 4u) << "by now it waits 8 s between tries";
+
+    desk.place({200, 10, 800, 600});
+    const auto times = correctionTimes(desk, 3);
+    ASSERT_EQ(times.size(), 2u) << "at once, and a second later";
+    EXPECT_GE(times[1] - times[0], 1 - 1e-9);
+    EXPECT_LE(times[1] - times[0], 1.65);
 }
 
 TEST(ReservedEdge, SwitchingTheTaskbarOffStopsTheWatchAndOnStartsItAgain)

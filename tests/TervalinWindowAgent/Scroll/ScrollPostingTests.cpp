@@ -1,5 +1,7 @@
 #include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
 
+#include "TervalinWindowAgent/Scroll/ScrollPosting.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

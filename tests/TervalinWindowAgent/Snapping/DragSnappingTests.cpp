@@ -1,5 +1,8 @@
 #include "tests/TervalinWindowAgent/Snapping/SnappingTestDesktop.h"
 
+#include "TervalinWindowAgent/Snapping/DragSnapping.h"
+#include "TervalinWindowAgent/Snapping/WindowSnapping.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,5 +1,7 @@
 #include "tests/TervalinWindowAgent/Snapping/SnappingTestDesktop.h"
 
+#include "TervalinWindowAgent/Snapping/WindowSnapping.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -200,10 +202,10 @@ TEST(KeyboardSnapping, ASnapQueuedBeforeWindowsModeWentOffIsRefusedEvenWhenItIsB
     EXPECT_EQ(desk.frame(), loose1);
 }
 
-// Without the mend, the refused snap would leave the window's frame behind
-// as its pre-snap frame, and the next down press would "restore" a window
-// that never moved.
-TEST(KeyboardSnapping, ASnapTheApplicationRefusesLeavesNothingToRestore)
+// A refused write may still have moved the window part of the way (its
+// position taken, its size not): the frame from before the snap stays
+// recorded, so the down key can always take the window back.
+TEST(KeyboardSnapping, ASnapTheApplicationRefusesKeepsTheFrameFromBeforeIt)
 {
     testing::SnappingDesktop desk;
     desk.place(loose1);
@@ -213,11 +215,17 @@ TEST(KeyboardSnapping, ASnapTheApplicationRefusesLeavesNothingToRestore)
 
     desk.desktop.setFrameWrites(desk.window.number, platform::SimFrameWrites::refused);
     EXPECT_FALSE(press(left));
+    EXPECT_EQ(desk.controller->snapping().preSnapFrame(desk.window.number), loose1);
     EXPECT_FALSE(press(right, true));
-    EXPECT_EQ(desk.controller->snapping().preSnapFrame(desk.window.number), std::nullopt);
+    EXPECT_EQ(desk.controller->snapping().preSnapFrame(desk.window.number), loose1);
+
+    // Moved meanwhile, the window goes back to where it was before the
+    // first snap.
     desk.desktop.setFrameWrites(desk.window.number, platform::SimFrameWrites::accepted);
-    EXPECT_FALSE(press(down));
+    desk.place({loose1.minX() + 40, loose1.minY(), loose1.width(), loose1.height()});
+    EXPECT_TRUE(press(down));
     EXPECT_EQ(desk.frame(), loose1);
+    EXPECT_EQ(desk.controller->snapping().preSnapFrame(desk.window.number), std::nullopt);
 
     // A refusal later in a series keeps the record from before the first
     // snap.

@@ -1,5 +1,12 @@
 #include "tests/TervalinWindowAgent/Snapping/SnappingTestDesktop.h"
 
+#include "TervalinWindowAgent/Inventory/WindowInventory.h"
+#include "TervalinWindowAgent/Preview/TaskbarPreview.h"
+#include "TervalinWindowAgent/Snapping/DragSnapping.h"
+#include "TervalinWindowAgent/Snapping/SnapAssist.h"
+#include "TervalinWindowAgent/Snapping/SnapLayouts.h"
+#include "TervalinWindowAgent/Snapping/WindowSnapping.h"
+
 #include "VantrelCore/Geometry/TaskbarWindowRequests.h"
 #include "VantrelCore/Input/KeyCode.h"
 

@@ -1,5 +1,8 @@
 #include "tests/TervalinWindowAgent/Snapping/SnappingTestDesktop.h"
 
+#include "TervalinWindowAgent/Snapping/SnapAssist.h"
+#include "TervalinWindowAgent/Snapping/SnapLayouts.h"
+
 #include "VantrelCore/Input/KeyCode.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
 
+#include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
 #include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
 
 #include <gmock/gmock.h>

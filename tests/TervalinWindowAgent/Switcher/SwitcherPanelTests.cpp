@@ -1,5 +1,8 @@
 #include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
 
+#include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
+#include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
+#include "TervalinWindowAgent/Thumbnails/WindowThumbnailProvider.h"
 #include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,7 @@
 #include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
 
+#include "TervalinWindowAgent/Taskbar/DockMinimizer.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -57,6 +59,28 @@ TEST_F(DockMinimizerTest, EveryBehaviourButMinimiseAllMinimisesTheFocusedWindowO
     EXPECT_TRUE(dockClick(TaskbarClickBehavior::minimizeAll));
     EXPECT_EQ(minimised(), (std::vector<bool>{true, true, true}));
     EXPECT_FALSE(dockClick(TaskbarClickBehavior::minimizeFocused)) << "no focused window is left";
+}
+
+// Minimise-all passes over windows that are minimised already, and says NO
+// when it minimised none: before, it wrote to every window and said YES.
+TEST_F(DockMinimizerTest, MinimiseAllTouchesOnlyWindowsOnScreenAndSaysNoWhenThereWereNone)
+{
+    desktop.setMinimized(documents.number, true);
+    desktop.accessibility().clearQueries();
+    EXPECT_TRUE(dockClick(TaskbarClickBehavior::minimizeAll));
+    EXPECT_EQ(minimised(), (std::vector<bool>{true, true, true}));
+    auto minimiseWrites = [&] {
+        int writes = 0;
+        for (const auto& query : desktop.accessibility().queries())
+            writes += query.operation == platform::SimAccessibilityOperation::setAttributeValue &&
+                      query.attribute == "AXMinimized";
+        return writes;
+    };
+    EXPECT_EQ(minimiseWrites(), 2);
+
+    desktop.accessibility().clearQueries();
+    EXPECT_FALSE(dockClick(TaskbarClickBehavior::minimizeAll));
+    EXPECT_EQ(minimiseWrites(), 0);
 }
 
 TEST_F(DockMinimizerTest, NothingIsMinimisedWithTheDockClickOptionOffOrForAnApplicationThatDoesNotRun)

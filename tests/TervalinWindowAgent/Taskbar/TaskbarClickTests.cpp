@@ -1,5 +1,7 @@
 #include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
 
+#include "TervalinWindowAgent/Taskbar/TaskbarClicks.h"
+
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
 
 #include <gmock/gmock.h>
@@ -39,15 +41,7 @@ protected:
     }
 
     // The taskbar's last view of a window.
-    VantrelWindowRecord seen(std::uint32_t number)
-    {
-        for (const auto& entry : fixture.inAction([&] { return fixture.controller->currentInventory(true); })) {
-            if (entry.windowID == number)
-                return entry;
-        }
-        ADD_FAILURE() << "window " << number << " is not listed";
-        return {};
-    }
+    VantrelWindowRecord seen(std::uint32_t number) { return fixture.listed(number); }
 
     bool click(TaskbarClickRequest request)
     {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -203,6 +204,54 @@ TEST_F(WindowThumbnailProviderTest, BothCachesForgetTheirOldestImagesBeyondTheir
         captured(wideRecord(), 100 + index, 1000);
     EXPECT_FALSE(provider->cachedThumbnail(keyOf(0)));
     EXPECT_TRUE(provider->cachedThumbnail(keyOf(1)));
+}
+
+// A capture or a window list that never answers (a dropped callback of the
+// desktop) would otherwise hold its key, and every caller that asks for it
+// later, for good.
+TEST_F(WindowThumbnailProviderTest, ACaptureThatNeverAnswersGivesUpItsKeyAfterFiveSeconds)
+{
+    const auto silence = std::chrono::hours(1);
+    world.capture.setCaptureDelay(wide.number, silence);
+    const auto first = request(wideRecord(), 400, 400);
+    world.scheduler.advance(platform::seconds(4.9));
+    const auto joined = request(wideRecord(), 400, 400);
+    world.scheduler.advance(platform::seconds(0.1));
+    EXPECT_EQ(first->calls, 1);
+    EXPECT_EQ(joined->calls, 1);
+    EXPECT_FALSE(first->image);
+    EXPECT_TRUE(first->onMainQueue && joined->onMainQueue);
+
+    world.capture.setCaptureDelay(wide.number, platform::Duration::zero());
+    const auto again = request(wideRecord(), 400, 400);
+    world.scheduler.runUntilIdle();
+    EXPECT_EQ(world.capture.captureCount(wide.number), 2) << "the key was free again";
+    ASSERT_EQ(again->calls, 1);
+    EXPECT_TRUE(again->image);
+
+    // The first capture's late answer changes nothing for anybody.
+    world.scheduler.advance(silence);
+    EXPECT_EQ(first->calls, 1);
+    EXPECT_EQ(again->calls, 1);
+    EXPECT_EQ(provider->lastKnownThumbnail(WindowThumbnailProvider::cacheKey(wideRecord(), 400, 400), wideRecord()),
+              again->image)
+        << "the late picture is not stored over the newer one";
+}
+
+TEST_F(WindowThumbnailProviderTest, AWindowListThatNeverAnswersIsAskedForAgainAfterFiveSeconds)
+{
+    world.capture.setContentDelay(std::chrono::hours(1));
+    const auto first = request(wideRecord(), 400, 400);
+    world.scheduler.advance(platform::seconds(5));
+    EXPECT_EQ(first->calls, 1);
+    EXPECT_FALSE(first->image);
+
+    world.capture.setContentDelay(platform::Duration::zero());
+    const auto again = request(wideRecord(), 400, 400);
+    world.scheduler.runUntilIdle();
+    EXPECT_EQ(world.capture.contentQueryCount(), 2);
+    ASSERT_EQ(again->calls, 1);
+    EXPECT_TRUE(again->image);
 }
 
 TEST(WindowThumbnailProviderLifetime, ACaptureThatEndsAfterTheProviderIsGoneCallsNothing)

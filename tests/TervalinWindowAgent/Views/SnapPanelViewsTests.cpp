@@ -6,6 +6,8 @@
 #include "TervalinWindowAgent/Views/SnapAssistCard.h"
 #include "TervalinWindowAgent/Views/SnapLayoutButton.h"
 
+#include "TervalinWindowAgent/Snapping/SnapLayouts.h"
+#include "TervalinWindowAgent/Snapping/WindowSnapping.h"
 #include "tests/TervalinWindowAgent/Snapping/SnappingTestDesktop.h"
 
 #include <QApplication>

@@ -5,6 +5,8 @@
 #include "TervalinWindowAgent/Views/SwitcherCardView.h"
 #include "TervalinWindowAgent/Views/TaskbarPreviewCloseButton.h"
 
+#include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
+#include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
 #include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
 
 #include "Platform/UI/SystemColors.h"

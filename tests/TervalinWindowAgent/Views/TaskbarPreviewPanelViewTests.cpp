@@ -5,6 +5,7 @@
 #include "TervalinWindowAgent/Views/TaskbarPreviewCard.h"
 #include "TervalinWindowAgent/Views/TaskbarPreviewCloseButton.h"
 
+#include "TervalinWindowAgent/Preview/TaskbarPreview.h"
 #include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
 
 #include <QApplication>

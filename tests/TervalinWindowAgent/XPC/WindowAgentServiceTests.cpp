@@ -1,12 +1,15 @@
 #include "TervalinWindowAgent/XPC/WindowAgentConfiguration.h"
 #include "TervalinWindowAgent/XPC/WindowAgentXPCService.h"
 
+#include "TervalinWindowAgent/Preview/TaskbarPreview.h"
+#include "TervalinWindowAgent/Snapping/SnapLayouts.h"
 #include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
 
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
 #include "Platform/Json/JsonWriter.h"
 #include "VantrelCore/Config/ConfigCoding.h"
 #include "VantrelCore/Geometry/SnapWindowRequest.h"
+#include "VantrelCore/Geometry/TaskbarClickRequest.h"
 #include "VantrelCore/Geometry/TaskbarWindowRequests.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 

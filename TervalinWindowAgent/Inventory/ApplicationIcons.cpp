@@ -1,0 +1,19 @@
+#include "TervalinWindowAgent/Inventory/ApplicationIcons.h"
+
+namespace tervalin::window_agent {
+
+ApplicationIcons::ApplicationIcons(const platform::Workspace& workspace)
+{
+    for (const auto& application : workspace.runningApplications())
+        icons_.emplace(application.processIdentifier, application.icon.value_or(""));
+}
+
+std::optional<std::string> ApplicationIcons::of(pid_t processIdentifier) const
+{
+    const auto found = icons_.find(processIdentifier);
+    if (found == icons_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+} // namespace tervalin::window_agent

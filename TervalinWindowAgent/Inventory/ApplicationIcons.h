@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Platform/Desktop/Workspace.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include <sys/types.h>
+
+namespace tervalin::window_agent {
+
+// The icons of the applications running now, read once for a panel's cards
+// (the hover preview, Snap Assist, the switcher).
+class ApplicationIcons {
+public:
+    explicit ApplicationIcons(const platform::Workspace& workspace);
+
+    // The icon name of the process's application (empty when it has none);
+    // nothing when no application runs in that process.
+    std::optional<std::string> of(pid_t processIdentifier) const;
+
+private:
+    std::map<pid_t, std::string> icons_;
+};
+
+} // namespace tervalin::window_agent
