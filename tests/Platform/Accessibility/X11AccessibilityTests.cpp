@@ -115,10 +115,14 @@ TEST_F(X11AccessibilityTest, AWindowIsItsClientWithTheFrameTheUserSeesAndItsIdFo
     EXPECT_EQ(readAttribute<bool>(accessibility(), window, Attribute::minimized), false);
     EXPECT_EQ(readAttribute<AccessibilityElement>(accessibility(), window, Attribute::parent),
               accessibility().applicationElement(client.pid));
-    const auto frame = session_->state().frameGeometry(client.window);
+    std::optional<X11Rect> frame;
+    EXPECT_TRUE(eventually([&] {
+        frame = session_->state().frameGeometry(client.window);
+        return frame && readFrame(accessibility(), window) == frameOf(*frame);
+    })) << ::testing::PrintToString(frame);
     ASSERT_TRUE(frame.has_value());
-    EXPECT_EQ(readFrame(accessibility(), window), frameOf(*frame));
-    EXPECT_GT(frame->height, session_->state().geometry(client.window)->height) << "decorations included";
+    EXPECT_GT(frame->height, session_->state().geometry(client.window).value_or(X11Rect{}).height)
+        << "decorations included";
 
     // The window opened last gets the focus.
     EXPECT_TRUE(eventually([&] {
@@ -246,7 +250,8 @@ TEST_F(X11AccessibilityTest, MinimisingAndRestoringChangeTheWindowManagersStateB
     EXPECT_EQ(readAttribute<bool>(accessibility(), window, Attribute::minimized), true);
     EXPECT_EQ(accessibility().setAttributeValue(window, Attribute::minimized, false), AccessibilityError::success);
     EXPECT_FALSE(hidden());
-    EXPECT_EQ(session_->state().activeWindow(), client.window);
+    // The focus follows the window manager's own time.
+    EXPECT_TRUE(eventually([&] { return session_->state().activeWindow() == client.window; }));
 }
 
 TEST_F(X11AccessibilityTest, RaisingActivatesTheWindowAndItsCloseButtonClosesIt)
@@ -257,7 +262,7 @@ TEST_F(X11AccessibilityTest, RaisingActivatesTheWindowAndItsCloseButtonClosesIt)
     accessibility().setMessagingTimeout(window, seconds(2));
 
     EXPECT_EQ(accessibility().performAction(window, AccessibilityAction::raise), AccessibilityError::success);
-    EXPECT_EQ(session_->state().activeWindow(), first.window);
+    EXPECT_TRUE(eventually([&] { return session_->state().activeWindow() == first.window; }));
     const auto button = readAttribute<AccessibilityElement>(accessibility(), window, Attribute::closeButton);
     ASSERT_TRUE(button.has_value());
     EXPECT_EQ(readAttribute<std::string>(accessibility(), *button, Attribute::role), "AXButton");
