@@ -8,14 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-#include <cstddef>
-#include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
