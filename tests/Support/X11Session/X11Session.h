@@ -53,7 +53,9 @@ struct X11SessionOptions {
 class X11Session {
 public:
     using Environment = std::map<std::string, std::string>;
-    static constexpr std::chrono::seconds startLimit{15};
+    // How long each program of the session may take to come up: generous,
+    // since a busy machine starts Xvfb and openbox slowly.
+    static constexpr std::chrono::seconds startLimit{30};
 
     // Why the end-to-end tests cannot run here: Xvfb is not installed and
     // the CI variable is unset. Nothing when they must run (in CI they
