@@ -88,7 +88,8 @@ protected:
 
     AccessibilityElement onlyWindowOf(pid_t pid)
     {
-        const auto windows = windowsOf(pid);
+        std::vector<AccessibilityElement> windows;
+        eventually([&] { return (windows = windowsOf(pid)).size() == 1; });
         if (windows.size() != 1)
             throw std::runtime_error("expected one window, got " + std::to_string(windows.size()));
         return windows.front();
@@ -102,8 +103,9 @@ TEST_F(X11AccessibilityTest, AWindowIsItsClientWithTheFrameTheUserSeesAndItsIdFo
 {
     const auto client = startClient("Painter", {"--windows", "2", "--position", "100,120", "--size", "400x300"});
     ASSERT_TRUE(waitUntilActive("Painter window 2")) << session_->logs();
-    ASSERT_TRUE(eventually([&] { return windowsOf(client.pid).size() == 2; }));
-    const auto windows = windowsOf(client.pid);
+    // The list that showed both windows, not a later read of it.
+    std::vector<AccessibilityElement> windows;
+    ASSERT_TRUE(eventually([&] { return (windows = windowsOf(client.pid)).size() == 2; }));
     // The topmost first: the window opened last.
     EXPECT_EQ(readAttribute<std::string>(accessibility(), windows[0], Attribute::title), "Painter window 2");
     EXPECT_EQ(readAttribute<std::string>(accessibility(), windows[1], Attribute::title), "Painter window");
@@ -188,8 +190,9 @@ TEST_F(X11AccessibilityTest, ObserversHearOfMovesResizesAndTheFocusMovingUntilTh
 {
     const auto client = startClient("Painter", {"--windows", "2", "--position", "40,40"});
     ASSERT_TRUE(waitUntilActive("Painter window 2")) << session_->logs();
-    ASSERT_TRUE(eventually([&] { return windowsOf(client.pid).size() == 2; }));
-    const auto windows = windowsOf(client.pid);
+    // The list that showed both windows, not a later read of it.
+    std::vector<AccessibilityElement> windows;
+    ASSERT_TRUE(eventually([&] { return (windows = windowsOf(client.pid)).size() == 2; }));
     auto queue = std::make_shared<SerialQueueThread>("observer-test");
     std::mutex mutex;
     std::vector<std::pair<std::optional<std::uint32_t>, std::string>> heard;
