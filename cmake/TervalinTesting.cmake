@@ -1,12 +1,25 @@
 # tervalin_add_test(<name> SOURCES <files...> LIBRARIES <targets...>)
 # One GoogleTest program per facility or subsystem folder; tests are
-# discovered at build time so ctest lists them one by one.
+# discovered at build time so ctest lists them one by one. The programs on
+# the shared X11 fixture (they link X11Session, or a library that does)
+# carry the label "x11", the others "unit": the sanitizer run takes the
+# unit suites alone (ctest -L unit).
 function(tervalin_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main tervalin_warnings)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  set(labels unit)
+  foreach(library IN LISTS ARG_LIBRARIES)
+    set(linked "")
+    if(TARGET ${library})
+      get_target_property(linked ${library} INTERFACE_LINK_LIBRARIES)
+    endif()
+    if(library STREQUAL "X11Session" OR "X11Session" IN_LIST linked)
+      set(labels x11)
+    endif()
+  endforeach()
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS ${labels})
 endfunction()
 
 # tervalin_add_benchmark(<name> SOURCES <files...> LIBRARIES <targets...>)

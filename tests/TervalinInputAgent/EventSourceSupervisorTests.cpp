@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace tervalin::input_agent {
@@ -94,13 +95,25 @@ TEST_F(EventSourceSupervisorTest, StartFailureIsLoggedAndNotRetried)
     public:
         StatusHandler statusHandler() const override { return {}; }
         void setStatusHandler(StatusHandler) override {}
-        void start() override { throw std::runtime_error("no session"); }
+        void start() override
+        {
+            ++starts;
+            throw std::runtime_error("no session");
+        }
         void stop() override {}
+        int starts = 0;
     };
-    supervisor->setEventSource(std::make_shared<FailingSource>());
+    const auto failing = std::make_shared<FailingSource>();
+    supervisor->setEventSource(failing);
     supervisor->startEventSource();
     scheduler.advance(platform::seconds(60));
-    EXPECT_EQ(logs.records().back().message, "Failed to start event source: no session");
+    EXPECT_EQ(failing->starts, 1) << "tried once, never again";
+    const auto records = logs.records();
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                            [](const platform::LogRecord& record) {
+                                return record.message == "Failed to start event source: no session";
+                            }),
+              1);
 }
 
 } // namespace

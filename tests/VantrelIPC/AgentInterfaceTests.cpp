@@ -20,7 +20,9 @@ namespace vantrel::ipc {
 namespace {
 
 using testing::ScriptedAgent;
-constexpr auto deadline = std::chrono::seconds(10);
+// Long enough for a reply of the largest frame to be built and refused on
+// a busy machine; a call that is answered never waits for it.
+constexpr auto deadline = std::chrono::seconds(30);
 
 const std::string mainApp(VantrelPeerIdentifier::mainApp);
 const std::string inputAgent(VantrelPeerIdentifier::inputAgent);

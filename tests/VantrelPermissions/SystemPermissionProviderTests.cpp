@@ -41,6 +41,7 @@ TEST_F(SystemPermissionProviderTest, RequestsOnlyScreenRecordingFromTheSystem)
 TEST_F(SystemPermissionProviderTest, ADeclinedRequestLeavesScreenRecordingMissing)
 {
     provider.request(VantrelPermission::screenRecording);
+    EXPECT_EQ(services->requestCount(), 1) << "the system was asked";
     EXPECT_EQ(provider.currentSnapshot().screenRecording, missing);
 }
 

@@ -88,7 +88,8 @@ protected:
 
     AccessibilityElement onlyWindowOf(pid_t pid)
     {
-        const auto windows = windowsOf(pid);
+        std::vector<AccessibilityElement> windows;
+        eventually([&] { return (windows = windowsOf(pid)).size() == 1; });
         if (windows.size() != 1)
             throw std::runtime_error("expected one window, got " + std::to_string(windows.size()));
         return windows.front();
@@ -102,8 +103,9 @@ TEST_F(X11AccessibilityTest, AWindowIsItsClientWithTheFrameTheUserSeesAndItsIdFo
 {
     const auto client = startClient("Painter", {"--windows", "2", "--position", "100,120", "--size", "400x300"});
     ASSERT_TRUE(waitUntilActive("Painter window 2")) << session_->logs();
-    ASSERT_TRUE(eventually([&] { return windowsOf(client.pid).size() == 2; }));
-    const auto windows = windowsOf(client.pid);
+    // The list that showed both windows, not a later read of it.
+    std::vector<AccessibilityElement> windows;
+    ASSERT_TRUE(eventually([&] { return (windows = windowsOf(client.pid)).size() == 2; }));
     // The topmost first: the window opened last.
     EXPECT_EQ(readAttribute<std::string>(accessibility(), windows[0], Attribute::title), "Painter window 2");
     EXPECT_EQ(readAttribute<std::string>(accessibility(), windows[1], Attribute::title), "Painter window");
@@ -115,10 +117,14 @@ TEST_F(X11AccessibilityTest, AWindowIsItsClientWithTheFrameTheUserSeesAndItsIdFo
     EXPECT_EQ(readAttribute<bool>(accessibility(), window, Attribute::minimized), false);
     EXPECT_EQ(readAttribute<AccessibilityElement>(accessibility(), window, Attribute::parent),
               accessibility().applicationElement(client.pid));
-    const auto frame = session_->state().frameGeometry(client.window);
+    std::optional<X11Rect> frame;
+    EXPECT_TRUE(eventually([&] {
+        frame = session_->state().frameGeometry(client.window);
+        return frame && readFrame(accessibility(), window) == frameOf(*frame);
+    })) << ::testing::PrintToString(frame);
     ASSERT_TRUE(frame.has_value());
-    EXPECT_EQ(readFrame(accessibility(), window), frameOf(*frame));
-    EXPECT_GT(frame->height, session_->state().geometry(client.window)->height) << "decorations included";
+    EXPECT_GT(frame->height, session_->state().geometry(client.window).value_or(X11Rect{}).height)
+        << "decorations included";
 
     // The window opened last gets the focus.
     EXPECT_TRUE(eventually([&] {
@@ -184,8 +190,9 @@ TEST_F(X11AccessibilityTest, ObserversHearOfMovesResizesAndTheFocusMovingUntilTh
 {
     const auto client = startClient("Painter", {"--windows", "2", "--position", "40,40"});
     ASSERT_TRUE(waitUntilActive("Painter window 2")) << session_->logs();
-    ASSERT_TRUE(eventually([&] { return windowsOf(client.pid).size() == 2; }));
-    const auto windows = windowsOf(client.pid);
+    // The list that showed both windows, not a later read of it.
+    std::vector<AccessibilityElement> windows;
+    ASSERT_TRUE(eventually([&] { return (windows = windowsOf(client.pid)).size() == 2; }));
     auto queue = std::make_shared<SerialQueueThread>("observer-test");
     std::mutex mutex;
     std::vector<std::pair<std::optional<std::uint32_t>, std::string>> heard;
@@ -246,7 +253,8 @@ TEST_F(X11AccessibilityTest, MinimisingAndRestoringChangeTheWindowManagersStateB
     EXPECT_EQ(readAttribute<bool>(accessibility(), window, Attribute::minimized), true);
     EXPECT_EQ(accessibility().setAttributeValue(window, Attribute::minimized, false), AccessibilityError::success);
     EXPECT_FALSE(hidden());
-    EXPECT_EQ(session_->state().activeWindow(), client.window);
+    // The focus follows the window manager's own time.
+    EXPECT_TRUE(eventually([&] { return session_->state().activeWindow() == client.window; }));
 }
 
 TEST_F(X11AccessibilityTest, RaisingActivatesTheWindowAndItsCloseButtonClosesIt)
@@ -257,7 +265,7 @@ TEST_F(X11AccessibilityTest, RaisingActivatesTheWindowAndItsCloseButtonClosesIt)
     accessibility().setMessagingTimeout(window, seconds(2));
 
     EXPECT_EQ(accessibility().performAction(window, AccessibilityAction::raise), AccessibilityError::success);
-    EXPECT_EQ(session_->state().activeWindow(), first.window);
+    EXPECT_TRUE(eventually([&] { return session_->state().activeWindow() == first.window; }));
     const auto button = readAttribute<AccessibilityElement>(accessibility(), window, Attribute::closeButton);
     ASSERT_TRUE(button.has_value());
     EXPECT_EQ(readAttribute<std::string>(accessibility(), *button, Attribute::role), "AXButton");

@@ -126,7 +126,10 @@ TEST_F(X11WindowCaptureTest, AMinimisedOrVanishedWindowHasNoPictureAndSaysWhy)
     const auto element = std::get<std::vector<AccessibilityElement>>(*windows).front();
     accessibility.setMessagingTimeout(element, seconds(2));
     accessibility.setAttributeValue(element, "AXMinimized", true);
-    EXPECT_FALSE(shareable(window)->isOnScreen);
+    EXPECT_TRUE(tervalin::testing::eventually([&] {
+        const auto listed = shareable(window);
+        return listed && !listed->isOnScreen;
+    }));
     const auto minimized = capture(*found, 100, 100);
     EXPECT_FALSE(minimized.image);
     EXPECT_NE(minimized.error.find("not drawn"), std::string::npos) << minimized.error;

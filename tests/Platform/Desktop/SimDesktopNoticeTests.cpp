@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -104,15 +105,24 @@ TEST(SimWakeNotices, EveryWakeReachesEveryObserverOnItsQueue)
     EXPECT_EQ(second, 2);
 }
 
+// A wake queued while the notices lived still arrives after they went, and
+// then nothing holds the observer any more; cancelling later is harmless.
 TEST(SimWakeNotices, SubscriptionMayOutliveTheNotices)
 {
     VirtualScheduler scheduler;
+    const auto wakes = std::make_shared<int>(0);
     Subscription subscription;
     {
         SimWakeNotices power;
-        subscription = power.observeDidWake(scheduler.mainQueue(), [] {});
+        subscription = power.observeDidWake(scheduler.mainQueue(), [wakes] { ++*wakes; });
+        power.wake();
     }
+    EXPECT_TRUE(subscription.isActive());
+    scheduler.runUntilIdle();
+    EXPECT_EQ(*wakes, 1);
+    EXPECT_EQ(wakes.use_count(), 1) << "the observer went with the notices and their queued wake";
     subscription.cancel();
+    EXPECT_FALSE(subscription.isActive());
 }
 
 } // namespace

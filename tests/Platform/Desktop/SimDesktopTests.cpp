@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -85,15 +86,25 @@ TEST_F(SimWorkspaceTest, RunningApplicationsKeepLaunchOrderAndEndedOnesLeaveTheF
     EXPECT_EQ(workspace.runningApplications(), (std::vector<RunningApplication>{renamedDock, terminal}));
 }
 
+// A notice queued while the workspace lived still arrives after it went,
+// and then nothing holds the observer any more; cancelling later is harmless.
 TEST(SimWorkspace, SubscriptionMayOutliveTheWorkspace)
 {
     VirtualScheduler scheduler;
+    const auto observerState = std::make_shared<std::vector<std::optional<RunningApplication>>>();
     Subscription subscription;
     {
         SimWorkspace workspace;
-        subscription = workspace.observeApplicationActivation(scheduler.mainQueue(), [](const auto&) {});
+        subscription = workspace.observeApplicationActivation(
+            scheduler.mainQueue(), [observerState](const auto& app) { observerState->push_back(app); });
+        workspace.activate(finder);
     }
+    EXPECT_TRUE(subscription.isActive());
+    scheduler.runUntilIdle();
+    EXPECT_EQ(*observerState, (std::vector<std::optional<RunningApplication>>{finder}));
+    EXPECT_EQ(observerState.use_count(), 1) << "the observer went with the workspace and its queued notice";
     subscription.cancel();
+    EXPECT_FALSE(subscription.isActive());
 }
 
 TEST(SimProcessTrust, PromptsAndRequestsAreShownOnlyWhileTheGrantIsMissing)

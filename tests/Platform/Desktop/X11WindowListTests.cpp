@@ -141,12 +141,15 @@ TEST_F(X11WindowListTest, TheListDescribesEveryClientTopmostFirstWithItsFrame)
     ASSERT_TRUE(windows.ok());
     accessibility.setMessagingTimeout(std::get<std::vector<AccessibilityElement>>(*windows).front(), seconds(2));
     accessibility.setAttributeValue(std::get<std::vector<AccessibilityElement>>(*windows).front(), "AXMinimized", true);
-    const auto after = listed(desktop_->windowServer(), WindowListOptions::excludeDesktopElements);
-    ASSERT_EQ(after.size(), 2u);
-    EXPECT_FALSE(after[1].onScreen) << "minimised";
-    const auto shown = listed(desktop_->windowServer(), WindowListOptions::onScreenOnly);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].number, *logoWindow);
+    EXPECT_TRUE(eventually([&] {
+        const auto after = listed(desktop_->windowServer(), WindowListOptions::excludeDesktopElements);
+        return after.size() == 2 && after[1].number == painterWindow && !after[1].onScreen;
+    })) << "minimised";
+    std::vector<Listed> shown;
+    EXPECT_TRUE(eventually([&] {
+        shown = listed(desktop_->windowServer(), WindowListOptions::onScreenOnly);
+        return shown.size() == 1 && shown[0].number == *logoWindow;
+    })) << shown.size() << " on screen";
 }
 
 TEST_F(X11WindowListTest, PanelsAndDocksAreNotOrdinaryWindowsNorTheirOwnersOrdinaryApplications)
@@ -231,7 +234,7 @@ TEST_F(X11WindowListTest, ADisplayThatGoesIsAnnouncedBeforeAndAfter)
     std::lock_guard lock(mutex);
     EXPECT_EQ(heard, (std::vector<DisplayReconfigurationNotice>{{right, DisplayChangeFlags::beginConfiguration},
                                                                 {right, DisplayChangeFlags::removed}}));
-    EXPECT_EQ(desktop_->displays().screens().size(), 1u);
+    EXPECT_TRUE(eventually([&] { return desktop_->displays().screens().size() == 1; }));
 }
 
 TEST_F(X11WindowListTest, ApplicationsAreActivatedHiddenAndAskedToQuitThroughTheirWindows)
@@ -246,12 +249,12 @@ TEST_F(X11WindowListTest, ApplicationsAreActivatedHiddenAndAskedToQuitThroughThe
     };
 
     EXPECT_TRUE(applications.activate(painter->pid()));
-    EXPECT_EQ(session_->state().activeWindow(), painterWindow);
+    EXPECT_TRUE(eventually([&] { return session_->state().activeWindow() == painterWindow; }));
     EXPECT_TRUE(applications.hide(painter->pid()));
     EXPECT_TRUE(eventually([&] { return hidden(painterWindow); }));
     EXPECT_TRUE(applications.activate(painter->pid()));
-    EXPECT_FALSE(hidden(painterWindow));
-    EXPECT_EQ(session_->state().activeWindow(), painterWindow);
+    EXPECT_TRUE(eventually([&] { return !hidden(painterWindow); }));
+    EXPECT_TRUE(eventually([&] { return session_->state().activeWindow() == painterWindow; }));
     EXPECT_FALSE(applications.activate(999999)) << "no such process";
 
     // The client stays when its last window closes, as some programs do:

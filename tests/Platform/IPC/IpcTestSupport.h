@@ -18,12 +18,13 @@ namespace platform::ipc::testing {
 
 inline constexpr auto eventDeadline = std::chrono::seconds(10);
 
-// A private temporary directory, removed with everything in it.
+// A private temporary directory, removed with everything in it; in the
+// system's temporary folder unless the test names another parent.
 class TemporaryDirectory {
 public:
-    TemporaryDirectory()
+    explicit TemporaryDirectory(const std::filesystem::path& parent = std::filesystem::temp_directory_path())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tervalin-ipc-XXXXXX").string();
+        std::string pattern = (parent / "tervalin-ipc-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("mkdtemp failed");
         path_ = pattern;

@@ -2,6 +2,7 @@
 
 #include "Platform/IPC/PeerRequirement.h"
 #include "Platform/IPC/ServiceSocket.h"
+#include "tests/Support/TestRequirement.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +116,7 @@ protected:
 
 TEST_F(ForkedPeer, APeerOfAnotherUserIsRefusedEvenWhenItRunsTheProgram)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to run a peer as another user";
+    TERVALIN_REQUIRE(::geteuid() == 0, "needs root to run a peer as another user");
     int gate[2];
     ASSERT_EQ(::pipe(gate), 0);
     const pid_t pid = spawnPeer(
@@ -168,7 +168,9 @@ TEST_F(ForkedPeer, ALivingForkedPeerOfTheSameProgramIsAdmitted)
 }
 
 // The test program linked into a private bundle, so that the bundle's
-// permissions can be varied while the peer still runs the named file.
+// permissions can be varied while the peer still runs the named file. The
+// bundle lies beside the test program: a hard link cannot cross file
+// systems, and the temporary folder may be on another.
 class BundlePermissions : public ::testing::Test {
 protected:
     void SetUp() override
@@ -177,8 +179,8 @@ protected:
         std::filesystem::create_directories(root_ / "Contents/MacOS");
         for (const auto& dir : {root_, root_ / "Contents", root_ / "Contents/MacOS"})
             ::chmod(dir.c_str(), 0755);
-        if (::link(testing::testExecutable().c_str(), (root_ / program_).c_str()) != 0)
-            GTEST_SKIP() << "cannot hard-link the test program here: " << std::strerror(errno);
+        ASSERT_EQ(::link(testing::testExecutable().c_str(), (root_ / program_).c_str()), 0)
+            << "cannot hard-link the test program: " << std::strerror(errno);
     }
 
     PeerVerdict check() const
@@ -187,7 +189,7 @@ protected:
         return PeerRequirement(root_, {program_}).check(pair.near.get());
     }
 
-    TemporaryDirectory directory_;
+    TemporaryDirectory directory_{testing::testExecutable().parent_path()};
     std::filesystem::path root_;
     const std::filesystem::path program_ = "Contents/MacOS/Tervalin";
 };

@@ -251,10 +251,13 @@ TEST_F(X11InputSystemTest, PostedKeysReachTheClientAndAreNotTakenForTheUsers)
         {true, XKB_KEY_a}, {false, XKB_KEY_a}};
     ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
     EXPECT_EQ(strokes(log_), expected);
-    // Only the user's key reached the tap.
-    ASSERT_TRUE(eventually([&] { return seen_.all().size() == 2; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(seen_.all(), (std::vector{InputEvent::keyboard(0, true), InputEvent::keyboard(0, false)}));
+    // Only the user's key reached the tap: once the user's next key (B, 11)
+    // is there, everything before it is too.
+    session_->input().tap(XKB_KEY_b);
+    ASSERT_TRUE(eventually([&] { return seen_.all().size() >= 4 && seen_.all().back() == InputEvent::keyboard(11, false); }))
+        << seen_.all().size();
+    EXPECT_EQ(seen_.all(), (std::vector{InputEvent::keyboard(0, true), InputEvent::keyboard(0, false),
+                                        InputEvent::keyboard(11, true), InputEvent::keyboard(11, false)}));
 }
 
 TEST_F(X11InputSystemTest, ThePointerMovesScrollsInWholeWheelClicksAndTellsItsButtons)

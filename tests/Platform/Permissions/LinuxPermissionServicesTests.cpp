@@ -3,7 +3,7 @@
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "tests/Platform/Permissions/TemporaryExecutables.h"
-#include "tests/Platform/Permissions/VirtualDisplay.h"
+#include "X11Session.h"
 
 #include <gtest/gtest.h>
 
@@ -53,15 +53,18 @@ TEST_F(LinuxPermissionServicesTest, WithoutADisplayScreenCaptureIsNotGrantedAndA
 
 TEST_F(LinuxPermissionServicesTest, ScreenCaptureIsGrantedWhileTheDisplayHandsOutItsPixels)
 {
-    testing::VirtualDisplay display;
-    if (display.name().empty())
-        GTEST_SKIP() << "Xvfb is not available";
-    auto permissions = services({display.name(), "", ""});
+    if (auto reason = tervalin::testing::X11Session::skipReason())
+        GTEST_SKIP() << *reason;
+    tervalin::testing::X11SessionOptions options;
+    options.windowManager = false;
+    tervalin::testing::X11Session display(options);
+    auto permissions = services({display.display(), "", ""});
     EXPECT_TRUE(permissions.preflightScreenCaptureAccess());
     EXPECT_TRUE(permissions.requestScreenCaptureAccess());
 
-    // Asked afresh each time: once the server is gone the grant is too.
-    display.stop();
+    // Asked afresh each time: once the server is gone the grant is too. (Its
+    // display number stays taken meanwhile: no other test's server answers.)
+    display.endServer();
     EXPECT_FALSE(permissions.preflightScreenCaptureAccess());
 }
 

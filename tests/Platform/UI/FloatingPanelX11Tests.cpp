@@ -68,12 +68,15 @@ TEST_F(FloatingPanelX11Test, StaysAboveWithoutTakingTheFocusAndTheFirstPressReac
     std::optional<xcb_window_t> panel;
     ASSERT_TRUE(eventually([&] { return (panel = panelWindow()) && session.state().geometry(*panel); }))
         << session.logs();
-    const auto state = session.state().wmState(*panel);
-    EXPECT_TRUE(contains(state, "_NET_WM_STATE_ABOVE"));
-    EXPECT_TRUE(contains(state, "_NET_WM_STATE_SKIP_TASKBAR"));
-    EXPECT_TRUE(contains(state, "_NET_WM_STATE_SKIP_PAGER"));
+    std::vector<std::string> state;
+    EXPECT_TRUE(eventually([&] {
+        state = session.state().wmState(*panel);
+        return contains(state, "_NET_WM_STATE_ABOVE") && contains(state, "_NET_WM_STATE_SKIP_TASKBAR") &&
+               contains(state, "_NET_WM_STATE_SKIP_PAGER");
+    })) << ::testing::PrintToString(state);
     EXPECT_TRUE(contains(windowTypes(*panel), "_NET_WM_WINDOW_TYPE_UTILITY"));
-    EXPECT_EQ(session.state().geometry(*panel), (X11Rect{100, 100, 300, 200})) << "no frame, where it asked";
+    EXPECT_TRUE(eventually([&] { return session.state().geometry(*panel) == X11Rect{100, 100, 300, 200}; }))
+        << "no frame, where it asked: " << ::testing::PrintToString(session.state().geometry(*panel));
     EXPECT_EQ(session.state().activeWindow(), recorder) << "showing it took no focus";
 
     session.input().movePointer(250, 200);

@@ -1,5 +1,6 @@
 #include "Platform/UI/SymbolRegistry.h"
 #include "Platform/UI/SymbolView.h"
+#include "tests/Support/TestRequirement.h"
 
 #include <QIcon>
 #include <QImage>
@@ -55,8 +56,7 @@ Coverage paintAndMeasure(const SymbolRegistry& registry, const std::string& name
 
 TEST(SymbolRegistryTest, TakesThemeIconsWhereTheThemeHasThemAndDrawsTheRest)
 {
-    if (!themeIsAdwaita())
-        GTEST_SKIP() << "the Adwaita icon theme is not installed";
+    TERVALIN_REQUIRE(themeIsAdwaita(), "the Adwaita icon theme is not in use (scripts/install-deps installs it)");
     const SymbolRegistry& registry = SymbolRegistry::standard();
     EXPECT_EQ(registry.source("exclamationmark.triangle.fill"), Source::theme);
     EXPECT_EQ(registry.themeIconName("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning-symbolic"));
@@ -69,8 +69,7 @@ TEST(SymbolRegistryTest, TakesThemeIconsWhereTheThemeHasThemAndDrawsTheRest)
 
 TEST(SymbolRegistryTest, EveryIconNameOfTheTableExistsInTheTheme)
 {
-    if (!themeIsAdwaita())
-        GTEST_SKIP() << "the Adwaita icon theme is not installed";
+    TERVALIN_REQUIRE(themeIsAdwaita(), "the Adwaita icon theme is not in use (scripts/install-deps installs it)");
     for (const SymbolEntry& entry : SymbolRegistry::standardEntries()) {
         for (const char* iconName : entry.themeNames) {
             if (iconName != nullptr) {

@@ -156,6 +156,12 @@ void SessionProcess::kill()
     reap(true);
 }
 
+void SessionProcess::killWithoutReaping()
+{
+    if (!status_)
+        ::kill(pid_, SIGKILL);
+}
+
 void SessionProcess::pause() { ::kill(pid_, SIGSTOP); }
 
 void SessionProcess::resume() { ::kill(pid_, SIGCONT); }

@@ -44,6 +44,10 @@ public:
     void terminate(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
     // SIGKILL to the process alone (a crash); reaps it.
     void kill();
+    // SIGKILL to the process alone, without waiting for it to go: the caller
+    // may act in the moment it is gone, and reaps it afterwards (kill(),
+    // terminate() or the destructor).
+    void killWithoutReaping();
     // SIGSTOP / SIGCONT: a process that hangs without dying.
     void pause();
     void resume();

@@ -1,12 +1,16 @@
 #include "X11Session.h"
 
+#include "tests/Support/TestRequirement.h"
+
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11Properties.h"
 #include "Platform/X11/X11Reply.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -15,7 +19,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <sys/socket.h>
 #include <sys/uio.h>
+#include <sys/un.h>
 #include <gio/gio.h>
 #include <xcb/randr.h>
 #include <xcb/xcbext.h>
@@ -159,10 +165,7 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 
 std::optional<std::string> X11Session::skipReason()
 {
-    if (onPath("Xvfb"))
-        return std::nullopt;
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && *ci != '\0')
+    if (onPath("Xvfb") || runsInCI())
         return std::nullopt;
     return "Xvfb is not installed (and CI is unset): end-to-end tests need a real X server";
 }
@@ -205,6 +208,9 @@ void X11Session::tearDown()
         removeServerLeftovers();
         xvfb_.reset();
     }
+    if (heldDisplay_ >= 0)
+        ::close(heldDisplay_);
+    heldDisplay_ = -1;
     std::error_code ignored;
     if (!directory_.empty())
         fs::remove_all(directory_, ignored);
@@ -349,10 +355,30 @@ void X11Session::waitForWindowManager()
 
 pid_t X11Session::serverProcess() const { return xvfb_ ? xvfb_->pid() : -1; }
 
+// A server started with -displayfd keeps no lock file: it takes the lowest
+// number whose abstract socket it can bind, and clients try that socket
+// first. So the session binds the ended server's abstract socket itself,
+// without listening, the moment the server is gone: other servers pass the
+// number by, and a client asking this display is refused at once.
 void X11Session::endServer()
 {
-    if (xvfb_)
-        xvfb_->terminate();
+    if (!xvfb_ || serverEnded_)
+        return;
+    serverEnded_ = true;
+    xvfb_->killWithoutReaping();
+    const std::string name = "/tmp/.X11-unix/X" + display_.substr(1);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    heldDisplay_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // The kernel lets go of the server's sockets as the process ends.
+    const bool held = heldDisplay_ >= 0 && eventually([&] {
+        return ::bind(heldDisplay_, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    }, startLimit);
+    xvfb_->kill();
+    if (!held)
+        throw std::runtime_error("could not hold the ended server's display " + display_);
 }
 
 X11Session::Environment X11Session::environment() const

@@ -53,11 +53,14 @@ struct X11SessionOptions {
 class X11Session {
 public:
     using Environment = std::map<std::string, std::string>;
-    static constexpr std::chrono::seconds startLimit{15};
+    // How long each program of the session may take to come up: generous,
+    // since a busy machine starts Xvfb and openbox slowly.
+    static constexpr std::chrono::seconds startLimit{30};
 
     // Why the end-to-end tests cannot run here: Xvfb is not installed and
     // the CI variable is unset. Nothing when they must run (in CI they
-    // always must, and then fail loudly when Xvfb is missing).
+    // always must, and then fail loudly when Xvfb is missing; see
+    // tests/Support/TestRequirement.h).
     static std::optional<std::string> skipReason();
 
     // Starts everything and waits until the window manager is up. Throws
@@ -73,6 +76,8 @@ public:
     // Ends the X server while everything else of the session still runs, as
     // when the display goes away under its clients. The session's own
     // connection (connection(), input(), state()) is broken from then on.
+    // The display's number stays taken until the session goes, so that no
+    // other test's server answers to this display's name meanwhile.
     void endServer();
     // DISPLAY, and DBUS_SESSION_BUS_ADDRESS when the session has a bus:
     // what a program started against this session needs.
@@ -119,6 +124,9 @@ private:
 
     std::filesystem::path directory_;
     std::unique_ptr<SessionProcess> xvfb_;
+    bool serverEnded_ = false;
+    // What keeps an ended server's display number taken (see endServer()).
+    int heldDisplay_ = -1;
     std::string display_;
     std::shared_ptr<platform::X11Connection> connection_;
     std::unique_ptr<SessionProcess> bus_;

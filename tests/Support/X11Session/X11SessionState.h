@@ -4,6 +4,7 @@
 #include "Platform/X11/X11Properties.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct X11Rect {
 
     bool operator==(const X11Rect&) const = default;
 };
+
+// As failure messages show it: "(x, y) width x height".
+inline std::ostream& operator<<(std::ostream& out, const X11Rect& rect)
+{
+    return out << "(" << rect.x << ", " << rect.y << ") " << rect.width << " x " << rect.height;
+}
 
 // What the X server and the window manager say about the session, read
 // afresh on every call: the EWMH lists and states, window classes, titles,

@@ -62,7 +62,7 @@ TEST_F(X11SessionTest, MonitorsSideBySideAndTheWindowManagerPublishesItsLists)
     session.startClient({"xeyes", "-geometry", "200x150+50+60"});
     const auto eyes = session.waitForClient("XEyes");
     ASSERT_TRUE(eyes.has_value()) << session.logs();
-    EXPECT_EQ(session.state().clientListStacking().size(), 1u);
+    EXPECT_TRUE(eventually([&] { return session.state().clientListStacking() == std::vector{*eyes}; }));
     EXPECT_EQ(session.state().title(*eyes), "xeyes");
     ASSERT_TRUE(eventually([&] { return session.state().geometry(*eyes).has_value(); }));
     const auto client = *session.state().geometry(*eyes);
@@ -101,6 +101,24 @@ TEST_F(X11SessionTest, EndingTheSessionLeavesNoProcessOrDisplayBehind)
     long lockOwner = 0;
     std::ifstream("/tmp/.X" + display.substr(1) + "-lock") >> lockOwner;
     EXPECT_NE(lockOwner, server);
+}
+
+// A test that asks an ended server's display must not be answered by
+// another test's server that took the number meanwhile.
+TEST_F(X11SessionTest, AnEndedServersDisplayNumberStaysTakenUntilTheSessionGoes)
+{
+    X11SessionOptions bare;
+    bare.windowManager = false;
+    X11Session session(bare);
+    const pid_t server = session.serverProcess();
+    session.endServer();
+    EXPECT_NE(::kill(server, 0), 0) << "the server is gone";
+    xcb_connection_t* connection = xcb_connect(session.display().c_str(), nullptr);
+    EXPECT_NE(xcb_connection_has_error(connection), 0) << "nothing answers to the ended server's name";
+    xcb_disconnect(connection);
+    // The lowest free number is the next server's: never this one.
+    X11Session next(bare);
+    EXPECT_NE(next.display(), session.display());
 }
 
 } // namespace

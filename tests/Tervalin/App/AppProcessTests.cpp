@@ -72,7 +72,8 @@ protected:
 
 TEST_F(AppProcessTest, TheWatchRevivesAKilledInputAgentAndTheNewProcessAnswers)
 {
-    ChildProcess driver(bundle.bundleRoot() / "Contents/MacOS/Tervalin", {}, bundle.environment());
+    ChildProcess driver(bundle.bundleRoot() / "Contents/MacOS/Tervalin", {},
+                        bundle.environment(TestBundle::Desktop::demo));
     ASSERT_TRUE(driver.waitForLine("ready"));
     driver.writeLine("start");
 

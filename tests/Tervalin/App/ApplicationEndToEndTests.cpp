@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -177,19 +178,25 @@ TEST_F(ApplicationEndToEndTest, TheApplicationStartsBothAgentsThroughTheBuiltInL
     EXPECT_TRUE(fs::exists(autostart / "com.caldremon.tervalin.window-agent.desktop"));
 }
 
+// The Super key tapped alone is the launcher's key in Windows mode: the
+// input agent on the X session sees it and asks the application.
 TEST_F(ApplicationEndToEndTest, TheInputAgentsRequestsReachTheCoordinatorOnceTheRuntimeRuns)
 {
+    vantrel::core::VantrelConfig config;
+    config.onboarding.completed = true;
+    config.windowsMode = true;
+    installation->writeConfig(config);
     auto& application = installation->startApplication(session->environment());
     ASSERT_TRUE(application.waitForErrorLine("Tervalin runtime starting", 20s)) << applicationLog(application);
+    ASSERT_TRUE(testing::waitForAgentHealth(application, "input-agent", 30s)) << applicationLog(application);
 
-    // Posted as the input agent posts it, in the session's notifications;
-    // the launcher is not built, so the application says it did not open.
-    platform::LinuxNotify notify(
-        platform::userRuntimeDirectory(installation->environment({}).at("XDG_RUNTIME_DIR")));
+    // Tapped until the agent watches the keyboard; the launcher is not
+    // built, so the application says it did not open.
     const std::string said = "Launcher toggle not carried out: the launcher is not available yet.";
     EXPECT_TRUE(eventually(
         [&] {
-            notify.post(vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName);
+            session->input().tap(XKB_KEY_Super_L);
+            session->input().sync();
             return application.waitForErrorLine(said, 500ms);
         },
         20s))

@@ -46,7 +46,8 @@ protected:
 
     std::unique_ptr<ChildProcess> start(const fs::path& program)
     {
-        return std::make_unique<ChildProcess>(program, std::vector<std::string>{}, bundle.environment());
+        return std::make_unique<ChildProcess>(program, std::vector<std::string>{},
+                                              bundle.environment(TestBundle::Desktop::demo));
     }
 
     std::optional<std::string> pauseFile() const

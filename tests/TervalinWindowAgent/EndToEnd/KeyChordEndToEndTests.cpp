@@ -86,8 +86,11 @@ TEST_F(KeyChordEndToEndTest, TheSnapChordMovesTheFocusedWindowIntoItsZone)
     // Command is the Super key on X11: Super+Right snaps to the right half.
     x11().input().chord({XKB_KEY_Super_L}, XKB_KEY_Right);
     x11().input().sync();
-    const auto expected = testing::snappedFrame(vantrel::core::SnapRegion::rightHalf, 1280, 800);
+    // The right half of the 1280 x 800 screen above the 52 pixels of the
+    // taskbar strip, frame and title bar included.
+    const tervalin::testing::X11Rect expected{640, 0, 640, 748};
     EXPECT_TRUE(eventually([&] { return x11().state().frameGeometry(window) == expected; }))
+        << "at " << ::testing::PrintToString(x11().state().frameGeometry(window)) << "\n"
         << session_->agentLog() << x11().logs();
 }
 

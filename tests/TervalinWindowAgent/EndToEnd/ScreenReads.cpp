@@ -1,30 +1,12 @@
 #include "ScreenReads.h"
 
 #include "Platform/X11/X11Properties.h"
-#include "VantrelCore/Config/VantrelConfig.h"
-#include "VantrelCore/Geometry/SnapGeometry.h"
-#include "VantrelCore/Geometry/TaskbarLayout.h"
 #include "Platform/X11/X11Reply.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace tervalin::window_agent::testing {
-
-X11Rect snappedFrame(vantrel::core::SnapRegion region, int width, int height)
-{
-    const auto config = vantrel::core::VantrelConfig::recommendedWindowsMode();
-    const vantrel::core::Rect screen(0, 0, width, height);
-    // Less the taskbar's strip, which windows keep clear of.
-    const auto usable = vantrel::core::TaskbarLayout::usableFrame(screen, screen, "screen", config, {"screen"});
-    const auto frame = vantrel::core::frameForSnapZone({"screen", region}, {{"screen", screen, usable}},
-                                                       config.snapping.gap);
-    if (!frame)
-        return {};
-    // Screen space has its origin at the bottom left.
-    return {static_cast<int>(frame->minX()), static_cast<int>(height - frame->maxY()),
-            static_cast<int>(frame->width()), static_cast<int>(frame->height())};
-}
 
 std::vector<xcb_window_t> drawnWindowsOf(platform::X11Connection& connection, pid_t process)
 {

@@ -3,7 +3,6 @@
 #include "X11SessionState.h"
 
 #include "Platform/X11/X11Connection.h"
-#include "VantrelCore/Geometry/SnapRegion.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,12 +17,6 @@ using tervalin::testing::X11Rect;
 // The process's top-level windows that are drawn now (a program's panels),
 // found through the window tree and their _NET_WM_PID.
 std::vector<xcb_window_t> drawnWindowsOf(platform::X11Connection& connection, pid_t process);
-
-// The frame, in root-window coordinates, that snapping into `region` gives
-// a window on a screen of `width` x `height` where no dock reserves
-// anything, under the configuration that Windows mode recommends (its
-// snapping gap, its taskbar strip).
-X11Rect snappedFrame(vantrel::core::SnapRegion region, int width, int height);
 
 // How many of the window's pixels, as the screen shows them, are within a
 // few steps of the colour (0xRRGGBB) on every channel.

@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -92,6 +95,8 @@ TEST_F(WindowAgentEndToEndTest, ListsEveryClientWithItsProcessAndTitle)
     const pid_t logoPid = x11().startClient({"xlogo"}).pid();
     const auto logo = x11().waitForClient("XLogo");
     ASSERT_TRUE(logo.has_value()) << x11().logs();
+    // The window manager focuses a new window a little after listing it.
+    ASSERT_TRUE(x11().waitForActiveClass("XLogo")) << x11().logs();
     session_->startAgent();
 
     const auto painterRecord = waitForRecord(painter);
@@ -168,8 +173,10 @@ TEST_F(WindowAgentEndToEndTest, MenuActionsListTheClientsFileAndWindowItemsAndPr
     EXPECT_TRUE(eventually([&] { return lines(x11().directory() / "Painter.log") == std::vector<std::string>{"File>New Window"}; }));
     EXPECT_TRUE(eventually([&] {
         int painters = 0;
-        for (const auto client : x11().state().clientList())
-            painters += x11().state().windowClass(client)->className == "Painter";
+        for (const auto client : x11().state().clientList()) {
+            const auto windowClass = x11().state().windowClass(client);
+            painters += windowClass && windowClass->className == "Painter";
+        }
         return painters == 2;
     }));
 
@@ -215,13 +222,40 @@ TEST_F(WindowAgentEndToEndTest, TheAgentEndsWithAFailureOnceItsDisplayIsGone)
 
 TEST_F(WindowAgentEndToEndTest, ScrollingPutsThePointerAtThePointAndLeavesItThere)
 {
+    // A window of the test's own under the point, above everything, that
+    // hears the wheel's buttons.
+    const auto connection = platform::X11Connection::open(x11().display());
+    xcb_connection_t* own = connection->get();
+    const xcb_window_t target = xcb_generate_id(own);
+    const std::uint32_t values[] = {1, XCB_EVENT_MASK_BUTTON_PRESS};
+    xcb_create_window(own, XCB_COPY_FROM_PARENT, target, connection->root(), 200, 100, 300, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+                      values);
+    xcb_map_window(own, target);
+    connection->sync();
     session_->startAgent();
-    EXPECT_EQ(session_->ask("scroll -40 300 200"), "true");
-    xcb_connection_t* c = x11().connection()->get();
+
+    // 40 points down: four clicks of the wheel's downward button (5), each
+    // with the pointer at the point.
+    EXPECT_EQ(session_->ask("scroll -40 300 200"), "true") << session_->agentLog();
+    using Press = std::tuple<int, int, int>;
+    std::vector<Press> presses;
     EXPECT_TRUE(eventually([&] {
-        auto pointer = platform::x11Reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, x11().connection()->root()), nullptr));
-        return pointer && pointer->root_x == 300 && pointer->root_y == 200;
-    }));
+        while (auto* event = xcb_poll_for_event(own)) {
+            if ((event->response_type & 0x7F) == XCB_BUTTON_PRESS) {
+                const auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
+                presses.emplace_back(press->detail, press->root_x, press->root_y);
+            }
+            std::free(event);
+        }
+        return presses.size() >= 4;
+    })) << presses.size() << " presses\n" << session_->agentLog();
+    EXPECT_EQ(presses, std::vector<Press>(4, Press{5, 300, 200}));
+
+    // Read once every press has arrived: the pointer was not taken back.
+    auto pointer = platform::x11Reply(xcb_query_pointer_reply(own, xcb_query_pointer(own, connection->root()), nullptr));
+    ASSERT_TRUE(pointer);
+    EXPECT_EQ(std::pair(int{pointer->root_x}, int{pointer->root_y}), std::pair(300, 200));
 }
 
 TEST_F(WindowAgentEndToEndTest, SnappingTheFocusedWindowLeftGivesItTheHalfTheGeometryComputes)
@@ -234,10 +268,11 @@ TEST_F(WindowAgentEndToEndTest, SnappingTheFocusedWindowLeftGivesItTheHalfTheGeo
 
     const vantrel::core::SnapWindowRequest left{vantrel::core::SnapTilingDirection::left, false};
     EXPECT_EQ(session_->askAsInputAgent("snap " + json(encode(left))), "true") << session_->agentLog();
-    const auto expected = testing::snappedFrame(vantrel::core::SnapRegion::leftHalf, 1280, 800);
+    // The left half of the 1280 x 800 screen above the 52 pixels of the
+    // taskbar strip, frame and title bar included.
+    const tervalin::testing::X11Rect expected{0, 0, 640, 748};
     EXPECT_TRUE(eventually([&] { return x11().state().frameGeometry(window) == expected; }))
-        << "at " << x11().state().frameGeometry(window)->x << "," << x11().state().frameGeometry(window)->y << " "
-        << x11().state().frameGeometry(window)->width << "x" << x11().state().frameGeometry(window)->height;
+        << "at " << ::testing::PrintToString(x11().state().frameGeometry(window)) << "\n" << session_->agentLog();
 }
 
 TEST_F(WindowAgentEndToEndTest, AltTabShowsEachWindowsPictureAndCommittingRaisesTheChosenWindow)

@@ -51,7 +51,6 @@ std::map<std::string, std::string> WindowAgentSession::environment() const
     auto variables = bundle_.environment();
     for (const auto& [name, value] : x11_->environment())
         variables[name] = value;
-    variables["TERVALIN_DESKTOP"] = "x11";
     return variables;
 }
 

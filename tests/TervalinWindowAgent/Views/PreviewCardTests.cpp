@@ -91,8 +91,8 @@ TEST_F(PreviewCardTest, HoveringShowsTheCloseButtonAndAnAccentBorderAndLeavingRe
     EXPECT_EQ(own, platform::systemColor(platform::SystemColor::controlAccent, 0.95, made->palette()));
     EXPECT_EQ(made->closeButton()->opacity(), 0);
     enter(*made);
-    QTest::qWait(200);
-    EXPECT_EQ(made->closeButton()->opacity(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return made->closeButton()->opacity() == 1; }, 5000))
+        << "faded in: " << made->closeButton()->opacity();
     leave(*made);
     EXPECT_EQ(made->borderColor(), own);
 

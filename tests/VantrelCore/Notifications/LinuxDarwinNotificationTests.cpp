@@ -4,6 +4,7 @@
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 #include "Platform/Notify/linux/LinuxNotify.h"
+#include "tests/Support/TestRequirement.h"
 
 #include <gtest/gtest.h>
 
@@ -152,11 +153,9 @@ TEST_F(LinuxDarwinNotificationTest, TheRuntimeDirectoryAndItsNotificationFolderA
 
 TEST_F(LinuxDarwinNotificationTest, AProcessOfAnotherUserCannotPostEvenStraightToTheSocket)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to run a process as another user";
+    TERVALIN_REQUIRE(::geteuid() == 0, "needs root to run a process as another user");
     const passwd* nobody = ::getpwnam("nobody");
-    if (nobody == nullptr || !fs::exists("/usr/bin/setpriv"))
-        GTEST_SKIP() << "needs the user nobody and setpriv";
+    TERVALIN_REQUIRE(nobody != nullptr && fs::exists("/usr/bin/setpriv"), "needs the user nobody and setpriv");
     const std::vector<std::string> asNobody{"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
                                             "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
                                             NOTIFICATION_POSTER_PATH};

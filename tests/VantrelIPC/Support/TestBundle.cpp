@@ -67,17 +67,17 @@ std::filesystem::path TestBundle::installOutside(const std::filesystem::path& pr
     return target;
 }
 
-std::map<std::string, std::string> TestBundle::environment() const
+std::map<std::string, std::string> TestBundle::environment(Desktop desktop) const
 {
-    return {
+    std::map<std::string, std::string> variables{
         {"HOME", (root_ / "home").string()},
         {"XDG_RUNTIME_DIR", (root_ / "run").string()},
         {"XDG_CONFIG_HOME", (root_ / "config").string()},
         {"XDG_DATA_HOME", (root_ / "data").string()},
-        // The simulated desktop, whatever display the tests run under; an
-        // end-to-end test that wants the X session's sets it otherwise.
-        {"TERVALIN_DESKTOP", "sim"},
     };
+    if (desktop == Desktop::demo)
+        variables["TERVALIN_DESKTOP"] = "sim";
+    return variables;
 }
 
 } // namespace vantrel::ipc::testing

@@ -27,9 +27,19 @@ public:
     // Copies `program` somewhere outside the bundle, under `name`.
     std::filesystem::path installOutside(const std::filesystem::path& program, const std::string& name);
 
+    // The desktop that the agents started with environment() act on.
+    enum class Desktop {
+        // The one of the display they are given (DISPLAY; the X session's in
+        // an end-to-end test), as on a user's machine.
+        display,
+        // The built-in demo desktop (TERVALIN_DESKTOP=sim), whatever display
+        // there is: for a test that asks for it by name.
+        demo,
+    };
+
     // HOME, XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_DATA_HOME for the programs,
-    // and TERVALIN_DESKTOP=sim.
-    std::map<std::string, std::string> environment() const;
+    // and the desktop's choice.
+    std::map<std::string, std::string> environment(Desktop desktop = Desktop::display) const;
 
 private:
     std::filesystem::path root_;

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 
+#include "tests/Support/TestRequirement.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -119,8 +121,7 @@ TEST_F(RuntimeDirectoryTest, RefusesAFileInThePlaceOfTheDirectory)
 
 TEST_F(RuntimeDirectoryTest, RefusesADirectoryOwnedByAnotherUser)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to hand a directory to another user";
+    TERVALIN_REQUIRE(::geteuid() == 0, "needs root to hand a directory to another user");
     const fs::path path = base_ / "tervalin";
     ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
     ASSERT_EQ(::chown(path.c_str(), 12345, 12345), 0);

@@ -198,10 +198,13 @@ TEST_F(TaskbarStripEndToEndTest, AStripStandsAtTheBottomOfEachDisplayAsADockAndM
     })) << stripFrames().size() << " strips\n" << applicationLog(application);
     const auto docks = strips();
     for (const xcb_window_t strip : docks)
-        EXPECT_TRUE(isDock(strip));
-    // The bottom 52 pixels of each monitor, over that monitor's width.
-    EXPECT_EQ(strut(docks[0]), (std::vector<std::uint32_t>{0, 0, 0, 52, 0, 0, 0, 0, 0, 0, 0, 799}));
-    EXPECT_EQ(strut(docks[1]), (std::vector<std::uint32_t>{0, 0, 0, 52, 0, 0, 0, 0, 0, 0, 800, 1599}));
+        EXPECT_TRUE(eventually([&] { return isDock(strip); }));
+    // The bottom 52 pixels of each monitor, over that monitor's width; a
+    // strip reserves them once it stands where it belongs.
+    const std::vector<std::uint32_t> left{0, 0, 0, 52, 0, 0, 0, 0, 0, 0, 0, 799};
+    const std::vector<std::uint32_t> right{0, 0, 0, 52, 0, 0, 0, 0, 0, 0, 800, 1599};
+    EXPECT_TRUE(eventually([&] { return strut(docks[0]) == left; })) << ::testing::PrintToString(strut(docks[0]));
+    EXPECT_TRUE(eventually([&] { return strut(docks[1]) == right; })) << ::testing::PrintToString(strut(docks[1]));
 
     const xcb_window_t client = maximisedClient();
     ASSERT_NE(client, XCB_WINDOW_NONE);
@@ -225,7 +228,9 @@ TEST_F(TaskbarStripEndToEndTest, TheStripMovesToTheLeftEdgeOfEveryDisplay)
         return stripFrames() == std::vector<X11Rect>{{0, 0, 72, 600}, {800, 0, 72, 600}};
     }, 30s)) << stripFrames().size() << " strips\n" << applicationLog(application);
     const auto docks = strips();
-    EXPECT_EQ(strut(docks[0]), (std::vector<std::uint32_t>{72, 0, 0, 0, 0, 599, 0, 0, 0, 0, 0, 0}));
+    const std::vector<std::uint32_t> left{72, 0, 0, 0, 0, 599, 0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(eventually([&] { return strut(docks[0]) == left; })) << ::testing::PrintToString(strut(docks[0]));
+    // Both strips have stood in place since the left one reserved its edge.
     EXPECT_TRUE(strut(docks[1]).empty()) << "an edge between two monitors cannot be reserved";
 
     const xcb_window_t client = maximisedClient();
@@ -302,9 +307,11 @@ TEST_F(TaskbarStripEndToEndTest, TheClockOpensTheTrayPanelWhichClosesOnTheClockA
     const auto trayShown = [&] { return viewable("Tervalin Tray Panel").has_value(); };
     clock();
     ASSERT_TRUE(eventually(trayShown)) << applicationLog(application);
-    const X11Rect tray = *viewable("Tervalin Tray Panel");
-    EXPECT_EQ(tray.x + tray.width, 800 - 12) << "12 pixels in from the display's right edge";
-    EXPECT_LE(tray.y + tray.height, 548 - 8) << "above the strip";
+    // 12 pixels in from the display's right edge, above the strip.
+    EXPECT_TRUE(eventually([&] {
+        const auto tray = viewable("Tervalin Tray Panel");
+        return tray && tray->x + tray->width == 800 - 12 && tray->y + tray->height <= 548 - 8;
+    })) << ::testing::PrintToString(viewable("Tervalin Tray Panel"));
     clock();
     EXPECT_TRUE(eventually([&] { return !trayShown(); })) << "a second press closes it";
 
@@ -335,9 +342,7 @@ TEST_F(TaskbarStripEndToEndTest, EveryRunningProgramHasAButtonWithItsWindowCount
     installApplication("org.tervalin.test.Painter", "Painter", "Painter");
     installApplication("org.tervalin.test.Viewer", "Viewer", "Viewer");
     configure(TaskbarPosition::bottom, {"org.tervalin.test.Viewer"});
-    auto environment = session->environment();
-    environment["TERVALIN_DESKTOP"] = "x11";
-    auto& application = installation->startApplication(environment);
+    auto& application = startApplication();
 
     // A pinned program that does not run yet shows as pinned.
     ASSERT_TRUE(stripLine(application, [](const std::string& line) {
@@ -397,9 +402,7 @@ TEST_F(TaskbarStripEndToEndTest, EveryRunningProgramHasAButtonWithItsWindowCount
 TEST_F(TaskbarStripEndToEndTest, AFullScreenWindowOfAnotherProgramTakesItsDisplaysStripAwayUntilItLeavesFullScreen)
 {
     configure(TaskbarPosition::bottom);
-    auto environment = session->environment();
-    environment["TERVALIN_DESKTOP"] = "x11";
-    auto& application = installation->startApplication(environment);
+    auto& application = startApplication();
     ASSERT_TRUE(eventually([&] { return stripFrames().size() == 2; }, 30s)) << applicationLog(application);
     session->startWindowClient({"--class", "Player", "--window-title", "Film", "--position", "100,100"}, "player");
     const auto player = session->waitForClient("Player");
@@ -427,14 +430,19 @@ TEST_F(TaskbarStripEndToEndTest, AFullScreenWindowOfAnotherProgramTakesItsDispla
     EXPECT_TRUE(eventually([&] { return stripFrames().size() == 2; }, 5s)) << applicationLog(application);
 }
 
-// The demo desktop that the simulated window agent shows: a pinned
-// application without windows, and running ones with their window counts.
+// The demo desktop, asked for by name: a pinned application without
+// windows stands first, and beside it the running ones by name, each with
+// its front window's title or its window count.
 TEST_F(TaskbarStripEndToEndTest, APinnedApplicationWithoutWindowsShowsAsPinnedBesideTheRunningOnes)
 {
     configure(TaskbarPosition::bottom, {"org.example.Terminal"});
-    auto& application = startApplication();
-    EXPECT_TRUE(application.waitForErrorLine("\"Terminal\" (Pinned)", 30s)) << applicationLog(application);
-    EXPECT_TRUE(application.waitForErrorLine("\"Text Editor\" (Active) [2]", 10s)) << applicationLog(application);
+    auto environment = session->environment();
+    environment["TERVALIN_DESKTOP"] = "sim";
+    auto& application = installation->startApplication(environment);
+    const std::string expected =
+        " shows: \"Terminal\" (Pinned), \"Files\" (Home), \"Text Editor\" (Active) [2], \"Web Browser\" (Start Page)";
+    EXPECT_TRUE(stripLine(application, [&](const std::string& line) { return line.ends_with(expected); }, 30s))
+        << applicationLog(application);
 }
 
 } // namespace
