@@ -4,6 +4,7 @@
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/Input/x11/X11InputSystem.h"
+#include "tests/Platform/Input/LoopThread.h"
 
 #include <gtest/gtest.h>
 
@@ -30,21 +31,7 @@ constexpr std::uint16_t keyX = 7;
 constexpr InputEventMask keys = inputEventMaskBit(InputEventType::keyDown) |
     inputEventMaskBit(InputEventType::keyUp) | inputEventMaskBit(InputEventType::flagsChanged);
 
-// A thread running a run loop, as the agent's tap thread does.
-class LoopThread {
-public:
-    LoopThread() : thread_([this] { loop_->run(); }) {}
-    ~LoopThread()
-    {
-        loop_->shutDown();
-        thread_.join();
-    }
-    const std::shared_ptr<RunLoop>& loop() const { return loop_; }
-
-private:
-    std::shared_ptr<RunLoop> loop_ = std::make_shared<RunLoop>();
-    std::thread thread_;
-};
+using testing::LoopThread;
 
 struct Seen {
     std::mutex mutex;
