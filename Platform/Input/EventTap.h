@@ -33,6 +33,13 @@ public:
     // hold back only the chords named in advance, so a tap's owner names
     // every chord it may swallow or rewrite, and names them again when that
     // changes. Until the first call every key is intercepted.
+    //
+    // The callback's verdict on an intercepted key-down drops it, passes it
+    // as it was, or rewrites it into another key code or other modifiers;
+    // nothing else of a returned event reaches the applications. The key-up
+    // that ends it shares its fate (dropped with it, released as what it was
+    // rewritten into); the callback only watches it. Modifier changes
+    // (flagsChanged) are only watched.
     virtual void setInterceptedKeys(const KeyChordSet& keys) = 0;
 
     // Ends the tap for good: it is disabled and never calls back again, not

@@ -41,9 +41,11 @@ public:
         EventSourceStateID sourceState, std::uint16_t keyCode, bool keyDown) = 0;
 
     // Posts the event at the HID level: it enters the input stream where the
-    // devices' events do, ahead of every session tap, so it comes back
-    // through the poster's own tap like a typed key. May be called from any
-    // thread and returns at once.
+    // devices' events do, ahead of every session tap. Other programs' taps
+    // see it like a typed key; the poster's own taps never see a key event
+    // it posted, so a program cannot loop on its own rewrites (pointer
+    // events it posts do pass them). May be called from any thread and
+    // returns at once.
     virtual void post(const InputEvent& event) = 0;
 };
 

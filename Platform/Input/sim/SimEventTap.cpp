@@ -72,6 +72,44 @@ void SimEventTap::setInterceptedKeys(const KeyChordSet& keys)
     interceptedKeys_ = keys;
 }
 
+InputEvent* SimEventTap::settlePress(InputEvent& event, const InputEvent& original, const InputEvent* verdict)
+{
+    const auto keyCode = static_cast<std::uint16_t>(original.integerValueField(InputEventField::keyboardEventKeycode));
+    PressFate fate;
+    if (verdict == nullptr) {
+        fate.dropped = true;
+    } else if (verdict->type() == InputEventType::keyDown &&
+               (verdict->integerValueField(InputEventField::keyboardEventKeycode) != keyCode ||
+                (verdict->flags() & KeyChordSet::chordModifiers) !=
+                    (original.flags() & KeyChordSet::chordModifiers))) {
+        fate.rewrite = *verdict;
+    }
+    // Only another key or other modifiers make a rewrite; anything else
+    // passes the press as it was.
+    event = fate.rewrite.value_or(original);
+    if (keyCode < KeyChordSet::keyCount)
+        pressFates_[keyCode] = fate;
+    return fate.dropped ? nullptr : &event;
+}
+
+InputEvent* SimEventTap::followPress(InputEvent& release)
+{
+    const auto keyCode = static_cast<std::uint16_t>(release.integerValueField(InputEventField::keyboardEventKeycode));
+    if (keyCode >= KeyChordSet::keyCount)
+        return &release;
+    const auto fate = std::exchange(pressFates_[keyCode], PressFate{});
+    if (fate.dropped)
+        return nullptr;
+    // A rewritten press is released as what it became; a passed one as the
+    // user released it.
+    if (fate.rewrite) {
+        release.setIntegerValueField(InputEventField::keyboardEventKeycode,
+                                     fate.rewrite->integerValueField(InputEventField::keyboardEventKeycode));
+        release.setFlags(fate.rewrite->flags());
+    }
+    return &release;
+}
+
 bool SimEventTap::intercepts(const InputEvent& event)
 {
     const auto keyCode = static_cast<std::uint16_t>(event.integerValueField(InputEventField::keyboardEventKeycode));
@@ -152,13 +190,22 @@ void SimEventTap::process(const std::shared_ptr<Ticket>& ticket)
     InputEvent& event = ticket->route->event;
     InputEvent* result = &event;
     if (filters(event.type())) {
+        const InputEvent original = event;
         const auto start = std::chrono::steady_clock::now();
-        if (isKeyEvent(event.type()) && !intercepts(event)) {
+        if (event.type() == InputEventType::flagsChanged || (isKeyEvent(event.type()) && !intercepts(event))) {
             // Watched only: the callback gets a copy and the event passes.
             InputEvent copy = event;
             callback_(event.type(), copy);
+        } else if (event.type() == InputEventType::keyUp) {
+            // The key-up of an intercepted press shares the press's fate;
+            // the callback only watches it.
+            InputEvent copy = event;
+            callback_(event.type(), copy);
+            result = followPress(event);
         } else {
             result = callback_(event.type(), event);
+            if (original.type() == InputEventType::keyDown)
+                result = settlePress(event, original, result);
         }
         if (std::chrono::steady_clock::now() - start > stream->callbackTimeout()) {
             {
@@ -166,6 +213,11 @@ void SimEventTap::process(const std::shared_ptr<Ticket>& ticket)
                 enabled_ = false;
             }
             deliverNotice(InputEventType::tapDisabledByTimeout);
+            // Too late: the system passed the event on as it was.
+            event = original;
+            result = &event;
+            if (original.type() == InputEventType::keyDown)
+                settlePress(event, original, &original);
         }
     }
     stream->resume(ticket->route, result);

@@ -7,6 +7,15 @@
 
 namespace platform {
 
+namespace {
+
+bool isKeyboardEvent(InputEventType type)
+{
+    return type == InputEventType::keyDown || type == InputEventType::keyUp || type == InputEventType::flagsChanged;
+}
+
+} // namespace
+
 void SimInputStream::enter(const std::vector<InputEvent>& events, SimEventOrigin origin)
 {
     {
@@ -87,7 +96,9 @@ void SimInputStream::pump()
             }
             route = std::move(pending_.front());
             pending_.pop_front();
-            route->taps.assign(taps_.rbegin(), taps_.rend());
+            // The poster's own keys pass its own taps by.
+            if (route->origin != SimEventOrigin::posted || !isKeyboardEvent(route->event.type()))
+                route->taps.assign(taps_.rbegin(), taps_.rend());
         }
         if (carry(route))
             return;

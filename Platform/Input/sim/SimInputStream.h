@@ -29,7 +29,8 @@ struct SimRoute {
 // serial: an event passes every tap that filters it, one tap after the
 // other, and reaches the applications (or is swallowed) before the next
 // event starts; an event posted meanwhile waits its turn behind the events
-// already in the stream.
+// already in the stream. The taps are the poster's own, so a posted key
+// event passes none of them.
 class SimInputStream {
 public:
     explicit SimInputStream(Duration callbackTimeout) : callbackTimeout_(callbackTimeout) {}

@@ -25,8 +25,11 @@ class SimInputStream;
 // is enabled, and its callback runs on the thread of that run loop; taps
 // need the Accessibility grant, and a tap made before Input Monitoring was
 // granted never sees key events; a posted event enters the stream like a
-// device's and passes the poster's own tap; a callback slower than the
-// timeout gets its tap disabled, with the notice on the tap's run loop.
+// device's, behind what is already in it, and a posted pointer event passes
+// the poster's own taps while a posted key event does not; a callback slower
+// than the timeout gets its tap disabled, with the notice on the tap's run
+// loop. What a tap may do with each event is what the X11 desktop lets it
+// do with keys (see SimEventTap).
 // The pointer starts at the origin; a warp moves it at once, and a scroll is
 // posted where it is. Mouse events from the user's devices move the pointer
 // to where they happen and press and release its buttons.

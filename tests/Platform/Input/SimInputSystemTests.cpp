@@ -1,6 +1,7 @@
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/Input/sim/SimInputSystem.h"
+#include "tests/Platform/Input/LoopThread.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,7 @@ namespace {
 
 constexpr Duration waitLimit = std::chrono::seconds(10);
 
-// A thread that runs a run loop, as a tap's own thread does.
-class LoopThread {
-public:
-    LoopThread() : thread_([this] { loop_->run(); }) {}
-    ~LoopThread()
-    {
-        loop_->shutDown();
-        thread_.join();
-    }
-    const std::shared_ptr<RunLoop>& loop() const { return loop_; }
-    std::thread::id id() const { return thread_.get_id(); }
-
-private:
-    std::shared_ptr<RunLoop> loop_ = std::make_shared<RunLoop>();
-    std::thread thread_;
-};
+using testing::LoopThread;
 
 // What a callback saw, in order; safe to read once the stream is idle.
 struct Seen {
@@ -104,7 +90,8 @@ TEST_F(SimInputSystemTest, TapFiltersItsTypesOnItsRunLoopThread)
         {InputEvent::keyboard(0, true), SimEventOrigin::device, SimEventFate::swallowed},
         {InputEvent::keyboard(2, true), SimEventOrigin::device, SimEventFate::delivered},
         {InputEvent::mouse(InputEventType::mouseMoved, {1, 1}), SimEventOrigin::device, SimEventFate::delivered},
-        {InputEvent::keyboard(1, false), SimEventOrigin::device, SimEventFate::delivered},
+        // Released as what its press became.
+        {InputEvent::keyboard(2, false), SimEventOrigin::device, SimEventFate::delivered},
     };
     EXPECT_EQ(input.records(), expected);
     EXPECT_EQ(seen.types(), (std::vector{InputEventType::keyDown, InputEventType::keyDown, InputEventType::keyUp}));
@@ -123,8 +110,9 @@ TEST_F(SimInputSystemTest, KeysOutsideTheInterceptedChordsAreOnlyWatchedAndTheir
 
     // Key 0 is intercepted only with Control (caps lock does not matter);
     // key 1 without modifiers. A key-up follows its key-down even when the
-    // modifiers changed in between, and one whose key-down came before the
-    // tap is not the tap's.
+    // modifiers changed in between: it is dropped with it, or released as
+    // what it was rewritten into. One whose key-down came before the tap is
+    // not the tap's.
     input.send({InputEvent::keyboard(0, true), InputEvent::keyboard(0, false),
                 InputEvent::keyboard(0, true, InputEventFlags::control | InputEventFlags::alphaShift),
                 InputEvent::keyboard(0, false), InputEvent::keyboard(1, true, InputEventFlags::shift),
@@ -137,10 +125,10 @@ TEST_F(SimInputSystemTest, KeysOutsideTheInterceptedChordsAreOnlyWatchedAndTheir
         {InputEvent::keyboard(0, false), SimEventOrigin::device, SimEventFate::delivered},
         {InputEvent::keyboard(0, true, InputEventFlags::control | InputEventFlags::alphaShift), SimEventOrigin::device,
          SimEventFate::swallowed},
-        {InputEvent::keyboard(0, false), SimEventOrigin::device, SimEventFate::delivered},
+        {InputEvent::keyboard(0, false), SimEventOrigin::device, SimEventFate::swallowed},
         {InputEvent::keyboard(1, true, InputEventFlags::shift), SimEventOrigin::device, SimEventFate::delivered},
         {InputEvent::keyboard(2, true), SimEventOrigin::device, SimEventFate::delivered},
-        {InputEvent::keyboard(1, false, InputEventFlags::shift), SimEventOrigin::device, SimEventFate::delivered},
+        {InputEvent::keyboard(2, false), SimEventOrigin::device, SimEventFate::delivered},
         {InputEvent::keyboard(3, false), SimEventOrigin::device, SimEventFate::delivered},
     };
     EXPECT_EQ(input.records(), expected);
@@ -148,14 +136,21 @@ TEST_F(SimInputSystemTest, KeysOutsideTheInterceptedChordsAreOnlyWatchedAndTheir
     EXPECT_EQ(seen.types().size(), 8u);
 }
 
-TEST_F(SimInputSystemTest, PostedEventsComeBackThroughTheTapAfterTheEventsAlreadyQueued)
+TEST_F(SimInputSystemTest, PostedEventsComeAfterTheEventsAlreadyQueuedAndOnlyPointerOnesPassThePostersTap)
 {
-    // The tap posts key 9 whenever it sees key 5, as a paste synthesis does.
-    auto tap = input.createSessionEventTap(keysAndClicks, [this](InputEventType type, InputEvent& event) {
+    // The tap posts key 9 and a click whenever it sees key 5, as a paste
+    // synthesis and a click synthesis do; it would swallow both.
+    const auto click = InputEvent::mouse(InputEventType::leftMouseDown, {3, 4});
+    auto tap = input.createSessionEventTap(keysAndClicks, [&](InputEventType type, InputEvent& event) -> InputEvent* {
         seen.add(type, event);
-        if (event.integerValueField(InputEventField::keyboardEventKeycode) == 5)
+        if (event.integerValueField(InputEventField::keyboardEventKeycode) == 5) {
             input.post(InputEvent::keyboard(9, true, InputEventFlags::command));
-        return &event;
+            input.post(click);
+            return &event;
+        }
+        return type == InputEventType::keyDown && event.integerValueField(InputEventField::keyboardEventKeycode) == 6
+            ? &event
+            : nullptr;
     });
     ASSERT_TRUE(tap->addToRunLoop(tapThread.loop()));
 
@@ -166,10 +161,11 @@ TEST_F(SimInputSystemTest, PostedEventsComeBackThroughTheTapAfterTheEventsAlread
         {InputEvent::keyboard(5, true), SimEventOrigin::device, SimEventFate::delivered},
         {InputEvent::keyboard(6, true), SimEventOrigin::device, SimEventFate::delivered},
         {InputEvent::keyboard(9, true, InputEventFlags::command), SimEventOrigin::posted, SimEventFate::delivered},
+        {click, SimEventOrigin::posted, SimEventFate::swallowed},
     };
     EXPECT_EQ(input.records(), expected);
-    EXPECT_EQ(seen.calls.size(), 3u);
-    EXPECT_EQ(input.posted(), std::vector{InputEvent::keyboard(9, true, InputEventFlags::command)});
+    EXPECT_EQ(seen.types(), (std::vector{InputEventType::keyDown, InputEventType::keyDown, InputEventType::leftMouseDown}));
+    EXPECT_EQ(input.posted(), (std::vector{InputEvent::keyboard(9, true, InputEventFlags::command), click}));
 }
 
 TEST_F(SimInputSystemTest, TapNeedsAccessibility)
