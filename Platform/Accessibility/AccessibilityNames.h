@@ -60,6 +60,17 @@ struct AccessibilityAction {
     static constexpr std::string_view press = "AXPress";
 };
 
+// The subroles of the windows and window parts that backends make.
+struct AccessibilitySubrole {
+    AccessibilitySubrole() = delete;
+
+    static constexpr std::string_view standardWindow = "AXStandardWindow";
+    static constexpr std::string_view dialog = "AXDialog";
+    static constexpr std::string_view floatingWindow = "AXFloatingWindow";
+    static constexpr std::string_view closeButton = "AXCloseButton";
+    static constexpr std::string_view unknown = "AXUnknown";
+};
+
 // What an application announces about its elements to the observers that
 // asked for it (see AccessibilityObserver).
 struct AccessibilityNotification {

@@ -15,11 +15,11 @@ using Kind = X11AccessibilityElement::Kind;
 std::string_view subroleOf(X11WindowKind kind)
 {
     switch (kind) {
-    case X11WindowKind::dialog: return "AXDialog";
+    case X11WindowKind::dialog: return AccessibilitySubrole::dialog;
     case X11WindowKind::utility:
-    case X11WindowKind::toolbar: return "AXFloatingWindow";
-    case X11WindowKind::normal: return "AXStandardWindow";
-    default: return "AXUnknown";
+    case X11WindowKind::toolbar: return AccessibilitySubrole::floatingWindow;
+    case X11WindowKind::normal: return AccessibilitySubrole::standardWindow;
+    default: return AccessibilitySubrole::unknown;
     }
 }
 
@@ -68,7 +68,7 @@ AccessibilityResult<AccessibilityValue> X11WindowElements::attribute(X11Accessib
         if (attribute == Attribute::role)
             return AccessibilityValue(std::string(AccessibilityRole::button));
         if (attribute == Attribute::subrole)
-            return AccessibilityValue(std::string("AXCloseButton"));
+            return AccessibilityValue(std::string(AccessibilitySubrole::closeButton));
         if (attribute == Attribute::window || attribute == Attribute::parent)
             return AccessibilityValue(X11AccessibilityElement::make(Kind::window, pid, element.window()));
         return AccessibilityError::attributeUnsupported;

@@ -46,12 +46,27 @@ SimDesktop::SimDesktop(std::shared_ptr<const ProcessTrust> trust) : accessibilit
     accessibility_.setActionHandler([this](const AccessibilityElement& element, std::string_view action) {
         return actionPerformed(element, action);
     });
+    displays_.followFocusedWindow([this] { return focusedWindowCentre(); });
 }
 
 SimDesktop::~SimDesktop()
 {
     accessibility_.setWriteHandler(nullptr);
     accessibility_.setActionHandler(nullptr);
+    displays_.followFocusedWindow(nullptr);
+}
+
+std::optional<AccessibilityPoint> SimDesktop::focusedWindowCentre() const
+{
+    const auto frontmost = workspace_.frontmostApplication();
+    std::lock_guard lock(mutex_);
+    if (!frontmost)
+        return std::nullopt;
+    const auto app = applications_.find(frontmost->processIdentifier);
+    if (app == applications_.end() || !app->second.focused || app->second.running.isHidden)
+        return std::nullopt;
+    const auto& frame = windows_.at(*app->second.focused).frame;
+    return AccessibilityPoint{frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2};
 }
 
 bool SimDesktop::activate(pid_t processIdentifier)
@@ -221,6 +236,7 @@ SimDesktopWindow SimDesktop::openWindowLocked(pid_t processIdentifier, const Sim
     }
     SimAccessibilityAttributes attributes{
         {text(Attribute::role), text(AccessibilityRole::window)},
+        {text(Attribute::subrole), text(AccessibilitySubrole::standardWindow)},
         {text(Attribute::title), spec.title},
         {text(Attribute::position), spec.frame.origin},
         {text(Attribute::size), spec.frame.size},
@@ -237,7 +253,8 @@ SimDesktopWindow SimDesktop::openWindowLocked(pid_t processIdentifier, const Sim
         accessibility_.setWindowNumber(element, number);
     std::optional<AccessibilityElement> closeButton;
     if (spec.closable) {
-        closeButton = accessibility_.addElement(element, {{text(Attribute::role), text(AccessibilityRole::button)}});
+        closeButton = accessibility_.addElement(element, {{text(Attribute::role), text(AccessibilityRole::button)},
+                                                          {text(Attribute::subrole), text(AccessibilitySubrole::closeButton)}});
         accessibility_.setAttribute(element, text(Attribute::closeButton), *closeButton);
     }
     windows_.emplace(number, Window{number, processIdentifier, element, spec.title, spec.frame, spec.minimized,

@@ -73,7 +73,8 @@ struct SimWindowSpec {
     AccessibilityFrame frame{{100, 100}, {800, 600}};
     bool minimized = false;
     std::int64_t layer = 0;
-    std::optional<double> alpha = 1.0;
+    // The window list's "windowAlpha"; nothing: the window does not say.
+    std::optional<double> alpha = std::nullopt;
     // Whether Accessibility can tell the window's number: the application
     // reports it as "AXWindowNumber" and the direct lookup knows it.
     bool numbered = true;
@@ -117,15 +118,18 @@ struct SimDesktopWindow {
 };
 
 // One scripted desktop behind the simulated window server, running
-// applications and Accessibility trees, which it keeps consistent as a real
+// applications and Accessibility trees, which it keeps consistent as the X11
 // desktop is: a script or a program that minimises a window takes it off
 // screen; raising one puts it in front of every other window and gives it
-// its application's focus; a frame written through Accessibility moves the
-// window in the window server's list as well; quitting an application takes
-// its windows away; activating one brings it and its focused window to the
-// front. An application can be made slow (every query then waits for it, up
-// to the messaging timeout, see SimAccessibility) or made to ignore or
-// refuse frame writes.
+// its application's focus; a frame written through Accessibility lands on
+// whole points and moves the window in the window server's list as well;
+// quitting an application takes its windows away; activating one brings it
+// and its focused window to the front. A program that raises a window or
+// restores a minimised one through Accessibility activates it, as a pager
+// does: the window comes back if minimised, and its application comes to the
+// front. The main display is the one of the focused window. An application
+// can be made slow (every query then waits for it, up to the messaging
+// timeout, see SimAccessibility) or made to ignore or refuse frame writes.
 //
 // Applications can also be hidden (their windows leave the screen until they
 // are activated again), asked to quit, and started by bundle identifier from
@@ -259,6 +263,9 @@ private:
     // The focus goes to the frontmost window that is not minimised.
     void refocus(Application& application);
     SimWindowState stateOf(const Window& window) const;
+    // The centre of the frontmost application's focused window, for the
+    // displays.
+    std::optional<AccessibilityPoint> focusedWindowCentre() const;
     // The menus of SimDesktopMenus.cpp.
     void addMenuItems(pid_t processIdentifier, const AccessibilityElement& parent,
                       const std::vector<std::string>& path, const std::vector<SimMenuItem>& items,

@@ -4,9 +4,18 @@
 #include "Platform/Accessibility/AccessibilityNames.h"
 #include "Platform/Desktop/sim/SimDesktop.h"
 
+#include <cmath>
 #include <variant>
 
 namespace platform {
+
+namespace {
+
+// Windows lie on whole points, as X11's lie on whole pixels: a frame asked
+// for between them lands on the nearest.
+double wholePoints(double value) { return std::round(value); }
+
+} // namespace
 
 std::optional<AccessibilityError> SimDesktop::attributeWritten(const AccessibilityElement& element,
                                                                std::string_view attribute,
@@ -22,6 +31,10 @@ std::optional<AccessibilityError> SimDesktop::attributeWritten(const Accessibili
         if (!minimized)
             return AccessibilityError::illegalArgument;
         minimizeLocked(*target, *minimized);
+        // Restored, as a pager restores a window: its application comes to
+        // the front with it.
+        if (!*minimized)
+            activateLocked(applicationEntry(target->processIdentifier));
         return AccessibilityError::success;
     }
 
@@ -39,9 +52,9 @@ std::optional<AccessibilityError> SimDesktop::attributeWritten(const Accessibili
     }
     AccessibilityFrame frame = target->frame;
     if (isPosition)
-        frame.origin = *point;
+        frame.origin = {wholePoints(point->x), wholePoints(point->y)};
     else
-        frame.size = *size;
+        frame.size = {wholePoints(size->width), wholePoints(size->height)};
     moveLocked(*target, frame);
     return AccessibilityError::success;
 }
@@ -55,7 +68,12 @@ std::optional<AccessibilityError> SimDesktop::actionPerformed(const Accessibilit
     if (Window* target = windowWithElement(element)) {
         if (action != AccessibilityAction::raise)
             return std::nullopt;
+        // Raising a window activates it, and so its application; a
+        // minimised one comes back first.
+        if (target->minimized)
+            minimizeLocked(*target, false);
         raiseLocked(*target);
+        activateLocked(applicationEntry(target->processIdentifier));
         return AccessibilityError::success;
     }
     if (action != AccessibilityAction::press)

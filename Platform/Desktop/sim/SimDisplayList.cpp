@@ -41,7 +41,7 @@ std::map<DisplayID, std::uint32_t> changes(const std::vector<DisplayScreen>& bef
         if (old->frame.x != screen.frame.x || old->frame.y != screen.frame.y)
             changed |= DisplayChangeFlags::moved;
         if (old->frame.width != screen.frame.width || old->frame.height != screen.frame.height ||
-            old->backingScaleFactor != screen.backingScaleFactor || old->visibleFrame != screen.visibleFrame)
+            old->backingScaleFactor != screen.backingScaleFactor)
             changed |= DisplayChangeFlags::modeChanged;
         if (changed != 0)
             flags[*screen.id] = changed;
@@ -64,14 +64,33 @@ std::vector<DisplayScreen> SimDisplayList::screens() const
 
 std::optional<DisplayScreen> SimDisplayList::mainScreen() const
 {
+    FocusedWindowCentre locate;
+    {
+        std::lock_guard lock(mutex_);
+        locate = focusedWindowCentre_;
+    }
+    const auto centre = locate ? locate() : std::nullopt;
     std::lock_guard lock(mutex_);
     if (screens_.empty())
         return std::nullopt;
-    if (main_) {
-        if (const auto* screen = numbered(screens_, *main_))
-            return *screen;
+    if (centre) {
+        // Display frames are in screen space, which turns over on the
+        // height of the first display.
+        const double flip = screens_.front().frame.height;
+        for (const auto& screen : screens_) {
+            const AccessibilityFrame frame{{screen.frame.x, flip - screen.frame.maxY()},
+                                           {screen.frame.width, screen.frame.height}};
+            if (frame.contains(*centre))
+                return screen;
+        }
     }
     return screens_.front();
+}
+
+void SimDisplayList::followFocusedWindow(FocusedWindowCentre centre)
+{
+    std::lock_guard lock(mutex_);
+    focusedWindowCentre_ = std::move(centre);
 }
 
 Subscription SimDisplayList::observeReconfiguration(
@@ -86,7 +105,6 @@ void SimDisplayList::setScreens(std::vector<DisplayScreen> screens)
     {
         std::lock_guard lock(mutex_);
         before = std::exchange(screens_, screens);
-        main_.reset();
     }
     announce(before, screens);
 }
@@ -116,19 +134,9 @@ void SimDisplayList::removeScreen(DisplayID display)
             throw std::invalid_argument("no display " + std::to_string(display));
         before = screens_;
         std::erase_if(screens_, [&](const DisplayScreen& screen) { return screen.id == display; });
-        if (main_ == display)
-            main_.reset();
         after = screens_;
     }
     announce(before, after);
-}
-
-void SimDisplayList::setMainScreen(std::optional<DisplayID> display)
-{
-    std::lock_guard lock(mutex_);
-    if (display && !numbered(screens_, *display))
-        throw std::invalid_argument("no display " + std::to_string(*display));
-    main_ = display;
 }
 
 void SimDisplayList::announce(const std::vector<DisplayScreen>& before, const std::vector<DisplayScreen>& after)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Platform/Accessibility/AccessibilityGeometry.h"
 #include "Platform/Desktop/DisplayList.h"
 #include "Platform/Desktop/DisplayReconfiguration.h"
 #include "Platform/Desktop/sim/SimObserverList.h"
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -11,16 +13,18 @@
 namespace platform {
 
 // Displays a script arranges. Until told otherwise there is one display,
-// 1440 by 900 points, whose visible frame is all of it, and the main screen
-// is the primary one.
+// 1440 by 900 points, whose visible frame is all of it. The main screen is
+// the display that holds the centre of the window with the keyboard focus
+// (see followFocusedWindow), else the first one.
 //
-// As on a real desktop, every change of the arrangement is announced to the
+// As on the X11 desktop, every change of the arrangement is announced to the
 // reconfiguration observers: a begin notice for each numbered display it
 // touches, then one notice per display saying what happened to it (added,
-// removed, moved or given another size). The list already shows the new
-// arrangement when the notices arrive. Displays without a number are
-// arranged like the others but announced to nobody: observers could not
-// name them.
+// removed, moved, or given another size or scale). What the desktop keeps
+// for itself is no part of the arrangement: a visible frame that changes
+// alone is announced to nobody. The list already shows the new arrangement
+// when the notices arrive. Displays without a number are arranged like the
+// others but announced to nobody: observers could not name them.
 class SimDisplayList final : public DisplayList, public DisplayReconfiguration {
 public:
     static constexpr DisplayID defaultDisplayID = 1;
@@ -38,13 +42,14 @@ public:
     void setScreens(std::vector<DisplayScreen> screens);
     // A display connected: it joins the end of the list.
     void addScreen(DisplayScreen screen);
-    // A display disconnected; when it was the main screen, the first one
-    // becomes main. Throws std::invalid_argument for a display that is not
-    // arranged.
+    // A display disconnected. Throws std::invalid_argument for a display
+    // that is not arranged.
     void removeScreen(DisplayID display);
-    // Nothing is the first screen. Throws std::invalid_argument for a
-    // display that is not arranged.
-    void setMainScreen(std::optional<DisplayID> display);
+    // Where the window with the keyboard focus has its centre, in global
+    // display coordinates (Accessibility space); nothing when no window has
+    // the focus. Called without the list's lock.
+    using FocusedWindowCentre = std::function<std::optional<AccessibilityPoint>()>;
+    void followFocusedWindow(FocusedWindowCentre centre);
 
 private:
     // Announces the step from `before` to the current arrangement.
@@ -52,7 +57,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<DisplayScreen> screens_;
-    std::optional<DisplayID> main_;
+    FocusedWindowCentre focusedWindowCentre_;
     SimObserverList<DisplayReconfigurationNotice> observers_;
 };
 

@@ -26,8 +26,8 @@ struct SimWindow {
     bool onScreen = true;
     // The desktop's own windows (wallpaper, icons).
     bool desktopElement = false;
-    // Nothing: the server does not say.
-    std::optional<double> alpha = 1.0;
+    // Nothing: the window does not say, as most do not.
+    std::optional<double> alpha = std::nullopt;
 
     bool operator==(const SimWindow&) const = default;
 };

@@ -106,8 +106,11 @@ X11WindowKind x11WindowKind(const std::vector<std::uint32_t>& types, X11AtomCach
 std::optional<xcb_window_t> x11FocusedWindow(const std::vector<X11ClientWindow>& windows,
                                              std::optional<xcb_window_t> activeWindow)
 {
-    auto focused = std::find_if(windows.begin(), windows.end(),
-                                [&](const X11ClientWindow& window) { return window.id == activeWindow; });
+    // A window just minimised stays the active one until the window manager
+    // has moved the focus on; it has lost it already.
+    auto focused = std::find_if(windows.begin(), windows.end(), [&](const X11ClientWindow& window) {
+        return window.id == activeWindow && !window.hidden;
+    });
     if (focused == windows.end())
         focused = std::find_if(windows.begin(), windows.end(), [](const X11ClientWindow& window) {
             return !window.hidden && (window.kind == X11WindowKind::normal || window.kind == X11WindowKind::dialog);

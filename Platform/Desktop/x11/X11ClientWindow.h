@@ -86,8 +86,9 @@ struct X11ClientWindow {
 };
 
 // The window of an application that has its focus, among its windows (the
-// topmost first): the active window when it is one of them, else the
-// topmost ordinary window that is not minimised; nothing without one.
+// topmost first): the active window when it is one of them and not
+// minimised, else the topmost ordinary window that is not minimised;
+// nothing without one.
 std::optional<xcb_window_t> x11FocusedWindow(const std::vector<X11ClientWindow>& windows,
                                              std::optional<xcb_window_t> activeWindow);
 

@@ -83,7 +83,9 @@ TEST_F(SimDesktopModelTest, RaisingPutsTheWindowFirstAndActivatingBringsTheAppli
     EXPECT_EQ(ax.performAction(notes.element, AccessibilityAction::raise), AccessibilityError::success);
     EXPECT_EQ(order(), (std::vector{notes.number, page.number, todo.number}));
     EXPECT_EQ(focusedWindow(editor), notes.element);
-    EXPECT_FALSE(desktop.workspace().frontmostApplication()) << "raising a window activates nothing";
+    ASSERT_TRUE(desktop.workspace().frontmostApplication());
+    EXPECT_EQ(desktop.workspace().frontmostApplication()->processIdentifier, editor)
+        << "raising a window activates its application";
 
     desktop.activate(browser);
     EXPECT_EQ(desktop.workspace().frontmostApplication()->processIdentifier, browser);

@@ -68,10 +68,12 @@ TEST(SimDisplayList, DisplaysComeAndGoInTheListAndAreAnnouncedAsTheyDo)
     EXPECT_EQ(heard, (Notices{{7, begin}, {7, DisplayChangeFlags::added}}));
 
     heard.clear();
-    displays.setMainScreen(7);
     displays.removeScreen(7);
     EXPECT_EQ(displays.mainScreen()->id, SimDisplayList::defaultDisplayID);
+    // What the desktop keeps for itself changes no arrangement.
     auto moved = displays.screens();
+    moved[0].visibleFrame.height = 875;
+    displays.setScreens(moved);
     moved[0].frame.width = 1680;
     displays.setScreens(moved);
     scheduler.runUntilIdle();

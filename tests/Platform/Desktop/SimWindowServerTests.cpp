@@ -24,7 +24,7 @@ TEST(SimWindowServerList, ListsWindowsFrontToBackFilteredByTheOptions)
     const auto wallpaper = server.open({.ownerPID = 1, .layer = -2147483624, .width = 1440, .height = 900,
                                         .desktopElement = true});
     const auto editor = server.open({.ownerPID = 42, .ownerName = "Editor", .name = "notes.txt", .x = 10, .y = 20,
-                                     .width = 640, .height = 480});
+                                     .width = 640, .height = 480, .alpha = 1.0});
     const auto minimised = server.open({.ownerPID = 42, .width = 300, .height = 200});
     server.setOnScreen(minimised, false);
 
@@ -53,7 +53,7 @@ TEST(SimWindowServerList, ListsWindowsFrontToBackFilteredByTheOptions)
 TEST(SimWindowServerList, RaisingPutsAWindowInFrontAndMovingChangesItsBounds)
 {
     SimWindowServerList server;
-    const auto back = server.open({.ownerPID = 42, .width = 100, .height = 100, .alpha = std::nullopt});
+    const auto back = server.open({.ownerPID = 42, .width = 100, .height = 100});
     const auto front = server.open({.ownerPID = 42, .width = 100, .height = 100});
     server.raise(back);
     server.setBounds(back, 5, 6, 70, 80);
@@ -62,7 +62,7 @@ TEST(SimWindowServerList, RaisingPutsAWindowInFrontAndMovingChangesItsBounds)
     const auto list = server.copyWindowInfo(0);
     const auto& described = list->asArray().at(0);
     EXPECT_EQ(*described.find("bounds"), (json::Object{{"X", 5}, {"Y", 6}, {"Width", 70}, {"Height", 80}}));
-    EXPECT_EQ(described.find("windowAlpha"), nullptr) << "a server that does not say";
+    EXPECT_EQ(described.find("windowAlpha"), nullptr) << "a window that does not say";
     EXPECT_THROW(server.raise(99), std::invalid_argument);
 }
 
