@@ -369,16 +369,18 @@ TEST_P(InputEventPipelineTable, DeliversSwallowsAndRequestsAsExpected)
 INSTANTIATE_TEST_SUITE_P(Scripts, InputEventPipelineTable, ::testing::ValuesIn(cases),
                          [](const auto& testInfo) { return testInfo.param.name; });
 
-TEST_F(InputEventPipelineTest, PostedKeysComeBackThroughThePipelineLikeTypedOnes)
+TEST_F(InputEventPipelineTest, TheAgentsOwnPostedKeysPassItsPipelineUntouched)
 {
     start({"", windowsMode, emptyDesktop, {}, {}});
     world.input.post(key(8, true, ctrl));
     world.input.post(key(8, false, ctrl));
     ASSERT_TRUE(world.input.waitUntilIdle(testing::waitLimit));
 
+    // As typed, Control+C would be rewritten; posted by the agent, it is
+    // what the agent meant.
     const std::vector<SimInputRecord> expected{
-        {key(8, true, cmd), SimEventOrigin::posted, SimEventFate::delivered},
-        {key(8, false, cmd), SimEventOrigin::posted, SimEventFate::delivered},
+        {key(8, true, ctrl), SimEventOrigin::posted, SimEventFate::delivered},
+        {key(8, false, ctrl), SimEventOrigin::posted, SimEventFate::delivered},
     };
     EXPECT_EQ(world.input.records(), expected);
 }

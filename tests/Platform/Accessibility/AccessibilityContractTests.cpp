@@ -38,8 +38,6 @@ protected:
         if (auto reason = skipReason(GetParam()))
             GTEST_SKIP() << *reason;
         desktop_ = ContractDesktop::make(GetParam());
-        // A write waits until the window shows it; none takes this long.
-        ax().setMessagingTimeout(ax().systemWideElement(), seconds(3.0));
     }
 
     Accessibility& ax() { return desktop_->accessibility(); }

@@ -122,7 +122,6 @@ TEST_P(WindowServerContract, MinimisedWindowsStayListedOffScreenAndClosedOnesLea
     const auto painter = desktop_->start("Painter", {back, front});
     const auto writer = desktop_->start("Writer", {aside});
     auto& ax = desktop_->accessibility();
-    ax.setMessagingTimeout(ax.systemWideElement(), seconds(3.0));
     const auto writerWindows =
         readAttribute<std::vector<AccessibilityElement>>(ax, ax.applicationElement(writer.pid), "AXWindows");
     ASSERT_TRUE(writerWindows && writerWindows->size() == 1);

@@ -7,7 +7,6 @@
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 #include "Platform/X11/X11Properties.h"
-#include "Platform/X11/X11Reply.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +14,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <mutex>
 
 #include <unistd.h>
-#include <xcb/randr.h>
 
 namespace platform {
 namespace {
@@ -180,61 +177,6 @@ TEST_F(X11WindowListTest, PanelsAndDocksAreNotOrdinaryWindowsNorTheirOwnersOrdin
     const auto ownWindows = std::get<std::vector<AccessibilityElement>>(
         *desktop_->accessibility().attributeValue(desktop_->accessibility().applicationElement(::getpid()), "AXWindows"));
     EXPECT_EQ(ownWindows.size(), 1u) << "the panel, not the dock";
-}
-
-TEST_F(X11WindowListTest, DisplaysAreTheMonitorsLessWhatDocksReserve)
-{
-    start(X11SessionOptions::sideBySide(800, 600));
-    const auto before = desktop_->displays().screens();
-    ASSERT_EQ(before.size(), 2u);
-    EXPECT_EQ(before[0].frame, (DisplayRect{0, 0, 800, 600}));
-    EXPECT_EQ(before[1].frame, (DisplayRect{800, 0, 800, 600}));
-    EXPECT_EQ(before[0].visibleFrame, before[0].frame);
-    EXPECT_NE(before[0].id, before[1].id);
-    EXPECT_EQ(before[0].backingScaleFactor, 1);
-
-    // A 30-pixel dock at the top of the left monitor only.
-    createWindow({0, 0, 800, 30}, "_NET_WM_WINDOW_TYPE_DOCK", {0, 0, 30, 0, 0, 0, 0, 0, 0, 799, 0, 0});
-    ASSERT_TRUE(eventually([&] { return desktop_->displays().screens()[0].visibleFrame.height == 570; }));
-    const auto after = desktop_->displays().screens();
-    // Screen space: the origin at the bottom left, so only the height shrinks.
-    EXPECT_EQ(after[0].visibleFrame, (DisplayRect{0, 0, 800, 570}));
-    EXPECT_EQ(after[1].visibleFrame, after[1].frame);
-    EXPECT_EQ(after[0].id, before[0].id);
-
-    startClient("Painter", {"--position", "900,100", "--size", "300x200"});
-    ASSERT_TRUE(desktop_->displays().mainScreen().has_value());
-    EXPECT_EQ(desktop_->displays().mainScreen()->id, after[1].id) << "the display of the active window";
-}
-
-TEST_F(X11WindowListTest, ADisplayThatGoesIsAnnouncedBeforeAndAfter)
-{
-    start(X11SessionOptions::sideBySide(800, 600));
-    const auto screens = desktop_->displays().screens();
-    ASSERT_EQ(screens.size(), 2u);
-    const DisplayID right = *screens[1].id;
-    auto queue = std::make_shared<SerialQueueThread>("displays-test");
-    std::mutex mutex;
-    std::vector<DisplayReconfigurationNotice> heard;
-    auto subscription = desktop_->displayReconfiguration().observeReconfiguration(
-        queue, [&](const DisplayReconfigurationNotice& notice) {
-            std::lock_guard lock(mutex);
-            heard.push_back(notice);
-        });
-
-    // The right-hand monitor taken away, as when a cable is pulled.
-    auto& connection = *session_->connection();
-    xcb_connection_t* c = connection.get();
-    ASSERT_FALSE(
-        x11Check(c, xcb_randr_delete_monitor_checked(c, connection.root(), connection.atoms().get("TERVALIN-2"))));
-    ASSERT_TRUE(eventually([&] {
-        std::lock_guard lock(mutex);
-        return heard.size() == 2;
-    }));
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(heard, (std::vector<DisplayReconfigurationNotice>{{right, DisplayChangeFlags::beginConfiguration},
-                                                                {right, DisplayChangeFlags::removed}}));
-    EXPECT_TRUE(eventually([&] { return desktop_->displays().screens().size() == 1; }));
 }
 
 TEST_F(X11WindowListTest, ApplicationsAreActivatedHiddenAndAskedToQuitThroughTheirWindows)

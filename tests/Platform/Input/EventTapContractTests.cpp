@@ -198,7 +198,7 @@ const std::vector<TapCase> cases{
      .enabledAfter = false},
 };
 
-class EventTapContract : public ::testing::TestWithParam<std::tuple<InputBackend, TapCase>> {};
+class EventTapContract : public ::testing::TestWithParam<std::tuple<Backend, TapCase>> {};
 
 TEST_P(EventTapContract, KeysReachTheApplicationAsTheTapLeftThem)
 {
@@ -275,7 +275,7 @@ TEST_P(EventTapContract, KeysReachTheApplicationAsTheTapLeftThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EventTapContract,
-                         ::testing::Combine(::testing::Values(InputBackend::sim, InputBackend::x11),
+                         ::testing::Combine(::testing::Values(Backend::sim, Backend::x11),
                                             ::testing::ValuesIn(cases)),
                          [](const auto& testInfo) {
                              return backendName(std::get<0>(testInfo.param)) + "_" + std::get<1>(testInfo.param).name;

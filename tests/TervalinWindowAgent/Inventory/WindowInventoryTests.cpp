@@ -226,13 +226,15 @@ TEST_F(InventoryOrderTest, MostRecentlyUsedPutsAWindowRaisedThroughTheTaskbarFir
     EXPECT_THAT(titles(inventory()), ElementsAre("page", "notes", "draft", "inbox"));
     ASSERT_TRUE(fixture.inAction([&] { return fixture.controller->raiseWindow(notesRecord()); }));
     EXPECT_THAT(titles(inventory()), ElementsAre("notes", "page", "draft", "inbox"));
-    // A raise that leaves the window minimised still counts as its use.
+    // A minimised window raised comes back, and first.
     ASSERT_TRUE(fixture.inAction([&] { return fixture.controller->raiseWindow(draftRecord()); }));
-    EXPECT_THAT(titles(inventory()), ElementsAre("notes", "draft", "page", "inbox"));
+    EXPECT_THAT(titles(inventory()), ElementsAre("draft", "notes", "page", "inbox"));
     EXPECT_EQ(fixture.controller->inventory().mostRecentlyUsed().size(), 4u);
+    ASSERT_TRUE(fixture.inAction([&] { return fixture.controller->raiseWindow(pageRecord()); }));
+    EXPECT_THAT(titles(inventory()), ElementsAre("page", "draft", "notes", "inbox"));
 
     configure(AltTabScope::allSpaces, AltTabOrder::positional);
-    EXPECT_THAT(titles(inventory()), ElementsAre("notes", "page", "draft", "inbox")) << "window-server order";
+    EXPECT_THAT(titles(inventory()), ElementsAre("page", "draft", "notes", "inbox")) << "window-server order";
 }
 
 TEST_F(InventoryOrderTest, OnlyAllSpacesWithMinimisedWindowsWantedListsMinimisedOnes)

@@ -97,13 +97,14 @@ TEST(DragSnapping, AWindowSnappedBeforeAndDraggedAwayGetsItsSizeBackAroundWhereI
     desk.place({200, 0, 1440, 823});
     desk.pointerAt(700, 90);
 
+    // Centred on the pointer at 111.5, it lands on the nearest whole point.
     EXPECT_EQ(desk.update(), true);
-    EXPECT_EQ(desk.frame(), (Rect{520, 111.5, 800, 600}));
+    EXPECT_EQ(desk.frame(), (Rect{520, 111, 800, 600}));
     EXPECT_FALSE(desk.outline());
 
     desk.pointerAt(700, 260);
     EXPECT_EQ(desk.update(), false);
-    EXPECT_EQ(desk.frame(), (Rect{520, 111.5, 800, 600}));
+    EXPECT_EQ(desk.frame(), (Rect{520, 111, 800, 600}));
 }
 
 TEST(DragSnapping, WhileWindowsModeIsOffBothOnlyHideTheOutline)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/Platform/ContractBackend.h"
+
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Accessibility/AccessibilityGeometry.h"
 #include "Platform/Desktop/DisplayList.h"
@@ -15,15 +17,6 @@
 #include <sys/types.h>
 
 namespace platform::contract {
-
-// The two desktops every contract runs on: the simulated one and the X11
-// one on a fresh Xvfb with openbox and real clients.
-enum class Backend { sim, x11 };
-
-std::string backendName(Backend backend);
-// Why the X11 desktop cannot run here (see X11Session::skipReason); never
-// a reason for the simulated one.
-std::optional<std::string> skipReason(Backend backend);
 
 // How the desktop is arranged when it starts.
 struct ContractDesktopOptions {

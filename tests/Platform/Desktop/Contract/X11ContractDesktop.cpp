@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 #include <xcb/randr.h>
@@ -50,7 +49,9 @@ void require(bool condition, const std::string& what, const tervalin::testing::X
 
 } // namespace
 
-X11ContractDesktop::X11ContractDesktop(const ContractDesktopOptions& options) : session_(sessionOptions(options))
+X11ContractDesktop::X11ContractDesktop(const ContractDesktopOptions& options)
+    : session_(sessionOptions(options)), reader_(session_.connection()),
+      requests_(std::make_shared<X11ClientList>(session_.connection()))
 {
     desktop_ = std::make_unique<X11Desktop>(session_.display(), std::make_shared<X11ProcessTrust>(session_.display()),
                                             std::make_shared<LinuxProcessRunner>());
@@ -58,50 +59,19 @@ X11ContractDesktop::X11ContractDesktop(const ContractDesktopOptions& options) : 
 
 X11ContractDesktop::~X11ContractDesktop() { desktop_.reset(); }
 
-void X11ContractDesktop::sendToRoot(xcb_window_t window, const char* type, std::uint32_t d0, std::uint32_t d1,
-                                    std::uint32_t d2, std::uint32_t d3, std::uint32_t d4)
-{
-    auto& connection = *session_.connection();
-    xcb_client_message_event_t message;
-    std::memset(&message, 0, sizeof message);
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = connection.atoms().get(type);
-    message.data.data32[0] = d0;
-    message.data.data32[1] = d1;
-    message.data.data32[2] = d2;
-    message.data.data32[3] = d3;
-    message.data.data32[4] = d4;
-    xcb_send_event(connection.get(), 0, connection.root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    connection.flush();
-}
-
 void X11ContractDesktop::place(xcb_window_t window, const AccessibilityFrame& frame)
 {
-    const auto& state = session_.state();
     const auto target = rectOf(frame);
-    std::optional<X11Rect> outer;
-    std::optional<X11Rect> inner;
+    std::optional<X11ClientWindow> framed;
     require(eventually([&] {
-                outer = state.frameGeometry(window);
-                inner = state.geometry(window);
-                return outer && inner && outer != inner;
+                framed = reader_.read(window, X11ClientFields::frame | X11ClientFields::state);
+                return framed && framed->frame() != framed->client;
             }),
             "the window manager never framed the window", session_);
-    // North-west gravity: the position is the frame's, the size the client
-    // area's; from a pager.
-    constexpr std::uint32_t northWest = 1;
-    constexpr std::uint32_t everything = 0xFu << 8;
-    constexpr std::uint32_t fromPager = 2u << 12;
-    sendToRoot(window, "_NET_MOVERESIZE_WINDOW", northWest | everything | fromPager,
-               static_cast<std::uint32_t>(target.x), static_cast<std::uint32_t>(target.y),
-               static_cast<std::uint32_t>(target.width - (outer->width - inner->width)),
-               static_cast<std::uint32_t>(target.height - (outer->height - inner->height)));
-    require(eventually([&] { return state.frameGeometry(window) == target; }), "the window did not move there",
-            session_);
+    require(requests_.moveResize(*framed, X11WindowRect{target.x, target.y, target.width, target.height}, true, true),
+            "the window manager does not move windows", session_);
+    require(eventually([&] { return session_.state().frameGeometry(window) == target; }),
+            "the window did not move there", session_);
 }
 
 StartedApplication X11ContractDesktop::start(const std::string& name, const std::vector<AccessibilityFrame>& frames)
@@ -139,7 +109,7 @@ StartedApplication X11ContractDesktop::start(const std::string& name, const std:
 
 void X11ContractDesktop::close(std::uint32_t window)
 {
-    sendToRoot(window, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, 2);
+    require(requests_.close(window), "the window manager does not close windows", session_);
     require(eventually([&] {
                 const auto clients = session_.state().clientList();
                 return std::find(clients.begin(), clients.end(), window) == clients.end();

@@ -5,14 +5,16 @@
 #include "X11Session.h"
 
 #include "Platform/Desktop/x11/X11Desktop.h"
+#include "Platform/Desktop/x11/X11WindowRequests.h"
 
 #include <map>
 
 namespace platform::contract {
 
 // The X11 desktop under contract: our Qt window client's windows, managed by
-// openbox on Xvfb, moved and closed as a pager would, RandR monitors
-// removed as when a cable is pulled.
+// openbox on Xvfb, moved and closed as a pager would (X11WindowRequests),
+// with the window manager's answer read from the session itself; RandR
+// monitors removed as when a cable is pulled.
 class X11ContractDesktop final : public ContractDesktop {
 public:
     explicit X11ContractDesktop(const ContractDesktopOptions& options);
@@ -34,10 +36,11 @@ private:
     // Asks the window manager to put the window's frame there and waits
     // until it is.
     void place(xcb_window_t window, const AccessibilityFrame& frame);
-    void sendToRoot(xcb_window_t window, const char* type, std::uint32_t d0, std::uint32_t d1 = 0,
-                    std::uint32_t d2 = 0, std::uint32_t d3 = 0, std::uint32_t d4 = 0);
 
     tervalin::testing::X11Session session_;
+    // The user's requests, made as a pager makes them.
+    const X11ClientReader reader_;
+    const X11WindowRequests requests_;
     std::unique_ptr<X11Desktop> desktop_;
     struct Started {
         tervalin::testing::SessionProcess* process = nullptr;

@@ -178,13 +178,6 @@ private:
 
 } // namespace
 
-std::string backendName(InputBackend backend) { return backend == InputBackend::sim ? "Sim" : "X11"; }
-
-std::optional<std::string> skipReason(InputBackend backend)
-{
-    return backend == InputBackend::sim ? std::nullopt : X11Session::skipReason();
-}
-
 bool isModifier(std::uint16_t key) { return modifierFlag(key) != 0; }
 
 std::vector<Stroke> chord(const std::vector<std::uint16_t>& modifiers, std::uint16_t key)
@@ -218,9 +211,9 @@ void PrintTo(const SeenKey& key, std::ostream* out)
          << key.modifiers << std::dec;
 }
 
-std::unique_ptr<ContractKeyboard> ContractKeyboard::make(InputBackend backend, std::optional<Duration> tapTimeout)
+std::unique_ptr<ContractKeyboard> ContractKeyboard::make(Backend backend, std::optional<Duration> tapTimeout)
 {
-    if (backend == InputBackend::sim)
+    if (backend == Backend::sim)
         return std::make_unique<SimContractKeyboard>(tapTimeout);
     return std::make_unique<X11ContractKeyboard>(tapTimeout);
 }

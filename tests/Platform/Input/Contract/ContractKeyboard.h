@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/Platform/ContractBackend.h"
+
 #include "Platform/Input/InputSystem.h"
 
 #include <cstdint>
@@ -11,11 +13,6 @@
 #include <vector>
 
 namespace platform::contract {
-
-enum class InputBackend { sim, x11 };
-
-std::string backendName(InputBackend backend);
-std::optional<std::string> skipReason(InputBackend backend);
 
 // The virtual key codes the contract types.
 struct Key {
@@ -78,7 +75,7 @@ class ContractKeyboard {
 public:
     // `tapTimeout`: how long a tap may take over a held key; nothing for the
     // backend's own limit.
-    static std::unique_ptr<ContractKeyboard> make(InputBackend backend, std::optional<Duration> tapTimeout);
+    static std::unique_ptr<ContractKeyboard> make(Backend backend, std::optional<Duration> tapTimeout);
     virtual ~ContractKeyboard() = default;
 
     virtual InputSystem& input() = 0;
