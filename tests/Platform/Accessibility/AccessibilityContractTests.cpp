@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -30,6 +31,13 @@ using tervalin::testing::eventually;
 const AccessibilityFrame back{{100, 80}, {500, 350}};
 const AccessibilityFrame front{{300, 200}, {400, 300}};
 const AccessibilityFrame aside{{800, 400}, {300, 250}};
+
+void drain(Queue& queue)
+{
+    std::promise<void> ran;
+    queue.async([&] { ran.set_value(); });
+    ran.get_future().wait();
+}
 
 class AccessibilityContract : public ::testing::TestWithParam<Backend> {
 protected:
@@ -247,10 +255,11 @@ TEST_P(AccessibilityContract, TheWindowUnderAPointIsTheFrontmostThere)
 TEST_P(AccessibilityContract, ObserversHearOfMovesResizesAndTheFocusMovingUntilTheyGo)
 {
     const auto painter = desktop_->start("Painter", {back, front});
-    auto queue = std::make_shared<SerialQueueThread>("contract-observers");
     std::mutex mutex;
     std::vector<std::pair<std::string, std::string>> heard;
     std::vector<std::pair<std::string, std::string>> heardBySentinel;
+    // After what its handlers touch, so that it ends first.
+    auto queue = std::make_shared<SerialQueueThread>("contract-observers");
     auto observe = [&](std::vector<std::pair<std::string, std::string>>& into) {
         auto made = ax().createObserver(painter.pid, queue, [&](const AccessibilityElement& element,
                                                                 const std::string& notification) {
@@ -310,8 +319,15 @@ TEST_P(AccessibilityContract, ObserversHearOfMovesResizesAndTheFocusMovingUntilT
               AccessibilityError::success);
     ASSERT_TRUE(sentinelHeard(4));
     EXPECT_EQ(heardNow(), all);
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(heardBySentinel, (std::vector<std::pair<std::string, std::string>>(4, {"Painter", "AXWindowMoved"})));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(heardBySentinel,
+                  (std::vector<std::pair<std::string, std::string>>(4, {"Painter", "AXWindowMoved"})));
+    }
+    // A handler may be running still: the queue holds nothing older once a
+    // call posted now has run.
+    sentinel.reset();
+    drain(*queue);
 }
 
 TEST_P(AccessibilityContract, AWindowThatClosedIsInvalidAndAnApplicationThatEndedCannotAnswer)

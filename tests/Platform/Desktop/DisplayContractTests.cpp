@@ -86,9 +86,10 @@ TEST_P(DisplayContract, ADockShrinksTheVisibleFrameWithoutANoticeAndADisplayThat
         return;
     const auto screens = desktop_->displays().screens();
     ASSERT_EQ(screens.size(), 2u);
-    auto queue = std::make_shared<SerialQueueThread>("contract-displays");
     std::mutex mutex;
     std::vector<DisplayReconfigurationNotice> heard;
+    // After what its handlers touch, so that it ends first.
+    auto queue = std::make_shared<SerialQueueThread>("contract-displays");
     auto subscription = desktop_->displayReconfiguration().observeReconfiguration(
         queue, [&](const DisplayReconfigurationNotice& notice) {
             std::lock_guard lock(mutex);
