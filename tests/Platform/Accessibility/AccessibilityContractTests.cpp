@@ -220,7 +220,9 @@ TEST_P(AccessibilityContract, RaisingBringsTheWindowAndItsApplicationToTheFront)
     // The window list: the raised window, the one that was in front, then
     // the rest as they were.
     std::vector<std::int64_t> numbers;
-    for (const auto& entry : desktop_->windowServer().copyWindowInfo(0)->asArray())
+    const auto list = desktop_->windowServer().copyWindowInfo(0);
+    ASSERT_TRUE(list.has_value());
+    for (const auto& entry : list->asArray())
         numbers.push_back(*entry.find(WindowListKey::number)->exactInteger());
     EXPECT_EQ(numbers, (std::vector<std::int64_t>{painter.windows[0], writer.windows[0], painter.windows[1]}));
 }
