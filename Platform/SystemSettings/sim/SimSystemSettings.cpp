@@ -47,6 +47,8 @@ SystemSettingResult<T> SimSystemSettings::read(SystemSetting setting, const T& v
     calls_.push_back(std::string("read ") + codeName(setting));
     if (unavailable_.contains(setting))
         return notAvailable(setting);
+    if (unreadable_.contains(setting))
+        return refused(setting, "the desktop's settings service did not answer");
     return value;
 }
 
@@ -188,6 +190,15 @@ void SimSystemSettings::setLocked(SystemSetting setting, bool locked)
         locked_.insert(setting);
     else
         locked_.erase(setting);
+}
+
+void SimSystemSettings::setUnreadable(SystemSetting setting, bool unreadable)
+{
+    std::lock_guard lock(mutex_);
+    if (unreadable)
+        unreadable_.insert(setting);
+    else
+        unreadable_.erase(setting);
 }
 
 std::vector<std::string> SimSystemSettings::calls() const
