@@ -39,7 +39,7 @@ void VantrelSettingsModel::runSystemSwitch(std::function<void(platform::SystemSe
         lastError.set(std::string(noSettingsServiceText));
         return;
     }
-    auto report = weakly([this](std::string text) { lastError.set(std::move(text)); });
+    auto report = lifetime_.guard([this](std::string text) { lastError.set(std::move(text)); });
     utilityQueue_->async([settings = backends_.systemSettings, change = std::move(change), main = mainQueue_, report] {
         try {
             change(*settings);
@@ -68,7 +68,7 @@ void VantrelSettingsModel::restartFinderAndReminimize(vantrel::core::ReminimizeW
 {
     if (!backends_.systemSettings)
         return;
-    auto reminimize = weakly([this](const std::string& data) {
+    auto reminimize = lifetime_.guard([this](const std::string& data) {
         windowAgentClient_->connect()->reminimizeWindowsData(data, [](bool) {});
     });
     utilityQueue_->async([settings = backends_.systemSettings, request = std::move(request), main = mainQueue_,
