@@ -144,6 +144,25 @@ protected:
         session->input().sync();
     }
 
+    // What the agents the application started wrote.
+    std::string agentLogs() const
+    {
+        std::string text;
+        const fs::path launch = fs::path(installation->environment({}).at("XDG_RUNTIME_DIR")) / "tervalin" / "launch";
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(launch, error)) {
+            std::ifstream in(entry.path());
+            std::string line;
+            std::vector<std::string> lines;
+            while (std::getline(in, line))
+                lines.push_back(line);
+            text += "--- " + entry.path().filename().string() + "\n";
+            for (std::size_t at = lines.size() > 40 ? lines.size() - 40 : 0; at < lines.size(); ++at)
+                text += lines[at] + "\n";
+        }
+        return text;
+    }
+
     static std::string applicationLog(vantrel::ipc::testing::ChildProcess& application)
     {
         std::string text = "--- application\n";
@@ -371,13 +390,16 @@ TEST_F(ApplicationEndToEndTest, AgentsLeftRunningFollowTheDefaultsAfterADamagedF
         return started;
     };
 
-    auto& first = installation->startApplication(session->environment());
+    // The agents work on the session's real input.
+    auto environment = session->environment();
+    environment["TERVALIN_DESKTOP"] = "x11";
+    auto& first = installation->startApplication(environment);
     ASSERT_TRUE(testing::waitForAgentHealth(first, "input-agent", 30s)) << applicationLog(first);
     ASSERT_TRUE(eventually([&] { return viewableWindowTitled("Tervalin").has_value(); }, 20s));
     const fs::path firstLog = session->directory() / "copier-1.log";
     auto& firstRecorder = startRecorder(firstLog);
     ASSERT_TRUE(eventually([&] { return !arrivedAsControlC(controlCArrival(*session, firstLog)); }, 20s))
-        << "the input agent never rewrote Control+C\n" << tervalin::testing::describe(tervalin::testing::readKeyLog(firstLog));
+        << "the input agent never rewrote Control+C\n" << agentLogs();
 
     ::kill(first.pid(), SIGKILL);
     first.waitForExit(5s);
@@ -388,13 +410,14 @@ TEST_F(ApplicationEndToEndTest, AgentsLeftRunningFollowTheDefaultsAfterADamagedF
     std::ofstream(installation->configFolder() / "config.json", std::ios::trunc);
     fs::remove(installation->configFolder() / "config.json.last-good");
 
-    auto& second = installation->startApplication(session->environment());
+    auto& second = installation->startApplication(environment);
     ASSERT_TRUE(second.waitForErrorLine("Tervalin runtime starting", 20s)) << applicationLog(second);
     ASSERT_TRUE(eventually([&] { return viewableWindowTitled("Tervalin").has_value(); }, 20s));
     const fs::path secondLog = session->directory() / "copier-2.log";
     startRecorder(secondLog);
     EXPECT_TRUE(eventually([&] { return arrivedAsControlC(controlCArrival(*session, secondLog)); }, 20s))
-        << tervalin::testing::describe(tervalin::testing::readKeyLog(secondLog)) << "\n" << applicationLog(second);
+        << tervalin::testing::describe(tervalin::testing::readKeyLog(secondLog)) << "\n"
+        << applicationLog(second) << agentLogs();
 }
 
 } // namespace

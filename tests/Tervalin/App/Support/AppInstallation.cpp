@@ -8,7 +8,7 @@
 
 #include <csignal>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include <sys/stat.h>
 
@@ -49,9 +49,10 @@ void AppInstallation::writeConfig(const vantrel::core::VantrelConfig& config) co
 std::optional<vantrel::core::VantrelConfig> AppInstallation::readConfig() const
 {
     std::ifstream in(configFolder() / "config.json");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::stringstream text;
+    text << in.rdbuf();
     try {
-        return vantrel::core::decodeConfig(text);
+        return vantrel::core::decodeConfig(text.str());
     } catch (const std::exception&) {
         return std::nullopt;
     }
