@@ -174,31 +174,25 @@ void SimSystemSettings::setValues(Values values)
     values_ = std::move(values);
 }
 
-void SimSystemSettings::setAvailable(SystemSetting setting, bool available)
+void SimSystemSettings::mark(std::set<SystemSetting>& marked, SystemSetting setting, bool on)
 {
     std::lock_guard lock(mutex_);
-    if (available)
-        unavailable_.erase(setting);
+    if (on)
+        marked.insert(setting);
     else
-        unavailable_.insert(setting);
+        marked.erase(setting);
 }
 
-void SimSystemSettings::setLocked(SystemSetting setting, bool locked)
+void SimSystemSettings::setAvailable(SystemSetting setting, bool available)
 {
-    std::lock_guard lock(mutex_);
-    if (locked)
-        locked_.insert(setting);
-    else
-        locked_.erase(setting);
+    mark(unavailable_, setting, !available);
 }
+
+void SimSystemSettings::setLocked(SystemSetting setting, bool locked) { mark(locked_, setting, locked); }
 
 void SimSystemSettings::setUnreadable(SystemSetting setting, bool unreadable)
 {
-    std::lock_guard lock(mutex_);
-    if (unreadable)
-        unreadable_.insert(setting);
-    else
-        unreadable_.erase(setting);
+    mark(unreadable_, setting, unreadable);
 }
 
 std::vector<std::string> SimSystemSettings::calls() const

@@ -69,6 +69,7 @@ private:
     SystemSettingResult<T> read(SystemSetting setting, const T& value);
     template <typename T>
     SystemSettingOutcome write(SystemSetting setting, T& field, T value, std::string description);
+    void mark(std::set<SystemSetting>& marked, SystemSetting setting, bool on);
 
     mutable std::mutex mutex_;
     Values values_;
