@@ -104,4 +104,17 @@ AgentRegistrationResult runAgentRegistrationPass(platform::LaunchControl& launch
     return result;
 }
 
+void stopAndUnregisterAgentJobs(platform::LaunchControl& launch)
+{
+    for (const AgentEntry& agent : agentTable) {
+        try {
+            launch.unregisterAgent(agent.descriptionName);
+        } catch (const std::exception&) {
+        }
+        launch.bootout(agent.label);
+    }
+    for (const AgentEntry& agent : agentTable)
+        launch.terminateProgram(agent.executableName);
+}
+
 } // namespace tervalin::app

@@ -36,4 +36,9 @@ AgentRegistrationResult runAgentRegistrationPass(platform::LaunchControl& launch
 // failures are only logged.
 void unregisterLegacyLoginItems(platform::LaunchControl& launch);
 
+// Unregisters both agents, takes their jobs out of the launcher and ends
+// their processes; failures are ignored (an agent that was never
+// registered or does not run). Blocks on the launcher.
+void stopAndUnregisterAgentJobs(platform::LaunchControl& launch);
+
 } // namespace tervalin::app

@@ -22,10 +22,7 @@ void GlobalHotKey::registerHotKey(const std::optional<HotKeyCombo>& combo)
     // A press already queued when the hot key goes runs nothing.
     registration_ = hotKeys_.registerHotKey(
         static_cast<std::uint16_t>(combo->keyCode), combo->modifierFlags & HotKeyCombo::recordedFlags, identifier_,
-        mainQueue_, [this, alive = std::weak_ptr<int>(lifetime_), pressed = identifier_] {
-            if (alive.lock())
-                fire(pressed.id, pressed.signature);
-        });
+        mainQueue_, lifetime_.guard([this, pressed = identifier_] { fire(pressed.id, pressed.signature); }));
 }
 
 platform::HotKeyEventResult GlobalHotKey::handleHotKeyEvent(platform::HotKeyIdentifier pressed) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/App/HotKeyCombo.h"
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
@@ -51,7 +52,7 @@ private:
     platform::HotKeys& hotKeys_;
     std::shared_ptr<platform::Queue> mainQueue_;
     const platform::HotKeyIdentifier identifier_;
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>();
+    Lifetime lifetime_;
     // Last, so that it is released first: no press reaches a half-destroyed
     // hot key.
     std::unique_ptr<platform::HotKeyRegistration> registration_;

@@ -13,16 +13,29 @@ namespace tervalin::app {
 
 using platform::LaunchServiceStatus;
 
+void VantrelSettingsModel::runAgentStartingJob(std::function<void(platform::LaunchControl&)> job)
+{
+    if (!supervisingAgents_)
+        return;
+    utilityQueue_->async([&launch = backends_.launch, job = std::move(job)] { job(launch); });
+}
+
+void VantrelSettingsModel::stopSupervisingAgents()
+{
+    supervisingAgents_ = false;
+    agentHealthWatchTimer_.cancel();
+}
+
 void VantrelSettingsModel::registerAgents()
 {
-    auto done = weakly([this](const AgentRegistrationResult& result) {
+    auto done = lifetime_.guard([this](const AgentRegistrationResult& result) {
         for (const std::string& failure : result.failures)
             lastError.set(failure);
         if (!result.descriptionsMissing)
             launchAgentApprovalRequired.set(result.approvalRequired);
     });
-    utilityQueue_->async([&launch = backends_.launch, &defaults = backends_.defaults, bundle = backends_.bundle,
-                          files = backends_.fileManager, main = mainQueue_, done] {
+    runAgentStartingJob([&defaults = backends_.defaults, bundle = backends_.bundle, files = backends_.fileManager,
+                         main = mainQueue_, done](platform::LaunchControl& launch) {
         AgentRegistrationResult result = runAgentRegistrationPass(launch, defaults, bundle, *files);
         main->async([done, result = std::move(result)] { done(result); });
     });
@@ -33,7 +46,7 @@ void VantrelSettingsModel::connectAgents()
     refreshLaunchAgentApproval();
     probeAgentHealth(inputAgentEntry.key);
     probeAgentHealth(windowAgentEntry.key);
-    mainQueue_->asyncAfter(reprobeAfterConnect, weakly([this] { reprobeAgents(); }));
+    mainQueue_->asyncAfter(reprobeAfterConnect, lifetime_.guard([this] { reprobeAgents(); }));
     pushConfigToAgents(config.get());
     refreshPointerDevices();
     if (hooks_.refreshWindows)
@@ -49,7 +62,7 @@ void VantrelSettingsModel::reprobeAgents()
 
 void VantrelSettingsModel::refreshLaunchAgentApproval()
 {
-    auto publish = weakly([this](bool required) { launchAgentApprovalRequired.set(required); });
+    auto publish = lifetime_.guard([this](bool required) { launchAgentApprovalRequired.set(required); });
     utilityQueue_->async([&launch = backends_.launch, main = mainQueue_, publish] {
         // The window agent is asked only when the input agent does not
         // already wait for approval.
@@ -62,7 +75,7 @@ void VantrelSettingsModel::refreshLaunchAgentApproval()
 
 void VantrelSettingsModel::kickstartAgent(std::string_view label)
 {
-    utilityQueue_->async([&launch = backends_.launch, label = std::string(label)] {
+    runAgentStartingJob([label = std::string(label)](platform::LaunchControl& launch) {
         const platform::LaunchOutcome outcome = launch.kickstart(label, true);
         if (!outcome.succeeded)
             vantrel::core::VantrelLogger::app().debug("kickstart -k " + label + " failed: " + outcome.problem);
@@ -72,7 +85,7 @@ void VantrelSettingsModel::kickstartAgent(std::string_view label)
 void VantrelSettingsModel::refreshPointerDevices()
 {
     inputAgentClient_->connect()->currentPointerDevicesData(
-        weakly([this](std::optional<std::string> data) { handlePointerDevicesReply(std::move(data)); }));
+        lifetime_.guard([this](std::optional<std::string> data) { handlePointerDevicesReply(std::move(data)); }));
 }
 
 void VantrelSettingsModel::handlePointerDevicesReply(std::optional<std::string> data)
@@ -96,7 +109,7 @@ void VantrelSettingsModel::handlePointerDevicesReply(std::optional<std::string> 
 
 void VantrelSettingsModel::resumeRuntime()
 {
-    inputAgentClient_->connect()->setRuntimeKillSwitchEngaged(false, weakly([this](bool released) {
+    inputAgentClient_->connect()->setRuntimeKillSwitchEngaged(false, lifetime_.guard([this](bool released) {
         if (!released)
             lastError.set(std::string("Input Helper is reconnecting. Resume again once it is ready."));
     }));
@@ -108,22 +121,13 @@ void VantrelSettingsModel::stopAndUnregisterAgents(std::function<void()> done)
 {
     // Stopped on purpose, they stay stopped: the watch would otherwise start
     // them again at its next tick.
-    supervisingAgents_ = false;
-    agentHealthWatchTimer_.cancel();
-    auto finished = weakly([done = std::move(done)] {
+    stopSupervisingAgents();
+    auto finished = lifetime_.guard([done = std::move(done)] {
         if (done)
             done();
     });
     utilityQueue_->async([&launch = backends_.launch, &defaults = backends_.defaults, main = mainQueue_, finished] {
-        for (const AgentEntry& agent : agentTable) {
-            try {
-                launch.unregisterAgent(agent.descriptionName);
-            } catch (const std::exception&) {
-            }
-            launch.bootout(agent.label);
-        }
-        for (const AgentEntry& agent : agentTable)
-            launch.terminateProgram(agent.executableName);
+        stopAndUnregisterAgentJobs(launch);
         try {
             defaults.remove(agentFingerprintKey);
         } catch (const std::exception& error) {

@@ -14,14 +14,14 @@ void VantrelSettingsModel::tryAltTabSwitcher()
     if (hooks_.hideTaskbarPreview)
         hooks_.hideTaskbarPreview();
 
-    windowAgentClient_->connect()->showAltTab(false, weakly([this](bool shown) {
+    windowAgentClient_->connect()->showAltTab(false, lifetime_.guard([this](bool shown) {
         if (!shown) {
             lastError.set(std::string("No switchable windows were available."));
             return;
         }
         lastError.set(std::nullopt);
         // Cancelled, never committed: trying the switcher must not switch.
-        mainQueue_->asyncAfter(altTabTryDuration, weakly([this] {
+        mainQueue_->asyncAfter(altTabTryDuration, lifetime_.guard([this] {
                                    windowAgentClient_->connect()->cancelAltTab([](bool) {});
                                }));
     }));

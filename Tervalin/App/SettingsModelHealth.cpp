@@ -17,11 +17,11 @@ void VantrelSettingsModel::probeAgentHealth(std::string_view key)
         records.erase(found);
         agentHealth.set(std::move(records));
     }
-    mainQueue_->asyncAfter(healthReplyDeadline, weakly([this, key = std::string(key), token = *token] {
+    mainQueue_->asyncAfter(healthReplyDeadline, lifetime_.guard([this, key = std::string(key), token = *token] {
                                expireAgentHealthProbe(key, token);
                            }));
     connection(key).connect()->healthData(
-        weakly([this, key = std::string(key), token = *token](std::optional<std::string> data) {
+        lifetime_.guard([this, key = std::string(key), token = *token](std::optional<std::string> data) {
             handleAgentHealthReply(data ? vantrel::ipc::decodeAgentHealthData(*data) : std::nullopt, key, token);
         }));
 }
@@ -101,7 +101,7 @@ void VantrelSettingsModel::startAgentHealthWatch()
     if (agentHealthWatchTimer_.isActive())
         return;
     agentHealthWatchTimer_ =
-        backends_.scheduler.scheduleRepeating(mainQueue_, healthWatchInterval, weakly([this] { healthWatchTick(); }));
+        backends_.scheduler.scheduleRepeating(mainQueue_, healthWatchInterval, lifetime_.guard([this] { healthWatchTick(); }));
 }
 
 void VantrelSettingsModel::healthWatchTick()
@@ -111,7 +111,7 @@ void VantrelSettingsModel::healthWatchTick()
     refreshLaunchAgentApproval();
     probeAgentHealth(inputAgentEntry.key);
     probeAgentHealth(windowAgentEntry.key);
-    mainQueue_->asyncAfter(revivalCheckDelay, weakly([this] {
+    mainQueue_->asyncAfter(revivalCheckDelay, lifetime_.guard([this] {
                                if (!didStartEngine_)
                                    return;
                                reviveAgentIfUnresponsive(inputAgentEntry.key, inputAgentEntry.label);
@@ -134,7 +134,7 @@ void VantrelSettingsModel::reviveAgentIfUnresponsive(std::string_view key, std::
     vantrel::core::VantrelLogger::app().notice("Auto-reviving unresponsive helper " + std::string(label)
                                                + " (attempt " + std::to_string(attempts) + ")");
     kickstartAgent(label);
-    mainQueue_->asyncAfter(reprobeAfterRevival, weakly([this] { reprobeAgents(); }));
+    mainQueue_->asyncAfter(reprobeAfterRevival, lifetime_.guard([this] { reprobeAgents(); }));
 }
 
 } // namespace tervalin::app

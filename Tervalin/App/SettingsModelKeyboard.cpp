@@ -94,7 +94,7 @@ void VantrelSettingsModel::addAppException(const std::string& bundleID, AppKeybo
 void VantrelSettingsModel::addKeyboardException(ApplicationChooser& chooser)
 {
     chooser.chooseApplication({"Choose an app", "Add Exception", std::filesystem::path(applicationsFolder)},
-                              weakly([this](std::optional<std::string> bundleID) {
+                              lifetime_.guard([this](std::optional<std::string> bundleID) {
                                   if (bundleID && !bundleID->empty())
                                       addAppException(*bundleID, AppKeyboardPolicy::native);
                               }));

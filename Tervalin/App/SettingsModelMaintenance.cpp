@@ -1,4 +1,5 @@
 // The model's diagnostics export and local data reset.
+#include "Tervalin/App/AgentRegistrationPass.h"
 #include "Tervalin/App/RecentLogs.h"
 #include "Tervalin/App/VantrelDiagnosticsExport.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
@@ -64,7 +65,7 @@ void VantrelSettingsModel::exportDiagnostics(fs::path destination)
                                     config.get(),
                                     permissions_->snapshot(),
                                     {}};
-    auto finished = weakly([this](fs::path written, std::optional<std::string> failure) {
+    auto finished = lifetime_.guard([this](fs::path written, std::optional<std::string> failure) {
         if (failure) {
             lastError.set(std::move(failure));
             return;
@@ -96,8 +97,7 @@ void VantrelSettingsModel::resetLocalData()
     saveDebounce_.cancel();
     saveDebounce_ = {};
     pendingSaveConfig_.reset();
-    supervisingAgents_ = false;
-    agentHealthWatchTimer_.cancel();
+    stopSupervisingAgents();
 
     for (const std::string_view key : {agentFingerprintKey, legalAcceptedVersionKey, legalAcceptedAtKey}) {
         try {
@@ -118,20 +118,12 @@ void VantrelSettingsModel::resetLocalData()
     agentHealthErrors.set({});
     launchAgentApprovalRequired.set(false);
 
-    auto finished = weakly([this](std::optional<std::string> failure) { finishLocalDataReset(std::move(failure)); });
+    auto finished = lifetime_.guard([this](std::optional<std::string> failure) { finishLocalDataReset(std::move(failure)); });
     // The agents are stopped before the folder goes, so that none of them
     // writes its files back in between.
     utilityQueue_->async([&launch = backends_.launch, files = backends_.fileManager, main = mainQueue_, finished,
                           folder] {
-        for (const AgentEntry& agent : agentTable) {
-            try {
-                launch.unregisterAgent(agent.descriptionName);
-            } catch (const std::exception&) {
-            }
-            launch.bootout(agent.label);
-        }
-        for (const AgentEntry& agent : agentTable)
-            launch.terminateProgram(agent.executableName);
+        stopAndUnregisterAgentJobs(launch);
 
         std::optional<std::string> failure;
         if (files->fileExists(folder) || files->isDirectory(folder)) {

@@ -1,5 +1,4 @@
 // The model's two master switches: Windows mode and onboarding completion.
-#include "Tervalin/App/ClipboardHistorySettings.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 
 namespace tervalin::app {
@@ -58,12 +57,6 @@ void VantrelSettingsModel::setOnboardingCompleted(bool completed)
         return;
     selectedSection.set(SettingsSection::dashboard);
     startEngineIfNeeded();
-}
-
-void VantrelSettingsModel::mirrorClipboardHistorySettings()
-{
-    const ClipboardHistorySettings stored = storedClipboardHistorySettings(backends_.defaults);
-    applyClipboardSettings(stored.enabled, stored.hotKey);
 }
 
 } // namespace tervalin::app

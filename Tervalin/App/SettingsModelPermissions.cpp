@@ -114,7 +114,7 @@ void VantrelSettingsModel::requestPermission(VantrelPermission permission)
     // repeated; the notifications outlive the model, the probes do not.
     for (const platform::Duration delay : permissionRequestRepeats) {
         mainQueue_->asyncAfter(delay, [&notify = backends_.notify, permission,
-                                       repeat = weakly([this] { refreshApprovalAndProbe(); })] {
+                                       repeat = lifetime_.guard([this] { refreshApprovalAndProbe(); })] {
             postRequests(notify, permission);
             repeat();
         });
@@ -125,7 +125,7 @@ void VantrelSettingsModel::requestPermissionAndGuide(VantrelPermission permissio
 {
     requestPermission(permission);
     if (permission != VantrelPermission::screenRecording) {
-        mainQueue_->asyncAfter(guidedPaneDelay, weakly([this, permission] {
+        mainQueue_->asyncAfter(guidedPaneDelay, lifetime_.guard([this, permission] {
                                    refreshApprovalAndProbe();
                                    if (permissionStatus(permission) == PermissionGrantStatus::missing)
                                        permissions_->openSettings(permission);
@@ -133,7 +133,7 @@ void VantrelSettingsModel::requestPermissionAndGuide(VantrelPermission permissio
         return;
     }
     startScreenRecordingGrantWatch();
-    mainQueue_->asyncAfter(guidedScreenRecordingPaneDelay, weakly([this] {
+    mainQueue_->asyncAfter(guidedScreenRecordingPaneDelay, lifetime_.guard([this] {
                                permissions_->refresh();
                                refreshApprovalAndProbe();
                                if (permissionStatus(VantrelPermission::screenRecording)
@@ -150,9 +150,9 @@ void VantrelSettingsModel::startScreenRecordingGrantWatch()
     // each return is a moment to check.
     screenRecordingGrantWatchObserver_ = backends_.notificationCenter.addObserver(
         std::string(applicationDidBecomeActiveNotification),
-        [main = mainQueue_, check = weakly([this] { checkScreenRecordingGrant(); })] { main->async(check); });
+        [main = mainQueue_, check = lifetime_.guard([this] { checkScreenRecordingGrant(); })] { main->async(check); });
     screenRecordingGrantWatchTimer_ =
-        mainQueue_->asyncAfter(screenRecordingGrantCheckDelay, weakly([this] { checkScreenRecordingGrant(); }));
+        mainQueue_->asyncAfter(screenRecordingGrantCheckDelay, lifetime_.guard([this] { checkScreenRecordingGrant(); }));
 }
 
 void VantrelSettingsModel::stopScreenRecordingGrantWatch()
@@ -174,7 +174,7 @@ void VantrelSettingsModel::checkScreenRecordingGrant()
     }
     // A grant reaches the window agent only when it starts again.
     kickstartAgent(windowAgentEntry.label);
-    mainQueue_->asyncAfter(reprobeAfterGrantCheck, weakly([this] { refreshApprovalAndProbe(); }));
+    mainQueue_->asyncAfter(reprobeAfterGrantCheck, lifetime_.guard([this] { refreshApprovalAndProbe(); }));
 }
 
 std::string VantrelSettingsModel::inputAgentAppURL() const

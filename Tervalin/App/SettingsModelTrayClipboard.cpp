@@ -1,5 +1,6 @@
 // The tray settings panel's tile switches and the clipboard history's copy
 // of its switch and shortcut.
+#include "Tervalin/App/ClipboardHistorySettings.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 
 #include <algorithm>
@@ -58,6 +59,12 @@ void VantrelSettingsModel::applyClipboardSettings(bool enabled, const HotKeyComb
     changed.clipboard.enabled = enabled;
     changed.clipboard.hotKey = wanted;
     updateConfig(std::move(changed));
+}
+
+void VantrelSettingsModel::mirrorClipboardHistorySettings()
+{
+    const ClipboardHistorySettings stored = storedClipboardHistorySettings(backends_.defaults);
+    applyClipboardSettings(stored.enabled, stored.hotKey);
 }
 
 } // namespace tervalin::app

@@ -108,10 +108,10 @@ void VantrelAppCoordinator::captureRegion(VantrelSettingsModel& model)
         snippingController_->startRegionSnip();
         return;
     }
-    mainQueue_->asyncAfter(platform::seconds(delay), [this, alive = std::weak_ptr<Lifetime>(lifetime_)] {
-        if (alive.lock() && snippingController_)
+    mainQueue_->asyncAfter(platform::seconds(delay), lifetime_.guard([this] {
+        if (snippingController_)
             snippingController_->startRegionSnip();
-    });
+    }));
 }
 
 void VantrelAppCoordinator::captureFullScreen(VantrelSettingsModel& model)
@@ -137,14 +137,12 @@ void VantrelAppCoordinator::captureWindow(VantrelSettingsModel& model)
         return;
     windowCaptureController_ = features_.capture->makeWindowCaptureController();
     const std::uint64_t generation = ++windowCaptureGeneration_;
-    windowCaptureController_->start([this, alive = std::weak_ptr<Lifetime>(lifetime_), generation](CaptureImage image) {
-        if (!alive.lock())
-            return;
+    windowCaptureController_->start(lifetime_.guard([this, generation](CaptureImage image) {
         if (image && snippingController_)
             snippingController_->presentCapture(std::move(image));
         if (generation == windowCaptureGeneration_)
             windowCaptureController_.reset();
-    });
+    }));
 }
 
 void VantrelAppCoordinator::captureScrolling(VantrelSettingsModel& model)
@@ -156,19 +154,16 @@ void VantrelAppCoordinator::captureScrolling(VantrelSettingsModel& model)
     // The window agent posts the scroll events, so they reach the window
     // under the selection like the user's own.
     scrollingCaptureController_->setScrollInjector(
-        [model = &model, alive = model.lifetimeToken()](double x, double y, std::int32_t deltaY) {
-            if (alive.lock())
-                model->windowAgentClient().connect()->postScrollWheel(deltaY, x, y, [](bool) {});
-        });
+        model.lifetime().guard([model = &model](double x, double y, std::int32_t deltaY) {
+            model->windowAgentClient().connect()->postScrollWheel(deltaY, x, y, [](bool) {});
+        }));
     scrollingCaptureController_->start(
-        [this, alive = std::weak_ptr<Lifetime>(lifetime_), generation](CaptureImage image) {
-            if (!alive.lock())
-                return;
+        lifetime_.guard([this, generation](CaptureImage image) {
             if (image && snippingController_)
                 snippingController_->presentCapture(std::move(image));
             if (generation == scrollingCaptureGeneration_)
                 scrollingCaptureController_.reset();
-        });
+        }));
 }
 
 void VantrelAppCoordinator::captureLastRegion(VantrelSettingsModel& model)
@@ -248,13 +243,10 @@ DarwinNotificationObserver VantrelAppCoordinator::observe(std::string_view name,
     // notification's delivery.
     DarwinNotificationObserver observer(
         notify_, std::string(name), mainQueue_,
-        [main = mainQueue_, alive = std::weak_ptr<Lifetime>(lifetime_), model = &model,
-         modelAlive = model.lifetimeToken(), action = std::move(action)] {
-            main->async([alive, model, modelAlive, action] {
-                if (alive.lock() && modelAlive.lock())
-                    action(*model);
-            });
-        });
+        [main = mainQueue_,
+         work = lifetime_.guard(model.lifetime().guard([model = &model, action = std::move(action)] {
+             action(*model);
+         }))] { main->async(work); });
     if (const auto& problem = observer.registrationError())
         vantrel::core::VantrelLogger::app().error("Could not observe " + std::string(name) + ": " + *problem);
     return observer;

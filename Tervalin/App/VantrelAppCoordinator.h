@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tervalin/App/InProcessNotifications.h"
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/App/RuntimeShell.h"
 #include "Tervalin/Capture/CaptureControllers.h"
 #include "Tervalin/Launcher/LauncherWindowControlling.h"
@@ -85,8 +86,6 @@ public:
     bool hasScrollingCaptureController() const { return scrollingCaptureController_ != nullptr; }
 
 private:
-    struct Lifetime {};
-
     LauncherWindowControlling* launcher(VantrelSettingsModel& model, std::string_view request);
     SnippingControlling* snipping(VantrelSettingsModel& model, std::string_view request);
     void showCaptureConfig(VantrelSettingsModel& model, CaptureMode mode, std::string_view request);
@@ -118,7 +117,7 @@ private:
     std::optional<vantrel::core::DarwinNotificationObserver> volumeOSDObserver_;
     std::optional<vantrel::core::DarwinNotificationObserver> brightnessOSDObserver_;
 
-    std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
+    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app

@@ -43,13 +43,13 @@ void VantrelRuntime::start()
     model_->start();
     if (shell_.coordinator)
         shell_.coordinator->installObservers(*model_);
-    mainQueue_->asyncAfter(prewarmDelay, [this, alive = std::weak_ptr<int>(lifetime_)] {
-        if (!alive.lock() || !shell_.coordinator)
+    mainQueue_->asyncAfter(prewarmDelay, lifetime_.guard([this] {
+        if (!shell_.coordinator)
             return;
         const auto& config = model_->config.get();
         if (config.onboarding.completed || config.windowsMode)
             shell_.coordinator->prewarmLauncher(*model_);
-    });
+    }));
 }
 
 void VantrelRuntime::scheduleStart()
@@ -57,10 +57,7 @@ void VantrelRuntime::scheduleStart()
     if (didStart_ || didScheduleStart_)
         return;
     didScheduleStart_ = true;
-    mainQueue_->asyncAfter(startDelay, [this, alive = std::weak_ptr<int>(lifetime_)] {
-        if (alive.lock())
-            start();
-    });
+    mainQueue_->asyncAfter(startDelay, lifetime_.guard([this] { start(); }));
 }
 
 void VantrelRuntime::setDockWindow(std::string_view token, bool visible)

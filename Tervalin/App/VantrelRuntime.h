@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/App/AppBackends.h"
 #include "Tervalin/App/RuntimeShell.h"
 #include "Tervalin/App/SettingsSection.h"
@@ -66,7 +67,7 @@ private:
     bool didStart_ = false;
     bool didScheduleStart_ = false;
     std::set<std::string, std::less<>> dockWindowTokens_;
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>();
+    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app

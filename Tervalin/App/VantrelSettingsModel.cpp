@@ -41,6 +41,7 @@ VantrelSettingsModel::VantrelSettingsModel(std::shared_ptr<vantrel::core::Config
     config.set(normalized);
     taskbarItemOrder.set(normalized.taskbar.order);
     lastError.set(loaded.message);
+    configNotice.set(loaded.message);
 
     if (configPersistenceAllowed_ && !(normalized == loaded.config)) {
         // The file catches up with what the load made of it; a failure here
@@ -54,7 +55,7 @@ VantrelSettingsModel::VantrelSettingsModel(std::shared_ptr<vantrel::core::Config
     // From the start, not only once the engine runs: a change made in the
     // first moments and a quit right after must still reach the disk.
     terminationObserver_ = backends_.notificationCenter.addObserver(
-        std::string(applicationWillTerminateNotification), weakly([this] { flushPendingSave(); }));
+        std::string(applicationWillTerminateNotification), lifetime_.guard([this] { flushPendingSave(); }));
 }
 
 VantrelSettingsModel::~VantrelSettingsModel() { saveDebounce_.cancel(); }
@@ -73,13 +74,19 @@ void VantrelSettingsModel::start()
 {
     permissions_->start(permissionPollInterval);
     pauseObserver_.emplace(backends_.notify, std::string(vantrel::core::RuntimePauseStore::notificationName),
-                           mainQueue_, weakly([this] { reloadRuntimePause(); }));
+                           mainQueue_, lifetime_.guard([this] { reloadRuntimePause(); }));
     if (const auto& problem = pauseObserver_->registrationError())
         vantrel::core::VantrelLogger::app().error("Runtime pause observer failed: " + *problem);
 
     const VantrelConfig& current = config.get();
-    if (!current.onboarding.completed && !current.windowsMode)
+    if (!current.onboarding.completed && !current.windowsMode) {
+        // Agents an earlier run left running act on the configuration they
+        // had, which may have Windows mode on (a damaged file read as the
+        // defaults, say). They are told, not started: nothing is registered
+        // and silence is no error.
+        sendConfigToAgents(current, false);
         return;
+    }
     startEngineIfNeeded();
     if (hooks_.reloadLauncherApps)
         hooks_.reloadLauncherApps();
@@ -88,19 +95,24 @@ void VantrelSettingsModel::start()
 void VantrelSettingsModel::updateConfig(VantrelConfig newConfig)
 {
     config.set(newConfig.normalized());
+    lastError.set(std::nullopt);
     if (persistenceNotice_)
-        lastError.set(*persistenceNotice_ + std::string(changesNotSavedText));
-    else
-        lastError.set(std::nullopt);
+        configNotice.set(*persistenceNotice_ + std::string(changesNotSavedText));
     pendingSaveConfig_ = config.get();
     saveDebounce_.cancel();
-    saveDebounce_ = mainQueue_->asyncAfter(saveDelay, weakly([this] { flushPendingSave(); }));
+    saveDebounce_ = mainQueue_->asyncAfter(saveDelay, lifetime_.guard([this] { flushPendingSave(); }));
 }
 
 bool VantrelSettingsModel::flushPendingSave()
 {
-    if (!configPersistenceAllowed_)
+    if (!configPersistenceAllowed_) {
+        // The agents cannot learn a change from the file, which stays as it
+        // was: they are sent it, so that they do what the application shows
+        // (Windows mode switched off above all).
+        if (pendingSaveConfig_)
+            pushConfigToAgents(*pendingSaveConfig_);
         return false;
+    }
     saveDebounce_.cancel();
     saveDebounce_ = {};
     if (!pendingSaveConfig_)
@@ -120,8 +132,12 @@ bool VantrelSettingsModel::flushPendingSave()
 
 void VantrelSettingsModel::pushConfigToAgents(const VantrelConfig& configuration)
 {
-    if (!didStartEngine_)
-        return;
+    if (didStartEngine_)
+        sendConfigToAgents(configuration, true);
+}
+
+void VantrelSettingsModel::sendConfigToAgents(const VantrelConfig& configuration, bool reportUnreachable)
+{
     std::string data;
     try {
         data = platform::json::write(vantrel::core::encodeConfigValue(configuration),
@@ -132,12 +148,39 @@ void VantrelSettingsModel::pushConfigToAgents(const VantrelConfig& configuration
     // The input agent first; neither reply is waited for. Only the input
     // agent's failure is worth telling the user: it is the one that handles
     // input.
-    inputAgentClient_->connect()->applyConfigData(data, weakly([this](bool taken) {
-        inputAgentMissedPush_ = !taken;
-        if (!taken)
-            reportAgentCallError(std::string(inputAgentUnreachableText));
+    if (!reportUnreachable) {
+        inputAgentClient_->connect()->applyConfigData(data, [](bool) {});
+        windowAgentClient_->connect()->applyConfigData(data, [](bool) {});
+        return;
+    }
+    // NO is either the agent's own answer or no answer at all; only the
+    // second tells the user something they can act on. A ping sent first on
+    // the same line tells the two apart: it is answered before the
+    // configuration is.
+    const auto inputAgent = inputAgentClient_->connect();
+    auto reached = std::make_shared<bool>(false);
+    inputAgent->ping([reached](const std::optional<std::string>& answer) { *reached = answer.has_value(); });
+    inputAgent->applyConfigData(data, lifetime_.guard([this, reached](bool taken) {
+        if (taken) {
+            inputAgentMissedPush_ = false;
+            return;
+        }
+        if (*reached) {
+            vantrel::core::VantrelLogger::app().notice(
+                "The Input Helper answered NO to the settings it was sent; it keeps its own.");
+            return;
+        }
+        inputAgentMissedPush_ = true;
+        reportAgentCallError(std::string(inputAgentUnreachableText));
     }));
     windowAgentClient_->connect()->applyConfigData(data, [](bool) {});
+}
+
+void VantrelSettingsModel::dismissConfigNotice()
+{
+    // While nothing can be saved, the user must keep seeing why.
+    if (configPersistenceAllowed_)
+        configNotice.set(std::nullopt);
 }
 
 void VantrelSettingsModel::setRuntimePaused(bool paused)

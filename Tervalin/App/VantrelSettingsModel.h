@@ -6,6 +6,7 @@
 #include "Tervalin/App/ApplicationChooser.h"
 #include "Tervalin/App/FeedbackSound.h"
 #include "Tervalin/App/HotKeyCombo.h"
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/App/SettingsSection.h"
 #include "Tervalin/Capture/CaptureControllers.h"
 
@@ -86,6 +87,11 @@ public:
     platform::Published<vantrel::core::VantrelConfig> config;
     // The one text slot for the user; the last writer wins.
     platform::Published<std::optional<std::string>> lastError;
+    // What the load had to do with a damaged or unreadable file, apart from
+    // lastError so that no later message or change replaces it: it stays
+    // until the user dismisses it. While saving is off it cannot be
+    // dismissed, and after a change it adds that changes are not kept.
+    platform::Published<std::optional<std::string>> configNotice;
     platform::Published<std::optional<std::filesystem::path>> diagnosticsExportURL;
     platform::Published<std::vector<vantrel::core::VantrelWindowRecord>> currentWindows;
     platform::Published<MenuActionMap> taskbarAppMenuActions;
@@ -110,17 +116,21 @@ public:
     // requests share them.
     AgentConnection& windowAgentClient() { return *windowAgentClient_; }
     AgentConnection& inputAgentClient() { return *inputAgentClient_; }
-    // Expires with the model: work that must not outlive it holds this.
-    std::weak_ptr<const void> lifetimeToken() const { return lifetime_; }
+    // Work that must not outlive the model is guarded by this.
+    const Lifetime& lifetime() const { return lifetime_; }
 
     // --- Configuration lifecycle.
     // Permission polling, the runtime-pause observer and, when onboarding is
     // completed or Windows mode is on, the engine and the launcher scan.
     void start();
     void updateConfig(vantrel::core::VantrelConfig newConfig);
+    void dismissConfigNotice();
     // Saves the pending configuration now. True when nothing was pending or
     // it was saved.
+    // While saving is off the agents are sent the change instead, since the
+    // file they would read keeps the old configuration.
     bool flushPendingSave();
+    // Sends the configuration to both agents once the engine runs.
     void pushConfigToAgents(const vantrel::core::VantrelConfig& configuration);
     bool isWindowsModeActive() const { return config.get().windowsMode && !runtimePaused.get(); }
     void setRuntimePaused(bool paused);
@@ -199,6 +209,11 @@ public:
     // Mirrors the clipboard history's own switch and shortcut into the
     // configuration that the input agent reads; nothing when they match.
     void applyClipboardSettings(bool enabled, const HotKeyCombo& hotKey);
+    // The same with the switch and shortcut the history keeps in the
+    // application's defaults: at launch, so that a reset or recovered
+    // configuration never lets the input agent catch the wrong chord, and
+    // when Windows mode's preset replaces the clipboard section.
+    void mirrorClipboardHistorySettings();
 
     // --- Permissions (SettingsModelPermissions.cpp). The agents' accepted
     // health records first, the permission monitor where they say nothing.
@@ -229,10 +244,6 @@ public:
     void resetLocalData();
 
 private:
-    struct Lifetime {};
-    template <typename F>
-    auto weakly(F work);
-
     AgentConnection& connection(std::string_view key);
     std::filesystem::path pauseURL() const;
     void handleAgentHealthReply(std::optional<vantrel::ipc::VantrelAgentHealth> record, const std::string& key,
@@ -250,9 +261,17 @@ private:
                              const std::function<void(vantrel::core::PointerDeviceSettings&)>& change);
     void postPermissionRequests(vantrel::permissions::VantrelPermission permission);
     void refreshApprovalAndProbe();
-    // The clipboard history's switch and shortcut from the application's
-    // defaults, where the history keeps them.
-    void mirrorClipboardHistorySettings();
+    // Sends the configuration to both agents, whether the engine runs or
+    // not; `reportUnreachable`: an input agent that cannot be reached is
+    // told to the user and sent the configuration again once it answers.
+    void sendConfigToAgents(const vantrel::core::VantrelConfig& configuration, bool reportUnreachable);
+    // Runs `job` with the launcher on the utility queue, unless the agents
+    // were stopped on purpose. Every path that may start an agent
+    // (registration, kickstarts) goes through here, so that none starts
+    // one again after a stop or a reset.
+    void runAgentStartingJob(std::function<void(platform::LaunchControl&)> job);
+    // The agents are left alone from now on: no watch, no revival, no start.
+    void stopSupervisingAgents();
 
     AppBackends backends_;
     FeatureHooks hooks_;
@@ -266,7 +285,7 @@ private:
     std::unique_ptr<AgentConnection> windowAgentClient_;
 
     bool configPersistenceAllowed_ = true;
-    // While saving is off, the load's notice stays in view.
+    // While saving is off, the load's notice, which configNotice keeps.
     std::optional<std::string> persistenceNotice_;
     std::optional<vantrel::core::VantrelConfig> pendingSaveConfig_;
     platform::WorkItem saveDebounce_;
@@ -280,7 +299,7 @@ private:
     // in case the configuration changed before that.
     bool inputAgentMissedPush_ = false;
     // Off for good once the agents were stopped on purpose or local data was
-    // reset: nothing may start an agent again.
+    // reset: nothing may start an agent again (runAgentStartingJob).
     bool supervisingAgents_ = true;
     std::map<std::string, vantrel::core::ReplyDeadline, std::less<>> healthProbes_;
     platform::Subscription agentHealthWatchTimer_;
@@ -293,17 +312,7 @@ private:
     platform::Subscription screenRecordingGrantWatchObserver_;
     int screenRecordingGrantWatchAttempts_ = 0;
 
-    std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
+    Lifetime lifetime_;
 };
-
-// Runs `work` with the model when it still exists.
-template <typename F>
-auto VantrelSettingsModel::weakly(F work)
-{
-    return [alive = std::weak_ptr<Lifetime>(lifetime_), work = std::move(work)](auto&&... arguments) {
-        if (alive.lock())
-            work(std::forward<decltype(arguments)>(arguments)...);
-    };
-}
 
 } // namespace tervalin::app

@@ -58,6 +58,7 @@
 #include <QMessageBox>
 #include <QPalette>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -82,6 +83,45 @@ sigset_t stopSignals()
     sigaddset(&stopSet, SIGHUP);
     return stopSet;
 }
+
+// Ends the event loop whatever windows are open. Qt's quit() asks every
+// window first, and the settings window, which only ever hides, would
+// refuse; the pending save is written on the way out (aboutToQuit).
+void quitApplication() { QCoreApplication::exit(0); }
+
+// Takes the stop signals for as long as it lives, each one, and asks the
+// application to quit on its main queue at every one: a logout or a service
+// manager stopping the application sends them, and a second one must not
+// stay pending.
+class StopSignalWaiter {
+public:
+    StopSignalWaiter(const sigset_t& stopSet, std::shared_ptr<platform::Queue> mainQueue)
+        : thread_([this, stopSet, mainQueue = std::move(mainQueue)] {
+              for (;;) {
+                  int received = 0;
+                  if (sigwait(&stopSet, &received) != 0)
+                      continue;
+                  if (ending_)
+                      return;
+                  mainQueue->async([] { quitApplication(); });
+              }
+          })
+    {
+    }
+    ~StopSignalWaiter()
+    {
+        ending_ = true;
+        // A stop signal of its own wakes the waiter, which then ends.
+        pthread_kill(thread_.native_handle(), SIGTERM);
+        thread_.join();
+    }
+    StopSignalWaiter(const StopSignalWaiter&) = delete;
+    StopSignalWaiter& operator=(const StopSignalWaiter&) = delete;
+
+private:
+    std::atomic<bool> ending_{false};
+    std::thread thread_;
+};
 
 // The session's launcher for the installed bundle, or, outside a bundle, one
 // that finds no agent.
@@ -154,11 +194,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     QApplication::setStyle(new vantrel::design::VantrelToggleStyle);
     platform::QtScheduler scheduler;
 
-    std::thread([&scheduler, stopSet] {
-        int received = 0;
-        sigwait(&stopSet, &received);
-        scheduler.mainQueue()->async([] { QCoreApplication::quit(); });
-    }).detach();
+    const StopSignalWaiter stopSignalWaiter(stopSet, scheduler.mainQueue());
 
     AppProcessBackends processBackends(scheduler, std::move(launch));
     AppBackends backends = processBackends.backends();
@@ -179,7 +215,6 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         updateWindow.show(notice);
     });
     QtShellScreens screens;
-    DesktopIconsToggleView desktopIconsToggle;
     MenuBarHidingHintView menuBarHint;
 
     // The launcher, captures and task manager are not part of this build:
@@ -197,6 +232,9 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     const platform::GlibcLocaleCalendar localeCalendar({});
     const QImage trayIcon = applicationIcon(backends.bundle.root());
     VantrelRuntime* runtime = nullptr;
+    DesktopIconsToggleView desktopIconsToggle([&runtime] {
+        return runtime ? runtime->model().config.get() : vantrel::core::VantrelConfig::defaults();
+    });
     const std::unique_ptr<platform::ApplicationLookup> applications = chooseApplicationLookup(scheduler);
     const std::unique_ptr<platform::WindowServerList> windowServer = chooseWindowServer();
     platform::QtPasteboard pasteboard;
@@ -210,7 +248,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         runtime->showSettings(section);
     };
     stripActions.startRuntime = [&runtime] { runtime->start(); };
-    stripActions.quit = [] { QCoreApplication::quit(); };
+    stripActions.quit = quitApplication;
     // The tray and the menus offer the task manager only once one is part
     // of the build.
     ShellFeatures shellFeatures;
@@ -273,7 +311,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     app = std::make_unique<VantrelApp>(VantrelApp::Services{
         scheduler, presence, statusBar, alerts, updater, systemSettings, backends.defaults,
         backends.notificationCenter, screens, trayPopover, desktopIconsToggle, menuBarHint, sharedRuntime,
-        [] { QCoreApplication::quit(); }, std::move(shellFeatures),
+        quitApplication, std::move(shellFeatures),
         platform::StatusItemImage{.symbolName = {}, .file = {},
                                   .encoded = trayIconPng(applicationIcon(backends.bundle.root()), 64),
                                   .isTemplate = false},

@@ -32,10 +32,7 @@ void TaskbarCellPress::press(vantrel::core::Point at)
     start_ = at;
     didTriggerLongPress_ = false;
     longPressFailed_ = false;
-    longPressTimer_ = mainQueue_->asyncAfter(longPressDuration_, [this, alive = std::weak_ptr<int>(lifetime_)] {
-        if (alive.lock())
-            longPressLasted();
-    });
+    longPressTimer_ = mainQueue_->asyncAfter(longPressDuration_, lifetime_.guard([this] { longPressLasted(); }));
     setPressed(true);
 }
 

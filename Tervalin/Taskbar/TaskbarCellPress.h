@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tervalin/App/Lifetime.h"
+
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "VantrelCore/Geometry/Rect.h"
 
@@ -58,7 +60,7 @@ private:
     bool longPressFailed_ = false;
     vantrel::core::Point start_;
     platform::WorkItem longPressTimer_;
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>();
+    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app

@@ -33,12 +33,6 @@ bool TaskbarStripController::stripActive() const
     return model_.isWindowsModeActive() && model_.config.get().taskbar.enabled;
 }
 
-bool TaskbarStripController::mayManageDock() const
-{
-    const VantrelConfig& config = model_.config.get();
-    return config.onboarding.completed || config.windowsMode;
-}
-
 void TaskbarStripController::start()
 {
     if (started_)
@@ -251,9 +245,7 @@ void TaskbarStripController::stop()
     removePreviewDismissMonitors();
     hideAll();
     panels_.clear();
-    // Waits, so that the dock is back before the process ends; it puts back
-    // only what the application changed.
-    s_.dock.restoreDock();
+    // The dock is given back by its owner, the application, as it ends.
 }
 
 TaskbarPanel* TaskbarStripController::stripPanel(const std::string& displayID) const

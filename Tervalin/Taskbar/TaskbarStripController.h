@@ -3,7 +3,7 @@
 #include "Tervalin/App/SettingsSection.h"
 #include "Tervalin/App/Shell/DockAutohideController.h"
 #include "Tervalin/App/Shell/ShellHosts.h"
-#include "Tervalin/Taskbar/Lifetime.h"
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/Taskbar/TaskbarStripHosts.h"
 
 #include "Platform/Desktop/WindowListWatch.h"
@@ -88,8 +88,8 @@ public:
 
     // Subscriptions, the refresh timer and the observers, then one refresh.
     void start() override;
-    // Everything down at termination; gives the dock back when the
-    // application hid it.
+    // Everything down at termination. The dock is not the strip's to give
+    // back: the application, which owns the dock switch, does that.
     void stop() override;
 
     void refresh();
@@ -98,9 +98,6 @@ public:
     void hideAll();
     void startButtonPressed(const std::optional<std::string>& displayID);
     std::optional<TaskbarScreen> screen(const std::optional<std::string>& displayID) const;
-    // Whether the taskbar has ever been asked to change the dock: onboarding
-    // is completed or Windows mode is on.
-    bool mayManageDock() const;
 
     // --- The tray panel.
     // Toggles the tray of a display's strip.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tervalin/Taskbar/Lifetime.h"
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/Taskbar/TaskbarServices.h"
 
 #include "VantrelCore/Geometry/TaskbarAppCommand.h"

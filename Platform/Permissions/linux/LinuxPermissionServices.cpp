@@ -1,7 +1,6 @@
 #include "Platform/Permissions/linux/LinuxPermissionServices.h"
 
 #include "Platform/Permissions/linux/SettingsPaneProgram.h"
-#include "Platform/Permissions/linux/X11CaptureProbe.h"
 
 #include <cstdlib>
 #include <thread>
@@ -21,6 +20,9 @@ std::string environmentValue(const char* name)
 LinuxPermissionServices::LinuxPermissionServices(Environment environment, Launcher launcher)
     : environment_(std::move(environment)), launcher_(std::move(launcher))
 {
+    // Without DISPLAY there is no X11 session to capture, whatever else runs.
+    if (!environment_.display.empty())
+        captureWatch_ = std::make_unique<X11CaptureWatch>(environment_.display);
 }
 
 LinuxPermissionServices::Environment LinuxPermissionServices::processEnvironment()
@@ -43,13 +45,15 @@ LinuxPermissionServices::Launcher LinuxPermissionServices::detachedLauncher(std:
 
 bool LinuxPermissionServices::preflightScreenCaptureAccess()
 {
-    // Without DISPLAY there is no X11 session to capture, whatever else runs.
-    if (environment_.display.empty())
-        return false;
-    return x11DisplayAllowsCapture(environment_.display);
+    return captureWatch_ && captureWatch_->allowsCapture();
 }
 
-bool LinuxPermissionServices::requestScreenCaptureAccess() { return preflightScreenCaptureAccess(); }
+bool LinuxPermissionServices::requestScreenCaptureAccess()
+{
+    if (captureWatch_)
+        captureWatch_->checkNow();
+    return preflightScreenCaptureAccess();
+}
 
 void LinuxPermissionServices::openSettingsURL(const std::string& url)
 {

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Log/Logger.h"
 #include "Platform/Foundation/Process/ProcessRunner.h"
 #include "Platform/Permissions/PermissionServices.h"
+#include "Platform/Permissions/linux/X11CaptureWatch.h"
 
 #include <functional>
 #include <memory>
@@ -11,8 +12,9 @@
 namespace platform {
 
 // Permissions as an X11 session has them. Screen capture is granted when the
-// display answers a get-image of its root window; nothing on X11 can prompt
-// for it, so a request only checks again. Settings pane URLs open the
+// display answers a get-image of its root window, asked on a thread of its
+// own (X11CaptureWatch) so that no caller waits on the X server; nothing on
+// X11 can prompt for it, so a request only asks the thread to check again. Settings pane URLs open the
 // desktop's settings program where one is known (see settingsProgramFor) and
 // otherwise open nothing, which is logged.
 class LinuxPermissionServices final : public PermissionServices {
@@ -40,6 +42,8 @@ public:
 private:
     const Environment environment_;
     const Launcher launcher_;
+    // None without a display.
+    std::unique_ptr<X11CaptureWatch> captureWatch_;
     const Logger logger_{"com.caldremon.tervalin.platform", "permissions"};
 };
 

@@ -47,6 +47,8 @@ SystemSettingResult<T> SimSystemSettings::read(SystemSetting setting, const T& v
     calls_.push_back(std::string("read ") + codeName(setting));
     if (unavailable_.contains(setting))
         return notAvailable(setting);
+    if (unreadable_.contains(setting))
+        return refused(setting, "the desktop's settings service did not answer");
     return value;
 }
 
@@ -172,22 +174,25 @@ void SimSystemSettings::setValues(Values values)
     values_ = std::move(values);
 }
 
-void SimSystemSettings::setAvailable(SystemSetting setting, bool available)
+void SimSystemSettings::mark(std::set<SystemSetting>& marked, SystemSetting setting, bool on)
 {
     std::lock_guard lock(mutex_);
-    if (available)
-        unavailable_.erase(setting);
+    if (on)
+        marked.insert(setting);
     else
-        unavailable_.insert(setting);
+        marked.erase(setting);
 }
 
-void SimSystemSettings::setLocked(SystemSetting setting, bool locked)
+void SimSystemSettings::setAvailable(SystemSetting setting, bool available)
 {
-    std::lock_guard lock(mutex_);
-    if (locked)
-        locked_.insert(setting);
-    else
-        locked_.erase(setting);
+    mark(unavailable_, setting, !available);
+}
+
+void SimSystemSettings::setLocked(SystemSetting setting, bool locked) { mark(locked_, setting, locked); }
+
+void SimSystemSettings::setUnreadable(SystemSetting setting, bool unreadable)
+{
+    mark(unreadable_, setting, unreadable);
 }
 
 std::vector<std::string> SimSystemSettings::calls() const

@@ -14,8 +14,9 @@ namespace platform {
 // light appearance, extensions and hidden files not shown, the dock always
 // shown with no reveal delay of the user's, desktop icons shown and the
 // desktop drawn; every setting available. A test can take settings away
-// (not available) or lock them (changes refused), and reads every call made,
-// reads included, in order: "read dockAutohides", "set dockAutohides true",
+// (not available), lock them (changes refused) or make them unreadable
+// (reads refused, as when the settings service fails), and reads every call
+// made, reads included, in order: "read dockAutohides", "set dockAutohides true",
 // "set dockRevealDelay 1000", "remove dockRevealDelay", "restart dock",
 // "restart fileManager".
 class SimSystemSettings final : public SystemSettings {
@@ -56,6 +57,9 @@ public:
     void setAvailable(SystemSetting setting, bool available);
     // While locked, the setting reads as before but every change is refused.
     void setLocked(SystemSetting setting, bool locked);
+    // While unreadable, every read of the setting is refused; changes are
+    // made as before.
+    void setUnreadable(SystemSetting setting, bool unreadable);
 
     std::vector<std::string> calls() const;
     void clearCalls();
@@ -65,11 +69,13 @@ private:
     SystemSettingResult<T> read(SystemSetting setting, const T& value);
     template <typename T>
     SystemSettingOutcome write(SystemSetting setting, T& field, T value, std::string description);
+    void mark(std::set<SystemSetting>& marked, SystemSetting setting, bool on);
 
     mutable std::mutex mutex_;
     Values values_;
     std::set<SystemSetting> unavailable_;
     std::set<SystemSetting> locked_;
+    std::set<SystemSetting> unreadable_;
     std::vector<std::string> calls_;
 };
 

@@ -36,10 +36,7 @@ void DesktopIconsController::store(std::string_view key, bool value)
 
 void DesktopIconsController::setUp()
 {
-    toggleModel_.onTap = [this, alive = std::weak_ptr<int>(lifetime_)] {
-        if (alive.lock())
-            toggle();
-    };
+    toggleModel_.onTap = lifetime_.guard([this] { toggle(); });
     const bool enabled = boolDefault(enabledKey);
     if (enabled && !defaults_.value(hiddenKey))
         store(hiddenKey, true);
@@ -81,10 +78,7 @@ void DesktopIconsController::applyHidden(bool hidden)
     const platform::SystemSettingOutcome drawn = settings_.setDesktopDrawn(true);
     logFailure(drawn);
     if (drawn && reminimizeFinderWindows_)
-        mainQueue_->async([reminimize = reminimizeFinderWindows_, alive = std::weak_ptr<int>(lifetime_)] {
-            if (alive.lock())
-                reminimize();
-        });
+        mainQueue_->async(lifetime_.guard([reminimize = reminimizeFinderWindows_] { reminimize(); }));
 }
 
 void DesktopIconsController::updateToggleButton()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/App/Shell/ShellHosts.h"
 
 #include "Platform/Foundation/Defaults/Defaults.h"
@@ -51,7 +52,7 @@ private:
     DesktopIconsTogglePanel& panel_;
     std::function<void()> reminimizeFinderWindows_;
     DesktopIconsToggleModel toggleModel_;
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>();
+    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app

@@ -21,7 +21,7 @@ DockAutohideController::DockAutohideController(platform::SystemSettings& setting
     // values behind: they come back before anything else happens.
     queue_->async([this] {
         if (storedOriginals())
-            restoreOriginals(true);
+            restoreOriginals();
     });
 }
 
@@ -33,7 +33,7 @@ void DockAutohideController::setHidden(bool active, bool hideDock)
 
 void DockAutohideController::restoreDock()
 {
-    queue_->sync([this] { restoreOriginals(false); });
+    queue_->sync([this] { restoreOriginals(); });
 }
 
 bool DockAutohideController::available()
@@ -51,12 +51,11 @@ bool DockAutohideController::available()
     return false;
 }
 
-bool DockAutohideController::changed(const platform::SystemSettingOutcome& outcome, bool logFailures)
+bool DockAutohideController::changed(const platform::SystemSettingOutcome& outcome)
 {
     if (outcome)
         return true;
-    if (logFailures)
-        vantrel::core::VantrelLogger::app().error("Dock command failed: " + outcome.error().message);
+    vantrel::core::VantrelLogger::app().error("Dock command failed: " + outcome.error().message);
     return false;
 }
 
@@ -65,47 +64,96 @@ void DockAutohideController::apply(bool hidden)
     if (!hidden) {
         // Showing is giving the user's own values back; a dock the
         // application never hid is the user's and stays as it is.
-        restoreOriginals(true);
+        restoreOriginals();
         return;
     }
     if (!available())
         return;
-    const bool autohides = settings_.dockAutohides().valueOr(false);
-    const std::optional<double> delay = settings_.dockRevealDelay().valueOr(std::nullopt);
-    const bool delayMatches = delay && *delay == hiddenRevealDelay;
-    if (autohides && delayMatches)
+    const auto state = currentState();
+    if (!state)
+        return;
+    const bool delayMatches = state->revealDelay && *state->revealDelay == hiddenRevealDelay;
+    if (state->autohides && delayMatches)
         return;
     // Without the user's values kept, nothing is changed: they could not be
     // given back.
-    if (!storedOriginals() && !storeOriginals({autohides, delay}))
+    if (!storedOriginals() && !storeOriginals(*state))
         return;
     bool wrote = false;
-    if (!autohides)
-        wrote |= changed(settings_.setDockAutohides(true), true);
+    if (!state->autohides)
+        wrote |= changed(settings_.setDockAutohides(true));
     if (!delayMatches)
-        wrote |= changed(settings_.setDockRevealDelay(hiddenRevealDelay), true);
+        wrote |= changed(settings_.setDockRevealDelay(hiddenRevealDelay));
     if (wrote)
-        changed(settings_.restartDock(), true);
+        changed(settings_.restartDock());
 }
 
-void DockAutohideController::restoreOriginals(bool logFailures)
+std::optional<DockAutohideController::Originals> DockAutohideController::currentState()
+{
+    // A value that cannot be read is unknown: it is neither the user's nor
+    // the application's, and nothing is decided by it.
+    const auto autohides = settings_.dockAutohides();
+    if (!autohides) {
+        vantrel::core::VantrelLogger::app().error("Dock command failed: " + autohides.error().message);
+        return std::nullopt;
+    }
+    const auto delay = settings_.dockRevealDelay();
+    if (!delay) {
+        vantrel::core::VantrelLogger::app().error("Dock command failed: " + delay.error().message);
+        return std::nullopt;
+    }
+    return Originals{autohides.value(), delay.value()};
+}
+
+bool DockAutohideController::leftAsHidden(const Originals& state, const Originals& originals)
+{
+    return (state.autohides && !originals.autohides)
+        || (state.revealDelay && *state.revealDelay == hiddenRevealDelay && originals.revealDelay != state.revealDelay);
+}
+
+void DockAutohideController::restoreOriginals()
 {
     const std::optional<Originals> originals = storedOriginals();
     if (!originals)
         return;
+    const auto keepForNextLaunch = [](const std::string& why) {
+        vantrel::core::VantrelLogger::app().error("The dock's own settings were not given back (" + why
+                                                  + "); they are kept for the next launch.");
+    };
+    const std::optional<Originals> state = currentState();
+    if (!state) {
+        keepForNextLaunch("its settings could not be read");
+        return;
+    }
     // Only what still reads as the application left it goes back; what the
     // user changed since is theirs.
     bool wrote = false;
-    if (settings_.dockAutohides().valueOr(false) && !originals->autohides)
-        wrote |= changed(settings_.setDockAutohides(false), logFailures);
-    const std::optional<double> delay = settings_.dockRevealDelay().valueOr(std::nullopt);
-    if (delay && *delay == hiddenRevealDelay && originals->revealDelay != delay) {
-        wrote |= changed(originals->revealDelay ? settings_.setDockRevealDelay(*originals->revealDelay)
-                                                : settings_.removeDockRevealDelay(),
-                         logFailures);
-    }
+    bool refused = false;
+    const auto write = [&](const platform::SystemSettingOutcome& outcome) {
+        wrote |= changed(outcome);
+        refused |= !outcome;
+    };
+    if (state->autohides && !originals->autohides)
+        write(settings_.setDockAutohides(false));
+    if (state->revealDelay && *state->revealDelay == hiddenRevealDelay && originals->revealDelay != state->revealDelay)
+        write(originals->revealDelay ? settings_.setDockRevealDelay(*originals->revealDelay)
+                                     : settings_.removeDockRevealDelay());
     if (wrote)
-        changed(settings_.restartDock(), logFailures);
+        changed(settings_.restartDock());
+    if (refused) {
+        keepForNextLaunch("a change was refused");
+        return;
+    }
+    // The originals go only once the dock reads as the user's again.
+    const std::optional<Originals> after = currentState();
+    if (!after) {
+        keepForNextLaunch("its settings could not be read back");
+        return;
+    }
+    if (leftAsHidden(*after, *originals)) {
+        keepForNextLaunch("they did not read back as written");
+        return;
+    }
     try {
         defaults_.remove(originalsKey);
     } catch (const std::exception& error) {

@@ -18,8 +18,8 @@ namespace tervalin::app {
 // dock never slides in. Before its first change it keeps the user's own
 // values in the application's defaults, and it only ever puts those back:
 // showing the dock, restoring it at the end, and, when an earlier run ended
-// while it had the dock hidden, at the next launch. A value the user changed
-// meanwhile is theirs and stays.
+// while it had the dock hidden or could not give the values back, at the
+// next launch. A value the user changed meanwhile is theirs and stays.
 //
 // Every desktop setting is read and written on the controller's own serial
 // queue, never on the caller's thread (restoreDock waits for it).
@@ -42,17 +42,28 @@ public:
     platform::Queue& queue() { return *queue_; }
 
 private:
+    // The dock's two values: the user's own, or the dock as it reads now.
     struct Originals {
         bool autohides = false;
         std::optional<double> revealDelay;
     };
 
     void apply(bool hidden);
-    void restoreOriginals(bool logFailures);
+    // Gives the user's values back. They are forgotten only once the dock
+    // reads back as theirs; a refused change or a failed read keeps them
+    // for the next try (the next launch at the latest), with the reason
+    // logged.
+    void restoreOriginals();
+    // The dock as it reads now; none, with the failure logged, when either
+    // value cannot be read.
+    std::optional<Originals> currentState();
+    // Whether `state` still shows a change the application made over
+    // `originals`.
+    static bool leftAsHidden(const Originals& state, const Originals& originals);
     std::optional<Originals> storedOriginals() const;
     bool storeOriginals(const Originals& originals);
     // False, with the failure logged, when the change was not made.
-    bool changed(const platform::SystemSettingOutcome& outcome, bool logFailures);
+    bool changed(const platform::SystemSettingOutcome& outcome);
     bool available();
 
     platform::SystemSettings& settings_;

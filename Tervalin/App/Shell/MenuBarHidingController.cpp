@@ -75,11 +75,8 @@ void MenuBarHidingController::startHoverTimer()
 {
     if (hoverTimer_.isActive())
         return;
-    hoverTimer_ = scheduler_.scheduleRepeating(scheduler_.mainQueue(), hoverInterval,
-                                               [this, alive = std::weak_ptr<int>(lifetime_)] {
-                                                   if (alive.lock())
-                                                       hoverTick();
-                                               });
+    hoverTimer_ =
+        scheduler_.scheduleRepeating(scheduler_.mainQueue(), hoverInterval, lifetime_.guard([this] { hoverTick(); }));
 }
 
 void MenuBarHidingController::hoverTick()
@@ -119,10 +116,7 @@ void MenuBarHidingController::animateLength(double target, bool animated)
     animationTarget_ = target;
     animationStep_ = 0;
     lengthAnimation_ = scheduler_.scheduleRepeating(scheduler_.mainQueue(), animationInterval,
-                                                    [this, alive = std::weak_ptr<int>(lifetime_)] {
-                                                        if (alive.lock())
-                                                            stepLengthAnimation();
-                                                    });
+                                                    lifetime_.guard([this] { stepLengthAnimation(); }));
 }
 
 void MenuBarHidingController::stepLengthAnimation()
@@ -148,10 +142,7 @@ void MenuBarHidingController::showOnboardingIfNeeded()
     }
     hintShown_ = true;
     hint_.show(item_->frame());
-    hintClose_ = scheduler_.mainQueue()->asyncAfter(hintDuration, [this, alive = std::weak_ptr<int>(lifetime_)] {
-        if (alive.lock())
-            closeOnboarding();
-    });
+    hintClose_ = scheduler_.mainQueue()->asyncAfter(hintDuration, lifetime_.guard([this] { closeOnboarding(); }));
 }
 
 void MenuBarHidingController::closeOnboarding()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/App/Shell/ShellHosts.h"
 
 #include "Platform/Foundation/Defaults/Defaults.h"
@@ -76,7 +77,7 @@ private:
     int animationStep_ = 0;
     bool hintShown_ = false;
     platform::WorkItem hintClose_;
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>();
+    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app

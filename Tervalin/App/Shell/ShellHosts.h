@@ -90,8 +90,8 @@ class TaskbarStripHost {
 public:
     virtual ~TaskbarStripHost() = default;
     virtual void start() = 0;
-    // Takes every strip down and gives the dock back, before the
-    // application ends.
+    // Takes every strip down before the application ends; the dock is
+    // given back by the application itself.
     virtual void stop() = 0;
 };
 

@@ -1,17 +1,62 @@
 #include "Tervalin/App/Shell/ShellTexts.h"
 
+#include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <memory>
 
 namespace tervalin::app {
 
-std::string trayClockTitle(const std::tm& local)
+std::string trayClockTitle(const std::tm& local, const std::string& localeName)
 {
-    static constexpr std::array<const char*, 7> weekdays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-    const std::string minute = (local.tm_min < 10 ? "0" : "") + std::to_string(local.tm_min);
-    return std::string(weekdays.at(static_cast<std::size_t>(std::clamp(local.tm_wday, 0, 6)))) + " "
-         + std::to_string(hour12) + ":" + minute + (local.tm_hour < 12 ? " AM" : " PM");
+    // The locale's own arrangement of the three parts: "j" is the hour as
+    // the locale counts hours, with its day-period marker where it has one.
+    // The POSIX locale is ICU's en_US_POSIX; ICU would read "C" as a
+    // language of that name.
+    const bool posix = localeName.empty() || localeName == "C" || localeName == "POSIX" || localeName.starts_with("C.");
+    const icu::Locale locale = icu::Locale::createCanonical(posix ? "en_US_POSIX" : localeName.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::DateTimePatternGenerator> patterns(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    icu::UnicodeString pattern;
+    if (U_SUCCESS(status))
+        pattern = patterns->getBestPattern(icu::UnicodeString("EEEjmm"), status);
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        pattern = icu::UnicodeString("EEE h:mm a");
+    }
+    // The time is local already: it is laid out as a time of a zone without
+    // offsets, so that nothing shifts it again.
+    const icu::SimpleDateFormat format(pattern, locale, status);
+    icu::GregorianCalendar calendar(icu::TimeZone::getGMT()->clone(), locale, status);
+    calendar.clear();
+    calendar.set(local.tm_year + 1900, local.tm_mon, std::max(local.tm_mday, 1), local.tm_hour, local.tm_min);
+    // The weekday is taken as given, whatever date it comes with.
+    calendar.set(UCAL_DAY_OF_WEEK, std::clamp(local.tm_wday, 0, 6) + 1);
+    icu::UnicodeString text;
+    if (U_SUCCESS(status)) {
+        icu::SimpleDateFormat zoned(format);
+        zoned.setTimeZone(*icu::TimeZone::getGMT());
+        zoned.format(calendar.getTime(status), text);
+    }
+    std::string title;
+    text.toUTF8String(title);
+    return title;
+}
+
+std::string userTimeLocaleName()
+{
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return value;
+    }
+    return {};
 }
 
 double trayPopoverHeight(std::optional<double> itemScreenVisibleHeight, std::optional<double> mainScreenVisibleHeight)

@@ -8,9 +8,15 @@
 
 namespace tervalin::app {
 
-// The tray clock's title for a local time: the abbreviated weekday, the
-// hour and the minute with an AM/PM marker ("Sat 5:32 PM").
-std::string trayClockTitle(const std::tm& local);
+// The tray clock's title for a local time in the locale `localeName` (as
+// setlocale takes it, "de_DE.UTF-8"; "C" or empty: the POSIX locale): the
+// abbreviated weekday, the hour as the locale counts hours, with its AM/PM
+// marker where it uses one, and the minute ("Sat 5:32 PM", "Sa. 17:32").
+std::string trayClockTitle(const std::tm& local, const std::string& localeName);
+
+// The user's locale for dates and times: LC_ALL, else LC_TIME, else LANG;
+// empty when none is set.
+std::string userTimeLocaleName();
 
 // The tray popover's height on a screen whose free area is `visibleHeight`
 // high (the main screen's when the item's own is not known): 86 less,

@@ -30,15 +30,6 @@ MenuItem command(std::string title, std::string key, platform::KeyModifiers modi
 
 } // namespace
 
-template <typename F>
-std::function<void()> StatusItemsController::weakly(F work)
-{
-    return [alive = std::weak_ptr<int>(lifetime_), work = std::move(work)] {
-        if (alive.lock())
-            work();
-    };
-}
-
 StatusItemsController::StatusItemsController(Dependencies dependencies) : d_(std::move(dependencies)) {}
 
 StatusItemsController::~StatusItemsController() = default;
@@ -47,18 +38,18 @@ std::vector<platform::Menu> StatusItemsController::mainMenus()
 {
     using platform::commandModifier;
     platform::Menu first{"Tervalin",
-                         {command("Settings", ",", commandModifier, weakly([this] { openSettings(); })),
+                         {command("Settings", ",", commandModifier, lifetime_.guard([this] { openSettings(); })),
                           command("Keyboard Shortcuts…", "/", commandModifier,
-                                  weakly([this] { showKeyboardShortcuts(); })),
-                          command("Check for Updates…", "", platform::noModifier, weakly([this] {
+                                  lifetime_.guard([this] { showKeyboardShortcuts(); })),
+                          command("Check for Updates…", "", platform::noModifier, lifetime_.guard([this] {
                                       if (d_.checkForUpdates)
                                           d_.checkForUpdates();
                                   })),
                           MenuItem::separator(),
-                          command("Quit Tervalin", "q", commandModifier, weakly([this] { quit(); }))}};
+                          command("Quit Tervalin", "q", commandModifier, lifetime_.guard([this] { quit(); }))}};
     platform::Menu second{"Tervalin",
                           {command("Open Launcher", " ", platform::controlModifier | platform::optionModifier,
-                                   weakly([this] { openLauncher(); }))}};
+                                   lifetime_.guard([this] { openLauncher(); }))}};
     return {std::move(first), std::move(second)};
 }
 
@@ -84,14 +75,12 @@ void StatusItemsController::installTrayStatusItem()
     statusItem_ = d_.statusBar.addItem(platform::StatusItemLength::square);
     statusItem_->setImage(d_.trayIcon);
     statusItem_->setToolTip(trayToolTip);
-    statusItem_->setClickHandler([this, alive = std::weak_ptr<int>(lifetime_)](const platform::StatusItemClick& click) {
-        if (alive.lock())
-            handleTrayClick(*statusItem_, click);
-    });
+    statusItem_->setClickHandler(lifetime_.guard(
+        [this](const platform::StatusItemClick& click) { handleTrayClick(*statusItem_, click); }));
     configureTrayClockItem();
     statusConfigurationObserver_ = d_.runtime().model().config.subscribe([this](const vantrel::core::VantrelConfig&) {
         // Published before it is stored: act once the new value is in place.
-        d_.scheduler.mainQueue()->async(weakly([this] {
+        d_.scheduler.mainQueue()->async(lifetime_.guard([this] {
             configureTrayClockItem();
             updateVisibility();
         }));
@@ -119,16 +108,16 @@ void StatusItemsController::configureTrayClockItem()
         trayClockStatusItem_ = d_.statusBar.addItem(platform::StatusItemLength::variable);
         trayClockStatusItem_->setToolTip(trayToolTip);
         trayClockStatusItem_->setClickHandler(
-            [this, alive = std::weak_ptr<int>(lifetime_)](const platform::StatusItemClick& click) {
-                if (alive.lock() && trayClockStatusItem_)
+            lifetime_.guard([this](const platform::StatusItemClick& click) {
+                if (trayClockStatusItem_)
                     handleTrayClick(*trayClockStatusItem_, click);
-            });
+            }));
         updateVisibility();
     }
     updateTrayClockTitle();
     if (!trayClockTimer_.isActive())
         trayClockTimer_ = d_.scheduler.scheduleRepeating(d_.scheduler.mainQueue(), clockInterval,
-                                                         weakly([this] { updateTrayClockTitle(); }));
+                                                         lifetime_.guard([this] { updateTrayClockTitle(); }));
 }
 
 void StatusItemsController::updateTrayClockTitle()
@@ -138,7 +127,7 @@ void StatusItemsController::updateTrayClockTitle()
     const std::time_t now = platform::WallClock::to_time_t(d_.scheduler.now());
     std::tm local{};
     localtime_r(&now, &local);
-    trayClockStatusItem_->setTitle(trayClockTitle(local));
+    trayClockStatusItem_->setTitle(trayClockTitle(local, userTimeLocaleName()));
 }
 
 void StatusItemsController::installScreenshotStatusItem()
@@ -147,10 +136,7 @@ void StatusItemsController::installScreenshotStatusItem()
     screenshotStatusItem_->setImage({.symbolName = "camera.viewfinder", .file = {}, .isTemplate = true});
     screenshotStatusItem_->setToolTip(screenshotToolTip);
     screenshotStatusItem_->setClickHandler(
-        [this, alive = std::weak_ptr<int>(lifetime_)](const platform::StatusItemClick& click) {
-            if (alive.lock())
-                handleScreenshotItemClick(click);
-        });
+        lifetime_.guard([this](const platform::StatusItemClick& click) { handleScreenshotItemClick(click); }));
     updateVisibility();
 }
 
@@ -243,33 +229,31 @@ void StatusItemsController::toggleTrayPopover(const platform::StatusItem& sender
     const double height = trayPopoverHeight(itemScreenHeight, mainHeight);
 
     TrayFlyoutActions actions;
-    actions.openSettings = weakly([this] { openSettings(); });
-    actions.openTraySettings = weakly([this] {
+    actions.openSettings = lifetime_.guard([this] { openSettings(); });
+    actions.openTraySettings = lifetime_.guard([this] {
         closeTrayPopover();
         d_.runtime().showSettings(SettingsSection::tray);
     });
-    actions.openLauncher = weakly([this] { openLauncher(); });
+    actions.openLauncher = lifetime_.guard([this] { openLauncher(); });
     if (d_.features.captureRegion) {
-        actions.captureScreenshot = weakly([this] {
+        actions.captureScreenshot = lifetime_.guard([this] {
             closeTrayPopover();
             d_.runtime().start();
-            d_.scheduler.mainQueue()->asyncAfter(captureDelay, weakly([this] { d_.features.captureRegion(); }));
+            d_.scheduler.mainQueue()->asyncAfter(captureDelay, lifetime_.guard([this] { d_.features.captureRegion(); }));
         });
     }
     if (d_.features.showTaskManager) {
-        actions.openTaskManager = weakly([this] {
+        actions.openTaskManager = lifetime_.guard([this] {
             closeTrayPopover();
             d_.features.showTaskManager();
         });
     }
-    actions.quit = weakly([this] { quit(); });
-    actions.heightChange = [this, alive = std::weak_ptr<int>(lifetime_)](double wanted) {
-        if (!alive.lock())
-            return;
+    actions.quit = lifetime_.guard([this] { quit(); });
+    actions.heightChange = lifetime_.guard([this](double wanted) {
         const double clamped = std::clamp(wanted, 200.0, 900.0);
         if (std::abs(d_.trayPopover.contentHeight() - clamped) > 0.5)
             d_.trayPopover.setContentSize(popoverWidth, clamped);
-    };
+    });
     popover.show(anchor, popoverWidth, height, std::move(actions));
 }
 
@@ -300,7 +284,7 @@ MenuItem StatusItemsController::featureItem(std::string title, const std::functi
                                             std::string symbol, bool enabled)
 {
     MenuItem item;
-    item.action = weakly([this, feature, title] { startFeature(feature, title); });
+    item.action = lifetime_.guard([this, feature, title] { startFeature(feature, title); });
     item.title = std::move(title);
     item.symbolName = std::move(symbol);
     item.enabled = enabled && static_cast<bool>(feature);
@@ -316,7 +300,7 @@ platform::Menu StatusItemsController::screenshotMenu()
     MenuItem settings;
     settings.title = "Screenshot Settings…";
     settings.symbolName = "gearshape";
-    settings.action = weakly([this] { openScreenshotSettings(); });
+    settings.action = lifetime_.guard([this] { openScreenshotSettings(); });
     return {"Screenshot",
             {featureItem("Capture Region", f.captureRegion, "selection.pin.in.out"),
              featureItem("Capture Last Region", f.captureLastRegion, "arrow.clockwise.square", hasLastRegion),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/App/Shell/ShellFeatures.h"
 #include "Tervalin/App/Shell/ShellHosts.h"
 
@@ -89,8 +90,6 @@ private:
     void startFeature(const std::function<void()>& feature, std::string_view name);
     platform::MenuItem featureItem(std::string title, const std::function<void()>& feature, std::string symbol,
                                    bool enabled = true);
-    template <typename F>
-    std::function<void()> weakly(F work);
 
     Dependencies d_;
     std::unique_ptr<platform::StatusItem> statusItem_;
@@ -99,7 +98,7 @@ private:
     platform::Subscription statusConfigurationObserver_;
     platform::Subscription trayClockTimer_;
     bool tuckedAway_ = false;
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>();
+    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app

@@ -24,10 +24,7 @@ VantrelApp::~VantrelApp() = default;
 
 void VantrelApp::scheduleLaunch()
 {
-    s_.scheduler.mainQueue()->async([this, alive = std::weak_ptr<int>(lifetime_)] {
-        if (alive.lock())
-            finishLaunching();
-    });
+    s_.scheduler.mainQueue()->async(lifetime_.guard([this] { finishLaunching(); }));
 }
 
 void VantrelApp::finishLaunching()
@@ -35,7 +32,6 @@ void VantrelApp::finishLaunching()
     if (didCompleteLaunch_)
         return;
     didCompleteLaunch_ = true;
-    const std::weak_ptr<int> alive = lifetime_;
 
     statusItems_->buildMainMenu();
     // The runtime, the settings model and the loaded configuration exist
@@ -47,43 +43,37 @@ void VantrelApp::finishLaunching()
     // The switch the taskbar strip uses to hide the dock; making it gives
     // the dock back to the user when an earlier run ended with it hidden.
     dock_ = std::make_unique<DockAutohideController>(
-        s_.systemSettings, s_.defaults, s_.scheduler, [this, alive](std::string text) {
-            if (alive.lock())
-                s_.runtime().model().lastError.set(std::move(text));
-        });
+        s_.systemSettings, s_.defaults, s_.scheduler,
+        lifetime_.guard([this](std::string text) { s_.runtime().model().lastError.set(std::move(text)); }));
     if (s_.makeTaskbarStrip) {
         taskbarStrip_ = s_.makeTaskbarStrip(model, *dock_);
         taskbarStrip_->start();
     }
 
-    pauseStateObserver_ = model.runtimePaused.subscribe([this, alive](bool paused) {
-        if (paused && alive.lock())
-            s_.scheduler.mainQueue()->async([this, alive] {
-                if (alive.lock())
-                    statusItems_->closeTrayPopover();
-            });
+    pauseStateObserver_ = model.runtimePaused.subscribe([this](bool paused) {
+        if (paused)
+            s_.scheduler.mainQueue()->async(lifetime_.guard([this] { statusItems_->closeTrayPopover(); }));
     });
 
-    dividerObserver_ = menuBarHiding_->length().subscribe([this, alive](double) {
+    dividerObserver_ = menuBarHiding_->length().subscribe([this](double) {
         // Heard before the new length is stored.
-        s_.scheduler.mainQueue()->async([this, alive] {
-            if (alive.lock())
-                statusItems_->setItemsTuckedAway(menuBarHiding_->tucksItemsAway());
-        });
+        s_.scheduler.mainQueue()->async(
+            lifetime_.guard([this] { statusItems_->setItemsTuckedAway(menuBarHiding_->tucksItemsAway()); }));
     });
     if (s_.defaults.boolValue(MenuBarHidingController::enabledKey).value_or(false))
         menuBarHiding_->install();
     else
         menuBarHiding_->remove();
 
+    // The configuration's copy of the clipboard history's switch and
+    // shortcut matches the history's own from launch on.
+    model.mirrorClipboardHistorySettings();
+
     desktopIcons_->setUp();
 
     taskbarBlankClickObserver_ =
-        s_.notificationCenter.addObserver(std::string(taskbarBlankClickedNotification), [this, alive] {
-            s_.scheduler.mainQueue()->async([this, alive] {
-                if (alive.lock())
-                    statusItems_->closeTrayPopover();
-            });
+        s_.notificationCenter.addObserver(std::string(taskbarBlankClickedNotification), [this] {
+            s_.scheduler.mainQueue()->async(lifetime_.guard([this] { statusItems_->closeTrayPopover(); }));
         });
 
     updates_ = std::make_unique<UpdateController>(s_.updater, s_.runtime());
@@ -102,8 +92,10 @@ void VantrelApp::applicationWillTerminate()
     s_.notificationCenter.post(applicationWillTerminateNotification);
     if (taskbarStrip_)
         taskbarStrip_->stop();
-    // Puts back only what the application changed, so a dock it hid never
-    // stays hidden, whatever the configuration says by now.
+    // The one place that gives the dock back at the end: the application
+    // owns the dock switch that the strip drives. It puts back only what the
+    // application changed, so a dock it hid never stays hidden, whatever the
+    // configuration says by now; it waits until the dock is back.
     if (dock_)
         dock_->restoreDock();
 }

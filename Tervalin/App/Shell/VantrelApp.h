@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tervalin/App/InProcessNotifications.h"
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/App/Shell/DesktopIconsController.h"
 #include "Tervalin/App/Shell/DockAutohideController.h"
 #include "Tervalin/App/Shell/MenuBarHidingController.h"
@@ -103,7 +104,7 @@ private:
     platform::Subscription pauseStateObserver_;
     platform::Subscription taskbarBlankClickObserver_;
     platform::Subscription dividerObserver_;
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>();
+    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app

@@ -4,7 +4,9 @@
 
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tervalin::app {
@@ -37,6 +39,7 @@ QString describe(std::string_view key, const VantrelSettingsModel::AgentHealthMa
 
 AgentHealthView::AgentHealthView(VantrelSettingsModel& model, QWidget* parent)
     : QWidget(parent), model_(model), inputLine_(new QLabel(this)), windowLine_(new QLabel(this)),
+      notice_(new QLabel(this)), dismissNotice_(new QPushButton(QStringLiteral("Dismiss"), this)),
       lastError_(new QLabel(this))
 {
     auto* column = new QVBoxLayout(this);
@@ -47,21 +50,30 @@ AgentHealthView::AgentHealthView(VantrelSettingsModel& model, QWidget* parent)
     column->addWidget(title);
     column->addWidget(inputLine_);
     column->addWidget(windowLine_);
+    notice_->setWordWrap(true);
+    auto* noticeRow = new QHBoxLayout;
+    noticeRow->addWidget(notice_, 1);
+    noticeRow->addWidget(dismissNotice_, 0, Qt::AlignTop);
+    column->addLayout(noticeRow);
+    connect(dismissNotice_, &QPushButton::clicked, this, [this] { model_.dismissConfigNotice(); });
     lastError_->setWordWrap(true);
     column->addWidget(lastError_);
     column->addStretch(1);
 
     // Each observer hears the new value before the model stores it.
     healthObserver_ = model.agentHealth.subscribe([this](const VantrelSettingsModel::AgentHealthMap& health) {
-        refresh(health, model_.agentHealthErrors.get(), model_.lastError.get());
+        refresh(health, model_.agentHealthErrors.get(), model_.lastError.get(), model_.configNotice.get());
     });
     errorsObserver_ = model.agentHealthErrors.subscribe([this](const VantrelSettingsModel::AgentErrorMap& errors) {
-        refresh(model_.agentHealth.get(), errors, model_.lastError.get());
+        refresh(model_.agentHealth.get(), errors, model_.lastError.get(), model_.configNotice.get());
     });
     lastErrorObserver_ = model.lastError.subscribe([this](const std::optional<std::string>& text) {
-        refresh(model_.agentHealth.get(), model_.agentHealthErrors.get(), text);
+        refresh(model_.agentHealth.get(), model_.agentHealthErrors.get(), text, model_.configNotice.get());
     });
-    refresh(model.agentHealth.get(), model.agentHealthErrors.get(), model.lastError.get());
+    noticeObserver_ = model.configNotice.subscribe([this](const std::optional<std::string>& notice) {
+        refresh(model_.agentHealth.get(), model_.agentHealthErrors.get(), model_.lastError.get(), notice);
+    });
+    refresh(model.agentHealth.get(), model.agentHealthErrors.get(), model.lastError.get(), model.configNotice.get());
 }
 
 QString AgentHealthView::lineFor(const std::string& key) const
@@ -69,13 +81,28 @@ QString AgentHealthView::lineFor(const std::string& key) const
     return key == inputAgentEntry.key ? inputLine_->text() : windowLine_->text();
 }
 
+QString AgentHealthView::text() const
+{
+    QStringList lines;
+    for (const QLabel* label : {inputLine_, windowLine_, notice_, lastError_}) {
+        if (!label->text().isEmpty())
+            lines << label->text();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 void AgentHealthView::refresh(const VantrelSettingsModel::AgentHealthMap& health,
                               const VantrelSettingsModel::AgentErrorMap& errors,
-                              const std::optional<std::string>& lastError)
+                              const std::optional<std::string>& lastError, const std::optional<std::string>& notice)
 {
     inputLine_->setText(describe(inputAgentEntry.key, health, errors));
     windowLine_->setText(describe(windowAgentEntry.key, health, errors));
-    lastError_->setText(lastError ? QString::fromStdString(*lastError) : QString());
+    notice_->setText(notice ? QString::fromStdString(*notice) : QString());
+    notice_->setVisible(notice.has_value());
+    // Hidden, not disabled: a notice that cannot go has no button at all.
+    dismissNotice_->setVisible(notice.has_value() && model_.configPersistenceAllowed());
+    const bool repeatsNotice = lastError && notice && *lastError == *notice;
+    lastError_->setText(lastError && !repeatsNotice ? QString::fromStdString(*lastError) : QString());
     for (const auto& [key, record] : health) {
         if (logged_.emplace(key, record.processID).second)
             vantrel::core::VantrelLogger::app().notice("Agent health record: " + key + " process "

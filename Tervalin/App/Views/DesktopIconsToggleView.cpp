@@ -1,5 +1,9 @@
 #include "Tervalin/App/Views/DesktopIconsToggleView.h"
 
+#include "Tervalin/Taskbar/TaskbarUtilities.h"
+#include "Tervalin/Taskbar/Views/QtTaskbarDesktop.h"
+#include "Tervalin/Taskbar/Views/TaskbarScreenSpace.h"
+
 #include "Platform/UI/StatusItemIcon.h"
 
 #include <QEnterEvent>
@@ -11,12 +15,14 @@ namespace tervalin::app {
 
 namespace {
 
-constexpr int edgeInset = 18;
-
-// Opaque while the pointer is over it, half transparent otherwise.
+// Opaque while the pointer is over it, half transparent otherwise. A window
+// of the desktop's layer: below every normal window (_NET_WM_STATE_BELOW),
+// never floating over the user's work.
 class HoverPanel final : public QWidget {
 public:
-    HoverPanel() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    HoverPanel()
+        : QWidget(nullptr,
+                  Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnBottomHint)
     {
         setAttribute(Qt::WA_ShowWithoutActivating);
         setWindowTitle(QStringLiteral("Desktop icons"));
@@ -37,6 +43,11 @@ protected:
 };
 
 } // namespace
+
+DesktopIconsToggleView::DesktopIconsToggleView(std::function<vantrel::core::VantrelConfig()> configuration)
+    : configuration_(std::move(configuration))
+{
+}
 
 DesktopIconsToggleView::~DesktopIconsToggleView() { delete panel_; }
 
@@ -60,11 +71,26 @@ void DesktopIconsToggleView::show(DesktopIconsToggleModel& model)
     showState(model.hidden.get());
     hiddenObserver_ = model.hidden.subscribe([this](bool hidden) { showState(hidden); });
     panel->adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect free = screen->availableGeometry();
-        panel->move(free.right() + 1 - edgeInset - panel->width(), free.bottom() + 1 - edgeInset - panel->height());
-    }
+    place();
     panel->show();
+}
+
+void DesktopIconsToggleView::place()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    std::vector<std::string> displays;
+    for (const QScreen* each : QGuiApplication::screens()) {
+        if (auto identifier = displayIdentifier(*each))
+            displays.push_back(std::move(*identifier));
+    }
+    const vantrel::core::Point origin = desktopIconsTogglePanelOrigin(
+        fromToolkit(screen->geometry()), fromToolkit(screen->availableGeometry()), panel_->width(),
+        displayIdentifier(*screen), configuration_(), displays);
+    panel_->move(toToolkit({origin.x, origin.y, static_cast<double>(panel_->width()),
+                            static_cast<double>(panel_->height())})
+                     .topLeft());
 }
 
 void DesktopIconsToggleView::showState(bool hidden)

@@ -3,19 +3,25 @@
 #include "Tervalin/App/Shell/DesktopIconsController.h"
 
 #include "Platform/Foundation/Subscription.h"
+#include "VantrelCore/Config/VantrelConfig.h"
 
 #include <QPushButton>
 
+#include <functional>
+
 namespace tervalin::app {
 
-// The floating desktop-icons switch: a small panel at the bottom right of
-// the main screen, 18 points in from the edges, that never takes the focus.
-// It reads "Show desktop icons" with an eye while the icons are hidden and
-// "Hide desktop icons" with a crossed-out eye while they show; half
+// The desktop-icons switch: a small panel at the bottom right of the main
+// screen, 18 points in from the edges and above the taskbar strip, that
+// never takes the focus and stays below the normal windows, as the desktop
+// does. It reads "Show desktop icons" with an eye while the icons are hidden
+// and "Hide desktop icons" with a crossed-out eye while they show; half
 // transparent until the pointer is over it.
 class DesktopIconsToggleView final : public DesktopIconsTogglePanel {
 public:
-    DesktopIconsToggleView() = default;
+    // `configuration` gives the configuration as it is when the panel is
+    // placed: where the strip lies decides how high the panel sits.
+    explicit DesktopIconsToggleView(std::function<vantrel::core::VantrelConfig()> configuration);
     ~DesktopIconsToggleView() override;
 
     void show(DesktopIconsToggleModel& model) override;
@@ -26,7 +32,9 @@ public:
 
 private:
     void showState(bool hidden);
+    void place();
 
+    std::function<vantrel::core::VantrelConfig()> configuration_;
     DesktopIconsToggleModel* model_ = nullptr;
     QWidget* panel_ = nullptr;
     QPushButton* button_ = nullptr;

@@ -13,28 +13,11 @@
 #include <QScreen>
 #include <QStackedWidget>
 
-#include <array>
 #include <utility>
 
 namespace tervalin::app {
 
 namespace {
-
-constexpr std::array<std::pair<SettingsSection, const char*>, 13> sectionTitles{{
-    {SettingsSection::dashboard, "Dashboard"},
-    {SettingsSection::pointer, "Pointer"},
-    {SettingsSection::keyboard, "Keyboard"},
-    {SettingsSection::altTab, "Alt-Tab"},
-    {SettingsSection::windows, "Windows"},
-    {SettingsSection::taskbarDock, "Taskbar Dock"},
-    {SettingsSection::launcher, "Launcher"},
-    {SettingsSection::tray, "Tray"},
-    {SettingsSection::screenshots, "Screenshots"},
-    {SettingsSection::finder, "Finder"},
-    {SettingsSection::appearance, "Appearance"},
-    {SettingsSection::permissions, "Permissions"},
-    {SettingsSection::about, "About"},
-}};
 
 std::string frameText(const QWidget& window)
 {
@@ -62,15 +45,15 @@ void SettingsWindow::build(VantrelSettingsModel& model)
     sidebar_ = new QListWidget(this);
     sidebar_->setFixedWidth(220);
     pages_ = new QStackedWidget(this);
-    for (const auto& [section, title] : sectionTitles) {
-        sidebar_->addItem(QString::fromUtf8(title));
+    for (const SettingsSection section : allSettingsSections) {
+        const QString sectionTitle = QString::fromUtf8(title(section).data(), static_cast<int>(title(section).size()));
+        sidebar_->addItem(sectionTitle);
         if (section == SettingsSection::dashboard) {
             health_ = new AgentHealthView(model, pages_);
             pages_->addWidget(health_);
         } else {
-            auto* page = new QLabel(QStringLiteral("%1 settings are not available in this version yet.")
-                                        .arg(QString::fromUtf8(title)),
-                                    pages_);
+            auto* page =
+                new QLabel(QStringLiteral("%1 settings are not available in this version yet.").arg(sectionTitle), pages_);
             page->setAlignment(Qt::AlignCenter);
             pages_->addWidget(page);
         }
@@ -83,9 +66,9 @@ void SettingsWindow::build(VantrelSettingsModel& model)
         showSection(model, section.value_or(SettingsSection::dashboard));
     });
     connect(sidebar_, &QListWidget::currentRowChanged, this, [&model](int row) {
-        if (row < 0 || row >= static_cast<int>(sectionTitles.size()))
+        if (row < 0 || row >= static_cast<int>(allSettingsSections.size()))
             return;
-        const SettingsSection chosen = sectionTitles.at(static_cast<std::size_t>(row)).first;
+        const SettingsSection chosen = allSettingsSections.at(static_cast<std::size_t>(row));
         if (model.selectedSection.get() != chosen)
             model.selectedSection.set(chosen);
     });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Tervalin/App/Shell/ShellHosts.h"
-#include "Tervalin/Taskbar/Lifetime.h"
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/Taskbar/Tray/TrayOSDPanel.h"
 #include "Tervalin/Taskbar/TrayOSDControlling.h"
 

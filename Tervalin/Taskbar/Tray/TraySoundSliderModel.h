@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tervalin/Taskbar/Lifetime.h"
+#include "Tervalin/App/Lifetime.h"
 
 #include "Platform/Audio/OutputAudio.h"
 #include "Platform/Foundation/Observation/Published.h"

@@ -78,12 +78,10 @@ void TaskbarStripView::scheduleRebuild()
     if (rebuildScheduled_)
         return;
     rebuildScheduled_ = true;
-    s_.mainQueue->async([this, alive = std::weak_ptr<int>(lifetime_)] {
-        if (!alive.lock())
-            return;
+    s_.mainQueue->async(lifetime_.guard([this] {
         rebuildScheduled_ = false;
         rebuild();
-    });
+    }));
 }
 
 void TaskbarStripView::rebuildFrame()

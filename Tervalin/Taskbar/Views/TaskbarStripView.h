@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/Taskbar/TaskbarFeatureCells.h"
 #include "Tervalin/Taskbar/TaskbarItemButtons.h"
 #include "Tervalin/Taskbar/TaskbarStripHosts.h"
@@ -118,7 +119,7 @@ private:
     bool rebuildScheduled_ = false;
     std::string loggedDescription_;
     std::vector<platform::Subscription> observers_;
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>();
+    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app

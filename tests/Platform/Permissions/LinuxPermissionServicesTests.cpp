@@ -1,4 +1,5 @@
 #include "Platform/Permissions/linux/LinuxPermissionServices.h"
+#include "Platform/Permissions/linux/X11CaptureWatch.h"
 
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <memory>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -62,10 +65,43 @@ TEST_F(LinuxPermissionServicesTest, ScreenCaptureIsGrantedWhileTheDisplayHandsOu
     EXPECT_TRUE(permissions.preflightScreenCaptureAccess());
     EXPECT_TRUE(permissions.requestScreenCaptureAccess());
 
-    // Asked afresh each time: once the server is gone the grant is too. (Its
+    // Asked again and again: once the server is gone the grant is too. (Its
     // display number stays taken meanwhile: no other test's server answers.)
     display.endServer();
-    EXPECT_FALSE(permissions.preflightScreenCaptureAccess());
+    EXPECT_TRUE(eventually([&] { return !permissions.requestScreenCaptureAccess(); }));
+}
+
+// The application asks every second from its main thread: a server that
+// hangs must never hold that thread.
+TEST(X11CaptureWatchTest, AStoppedServerNeverHoldsUpTheCallerWhichKeepsTheLastAnswer)
+{
+    if (auto reason = tervalin::testing::X11Session::skipReason())
+        GTEST_SKIP() << *reason;
+    tervalin::testing::X11SessionOptions options;
+    options.windowManager = false;
+    tervalin::testing::X11Session display(options);
+    using std::chrono::milliseconds;
+    using Clock = std::chrono::steady_clock;
+    auto watch = std::make_unique<X11CaptureWatch>(display.display(), X11CaptureWatch::Timing{milliseconds(20), milliseconds(100)});
+    ASSERT_TRUE(watch->allowsCapture());
+
+    ::kill(display.serverProcess(), SIGSTOP);
+    milliseconds longest{0};
+    const auto until = Clock::now() + milliseconds(600);
+    while (Clock::now() < until) {
+        watch->checkNow();
+        const auto asked = Clock::now();
+        EXPECT_TRUE(watch->allowsCapture()) << "a busy server takes nothing away";
+        longest = std::max(longest, std::chrono::duration_cast<milliseconds>(Clock::now() - asked));
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    EXPECT_LT(longest, milliseconds(50));
+
+    // Nor does letting it go wait on the server.
+    const auto dropped = Clock::now();
+    watch.reset();
+    EXPECT_LT(Clock::now() - dropped, milliseconds(50));
+    ::kill(display.serverProcess(), SIGCONT);
 }
 
 TEST_F(LinuxPermissionServicesTest, OpensTheDesktopsSettingsProgramForAPrivacyPane)

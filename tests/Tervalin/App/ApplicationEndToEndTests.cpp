@@ -1,4 +1,5 @@
 #include "Support/AppInstallation.h"
+#include "KeyLog.h"
 #include "X11Session.h"
 
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
@@ -11,8 +12,13 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace tervalin::app {
 namespace {
@@ -138,6 +144,25 @@ protected:
         session->input().sync();
     }
 
+    // What the agents the application started wrote.
+    std::string agentLogs() const
+    {
+        std::string text;
+        const fs::path launch = fs::path(installation->environment({}).at("XDG_RUNTIME_DIR")) / "tervalin" / "launch";
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(launch, error)) {
+            std::ifstream in(entry.path());
+            std::string line;
+            std::vector<std::string> lines;
+            while (std::getline(in, line))
+                lines.push_back(line);
+            text += "--- " + entry.path().filename().string() + "\n";
+            for (std::size_t at = lines.size() > 40 ? lines.size() - 40 : 0; at < lines.size(); ++at)
+                text += lines[at] + "\n";
+        }
+        return text;
+    }
+
     static std::string applicationLog(vantrel::ipc::testing::ChildProcess& application)
     {
         std::string text = "--- application\n";
@@ -227,6 +252,172 @@ TEST_F(ApplicationEndToEndTest, TheVolumeKeysRequestShowsTheOnScreenDisplayWhich
     // About 1.3 s after the last press it is gone.
     EXPECT_TRUE(eventually([&] { return !viewableWindowTitled(title).has_value(); }, 10s))
         << applicationLog(application);
+}
+
+// The application asks the X server every second whether the screen can be
+// captured. A server that stops answering must not freeze the application:
+// its main thread goes on serving requests (here the input agent's
+// launcher request, which the coordinator answers on the main thread with a
+// log line).
+TEST_F(ApplicationEndToEndTest, TheMainThreadKeepsServingWhileTheXServerIsStopped)
+{
+    vantrel::core::VantrelConfig config;
+    // Nothing of the application's own redraws while the server is stopped:
+    // no clock, no agents whose health the dashboard would show.
+    config.tray.clockFlyout = false;
+    installation->writeConfig(config);
+    auto& application = installation->startApplication(session->environment());
+    ASSERT_TRUE(application.waitForErrorLine("Tervalin runtime starting", 20s)) << applicationLog(application);
+
+    platform::LinuxNotify notify(
+        platform::userRuntimeDirectory(installation->environment({}).at("XDG_RUNTIME_DIR")));
+    const std::string said = "Launcher toggle not carried out: the launcher is not available yet.";
+    const auto answers = [&] {
+        const auto lines = application.errorLines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(said) != std::string::npos; });
+    };
+    // How long the main thread takes to answer one request; none when it
+    // does not within a second.
+    const auto answerTime = [&]() -> std::optional<std::chrono::milliseconds> {
+        const auto before = answers();
+        const auto posted = std::chrono::steady_clock::now();
+        notify.post(vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName);
+        if (!eventually([&] { return answers() > before; }, 1s))
+            return std::nullopt;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - posted);
+    };
+    // The coordinator's observers are in place once a request is answered.
+    ASSERT_TRUE(eventually([&] { return answerTime().has_value(); }, 20s)) << applicationLog(application);
+
+    const pid_t server = session->serverProcess();
+    ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    // Over three seconds, so that the capture check comes round while the
+    // server cannot answer.
+    std::vector<std::chrono::milliseconds> times;
+    int unanswered = 0;
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < until) {
+        if (const auto time = answerTime())
+            times.push_back(*time);
+        else
+            ++unanswered;
+    }
+    ::kill(server, SIGCONT);
+
+    EXPECT_EQ(unanswered, 0) << "the main thread stopped serving while the X server was stopped\n"
+                             << applicationLog(application);
+    ASSERT_FALSE(times.empty());
+    std::sort(times.begin(), times.end());
+    EXPECT_LE(times[times.size() / 2], 100ms) << "the median answer";
+}
+
+// A logout or the service manager stops the application with SIGTERM while
+// its settings window is open, as it is after every launch: the window must
+// not hold the application up, and a change made just before is written.
+TEST_F(ApplicationEndToEndTest, AStopSignalEndsTheApplicationWithItsSettingsWindowShownAndWritesThePendingChange)
+{
+    vantrel::core::VantrelConfig config;
+    config.onboarding.completed = true;
+    // The clipboard history is on (nothing stored says otherwise): the
+    // launch copies that into the configuration just before it shows the
+    // settings window, and the save is due 0.2 s after.
+    config.clipboard.enabled = false;
+    installation->writeConfig(config);
+    auto& application = installation->startApplication(session->environment());
+    ASSERT_TRUE(application.waitForErrorLine("Settings window ordered front", 20s)) << applicationLog(application);
+
+    ASSERT_EQ(::kill(application.pid(), SIGTERM), 0);
+    EXPECT_TRUE(application.waitForExit(2s).has_value()) << "still running 2 s after SIGTERM\n"
+                                                         << applicationLog(application);
+    const auto saved = installation->readConfig();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_TRUE(saved->clipboard.enabled) << "the change made at launch was written";
+}
+
+// How a Control+C pressed as a user does reached the key recorder that has
+// the focus: the modifier state its C arrived with, or none when it did not
+// arrive.
+std::optional<std::uint16_t> controlCArrival(X11Session& session, const fs::path& log)
+{
+    const std::size_t before = tervalin::testing::readKeyLog(log).size();
+    std::optional<std::uint16_t> state;
+    session.input().press(XKB_KEY_Control_L);
+    session.input().press(XKB_KEY_c);
+    eventually(
+        [&] {
+            const auto records = tervalin::testing::readKeyLog(log);
+            for (std::size_t at = before; at < records.size(); ++at) {
+                if (records[at].press && records[at].keysym == XKB_KEY_c)
+                    state = records[at].state;
+            }
+            return state.has_value();
+        },
+        2s);
+    session.input().release(XKB_KEY_c);
+    session.input().release(XKB_KEY_Control_L);
+    session.input().sync();
+    return state;
+}
+
+bool arrivedAsControlC(const std::optional<std::uint16_t>& state)
+{
+    return state && (*state & XCB_MOD_MASK_CONTROL) != 0 && (*state & XCB_MOD_MASK_4) == 0;
+}
+
+// Agents keep running when the application dies. A later run that can only
+// use the defaults (Windows mode off) must not leave them rewriting keys
+// under the configuration of the run before.
+TEST_F(ApplicationEndToEndTest, AgentsLeftRunningFollowTheDefaultsAfterADamagedFileWithoutAGoodCopy)
+{
+    const std::string recorder = "Copier";
+    const std::string applicationID = "org.tervalin.test.copier";
+    const fs::path applications = fs::path(installation->environment({}).at("XDG_DATA_HOME")) / "applications";
+    fs::create_directories(applications);
+    std::ofstream(applications / (applicationID + ".desktop"))
+        << "[Desktop Entry]\nType=Application\nName=Copier\nExec=" << X11Session::keyRecorderPath().string()
+        << "\nStartupWMClass=" << recorder << "\n";
+    auto config = vantrel::core::VantrelConfig::recommendedWindowsMode();
+    config.onboarding.completed = true;
+    config.keyboard.appProfiles[applicationID].policy = vantrel::core::AppKeyboardPolicy::windows;
+    installation->writeConfig(config);
+
+    // A recorder started once the settings window is up keeps the focus.
+    const auto startRecorder = [&](const fs::path& log) -> tervalin::testing::SessionProcess& {
+        auto& started = session->startKeyRecorder(recorder, "Copier recorder", log);
+        EXPECT_TRUE(session->waitForActiveClass(recorder)) << session->logs();
+        EXPECT_TRUE(eventually([&] { return tervalin::testing::keyLogHasLine(log, "focus-in"); }));
+        return started;
+    };
+
+    // The agents work on the session's real input.
+    auto environment = session->environment();
+    environment["TERVALIN_DESKTOP"] = "x11";
+    auto& first = installation->startApplication(environment);
+    ASSERT_TRUE(testing::waitForAgentHealth(first, "input-agent", 30s)) << applicationLog(first);
+    ASSERT_TRUE(eventually([&] { return viewableWindowTitled("Tervalin").has_value(); }, 20s));
+    const fs::path firstLog = session->directory() / "copier-1.log";
+    auto& firstRecorder = startRecorder(firstLog);
+    ASSERT_TRUE(eventually([&] { return !arrivedAsControlC(controlCArrival(*session, firstLog)); }, 20s))
+        << "the input agent never rewrote Control+C\n" << agentLogs();
+
+    ::kill(first.pid(), SIGKILL);
+    first.waitForExit(5s);
+    installation->stopApplication();
+    firstRecorder.terminate();
+    // Damaged, and no good copy to fall back on: the next run has the
+    // defaults.
+    std::ofstream(installation->configFolder() / "config.json", std::ios::trunc);
+    fs::remove(installation->configFolder() / "config.json.last-good");
+
+    auto& second = installation->startApplication(environment);
+    ASSERT_TRUE(second.waitForErrorLine("Tervalin runtime starting", 20s)) << applicationLog(second);
+    ASSERT_TRUE(eventually([&] { return viewableWindowTitled("Tervalin").has_value(); }, 20s));
+    const fs::path secondLog = session->directory() / "copier-2.log";
+    startRecorder(secondLog);
+    EXPECT_TRUE(eventually([&] { return arrivedAsControlC(controlCArrival(*session, secondLog)); }, 20s))
+        << tervalin::testing::describe(tervalin::testing::readKeyLog(secondLog)) << "\n"
+        << applicationLog(second) << agentLogs();
 }
 
 } // namespace

@@ -278,6 +278,16 @@ TEST_F(AgentEngineTest, APushTheInputAgentMissedIsRepeatedOnceItAnswersAndItsNot
     EXPECT_EQ(world.agents.input->appliedConfigs.size(), 1u);
 }
 
+TEST_F(AgentEngineTest, AnInputAgentThatAnswersNoToAPushIsLoggedNotReportedUnreachable)
+{
+    world.agents.input->refusesConfigs = true;
+    world.agents.startBoth();
+    startModel();
+    world.scheduler.advance(platform::seconds(0.5));
+    EXPECT_NE(model->lastError.get(), std::string(VantrelSettingsModel::inputAgentUnreachableText));
+    EXPECT_FALSE(world.logLines("answered NO to the settings").empty());
+}
+
 TEST_F(AgentEngineTest, AResumeTheInputAgentCannotTakeSaysSo)
 {
     world.agents.launch.setRefusesToStart(inputLabel, true);
@@ -285,6 +295,52 @@ TEST_F(AgentEngineTest, AResumeTheInputAgentCannotTakeSaysSo)
     model->resumeRuntime();
     world.scheduler.advance(platform::seconds(0.1));
     EXPECT_EQ(model->lastError.get(), "Input Helper is reconnecting. Resume again once it is ready.");
+}
+
+bool lastAppliedHasWindowsMode(const testing::SimAgentService& agent)
+{
+    return !agent.appliedConfigs.empty() && vantrel::core::decodeConfig(agent.appliedConfigs.back()).windowsMode;
+}
+
+// Agents an earlier run left running must not go on acting on Windows mode
+// when this run has it off, however it came to be off.
+TEST(AgentsFollowWindowsModeOff, ADamagedFileWithoutAGoodCopyTellsTheRunningAgentsWithoutStartingThem)
+{
+    AppWorld world;
+    world.agents.startBoth();
+    world.write(world.configURL, "{ not json");
+    auto model = world.makeModel();
+    ASSERT_FALSE(model->config.get().windowsMode);
+    world.agents.launch.clearCalls();
+
+    model->start();
+    world.scheduler.advance(platform::seconds(1));
+    ASSERT_EQ(world.agents.input->appliedConfigs.size(), 1u);
+    ASSERT_EQ(world.agents.window->appliedConfigs.size(), 1u);
+    EXPECT_FALSE(lastAppliedHasWindowsMode(*world.agents.input));
+    EXPECT_FALSE(lastAppliedHasWindowsMode(*world.agents.window));
+    EXPECT_TRUE(world.agents.launch.calls().empty()) << "nothing registered or started";
+    EXPECT_FALSE(model->didStartEngine());
+}
+
+TEST(AgentsFollowWindowsModeOff, SwitchingItOffWhileNothingCanBeSavedStillReachesTheAgents)
+{
+    AppWorld world;
+    world.agents.startBoth();
+    VantrelConfig stored;
+    stored.windowsMode = true;
+    world.write(world.configURL, vantrel::core::encodeConfig(stored.normalized()));
+    world.files->unreadable.insert(world.configURL);
+    auto model = world.makeModel();
+    model->start();
+    model->setWindowsMode(true);
+    world.scheduler.advance(platform::seconds(1));
+    ASSERT_TRUE(lastAppliedHasWindowsMode(*world.agents.input));
+
+    model->setWindowsMode(false);
+    world.scheduler.advance(platform::seconds(1));
+    EXPECT_FALSE(lastAppliedHasWindowsMode(*world.agents.input));
+    EXPECT_FALSE(lastAppliedHasWindowsMode(*world.agents.window));
 }
 
 TEST_F(AgentEngineTest, StoppingUnregistersAndEndsBothAndForgetsTheFingerprint)
@@ -305,6 +361,17 @@ TEST_F(AgentEngineTest, StoppingUnregistersAndEndsBothAndForgetsTheFingerprint)
     world.scheduler.advance(platform::seconds(60));
     EXPECT_EQ(kickstartsWithKill(inputLabel), 0) << "stopped on purpose, not revived";
     EXPECT_FALSE(world.agents.launch.isRunning(inputLabel));
+
+    // Nor does anything else start them again: a permission request (which
+    // registers) or the Screen Recording grant watch (which restarts the
+    // window agent).
+    model->requestPermission(vantrel::permissions::VantrelPermission::accessibility);
+    model->requestPermissionAndGuide(vantrel::permissions::VantrelPermission::screenRecording);
+    model->checkScreenRecordingGrant();
+    world.scheduler.advance(platform::seconds(30));
+    EXPECT_TRUE(registrationCalls().empty());
+    EXPECT_FALSE(world.agents.launch.isRunning(inputLabel));
+    EXPECT_FALSE(world.agents.launch.isRunning(windowLabel));
 }
 
 } // namespace

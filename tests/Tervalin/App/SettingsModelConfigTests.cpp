@@ -1,4 +1,5 @@
 #include "Support/AppWorld.h"
+#include "Support/ConfigRecoveryRows.h"
 
 #include "Tervalin/App/ConfigLoadRecovery.h"
 
@@ -29,14 +30,7 @@ VantrelConfig withWindowsMode()
 
 std::string fileOf(const VantrelConfig& config) { return vantrel::core::encodeConfig(config.normalized()); }
 
-struct RecoveryRow {
-    const char* name;
-    std::function<void(AppWorld&)> prepare;
-    // The text, "{copy}" standing for the damaged file's copy.
-    std::optional<std::string> message;
-    bool windowsMode;
-    bool persistenceAllowed;
-};
+using testing::RecoveryRow;
 
 class ConfigRecovery : public ::testing::TestWithParam<RecoveryRow> {};
 
@@ -49,58 +43,19 @@ TEST_P(ConfigRecovery, UsesTheRightConfigurationSaysSoAndNeverTouchesTheStoredFi
 
     auto model = world.makeModel();
 
-    std::optional<std::string> expected = row.message;
-    if (expected && expected->find("{copy}") != std::string::npos) {
-        const auto copies = world.corruptCopies();
-        ASSERT_EQ(copies.size(), 1u);
-        EXPECT_EQ(world.read(copies.front()), stored);
-        expected->replace(expected->find("{copy}"), 6, copies.front().filename().string());
+    const std::optional<std::string> expected = testing::expectedRecoveryText(row, world);
+    if (row.message && row.message->find("{copy}") != std::string::npos) {
+        EXPECT_EQ(world.read(world.corruptCopies().front()), stored);
     }
     EXPECT_EQ(model->lastError.get(), expected);
+    EXPECT_EQ(model->configNotice.get(), expected);
     EXPECT_EQ(model->config.get().windowsMode, row.windowsMode);
     EXPECT_EQ(model->configPersistenceAllowed(), row.persistenceAllowed);
     EXPECT_EQ(world.read(world.configURL), stored) << "the damaged or unreadable file stays as it was";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    App, ConfigRecovery,
-    ::testing::Values(
-        RecoveryRow{"readable",
-                    [](AppWorld& world) { world.write(world.configURL, fileOf(withWindowsMode())); },
-                    std::nullopt, true, true},
-        RecoveryRow{"damaged with a last good copy",
-                    [](AppWorld& world) {
-                        world.write(world.configURL, "{ not json");
-                        world.write(world.lastGoodURL(), fileOf(withWindowsMode()));
-                    },
-                    "Settings were damaged. Recovered the last saved settings; original preserved in {copy}.", true,
-                    true},
-        // The last saved settings could not be read: saying they were
-        // recovered would be untrue.
-        RecoveryRow{"damaged without a readable last good copy",
-                    [](AppWorld& world) {
-                        world.write(world.configURL, "{ not json");
-                        world.write(world.lastGoodURL(), "also damaged");
-                    },
-                    "Settings were damaged. The default settings are in use; original preserved in {copy}.", false,
-                    true},
-        RecoveryRow{"damaged and impossible to copy",
-                    [](AppWorld& world) {
-                        world.write(world.configURL, "{ not json");
-                        world.files->failCopies = true;
-                    },
-                    "Settings could not be recovered. The original file has been preserved.", false, false},
-        RecoveryRow{"unreadable",
-                    [](AppWorld& world) {
-                        world.write(world.configURL, fileOf(withWindowsMode()));
-                        world.files->unreadable.insert(world.configURL);
-                    },
-                    "Settings are temporarily unavailable. The saved file has been preserved.", false, false}),
-    [](const auto& row) {
-        std::string name = row.param.name;
-        std::erase(name, ' ');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(App, ConfigRecovery, ::testing::ValuesIn(testing::configRecoveryRows()),
+                         [](const auto& row) { return testing::recoveryRowName(row.param); });
 
 TEST(ConfigLoad, ADamagedFileLeftInPlaceIsCopiedAgainAtTheNextLaunch)
 {
@@ -211,14 +166,16 @@ TEST(UnreadableSettings, TheNoticeStaysWhileChangesCannotBeSaved)
     auto model = world.makeModel();
     const std::string notice(configUnavailableText);
     ASSERT_EQ(model->lastError.get(), notice);
+    ASSERT_EQ(model->configNotice.get(), notice);
 
     VantrelConfig changed = model->config.get();
     changed.snapping.gap = 30;
     model->updateConfig(changed);
     world.scheduler.advance(platform::seconds(1));
     world.center.post(applicationWillTerminateNotification);
+    model->dismissConfigNotice();
 
-    EXPECT_EQ(model->lastError.get(), notice + " Changes made now cannot be saved.");
+    EXPECT_EQ(model->configNotice.get(), notice + " Changes made now cannot be saved.");
     EXPECT_EQ(model->config.get().snapping.gap, 30);
     EXPECT_FALSE(model->flushPendingSave());
     EXPECT_EQ(world.read(world.configURL), fileOf(withWindowsMode()));
@@ -232,26 +189,31 @@ TEST(SettingsModelPush, ChangesReachTheAgentsOnlyOnceTheEngineRuns)
     auto model = world.makeModel();
     model->start();
     ASSERT_FALSE(model->didStartEngine()) << "neither onboarding completed nor Windows mode on";
+    world.scheduler.advance(platform::seconds(0.1));
+    // Agents an earlier run left running hear at start that Windows mode is
+    // off here; nothing more until the engine runs.
+    ASSERT_EQ(world.agents.input->appliedConfigs.size(), 1u);
+    ASSERT_EQ(world.agents.window->appliedConfigs.size(), 1u);
 
     VantrelConfig changed = model->config.get();
     changed.snapping.gap = 6;
     model->updateConfig(changed);
     world.scheduler.advance(platform::seconds(0.5));
     EXPECT_EQ(world.notify.postCount(VantrelDarwinNotification::configDidChangeName), 1);
-    EXPECT_TRUE(world.agents.input->appliedConfigs.empty());
-    EXPECT_TRUE(world.agents.window->appliedConfigs.empty());
-    EXPECT_TRUE(world.agents.launch.calls().empty()) << "no agent is registered or contacted";
+    EXPECT_EQ(world.agents.input->appliedConfigs.size(), 1u);
+    EXPECT_EQ(world.agents.window->appliedConfigs.size(), 1u);
+    EXPECT_TRUE(world.agents.launch.calls().empty()) << "no agent is registered or started";
 
     model->startEngineIfNeeded();
     world.scheduler.advance(platform::seconds(0.1));
-    ASSERT_EQ(world.agents.input->appliedConfigs.size(), 1u) << "the engine start sends the configuration as it is";
-    ASSERT_EQ(world.agents.window->appliedConfigs.size(), 1u);
+    ASSERT_EQ(world.agents.input->appliedConfigs.size(), 2u) << "the engine start sends the configuration as it is";
+    ASSERT_EQ(world.agents.window->appliedConfigs.size(), 2u);
 
     changed.snapping.gap = 10;
     model->updateConfig(changed);
     world.scheduler.advance(platform::seconds(0.5));
-    ASSERT_EQ(world.agents.input->appliedConfigs.size(), 2u);
-    ASSERT_EQ(world.agents.window->appliedConfigs.size(), 2u);
+    ASSERT_EQ(world.agents.input->appliedConfigs.size(), 3u);
+    ASSERT_EQ(world.agents.window->appliedConfigs.size(), 3u);
     EXPECT_EQ(vantrel::core::decodeConfig(world.agents.input->appliedConfigs.back()).snapping.gap, 10);
     EXPECT_EQ(world.agents.window->appliedConfigs.back(), world.agents.input->appliedConfigs.back());
 }

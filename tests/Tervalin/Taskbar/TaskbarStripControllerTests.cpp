@@ -267,7 +267,6 @@ TEST_F(TaskbarStripControllerTest, ADockHiddenBeforeOnboardingCompletedComesBack
     ASSERT_TRUE(world.systemSettings.values().dockAutohides);
     world.configure([](auto& config) { config.windowsMode = false; });
     world.run();
-    EXPECT_FALSE(world.controller->mayManageDock());
     EXPECT_FALSE(world.systemSettings.values().dockAutohides);
 }
 
@@ -294,14 +293,14 @@ TEST_F(TaskbarStripControllerTest, HideMacOSDockOffShowsTheDockWhileTheStripShow
     EXPECT_FALSE(world.systemSettings.values().dockAutohides);
 }
 
-TEST_F(TaskbarStripControllerTest, StoppingClosesEveryStripAndRestoresTheDockBeforeItReturns)
+// The dock is the application's to give back as it ends (the shell's
+// termination tests), not the strip's.
+TEST_F(TaskbarStripControllerTest, StoppingClosesEveryStripAndEndsItsTimer)
 {
     start();
     world.turnOn();
     world.run();
-    ASSERT_TRUE(world.systemSettings.values().dockAutohides);
     world.controller->stop();
-    EXPECT_FALSE(world.systemSettings.values().dockAutohides) << "synchronously";
     EXPECT_TRUE(world.panels.strips.empty());
     const int requests = world.taskbar.agent->windowListRequests;
     world.advance(3.0);

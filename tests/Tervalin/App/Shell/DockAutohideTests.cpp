@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tervalin::app {
 namespace {
 
@@ -133,6 +135,58 @@ TEST_F(DockAutohideTest, NothingIsChangedWhenTheUsersValuesCannotBeKept)
     world.app.scheduler.runUntilIdle();
     EXPECT_TRUE(changesOnly().empty());
 }
+
+// What goes wrong while the dock is given back: its changes are refused, or
+// its settings cannot be read (then nothing is known about them, least of
+// all that the user changed them).
+struct RestoreFailure {
+    const char* name;
+    std::function<void(SimSystemSettings&, bool)> set;
+};
+
+class DockRestoreFailureTest : public DockAutohideTest, public ::testing::WithParamInterface<RestoreFailure> {};
+
+TEST_P(DockRestoreFailureTest, AFailedRestoreKeepsTheUsersValuesUntilALaterOneSucceeds)
+{
+    setUserValues(false, std::nullopt);
+    {
+        auto dock = makeController();
+        dock->setHidden(true, true);
+        world.app.scheduler.runUntilIdle();
+        ASSERT_TRUE(world.systemSettings.values().dockAutohides);
+
+        GetParam().set(world.systemSettings, true);
+        dock->restoreDock();
+        EXPECT_TRUE(world.app.defaults->value(DockAutohideController::originalsKey).has_value())
+            << "kept for the next launch";
+        dock->setHidden(false, false);
+        world.app.scheduler.runUntilIdle();
+        EXPECT_TRUE(world.app.defaults->value(DockAutohideController::originalsKey).has_value())
+            << "showing the dock cannot give them back either";
+    }
+
+    GetParam().set(world.systemSettings, false);
+    auto nextLaunch = makeController();
+    EXPECT_EQ(world.systemSettings.values(), SimSystemSettings::Values{}) << "the user's dock again";
+    EXPECT_FALSE(world.app.defaults->value(DockAutohideController::originalsKey).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, DockRestoreFailureTest,
+    ::testing::Values(RestoreFailure{"WritesRefused",
+                                     [](SimSystemSettings& settings, bool on) {
+                                         settings.setLocked(platform::SystemSetting::dockAutohides, on);
+                                         settings.setLocked(platform::SystemSetting::dockRevealDelay, on);
+                                     }},
+                      RestoreFailure{"ReadsFail",
+                                     [](SimSystemSettings& settings, bool on) {
+                                         settings.setUnreadable(platform::SystemSetting::dockAutohides, on);
+                                     }},
+                      RestoreFailure{"DelayUnreadable",
+                                     [](SimSystemSettings& settings, bool on) {
+                                         settings.setUnreadable(platform::SystemSetting::dockRevealDelay, on);
+                                     }}),
+    [](const ::testing::TestParamInfo<RestoreFailure>& failure) { return std::string(failure.param.name); });
 
 } // namespace
 } // namespace tervalin::app

@@ -43,9 +43,20 @@ TEST_F(StatusItemsTest, TheClockItemFollowsTheSwitchShowsTheTimeAtOnceAndRefresh
 {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
+    ::setenv("LC_ALL", "C", 1);
+    // The virtual clock starts at midnight, Thursday 1 January 2026, UTC.
+    const auto at = [](int minute) {
+        std::tm time{};
+        time.tm_year = 126;
+        time.tm_mday = 1;
+        time.tm_wday = 4;
+        time.tm_min = minute;
+        return trayClockTitle(time, "C");
+    };
+    ASSERT_NE(at(0).find("Thu 12:00"), std::string::npos) << at(0);
     launch();
     ASSERT_NE(clockItem(), nullptr);
-    EXPECT_EQ(clockItem()->title(), "Thu 12:00 AM") << "the virtual clock starts at midnight, 1 January 2026, UTC";
+    EXPECT_EQ(clockItem()->title(), at(0));
 
     updateConfig([](auto& config) { config.tray.clockFlyout = false; });
     EXPECT_EQ(clockItem(), nullptr);
@@ -54,23 +65,47 @@ TEST_F(StatusItemsTest, TheClockItemFollowsTheSwitchShowsTheTimeAtOnceAndRefresh
     world.app.scheduler.advance(seconds(120));
     updateConfig([](auto& config) { config.tray.clockFlyout = true; });
     ASSERT_NE(clockItem(), nullptr);
-    EXPECT_EQ(clockItem()->title(), "Thu 12:02 AM");
+    EXPECT_EQ(clockItem()->title(), at(2));
     world.app.scheduler.advance(seconds(30));
-    EXPECT_EQ(clockItem()->title(), "Thu 12:02 AM");
+    EXPECT_EQ(clockItem()->title(), at(2));
     world.app.scheduler.advance(seconds(30));
-    EXPECT_EQ(clockItem()->title(), "Thu 12:03 AM");
+    EXPECT_EQ(clockItem()->title(), at(3));
 }
 
-TEST(TrayClockTitle, UsesTheAbbreviatedWeekdayAndTwelveHourTime)
+struct ClockCase {
+    const char* locale;
+    int hour;
+    std::vector<std::string> contains;
+    std::vector<std::string> lacks;
+};
+
+class TrayClockTitleTest : public ::testing::TestWithParam<ClockCase> {};
+
+// The weekday, hour and minute as the user's locale writes them: twelve
+// hours with a marker where the locale counts so, twenty-four elsewhere.
+TEST_P(TrayClockTitleTest, WritesTheWeekdayAndTimeTheLocalesWay)
 {
     std::tm time{};
+    time.tm_year = 126;
+    time.tm_mon = 0;
+    time.tm_mday = 3;
     time.tm_wday = 6;
-    time.tm_hour = 17;
+    time.tm_hour = GetParam().hour;
     time.tm_min = 5;
-    EXPECT_EQ(trayClockTitle(time), "Sat 5:05 PM");
-    time.tm_hour = 12;
-    EXPECT_EQ(trayClockTitle(time), "Sat 12:05 PM");
+    const std::string title = trayClockTitle(time, GetParam().locale);
+    for (const std::string& part : GetParam().contains)
+        EXPECT_NE(title.find(part), std::string::npos) << title << " lacks " << part;
+    for (const std::string& part : GetParam().lacks)
+        EXPECT_EQ(title.find(part), std::string::npos) << title << " has " << part;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, TrayClockTitleTest,
+    ::testing::Values(ClockCase{"en_US.UTF-8", 17, {"Sat", "5:05", "PM"}, {"17"}},
+                      ClockCase{"en_US.UTF-8", 12, {"Sat", "12:05", "PM"}, {}},
+                      ClockCase{"C", 0, {"Sat", "12:05", "AM"}, {}},
+                      ClockCase{"de_DE.UTF-8", 17, {"Sa", "17:05"}, {"PM", "Sat"}},
+                      ClockCase{"fr_FR.UTF-8", 9, {"sam.", "09:05"}, {"AM"}}));
 
 TEST_F(StatusItemsTest, SwitchingScreenshotsOffHidesTheCameraItemWithoutRemovingIt)
 {

@@ -1,5 +1,7 @@
 #include "ShellWorld.h"
 
+#include "Tervalin/App/ClipboardHistorySettings.h"
+
 #include <gtest/gtest.h>
 
 namespace tervalin::app {
@@ -39,6 +41,29 @@ TEST_F(VantrelAppTest, TheLaunchSequenceRunsOnceInItsOrderAndStartsTheRuntimeASe
     EXPECT_FALSE(world.runtime->didStart());
     world.app.scheduler.advance(seconds(1.01));
     EXPECT_TRUE(world.runtime->didStart());
+}
+
+// A reset or recovered configuration carries the clipboard section's
+// defaults; the history's own switch and shortcut win at launch, so that
+// the input agent catches the chord the history uses.
+TEST_F(VantrelAppTest, TheLaunchCopiesTheClipboardHistorysSwitchAndShortcutIntoTheConfiguration)
+{
+    vantrel::core::VantrelConfig config;
+    config.clipboard.enabled = true;
+    world.writeConfig(config);
+    world.app.defaults->set(std::string(clipboardHistoryEnabledKey), false);
+    world.app.defaults->set(std::string(clipboardHistoryHotKeyKey),
+                            platform::DefaultsValue::data(encodeHotKeyComboData(
+                                HotKeyCombo{9, HotKeyCombo::controlFlag | HotKeyCombo::shiftFlag, "V"})));
+
+    VantrelApp& app = world.makeShell();
+    app.finishLaunching();
+    const vantrel::core::ClipboardConfig& copied = world.runtime->model().config.get().clipboard;
+    EXPECT_FALSE(copied.enabled);
+    EXPECT_EQ(copied.hotKey, (vantrel::core::KeyboardHotKey{9, vantrel::core::KeyboardModifiers::control()
+                                                                   | vantrel::core::KeyboardModifiers::shift()}));
+    world.app.scheduler.advance(seconds(1));
+    EXPECT_EQ(vantrel::core::decodeConfig(world.app.read(world.app.configURL)).clipboard, copied) << "and saved";
 }
 
 TEST_F(VantrelAppTest, ReopeningShowsTheSettingsWindowAndClosingTheLastWindowNeverQuits)

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <sstream>
 
 #include <sys/stat.h>
 
@@ -32,13 +33,29 @@ AppInstallation::AppInstallation(const Programs& programs)
     writeConfig(config);
 }
 
-void AppInstallation::writeConfig(const vantrel::core::VantrelConfig& config) const
+fs::path AppInstallation::configFolder() const
 {
     // Where the application looks for it inside the temporary home.
-    const fs::path folder = fs::path(environment({}).at("XDG_DATA_HOME")) / "K3T8W2R6VM.com.caldremon.tervalin"
-                          / "Application Support" / "Tervalin";
-    fs::create_directories(folder);
-    std::ofstream(folder / "config.json", std::ios::trunc) << vantrel::core::encodeConfig(config.normalized());
+    return fs::path(environment({}).at("XDG_DATA_HOME")) / "K3T8W2R6VM.com.caldremon.tervalin" / "Application Support"
+         / "Tervalin";
+}
+
+void AppInstallation::writeConfig(const vantrel::core::VantrelConfig& config) const
+{
+    fs::create_directories(configFolder());
+    std::ofstream(configFolder() / "config.json", std::ios::trunc) << vantrel::core::encodeConfig(config.normalized());
+}
+
+std::optional<vantrel::core::VantrelConfig> AppInstallation::readConfig() const
+{
+    std::ifstream in(configFolder() / "config.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return vantrel::core::decodeConfig(text.str());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 AppInstallation::~AppInstallation()

@@ -35,8 +35,12 @@ public:
 
     const vantrel::ipc::testing::TestBundle& bundle() const { return bundle_; }
     std::filesystem::path applicationPath() const;
+    // Where the application keeps config.json and its companions.
+    std::filesystem::path configFolder() const;
     // Replaces the configuration the application finds at its start.
     void writeConfig(const vantrel::core::VantrelConfig& config) const;
+    // config.json as it is now; none when it cannot be read or decoded.
+    std::optional<vantrel::core::VantrelConfig> readConfig() const;
     // The bundle's environment (HOME, XDG_*) with `extra` over it.
     std::map<std::string, std::string> environment(const std::map<std::string, std::string>& extra) const;
 

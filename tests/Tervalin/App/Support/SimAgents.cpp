@@ -44,9 +44,9 @@ void SimAgentService::healthData(vantrel::ipc::DataReply reply)
 
 void SimAgentService::applyConfigData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply)
 {
-    if (answering())
+    if (answering() && !refusesConfigs)
         appliedConfigs.push_back(data);
-    answer(std::move(reply), true, false);
+    answer(std::move(reply), !refusesConfigs, false);
 }
 
 void SimAgentService::setRuntimeKillSwitchEngaged(bool engaged, vantrel::ipc::BoolReply reply)

@@ -30,6 +30,9 @@ public:
     // The reply to the pointer-device query (input agent only).
     std::optional<std::string> pointerDevicesData;
 
+    // Whether the agent answers NO to a configuration it is sent.
+    bool refusesConfigs = false;
+
     // Whether the switcher has windows to show (window agent only).
     bool altTabHasWindows = true;
 

@@ -1,17 +1,26 @@
 #include "Support/AppWorld.h"
+#include "Support/ConfigRecoveryRows.h"
 
+#include "Tervalin/App/ClipboardHistorySettings.h"
 #include "Tervalin/App/Views/AgentHealthView.h"
 #include "Tervalin/App/Views/DesktopIconsToggleView.h"
 #include "Tervalin/App/Views/SettingsWindow.h"
 #include "Tervalin/App/Views/ShellArtwork.h"
 
+#include "Tervalin/Taskbar/Views/QtTaskbarDesktop.h"
+
+#include "Platform/SystemSettings/SystemSetting.h"
+#include "VantrelCore/Geometry/TaskbarLayout.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,12 +115,55 @@ TEST_F(SettingsWindowTest, TheDashboardShowsEachAgentsRecordOrItsProblem)
     EXPECT_EQ(world.logLines("Agent health record: input-agent process 4242").size(), 1u);
 }
 
+class DashboardRecoveryTest : public ::testing::TestWithParam<testing::RecoveryRow> {};
+
+// From the files on disk to the dashboard's text: the load's notice stays
+// whatever the launch does next (the configuration's own updates, the dock
+// saying it is not available here) until the user dismisses it, which
+// cannot be done while nothing can be saved.
+TEST_P(DashboardRecoveryTest, TheLoadsNoticeStaysOnTheDashboardUntilTheUserDismissesIt)
+{
+    const testing::RecoveryRow& row = GetParam();
+    AppWorld world;
+    row.prepare(world);
+    // The history keeps its switch off: the launch's copy of it changes the
+    // configuration.
+    world.defaults->set(std::string(clipboardHistoryEnabledKey), false);
+    auto model = world.makeModel();
+    AgentHealthView dashboard(*model);
+    const std::optional<std::string> expected = testing::expectedRecoveryText(row, world);
+
+    model->start();
+    model->mirrorClipboardHistorySettings();
+    world.scheduler.advance(platform::seconds(2));
+    const std::string dockReport = platform::notAvailableMessage(platform::SystemSetting::dockAutohides);
+    model->lastError.set(dockReport);
+
+    const std::string shown = dashboard.text().toStdString();
+    EXPECT_NE(shown.find(dockReport), std::string::npos) << shown;
+    if (!expected) {
+        EXPECT_EQ(shown.find("Settings "), std::string::npos) << shown;
+        return;
+    }
+    EXPECT_NE(shown.find(*expected), std::string::npos) << shown;
+
+    dashboard.dismissNoticeButton().click();
+    const std::string after = dashboard.text().toStdString();
+    EXPECT_EQ(after.find(*expected) == std::string::npos, row.persistenceAllowed) << after;
+    if (!row.persistenceAllowed) {
+        EXPECT_NE(after.find("Changes made now cannot be saved."), std::string::npos) << after;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DashboardRecoveryTest, ::testing::ValuesIn(testing::configRecoveryRows()),
+                         [](const auto& row) { return testing::recoveryRowName(row.param); });
+
 TEST(DesktopIconsToggleViewTest, FollowsItsModelAndTapsThroughIt)
 {
     DesktopIconsToggleModel model;
     int taps = 0;
     model.onTap = [&] { ++taps; };
-    DesktopIconsToggleView view;
+    DesktopIconsToggleView view([] { return vantrel::core::VantrelConfig{}; });
     view.show(model);
     ASSERT_NE(view.button(), nullptr);
     EXPECT_EQ(view.button()->text(), "Show desktop icons");
@@ -121,6 +173,36 @@ TEST(DesktopIconsToggleViewTest, FollowsItsModelAndTapsThroughIt)
     EXPECT_EQ(taps, 1);
     view.orderOutAndDrop();
     EXPECT_EQ(view.panel(), nullptr);
+}
+
+// Part of the desktop, not of the user's work: below the normal windows,
+// and above the taskbar strip, 18 points in from the screen's free area.
+TEST(DesktopIconsToggleViewTest, LiesBelowNormalWindowsAboveTheStrip)
+{
+    vantrel::core::VantrelConfig config;
+    config.windowsMode = true;
+    config.taskbar.enabled = true;
+    config.taskbar.position = vantrel::core::TaskbarPosition::bottom;
+    DesktopIconsToggleModel model;
+    DesktopIconsToggleView view([&] { return config; });
+    view.show(model);
+    ASSERT_NE(view.panel(), nullptr);
+    const Qt::WindowFlags flags = view.panel()->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnBottomHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_NE(flags & Qt::WindowType_Mask, Qt::Tool) << "a tool window floats over its application's windows";
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect free = screen->availableGeometry();
+    const QRect panel = view.panel()->geometry();
+    EXPECT_EQ(free.right() - panel.right(), 18);
+    // The strip counts on a screen the window system names (not the test's
+    // offscreen one); the placement itself has its own tests.
+    const auto identifier = displayIdentifier(*screen);
+    const double strip =
+        identifier ? vantrel::core::TaskbarLayout::reservedBottomInset(*identifier, config, {*identifier}) : 0;
+    EXPECT_EQ(std::min(screen->geometry().bottom() - static_cast<int>(strip), free.bottom()) - panel.bottom(), 18);
 }
 
 } // namespace
