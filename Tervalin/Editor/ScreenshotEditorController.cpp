@@ -7,17 +7,9 @@
 
 #include "Platform/UI/ApplicationPresence.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace tervalin::app {
 
 namespace {
-
-constexpr double widestImage = 1100;
-constexpr double tallestImage = 760;
-constexpr double narrowestContent = 880;
-constexpr double lowestContent = 360;
 
 // A window action that finds its window through the session, and does
 // nothing once the window closed or the session went.
@@ -33,17 +25,6 @@ std::function<void()> windowAction(const std::shared_ptr<EditorWindowSession>& s
 }
 
 } // namespace
-
-Size editorContentSize(Size image)
-{
-    const double aspect = image.width / std::max(image.height, 1.0);
-    const double width = std::min(image.width, widestImage);
-    const double height = width / aspect;
-    // Not a number for an image without width: that takes the tall form.
-    if (height <= tallestImage)
-        return {std::max(width, narrowestContent), std::max(height + editorTopBarHeight, lowestContent)};
-    return {std::max(aspect * tallestImage, narrowestContent), tallestImage + editorTopBarHeight};
-}
 
 ScreenshotEditorController::ScreenshotEditorController(std::shared_ptr<ScreenshotEditorRegistry> registry,
                                                        EditorWindowMaker& maker,

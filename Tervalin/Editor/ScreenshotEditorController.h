@@ -2,6 +2,7 @@
 
 #include "Tervalin/Editor/EditorGeometry.h"
 #include "Tervalin/Editor/EditorImage.h"
+#include "Tervalin/Editor/EditorWindowMetrics.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
 
 #include <functional>
@@ -18,13 +19,6 @@ namespace tervalin::app {
 class EditorWindow;
 class EditorWindowSession;
 class ScreenshotEditorRegistry;
-
-// The window's content size for an image of `imageSize` points: the image at
-// most 1100 wide and 760 high below the 48-point top bar, and at least
-// 880 × 360 (a tall image: its width for 760 high, at least 880, by 808).
-Size editorContentSize(Size imageSize);
-inline constexpr Size editorMinimumSize{560, 340};
-inline constexpr double editorTopBarHeight = 48;
 
 // What the toolkit makes an editor window from.
 struct EditorWindowSpec {
