@@ -48,6 +48,7 @@ public:
     EditorDocument& document() { return document_; }
     const EditorDocument& document() const { return document_; }
     EditorViewport& viewport() { return viewport_; }
+    const EditorViewport& viewport() const { return viewport_; }
 
     // The view is shown for the first time: the pixellated copy is started
     // and the editor takes the keyboard focus. Later calls do nothing.

@@ -131,6 +131,12 @@ QtEditorWindow::~QtEditorWindow()
         widget_->deleteLater();
 }
 
+ScreenshotEditor* QtEditorWindow::editor() const
+{
+    EditorWindowWidget* widget = widget_.data();
+    return widget ? &widget->editorView()->editor() : nullptr;
+}
+
 bool QtEditorWindow::isKey() const { return widget_ && widget_->isActiveWindow(); }
 
 bool QtEditorWindow::isMinimized() const { return widget_ && widget_->isMinimized(); }

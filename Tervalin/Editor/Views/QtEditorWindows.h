@@ -52,6 +52,7 @@ public:
 
     // None once the window was deleted.
     EditorWindowWidget* widget() const { return widget_; }
+    ScreenshotEditor* editor() const;
 
     bool isKey() const override;
     bool isMinimized() const override;

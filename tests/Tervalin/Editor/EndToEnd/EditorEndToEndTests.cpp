@@ -1,0 +1,229 @@
+#include "X11Session.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tervalin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tervalin::testing::eventually;
+using tervalin::testing::X11Rect;
+using tervalin::testing::X11Session;
+
+// Editors opened by the test harness (EndToEnd/Harness) on a real X server
+// with openbox, driven as a user would and through the commands the rest of
+// the application gives the editor registry.
+class EditorEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        session = std::make_unique<X11Session>();
+        commands = session->directory() / "editor-commands";
+        log = session->directory() / "editor-events.log";
+        ASSERT_EQ(::mkfifo(commands.c_str(), 0600), 0);
+    }
+
+    // Starts two editors of the same picture, so that their windows, both
+    // centred, lie over one another; waits until both are on screen and the
+    // second one, opened last, is in front with the focus.
+    void openTwoEditors()
+    {
+        session->startClient({EDITOR_HARNESS_PATH, "--editors", "2", "--image", "400x300", "--commands",
+                              commands.string(), "--log", log.string()},
+                             {{"QT_QPA_PLATFORM", "xcb"}}, "editor-harness");
+        ASSERT_TRUE(eventually([&] { return windows().size() == 2; })) << session->logs();
+        ASSERT_NO_FATAL_FAILURE(waitForKey(1));
+    }
+
+    std::vector<std::string> lines() const
+    {
+        std::ifstream in(log);
+        std::vector<std::string> read;
+        for (std::string line; std::getline(in, line);)
+            read.push_back(line);
+        return read;
+    }
+
+    std::string events() const
+    {
+        std::string all;
+        for (const auto& line : lines())
+            all += line + "\n";
+        return "harness events:\n" + all;
+    }
+
+    // The editors' windows, in the order they were opened.
+    std::vector<xcb_window_t> windows() const
+    {
+        std::vector<xcb_window_t> found;
+        for (const auto& line : lines()) {
+            std::istringstream words(line);
+            std::string word;
+            std::size_t index = 0;
+            unsigned long id = 0;
+            if (words >> word && word == "opened" && words >> index >> id)
+                found.push_back(static_cast<xcb_window_t>(id));
+        }
+        return found;
+    }
+
+    // The editor that the harness last saw with the focus (-1: none).
+    std::optional<int> keyEditor() const
+    {
+        std::optional<int> key;
+        for (const auto& line : lines()) {
+            if (line.rfind("key ", 0) == 0)
+                key = std::stoi(line.substr(4));
+        }
+        return key;
+    }
+
+    void send(const std::string& command)
+    {
+        int pipe = -1;
+        ASSERT_TRUE(eventually([&] { return (pipe = ::open(commands.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }));
+        const std::string line = command + "\n";
+        ASSERT_EQ(::write(pipe, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        ::close(pipe);
+    }
+
+    // Each editor's zoom as the harness reports it now.
+    std::map<int, double> zooms()
+    {
+        const std::size_t before = lines().size();
+        send("report");
+        EXPECT_TRUE(eventually([&] {
+            const auto now = lines();
+            return std::find(now.begin() + static_cast<std::ptrdiff_t>(std::min(before, now.size())), now.end(),
+                             "report-end")
+                != now.end();
+        }));
+        std::map<int, double> found;
+        const auto now = lines();
+        for (std::size_t at = before; at < now.size(); ++at) {
+            int index = 0;
+            double zoom = 0;
+            if (std::sscanf(now[at].c_str(), "editor %d zoom=%lf", &index, &zoom) == 2)
+                found[index] = zoom;
+        }
+        return found;
+    }
+
+    bool isHidden(xcb_window_t window) const
+    {
+        const auto state = session->state().wmState(window);
+        return std::find(state.begin(), state.end(), "_NET_WM_STATE_HIDDEN") != state.end();
+    }
+
+    bool isFrontAndActive(xcb_window_t window) const
+    {
+        const auto stacking = session->state().clientListStacking();
+        return session->state().activeWindow() == window && !stacking.empty() && stacking.back() == window;
+    }
+
+    // Waits until the window manager and the harness agree that this editor
+    // is in front with the focus.
+    void waitForKey(int editor)
+    {
+        const xcb_window_t window = windows().at(static_cast<std::size_t>(editor));
+        ASSERT_TRUE(eventually([&] { return keyEditor() == editor && isFrontAndActive(window); }))
+            << "editor " << editor << "\n"
+            << events();
+    }
+
+    std::unique_ptr<X11Session> session;
+    fs::path commands;
+    fs::path log;
+};
+
+TEST_F(EditorEndToEnd, WindowsHaveNoDecorationsOfTheWindowManager)
+{
+    ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    for (const xcb_window_t window : windows()) {
+        const auto client = session->state().geometry(window);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(session->state().frameGeometry(window), client);
+        EXPECT_EQ(client->width, 880);
+        EXPECT_EQ(client->height, 360);
+    }
+}
+
+TEST_F(EditorEndToEnd, BringAllToFrontCyclesThroughTheEditors)
+{
+    ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    // From the focused editor to the next one in opening order, and round.
+    send("bring");
+    ASSERT_NO_FATAL_FAILURE(waitForKey(0));
+    send("bring");
+    ASSERT_NO_FATAL_FAILURE(waitForKey(1));
+    send("bring");
+    ASSERT_NO_FATAL_FAILURE(waitForKey(0));
+}
+
+TEST_F(EditorEndToEnd, OwnMinimiseButtonHidesAndBringAllToFrontRestores)
+{
+    ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    const int front = 1;
+    const xcb_window_t window = windows()[static_cast<std::size_t>(front)];
+    const auto frame = session->state().geometry(window);
+    ASSERT_TRUE(frame);
+    // The minimise button: the second circle of the top bar, 20 + 14 + 8
+    // points in, 7 more to its centre, half way down the 48-point bar.
+    session->input().movePointer(frame->x + 49, frame->y + 24);
+    session->input().click();
+    ASSERT_TRUE(eventually([&] { return isHidden(window); })) << events();
+    // The focus left it; bringing the editors forward restores it, whether the
+    // other editor or nothing took the focus.
+    ASSERT_TRUE(eventually([&] { return keyEditor() != front; })) << events();
+
+    send("bring");
+    EXPECT_TRUE(eventually([&] { return !isHidden(window) && isFrontAndActive(window); })) << events();
+}
+
+TEST_F(EditorEndToEnd, WheelOverlappingEditorsZoomsOnlyTheFrontOne)
+{
+    ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    const int front = 1;
+    const int back = 0;
+    const auto frame = session->state().geometry(windows()[static_cast<std::size_t>(front)]);
+    ASSERT_TRUE(frame);
+    // The middle of the canvas, which both windows cover.
+    const int x = frame->x + frame->width / 2;
+    const int y = frame->y + 48 + (frame->height - 48) / 2;
+    const auto turnWheel = [&] {
+        session->input().movePointer(x, y);
+        session->input().pressButton(4);
+        session->input().releaseButton(4);
+    };
+    turnWheel();
+    ASSERT_TRUE(eventually([&] { return zooms()[front] > 1.0; })) << events();
+    EXPECT_EQ(zooms()[back], 1.0) << events();
+
+    // Brought to the front, the other one zooms, and the first stays.
+    send("bring");
+    ASSERT_NO_FATAL_FAILURE(waitForKey(back));
+    const double zoomed = zooms()[front];
+    turnWheel();
+    ASSERT_TRUE(eventually([&] { return zooms()[back] > 1.0; })) << events();
+    EXPECT_EQ(zooms()[front], zoomed) << events();
+}
+
+} // namespace
+} // namespace tervalin::app
