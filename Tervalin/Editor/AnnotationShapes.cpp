@@ -105,6 +105,38 @@ Rect rulerPill(Point middle, Size label, double fontSize)
             label.width + fontSize, label.height + fontSize * 0.6};
 }
 
+std::optional<Rect> annotationReach(const ScreenshotAnnotation& a, Size area)
+{
+    if (a.tool == EditorTool::ruler)
+        return std::nullopt;
+    const double W = area.width;
+    const double lineWidth = annotationStrokeWidth(W, a.strokeScale);
+    const Rect b = annotationBounds(a);
+    Rect reach{b.minX() * area.width, b.minY() * area.height, b.width() * area.width, b.height() * area.height};
+    double margin = lineWidth;
+    switch (a.tool) {
+    case EditorTool::arrow:
+        margin = std::max(lineWidth * 4, 12.0) + lineWidth;
+        break;
+    case EditorTool::step: {
+        const Point centre = toDrawing(a.start, area);
+        const double radius = stepBadgeRadius(W);
+        reach = {centre.x - radius, centre.y - radius, 2 * radius, 2 * radius};
+        break;
+    }
+    case EditorTool::callout: {
+        const CalloutShape shape = calloutShape(reach, a.tailTip ? std::optional(toDrawing(*a.tailTip, area))
+                                                                 : std::nullopt,
+                                                area.height);
+        reach = united(reach, rectSpanning(shape.tip, shape.tip));
+        break;
+    }
+    default:
+        break;
+    }
+    return grownBy(reach, margin + 1);
+}
+
 std::string rulerLabel(const ScreenshotAnnotation& ruler, Size pixelSize)
 {
     const double length = std::hypot((ruler.end.x - ruler.start.x) * pixelSize.width,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/Editor/AnnotationGeometry.h"
 #include "Tervalin/Editor/EditorGeometry.h"
 #include "Tervalin/Editor/ScreenshotAnnotation.h"
 
@@ -74,6 +75,11 @@ std::vector<PathElement> smoothedPath(const std::vector<Point>& points);
 std::array<Segment, 2> rulerTicks(Point start, Point end, double W);
 double rulerFontSize(double W);
 Rect rulerPill(Point middle, Size label, double fontSize);
+// Everything an annotation's drawing can cover, in drawing units: its
+// bounds grown by its stroke, arrow head, ticks or badge, with a callout's
+// tail. None for a ruler, whose label's width depends on its font.
+std::optional<Rect> annotationReach(const ScreenshotAnnotation& annotation, Size area);
+
 // The ruler's length in pixels of an image of `pixelSize` pixels: "<n> px".
 std::string rulerLabel(const ScreenshotAnnotation& ruler, Size pixelSize);
 

@@ -10,6 +10,7 @@
 #include <QTextBoundaryFinder>
 
 #include <cmath>
+#include <numbers>
 
 namespace tervalin::app {
 
@@ -30,7 +31,36 @@ QPen strokePen(const QColor& color, double width)
     return pen;
 }
 
+// Paths are filled and stroked with the painter's own pen and brush, which
+// the raster engine draws much faster than QPainter::strokePath's outlines.
+void fill(QPainter& painter, const QPainterPath& path, const QColor& color)
+{
+    if (color.alpha() < 255) {
+        fillTranslucent(painter, path, color);
+        return;
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(path);
+}
+
+void fillRect(QPainter& painter, const QRectF& rect, const QColor& color)
+{
+    QPainterPath path;
+    path.addRect(rect);
+    fill(painter, path, color);
+}
+
+void stroke(QPainter& painter, const QPainterPath& path, const QPen& pen)
+{
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
 QColor withOpacity(const EditorColor& color, double opacity) { return toQColor(color.withAlpha(color.alpha * opacity)); }
+
+QColor shade(double opacity) { return toQColor(editorColors::black.withAlpha(opacity)); }
 
 QPainterPath pathOf(const std::vector<PathElement>& elements)
 {
@@ -111,23 +141,27 @@ void drawCallout(QPainter& painter, const ScreenshotAnnotation& a, const QRectF&
     tail.addPolygon(QPolygonF({toQPoint(shape.tail[0]), toQPoint(shape.tail[1]), toQPoint(shape.tail[2])}));
     tail.closeSubpath();
 
-    const QColor fill = a.filled ? toQColor(a.color) : QColor::fromRgbF(0, 0, 0, calloutShade);
-    painter.fillPath(tail, fill);
-    painter.fillPath(bubble, fill);
-    painter.strokePath(tail, strokePen(toQColor(a.color), lineWidth));
-    painter.strokePath(bubble, strokePen(toQColor(a.color), lineWidth));
+    const QColor paint = a.filled ? toQColor(a.color) : shade(calloutShade);
+    fill(painter, tail, paint);
+    fill(painter, bubble, paint);
+    stroke(painter, tail, strokePen(toQColor(a.color), lineWidth));
+    stroke(painter, bubble, strokePen(toQColor(a.color), lineWidth));
 
     if (a.text.empty())
         return;
     const QString text = QString::fromStdString(a.text);
     painter.setFont(editorFont(annotationFontSize(area.height(), a.fontHeight), QFont::DemiBold, painter.device()));
     const QRectF measured = QFontMetricsF(painter.font(), painter.device()).boundingRect(QRectF(), 0, text);
+    const QRectF placed(box.center().x() - measured.width() / 2, box.center().y() - measured.height() / 2,
+                        measured.width(), measured.height());
     painter.save();
-    painter.setClipPath(bubble, Qt::IntersectClip);
+    // Text that stays clear of the rounded corners needs no clip by the
+    // bubble's outline, which is slow to make.
+    const double cornerInset = shape.cornerRadius * (1 - std::numbers::sqrt2 / 2);
+    if (!box.adjusted(cornerInset, cornerInset, -cornerInset, -cornerInset).contains(placed))
+        painter.setClipPath(bubble, Qt::IntersectClip);
     painter.setPen(a.filled && isLight(a.color) ? Qt::black : Qt::white);
-    painter.drawText(QRectF(box.center().x() - measured.width() / 2, box.center().y() - measured.height() / 2,
-                            measured.width(), measured.height()),
-                     0, text);
+    painter.drawText(placed, 0, text);
     painter.restore();
 }
 
@@ -147,7 +181,7 @@ void drawStep(QPainter& painter, const ScreenshotAnnotation& a, QPointF centre, 
 void drawBlur(QPainter& painter, const QRectF& region, const AnnotationDrawing& drawing)
 {
     if (drawing.pixelated.isNull()) {
-        painter.fillRect(region, QColor::fromRgbF(0, 0, 0, blurPlaceholderShade));
+        fillRect(painter, region, shade(blurPlaceholderShade));
         return;
     }
     // The copy lies over the whole image area, so its blocks line up with the
@@ -179,7 +213,7 @@ void drawRuler(QPainter& painter, const ScreenshotAnnotation& a, QPointF s, QPoi
     const QRectF pill = toQRect(rulerPill(fromQPoint(middle), {measured.width(), measured.height()}, fontSize));
     QPainterPath pillPath;
     pillPath.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    painter.fillPath(pillPath, QColor::fromRgbF(0, 0, 0, rulerPillShade));
+    fill(painter, pillPath, shade(rulerPillShade));
     painter.setPen(Qt::white);
     painter.drawText(QRectF(middle.x() - measured.width() / 2, middle.y() - measured.height() / 2, measured.width(),
                             measured.height()),
@@ -223,13 +257,13 @@ void drawAnnotation(QPainter& painter, const ScreenshotAnnotation& a, const Anno
         else
             shape.addEllipse(box);
         if (a.filled)
-            painter.fillPath(shape, color);
+            fill(painter, shape, color);
         else
-            painter.strokePath(shape, strokePen(color, lineWidth));
+            stroke(painter, shape, strokePen(color, lineWidth));
         break;
     }
     case EditorTool::highlight:
-        painter.fillRect(box, withOpacity(a.color, highlightOpacity));
+        fillRect(painter, box, withOpacity(a.color, highlightOpacity));
         break;
     case EditorTool::text:
         drawTextBox(painter, a, box, lineWidth, drawing.area);
@@ -247,7 +281,7 @@ void drawAnnotation(QPainter& painter, const ScreenshotAnnotation& a, const Anno
         points.reserve(a.points.size());
         for (const Point& p : a.points)
             points.push_back(toDrawing(p, fromQSize(drawing.area)));
-        painter.strokePath(pathOf(smoothedPath(points)), strokePen(color, lineWidth));
+        stroke(painter, pathOf(smoothedPath(points)), strokePen(color, lineWidth));
         break;
     }
     case EditorTool::blur:

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 
 namespace tervalin::app {
 
@@ -22,6 +23,22 @@ double pixelRatio(const QPainter& painter)
 
 bool nearlyInteger(double value) { return std::abs(value - std::round(value)) < 1e-3; }
 
+// Makes `buffer` hold at least `used` pixels, clear over them. The buffer
+// grows and is never made anew for a smaller size: every zoom step wants a
+// layer of another size, and fresh memory for it costs more than drawing.
+void prepare(QImage& buffer, QSize used, double ratio)
+{
+    if (buffer.width() < used.width() || buffer.height() < used.height()) {
+        buffer = QImage(used.expandedTo(buffer.size()), QImage::Format_ARGB32_Premultiplied);
+        buffer.fill(Qt::transparent);
+    } else {
+        const auto rowBytes = static_cast<std::size_t>(used.width()) * 4;
+        for (int y = 0; y < used.height(); ++y)
+            std::memset(buffer.scanLine(y), 0, rowBytes);
+    }
+    buffer.setDevicePixelRatio(ratio);
+}
+
 } // namespace
 
 void EditorCanvasCache::drawImage(QPainter& painter, const EditorImage& image, const QRectF& target,
@@ -35,18 +52,35 @@ void EditorCanvasCache::drawImage(QPainter& painter, const EditorImage& image, c
                          static_cast<int>(std::lround(target.height() * ratio)));
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (onScreen.width() <= source.width() && onScreen.height() <= source.height() && !onScreen.isEmpty()) {
-        if (scaledFrom_ != image.bitmap || scaled_.size() != onScreen) {
-            scaled_ = source.scaled(onScreen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (onScreen.width() * 2 <= source.width() && onScreen.height() * 2 <= source.height() && !onScreen.isEmpty()) {
+        // Shown at less than half its size the picture needs its pixels
+        // averaged, which is too slow for every repaint: a copy is scaled once
+        // per zoom step, and repaints and pans copy it.
+        if (scaledFrom_ != image.bitmap || scaledSize_ != onScreen) {
+            if (halvedFrom_ != image.bitmap) {
+                halved_.clear();
+                halvedFrom_ = image.bitmap;
+            }
+            // From a halved copy less than twice the size on screen, a
+            // bilinear scale loses nothing and is quick.
+            const QImage& from = halvedAtLeastTo(source, onScreen);
+            prepare(scaled_, onScreen, 1.0);
+            QPainter scaler(&scaled_);
+            scaler.setRenderHint(QPainter::SmoothPixmapTransform);
+            scaler.setCompositionMode(QPainter::CompositionMode_Source);
+            scaler.drawImage(QRectF(QPointF(0, 0), QSizeF(onScreen)), from);
+            scaler.end();
             scaled_.setDevicePixelRatio(ratio);
+            scaledSize_ = onScreen;
             scaledFrom_ = image.bitmap;
             ++imageRenders_;
         }
         const QPointF at(std::round(target.x() * ratio) / ratio, std::round(target.y() * ratio) / ratio);
         painter.setClipRect(visible, Qt::IntersectClip);
-        painter.drawImage(at, scaled_);
+        painter.drawImage(at, scaled_, QRect(QPoint(0, 0), scaledSize_));
     } else {
-        // Magnified: only the visible part of the picture is sampled.
+        // Larger, the visible part is sampled straight from the picture: its
+        // cost follows the canvas's size, not the picture's.
         const QRectF shown = target.intersected(visible);
         if (!shown.isEmpty()) {
             const double sx = source.width() / target.width();
@@ -59,10 +93,24 @@ void EditorCanvasCache::drawImage(QPainter& painter, const EditorImage& image, c
     painter.restore();
 }
 
+const QImage& EditorCanvasCache::halvedAtLeastTo(const QImage& source, QSize size)
+{
+    const QImage* level = &source;
+    std::size_t depth = 0;
+    while (level->width() >= 2 * size.width() && level->height() >= 2 * size.height()) {
+        if (depth == halved_.size()) {
+            halved_.push_back(
+                level->scaled(level->width() / 2, level->height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+        level = &halved_[depth++];
+    }
+    return *level;
+}
+
 void EditorCanvasCache::drawAnnotations(QPainter& painter, const std::vector<ScreenshotAnnotation>& annotations,
                                         const std::optional<EditorImage>& pixelated, const QRectF& imageRect,
                                         const QRectF& content, const QRectF& visible,
-                                        const std::function<void(QPainter&)>& draw)
+                                        const std::function<void(QPainter&, const QRectF&)>& draw)
 {
     const QRectF needed = visible.intersected(content);
     if (needed.isEmpty() || annotations.empty())
@@ -86,12 +134,12 @@ void EditorCanvasCache::drawAnnotations(QPainter& painter, const std::vector<Scr
         const QPointF topLeft(std::floor(wanted.x() * ratio) / ratio, std::floor(wanted.y() * ratio) / ratio);
         const QSize pixels(static_cast<int>(std::ceil((wanted.right() - topLeft.x()) * ratio)),
                            static_cast<int>(std::ceil((wanted.bottom() - topLeft.y()) * ratio)));
-        layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        layer_.setDevicePixelRatio(ratio);
-        layer_.fill(Qt::transparent);
+        prepare(layer_, pixels, ratio);
+        layerPixels_ = pixels;
         QPainter layerPainter(&layer_);
+        layerPainter.setClipRect(QRectF(QPointF(0, 0), QSizeF(pixels) / ratio));
         layerPainter.translate(origin - topLeft);
-        draw(layerPainter);
+        draw(layerPainter, QRectF(topLeft - origin, QSizeF(pixels.width() / ratio, pixels.height() / ratio)));
         layerPainter.end();
         annotations_ = annotations;
         pixelated_ = pixelated ? pixelated->bitmap : nullptr;
@@ -100,7 +148,7 @@ void EditorCanvasCache::drawAnnotations(QPainter& painter, const std::vector<Scr
         layerSize_ = QSizeF(pixels.width() / ratio, pixels.height() / ratio);
         ++annotationRenders_;
     }
-    painter.drawImage(origin + layerOrigin_, layer_);
+    painter.drawImage(origin + layerOrigin_, layer_, QRect(QPoint(0, 0), layerPixels_));
 }
 
 } // namespace tervalin::app

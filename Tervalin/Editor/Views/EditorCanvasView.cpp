@@ -20,8 +20,6 @@ namespace {
 
 // A wheel's angle comes in eighths of a degree, 120 to a step.
 constexpr double anglePerWheelStep = 120;
-// Black over the window's background around the content.
-constexpr float canvasShade = 0.25f;
 
 } // namespace
 
@@ -112,8 +110,8 @@ void EditorCanvasView::paintEvent(QPaintEvent*)
     const QRectF visible = display.intersected(rect());
 
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, canvasShade));
+    // The window's background darkened by a quarter.
+    painter.fillRect(rect(), palette().window().color().darker(100 * 4 / 3));
     painter.setRenderHint(QPainter::Antialiasing);
     // The content is clipped to its frame, with the backdrop's rounded
     // corners when there is one.
@@ -137,7 +135,7 @@ void EditorCanvasView::paintEvent(QPaintEvent*)
         canvas.annotations.pop_back();
     }
     cache_.drawAnnotations(painter, canvas.annotations, state.pixelatedImage, image, display, visible,
-                           [&](QPainter& layer) { canvas.drawAnnotations(layer, image.size()); });
+                           [&](QPainter& layer, const QRectF& held) { canvas.drawAnnotations(layer, image.size(), held); });
     painter.translate(image.topLeft());
     if (drawn)
         drawAnnotation(painter, *drawn, {image.size(), canvas.pixelatedImage, canvas.pixelSize()});

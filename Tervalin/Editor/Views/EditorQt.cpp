@@ -4,13 +4,51 @@
 
 #include <QApplication>
 #include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tervalin::app {
 
 QColor toQColor(const EditorColor& color)
 {
-    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
-                            static_cast<float>(color.blue), static_cast<float>(color.alpha));
+    // Eight bits a channel: a colour finer than that sends the raster engine
+    // down its much slower 64-bit path.
+    const auto channel = [](double value) { return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
+    return QColor(channel(color.red), channel(color.green), channel(color.blue), channel(color.alpha));
+}
+
+void fillTranslucent(QPainter& painter, const QPainterPath& path, const QColor& color)
+{
+    const QTransform device = painter.deviceTransform();
+    const QRect area = device.mapRect(path.boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (color.alpha() == 255 || color.alpha() == 0 || area.isEmpty()
+        || !painter.testRenderHint(QPainter::Antialiasing)) {
+        if (color.alpha() != 0)
+            painter.fillPath(path, color);
+        return;
+    }
+    QImage shape(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (shape.isNull())
+        return;
+    shape.fill(Qt::transparent);
+    QPainter opaque(&shape);
+    opaque.setRenderHint(QPainter::Antialiasing);
+    opaque.setTransform(device * QTransform::fromTranslate(-area.x(), -area.y()));
+    QColor solid = color;
+    solid.setAlpha(255);
+    opaque.fillPath(path, solid);
+    opaque.end();
+
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    shape.setDevicePixelRatio(ratio);
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.setOpacity(painter.opacity() * color.alphaF());
+    painter.drawImage(QPointF(area.x() / ratio, area.y() / ratio), shape);
+    painter.restore();
 }
 
 QImage toQImage(const EditorImage& image) { return platform::toQImage(image.bitmap); }
@@ -25,6 +63,9 @@ QFont editorFont(double size, QFont::Weight weight, const QPaintDevice* device)
     const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96.0;
     font.setPointSizeF(size * 72.0 / dpi);
     font.setWeight(weight);
+    // Annotation text scales with the zoom: unhinted glyphs keep their
+    // proportions at every size and are quicker to make at each new one.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

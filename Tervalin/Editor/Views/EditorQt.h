@@ -12,6 +12,8 @@
 #include <QSizeF>
 
 class QPaintDevice;
+class QPainter;
+class QPainterPath;
 
 namespace tervalin::app {
 
@@ -29,6 +31,12 @@ inline Size fromQSize(QSizeF size) { return {size.width(), size.height()}; }
 QImage toQImage(const EditorImage& image);
 // A copy of the QImage's pixels; its size in points equals its pixels.
 EditorImage editorImage(const QImage& image);
+
+// Fills `path` with a translucent colour as QPainter::fillPath() does, but
+// fast: the raster engine blends antialiased translucent shapes slowly, so
+// the shape is drawn opaque into a small image that is then laid over with
+// the colour's opacity. Honours the painter's transform and clip.
+void fillTranslucent(QPainter& painter, const QPainterPath& path, const QColor& color);
 
 // The system's interface font at `size` units of the painted device (points
 // of the editor's drawing), in the weight given: the editor's semibold is

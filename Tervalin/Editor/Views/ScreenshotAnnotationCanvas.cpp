@@ -1,5 +1,6 @@
 #include "Tervalin/Editor/Views/ScreenshotAnnotationCanvas.h"
 
+#include "Tervalin/Editor/AnnotationShapes.h"
 #include "Tervalin/Editor/EditorOverlayShapes.h"
 #include "Tervalin/Editor/Views/AnnotationPainter.h"
 #include "Tervalin/Editor/Views/EditorQt.h"
@@ -65,11 +66,17 @@ void ScreenshotAnnotationCanvas::drawImage(QPainter& painter, QSizeF area) const
     painter.restore();
 }
 
-void ScreenshotAnnotationCanvas::drawAnnotations(QPainter& painter, QSizeF area) const
+void ScreenshotAnnotationCanvas::drawAnnotations(QPainter& painter, QSizeF area, std::optional<QRectF> region) const
 {
     const AnnotationDrawing drawing{area, pixelatedImage, pixelSize()};
-    for (const ScreenshotAnnotation& annotation : annotations)
+    for (const ScreenshotAnnotation& annotation : annotations) {
+        if (region) {
+            const auto reach = annotationReach(annotation, fromQSize(area));
+            if (reach && !toQRect(*reach).intersects(*region))
+                continue;
+        }
         drawAnnotation(painter, annotation, drawing);
+    }
 }
 
 void ScreenshotAnnotationCanvas::drawOverlays(QPainter& painter, QSizeF area) const
@@ -92,10 +99,12 @@ void ScreenshotAnnotationCanvas::drawCropOverlay(QPainter& painter, const Rect& 
     const QRectF crop = scaled(cropRect, area);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shade;
     for (const Rect& band : cropShadeBands(fromQRect(crop), fromQSize(area))) {
         if (band.width() > 0 && band.height() > 0)
-            painter.fillRect(toQRect(band), QColor::fromRgbF(0, 0, 0, cropShade));
+            shade.addRect(toQRect(band));
     }
+    fillTranslucent(painter, shade, toQColor(editorColors::black.withAlpha(cropShade)));
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::white, cropBorderWidth(W)));
     painter.drawRect(crop);
@@ -104,7 +113,8 @@ void ScreenshotAnnotationCanvas::drawCropOverlay(QPainter& painter, const Rect& 
         grid.moveTo(toQPoint(line.from));
         grid.lineTo(toQPoint(line.to));
     }
-    painter.strokePath(grid, QPen(QColor::fromRgbF(1, 1, 1, gridOpacity), cropGridWidth(W)));
+    painter.setPen(QPen(toQColor(editorColors::white.withAlpha(gridOpacity)), cropGridWidth(W)));
+    painter.drawPath(grid);
     painter.restore();
 }
 
@@ -118,13 +128,15 @@ void ScreenshotAnnotationCanvas::drawSelection(QPainter& painter, const Rect& se
     outline.addRoundedRect(toQRect(selectionOutline(bounds)), selectionCornerRadius, selectionCornerRadius);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.strokePath(outline, dashedPen(Qt::white, lineWidth, 0));
-    painter.strokePath(outline, dashedPen(QColor::fromRgbF(0, 0, 0, selectionDarkOpacity), lineWidth,
-                                          selectionDarkDashPhase));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(dashedPen(Qt::white, lineWidth, 0));
+    painter.drawPath(outline);
+    painter.setPen(dashedPen(toQColor(editorColors::black.withAlpha(selectionDarkOpacity)), lineWidth, selectionDarkDashPhase));
+    painter.drawPath(outline);
     if (handles) {
         const double side = squareHandleSide(W);
         painter.setBrush(Qt::white);
-        painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, handleOutlineOpacity), squareHandleOutline));
+        painter.setPen(QPen(toQColor(editorColors::black.withAlpha(handleOutlineOpacity)), squareHandleOutline));
         for (const Point& p : selectionHandlePoints(bounds, sideHandles))
             painter.drawRect(QRectF(p.x - side / 2, p.y - side / 2, side, side));
     }
@@ -137,7 +149,7 @@ void ScreenshotAnnotationCanvas::drawCircularHandle(QPainter& painter, QPointF c
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::white);
-    painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, handleOutlineOpacity), circularHandleOutline));
+    painter.setPen(QPen(toQColor(editorColors::black.withAlpha(handleOutlineOpacity)), circularHandleOutline));
     painter.drawEllipse(centre, radius, radius);
     painter.restore();
 }

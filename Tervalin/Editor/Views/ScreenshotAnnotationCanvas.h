@@ -37,7 +37,9 @@ struct ScreenshotAnnotationCanvas {
     // The parts, each with the painter's origin at the image area's top-left
     // corner and W × H = `area`, as render() draws them in order.
     void drawImage(QPainter& painter, QSizeF area) const;
-    void drawAnnotations(QPainter& painter, QSizeF area) const;
+    // `region`, when given, is the part of the area that needs drawing:
+    // annotations that cannot reach it are left out.
+    void drawAnnotations(QPainter& painter, QSizeF area, std::optional<QRectF> region = std::nullopt) const;
     void drawOverlays(QPainter& painter, QSizeF area) const;
 
     static void drawCropOverlay(QPainter& painter, const Rect& cropRect, QSizeF area);

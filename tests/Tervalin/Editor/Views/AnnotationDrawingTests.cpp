@@ -159,6 +159,47 @@ TEST(AnnotationDrawing, ASinglePointPencilDrawsNothing)
     EXPECT_TRUE(isBlack(drawn(canvasWith({coloured(stroke, editorColors::black)}, 100, 100), 100, 100).pixel(50, 50)));
 }
 
+TEST(AnnotationDrawing, LeavingOutAnnotationsOutsideARegionChangesNothingInIt)
+{
+    // The region (100, 100)-(200, 200) of a 300 × 300 area, and marks that
+    // reach into it from outside their bounds: an arrow head, a callout's
+    // tail, a step badge, thick strokes.
+    auto arrow = annotation(EditorTool::arrow, {0.1, 0.1}, {0.3, 0.32});
+    arrow.strokeScale = 3;
+    auto callout = annotation(EditorTool::callout, {0.7, 0.7}, {0.9, 0.9});
+    callout.tailTip = Point{0.5, 0.5};
+    auto step = annotation(EditorTool::step, {0.31, 0.5}, {0.31, 0.5});
+    auto stroke = annotation(EditorTool::pencil, {}, {});
+    stroke.points = {{0.5, 0.69}, {0.6, 0.69}};
+    stroke.strokeScale = 5;
+    auto ruler = annotation(EditorTool::ruler, {0.0, 0.9}, {0.4, 0.9});
+    auto far = annotation(EditorTool::rectangle, {0.8, 0.05}, {0.95, 0.2});
+    ScreenshotAnnotationCanvas canvas = canvasWith({arrow, callout, step, stroke, ruler, far}, 300, 300);
+    const QRectF region(100, 100, 100, 100);
+    QImage whole(300, 300, QImage::Format_ARGB32_Premultiplied);
+    QImage part(300, 300, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::white);
+    part.fill(Qt::white);
+    {
+        QPainter painter(&whole);
+        canvas.drawAnnotations(painter, QSizeF(300, 300));
+    }
+    {
+        QPainter painter(&part);
+        canvas.drawAnnotations(painter, QSizeF(300, 300), region);
+    }
+    int marked = 0;
+    for (int y = 100; y < 200; ++y) {
+        for (int x = 100; x < 200; ++x) {
+            ASSERT_EQ(whole.pixel(x, y), part.pixel(x, y)) << x << ", " << y;
+            marked += whole.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(marked, 100);
+    // The rectangle far away was left out.
+    EXPECT_NE(whole.pixel(240, 15), part.pixel(240, 15));
+}
+
 // The marks at W = 400: selection lines 1 unit wide.
 class EditingMarks : public ::testing::Test {
 protected:

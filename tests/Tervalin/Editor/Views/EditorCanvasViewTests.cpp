@@ -95,11 +95,12 @@ TEST_F(CanvasView, RepaintsAndPansReuseTheCachedLayers)
 
 TEST_F(CanvasView, TheImageIsScaledOncePerZoomStep)
 {
-    // The image shown larger than it is comes straight from its pixels.
+    // The image shown at more than half its size comes straight from its
+    // pixels.
     grab();
     grab();
     EXPECT_EQ(canvas.cache().imageRenders(), 0);
-    ScreenshotEditor large{{}, solidImage(1600, 800, 0xff00ff00), nullptr};
+    ScreenshotEditor large{{}, solidImage(3200, 1600, 0xff00ff00), nullptr};
     EditorCanvasView view{large};
     view.resize(800, 600);
     view.grab();
