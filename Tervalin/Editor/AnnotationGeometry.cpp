@@ -20,26 +20,6 @@ constexpr double calloutTipTolerance = 0.028;
 constexpr double minimumLockedWidth = 0.02;
 constexpr double smallestRatioSide = 0.0001;
 
-bool isLineKind(EditorTool tool)
-{
-    return tool == EditorTool::arrow || tool == EditorTool::line || tool == EditorTool::ruler;
-}
-
-bool isBoxKind(EditorTool tool)
-{
-    switch (tool) {
-    case EditorTool::rectangle:
-    case EditorTool::oval:
-    case EditorTool::highlight:
-    case EditorTool::text:
-    case EditorTool::blur:
-    case EditorTool::image:
-        return true;
-    default:
-        return false;
-    }
-}
-
 constexpr std::array cornerHandles{ResizeHandle::topLeft, ResizeHandle::topRight, ResizeHandle::bottomLeft,
                                    ResizeHandle::bottomRight};
 constexpr std::array sideHandles{ResizeHandle::top, ResizeHandle::bottom, ResizeHandle::left, ResizeHandle::right};

@@ -9,26 +9,7 @@ namespace tervalin::app {
 
 namespace {
 
-bool isLineKind(EditorTool tool)
-{
-    return tool == EditorTool::arrow || tool == EditorTool::line || tool == EditorTool::ruler;
-}
-
-bool hasCornerHandles(EditorTool tool)
-{
-    switch (tool) {
-    case EditorTool::rectangle:
-    case EditorTool::oval:
-    case EditorTool::highlight:
-    case EditorTool::text:
-    case EditorTool::callout:
-    case EditorTool::blur:
-    case EditorTool::image:
-        return true;
-    default:
-        return false;
-    }
-}
+bool hasCornerHandles(EditorTool tool) { return isBoxKind(tool) || tool == EditorTool::callout; }
 
 bool hasProperties(EditorTool tool)
 {
@@ -158,10 +139,10 @@ std::optional<TextFieldLayout> textFieldLayout(const EditorState& state, const R
     layout.fontSize = badge ? 15 : std::max(imageRect.height() * edited->fontHeight, 11.0);
     if (badge || edited->tool == EditorTool::callout) {
         layout.textColor = editorColors::white;
-        layout.background = editorColors::black.withAlpha(0.72);
+        layout.background = withOpacity(editorColors::black, 0.72);
     } else {
         layout.textColor = edited->color;
-        layout.background = editorColors::black.withAlpha(0.25);
+        layout.background = withOpacity(editorColors::black, 0.25);
     }
     return layout;
 }

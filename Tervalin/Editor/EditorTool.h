@@ -30,4 +30,26 @@ inline constexpr std::array allEditorTools{
     EditorTool::eyedropper, EditorTool::blur,  EditorTool::crop,  EditorTool::image,     EditorTool::ruler,
 };
 
+// Kinds drawn from `start` to `end` as a segment, grabbed by their ends.
+constexpr bool isLineKind(EditorTool tool)
+{
+    return tool == EditorTool::arrow || tool == EditorTool::line || tool == EditorTool::ruler;
+}
+
+// Kinds that are a box spanned by `start` and `end`, resized by its corners.
+constexpr bool isBoxKind(EditorTool tool)
+{
+    switch (tool) {
+    case EditorTool::rectangle:
+    case EditorTool::oval:
+    case EditorTool::highlight:
+    case EditorTool::text:
+    case EditorTool::blur:
+    case EditorTool::image:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace tervalin::app

@@ -58,9 +58,12 @@ void stroke(QPainter& painter, const QPainterPath& path, const QPen& pen)
     painter.drawPath(path);
 }
 
-QColor withOpacity(const EditorColor& color, double opacity) { return toQColor(color.withAlpha(color.alpha * opacity)); }
+QColor scaledOpacity(const EditorColor& color, double opacity)
+{
+    return toQColor(withOpacity(color, color.opacity * opacity));
+}
 
-QColor shade(double opacity) { return toQColor(editorColors::black.withAlpha(opacity)); }
+QColor shade(double opacity) { return toQColor(withOpacity(editorColors::black, opacity)); }
 
 QPainterPath pathOf(const std::vector<PathElement>& elements)
 {
@@ -103,7 +106,7 @@ void drawTextBox(QPainter& painter, const ScreenshotAnnotation& a, const QRectF&
     } else if (a.text.empty()) {
         // An empty text box is marked by a dashed outline until it has text.
         const double width = emptyTextBoxOutlineWidth(area.width());
-        QPen dashed(withOpacity(a.color, emptyTextOpacity), width, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+        QPen dashed(scaledOpacity(a.color, emptyTextOpacity), width, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
         dashed.setDashPattern({6 / width, 4 / width});
         painter.setPen(dashed);
         painter.setBrush(Qt::NoBrush);
@@ -263,7 +266,7 @@ void drawAnnotation(QPainter& painter, const ScreenshotAnnotation& a, const Anno
         break;
     }
     case EditorTool::highlight:
-        fillRect(painter, box, withOpacity(a.color, highlightOpacity));
+        fillRect(painter, box, scaledOpacity(a.color, highlightOpacity));
         break;
     case EditorTool::text:
         drawTextBox(painter, a, box, lineWidth, drawing.area);

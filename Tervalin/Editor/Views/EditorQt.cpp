@@ -17,7 +17,7 @@ QColor toQColor(const EditorColor& color)
     // Eight bits a channel: a colour finer than that sends the raster engine
     // down its much slower 64-bit path.
     const auto channel = [](double value) { return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
-    return QColor(channel(color.red), channel(color.green), channel(color.blue), channel(color.alpha));
+    return QColor(channel(color.red), channel(color.green), channel(color.blue), channel(color.opacity));
 }
 
 void fillTranslucent(QPainter& painter, const QPainterPath& path, const QColor& color)

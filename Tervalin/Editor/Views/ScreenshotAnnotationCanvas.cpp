@@ -104,7 +104,7 @@ void ScreenshotAnnotationCanvas::drawCropOverlay(QPainter& painter, const Rect& 
         if (band.width() > 0 && band.height() > 0)
             shade.addRect(toQRect(band));
     }
-    fillTranslucent(painter, shade, toQColor(editorColors::black.withAlpha(cropShade)));
+    fillTranslucent(painter, shade, toQColor(withOpacity(editorColors::black, cropShade)));
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::white, cropBorderWidth(W)));
     painter.drawRect(crop);
@@ -113,7 +113,7 @@ void ScreenshotAnnotationCanvas::drawCropOverlay(QPainter& painter, const Rect& 
         grid.moveTo(toQPoint(line.from));
         grid.lineTo(toQPoint(line.to));
     }
-    painter.setPen(QPen(toQColor(editorColors::white.withAlpha(gridOpacity)), cropGridWidth(W)));
+    painter.setPen(QPen(toQColor(withOpacity(editorColors::white, gridOpacity)), cropGridWidth(W)));
     painter.drawPath(grid);
     painter.restore();
 }
@@ -131,12 +131,12 @@ void ScreenshotAnnotationCanvas::drawSelection(QPainter& painter, const Rect& se
     painter.setBrush(Qt::NoBrush);
     painter.setPen(dashedPen(Qt::white, lineWidth, 0));
     painter.drawPath(outline);
-    painter.setPen(dashedPen(toQColor(editorColors::black.withAlpha(selectionDarkOpacity)), lineWidth, selectionDarkDashPhase));
+    painter.setPen(dashedPen(toQColor(withOpacity(editorColors::black, selectionDarkOpacity)), lineWidth, selectionDarkDashPhase));
     painter.drawPath(outline);
     if (handles) {
         const double side = squareHandleSide(W);
         painter.setBrush(Qt::white);
-        painter.setPen(QPen(toQColor(editorColors::black.withAlpha(handleOutlineOpacity)), squareHandleOutline));
+        painter.setPen(QPen(toQColor(withOpacity(editorColors::black, handleOutlineOpacity)), squareHandleOutline));
         for (const Point& p : selectionHandlePoints(bounds, sideHandles))
             painter.drawRect(QRectF(p.x - side / 2, p.y - side / 2, side, side));
     }
@@ -149,7 +149,7 @@ void ScreenshotAnnotationCanvas::drawCircularHandle(QPainter& painter, QPointF c
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::white);
-    painter.setPen(QPen(toQColor(editorColors::black.withAlpha(handleOutlineOpacity)), circularHandleOutline));
+    painter.setPen(QPen(toQColor(withOpacity(editorColors::black, handleOutlineOpacity)), circularHandleOutline));
     painter.drawEllipse(centre, radius, radius);
     painter.restore();
 }

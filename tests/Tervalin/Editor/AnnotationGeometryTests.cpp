@@ -1,4 +1,5 @@
 #include "Support/EditorFixtures.h"
+#include "Support/ExpectGeometry.h"
 
 #include "Tervalin/Editor/AnnotationGeometry.h"
 
@@ -11,35 +12,28 @@ namespace tervalin::app {
 namespace {
 
 using testing::annotation;
+using testing::expectNear;
 using testing::pencil;
 using ::testing::ElementsAre;
 using H = ResizeHandle;
 
-void expectRect(const Rect& actual, const Rect& expected)
-{
-    EXPECT_NEAR(actual.minX(), expected.minX(), 1e-9);
-    EXPECT_NEAR(actual.minY(), expected.minY(), 1e-9);
-    EXPECT_NEAR(actual.width(), expected.width(), 1e-9);
-    EXPECT_NEAR(actual.height(), expected.height(), 1e-9);
-}
-
 TEST(AnnotationBounds, CoverTheSpanPointsOrStepSquare)
 {
     // Drawn from bottom-right to top-left, a box is still standardised.
-    expectRect(annotationBounds(annotation(EditorTool::rectangle, {0.6, 0.7}, {0.2, 0.1})), {0.2, 0.1, 0.4, 0.6});
-    expectRect(annotationBounds(annotation(EditorTool::step, {0.5, 0.5}, {0.9, 0.9})), {0.48, 0.48, 0.04, 0.04});
-    expectRect(annotationBounds(pencil({{0.3, 0.2}, {0.1, 0.5}, {0.4, 0.4}})), {0.1, 0.2, 0.3, 0.3});
+    expectNear(annotationBounds(annotation(EditorTool::rectangle, {0.6, 0.7}, {0.2, 0.1})), {0.2, 0.1, 0.4, 0.6});
+    expectNear(annotationBounds(annotation(EditorTool::step, {0.5, 0.5}, {0.9, 0.9})), {0.48, 0.48, 0.04, 0.04});
+    expectNear(annotationBounds(pencil({{0.3, 0.2}, {0.1, 0.5}, {0.4, 0.4}})), {0.1, 0.2, 0.3, 0.3});
     // A pencil without points falls back to its start and end.
     auto empty = annotation(EditorTool::pencil, {0.1, 0.1}, {0.2, 0.3});
-    expectRect(annotationBounds(empty), {0.1, 0.1, 0.1, 0.2});
+    expectNear(annotationBounds(empty), {0.1, 0.1, 0.1, 0.2});
 }
 
 TEST(AnnotationBounds, ContentRectIsTheUnitSquareGrownByAnnotations)
 {
-    expectRect(annotatedContentRect({}), {0, 0, 1, 1});
+    expectNear(annotatedContentRect({}), {0, 0, 1, 1});
     const std::vector list{annotation(EditorTool::arrow, {0.5, -0.2}, {1.1, 0.5}),
                            annotation(EditorTool::oval, {0.2, 0.2}, {0.3, 0.3})};
-    expectRect(annotatedContentRect(list), {0, -0.2, 1.1, 1.2});
+    expectNear(annotatedContentRect(list), {0, -0.2, 1.1, 1.2});
 }
 
 struct HitCase {

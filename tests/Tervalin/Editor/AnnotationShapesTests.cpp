@@ -1,4 +1,5 @@
 #include "Support/EditorFixtures.h"
+#include "Support/ExpectGeometry.h"
 
 #include "Tervalin/Editor/AnnotationShapes.h"
 #include "Tervalin/Editor/EditorOverlayShapes.h"
@@ -13,13 +14,8 @@ namespace tervalin::app {
 namespace {
 
 using testing::annotation;
+using testing::expectNear;
 using Kind = PathElement::Kind;
-
-void expectPoint(Point actual, Point expected, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
 
 TEST(AnnotationShapes, WidthsAreSharesOfTheDrawingWithFloors)
 {
@@ -44,9 +40,9 @@ TEST(AnnotationShapes, ArrowHeadWingsSpreadAPiSeventhEachSide)
     const auto wings = arrowHead({0, 0}, {100, 0}, 2.0);
     const double length = 12; // max(4 × 2, 12)
     const double spread = std::numbers::pi / 7;
-    expectPoint(wings[0].from, {100, 0});
-    expectPoint(wings[0].to, {100 - length * std::cos(spread), length * std::sin(spread)});
-    expectPoint(wings[1].to, {100 - length * std::cos(spread), -length * std::sin(spread)});
+    expectNear(wings[0].from, {100, 0});
+    expectNear(wings[0].to, {100 - length * std::cos(spread), length * std::sin(spread)});
+    expectNear(wings[1].to, {100 - length * std::cos(spread), -length * std::sin(spread)});
     EXPECT_NEAR(std::hypot(arrowHead({0, 0}, {0, 50}, 5)[0].to.x, arrowHead({0, 0}, {0, 50}, 5)[0].to.y - 50), 20,
                 1e-9);
 }
@@ -56,10 +52,10 @@ TEST(AnnotationShapes, CalloutWithoutTipPointsDownThroughTheBottom)
     const Rect box{100, 100, 200, 100};
     const auto shape = calloutShape(box, std::nullopt, 600);
     EXPECT_DOUBLE_EQ(shape.cornerRadius, 18); // 0.18 × 100
-    expectPoint(shape.tip, {150, 250});       // a quarter in, max(50, 27) below
+    expectNear(shape.tip, {150, 250});       // a quarter in, max(50, 27) below
     // Base on the bottom edge, 2 × 20 wide, clamped 38 from the left corner.
-    expectPoint(shape.tail[0], {150 - 20, 200});
-    expectPoint(shape.tail[2], {150 + 20, 200});
+    expectNear(shape.tail[0], {150 - 20, 200});
+    expectNear(shape.tail[2], {150 + 20, 200});
 }
 
 TEST(AnnotationShapes, CalloutTailLeavesTowardsItsTip)
@@ -67,13 +63,13 @@ TEST(AnnotationShapes, CalloutTailLeavesTowardsItsTip)
     const Rect box{100, 100, 200, 100};
     // To the right, level with the centre: through the right side.
     auto right = calloutShape(box, Point{400, 150}, 600);
-    expectPoint(right.tail[0], {300, 130});
-    expectPoint(right.tail[2], {300, 170});
+    expectNear(right.tail[0], {300, 130});
+    expectNear(right.tail[2], {300, 170});
     // Far above the left corner: through the top, clamped away from the
     // corner by the radius plus the half base (18 + 20).
     auto above = calloutShape(box, Point{0, 0}, 600);
-    expectPoint(above.tail[0], {138 - 20, 100});
-    expectPoint(above.tail[2], {138 + 20, 100});
+    expectNear(above.tail[0], {138 - 20, 100});
+    expectNear(above.tail[2], {138 + 20, 100});
     // On the diagonal of the box: a tie goes to the side.
     auto diagonal = calloutShape(box, Point{400, 250}, 600);
     EXPECT_DOUBLE_EQ(diagonal.tail[0].x, 300);
@@ -106,12 +102,12 @@ TEST(AnnotationShapes, PencilPathIsStraightForTwoPointsAndCurvedThroughMidpoints
 TEST(AnnotationShapes, RulerTicksCrossTheSegment)
 {
     const auto ticks = rulerTicks({0, 0}, {100, 0}, 400);
-    expectPoint(ticks[0].from, {0, -7});
-    expectPoint(ticks[0].to, {0, 7});
-    expectPoint(ticks[1].from, {100, -7});
+    expectNear(ticks[0].from, {0, -7});
+    expectNear(ticks[0].to, {0, 7});
+    expectNear(ticks[1].from, {100, -7});
     // A ruler without length has ticks without length.
     const auto none = rulerTicks({5, 5}, {5, 5}, 400);
-    expectPoint(none[0].from, none[0].to);
+    expectNear(none[0].from, none[0].to);
     const Rect pill = rulerPill({50, 50}, {20, 10}, 10);
     EXPECT_EQ(pill, (Rect{35, 42, 30, 16}));
 }

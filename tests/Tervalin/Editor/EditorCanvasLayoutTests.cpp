@@ -105,7 +105,7 @@ TEST_P(TextField, SitsOverTheEditedAnnotation)
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->frame, c.frame) << c.name;
     EXPECT_DOUBLE_EQ(layout->fontSize, c.fontSize) << c.name;
-    EXPECT_EQ(layout->background.alpha, c.dark ? 0.72 : 0.25) << c.name;
+    EXPECT_EQ(layout->background.opacity, c.dark ? 0.72 : 0.25) << c.name;
     EXPECT_EQ(layout->textColor, c.dark ? editorColors::white : c.edited.color) << c.name;
 }
 

@@ -1,4 +1,5 @@
 #include "Support/EditorFixtures.h"
+#include "Support/ExpectGeometry.h"
 
 #include "Tervalin/Editor/AnnotationGeometry.h"
 #include "Tervalin/Editor/EditorDocument.h"
@@ -14,12 +15,10 @@ using testing::solidImage;
 
 constexpr Size canvas{800, 600};
 
+// The worked values are given to two decimals.
 void expectRect(const Rect& actual, const Rect& expected, double tolerance = 0.01)
 {
-    EXPECT_NEAR(actual.minX(), expected.minX(), tolerance);
-    EXPECT_NEAR(actual.minY(), expected.minY(), tolerance);
-    EXPECT_NEAR(actual.width(), expected.width(), tolerance);
-    EXPECT_NEAR(actual.height(), expected.height(), tolerance);
+    testing::expectNear(actual, expected, tolerance);
 }
 
 struct FitCase {

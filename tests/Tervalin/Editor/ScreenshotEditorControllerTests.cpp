@@ -82,6 +82,14 @@ protected:
         return {session, window, specs.back().editor};
     }
 
+    // Windows left open keep their sessions; closing them lets them go.
+    ~EditorWindows() override
+    {
+        const auto open = registry->windows();
+        for (const auto& window : open)
+            window->close();
+    }
+
     void focus(SimEditorWindow* front)
     {
         for (const auto& window : registry->windows())

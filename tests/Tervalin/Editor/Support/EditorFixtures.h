@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ ScreenshotAnnotation pencil(std::vector<Point> points, std::string id = {});
 
 // A window as a window system keeps it, for the registry and the
 // controller: key and minimised states, and what was asked of it.
-class SimEditorWindow final : public EditorWindow {
+class SimEditorWindow final : public EditorWindow, public std::enable_shared_from_this<SimEditorWindow> {
 public:
     bool isKey() const override { return key; }
     bool isMinimized() const override { return minimized; }
@@ -36,6 +37,9 @@ public:
     }
     void close() override
     {
+        // The window system keeps a closing window until its close is done,
+        // whoever lets go of it meanwhile.
+        const auto closing = shared_from_this();
         ++closes;
         if (onClose)
             onClose();
