@@ -36,7 +36,7 @@ QPen strokePen(const QColor& color, double width)
 void fill(QPainter& painter, const QPainterPath& path, const QColor& color)
 {
     if (color.alpha() < 255) {
-        fillTranslucent(painter, path, color);
+        fillTranslucent(painter, {path}, color);
         return;
     }
     painter.setPen(Qt::NoPen);
@@ -145,8 +145,14 @@ void drawCallout(QPainter& painter, const ScreenshotAnnotation& a, const QRectF&
     tail.closeSubpath();
 
     const QColor paint = a.filled ? toQColor(a.color) : shade(calloutShade);
-    fill(painter, tail, paint);
-    fill(painter, bubble, paint);
+    // Tail and bubble filled as one shape: where they meet, the translucent
+    // fill is not laid on twice.
+    if (paint.alpha() < 255) {
+        fillTranslucent(painter, {tail, bubble}, paint);
+    } else {
+        fill(painter, tail, paint);
+        fill(painter, bubble, paint);
+    }
     stroke(painter, tail, strokePen(toQColor(a.color), lineWidth));
     stroke(painter, bubble, strokePen(toQColor(a.color), lineWidth));
 

@@ -20,14 +20,25 @@ QColor toQColor(const EditorColor& color)
     return QColor(channel(color.red), channel(color.green), channel(color.blue), channel(color.opacity));
 }
 
-void fillTranslucent(QPainter& painter, const QPainterPath& path, const QColor& color)
+void fillTranslucent(QPainter& painter, std::initializer_list<QPainterPath> paths, const QColor& color)
 {
+    if (color.alpha() == 0)
+        return;
     const QTransform device = painter.deviceTransform();
-    const QRect area = device.mapRect(path.boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
-    if (color.alpha() == 255 || color.alpha() == 0 || area.isEmpty()
-        || !painter.testRenderHint(QPainter::Antialiasing)) {
-        if (color.alpha() != 0)
+    QRectF bounds;
+    for (const QPainterPath& path : paths)
+        bounds = bounds.united(path.boundingRect());
+    const QRect area = device.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (color.alpha() == 255) {
+        for (const QPainterPath& path : paths)
             painter.fillPath(path, color);
+        return;
+    }
+    if (area.isEmpty() || !painter.testRenderHint(QPainter::Antialiasing)) {
+        QPainterPath all;
+        for (const QPainterPath& path : paths)
+            all = all.united(path);
+        painter.fillPath(all, color);
         return;
     }
     QImage shape(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -39,7 +50,8 @@ void fillTranslucent(QPainter& painter, const QPainterPath& path, const QColor& 
     opaque.setTransform(device * QTransform::fromTranslate(-area.x(), -area.y()));
     QColor solid = color;
     solid.setAlpha(255);
-    opaque.fillPath(path, solid);
+    for (const QPainterPath& path : paths)
+        opaque.fillPath(path, solid);
     opaque.end();
 
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;

@@ -11,6 +11,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <initializer_list>
+
 class QPaintDevice;
 class QPainter;
 class QPainterPath;
@@ -32,11 +34,12 @@ QImage toQImage(const EditorImage& image);
 // A copy of the QImage's pixels; its size in points equals its pixels.
 EditorImage editorImage(const QImage& image);
 
-// Fills `path` with a translucent colour as QPainter::fillPath() does, but
-// fast: the raster engine blends antialiased translucent shapes slowly, so
-// the shape is drawn opaque into a small image that is then laid over with
-// the colour's opacity. Honours the painter's transform and clip.
-void fillTranslucent(QPainter& painter, const QPainterPath& path, const QColor& color);
+// Fills the union of `paths` with a translucent colour, as QPainter::fillPath()
+// fills one, but fast: the raster engine blends antialiased translucent
+// shapes slowly, so the shapes are drawn opaque into a small image that is
+// then laid over with the colour's opacity once, also where they overlap.
+// Honours the painter's transform and clip.
+void fillTranslucent(QPainter& painter, std::initializer_list<QPainterPath> paths, const QColor& color);
 
 // The system's interface font at `size` units of the painted device (points
 // of the editor's drawing), in the weight given: the editor's semibold is

@@ -104,7 +104,7 @@ void ScreenshotAnnotationCanvas::drawCropOverlay(QPainter& painter, const Rect& 
         if (band.width() > 0 && band.height() > 0)
             shade.addRect(toQRect(band));
     }
-    fillTranslucent(painter, shade, toQColor(withOpacity(editorColors::black, cropShade)));
+    fillTranslucent(painter, {shade}, toQColor(withOpacity(editorColors::black, cropShade)));
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::white, cropBorderWidth(W)));
     painter.drawRect(crop);

@@ -118,6 +118,18 @@ TEST(AnnotationDrawing, BlurWithoutItsCopyShowsTheDarkPlaceholder)
     EXPECT_TRUE(isColour(out.pixel(50, 50), 115, 115, 115, 3));
 }
 
+TEST(AnnotationDrawing, UnfilledCalloutIsOneVeilWhereverItsTailLies)
+{
+    // The tail drawn back into the bubble: where they overlap the 78 %
+    // black lies once, as everywhere else in the bubble.
+    auto callout = coloured(annotation(EditorTool::callout, {0.2, 0.2}, {0.8, 0.8}), editorColors::black);
+    callout.tailTip = Point{0.45, 0.45};
+    const auto out = drawn(canvasWith({callout}, 200, 200), 200, 200);
+    EXPECT_TRUE(isColour(out.pixel(100, 60), 56, 56, 56, 3));
+    EXPECT_TRUE(isColour(out.pixel(60, 90), 56, 56, 56, 3)); // inside the tail
+    EXPECT_TRUE(isColour(out.pixel(150, 150), 56, 56, 56, 3));
+}
+
 TEST(AnnotationDrawing, EmptyTextBoxShowsOnlyItsDashedOutline)
 {
     auto box = coloured(annotation(EditorTool::text, {0.1, 0.1}, {0.9, 0.9}), editorColors::black);
