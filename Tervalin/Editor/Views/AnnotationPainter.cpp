@@ -9,8 +9,9 @@
 #include <QPolygonF>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <numbers>
 
 namespace tervalin::app {
 
@@ -164,11 +165,18 @@ void drawCallout(QPainter& painter, const ScreenshotAnnotation& a, const QRectF&
     const QRectF placed(box.center().x() - measured.width() / 2, box.center().y() - measured.height() / 2,
                         measured.width(), measured.height());
     painter.save();
-    // Text that stays clear of the rounded corners needs no clip by the
-    // bubble's outline, which is slow to make.
-    const double cornerInset = shape.cornerRadius * (1 - std::numbers::sqrt2 / 2);
-    if (!box.adjusted(cornerInset, cornerInset, -cornerInset, -cornerInset).contains(placed))
+    // Away from its rounded corners the bubble is its rectangle: text that
+    // keeps clear of them is clipped by the rectangle, much quicker than by
+    // the outline.
+    const double r = shape.cornerRadius;
+    const bool nearCorner = std::ranges::any_of(
+        std::array{QRectF(box.left(), box.top(), r, r), QRectF(box.right() - r, box.top(), r, r),
+                   QRectF(box.left(), box.bottom() - r, r, r), QRectF(box.right() - r, box.bottom() - r, r, r)},
+        [&](const QRectF& corner) { return corner.intersects(placed); });
+    if (nearCorner)
         painter.setClipPath(bubble, Qt::IntersectClip);
+    else
+        painter.setClipRect(box, Qt::IntersectClip);
     painter.setPen(a.filled && isLight(a.color) ? Qt::black : Qt::white);
     painter.drawText(placed, 0, text);
     painter.restore();

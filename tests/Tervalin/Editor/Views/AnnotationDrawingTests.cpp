@@ -130,6 +130,31 @@ TEST(AnnotationDrawing, UnfilledCalloutIsOneVeilWhereverItsTailLies)
     EXPECT_TRUE(isColour(out.pixel(150, 150), 56, 56, 56, 3));
 }
 
+TEST(AnnotationDrawing, CalloutTextIsCutAtTheBubble)
+{
+    // Text far wider than a white bubble: dark text inside it, none beyond
+    // its sides, and the tail below untouched by it.
+    auto callout = coloured(annotation(EditorTool::callout, {0.4, 0.4}, {0.6, 0.6}), editorColors::white);
+    callout.filled = true;
+    callout.fontHeight = 0.05;
+    callout.text = "WWWWWWWWWWWWWWWWWWWW";
+    ScreenshotAnnotationCanvas canvas = canvasWith({callout}, 400, 400);
+    canvas.image = toQImage(solidImage(400, 400, 0xff808080));
+    const auto out = drawn(canvas, 400, 400);
+    int darkInside = 0;
+    int darkOutside = 0;
+    // The bubble spans x = 160 to 240.
+    for (int x = 140; x < 260; ++x) {
+        const int dark = qRed(out.pixel(x, 200)) < 60 ? 1 : 0;
+        if (x >= 160 && x < 240)
+            darkInside += dark;
+        else
+            darkOutside += dark;
+    }
+    EXPECT_GT(darkInside, 5);
+    EXPECT_EQ(darkOutside, 0);
+}
+
 TEST(AnnotationDrawing, EmptyTextBoxShowsOnlyItsDashedOutline)
 {
     auto box = coloured(annotation(EditorTool::text, {0.1, 0.1}, {0.9, 0.9}), editorColors::black);
