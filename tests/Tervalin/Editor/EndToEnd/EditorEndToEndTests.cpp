@@ -40,16 +40,35 @@ protected:
         ASSERT_EQ(::mkfifo(commands.c_str(), 0600), 0);
     }
 
+    // Where an editor of a 400 × 300 picture lies: 880 × 360, centred on the
+    // session's 1280 × 800 screen.
+    static constexpr X11Rect centredEditor{200, 220, 880, 360};
+
     // Starts two editors of the same picture, so that their windows, both
-    // centred, lie over one another; waits until both are on screen and the
-    // second one, opened last, is in front with the focus.
+    // centred, lie over one another; waits until both are in their place and
+    // the second one, opened last, is in front with the focus.
     void openTwoEditors()
     {
         session->startClient({EDITOR_HARNESS_PATH, "--editors", "2", "--image", "400x300", "--commands",
                               commands.string(), "--log", log.string()},
                              {{"QT_QPA_PLATFORM", "xcb"}}, "editor-harness");
         ASSERT_TRUE(eventually([&] { return windows().size() == 2; })) << session->logs();
+        for (const xcb_window_t window : windows()) {
+            ASSERT_TRUE(eventually([&] { return session->state().geometry(window) == centredEditor; }))
+                << "window " << window << " lies at " << describe(session->state().geometry(window)) << "\n"
+                << session->logs();
+        }
         ASSERT_NO_FATAL_FAILURE(waitForKey(1));
+    }
+
+    static std::string describe(const std::optional<X11Rect>& rect)
+    {
+        std::ostringstream text;
+        if (rect)
+            text << *rect;
+        else
+            text << "nowhere";
+        return text.str();
     }
 
     std::vector<std::string> lines() const
@@ -156,12 +175,10 @@ protected:
 TEST_F(EditorEndToEnd, WindowsHaveNoDecorationsOfTheWindowManager)
 {
     ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    // The window manager's frame adds nothing around the client area.
     for (const xcb_window_t window : windows()) {
-        const auto client = session->state().geometry(window);
-        ASSERT_TRUE(client);
-        EXPECT_EQ(session->state().frameGeometry(window), client);
-        EXPECT_EQ(client->width, 880);
-        EXPECT_EQ(client->height, 360);
+        EXPECT_TRUE(eventually([&] { return session->state().frameGeometry(window) == centredEditor; }))
+            << "frame " << describe(session->state().frameGeometry(window));
     }
 }
 
@@ -182,11 +199,9 @@ TEST_F(EditorEndToEnd, OwnMinimiseButtonHidesAndBringAllToFrontRestores)
     ASSERT_NO_FATAL_FAILURE(openTwoEditors());
     const int front = 1;
     const xcb_window_t window = windows()[static_cast<std::size_t>(front)];
-    const auto frame = session->state().geometry(window);
-    ASSERT_TRUE(frame);
     // The minimise button: the second circle of the top bar, 20 + 14 + 8
     // points in, 7 more to its centre, half way down the 48-point bar.
-    session->input().movePointer(frame->x + 49, frame->y + 24);
+    session->input().movePointer(centredEditor.x + 49, centredEditor.y + 24);
     session->input().click();
     ASSERT_TRUE(eventually([&] { return isHidden(window); })) << events();
     // The focus left it; bringing the editors forward restores it, whether the
@@ -202,11 +217,9 @@ TEST_F(EditorEndToEnd, WheelOverlappingEditorsZoomsOnlyTheFrontOne)
     ASSERT_NO_FATAL_FAILURE(openTwoEditors());
     const int front = 1;
     const int back = 0;
-    const auto frame = session->state().geometry(windows()[static_cast<std::size_t>(front)]);
-    ASSERT_TRUE(frame);
     // The middle of the canvas, which both windows cover.
-    const int x = frame->x + frame->width / 2;
-    const int y = frame->y + 48 + (frame->height - 48) / 2;
+    const int x = centredEditor.x + centredEditor.width / 2;
+    const int y = centredEditor.y + 48 + (centredEditor.height - 48) / 2;
     const auto turnWheel = [&] {
         session->input().movePointer(x, y);
         session->input().pressButton(4);
