@@ -238,5 +238,60 @@ TEST_F(EditorEndToEnd, WheelOverlappingEditorsZoomsOnlyTheFrontOne)
     EXPECT_EQ(zooms()[front], zoomed) << events();
 }
 
+TEST_F(EditorEndToEnd, DraggingTheTopBarMovesTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    const xcb_window_t window = windows()[1];
+    // An empty place of the top bar, right of the window buttons.
+    int x = centredEditor.x + 400;
+    int y = centredEditor.y + 24;
+    session->input().movePointer(x, y);
+    session->input().pressButton(1);
+    // The window manager takes the move over once it has the request; the
+    // pointer keeps moving until the window follows it.
+    X11Rect moved = centredEditor;
+    ASSERT_TRUE(eventually([&] {
+        x += 10;
+        y += 5;
+        session->input().movePointer(x, y);
+        const auto now = session->state().geometry(window);
+        if (now)
+            moved = *now;
+        return moved.x >= centredEditor.x + 60 && moved.y >= centredEditor.y + 30;
+    })) << "window at " << moved << "\n"
+        << events();
+    session->input().releaseButton(1);
+    // Let go, it stays moved, at its size.
+    EXPECT_TRUE(eventually([&] {
+        const auto now = session->state().geometry(window);
+        return now && now->x >= moved.x && now->y >= moved.y && now->width == centredEditor.width
+            && now->height == centredEditor.height;
+    })) << "window at " << describe(session->state().geometry(window));
+}
+
+TEST_F(EditorEndToEnd, OwnZoomButtonMaximisesAndRestores)
+{
+    ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    const xcb_window_t window = windows()[1];
+    const auto maximised = [&] {
+        const auto state = session->state().wmState(window);
+        return std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_VERT") != state.end()
+            && std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_HORZ") != state.end();
+    };
+    // The zoom button: the third circle, two circles and two gaps further in
+    // than the first one's centre at 27.
+    session->input().movePointer(centredEditor.x + 71, centredEditor.y + 24);
+    session->input().click();
+    ASSERT_TRUE(eventually([&] {
+        return maximised() && session->state().geometry(window) == X11Rect{0, 0, 1280, 800};
+    })) << "window at " << describe(session->state().geometry(window));
+
+    // Maximised, the button sits at the screen's corner.
+    session->input().movePointer(71, 24);
+    session->input().click();
+    EXPECT_TRUE(eventually([&] { return !maximised() && session->state().geometry(window) == centredEditor; }))
+        << "window at " << describe(session->state().geometry(window));
+}
+
 } // namespace
 } // namespace tervalin::app
