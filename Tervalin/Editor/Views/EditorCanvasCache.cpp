@@ -4,9 +4,14 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <latch>
+#include <memory>
 
 namespace tervalin::app {
 
@@ -15,6 +20,8 @@ namespace {
 // The share of the visible size the annotation layer holds beyond each side.
 constexpr double layerMargin = 0.25;
 constexpr double sameSize = 1e-6;
+// Threads that draw one layer at most.
+constexpr int maximumBands = 8;
 
 double pixelRatio(const QPainter& painter)
 {
@@ -23,20 +30,59 @@ double pixelRatio(const QPainter& painter)
 
 bool nearlyInteger(double value) { return std::abs(value - std::round(value)) < 1e-3; }
 
-// Makes `buffer` hold at least `used` pixels, clear over them. The buffer
-// grows and is never made anew for a smaller size: every zoom step wants a
-// layer of another size, and fresh memory for it costs more than drawing.
+// The fewest rows worth a band of their own.
+constexpr int rowsPerBand = 96;
+
+// Makes `buffer` hold at least `used` pixels. The buffer grows and is never
+// made anew for a smaller size: every zoom step wants a layer of another
+// size, and fresh memory for it costs more than drawing.
+void reserve(QImage& buffer, QSize used, double ratio)
+{
+    if (buffer.width() < used.width() || buffer.height() < used.height())
+        buffer = QImage(used.expandedTo(buffer.size()), QImage::Format_ARGB32_Premultiplied);
+    buffer.setDevicePixelRatio(ratio);
+}
+
+// Clears `buffer` over `used` pixels.
 void prepare(QImage& buffer, QSize used, double ratio)
 {
-    if (buffer.width() < used.width() || buffer.height() < used.height()) {
-        buffer = QImage(used.expandedTo(buffer.size()), QImage::Format_ARGB32_Premultiplied);
-        buffer.fill(Qt::transparent);
-    } else {
-        const auto rowBytes = static_cast<std::size_t>(used.width()) * 4;
-        for (int y = 0; y < used.height(); ++y)
-            std::memset(buffer.scanLine(y), 0, rowBytes);
+    reserve(buffer, used, ratio);
+    const auto rowBytes = static_cast<std::size_t>(used.width()) * 4;
+    for (int y = 0; y < used.height(); ++y)
+        std::memset(buffer.scanLine(y), 0, rowBytes);
+}
+
+// Runs `work` for every index below `count`, on the calling thread and on
+// free threads of the pool at once; returns when all are done. An index is
+// taken by whichever thread comes first, so the calling thread alone
+// finishes the work when the pool has no thread to spare.
+void forEachAtOnce(int count, const std::function<void(int)>& work)
+{
+    struct Shared {
+        Shared(int total, const std::function<void(int)>& job) : count(total), work(job), done(total) {}
+        const int count;
+        const std::function<void(int)>& work;
+        std::atomic<int> next{0};
+        std::latch done;
+
+        void run()
+        {
+            // Touches `work` only for an index taken, which the caller waits
+            // for: a helper that starts late finds none and leaves.
+            for (int index = next++; index < count; index = next++) {
+                work(index);
+                done.count_down();
+            }
+        }
+    };
+    auto shared = std::make_shared<Shared>(count, work);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (int helper = 1; helper < count; ++helper) {
+        if (!pool->tryStart([shared] { shared->run(); }))
+            break;
     }
-    buffer.setDevicePixelRatio(ratio);
+    shared->run();
+    shared->done.wait();
 }
 
 } // namespace
@@ -134,13 +180,31 @@ void EditorCanvasCache::drawAnnotations(QPainter& painter, const std::vector<Scr
         const QPointF topLeft(std::floor(wanted.x() * ratio) / ratio, std::floor(wanted.y() * ratio) / ratio);
         const QSize pixels(static_cast<int>(std::ceil((wanted.right() - topLeft.x()) * ratio)),
                            static_cast<int>(std::ceil((wanted.bottom() - topLeft.y()) * ratio)));
-        prepare(layer_, pixels, ratio);
+        reserve(layer_, pixels, ratio);
         layerPixels_ = pixels;
-        QPainter layerPainter(&layer_);
-        layerPainter.setClipRect(QRectF(QPointF(0, 0), QSizeF(pixels) / ratio));
-        layerPainter.translate(origin - topLeft);
-        draw(layerPainter, QRectF(topLeft - origin, QSizeF(pixels.width() / ratio, pixels.height() / ratio)));
-        layerPainter.end();
+        // Bands of rows drawn at once on several threads, each with a painter
+        // of its own clipped to its rows: every pixel comes out as one painter
+        // would draw it, and each band leaves out the annotations that do not
+        // reach it.
+        const int bands = std::clamp(std::min(QThreadPool::globalInstance()->maxThreadCount(),
+                                              pixels.height() / rowsPerBand),
+                                     1, maximumBands);
+        const QPointF shift = origin - topLeft;
+        uchar* const bits = layer_.bits();
+        const qsizetype rowBytes = layer_.bytesPerLine();
+        forEachAtOnce(bands, [&](int band) {
+            const int top = pixels.height() * band / bands;
+            const int bottom = pixels.height() * (band + 1) / bands;
+            QImage rows(bits + top * rowBytes, pixels.width(), bottom - top, rowBytes, QImage::Format_ARGB32_Premultiplied);
+            rows.fill(Qt::transparent);
+            rows.setDevicePixelRatio(ratio);
+            const double offset = top / ratio;
+            QPainter bandPainter(&rows);
+            bandPainter.setClipRect(QRectF(0, 0, pixels.width() / ratio, (bottom - top) / ratio));
+            bandPainter.translate(shift - QPointF(0, offset));
+            draw(bandPainter, QRectF(topLeft - origin + QPointF(0, offset),
+                                     QSizeF(pixels.width() / ratio, (bottom - top) / ratio)));
+        });
         annotations_ = annotations;
         pixelated_ = pixelated ? pixelated->bitmap : nullptr;
         areaSize_ = imageRect.size();

@@ -33,7 +33,9 @@ public:
     // Draws the annotation layer of the image area at `imageRect` (canvas
     // units) over the part `visible` of the content `content`; `draw` paints
     // the annotations with the painter's origin at the image area's top-left,
-    // given the part of the image area that the layer holds.
+    // given the part of the image area that its painter holds. It is called
+    // for bands of the layer at once, from several threads, each with a
+    // painter of its own: it may only read what it shares.
     // The layer is made again when `annotations` or `pixelated` differ from
     // the last ones, the area's size or sub-pixel offset changed, or it does
     // not cover `visible`. It holds a margin around `visible`, so short pans

@@ -28,7 +28,11 @@ void fillTranslucent(QPainter& painter, std::initializer_list<QPainterPath> path
     QRectF bounds;
     for (const QPainterPath& path : paths)
         bounds = bounds.united(path.boundingRect());
-    const QRect area = device.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    QRect area = device.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    // Only what the clip lets through is made: a band of a layer drawn in
+    // parts makes its own part of a large shape.
+    if (painter.hasClipping())
+        area &= device.mapRect(painter.clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
     if (color.alpha() == 255) {
         for (const QPainterPath& path : paths)
             painter.fillPath(path, color);

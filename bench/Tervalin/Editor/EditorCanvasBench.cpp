@@ -2,8 +2,9 @@
 // 200 annotations of every drawn kind, in a 1440 × 900 canvas on the
 // offscreen platform. One repaint without changes, one per pan step (at the
 // fitted zoom and magnified), one per zoom step (the worst case: each step
-// makes the scaled image and the annotation layer anew), and the pixellated
-// copy of the image that blur regions show.
+// makes the scaled image and the annotation layer anew, the layer in bands
+// on several threads), and the pixellated copy of the image that blur
+// regions show.
 #include "Tervalin/Editor/EditorDocument.h"
 #include "Tervalin/Editor/Pixellation.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
@@ -143,7 +144,9 @@ void ZoomStep(benchmark::State& state)
         c.paint();
     }
 }
-BENCHMARK(ZoomStep)->Arg(10)->Arg(25)->Arg(60)->Unit(benchmark::kMillisecond);
+// The annotation layer is drawn on several threads: the CPU time counts
+// them all, the time is the repaint's on the clock.
+BENCHMARK(ZoomStep)->Arg(10)->Arg(25)->Arg(60)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void PixellatedCopy(benchmark::State& state)
 {

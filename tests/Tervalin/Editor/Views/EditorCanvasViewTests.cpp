@@ -3,20 +3,31 @@
 #include "Tervalin/Editor/EditorDocument.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
 #include "Tervalin/Editor/Views/EditorCanvasView.h"
+#include "Tervalin/Editor/Views/ScreenshotAnnotationCanvas.h"
 
 #include "tests/Platform/UI/EventWaiting.h"
 
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace tervalin::app {
 namespace {
 
 using testing::annotation;
 using testing::solidImage;
+
+QImage solidQImage(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
 
 // An editor of a 400 × 200 blue image in an 800 × 600 canvas: the image
 // fills (0, 100) to (800, 500).
@@ -91,6 +102,41 @@ TEST_F(CanvasView, RepaintsAndPansReuseTheCachedLayers)
     editor.document().update([](EditorState& state) { state.annotations.front().strokeScale = 2; });
     grab();
     EXPECT_EQ(canvas.cache().annotationRenders(), layers + 2);
+}
+
+TEST_F(CanvasView, TheLayerDrawnInBandsMatchesOnePainter)
+{
+    // Marks that cross the bands' edges, translucent ones among them, and
+    // text: the layer drawn in parts shows no seam and nothing twice.
+    std::vector<ScreenshotAnnotation> marks{annotation(EditorTool::highlight, {0.1, 0.05}, {0.3, 0.95}),
+                                            annotation(EditorTool::oval, {0.35, 0.1}, {0.6, 0.9}),
+                                            annotation(EditorTool::callout, {0.65, 0.2}, {0.95, 0.7}),
+                                            annotation(EditorTool::arrow, {0.05, 0.9}, {0.9, 0.1})};
+    marks[1].filled = true;
+    marks[1].color = withOpacity(editorColors::yellow, 0.5);
+    marks[2].text = "Seam";
+    editor.document().update([&](EditorState& state) { state.annotations = marks; });
+    const QImage shown = grab().copy(0, 100, 800, 400).convertToFormat(QImage::Format_RGB32);
+
+    ScreenshotAnnotationCanvas whole;
+    whole.image = solidQImage(400, 200, qRgb(0, 0, 255));
+    whole.annotations = marks;
+    QImage drawn(800, 400, QImage::Format_RGB32);
+    QPainter painter(&drawn);
+    whole.render(painter, drawn.size());
+    painter.end();
+
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = drawn.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 3 || std::abs(qGreen(a) - qGreen(b)) > 3
+                || std::abs(qBlue(a) - qBlue(b)) > 3)
+                ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(CanvasView, TheImageIsScaledOncePerZoomStep)
