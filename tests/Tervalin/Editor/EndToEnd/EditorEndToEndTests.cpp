@@ -269,6 +269,35 @@ TEST_F(EditorEndToEnd, DraggingTheTopBarMovesTheWindow)
     })) << "window at " << describe(session->state().geometry(window));
 }
 
+TEST_F(EditorEndToEnd, DraggingACornerResizesTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    const xcb_window_t window = windows()[1];
+    // Just inside the bottom-right corner.
+    int x = centredEditor.x + centredEditor.width - 4;
+    int y = centredEditor.y + centredEditor.height - 4;
+    session->input().movePointer(x, y);
+    session->input().pressButton(1);
+    X11Rect resized = centredEditor;
+    ASSERT_TRUE(eventually([&] {
+        x += 10;
+        y += 5;
+        session->input().movePointer(x, y);
+        const auto now = session->state().geometry(window);
+        if (now)
+            resized = *now;
+        return resized.width >= centredEditor.width + 60 && resized.height >= centredEditor.height + 30;
+    })) << "window at " << resized << "\n"
+        << events();
+    session->input().releaseButton(1);
+    // The opposite corner stays where it was.
+    EXPECT_TRUE(eventually([&] {
+        const auto now = session->state().geometry(window);
+        return now && now->x == centredEditor.x && now->y == centredEditor.y && now->width >= resized.width
+            && now->height >= resized.height;
+    })) << "window at " << describe(session->state().geometry(window));
+}
+
 TEST_F(EditorEndToEnd, OwnZoomButtonMaximisesAndRestores)
 {
     ASSERT_NO_FATAL_FAILURE(openTwoEditors());
