@@ -1,5 +1,8 @@
 #include "Platform/UI/CapturedImageConversion.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace platform {
 
 QImage toQImage(const SharedImage& image)
@@ -13,6 +16,20 @@ QImage toQImage(const SharedImage& image)
         reinterpret_cast<const uchar*>(image->pixels.data()), image->width, image->height,
         static_cast<qsizetype>(image->width) * 4, QImage::Format_ARGB32_Premultiplied,
         [](void* kept) { delete static_cast<SharedImage*>(kept); }, keeper);
+}
+
+CapturedImage fromQImage(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    const QImage converted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    CapturedImage captured{converted.width(), converted.height(), {}};
+    captured.pixels.resize(static_cast<std::size_t>(captured.width) * captured.height);
+    for (int y = 0; y < converted.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(converted.constScanLine(y));
+        std::copy_n(row, captured.width, captured.pixels.data() + static_cast<std::size_t>(y) * captured.width);
+    }
+    return captured;
 }
 
 } // namespace platform

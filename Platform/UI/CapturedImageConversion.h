@@ -11,4 +11,8 @@ namespace platform {
 // it) lives. A null image for none.
 QImage toQImage(const SharedImage& image);
 
+// The pixels of a QImage of any format, converted to the captured image's
+// layout. An empty image for a null one.
+CapturedImage fromQImage(const QImage& image);
+
 } // namespace platform

@@ -121,6 +121,8 @@ QPainterPath plus()
     return stroked(lines);
 }
 
+QPainterPath minus() { return stroked(polyline({QPointF(5, 12), QPointF(19, 12)})); }
+
 QPainterPath chevronLeft() { return chevron({QPointF(15, 5), QPointF(8, 12), QPointF(15, 19)}); }
 QPainterPath chevronRight() { return chevron({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}); }
 QPainterPath chevronUp() { return chevron({QPointF(5, 15), QPointF(12, 8), QPointF(19, 15)}); }

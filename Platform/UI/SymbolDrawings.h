@@ -18,6 +18,7 @@ QPainterPath exclamationmarkTriangleFill();
 QPainterPath infoCircle();
 QPainterPath magnifyingGlass();
 QPainterPath plus();
+QPainterPath minus();
 QPainterPath chevronLeft();
 QPainterPath chevronRight();
 QPainterPath chevronUp();

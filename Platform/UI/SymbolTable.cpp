@@ -23,6 +23,7 @@ constexpr SymbolEntry table[] = {
     {"magnifyingglass", {"system-search-symbolic", "edit-find-symbolic"}, &magnifyingGlass},
     {"doc.text.magnifyingglass", {"edit-find-symbolic", "system-search-symbolic"}, &magnifyingGlass},
     {"plus", {"list-add-symbolic", nullptr}, &plus},
+    {"minus", {"list-remove-symbolic", nullptr}, &minus},
     {"chevron.left", {"go-previous-symbolic", nullptr}, &chevronLeft},
     {"chevron.right", {"go-next-symbolic", nullptr}, &chevronRight},
     {"chevron.up", {"go-up-symbolic", nullptr}, &chevronUp},

@@ -1,0 +1,159 @@
+#include "Tervalin/Editor/Views/EditorCanvasView.h"
+
+#include "Tervalin/Editor/EditorCanvasLayout.h"
+#include "Tervalin/Editor/ScreenshotEditor.h"
+#include "Tervalin/Editor/Views/AnnotationPainter.h"
+#include "Tervalin/Editor/Views/EditorQt.h"
+#include "Tervalin/Editor/Views/EditorTextField.h"
+#include "Tervalin/Editor/Views/ScreenshotAnnotationCanvas.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <utility>
+
+namespace tervalin::app {
+
+namespace {
+
+// A wheel's angle comes in eighths of a degree, 120 to a step.
+constexpr double anglePerWheelStep = 120;
+
+} // namespace
+
+EditorCanvasView::EditorCanvasView(ScreenshotEditor& editor, QWidget* parent)
+    : QWidget(parent), editor_(editor), textField_(new EditorTextField(editor.document(), this))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setMouseTracking(false);
+    subscriptions_.push_back(editor_.document().observe([this] { documentChanged(); }));
+    subscriptions_.push_back(editor_.viewport().zoom.subscribe([this](double) { viewportChanged(); }));
+    subscriptions_.push_back(editor_.viewport().pan.subscribe([this](Size) { viewportChanged(); }));
+}
+
+EditorCanvasView::~EditorCanvasView() = default;
+
+QPlainTextEdit* EditorCanvasView::textField() const { return textField_->isVisible() ? textField_ : nullptr; }
+
+void EditorCanvasView::setPropertiesBar(QWidget* bar)
+{
+    propertiesBar_ = bar;
+    if (bar)
+        bar->setParent(this);
+    layOutOverlays();
+}
+
+Size EditorCanvasView::canvasSize() const { return {static_cast<double>(width()), static_cast<double>(height())}; }
+
+void EditorCanvasView::documentChanged()
+{
+    layOutOverlays();
+    update();
+}
+
+void EditorCanvasView::viewportChanged()
+{
+    update();
+    // Observers hear of a zoom or pan before it takes effect: the overlays
+    // follow once it has.
+    if (std::exchange(layoutPending_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            layoutPending_ = false;
+            layOutOverlays();
+        },
+        Qt::QueuedConnection);
+}
+
+void EditorCanvasView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOutOverlays();
+}
+
+void EditorCanvasView::layOutOverlays()
+{
+    EditorViewport& viewport = editor_.viewport();
+    viewport.sync(editor_.document());
+    const Rect image = viewport.imageRect(canvasSize());
+    const EditorState& state = editor_.document().state();
+    textField_->follow(state, image);
+    if (QWidget* bar = propertiesBar_.data()) {
+        const auto centre = propertiesBarCenter(state, image, canvasSize());
+        if (centre) {
+            const QSize size = (bar->sizeHint().isValid() ? bar->sizeHint() : bar->size())
+                                   .expandedTo(bar->minimumSize())
+                                   .boundedTo(bar->maximumSize());
+            bar->setGeometry(QRect(QPoint(static_cast<int>(std::lround(centre->x - size.width() / 2.0)),
+                                          static_cast<int>(std::lround(centre->y - size.height() / 2.0))),
+                                   size));
+            bar->show();
+            bar->raise();
+        } else {
+            bar->hide();
+        }
+    }
+}
+
+void EditorCanvasView::paintEvent(QPaintEvent*)
+{
+    EditorViewport& viewport = editor_.viewport();
+    viewport.sync(editor_.document());
+    const Size size = canvasSize();
+    const QRectF display = toQRect(viewport.displayRect(size));
+    const QRectF image = toQRect(viewport.imageRect(size));
+    const EditorState& state = editor_.document().state();
+    const QRectF visible = display.intersected(rect());
+
+    QPainter painter(this);
+    // The window's background darkened by a quarter.
+    painter.fillRect(rect(), palette().window().color().darker(100 * 4 / 3));
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The content is clipped to its frame, with the backdrop's rounded
+    // corners when there is one.
+    const BackdropMeasures backdrop = backdropMeasures(state, fromQRect(image));
+    QPainterPath frame;
+    frame.addRoundedRect(display, backdrop.corner, backdrop.corner);
+    painter.setClipPath(frame);
+
+    cache_.drawImage(painter, state.image, image, visible);
+
+    ScreenshotAnnotationCanvas canvas;
+    canvas.annotations = shownAnnotations(state);
+    canvas.overlays = canvasOverlays(state);
+    canvas.pixelatedImage = state.pixelatedImage ? toQImage(*state.pixelatedImage) : QImage();
+    canvas.imagePixels = state.image.pixelSize();
+    // The annotation being drawn changes with every pointer move: it is
+    // drawn on top of the kept layer of the others.
+    std::optional<ScreenshotAnnotation> drawn;
+    if (state.current) {
+        drawn = std::move(canvas.annotations.back());
+        canvas.annotations.pop_back();
+    }
+    cache_.drawAnnotations(painter, canvas.annotations, state.pixelatedImage, image, display, visible,
+                           [&](QPainter& layer, const QRectF& held) { canvas.drawAnnotations(layer, image.size(), held); });
+    painter.translate(image.topLeft());
+    if (drawn)
+        drawAnnotation(painter, *drawn, {image.size(), canvas.pixelatedImage, canvas.pixelSize()});
+    canvas.drawOverlays(painter, image.size());
+}
+
+void EditorCanvasView::wheelEvent(QWheelEvent* event)
+{
+    // A precise device (a touchpad) reports points; a wheel reports steps.
+    const double delta = !event->pixelDelta().isNull()
+        ? event->pixelDelta().y()
+        : event->angleDelta().y() / anglePerWheelStep * deltaPerWheelStep;
+    if (delta == 0) {
+        event->ignore();
+        return;
+    }
+    editor_.viewport().scrollZoom(delta, fromQPoint(event->position()), canvasSize());
+    event->accept();
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Tervalin/Editor/Views/EditorCanvasCache.h"
+
+#include "Platform/Foundation/Subscription.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class QPlainTextEdit;
+
+namespace tervalin::app {
+
+class ScreenshotEditor;
+class EditorTextField;
+
+// The working area of an editor window below its top bar: the image with
+// its annotations at the viewport's zoom and pan, the selection marks and
+// the crop overlay, the text field over an annotation whose text is being
+// edited, and the floating properties bar. The scroll wheel over it zooms
+// about the pointer; the wheel reaches only the canvas under the pointer in
+// the window on top there, so one editor never zooms another.
+class EditorCanvasView : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditorCanvasView(ScreenshotEditor& editor, QWidget* parent = nullptr);
+    ~EditorCanvasView() override;
+
+    // The bar with the settings of the current tool or of the focused
+    // annotation; the canvas places it (its centre as the layout rules say)
+    // and shows it only while there is a place for it.
+    void setPropertiesBar(QWidget* bar);
+
+    // The text field over the annotation being edited, while there is one.
+    QPlainTextEdit* textField() const;
+    const EditorCanvasCache& cache() const { return cache_; }
+
+    // One scroll-wheel step of this many units zooms like a scroll delta of
+    // 10 (an eighth).
+    static constexpr double deltaPerWheelStep = 10;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void documentChanged();
+    void viewportChanged();
+    void layOutOverlays();
+    Size canvasSize() const;
+
+    ScreenshotEditor& editor_;
+    EditorCanvasCache cache_;
+    EditorTextField* textField_ = nullptr;
+    QPointer<QWidget> propertiesBar_;
+    bool layoutPending_ = false;
+    std::vector<platform::Subscription> subscriptions_;
+};
+
+} // namespace tervalin::app

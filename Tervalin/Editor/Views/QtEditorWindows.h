@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Tervalin/Editor/EditorWindow.h"
+#include "Tervalin/Editor/ScreenshotEditorController.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace tervalin::app {
+
+class EditorWindowSession;
+class ScreenshotEditor;
+class ScreenshotEditorView;
+
+// An editor's top-level window: without the window manager's decorations
+// (the top bar has the window's own buttons), resized at its edges and moved
+// by its top bar through the window manager. It tells its session when it
+// closes and when it gains or loses the focus.
+class EditorWindowWidget : public QWidget {
+    Q_OBJECT
+public:
+    EditorWindowWidget(std::shared_ptr<ScreenshotEditor> editor, std::weak_ptr<EditorWindowSession> delegate);
+    ~EditorWindowWidget() override;
+
+    ScreenshotEditorView* editorView() const { return view_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class ResizeGrip;
+    void placeGrips();
+
+    std::weak_ptr<EditorWindowSession> delegate_;
+    ScreenshotEditorView* view_;
+    std::vector<ResizeGrip*> grips_;
+};
+
+// The registry's handle on an editor window; the window goes when its
+// handle does.
+class QtEditorWindow final : public EditorWindow {
+public:
+    explicit QtEditorWindow(EditorWindowWidget* widget);
+    ~QtEditorWindow() override;
+    QtEditorWindow(const QtEditorWindow&) = delete;
+    QtEditorWindow& operator=(const QtEditorWindow&) = delete;
+
+    // None once the window was deleted.
+    EditorWindowWidget* widget() const { return widget_; }
+    ScreenshotEditor* editor() const;
+
+    bool isKey() const override;
+    bool isMinimized() const override;
+    void bringForward() override;
+    void close() override;
+    void minimize() override;
+    void zoom() override;
+
+private:
+    QPointer<EditorWindowWidget> widget_;
+};
+
+// Makes editor windows on Qt Widgets.
+class QtEditorWindowMaker final : public EditorWindowMaker {
+public:
+    std::shared_ptr<EditorWindow> makeWindow(const EditorWindowSpec& spec) override;
+};
+
+} // namespace tervalin::app

@@ -1,0 +1,326 @@
+#include "X11Session.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tervalin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tervalin::testing::eventually;
+using tervalin::testing::X11Rect;
+using tervalin::testing::X11Session;
+
+// Editors opened by the test harness (EndToEnd/Harness) on a real X server
+// with openbox, driven as a user would and through the commands the rest of
+// the application gives the editor registry.
+class EditorEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        session = std::make_unique<X11Session>();
+        commands = session->directory() / "editor-commands";
+        log = session->directory() / "editor-events.log";
+        ASSERT_EQ(::mkfifo(commands.c_str(), 0600), 0);
+    }
+
+    // Where an editor of a 400 × 300 picture lies: 880 × 360, centred on the
+    // session's 1280 × 800 screen.
+    static constexpr X11Rect centredEditor{200, 220, 880, 360};
+
+    // Starts two editors of the same picture, so that their windows, both
+    // centred, lie over one another; waits until both are in their place and
+    // the second one, opened last, is in front with the focus.
+    void openTwoEditors()
+    {
+        session->startClient({EDITOR_HARNESS_PATH, "--editors", "2", "--image", "400x300", "--commands",
+                              commands.string(), "--log", log.string()},
+                             {{"QT_QPA_PLATFORM", "xcb"}}, "editor-harness");
+        ASSERT_TRUE(eventually([&] { return windows().size() == 2; })) << session->logs();
+        for (const xcb_window_t window : windows()) {
+            ASSERT_TRUE(eventually([&] { return session->state().geometry(window) == centredEditor; }))
+                << "window " << window << " lies at " << describe(session->state().geometry(window)) << "\n"
+                << session->logs();
+        }
+        ASSERT_NO_FATAL_FAILURE(waitForKey(1));
+    }
+
+    static std::string describe(const std::optional<X11Rect>& rect)
+    {
+        std::ostringstream text;
+        if (rect)
+            text << *rect;
+        else
+            text << "nowhere";
+        return text.str();
+    }
+
+    std::vector<std::string> lines() const
+    {
+        std::ifstream in(log);
+        std::vector<std::string> read;
+        for (std::string line; std::getline(in, line);)
+            read.push_back(line);
+        return read;
+    }
+
+    std::string events() const
+    {
+        std::string all;
+        for (const auto& line : lines())
+            all += line + "\n";
+        return "harness events:\n" + all;
+    }
+
+    // The editors' windows, in the order they were opened.
+    std::vector<xcb_window_t> windows() const
+    {
+        std::vector<xcb_window_t> found;
+        for (const auto& line : lines()) {
+            std::istringstream words(line);
+            std::string word;
+            std::size_t index = 0;
+            unsigned long id = 0;
+            if (words >> word && word == "opened" && words >> index >> id)
+                found.push_back(static_cast<xcb_window_t>(id));
+        }
+        return found;
+    }
+
+    // The editor that the harness last saw with the focus (-1: none).
+    std::optional<int> keyEditor() const
+    {
+        std::optional<int> key;
+        for (const auto& line : lines()) {
+            if (line.rfind("key ", 0) == 0)
+                key = std::stoi(line.substr(4));
+        }
+        return key;
+    }
+
+    void send(const std::string& command)
+    {
+        int pipe = -1;
+        ASSERT_TRUE(eventually([&] { return (pipe = ::open(commands.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }));
+        const std::string line = command + "\n";
+        ASSERT_EQ(::write(pipe, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        ::close(pipe);
+    }
+
+    // Each editor's zoom as the harness reports it now.
+    std::map<int, double> zooms()
+    {
+        const std::size_t before = lines().size();
+        send("report");
+        EXPECT_TRUE(eventually([&] {
+            const auto now = lines();
+            return std::find(now.begin() + static_cast<std::ptrdiff_t>(std::min(before, now.size())), now.end(),
+                             "report-end")
+                != now.end();
+        }));
+        std::map<int, double> found;
+        const auto now = lines();
+        for (std::size_t at = before; at < now.size(); ++at) {
+            int index = 0;
+            double zoom = 0;
+            if (std::sscanf(now[at].c_str(), "editor %d zoom=%lf", &index, &zoom) == 2)
+                found[index] = zoom;
+        }
+        return found;
+    }
+
+    bool isHidden(xcb_window_t window) const
+    {
+        const auto state = session->state().wmState(window);
+        return std::find(state.begin(), state.end(), "_NET_WM_STATE_HIDDEN") != state.end();
+    }
+
+    bool isFrontAndActive(xcb_window_t window) const
+    {
+        const auto stacking = session->state().clientListStacking();
+        return session->state().activeWindow() == window && !stacking.empty() && stacking.back() == window;
+    }
+
+    // Waits until the window manager and the harness agree that this editor
+    // is in front with the focus.
+    void waitForKey(int editor)
+    {
+        const xcb_window_t window = windows().at(static_cast<std::size_t>(editor));
+        ASSERT_TRUE(eventually([&] { return keyEditor() == editor && isFrontAndActive(window); }))
+            << "editor " << editor << "\n"
+            << events();
+    }
+
+    std::unique_ptr<X11Session> session;
+    fs::path commands;
+    fs::path log;
+};
+
+TEST_F(EditorEndToEnd, WindowsHaveNoDecorationsOfTheWindowManager)
+{
+    ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    // The window manager's frame adds nothing around the client area.
+    for (const xcb_window_t window : windows()) {
+        EXPECT_TRUE(eventually([&] { return session->state().frameGeometry(window) == centredEditor; }))
+            << "frame " << describe(session->state().frameGeometry(window));
+    }
+}
+
+TEST_F(EditorEndToEnd, BringAllToFrontCyclesThroughTheEditors)
+{
+    ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    // From the focused editor to the next one in opening order, and round.
+    send("bring");
+    ASSERT_NO_FATAL_FAILURE(waitForKey(0));
+    send("bring");
+    ASSERT_NO_FATAL_FAILURE(waitForKey(1));
+    send("bring");
+    ASSERT_NO_FATAL_FAILURE(waitForKey(0));
+}
+
+TEST_F(EditorEndToEnd, OwnMinimiseButtonHidesAndBringAllToFrontRestores)
+{
+    ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    const int front = 1;
+    const xcb_window_t window = windows()[static_cast<std::size_t>(front)];
+    // The minimise button: the second circle of the top bar, 20 + 14 + 8
+    // points in, 7 more to its centre, half way down the 48-point bar.
+    session->input().movePointer(centredEditor.x + 49, centredEditor.y + 24);
+    session->input().click();
+    ASSERT_TRUE(eventually([&] { return isHidden(window); })) << events();
+    // The focus left it; bringing the editors forward restores it, whether the
+    // other editor or nothing took the focus.
+    ASSERT_TRUE(eventually([&] { return keyEditor() != front; })) << events();
+
+    send("bring");
+    EXPECT_TRUE(eventually([&] { return !isHidden(window) && isFrontAndActive(window); })) << events();
+}
+
+TEST_F(EditorEndToEnd, WheelOverlappingEditorsZoomsOnlyTheFrontOne)
+{
+    ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    const int front = 1;
+    const int back = 0;
+    // The middle of the canvas, which both windows cover.
+    const int x = centredEditor.x + centredEditor.width / 2;
+    const int y = centredEditor.y + 48 + (centredEditor.height - 48) / 2;
+    const auto turnWheel = [&] {
+        session->input().movePointer(x, y);
+        session->input().pressButton(4);
+        session->input().releaseButton(4);
+    };
+    turnWheel();
+    ASSERT_TRUE(eventually([&] { return zooms()[front] > 1.0; })) << events();
+    EXPECT_EQ(zooms()[back], 1.0) << events();
+
+    // Brought to the front, the other one zooms, and the first stays.
+    send("bring");
+    ASSERT_NO_FATAL_FAILURE(waitForKey(back));
+    const double zoomed = zooms()[front];
+    turnWheel();
+    ASSERT_TRUE(eventually([&] { return zooms()[back] > 1.0; })) << events();
+    EXPECT_EQ(zooms()[front], zoomed) << events();
+}
+
+TEST_F(EditorEndToEnd, DraggingTheTopBarMovesTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    const xcb_window_t window = windows()[1];
+    // An empty place of the top bar, right of the window buttons.
+    int x = centredEditor.x + 400;
+    int y = centredEditor.y + 24;
+    session->input().movePointer(x, y);
+    session->input().pressButton(1);
+    // The window manager takes the move over once it has the request; the
+    // pointer keeps moving until the window follows it.
+    X11Rect moved = centredEditor;
+    ASSERT_TRUE(eventually([&] {
+        x += 10;
+        y += 5;
+        session->input().movePointer(x, y);
+        const auto now = session->state().geometry(window);
+        if (now)
+            moved = *now;
+        return moved.x >= centredEditor.x + 60 && moved.y >= centredEditor.y + 30;
+    })) << "window at " << moved << "\n"
+        << events();
+    session->input().releaseButton(1);
+    // Let go, it stays moved, at its size.
+    EXPECT_TRUE(eventually([&] {
+        const auto now = session->state().geometry(window);
+        return now && now->x >= moved.x && now->y >= moved.y && now->width == centredEditor.width
+            && now->height == centredEditor.height;
+    })) << "window at " << describe(session->state().geometry(window));
+}
+
+TEST_F(EditorEndToEnd, DraggingACornerResizesTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    const xcb_window_t window = windows()[1];
+    // Just inside the bottom-right corner.
+    int x = centredEditor.x + centredEditor.width - 4;
+    int y = centredEditor.y + centredEditor.height - 4;
+    session->input().movePointer(x, y);
+    session->input().pressButton(1);
+    X11Rect resized = centredEditor;
+    ASSERT_TRUE(eventually([&] {
+        x += 10;
+        y += 5;
+        session->input().movePointer(x, y);
+        const auto now = session->state().geometry(window);
+        if (now)
+            resized = *now;
+        return resized.width >= centredEditor.width + 60 && resized.height >= centredEditor.height + 30;
+    })) << "window at " << resized << "\n"
+        << events();
+    session->input().releaseButton(1);
+    // The opposite corner stays where it was.
+    EXPECT_TRUE(eventually([&] {
+        const auto now = session->state().geometry(window);
+        return now && now->x == centredEditor.x && now->y == centredEditor.y && now->width >= resized.width
+            && now->height >= resized.height;
+    })) << "window at " << describe(session->state().geometry(window));
+}
+
+TEST_F(EditorEndToEnd, OwnZoomButtonMaximisesAndRestores)
+{
+    ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    const xcb_window_t window = windows()[1];
+    const auto maximised = [&] {
+        const auto state = session->state().wmState(window);
+        return std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_VERT") != state.end()
+            && std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_HORZ") != state.end();
+    };
+    // The zoom button: the third circle, two circles and two gaps further in
+    // than the first one's centre at 27.
+    session->input().movePointer(centredEditor.x + 71, centredEditor.y + 24);
+    session->input().click();
+    ASSERT_TRUE(eventually([&] {
+        return maximised() && session->state().geometry(window) == X11Rect{0, 0, 1280, 800};
+    })) << "window at " << describe(session->state().geometry(window));
+
+    // Maximised, the button sits at the screen's corner.
+    session->input().movePointer(71, 24);
+    session->input().click();
+    EXPECT_TRUE(eventually([&] { return !maximised() && session->state().geometry(window) == centredEditor; }))
+        << "window at " << describe(session->state().geometry(window));
+}
+
+} // namespace
+} // namespace tervalin::app

@@ -1,0 +1,181 @@
+// editor-harness: opens screenshot editors the way the capture code will, for
+// the editor's end-to-end tests. Each editor shows a picture of one colour.
+// It reads commands, one per line, from a named pipe and writes what happens
+// to a log, one line each:
+//
+//   editor-harness --editors N [--image WxH] --commands FIFO --log FILE
+//
+// commands: "bring" (the registry's bringAllToFront), "report" (one
+// "editor <i> zoom=<z> key=<0|1> minimized=<0|1>" line per open editor, then
+// "report-end").
+// log: "opened <i> <X window id>", "key <i>" (or "key -1" when no editor
+// has the focus), "zoom <i> <zoom>", "closed <i>", "edited <i>".
+
+#include "Tervalin/Editor/EditorWindowSession.h"
+#include "Tervalin/Editor/ScreenshotEditor.h"
+#include "Tervalin/Editor/ScreenshotEditorController.h"
+#include "Tervalin/Editor/ScreenshotEditorRegistry.h"
+#include "Tervalin/Editor/Views/QtEditorWindows.h"
+#include "Tervalin/Editor/Views/ScreenshotEditorView.h"
+
+#include "Platform/UI/QtScheduler.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QStringList>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tervalin::app;
+
+const std::vector<std::uint32_t> colours{0xffcc2233, 0xff2266cc, 0xff22aa44, 0xffddaa11};
+
+class Harness {
+public:
+    Harness(int editors, QSize imageSize, const std::string& log)
+        : log_(log, std::ios::app), registry_(std::make_shared<ScreenshotEditorRegistry>()),
+          controller_(registry_, maker_, scheduler_.mainQueue(),
+                      scheduler_.makeSerialQueue("com.caldremon.tervalin.editor.pixellation"))
+    {
+        keyObservation_ = registry_->observe([this](const auto&) {
+            // Heard before a change of the list takes effect; the focus is
+            // read once it has.
+            QMetaObject::invokeMethod(qApp, [this] { logKey(); }, Qt::QueuedConnection);
+        });
+        for (int index = 0; index < editors; ++index)
+            open(index, imageSize);
+    }
+
+    void command(const std::string& line)
+    {
+        if (line == "bring") {
+            registry_->bringAllToFront();
+        } else if (line == "report") {
+            for (std::size_t index = 0; index < opened_.size(); ++index) {
+                const auto window = opened_[index].lock();
+                if (!window)
+                    continue;
+                write("editor " + std::to_string(index) + " zoom=" + std::to_string(zoomOf(*window))
+                      + " key=" + std::to_string(window->isKey()) + " minimized=" + std::to_string(window->isMinimized()));
+            }
+            write("report-end");
+        }
+    }
+
+private:
+    void open(int index, QSize imageSize)
+    {
+        platform::CapturedImage pixels{imageSize.width(), imageSize.height(),
+                                       std::vector<std::uint32_t>(static_cast<std::size_t>(imageSize.width())
+                                                                      * imageSize.height(),
+                                                                  colours[static_cast<std::size_t>(index) % colours.size()])};
+        const std::string number = std::to_string(index);
+        controller_.open(std::make_shared<EditorWindowSession>(), EditorImage::fromPixels(std::move(pixels)),
+                         "Pelvarin",
+                         {{}, {}, {}, [this, number] { write("closed " + number); },
+                          [this, number](const EditorImage&) { write("edited " + number); }, {}});
+        auto window = std::static_pointer_cast<QtEditorWindow>(registry_->windows().back());
+        opened_.push_back(window);
+        ScreenshotEditor* editor = window->editor();
+        QWidget* widget = window->widget();
+        if (!editor || !widget)
+            return;
+        zoomObservations_.push_back(editor->viewport().zoom.subscribe(
+            [this, number](double zoom) { write("zoom " + number + " " + std::to_string(zoom)); }));
+        write("opened " + number + " " + std::to_string(widget->winId()));
+    }
+
+    static double zoomOf(const QtEditorWindow& window)
+    {
+        const ScreenshotEditor* editor = window.editor();
+        return editor ? editor->viewport().zoom.get() : 0;
+    }
+
+    void logKey()
+    {
+        int key = -1;
+        for (std::size_t index = 0; index < opened_.size(); ++index) {
+            if (const auto window = opened_[index].lock(); window && window->isKey())
+                key = static_cast<int>(index);
+        }
+        if (key != lastKey_) {
+            lastKey_ = key;
+            write("key " + std::to_string(key));
+        }
+    }
+
+    void write(const std::string& line)
+    {
+        log_ << line << std::endl;
+    }
+
+    std::ofstream log_;
+    platform::QtScheduler scheduler_;
+    std::shared_ptr<ScreenshotEditorRegistry> registry_;
+    QtEditorWindowMaker maker_;
+    ScreenshotEditorController controller_;
+    std::vector<std::weak_ptr<QtEditorWindow>> opened_;
+    std::vector<platform::Subscription> zoomObservations_;
+    platform::Subscription keyObservation_;
+    int lastKey_ = -2;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    int editors = 1;
+    QSize imageSize(400, 300);
+    QString commands;
+    QString log;
+    for (int at = 1; at + 1 < arguments.size(); at += 2) {
+        const QString& name = arguments[at];
+        const QString& value = arguments[at + 1];
+        if (name == "--editors") {
+            editors = value.toInt();
+        } else if (name == "--image") {
+            const auto parts = value.split('x');
+            if (parts.size() == 2)
+                imageSize = QSize(parts[0].toInt(), parts[1].toInt());
+        } else if (name == "--commands") {
+            commands = value;
+        } else if (name == "--log") {
+            log = value;
+        }
+    }
+    if (commands.isEmpty() || log.isEmpty() || editors < 1) {
+        std::fprintf(stderr, "usage: editor-harness --editors N [--image WxH] --commands FIFO --log FILE\n");
+        return 2;
+    }
+    // Read and write, so that the pipe never reads as ended between writers.
+    const int pipe = ::open(commands.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (pipe < 0) {
+        std::perror("editor-harness: commands");
+        return 1;
+    }
+    Harness harness(editors, imageSize, log.toStdString());
+    std::string pending;
+    QSocketNotifier notifier(pipe, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        char buffer[256];
+        ssize_t count = 0;
+        while ((count = ::read(pipe, buffer, sizeof buffer)) > 0)
+            pending.append(buffer, static_cast<std::size_t>(count));
+        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            harness.command(pending.substr(0, end));
+            pending.erase(0, end + 1);
+        }
+    });
+    return QApplication::exec();
+}
