@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -124,6 +125,14 @@ TEST_F(InputAgentEndToEndTest, EachApplicationsProfileDecidesAndTheKillSwitchLet
     input.chord({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Super_L}, XKB_KEY_Escape);
     ASSERT_TRUE(eventually([&] { return fileContent(session_->pauseFile()) == "true"; })) << session_->agentLog();
     ASSERT_TRUE(eventually([&] { return session_->heldBackChords() == 0; })) << session_->agentLog();
+    // The chord's own releases reach the client after the switch engages:
+    // count from after them, or they land among the keys compared below.
+    ASSERT_TRUE(eventually([&] {
+        const auto log = readKeyLog(alpha);
+        return keysLeftDown(log).empty() && std::ranges::any_of(log, [](const auto& record) {
+                   return !record.press && record.keysym == XKB_KEY_Escape;
+               });
+    })) << describe(readKeyLog(alpha));
     const auto before = readKeyLog(alpha).size();
     controlC(alpha, 2);
     ASSERT_TRUE(recorded(alpha, before + plainCopy.size()));
