@@ -37,14 +37,17 @@ std::shared_ptr<X11InputStream> X11InputStream::open(const std::string& displayN
         throw X11Error("The X display " + connection->displayName() + " offers no XInput 2.2");
     if (!hasXTest(connection->get()))
         throw X11Error("The X display " + connection->displayName() + " offers no XTest");
-    std::shared_ptr<X11InputStream> stream(new X11InputStream(connection, xinput->majorOpcode, tapTimeout));
+    const auto* extension = xcb_get_extension_data(connection->get(), &xcb_input_id);
+    std::shared_ptr<X11InputStream> stream(
+        new X11InputStream(connection, xinput->majorOpcode, extension->first_event, tapTimeout));
     stream->start();
     return stream;
 }
 
 X11InputStream::X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
-                               Duration tapTimeout)
-    : connection_(std::move(connection)), xinputOpcode_(xinputOpcode), tapTimeout_(tapTimeout),
+                               std::uint8_t xinputFirstEvent, Duration tapTimeout)
+    : connection_(std::move(connection)), xinputOpcode_(xinputOpcode), xinputFirstEvent_(xinputFirstEvent),
+      tapTimeout_(tapTimeout),
       log_("com.caldremon.tervalin.platform", "input"),
       grabs_(connection_->get(), connection_->root(), [this](const std::string& line) { log_.notice(line); })
 {
@@ -229,7 +232,8 @@ void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_de
 {
     const auto now = Clock::now();
     flushPendingLocked();
-    const bool ours = source == devices_.xtestKeyboard && posted_.claim(keycode, press, now);
+    followRepressesLocked(keycode, press, source, now);
+    const bool ours = posted_.claim(keycode, press, source, now);
     const std::uint32_t before = keyboard_->modifiers();
     keyboard_->update(keycode, press);
     const std::uint32_t after = keyboard_->modifiers();
@@ -254,7 +258,6 @@ void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_de
         if (expectGrab) {
             pending_ = Pending{*event, keycode, time, now + grabWait};
             lastPress_[keycode] = {time, PressKind::pending};
-            wake_.notify_all();
             return;
         }
         lastPress_[keycode] = {time, PressKind::watched};
@@ -296,6 +299,7 @@ void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
         auto ticket = std::make_shared<X11GrabTicket>();
         ticket->event = pending_->event;
         ticket->keycode = keycode;
+        ticket->source = grabbed.sourceid;
         pending_.reset();
         dispatchLocked(std::move(ticket));
         return;
@@ -315,6 +319,7 @@ void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
     auto ticket = std::make_shared<X11GrabTicket>();
     ticket->event = *event;
     ticket->keycode = keycode;
+    ticket->source = grabbed.sourceid;
     dispatchLocked(std::move(ticket));
 }
 
@@ -346,9 +351,9 @@ void X11InputStream::dispatchLocked(std::shared_ptr<X11GrabTicket> ticket)
         allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
         return;
     }
+    // The watchdog looks again within the timeout, and finds it then.
     ticket->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(tapTimeout_);
     tickets_.push_back(ticket);
-    wake_.notify_all();
     tap->decide(std::move(ticket));
 }
 
@@ -358,14 +363,46 @@ void X11InputStream::allowLocked(std::uint8_t mode)
     connection_->flush();
 }
 
-void X11InputStream::sendStrokesLocked(const std::vector<X11KeyStroke>& strokes)
+void X11InputStream::sendStrokesLocked(const std::vector<X11KeyStroke>& strokes, xcb_input_device_id_t device)
 {
+    const bool own = device != 0 && device != devices_.xtestKeyboard &&
+        std::find(devices_.physicalKeyboards.begin(), devices_.physicalKeyboards.end(), device) !=
+            devices_.physicalKeyboards.end();
     const auto now = Clock::now();
     for (const auto& stroke : strokes) {
-        posted_.expect(stroke.keycode, stroke.press, now);
-        xcb_test_fake_input(connection_->get(), stroke.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, stroke.keycode,
-                            XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+        if (own) {
+            // XInput 1's DeviceKeyPress and DeviceKeyRelease, on that device.
+            posted_.expect(stroke.keycode, stroke.press, device, now);
+            xcb_test_fake_input(connection_->get(), static_cast<std::uint8_t>(xinputFirstEvent_ + (stroke.press ? 1 : 2)),
+                                stroke.keycode, XCB_CURRENT_TIME, connection_->root(), 0, 0, device);
+        } else {
+            posted_.expect(stroke.keycode, stroke.press, devices_.xtestKeyboard, now);
+            xcb_test_fake_input(connection_->get(), stroke.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, stroke.keycode,
+                                XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+        }
     }
+}
+
+void X11InputStream::followRepressesLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source,
+                                           Clock::time_point now)
+{
+    std::erase_if(represses_, [&](Repress& repress) {
+        if (repress.until < now)
+            return true;
+        if (repress.device != source || repress.keycode != keycode)
+            return false;
+        if (!press) {
+            ++repress.releases;
+            return false;
+        }
+        // Our press is in (or the user's own again, and the user holds
+        // the key). After two releases nobody holds it: let go of ours.
+        if (repress.releases >= 2) {
+            sendStrokesLocked({{keycode, false}}, source);
+            connection_->flush();
+        }
+        return true;
+    });
 }
 
 // --- The verdict, on the tap's thread.
@@ -390,11 +427,14 @@ void X11InputStream::answer(const X11GrabTicket& ticket, const InputEvent* resul
         allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
         return;
     }
-    // Posted while the keyboard is still frozen, so the chord lands where
-    // the press would have, before any key typed meanwhile.
+    // Posted while the keyboard is still frozen, on the keyboard the press
+    // came from, so that the user's own release of a modifier pressed again
+    // ends it there. Keys typed meanwhile come first, as XTest appends.
     const auto chord = rewriteStrokes(ticket.keycode, *target, result->flags(), keyboard_->heldModifiers(), *keymap_);
-    sendStrokesLocked(chord.strokes);
-    repressed_.insert(repressed_.end(), chord.repressed.begin(), chord.repressed.end());
+    sendStrokesLocked(chord.strokes, ticket.source);
+    const auto until = Clock::now() + X11PostedKeys::limit;
+    for (auto keycode : chord.repressed)
+        represses_.push_back(Repress{ticket.source, keycode, 0, until});
     allowLocked(XCB_INPUT_EVENT_MODE_ASYNC_DEVICE);
     asyncGrabKey_ = ticket.keycode;
 }
@@ -428,17 +468,17 @@ std::uint32_t X11InputStream::pressedMouseButtons() const
 void X11InputStream::watchdog()
 {
     pthread_setname_np(pthread_self(), "x11-tap-watchdog");
+    const auto period = std::chrono::duration_cast<Clock::duration>(tapTimeout_);
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        auto next = Clock::time_point::max();
+        // A ticket made while this sleeps is due a full timeout later: after
+        // this wakes up next.
+        auto next = Clock::now() + period;
         for (const auto& ticket : tickets_)
             next = std::min(next, ticket->deadline);
         if (pending_)
             next = std::min(next, pending_->deadline);
-        if (next == Clock::time_point::max())
-            wake_.wait(lock);
-        else
-            wake_.wait_until(lock, next);
+        wake_.wait_until(lock, next);
         if (stopping_)
             return;
 
@@ -526,7 +566,7 @@ void X11InputStream::post(const InputEvent& event)
     const auto now = Clock::now();
     for (const auto& input : inputs) {
         if (input.type == XCB_KEY_PRESS || input.type == XCB_KEY_RELEASE)
-            posted_.expect(input.detail, input.type == XCB_KEY_PRESS, now);
+            posted_.expect(input.detail, input.type == XCB_KEY_PRESS, devices_.xtestKeyboard, now);
         xcb_test_fake_input(connection_->get(), input.type, input.detail, XCB_CURRENT_TIME,
                             input.type == XCB_MOTION_NOTIFY ? connection_->root() : xcb_window_t{XCB_WINDOW_NONE},
                             static_cast<std::int16_t>(input.at.x), static_cast<std::int16_t>(input.at.y), 0);

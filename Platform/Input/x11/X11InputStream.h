@@ -37,12 +37,17 @@ class SerialQueueThread;
 // grabs (X11KeyGrabs). A raw press that one of them will catch waits for the
 // grabbed press that follows it at once; that press goes to the tap for its
 // verdict while the keyboard stays frozen: replay (unchanged), drop, or
-// rewrite, posted through XTest before the keyboard thaws.
+// rewrite, posted through XTest on the keyboard the press came from before
+// the keyboard thaws. Posting on the user's own keyboard keeps the master
+// keyboard from switching between its sources, each switch of which makes
+// every client read the keymap again.
 //
 // Never freezing: a watchdog thread, which no tap can block, replays every
 // grabbed press its tap has not answered within the tap timeout and
-// disables that tap (the tap's "disabled by timeout" notice). The grabs die
-// with the connection, so a crashed process holds nothing.
+// disables that tap (the tap's "disabled by timeout" notice). It looks at
+// least once per timeout and sleeps until the earliest deadline in sight,
+// so a press never has to wake it. The grabs die with the connection, so a
+// crashed process holds nothing.
 //
 // Our own posts: every key posted through XTest is recorded, and recognised
 // when it comes back, so it is never processed as the user's; a grabbed
@@ -87,8 +92,19 @@ private:
         xcb_timestamp_t time = 0;
         PressKind kind = PressKind::none;
     };
+    // A modifier a rewrite let go of and pressed again on the user's
+    // keyboard, until our press of it is in. Two releases before that
+    // press mean the user let go before the rewrite landed, and our press
+    // would leave the key down.
+    struct Repress {
+        xcb_input_device_id_t device = 0;
+        xcb_keycode_t keycode = 0;
+        int releases = 0;
+        Clock::time_point until;
+    };
 
-    X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode, Duration tapTimeout);
+    X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
+                   std::uint8_t xinputFirstEvent, Duration tapTimeout);
     void start();
     void selectEvents();
     void releaseStrayXTestKeys();
@@ -105,9 +121,12 @@ private:
     // With mutex_ held.
     void watchLocked(const InputEvent& event, bool locate);
     void flushPendingLocked();
+    void followRepressesLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source,
+                               Clock::time_point now);
     void dispatchLocked(std::shared_ptr<X11GrabTicket> ticket);
     void allowLocked(std::uint8_t mode);
-    void sendStrokesLocked(const std::vector<X11KeyStroke>& strokes);
+    // On `device`, one of the user's keyboards, or by default on XTest's own.
+    void sendStrokesLocked(const std::vector<X11KeyStroke>& strokes, xcb_input_device_id_t device = 0);
     std::shared_ptr<X11EventTap> activeTapLocked() const;
     std::vector<std::shared_ptr<X11EventTap>> tapsLocked() const;
 
@@ -117,6 +136,7 @@ private:
 
     const std::shared_ptr<X11Connection> connection_;
     const std::uint8_t xinputOpcode_;
+    const std::uint8_t xinputFirstEvent_; // XInput 1's events follow it
     const Duration tapTimeout_;
     const Logger log_;
     X11KeyGrabs grabs_;
@@ -136,7 +156,8 @@ private:
     std::optional<Pending> pending_;
     std::array<LastPress, 256> lastPress_{};
     std::optional<xcb_keycode_t> asyncGrabKey_; // our grab after a drop or rewrite, until that key is up
-    std::vector<xcb_keycode_t> repressed_;      // modifiers we pressed again for the user
+    std::vector<xcb_keycode_t> repressed_;      // modifiers posted events pressed again on the XTest keyboard
+    std::vector<Repress> represses_;
     std::vector<std::shared_ptr<X11GrabTicket>> tickets_;
     std::mutex changeLock_; // one grab change at a time
     KeyChordSet heldBack_;  // under changeLock_

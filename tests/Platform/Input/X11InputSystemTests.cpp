@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -25,6 +26,7 @@ using tervalin::testing::eventually;
 using tervalin::testing::keysLeftDown;
 using tervalin::testing::readKeyLog;
 using tervalin::testing::X11Session;
+using tervalin::testing::X11SessionInput;
 
 constexpr std::uint16_t keyC = 8;
 constexpr std::uint16_t keyX = 7;
@@ -123,40 +125,144 @@ TEST_F(X11InputSystemTest, KeysOutsideTheInterceptedChordsAreWatchedAndReachTheC
     EXPECT_EQ(events[3].flags(), 0u);
 }
 
-TEST_F(X11InputSystemTest, AnInterceptedChordIsRewrittenWhileTheUserStillHoldsItsModifier)
+// The same on XTest's own keyboard, as scripts type, and on the server's,
+// as a user types: a rewrite goes out on the keyboard its press came from,
+// so no client has to read the keymap again for it.
+class X11InputRewriteTest : public X11InputSystemTest,
+                            public ::testing::WithParamInterface<X11SessionInput::Keyboard> {
+protected:
+    void SetUp() override
+    {
+        X11InputSystemTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The first key of a keyboard that did not type last makes every
+        // client read the keymap again, before that key reaches it.
+        session_->input().useKeyboard(GetParam());
+        session_->input().tap(XKB_KEY_Shift_L);
+        ASSERT_TRUE(recorded(2)) << describe(readKeyLog(log_));
+        mappingsBefore_ = mappings();
+    }
+
+    int mappings() const
+    {
+        std::ifstream in(log_);
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            count += line == "mapping" ? 1 : 0;
+        return count;
+    }
+
+    // A tap that rewrites Control+C into Command+C once `open` lets it.
+    std::shared_ptr<EventTap> makeRewritingTap(X11InputSystem& input)
+    {
+        auto tap = makeTap(input, [this](InputEvent& event) {
+            std::unique_lock lock(gate_);
+            deciding_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return open_; });
+            event.setFlags(InputEventFlags::command);
+            return &event;
+        });
+        KeyChordSet chords;
+        chords.add(keyC, InputEventFlags::control);
+        tap->setInterceptedKeys(chords);
+        return tap;
+    }
+
+    bool waitUntilDeciding()
+    {
+        std::unique_lock lock(gate_);
+        return changed_.wait_for(lock, std::chrono::seconds(2), [&] { return deciding_; });
+    }
+
+    void open()
+    {
+        {
+            std::lock_guard lock(gate_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    int mappingsBefore_ = 0;
+    std::mutex gate_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    bool deciding_ = false;
+};
+
+TEST_P(X11InputRewriteTest, AnInterceptedChordIsRewrittenWhileTheUserStillHoldsItsModifier)
 {
     X11InputSystem input(session_->display(), trust_);
-    auto tap = makeTap(input, [](InputEvent& event) {
-        event.setFlags(InputEventFlags::command);
-        return &event;
-    });
-    KeyChordSet chords;
-    chords.add(keyC, InputEventFlags::control);
-    tap->setInterceptedKeys(chords);
+    auto tap = makeRewritingTap(input);
+    open();
 
     // Caps Lock on must not let the chord through. The user lets go of C
     // once the rewrite is through, as a user's key stays down far longer
     // than the rewrite takes; the server drops that release, since the
     // rewrite let go of C already.
-    session_->input().tap(XKB_KEY_Caps_Lock);
-    session_->input().press(XKB_KEY_Control_L);
-    session_->input().press(XKB_KEY_c);
-    ASSERT_TRUE(recorded(9)) << describe(readKeyLog(log_)) << session_->logs();
-    session_->input().release(XKB_KEY_c);
-    session_->input().release(XKB_KEY_Control_L);
-    session_->input().tap(XKB_KEY_Caps_Lock);
+    auto& keyboard = session_->input();
+    keyboard.tap(XKB_KEY_Caps_Lock);
+    keyboard.press(XKB_KEY_Control_L);
+    keyboard.press(XKB_KEY_c);
+    ASSERT_TRUE(recorded(11)) << describe(readKeyLog(log_)) << session_->logs();
+    keyboard.release(XKB_KEY_c);
+    keyboard.release(XKB_KEY_Control_L);
+    keyboard.tap(XKB_KEY_Caps_Lock);
 
     const std::vector<std::pair<bool, std::uint32_t>> expected{
-        {true, XKB_KEY_Caps_Lock}, {false, XKB_KEY_Caps_Lock}, {true, XKB_KEY_Control_L},
-        {false, XKB_KEY_Control_L}, {true, XKB_KEY_Super_L},   {true, XKB_KEY_c},
-        {false, XKB_KEY_c},        {false, XKB_KEY_Super_L},  {true, XKB_KEY_Control_L},
-        {false, XKB_KEY_Control_L}, {true, XKB_KEY_Caps_Lock}, {false, XKB_KEY_Caps_Lock}};
+        {true, XKB_KEY_Shift_L},    {false, XKB_KEY_Shift_L},   {true, XKB_KEY_Caps_Lock},
+        {false, XKB_KEY_Caps_Lock}, {true, XKB_KEY_Control_L},  {false, XKB_KEY_Control_L},
+        {true, XKB_KEY_Super_L},    {true, XKB_KEY_c},          {false, XKB_KEY_c},
+        {false, XKB_KEY_Super_L},   {true, XKB_KEY_Control_L},  {false, XKB_KEY_Control_L},
+        {true, XKB_KEY_Caps_Lock},  {false, XKB_KEY_Caps_Lock}};
     ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
     EXPECT_EQ(strokes(log_), expected) << describe(readKeyLog(log_));
     EXPECT_TRUE(keysLeftDown(readKeyLog(log_)).empty());
+    EXPECT_EQ(mappings(), mappingsBefore_);
     // The rewrite's own keys never came back to the tap as the user's.
     ASSERT_TRUE(eventually([&] { return seen_.all().size() == 8; })) << seen_.all().size();
 }
+
+// The user goes on typing while the tap still decides: the keys wait, the
+// rewrite lands after them, and the modifier it let go of and pressed again
+// is let go of once more, since the user had let go of it before.
+TEST_P(X11InputRewriteTest, KeysTypedWhileARewriteIsDecidedComeFirstAndLeaveNothingDown)
+{
+    X11InputSystem input(session_->display(), trust_);
+    auto tap = makeRewritingTap(input);
+    auto& keyboard = session_->input();
+    keyboard.press(XKB_KEY_Control_L);
+    keyboard.press(XKB_KEY_c);
+    ASSERT_TRUE(waitUntilDeciding());
+    keyboard.release(XKB_KEY_c);
+    keyboard.release(XKB_KEY_Control_L);
+    keyboard.tap(XKB_KEY_v);
+    keyboard.sync();
+    open();
+    ASSERT_TRUE(recorded(12)) << describe(readKeyLog(log_));
+    keyboard.tap(XKB_KEY_a);
+
+    const std::vector<std::pair<bool, std::uint32_t>> expected{
+        {true, XKB_KEY_Shift_L},   {false, XKB_KEY_Shift_L},   {true, XKB_KEY_Control_L},
+        {false, XKB_KEY_Control_L}, {true, XKB_KEY_v},          {false, XKB_KEY_v},
+        {true, XKB_KEY_Super_L},   {true, XKB_KEY_c},          {false, XKB_KEY_c},
+        {false, XKB_KEY_Super_L},  {true, XKB_KEY_Control_L},  {false, XKB_KEY_Control_L},
+        {true, XKB_KEY_a},         {false, XKB_KEY_a}};
+    ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
+    const auto records = readKeyLog(log_);
+    EXPECT_EQ(strokes(log_), expected) << describe(records);
+    EXPECT_TRUE(keysLeftDown(records).empty()) << describe(records);
+    EXPECT_EQ(records.back().state & 0xFF, 0) << "a arrives without a modifier: " << describe(records);
+    EXPECT_EQ(mappings(), mappingsBefore_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboards, X11InputRewriteTest,
+                         ::testing::Values(X11SessionInput::Keyboard::xtest, X11SessionInput::Keyboard::server),
+                         [](const auto& testInfo) {
+                             return testInfo.param == X11SessionInput::Keyboard::xtest ? "XTestKeyboard" : "ServerKeyboard";
+                         });
 
 TEST_F(X11InputSystemTest, ADroppedChordNeverReachesTheClientAndAnUnchangedOneDoes)
 {
