@@ -9,6 +9,7 @@
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11Extensions.h"
 #include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11Xkb.h"
 
 #include <algorithm>
 
@@ -38,16 +39,20 @@ std::shared_ptr<X11InputStream> X11InputStream::open(const std::string& displayN
     if (!hasXTest(connection->get()))
         throw X11Error("The X display " + connection->displayName() + " offers no XTest");
     const auto* extension = xcb_get_extension_data(connection->get(), &xcb_input_id);
+    // XKB is announced with the keymap; its events tell the locks.
+    const auto* xkb = xcb_get_extension_data(connection->get(), &xcb_xkb_id);
+    if (xkb == nullptr || !xkb->present)
+        throw X11Error("The X display " + connection->displayName() + " offers no XKB");
     std::shared_ptr<X11InputStream> stream(
-        new X11InputStream(connection, xinput->majorOpcode, extension->first_event, tapTimeout));
+        new X11InputStream(connection, xinput->majorOpcode, extension->first_event, xkb->first_event, tapTimeout));
     stream->start();
     return stream;
 }
 
 X11InputStream::X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
-                               std::uint8_t xinputFirstEvent, Duration tapTimeout)
+                               std::uint8_t xinputFirstEvent, std::uint8_t xkbFirstEvent, Duration tapTimeout)
     : connection_(std::move(connection)), xinputOpcode_(xinputOpcode), xinputFirstEvent_(xinputFirstEvent),
-      tapTimeout_(tapTimeout),
+      xkbFirstEvent_(xkbFirstEvent), tapTimeout_(tapTimeout),
       log_("com.caldremon.tervalin.platform", "input"),
       grabs_(connection_->get(), connection_->root(), [this](const std::string& line) { log_.notice(line); })
 {
@@ -61,6 +66,7 @@ void X11InputStream::start()
     if (!devices_.isValid())
         throw X11Error("The X display " + connection_->displayName() + " has no XTest keyboard");
     keyboard_ = std::make_unique<X11KeyboardState>(keymap_, c);
+    locks_ = keyboard_->lockedModifiers();
     maintenance_ = std::make_shared<SerialQueueThread>("com.caldremon.tervalin.platform.x11-input");
     pump_ = std::make_unique<X11EventPump>(connection_);
     pumpSubscription_ = pump_->subscribe([this](const xcb_generic_event_t& event) { onEvent(event); });
@@ -103,6 +109,12 @@ void X11InputStream::selectEvents()
         {{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_HIERARCHY},
     };
     xcb_input_xi_select_events(connection_->get(), connection_->root(), 2, &masks[0].head);
+    // Told whenever the locked modifiers change, by a key or otherwise.
+    xcb_xkb_select_events_details_t details{};
+    details.affectState = XCB_XKB_STATE_PART_MODIFIER_LOCK;
+    details.stateDetails = XCB_XKB_STATE_PART_MODIFIER_LOCK;
+    xcb_xkb_select_events_aux(connection_->get(), XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, 0, 0, 0,
+                              &details);
     connection_->flush();
 }
 
@@ -152,29 +164,40 @@ std::shared_ptr<X11EventTap> X11InputStream::activeTapLocked() const
 
 void X11InputStream::tapsChanged()
 {
-    std::lock_guard changing(changeLock_);
-    KeyChordSet keys;
-    std::shared_ptr<const X11Keymap> keymap;
-    xcb_input_device_id_t device = 0;
     {
         std::lock_guard lock(mutex_);
         if (stopping_)
             return;
-        auto tap = activeTapLocked();
-        if (tap)
-            keys = tap->interceptedKeys().value_or(KeyChordSet::everything());
         // A grabbed press whose tap went away passes unchanged.
-        if (!tap) {
+        if (!activeTapLocked()) {
             for (auto& ticket : tickets_) {
                 if (ticket->claim())
                     allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
             }
             tickets_.clear();
         }
+    }
+    applyGrabs(false);
+}
+
+void X11InputStream::applyGrabs(bool reassert)
+{
+    std::lock_guard changing(changeLock_);
+    KeyChordSet keys;
+    std::shared_ptr<const X11Keymap> keymap;
+    xcb_input_device_id_t device = 0;
+    std::uint32_t locks = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return;
+        if (auto tap = activeTapLocked())
+            keys = tap->interceptedKeys().value_or(KeyChordSet::everything());
         keymap = keymap_;
         device = devices_.masterKeyboard;
+        locks = locks_;
     }
-    grabs_.apply(keys, *keymap, device);
+    grabs_.apply(keys, *keymap, device, locks, reassert);
     if (keys != heldBack_) {
         heldBack_ = keys;
         log_.info("Event tap holds back " + std::to_string(keys.size()) + " key chords");
@@ -191,6 +214,10 @@ void X11InputStream::onEvent(const xcb_generic_event_t& event)
         // Coalesced: a burst of notices reloads once.
         if (mapping.request != XCB_MAPPING_POINTER && !keymapReloadScheduled_.exchange(true))
             maintenance_->asyncAfter(keymapReloadDelay, [this] { reloadKeymap(); });
+        return;
+    }
+    if (type == xkbFirstEvent_) {
+        onKeyboardState(event);
         return;
     }
     if (type != XCB_GE_GENERIC || as<xcb_ge_generic_event_t>(event).extension != xinputOpcode_)
@@ -253,8 +280,10 @@ void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_de
     }
     auto event = x11KeyEvent(*keymap_, keycode, press, before, after, repeat);
     if (press) {
+        // The server matches the grabs against its own locks.
+        const std::uint32_t lockBits = X11ModifierMask::lock | keymap_->numLockMask();
         const bool expectGrab = event && event->type() == InputEventType::keyDown && !asyncGrabKey_ &&
-            grabs_.holds(keycode, before);
+            grabs_.holds(keycode, (before & ~lockBits) | (locks_ & lockBits));
         if (expectGrab) {
             pending_ = Pending{*event, keycode, time, now + grabWait};
             lastPress_[keycode] = {time, PressKind::pending};
@@ -264,6 +293,27 @@ void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_de
     }
     if (event)
         watchLocked(*event, false);
+}
+
+// The grabs follow the locks, from the maintenance queue: a press in the
+// moment between is only watched.
+void X11InputStream::onKeyboardState(const xcb_generic_event_t& generic)
+{
+    const auto& state = as<xcb_xkb_state_notify_event_t>(generic);
+    if (state.xkbType != XCB_XKB_STATE_NOTIFY)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        if (locks_ == state.lockedMods)
+            return;
+        locks_ = state.lockedMods;
+    }
+    if (!regrabScheduled_.exchange(true)) {
+        maintenance_->async([this] {
+            regrabScheduled_ = false;
+            applyGrabs(false);
+        });
+    }
 }
 
 void X11InputStream::onRawButton(const xcb_generic_event_t& generic, bool press)
@@ -287,6 +337,14 @@ void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
         allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
         onKeyLocked(keycode, true, grabbed.sourceid, grabbed.time,
                     (grabbed.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
+        return;
+    }
+    if (grabs_.holdsLockKey(keycode)) {
+        // Before a lock key's press passes, the chords are grabbed with the
+        // locks as it will leave them as well.
+        if (const auto toggled = keymap_->lockToggled(keycode))
+            grabs_.prepareLocks(locks_ ^ toggled, devices_.masterKeyboard);
+        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
         return;
     }
     // The server's word on the modifiers, which a key that is not one itself
@@ -530,16 +588,7 @@ void X11InputStream::reloadKeymap()
     }
     // The grabs follow the new keycodes, and stand again where another
     // client re-grabbed its keys on the same notice.
-    std::lock_guard changing(changeLock_);
-    KeyChordSet keys;
-    xcb_input_device_id_t device = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (auto tap = activeTapLocked())
-            keys = tap->interceptedKeys().value_or(KeyChordSet::everything());
-        device = devices_.masterKeyboard;
-    }
-    grabs_.apply(keys, *keymap, device, true);
+    applyGrabs(true);
 }
 
 void X11InputStream::refreshDevices()

@@ -104,7 +104,7 @@ private:
     };
 
     X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
-                   std::uint8_t xinputFirstEvent, Duration tapTimeout);
+                   std::uint8_t xinputFirstEvent, std::uint8_t xkbFirstEvent, Duration tapTimeout);
     void start();
     void selectEvents();
     void releaseStrayXTestKeys();
@@ -117,6 +117,7 @@ private:
     void onGrabbedKey(const xcb_generic_event_t& event, bool press);
     void onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, xcb_timestamp_t time,
                      bool repeat);
+    void onKeyboardState(const xcb_generic_event_t& event);
 
     // With mutex_ held.
     void watchLocked(const InputEvent& event, bool locate);
@@ -131,12 +132,16 @@ private:
     std::vector<std::shared_ptr<X11EventTap>> tapsLocked() const;
 
     void watchdog();
+    // Makes the grabs the active tap's chords with the locks in force; with
+    // `reassert` sends the standing ones again. Never on the pump thread.
+    void applyGrabs(bool reassert);
     void reloadKeymap();
     void refreshDevices();
 
     const std::shared_ptr<X11Connection> connection_;
     const std::uint8_t xinputOpcode_;
     const std::uint8_t xinputFirstEvent_; // XInput 1's events follow it
+    const std::uint8_t xkbFirstEvent_;
     const Duration tapTimeout_;
     const Logger log_;
     X11KeyGrabs grabs_;
@@ -144,6 +149,7 @@ private:
     Subscription pumpSubscription_;
     std::shared_ptr<SerialQueueThread> maintenance_;
     std::atomic<bool> keymapReloadScheduled_{false};
+    std::atomic<bool> regrabScheduled_{false};
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -151,6 +157,7 @@ private:
     X11InputDevices devices_;
     std::shared_ptr<const X11Keymap> keymap_;
     std::unique_ptr<X11KeyboardState> keyboard_;
+    std::uint32_t locks_ = 0; // the server's locked modifiers, as it last told
     X11PostedKeys posted_;
     std::vector<std::weak_ptr<X11EventTap>> taps_; // oldest first
     std::optional<Pending> pending_;

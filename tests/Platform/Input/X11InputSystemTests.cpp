@@ -4,10 +4,12 @@
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/Input/x11/X11InputSystem.h"
+#include "Platform/X11/X11Xkb.h"
 #include "tests/Platform/Input/LoopThread.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -263,6 +265,54 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, X11InputRewriteTest,
                          [](const auto& testInfo) {
                              return testInfo.param == X11SessionInput::Keyboard::xtest ? "XTestKeyboard" : "ServerKeyboard";
                          });
+
+// The grabs follow Caps Lock and Num Lock, whether a key or a program
+// turns them on or off, and a chord right after a lock key is held back.
+TEST_F(X11InputSystemTest, ChordsAreHeldBackWhicheverLocksAreOn)
+{
+    X11InputSystem input(session_->display(), trust_);
+    auto tap = makeTap(input, [](InputEvent& event) {
+        event.setFlags(InputEventFlags::command);
+        return &event;
+    });
+    KeyChordSet chords;
+    chords.add(keyC, InputEventFlags::control);
+    tap->setInterceptedKeys(chords);
+    auto& keyboard = session_->input();
+    auto supers = [&] {
+        const auto records = readKeyLog(log_);
+        return std::count_if(records.begin(), records.end(),
+                             [](const auto& record) { return record.press && record.keysym == XKB_KEY_Super_L; });
+    };
+
+    // Num Lock turned on and off by a program: the grabs follow once the
+    // server has said so.
+    const auto connection = X11Connection::open(session_->display());
+    xcb_connection_t* c = connection->get();
+    std::free(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr));
+    long rewritten = 0;
+    for (const std::uint8_t numLock : {0x10, 0x00}) {
+        xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0x10, numLock, 0, 0, 0, 0, 0);
+        connection->sync();
+        ASSERT_TRUE(eventually([&] {
+            const auto before = readKeyLog(log_).size();
+            keyboard.chord({XKB_KEY_Control_L}, XKB_KEY_c);
+            return recorded(before + 4) && supers() > rewritten;
+        })) << describe(readKeyLog(log_));
+        rewritten = supers();
+    }
+
+    // Num Lock, then both, then Caps Lock alone, then none, each typed
+    // right before the chord.
+    const std::uint32_t toggles[] = {XKB_KEY_Num_Lock, XKB_KEY_Caps_Lock, XKB_KEY_Num_Lock, XKB_KEY_Caps_Lock};
+    for (auto toggle : toggles) {
+        keyboard.tap(toggle);
+        keyboard.chord({XKB_KEY_Control_L}, XKB_KEY_c);
+        ASSERT_TRUE(eventually([&] { return supers() == rewritten + 1; })) << describe(readKeyLog(log_));
+        ++rewritten;
+    }
+    EXPECT_TRUE(keysLeftDown(readKeyLog(log_)).empty()) << describe(readKeyLog(log_));
+}
 
 TEST_F(X11InputSystemTest, ADroppedChordNeverReachesTheClientAndAnUnchangedOneDoes)
 {
