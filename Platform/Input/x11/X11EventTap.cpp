@@ -105,9 +105,37 @@ std::shared_ptr<RunLoop> X11EventTap::activeLoop() const
     return valid_ && enabled_ ? runLoop_ : nullptr;
 }
 
-void X11EventTap::watch(const InputEvent& event, bool locate)
+bool X11EventTap::watch(const InputEvent& event, bool locate)
 {
-    enqueue(activeLoop(), Delivery{event, locate, nullptr, std::nullopt}, Wake::later);
+    return enqueue(activeLoop(), Delivery{event, locate, nullptr, std::nullopt}, Wake::later);
+}
+
+// Also for a tap disabled meanwhile, whose copies are dropped on its thread.
+void X11EventTap::flush()
+{
+    std::shared_ptr<RunLoop> loop;
+    {
+        std::lock_guard lock(mutex_);
+        if (valid_)
+            loop = runLoop_;
+    }
+    if (!loop)
+        return;
+    {
+        std::lock_guard lock(deliveryMutex_);
+        if (scheduled_ != Wake::later)
+            return;
+        scheduled_ = Wake::now;
+    }
+    enqueueDelivery(*loop);
+}
+
+void X11EventTap::enqueueDelivery(RunLoop& loop)
+{
+    loop.enqueue(Duration::zero(), [weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->deliver();
+    });
 }
 
 void X11EventTap::decide(std::shared_ptr<X11GrabTicket> ticket)
@@ -116,27 +144,23 @@ void X11EventTap::decide(std::shared_ptr<X11GrabTicket> ticket)
 }
 
 // Without a loop (the tap just ended) nothing is delivered: a grabbed press
-// is left to the stream, which passes it on.
-void X11EventTap::enqueue(const std::shared_ptr<RunLoop>& loop, Delivery delivery, Wake wake)
+// is left to the stream, which passes it on. True when a run of deliver()
+// is owed `wake`: at once for `now`, by flush() for `later`.
+bool X11EventTap::enqueue(const std::shared_ptr<RunLoop>& loop, Delivery delivery, Wake wake)
 {
     if (!loop)
-        return;
-    bool wakeUp = false;
+        return false;
     {
         std::lock_guard lock(deliveryMutex_);
         deliveries_.push_back(std::move(delivery));
         // A run already on its way at least as soon takes this one along.
-        if (scheduled_ < wake) {
-            scheduled_ = wake;
-            wakeUp = true;
-        }
+        if (scheduled_ >= wake)
+            return false;
+        scheduled_ = wake;
     }
-    if (wakeUp) {
-        loop->enqueue(wake == Wake::now ? Duration::zero() : Duration(watchDelay), [weak = weak_from_this()] {
-            if (auto self = weak.lock())
-                self->deliver();
-        });
-    }
+    if (wake == Wake::now)
+        enqueueDelivery(*loop);
+    return true;
 }
 
 void X11EventTap::deliver()

@@ -39,9 +39,10 @@ struct X11GrabTicket {
 // every event in the order the stream gave them.
 //
 // A grabbed press wakes that thread at once: the keyboard waits for it.
-// Copies to watch wait there a moment for company (or for the next press
-// to decide), so that typing does not wake the thread for each key while
-// the key is on its way to the application.
+// Copies to watch wait a moment for company (or for the next press to
+// decide): the stream flushes them once watchDelay has passed, so that
+// typing does not wake the thread while a key is on its way to the
+// application.
 class X11EventTap final : public EventTap, public std::enable_shared_from_this<X11EventTap> {
 public:
     static constexpr std::chrono::milliseconds watchDelay{4};
@@ -65,8 +66,11 @@ public:
     // Unset: every key.
     std::optional<KeyChordSet> interceptedKeys() const;
     // The callback gets a copy; its result is ignored. `locate` asks for the
-    // pointer's position first (button events).
-    void watch(const InputEvent& event, bool locate);
+    // pointer's position first (button events). True for the first copy
+    // since the last delivery: flush() is owed watchDelay later.
+    bool watch(const InputEvent& event, bool locate);
+    // The copies waiting go to the callback soon.
+    void flush();
     // The callback decides the grabbed press, unless the watchdog answered
     // it before its turn came.
     void decide(std::shared_ptr<X11GrabTicket> ticket);
@@ -92,7 +96,8 @@ private:
 
     std::shared_ptr<RunLoop> activeLoop() const;
     void changed();
-    void enqueue(const std::shared_ptr<RunLoop>& loop, Delivery delivery, Wake wake);
+    bool enqueue(const std::shared_ptr<RunLoop>& loop, Delivery delivery, Wake wake);
+    void enqueueDelivery(RunLoop& loop);
     // On the run loop's thread.
     void deliver();
     void watchNow(InputEvent& event, bool locate);

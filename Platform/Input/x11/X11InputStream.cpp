@@ -68,11 +68,11 @@ void X11InputStream::start()
     keyboard_ = std::make_unique<X11KeyboardState>(keymap_, c);
     locks_ = keyboard_->lockedModifiers();
     maintenance_ = std::make_shared<SerialQueueThread>("com.caldremon.tervalin.platform.x11-input");
+    timer_ = std::make_unique<X11InputTimer>("x11-tap-watchdog", [this] { return onTimer(); });
     pump_ = std::make_unique<X11EventPump>(connection_);
     pumpSubscription_ = pump_->subscribe([this](const xcb_generic_event_t& event) { onEvent(event); });
     selectEvents();
     releaseStrayXTestKeys();
-    watchdog_ = std::thread([this] { watchdog(); });
 }
 
 X11InputStream::~X11InputStream()
@@ -86,10 +86,9 @@ X11InputStream::~X11InputStream()
         }
         tickets_.clear();
     }
-    wake_.notify_all();
-    if (watchdog_.joinable())
-        watchdog_.join();
+    // The pump's handler sets the timer: it goes first.
     pumpSubscription_.cancel();
+    timer_.reset();
     maintenance_.reset();
     if (keymap_)
         grabs_.clear(*keymap_, devices_.masterKeyboard);
@@ -287,6 +286,7 @@ void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_de
         if (expectGrab) {
             pending_ = Pending{*event, keycode, time, now + grabWait};
             lastPress_[keycode] = {time, PressKind::pending};
+            timer_->wakeBy(pending_->deadline);
             return;
         }
         lastPress_[keycode] = {time, PressKind::watched};
@@ -386,8 +386,11 @@ void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
 void X11InputStream::watchLocked(const InputEvent& event, bool locate)
 {
     for (const auto& tap : tapsLocked()) {
-        if (tap->wants(event.type()))
-            tap->watch(event, locate);
+        if (tap->wants(event.type()) && tap->watch(event, locate)) {
+            const auto due = Clock::now() + X11EventTap::watchDelay;
+            flushes_.emplace_back(tap, due);
+            timer_->wakeBy(due);
+        }
     }
 }
 
@@ -409,9 +412,9 @@ void X11InputStream::dispatchLocked(std::shared_ptr<X11GrabTicket> ticket)
         allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
         return;
     }
-    // The watchdog looks again within the timeout, and finds it then.
     ticket->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(tapTimeout_);
     tickets_.push_back(ticket);
+    timer_->wakeBy(ticket->deadline);
     tap->decide(std::move(ticket));
 }
 
@@ -521,29 +524,21 @@ std::uint32_t X11InputStream::pressedMouseButtons() const
     return buttons;
 }
 
-// --- The watchdog's thread: nothing a tap does can keep it from running.
+// --- The timer's thread: nothing a tap does can keep it from running.
 
-void X11InputStream::watchdog()
+std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
 {
-    pthread_setname_np(pthread_self(), "x11-tap-watchdog");
-    const auto period = std::chrono::duration_cast<Clock::duration>(tapTimeout_);
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        // A ticket made while this sleeps is due a full timeout later: after
-        // this wakes up next.
-        auto next = Clock::now() + period;
-        for (const auto& ticket : tickets_)
-            next = std::min(next, ticket->deadline);
-        if (pending_)
-            next = std::min(next, pending_->deadline);
-        wake_.wait_until(lock, next);
+    std::vector<std::shared_ptr<X11EventTap>> flushing;
+    std::shared_ptr<X11EventTap> timedOut;
+    std::size_t late = 0;
+    auto next = Clock::time_point::max();
+    {
+        std::lock_guard lock(mutex_);
         if (stopping_)
-            return;
-
+            return std::nullopt;
         const auto now = Clock::now();
         if (pending_ && pending_->deadline <= now)
             flushPendingLocked();
-        std::size_t late = 0;
         std::erase_if(tickets_, [&](const std::shared_ptr<X11GrabTicket>& ticket) {
             if (ticket->deadline > now)
                 return false;
@@ -551,21 +546,39 @@ void X11InputStream::watchdog()
                 ++late;
             return true;
         });
-        if (late == 0)
-            continue;
-        // Off before the key passes: whoever sees the key arrive finds the
-        // tap disabled.
-        auto tap = activeTapLocked();
-        if (tap)
-            tap->switchOff();
-        for (std::size_t count = 0; count < late; ++count)
-            allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
-        lock.unlock();
-        log_.error("An event tap did not answer a held key in time; it was passed on and the tap disabled");
-        if (tap)
-            tap->disable(InputEventType::tapDisabledByTimeout);
-        lock.lock();
+        if (late > 0) {
+            // Off before the key passes: whoever sees the key arrive finds
+            // the tap disabled.
+            timedOut = activeTapLocked();
+            if (timedOut)
+                timedOut->switchOff();
+            for (std::size_t count = 0; count < late; ++count)
+                allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        }
+        std::erase_if(flushes_, [&](const auto& flush) {
+            if (flush.second > now)
+                return false;
+            if (auto tap = flush.first.lock())
+                flushing.push_back(std::move(tap));
+            return true;
+        });
+        if (pending_)
+            next = std::min(next, pending_->deadline);
+        for (const auto& ticket : tickets_)
+            next = std::min(next, ticket->deadline);
+        for (const auto& flush : flushes_)
+            next = std::min(next, flush.second);
     }
+    for (const auto& tap : flushing)
+        tap->flush();
+    if (late > 0) {
+        log_.error("An event tap did not answer a held key in time; it was passed on and the tap disabled");
+        if (timedOut)
+            timedOut->disable(InputEventType::tapDisabledByTimeout);
+    }
+    if (next == Clock::time_point::max())
+        return std::nullopt;
+    return next;
 }
 
 // --- Maintenance, on its own queue.

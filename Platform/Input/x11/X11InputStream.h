@@ -6,6 +6,7 @@
 #include "Platform/Input/InputEvent.h"
 #include "Platform/Input/x11/X11EventTap.h"
 #include "Platform/Input/x11/X11InputDevices.h"
+#include "Platform/Input/x11/X11InputTimer.h"
 #include "Platform/Input/x11/X11KeyGrabs.h"
 #include "Platform/Input/x11/X11KeyboardState.h"
 #include "Platform/Input/x11/X11PostedKeys.h"
@@ -15,12 +16,11 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -42,12 +42,13 @@ class SerialQueueThread;
 // keyboard from switching between its sources, each switch of which makes
 // every client read the keymap again.
 //
-// Never freezing: a watchdog thread, which no tap can block, replays every
-// grabbed press its tap has not answered within the tap timeout and
-// disables that tap (the tap's "disabled by timeout" notice). It looks at
-// least once per timeout and sleeps until the earliest deadline in sight,
-// so a press never has to wake it. The grabs die with the connection, so a
-// crashed process holds nothing.
+// Never freezing: a watchdog on a timer thread of its own (X11InputTimer),
+// which no tap can block, replays every grabbed press its tap has not
+// answered within the tap timeout and disables that tap (the tap's
+// "disabled by timeout" notice). A press only sets the timer and wakes no
+// thread but the tap's; the same timer hands the taps the events they
+// watch a moment later. The grabs die with the connection, so a crashed
+// process holds nothing.
 //
 // Our own posts: every key posted through XTest is recorded, and recognised
 // when it comes back, so it is never processed as the user's; a grabbed
@@ -131,7 +132,8 @@ private:
     std::shared_ptr<X11EventTap> activeTapLocked() const;
     std::vector<std::shared_ptr<X11EventTap>> tapsLocked() const;
 
-    void watchdog();
+    // On the timer's thread: what is due now, and when it looks next.
+    std::optional<Clock::time_point> onTimer();
     // Makes the grabs the active tap's chords with the locks in force; with
     // `reassert` sends the standing ones again. Never on the pump thread.
     void applyGrabs(bool reassert);
@@ -152,7 +154,6 @@ private:
     std::atomic<bool> regrabScheduled_{false};
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
     bool stopping_ = false;
     X11InputDevices devices_;
     std::shared_ptr<const X11Keymap> keymap_;
@@ -168,7 +169,9 @@ private:
     std::vector<std::shared_ptr<X11GrabTicket>> tickets_;
     std::mutex changeLock_; // one grab change at a time
     KeyChordSet heldBack_;  // under changeLock_
-    std::thread watchdog_;
+    // Taps owed a flush of the events they watch, and when.
+    std::vector<std::pair<std::weak_ptr<X11EventTap>, Clock::time_point>> flushes_;
+    std::unique_ptr<X11InputTimer> timer_; // last: it ends first
 };
 
 } // namespace platform
