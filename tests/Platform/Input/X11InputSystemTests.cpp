@@ -311,7 +311,7 @@ TEST_F(X11InputSystemTest, ChordsAreHeldBackWhicheverLocksAreOn)
         ASSERT_TRUE(eventually([&] { return supers() == rewritten + 1; })) << describe(readKeyLog(log_));
         ++rewritten;
     }
-    EXPECT_TRUE(keysLeftDown(readKeyLog(log_)).empty()) << describe(readKeyLog(log_));
+    EXPECT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
 }
 
 TEST_F(X11InputSystemTest, ADroppedChordNeverReachesTheClientAndAnUnchangedOneDoes)
