@@ -5,7 +5,6 @@
 #include "Platform/Input/x11/X11InputEvents.h"
 #include "Platform/Input/x11/X11KeyStrokes.h"
 #include "Platform/Input/x11/X11ModifierFlags.h"
-#include "Platform/Input/x11/X11PostedInput.h"
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11Extensions.h"
 #include "Platform/X11/X11Reply.h"
@@ -14,7 +13,6 @@
 #include <algorithm>
 
 #include <pthread.h>
-#include <xcb/xtest.h>
 
 namespace platform {
 
@@ -51,10 +49,10 @@ std::shared_ptr<X11InputStream> X11InputStream::open(const std::string& displayN
 
 X11InputStream::X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
                                std::uint8_t xinputFirstEvent, std::uint8_t xkbFirstEvent, Duration tapTimeout)
-    : connection_(std::move(connection)), xinputOpcode_(xinputOpcode), xinputFirstEvent_(xinputFirstEvent),
-      xkbFirstEvent_(xkbFirstEvent), tapTimeout_(tapTimeout),
-      log_("com.caldremon.tervalin.platform", "input"),
-      grabs_(connection_->get(), connection_->root(), [this](const std::string& line) { log_.notice(line); })
+    : connection_(std::move(connection)), xinputOpcode_(xinputOpcode), xkbFirstEvent_(xkbFirstEvent),
+      tapTimeout_(tapTimeout), log_("com.caldremon.tervalin.platform", "input"),
+      grabs_(connection_->get(), connection_->root(), [this](const std::string& line) { log_.notice(line); }),
+      poster_(connection_->get(), connection_->root(), xinputFirstEvent)
 {
 }
 
@@ -122,13 +120,11 @@ void X11InputStream::selectEvents()
 // posted press of it.
 void X11InputStream::releaseStrayXTestKeys()
 {
-    std::vector<X11KeyStroke> releases;
-    for (auto keycode : devices_.strayXTestKeys(connection_->get()))
-        releases.push_back({keycode, false});
-    if (releases.empty())
+    const auto stray = devices_.strayXTestKeys(connection_->get());
+    if (stray.empty())
         return;
     std::lock_guard lock(mutex_);
-    sendStrokesLocked(releases);
+    poster_.release(stray, devices_);
     connection_->flush();
 }
 
@@ -258,20 +254,13 @@ void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_de
 {
     const auto now = Clock::now();
     flushPendingLocked();
-    followRepressesLocked(keycode, press, source, now);
-    const bool ours = posted_.claim(keycode, press, source, now);
+    const bool ours = poster_.arrived(keycode, press, source, devices_, now);
     const std::uint32_t before = keyboard_->modifiers();
     keyboard_->update(keycode, press);
     const std::uint32_t after = keyboard_->modifiers();
 
-    if (!press) {
-        if (asyncGrabKey_ == keycode)
-            asyncGrabKey_.reset();
-        // The user let go of a modifier we pressed again on the XTest
-        // device: let go of ours too, or it stays down there.
-        if (!ours && std::erase(repressed_, keycode) > 0 && source != devices_.xtestKeyboard)
-            sendStrokesLocked({{keycode, false}});
-    }
+    if (!press && asyncGrabKey_ == keycode)
+        asyncGrabKey_.reset();
     if (ours) {
         if (press)
             lastPress_[keycode] = {time, PressKind::ours};
@@ -424,48 +413,6 @@ void X11InputStream::allowLocked(std::uint8_t mode)
     connection_->flush();
 }
 
-void X11InputStream::sendStrokesLocked(const std::vector<X11KeyStroke>& strokes, xcb_input_device_id_t device)
-{
-    const bool own = device != 0 && device != devices_.xtestKeyboard &&
-        std::find(devices_.physicalKeyboards.begin(), devices_.physicalKeyboards.end(), device) !=
-            devices_.physicalKeyboards.end();
-    const auto now = Clock::now();
-    for (const auto& stroke : strokes) {
-        if (own) {
-            // XInput 1's DeviceKeyPress and DeviceKeyRelease, on that device.
-            posted_.expect(stroke.keycode, stroke.press, device, now);
-            xcb_test_fake_input(connection_->get(), static_cast<std::uint8_t>(xinputFirstEvent_ + (stroke.press ? 1 : 2)),
-                                stroke.keycode, XCB_CURRENT_TIME, connection_->root(), 0, 0, device);
-        } else {
-            posted_.expect(stroke.keycode, stroke.press, devices_.xtestKeyboard, now);
-            xcb_test_fake_input(connection_->get(), stroke.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, stroke.keycode,
-                                XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-        }
-    }
-}
-
-void X11InputStream::followRepressesLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source,
-                                           Clock::time_point now)
-{
-    std::erase_if(represses_, [&](Repress& repress) {
-        if (repress.until < now)
-            return true;
-        if (repress.device != source || repress.keycode != keycode)
-            return false;
-        if (!press) {
-            ++repress.releases;
-            return false;
-        }
-        // Our press is in (or the user's own again, and the user holds
-        // the key). After two releases nobody holds it: let go of ours.
-        if (repress.releases >= 2) {
-            sendStrokesLocked({{keycode, false}}, source);
-            connection_->flush();
-        }
-        return true;
-    });
-}
-
 // --- The verdict, on the tap's thread.
 
 void X11InputStream::answer(const X11GrabTicket& ticket, const InputEvent* result)
@@ -491,11 +438,8 @@ void X11InputStream::answer(const X11GrabTicket& ticket, const InputEvent* resul
     // Posted while the keyboard is still frozen, on the keyboard the press
     // came from, so that the user's own release of a modifier pressed again
     // ends it there. Keys typed meanwhile come first, as XTest appends.
-    const auto chord = rewriteStrokes(ticket.keycode, *target, result->flags(), keyboard_->heldModifiers(), *keymap_);
-    sendStrokesLocked(chord.strokes, ticket.source);
-    const auto until = Clock::now() + X11PostedKeys::limit;
-    for (auto keycode : chord.repressed)
-        represses_.push_back(Repress{ticket.source, keycode, 0, until});
+    poster_.rewrite(rewriteStrokes(ticket.keycode, *target, result->flags(), keyboard_->heldModifiers(), *keymap_),
+                    ticket.source, devices_);
     allowLocked(XCB_INPUT_EVENT_MODE_ASYNC_DEVICE);
     asyncGrabKey_ = ticket.keycode;
 }
@@ -624,15 +568,7 @@ std::uint64_t X11InputStream::modifierFlags() const
 void X11InputStream::post(const InputEvent& event)
 {
     std::lock_guard lock(mutex_);
-    const auto inputs = fakeInputsFor(event, *keymap_, keyboard_->heldModifiers(), repressed_);
-    const auto now = Clock::now();
-    for (const auto& input : inputs) {
-        if (input.type == XCB_KEY_PRESS || input.type == XCB_KEY_RELEASE)
-            posted_.expect(input.detail, input.type == XCB_KEY_PRESS, devices_.xtestKeyboard, now);
-        xcb_test_fake_input(connection_->get(), input.type, input.detail, XCB_CURRENT_TIME,
-                            input.type == XCB_MOTION_NOTIFY ? connection_->root() : xcb_window_t{XCB_WINDOW_NONE},
-                            static_cast<std::int16_t>(input.at.x), static_cast<std::int16_t>(input.at.y), 0);
-    }
+    poster_.post(event, *keymap_, keyboard_->heldModifiers(), devices_);
     connection_->flush();
 }
 

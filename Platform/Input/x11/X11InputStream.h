@@ -6,10 +6,10 @@
 #include "Platform/Input/InputEvent.h"
 #include "Platform/Input/x11/X11EventTap.h"
 #include "Platform/Input/x11/X11InputDevices.h"
+#include "Platform/Input/x11/X11InputPoster.h"
 #include "Platform/Input/x11/X11InputTimer.h"
 #include "Platform/Input/x11/X11KeyGrabs.h"
 #include "Platform/Input/x11/X11KeyboardState.h"
-#include "Platform/Input/x11/X11PostedKeys.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11EventPump.h"
 
@@ -45,10 +45,10 @@ class SerialQueueThread;
 // Never freezing: a watchdog on a timer thread of its own (X11InputTimer),
 // which no tap can block, replays every grabbed press its tap has not
 // answered within the tap timeout and disables that tap (the tap's
-// "disabled by timeout" notice). A press only sets the timer and wakes no
-// thread but the tap's; the same timer hands the taps the events they
-// watch a moment later. The grabs die with the connection, so a crashed
-// process holds nothing.
+// "disabled by timeout" notice). A key press sets the timer and wakes no
+// thread of ours but the pump's, and the tap's for a held-back chord; the
+// same timer hands the taps the events they watch a moment later. The
+// grabs die with the connection, so a crashed process holds nothing.
 //
 // Our own posts: every key posted through XTest is recorded, and recognised
 // when it comes back, so it is never processed as the user's; a grabbed
@@ -93,16 +93,6 @@ private:
         xcb_timestamp_t time = 0;
         PressKind kind = PressKind::none;
     };
-    // A modifier a rewrite let go of and pressed again on the user's
-    // keyboard, until our press of it is in. Two releases before that
-    // press mean the user let go before the rewrite landed, and our press
-    // would leave the key down.
-    struct Repress {
-        xcb_input_device_id_t device = 0;
-        xcb_keycode_t keycode = 0;
-        int releases = 0;
-        Clock::time_point until;
-    };
 
     X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
                    std::uint8_t xinputFirstEvent, std::uint8_t xkbFirstEvent, Duration tapTimeout);
@@ -123,12 +113,8 @@ private:
     // With mutex_ held.
     void watchLocked(const InputEvent& event, bool locate);
     void flushPendingLocked();
-    void followRepressesLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source,
-                               Clock::time_point now);
     void dispatchLocked(std::shared_ptr<X11GrabTicket> ticket);
     void allowLocked(std::uint8_t mode);
-    // On `device`, one of the user's keyboards, or by default on XTest's own.
-    void sendStrokesLocked(const std::vector<X11KeyStroke>& strokes, xcb_input_device_id_t device = 0);
     std::shared_ptr<X11EventTap> activeTapLocked() const;
     std::vector<std::shared_ptr<X11EventTap>> tapsLocked() const;
 
@@ -142,7 +128,6 @@ private:
 
     const std::shared_ptr<X11Connection> connection_;
     const std::uint8_t xinputOpcode_;
-    const std::uint8_t xinputFirstEvent_; // XInput 1's events follow it
     const std::uint8_t xkbFirstEvent_;
     const Duration tapTimeout_;
     const Logger log_;
@@ -159,13 +144,11 @@ private:
     std::shared_ptr<const X11Keymap> keymap_;
     std::unique_ptr<X11KeyboardState> keyboard_;
     std::uint32_t locks_ = 0; // the server's locked modifiers, as it last told
-    X11PostedKeys posted_;
+    X11InputPoster poster_; // under mutex_
     std::vector<std::weak_ptr<X11EventTap>> taps_; // oldest first
     std::optional<Pending> pending_;
     std::array<LastPress, 256> lastPress_{};
     std::optional<xcb_keycode_t> asyncGrabKey_; // our grab after a drop or rewrite, until that key is up
-    std::vector<xcb_keycode_t> repressed_;      // modifiers posted events pressed again on the XTest keyboard
-    std::vector<Repress> represses_;
     std::vector<std::shared_ptr<X11GrabTicket>> tickets_;
     std::mutex changeLock_; // one grab change at a time
     KeyChordSet heldBack_;  // under changeLock_
