@@ -385,15 +385,21 @@ TEST_F(X11InputSystemTest, PostedKeysReachTheClientAndAreNotTakenForTheUsers)
     auto up = input.createKeyboardEvent(EventSourceStateID::combinedSessionState, 9, false);
     ASSERT_TRUE(down && up);
     down->setFlags(InputEventFlags::command);
+    up->setFlags(InputEventFlags::command);
     input.post(*down);
     input.post(*up);
-    ASSERT_TRUE(recorded(4)) << describe(readKeyLog(log_));
+    ASSERT_TRUE(recorded(6)) << describe(readKeyLog(log_));
     session_->input().tap(XKB_KEY_a);
+    // The release carries Command as the press did.
     const std::vector<std::pair<bool, std::uint32_t>> expected{
-        {true, XKB_KEY_Super_L}, {true, XKB_KEY_v}, {false, XKB_KEY_Super_L}, {false, XKB_KEY_v},
-        {true, XKB_KEY_a}, {false, XKB_KEY_a}};
+        {true, XKB_KEY_Super_L},  {true, XKB_KEY_v},  {false, XKB_KEY_Super_L}, {true, XKB_KEY_Super_L},
+        {false, XKB_KEY_v},       {false, XKB_KEY_Super_L}, {true, XKB_KEY_a},  {false, XKB_KEY_a}};
     ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
-    EXPECT_EQ(strokes(log_), expected);
+    const auto records = readKeyLog(log_);
+    EXPECT_EQ(strokes(log_), expected) << describe(records);
+    EXPECT_EQ(records[1].state & 0xFF, 0x40) << describe(records);
+    EXPECT_EQ(records[4].state & 0xFF, 0x40) << describe(records);
+    EXPECT_TRUE(keysLeftDown(records).empty()) << describe(records);
     // Only the user's key reached the tap: once the user's next key (B, 11)
     // is there, everything before it is too.
     session_->input().tap(XKB_KEY_b);

@@ -137,6 +137,14 @@ TEST(X11PostedInputTest, PostedEventsBecomeTheXTestInputsAUserWouldGive)
                                          {XCB_KEY_RELEASE, 133, {}},
                                          {XCB_KEY_PRESS, 50, {}}}));
     EXPECT_EQ(repressed, std::vector<xcb_keycode_t>{50});
+    // Its release carries the same modifiers: a client reads them there too.
+    auto up = InputEvent::keyboard(8, false, InputEventFlags::command);
+    EXPECT_EQ(fakeInputsFor(up, *keymap, shift, repressed),
+              (std::vector<X11FakeInput>{{XCB_KEY_RELEASE, 50, {}},
+                                         {XCB_KEY_PRESS, 133, {}},
+                                         {XCB_KEY_RELEASE, 54, {}},
+                                         {XCB_KEY_RELEASE, 133, {}},
+                                         {XCB_KEY_PRESS, 50, {}}}));
 
     auto click = InputEvent::mouse(InputEventType::rightMouseUp, {10, 20});
     EXPECT_EQ(fakeInputsFor(click, *keymap, {}, repressed),
