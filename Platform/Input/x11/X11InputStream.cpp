@@ -64,6 +64,9 @@ void X11InputStream::start()
     if (!devices_.isValid())
         throw X11Error("The X display " + connection_->displayName() + " has no XTest keyboard");
     keyboard_ = std::make_unique<X11KeyboardState>(keymap_, c);
+    fenceWindow_ = xcb_generate_id(c);
+    xcb_create_window(c, 0, fenceWindow_, connection_->root(), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
     locks_ = keyboard_->lockedModifiers();
     maintenance_ = std::make_shared<SerialQueueThread>("com.caldremon.tervalin.platform.x11-input");
     timer_ = std::make_unique<X11InputTimer>("x11-tap-watchdog", [this] { return onTimer(); });
@@ -215,6 +218,10 @@ void X11InputStream::onEvent(const xcb_generic_event_t& event)
         onKeyboardState(event);
         return;
     }
+    if (type == XCB_CLIENT_MESSAGE) {
+        onFence(event);
+        return;
+    }
     if (type != XCB_GE_GENERIC || as<xcb_ge_generic_event_t>(event).extension != xinputOpcode_)
         return;
     switch (as<xcb_ge_generic_event_t>(event).event_type) {
@@ -263,7 +270,7 @@ void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_de
         asyncGrabKey_.reset();
     if (ours) {
         if (press)
-            lastPress_[keycode] = {time, PressKind::ours};
+            presses_.note(keycode, time, true);
         return;
     }
     auto event = x11KeyEvent(*keymap_, keycode, press, before, after, repeat);
@@ -273,12 +280,11 @@ void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_de
         const bool expectGrab = event && event->type() == InputEventType::keyDown && !asyncGrabKey_ &&
             grabs_.holds(keycode, (before & ~lockBits) | (locks_ & lockBits));
         if (expectGrab) {
-            pending_ = Pending{*event, keycode, time, now + grabWait};
-            lastPress_[keycode] = {time, PressKind::pending};
-            timer_->wakeBy(pending_->deadline);
+            presses_.expect(*event, keycode, time, now + grabWait);
+            timer_->wakeBy(now + grabWait);
             return;
         }
-        lastPress_[keycode] = {time, PressKind::watched};
+        presses_.note(keycode, time, false);
     }
     if (event)
         watchLocked(*event, false);
@@ -342,23 +348,16 @@ void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
         keyboard_->resync(grabbed.mods.base, grabbed.mods.latched, grabbed.mods.locked,
                           static_cast<std::uint32_t>(grabbed.group.effective));
     }
-    if (pending_ && pending_->keycode == keycode && pending_->time == grabbed.time) {
-        auto ticket = std::make_shared<X11GrabTicket>();
-        ticket->event = pending_->event;
-        ticket->keycode = keycode;
-        ticket->source = grabbed.sourceid;
-        pending_.reset();
-        dispatchLocked(std::move(ticket));
-        return;
-    }
-    flushPendingLocked();
-    const LastPress& last = lastPress_[keycode];
-    if (last.time == grabbed.time && (last.kind == PressKind::ours || last.kind == PressKind::watched)) {
-        // Ours, or one the grabs did not expect: it goes on unchanged.
+    auto match = presses_.grabbed(keycode, grabbed.time);
+    if (match.verdict != X11PressMatcher::Verdict::decide)
+        flushPendingLocked();
+    if (match.verdict == X11PressMatcher::Verdict::pass) {
         allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
         return;
     }
-    auto event = x11KeyEvent(*keymap_, keycode, true, grabbed.mods.effective, grabbed.mods.effective, false);
+    auto event = match.event
+        ? std::move(match.event)
+        : x11KeyEvent(*keymap_, keycode, true, grabbed.mods.effective, grabbed.mods.effective, false);
     if (!event || event->type() != InputEventType::keyDown) {
         allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
         return;
@@ -386,12 +385,32 @@ void X11InputStream::watchLocked(const InputEvent& event, bool locate)
 // A raw press whose grabbed press did not come: it was only watched.
 void X11InputStream::flushPendingLocked()
 {
-    if (!pending_)
+    if (auto event = presses_.settle())
+        watchLocked(*event, false);
+}
+
+// A client message to our own window, which the server hands back to us
+// after everything it sent us before.
+void X11InputStream::sendFenceLocked(std::uint32_t token)
+{
+    xcb_client_message_event_t fence{};
+    fence.response_type = XCB_CLIENT_MESSAGE;
+    fence.format = 32;
+    fence.window = fenceWindow_;
+    fence.type = XCB_ATOM_INTEGER;
+    fence.data.data32[0] = token;
+    xcb_send_event(connection_->get(), 0, fenceWindow_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&fence));
+    connection_->flush();
+}
+
+void X11InputStream::onFence(const xcb_generic_event_t& generic)
+{
+    const auto& fence = as<xcb_client_message_event_t>(generic);
+    if (fence.window != fenceWindow_)
         return;
-    auto pending = std::move(*pending_);
-    pending_.reset();
-    lastPress_[pending.keycode] = {pending.time, PressKind::watched};
-    watchLocked(pending.event, false);
+    std::lock_guard lock(mutex_);
+    if (auto event = presses_.fenced(fence.data.data32[0]))
+        watchLocked(*event, false);
 }
 
 void X11InputStream::dispatchLocked(std::shared_ptr<X11GrabTicket> ticket)
@@ -481,8 +500,8 @@ std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
         if (stopping_)
             return std::nullopt;
         const auto now = Clock::now();
-        if (pending_ && pending_->deadline <= now)
-            flushPendingLocked();
+        if (const auto fence = presses_.due(now))
+            sendFenceLocked(*fence);
         std::erase_if(tickets_, [&](const std::shared_ptr<X11GrabTicket>& ticket) {
             if (ticket->deadline > now)
                 return false;
@@ -506,8 +525,8 @@ std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
                 flushing.push_back(std::move(tap));
             return true;
         });
-        if (pending_)
-            next = std::min(next, pending_->deadline);
+        if (const auto deadline = presses_.deadline())
+            next = std::min(next, *deadline);
         for (const auto& ticket : tickets_)
             next = std::min(next, ticket->deadline);
         for (const auto& flush : flushes_)

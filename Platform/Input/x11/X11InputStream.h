@@ -10,6 +10,7 @@
 #include "Platform/Input/x11/X11InputTimer.h"
 #include "Platform/Input/x11/X11KeyGrabs.h"
 #include "Platform/Input/x11/X11KeyboardState.h"
+#include "Platform/Input/x11/X11PressMatcher.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11EventPump.h"
 
@@ -38,7 +39,9 @@ class SerialQueueThread;
 // grabbed press that follows it at once; that press goes to the tap for its
 // verdict while the keyboard stays frozen: replay (unchanged), drop, or
 // rewrite, posted through XTest on the keyboard the press came from before
-// the keyboard thaws. Posting on the user's own keyboard keeps the master
+// the keyboard thaws. A raw press that waited long for its grabbed press
+// is settled by a fence sent through the server (X11PressMatcher), never by
+// the clock alone: a grabbed press read late is still decided. Posting on the user's own keyboard keeps the master
 // keyboard from switching between its sources, each switch of which makes
 // every client read the keymap again.
 //
@@ -82,18 +85,6 @@ public:
     void post(const InputEvent& event);
 
 private:
-    struct Pending {
-        InputEvent event;
-        xcb_keycode_t keycode = 0;
-        xcb_timestamp_t time = 0;
-        Clock::time_point deadline;
-    };
-    enum class PressKind : std::uint8_t { none, watched, pending, ours };
-    struct LastPress {
-        xcb_timestamp_t time = 0;
-        PressKind kind = PressKind::none;
-    };
-
     X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
                    std::uint8_t xinputFirstEvent, std::uint8_t xkbFirstEvent, Duration tapTimeout);
     void start();
@@ -109,10 +100,12 @@ private:
     void onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, xcb_timestamp_t time,
                      bool repeat);
     void onKeyboardState(const xcb_generic_event_t& event);
+    void onFence(const xcb_generic_event_t& event);
 
     // With mutex_ held.
     void watchLocked(const InputEvent& event, bool locate);
     void flushPendingLocked();
+    void sendFenceLocked(std::uint32_t token);
     void dispatchLocked(std::shared_ptr<X11GrabTicket> ticket);
     void allowLocked(std::uint8_t mode);
     std::shared_ptr<X11EventTap> activeTapLocked() const;
@@ -146,8 +139,8 @@ private:
     std::uint32_t locks_ = 0; // the server's locked modifiers, as it last told
     X11InputPoster poster_; // under mutex_
     std::vector<std::weak_ptr<X11EventTap>> taps_; // oldest first
-    std::optional<Pending> pending_;
-    std::array<LastPress, 256> lastPress_{};
+    X11PressMatcher presses_;
+    xcb_window_t fenceWindow_ = XCB_WINDOW_NONE; // ours alone: a fence sent to it comes back to us
     std::optional<xcb_keycode_t> asyncGrabKey_; // our grab after a drop or rewrite, until that key is up
     std::vector<std::shared_ptr<X11GrabTicket>> tickets_;
     std::mutex changeLock_; // one grab change at a time
