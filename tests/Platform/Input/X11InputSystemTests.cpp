@@ -4,6 +4,7 @@
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/Input/x11/X11InputSystem.h"
+#include "Platform/X11/X11Reply.h"
 #include "Platform/X11/X11Xkb.h"
 #include "tests/Platform/Input/LoopThread.h"
 
@@ -332,6 +333,42 @@ TEST_F(X11InputSystemTest, ADroppedChordNeverReachesTheClientAndAnUnchangedOneDo
         {true, XKB_KEY_c},         {false, XKB_KEY_c},         {false, XKB_KEY_Control_L}};
     ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
     EXPECT_EQ(strokes(log_), expected) << describe(readKeyLog(log_));
+}
+
+// While another client holds the keyboard, our grab catches nothing: a
+// held-back chord typed then, and held, is only watched, as soon as the
+// server has answered that nothing else is coming.
+TEST_F(X11InputSystemTest, AChordAnotherClientsGrabTakesIsOnlyWatched)
+{
+    X11InputSystem input(session_->display(), trust_);
+    auto tap = makeTap(input, [](InputEvent&) -> InputEvent* { return nullptr; });
+    KeyChordSet chords;
+    chords.add(keyC, InputEventFlags::control);
+    tap->setInterceptedKeys(chords);
+
+    const auto other = X11Connection::open(session_->display());
+    xcb_connection_t* c = other->get();
+    auto grab = x11Reply(xcb_grab_keyboard_reply(
+        c, xcb_grab_keyboard(c, 0, other->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
+    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+
+    auto& keyboard = session_->input();
+    keyboard.press(XKB_KEY_Control_L);
+    keyboard.press(XKB_KEY_c);
+    EXPECT_TRUE(eventually([&] {
+        const auto events = seen_.all();
+        return std::find(events.begin(), events.end(), InputEvent::keyboard(keyC, true, InputEventFlags::control)) !=
+            events.end();
+    })) << seen_.all().size();
+    keyboard.release(XKB_KEY_c);
+    keyboard.release(XKB_KEY_Control_L);
+    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    other->sync();
+    keyboard.tap(XKB_KEY_a);
+    EXPECT_TRUE(eventually([&] {
+        const auto strokesSeen = strokes(log_);
+        return !strokesSeen.empty() && strokesSeen.back() == std::pair<bool, std::uint32_t>{false, XKB_KEY_a};
+    })) << describe(readKeyLog(log_)) << " the keyboard is free again";
 }
 
 TEST_F(X11InputSystemTest, AHungCallbackCannotFreezeTheKeyboard)
