@@ -1,15 +1,23 @@
 // Added latency per key of the input agent on a real X server (Xvfb with
-// openbox): the time from an XTest key press to the moment a client window
-// receives that press, without the agent and with the built agent running,
-// for a key no rule names (the agent only watches it) and for Control+C,
-// which the agent holds back and rewrites into Super+C (Control is held
-// throughout, as a user holds it). Each iteration times one press; the
-// counters give the median and the 90th percentile in microseconds, and the
-// runs with the agent the ratio of their median to the run without it.
+// openbox): the time from a key press to the moment a client window receives
+// it, without the agent and with the built agent running, in Windows mode:
+//   - passedThroughKey: A, which no rule names (the agent only watches it);
+//   - remappedChord: Control+C, which the agent holds back and rewrites into
+//     Super+C, Control held throughout as a user holds it;
+//   - replayedChord: Alt+Left, which the agent holds back (it steers the
+//     switcher while one is open) and lets pass unchanged.
+// Each is typed on XTest's own keyboard (keyboard:0), as scripts type, and on
+// the X server's own keyboard (keyboard:1), as a user types. Each
+// iteration times one press; the counters give the median and the 90th
+// percentile in microseconds, for the runs with the agent the ratio of their
+// median to the run without it, and per key (press and release) the CPU time
+// the X server and the agent spent and how often the agent's threads were
+// switched in.
 //
 //   build/default/bench/TervalinInputAgentKeyLatencyBench
 
 #include "AgentSession.h"
+#include "ProcessClock.h"
 
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Properties.h"
@@ -23,6 +31,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <poll.h>
@@ -31,6 +40,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using tervalin::testing::X11SessionInput;
 
 // The receiving client: a window of its own on a connection of its own.
 class ProbeWindow {
@@ -90,16 +100,39 @@ double percentile(std::vector<double> samples, double fraction)
     return samples[static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1))];
 }
 
-// The medians without the agent, for the ratio of the runs with it.
-std::map<std::string, double>& medianWithoutAgent()
+// Waits until the process has used next to no processor time for a tenth
+// of a second (at most three seconds).
+void waitUntilIdle(pid_t process)
 {
-    static std::map<std::string, double> medians;
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    auto last = ProcessClock::read(process);
+    while (Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto now = ProcessClock::read(process);
+        if ((now - last).cpuMicroseconds < 2000)
+            return;
+        last = now;
+    }
+}
+
+// The medians without the agent, by case and keyboard, for the ratio of the
+// runs with it.
+std::map<std::pair<std::string, int>, double>& medianWithoutAgent()
+{
+    static std::map<std::pair<std::string, int>, double> medians;
     return medians;
 }
 
-void measure(benchmark::State& state, const std::string& name, bool holdControl)
+// The modifier held throughout (none: 0) and the key pressed each time.
+struct Keys {
+    std::uint32_t held = 0;
+    std::uint32_t key = 0;
+};
+
+void measure(benchmark::State& state, const std::string& name, Keys keys)
 {
-    const bool withAgent = state.range(0) != 0;
+    const int device = static_cast<int>(state.range(0));
+    const bool withAgent = state.range(1) != 0;
     tervalin::input_agent::testing::AgentSession session;
     session.writeConfig(vantrel::core::VantrelConfig::recommendedWindowsMode());
     ProbeWindow probe(session.x11().display());
@@ -109,16 +142,29 @@ void measure(benchmark::State& state, const std::string& name, bool holdControl)
     }
     if (withAgent)
         session.startAgent();
-    auto& input = session.x11().input();
-    const xcb_keycode_t key = input.keycode(holdControl ? XKB_KEY_c : XKB_KEY_a);
-    if (holdControl)
-        input.press(XKB_KEY_Control_L);
+    auto& keyboard = session.x11().input();
+    keyboard.useKeyboard(device == 0 ? X11SessionInput::Keyboard::xtest : X11SessionInput::Keyboard::server);
+    const xcb_keycode_t key = keyboard.keycode(keys.key);
+    const xcb_keycode_t held = keys.held != 0 ? keyboard.keycode(keys.held) : 0;
+    // The first key of a keyboard that did not type last makes every client
+    // read the keymap again, and the agent hold its keys back anew: that
+    // settles before the first press.
+    keyboard.tap(XKB_KEY_Shift_L);
+    const pid_t server = session.x11().serverProcess();
+    const pid_t agent = withAgent ? session.agent().pid() : 0;
+    waitUntilIdle(server);
+    if (withAgent)
+        waitUntilIdle(agent);
+    if (held != 0)
+        keyboard.pressKeycode(held);
     probe.drain();
 
+    const auto serverBefore = ProcessClock::read(server);
+    const auto agentBefore = withAgent ? ProcessClock::read(agent) : ProcessClock{};
     std::vector<double> samples;
     for (auto _ : state) {
         const auto start = Clock::now();
-        input.pressKeycode(key);
+        keyboard.pressKeycode(key);
         if (!probe.waitForPress(key)) {
             state.SkipWithError("the press did not arrive");
             break;
@@ -126,26 +172,47 @@ void measure(benchmark::State& state, const std::string& name, bool holdControl)
         const std::chrono::duration<double> elapsed = Clock::now() - start;
         state.SetIterationTime(elapsed.count());
         samples.push_back(elapsed.count() * 1e6);
-        input.releaseKeycode(key);
+        keyboard.releaseKeycode(key);
         probe.drain();
     }
-    if (holdControl)
-        input.release(XKB_KEY_Control_L);
+    const auto serverSpent = ProcessClock::read(server) - serverBefore;
+    const auto agentSpent = withAgent ? ProcessClock::read(agent) - agentBefore : ProcessClock{};
+    if (held != 0)
+        keyboard.releaseKeycode(held);
 
+    const double keysTyped = std::max<double>(1, static_cast<double>(samples.size()));
     const double median = percentile(samples, 0.5);
     state.counters["median_us"] = median;
     state.counters["p90_us"] = percentile(samples, 0.9);
-    if (!withAgent)
-        medianWithoutAgent()[name] = median;
-    else if (auto without = medianWithoutAgent().find(name); without != medianWithoutAgent().end() && without->second > 0)
+    state.counters["server_cpu_us"] = serverSpent.cpuMicroseconds / keysTyped;
+    if (!withAgent) {
+        medianWithoutAgent()[{name, device}] = median;
+        return;
+    }
+    state.counters["agent_cpu_us"] = agentSpent.cpuMicroseconds / keysTyped;
+    state.counters["agent_switches"] = static_cast<double>(agentSpent.switches) / keysTyped;
+    state.counters["chords"] = session.heldBackChords();
+    if (auto without = medianWithoutAgent().find({name, device}); without != medianWithoutAgent().end() &&
+                                                                   without->second > 0)
         state.counters["ratio"] = median / without->second;
 }
 
-void passedThroughKey(benchmark::State& state) { measure(state, "passedThroughKey", false); }
-void remappedChord(benchmark::State& state) { measure(state, "remappedChord", true); }
+void passedThroughKey(benchmark::State& state) { measure(state, "passedThroughKey", {0, XKB_KEY_a}); }
+void remappedChord(benchmark::State& state) { measure(state, "remappedChord", {XKB_KEY_Control_L, XKB_KEY_c}); }
+void replayedChord(benchmark::State& state) { measure(state, "replayedChord", {XKB_KEY_Alt_L, XKB_KEY_Left}); }
 
-BENCHMARK(passedThroughKey)->ArgName("agent")->Arg(0)->Arg(1)->Iterations(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(remappedChord)->ArgName("agent")->Arg(0)->Arg(1)->Iterations(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void configure(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames({"keyboard", "agent"})
+        ->ArgsProduct({{0, 1}, {0, 1}})
+        ->Iterations(400)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(passedThroughKey)->Apply(configure);
+BENCHMARK(remappedChord)->Apply(configure);
+BENCHMARK(replayedChord)->Apply(configure);
 
 } // namespace
 

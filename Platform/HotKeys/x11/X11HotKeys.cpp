@@ -3,22 +3,11 @@
 #include "Platform/Input/KeyChordSet.h"
 #include "Platform/Input/x11/X11ModifierFlags.h"
 #include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11Xkb.h"
 
 #include <array>
 #include <cstdlib>
 #include <vector>
-
-// xcb's XKB header names a field "explicit", which C++ reserves.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wkeyword-macro"
-#endif
-#define explicit explicitComponents
-#include <xcb/xkb.h>
-#undef explicit
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
 
 namespace platform {
 

@@ -29,6 +29,11 @@ bool X11EventTap::addToRunLoop(const std::shared_ptr<RunLoop>& runLoop)
             return false;
         runLoop_ = runLoop;
     }
+    {
+        // A run enqueued on a loop before may never come.
+        std::lock_guard lock(deliveryMutex_);
+        scheduled_ = Wake::none;
+    }
     changed();
     return true;
 }
@@ -100,47 +105,112 @@ std::shared_ptr<RunLoop> X11EventTap::activeLoop() const
     return valid_ && enabled_ ? runLoop_ : nullptr;
 }
 
-void X11EventTap::watch(const InputEvent& event, bool locate)
+bool X11EventTap::watch(const InputEvent& event, bool locate)
 {
-    auto loop = activeLoop();
+    return enqueue(activeLoop(), Delivery{event, locate, nullptr, std::nullopt}, Wake::later);
+}
+
+// Also for a tap disabled meanwhile, whose copies are dropped on its thread.
+void X11EventTap::flush()
+{
+    std::shared_ptr<RunLoop> loop;
+    {
+        std::lock_guard lock(mutex_);
+        if (valid_)
+            loop = runLoop_;
+    }
     if (!loop)
         return;
-    loop->enqueue(Duration::zero(), [weak = weak_from_this(), event = InputEvent(event), locate]() mutable {
-        auto self = weak.lock();
-        if (!self || !self->isActive())
+    {
+        std::lock_guard lock(deliveryMutex_);
+        if (scheduled_ != Wake::later)
             return;
-        if (locate) {
-            if (auto stream = self->stream_.lock())
-                event.setLocation(stream->pointerLocation());
-        }
-        self->callback_(event.type(), event);
+        scheduled_ = Wake::now;
+    }
+    enqueueDelivery(*loop);
+}
+
+void X11EventTap::enqueueDelivery(RunLoop& loop)
+{
+    loop.enqueue(Duration::zero(), [weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->deliver();
     });
 }
 
 void X11EventTap::decide(std::shared_ptr<X11GrabTicket> ticket)
 {
-    // Without a loop (the tap just ended) the stream passes the press on.
-    auto loop = activeLoop();
+    enqueue(activeLoop(), Delivery{InputEvent(), false, std::move(ticket), std::nullopt}, Wake::now);
+}
+
+// Without a loop (the tap just ended) nothing is delivered: a grabbed press
+// is left to the stream, which passes it on. True when a run of deliver()
+// is owed `wake`: at once for `now`, by flush() for `later`.
+bool X11EventTap::enqueue(const std::shared_ptr<RunLoop>& loop, Delivery delivery, Wake wake)
+{
     if (!loop)
+        return false;
+    {
+        std::lock_guard lock(deliveryMutex_);
+        deliveries_.push_back(std::move(delivery));
+        // A run already on its way at least as soon takes this one along.
+        if (scheduled_ >= wake)
+            return false;
+        scheduled_ = wake;
+    }
+    if (wake == Wake::now)
+        enqueueDelivery(*loop);
+    return true;
+}
+
+void X11EventTap::deliver()
+{
+    std::vector<Delivery> batch;
+    {
+        std::lock_guard lock(deliveryMutex_);
+        batch.swap(deliveries_);
+        scheduled_ = Wake::none;
+    }
+    for (auto& delivery : batch) {
+        if (delivery.ticket) {
+            decideNow(delivery.ticket);
+        } else if (delivery.notice) {
+            if (isValid())
+                callback_(*delivery.notice, delivery.event);
+        } else {
+            watchNow(delivery.event, delivery.locate);
+        }
+    }
+}
+
+void X11EventTap::watchNow(InputEvent& event, bool locate)
+{
+    if (!isActive())
         return;
-    loop->enqueue(Duration::zero(), [weak = weak_from_this(), stream = stream_, ticket] {
-        auto self = weak.lock();
-        auto alive = stream.lock();
-        if (!alive || ticket->claimed)
-            return;
-        InputEvent event = ticket->event;
-        InputEvent* result = &event;
-        // A tap disabled or ended meanwhile lets the press pass.
-        if (self && self->isActive())
-            result = self->callback_(event.type(), event);
-        // Copied before the claim: the callback may hand back an event it
-        // owns.
-        std::optional<InputEvent> verdict;
-        if (result != nullptr)
-            verdict = *result;
-        if (ticket->claim())
-            alive->answer(*ticket, verdict ? &*verdict : nullptr);
-    });
+    if (locate) {
+        if (auto stream = stream_.lock())
+            event.setLocation(stream->pointerLocation());
+    }
+    callback_(event.type(), event);
+}
+
+// Unless the watchdog answered it before its turn came.
+void X11EventTap::decideNow(const std::shared_ptr<X11GrabTicket>& ticket)
+{
+    auto stream = stream_.lock();
+    if (!stream || ticket->claimed)
+        return;
+    InputEvent event = ticket->event;
+    InputEvent* result = &event;
+    // A tap disabled or ended meanwhile lets the press pass.
+    if (isActive())
+        result = callback_(event.type(), event);
+    // Copied before the claim: the callback may hand back an event it owns.
+    std::optional<InputEvent> verdict;
+    if (result != nullptr)
+        verdict = *result;
+    if (ticket->claim())
+        stream->answer(*ticket, verdict ? &*verdict : nullptr);
 }
 
 void X11EventTap::switchOff()
@@ -160,15 +230,7 @@ void X11EventTap::disable(InputEventType notice)
         loop = runLoop_;
     }
     changed();
-    if (!loop)
-        return;
-    loop->enqueue(Duration::zero(), [weak = weak_from_this(), notice] {
-        auto self = weak.lock();
-        if (!self || !self->isValid())
-            return;
-        InputEvent null;
-        self->callback_(notice, null);
-    });
+    enqueue(loop, Delivery{InputEvent(), false, nullptr, notice}, Wake::now);
 }
 
 } // namespace platform

@@ -5,11 +5,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 namespace platform {
 
@@ -21,6 +24,8 @@ class X11InputStream;
 struct X11GrabTicket {
     InputEvent event;
     xcb_keycode_t keycode = 0;
+    // The keyboard the press came from.
+    xcb_input_device_id_t source = 0;
     std::chrono::steady_clock::time_point deadline;
     std::atomic<bool> claimed{false};
 
@@ -30,9 +35,18 @@ struct X11GrabTicket {
 // A tap on the X session. Key presses of its intercepted chords reach its
 // callback as grabbed presses, whose verdict the stream carries out; every
 // other event of its mask reaches the callback as a copy to watch. The
-// callback runs on the thread of the run loop the tap was added to.
+// callback runs on the thread of the run loop the tap was added to, with
+// every event in the order the stream gave them.
+//
+// A grabbed press wakes that thread at once: the keyboard waits for it.
+// Copies to watch wait a moment for company (or for the next press to
+// decide): the stream flushes them once watchDelay has passed, so that
+// typing does not wake the thread while a key is on its way to the
+// application.
 class X11EventTap final : public EventTap, public std::enable_shared_from_this<X11EventTap> {
 public:
+    static constexpr std::chrono::milliseconds watchDelay{4};
+
     X11EventTap(InputEventMask mask, EventTapCallback callback, std::weak_ptr<X11InputStream> stream);
     ~X11EventTap() override;
     X11EventTap(const X11EventTap&) = delete;
@@ -52,8 +66,11 @@ public:
     // Unset: every key.
     std::optional<KeyChordSet> interceptedKeys() const;
     // The callback gets a copy; its result is ignored. `locate` asks for the
-    // pointer's position first (button events).
-    void watch(const InputEvent& event, bool locate);
+    // pointer's position first (button events). True for the first copy
+    // since the last delivery: flush() is owed watchDelay later.
+    bool watch(const InputEvent& event, bool locate);
+    // The copies waiting go to the callback soon.
+    void flush();
     // The callback decides the grabbed press, unless the watchdog answered
     // it before its turn came.
     void decide(std::shared_ptr<X11GrabTicket> ticket);
@@ -66,8 +83,25 @@ public:
     void switchOff();
 
 private:
+    // One event for the callback: a copy to watch, with a ticket a grabbed
+    // press to decide, or with a notice the system's word that it disabled
+    // the tap.
+    struct Delivery {
+        InputEvent event;
+        bool locate = false;
+        std::shared_ptr<X11GrabTicket> ticket;
+        std::optional<InputEventType> notice;
+    };
+    enum class Wake : std::uint8_t { none, later, now };
+
     std::shared_ptr<RunLoop> activeLoop() const;
     void changed();
+    bool enqueue(const std::shared_ptr<RunLoop>& loop, Delivery delivery, Wake wake);
+    void enqueueDelivery(RunLoop& loop);
+    // On the run loop's thread.
+    void deliver();
+    void watchNow(InputEvent& event, bool locate);
+    void decideNow(const std::shared_ptr<X11GrabTicket>& ticket);
 
     const InputEventMask mask_;
     const EventTapCallback callback_;
@@ -78,6 +112,10 @@ private:
     bool enabled_ = true;
     bool valid_ = true;
     std::optional<KeyChordSet> interceptedKeys_;
+
+    std::mutex deliveryMutex_;
+    std::vector<Delivery> deliveries_; // in the stream's order
+    Wake scheduled_ = Wake::none;      // the soonest run of deliver() enqueued and not begun
 };
 
 } // namespace platform

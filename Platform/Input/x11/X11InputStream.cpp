@@ -5,15 +5,14 @@
 #include "Platform/Input/x11/X11InputEvents.h"
 #include "Platform/Input/x11/X11KeyStrokes.h"
 #include "Platform/Input/x11/X11ModifierFlags.h"
-#include "Platform/Input/x11/X11PostedInput.h"
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11Extensions.h"
 #include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11Xkb.h"
 
 #include <algorithm>
 
 #include <pthread.h>
-#include <xcb/xtest.h>
 
 namespace platform {
 
@@ -37,16 +36,23 @@ std::shared_ptr<X11InputStream> X11InputStream::open(const std::string& displayN
         throw X11Error("The X display " + connection->displayName() + " offers no XInput 2.2");
     if (!hasXTest(connection->get()))
         throw X11Error("The X display " + connection->displayName() + " offers no XTest");
-    std::shared_ptr<X11InputStream> stream(new X11InputStream(connection, xinput->majorOpcode, tapTimeout));
+    const auto* extension = xcb_get_extension_data(connection->get(), &xcb_input_id);
+    // XKB is announced with the keymap; its events tell the locks.
+    const auto* xkb = xcb_get_extension_data(connection->get(), &xcb_xkb_id);
+    if (xkb == nullptr || !xkb->present)
+        throw X11Error("The X display " + connection->displayName() + " offers no XKB");
+    std::shared_ptr<X11InputStream> stream(
+        new X11InputStream(connection, xinput->majorOpcode, extension->first_event, xkb->first_event, tapTimeout));
     stream->start();
     return stream;
 }
 
 X11InputStream::X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
-                               Duration tapTimeout)
-    : connection_(std::move(connection)), xinputOpcode_(xinputOpcode), tapTimeout_(tapTimeout),
-      log_("com.caldremon.tervalin.platform", "input"),
-      grabs_(connection_->get(), connection_->root(), [this](const std::string& line) { log_.notice(line); })
+                               std::uint8_t xinputFirstEvent, std::uint8_t xkbFirstEvent, Duration tapTimeout)
+    : connection_(std::move(connection)), xinputOpcode_(xinputOpcode), xkbFirstEvent_(xkbFirstEvent),
+      tapTimeout_(tapTimeout), log_("com.caldremon.tervalin.platform", "input"),
+      grabs_(connection_->get(), connection_->root(), [this](const std::string& line) { log_.notice(line); }),
+      poster_(connection_->get(), connection_->root(), xinputFirstEvent)
 {
 }
 
@@ -58,12 +64,16 @@ void X11InputStream::start()
     if (!devices_.isValid())
         throw X11Error("The X display " + connection_->displayName() + " has no XTest keyboard");
     keyboard_ = std::make_unique<X11KeyboardState>(keymap_, c);
+    fenceWindow_ = xcb_generate_id(c);
+    xcb_create_window(c, 0, fenceWindow_, connection_->root(), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    locks_ = keyboard_->lockedModifiers();
     maintenance_ = std::make_shared<SerialQueueThread>("com.caldremon.tervalin.platform.x11-input");
+    timer_ = std::make_unique<X11InputTimer>("x11-tap-watchdog", [this] { return onTimer(); });
     pump_ = std::make_unique<X11EventPump>(connection_);
     pumpSubscription_ = pump_->subscribe([this](const xcb_generic_event_t& event) { onEvent(event); });
     selectEvents();
     releaseStrayXTestKeys();
-    watchdog_ = std::thread([this] { watchdog(); });
 }
 
 X11InputStream::~X11InputStream()
@@ -77,10 +87,9 @@ X11InputStream::~X11InputStream()
         }
         tickets_.clear();
     }
-    wake_.notify_all();
-    if (watchdog_.joinable())
-        watchdog_.join();
+    // The pump's handler sets the timer: it goes first.
     pumpSubscription_.cancel();
+    timer_.reset();
     maintenance_.reset();
     if (keymap_)
         grabs_.clear(*keymap_, devices_.masterKeyboard);
@@ -100,6 +109,12 @@ void X11InputStream::selectEvents()
         {{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_HIERARCHY},
     };
     xcb_input_xi_select_events(connection_->get(), connection_->root(), 2, &masks[0].head);
+    // Told whenever the locked modifiers change, by a key or otherwise.
+    xcb_xkb_select_events_details_t details{};
+    details.affectState = XCB_XKB_STATE_PART_MODIFIER_LOCK;
+    details.stateDetails = XCB_XKB_STATE_PART_MODIFIER_LOCK;
+    xcb_xkb_select_events_aux(connection_->get(), XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, 0, 0, 0,
+                              &details);
     connection_->flush();
 }
 
@@ -108,13 +123,11 @@ void X11InputStream::selectEvents()
 // posted press of it.
 void X11InputStream::releaseStrayXTestKeys()
 {
-    std::vector<X11KeyStroke> releases;
-    for (auto keycode : devices_.strayXTestKeys(connection_->get()))
-        releases.push_back({keycode, false});
-    if (releases.empty())
+    const auto stray = devices_.strayXTestKeys(connection_->get());
+    if (stray.empty())
         return;
     std::lock_guard lock(mutex_);
-    sendStrokesLocked(releases);
+    poster_.release(stray, devices_);
     connection_->flush();
 }
 
@@ -149,29 +162,40 @@ std::shared_ptr<X11EventTap> X11InputStream::activeTapLocked() const
 
 void X11InputStream::tapsChanged()
 {
-    std::lock_guard changing(changeLock_);
-    KeyChordSet keys;
-    std::shared_ptr<const X11Keymap> keymap;
-    xcb_input_device_id_t device = 0;
     {
         std::lock_guard lock(mutex_);
         if (stopping_)
             return;
-        auto tap = activeTapLocked();
-        if (tap)
-            keys = tap->interceptedKeys().value_or(KeyChordSet::everything());
         // A grabbed press whose tap went away passes unchanged.
-        if (!tap) {
+        if (!activeTapLocked()) {
             for (auto& ticket : tickets_) {
                 if (ticket->claim())
                     allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
             }
             tickets_.clear();
         }
+    }
+    applyGrabs(false);
+}
+
+void X11InputStream::applyGrabs(bool reassert)
+{
+    std::lock_guard changing(changeLock_);
+    KeyChordSet keys;
+    std::shared_ptr<const X11Keymap> keymap;
+    xcb_input_device_id_t device = 0;
+    std::uint32_t locks = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return;
+        if (auto tap = activeTapLocked())
+            keys = tap->interceptedKeys().value_or(KeyChordSet::everything());
         keymap = keymap_;
         device = devices_.masterKeyboard;
+        locks = locks_;
     }
-    grabs_.apply(keys, *keymap, device);
+    grabs_.apply(keys, *keymap, device, locks, reassert);
     if (keys != heldBack_) {
         heldBack_ = keys;
         log_.info("Event tap holds back " + std::to_string(keys.size()) + " key chords");
@@ -188,6 +212,14 @@ void X11InputStream::onEvent(const xcb_generic_event_t& event)
         // Coalesced: a burst of notices reloads once.
         if (mapping.request != XCB_MAPPING_POINTER && !keymapReloadScheduled_.exchange(true))
             maintenance_->asyncAfter(keymapReloadDelay, [this] { reloadKeymap(); });
+        return;
+    }
+    if (type == xkbFirstEvent_) {
+        onKeyboardState(event);
+        return;
+    }
+    if (type == XCB_CLIENT_MESSAGE) {
+        onFence(event);
         return;
     }
     if (type != XCB_GE_GENERIC || as<xcb_ge_generic_event_t>(event).extension != xinputOpcode_)
@@ -229,38 +261,54 @@ void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_de
 {
     const auto now = Clock::now();
     flushPendingLocked();
-    const bool ours = source == devices_.xtestKeyboard && posted_.claim(keycode, press, now);
+    const bool ours = poster_.arrived(keycode, press, source, devices_, now);
     const std::uint32_t before = keyboard_->modifiers();
     keyboard_->update(keycode, press);
     const std::uint32_t after = keyboard_->modifiers();
 
-    if (!press) {
-        if (asyncGrabKey_ == keycode)
-            asyncGrabKey_.reset();
-        // The user let go of a modifier we pressed again on the XTest
-        // device: let go of ours too, or it stays down there.
-        if (!ours && std::erase(repressed_, keycode) > 0 && source != devices_.xtestKeyboard)
-            sendStrokesLocked({{keycode, false}});
-    }
+    if (!press && asyncGrabKey_ == keycode)
+        asyncGrabKey_.reset();
     if (ours) {
         if (press)
-            lastPress_[keycode] = {time, PressKind::ours};
+            presses_.note(keycode, time, true);
         return;
     }
     auto event = x11KeyEvent(*keymap_, keycode, press, before, after, repeat);
     if (press) {
+        // The server matches the grabs against its own locks.
+        const std::uint32_t lockBits = X11ModifierMask::lock | keymap_->numLockMask();
         const bool expectGrab = event && event->type() == InputEventType::keyDown && !asyncGrabKey_ &&
-            grabs_.holds(keycode, before);
+            grabs_.holds(keycode, (before & ~lockBits) | (locks_ & lockBits));
         if (expectGrab) {
-            pending_ = Pending{*event, keycode, time, now + grabWait};
-            lastPress_[keycode] = {time, PressKind::pending};
-            wake_.notify_all();
+            presses_.expect(*event, keycode, time, now + grabWait);
+            timer_->wakeBy(now + grabWait);
             return;
         }
-        lastPress_[keycode] = {time, PressKind::watched};
+        presses_.note(keycode, time, false);
     }
     if (event)
         watchLocked(*event, false);
+}
+
+// The grabs follow the locks, from the maintenance queue: a press in the
+// moment between is only watched.
+void X11InputStream::onKeyboardState(const xcb_generic_event_t& generic)
+{
+    const auto& state = as<xcb_xkb_state_notify_event_t>(generic);
+    if (state.xkbType != XCB_XKB_STATE_NOTIFY)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        if (locks_ == state.lockedMods)
+            return;
+        locks_ = state.lockedMods;
+    }
+    if (!regrabScheduled_.exchange(true)) {
+        maintenance_->async([this] {
+            regrabScheduled_ = false;
+            applyGrabs(false);
+        });
+    }
 }
 
 void X11InputStream::onRawButton(const xcb_generic_event_t& generic, bool press)
@@ -286,28 +334,30 @@ void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
                     (grabbed.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
         return;
     }
+    if (grabs_.holdsLockKey(keycode)) {
+        // Before a lock key's press passes, the chords are grabbed with the
+        // locks as it will leave them as well.
+        if (const auto toggled = keymap_->lockToggled(keycode))
+            grabs_.prepareLocks(locks_ ^ toggled, devices_.masterKeyboard);
+        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        return;
+    }
     // The server's word on the modifiers, which a key that is not one itself
     // leaves as they were.
     if (keymap_->modifierRole(keycode) == X11ModifierRole::none) {
         keyboard_->resync(grabbed.mods.base, grabbed.mods.latched, grabbed.mods.locked,
                           static_cast<std::uint32_t>(grabbed.group.effective));
     }
-    if (pending_ && pending_->keycode == keycode && pending_->time == grabbed.time) {
-        auto ticket = std::make_shared<X11GrabTicket>();
-        ticket->event = pending_->event;
-        ticket->keycode = keycode;
-        pending_.reset();
-        dispatchLocked(std::move(ticket));
-        return;
-    }
-    flushPendingLocked();
-    const LastPress& last = lastPress_[keycode];
-    if (last.time == grabbed.time && (last.kind == PressKind::ours || last.kind == PressKind::watched)) {
-        // Ours, or one the grabs did not expect: it goes on unchanged.
+    auto match = presses_.grabbed(keycode, grabbed.time);
+    if (match.verdict != X11PressMatcher::Verdict::decide)
+        flushPendingLocked();
+    if (match.verdict == X11PressMatcher::Verdict::pass) {
         allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
         return;
     }
-    auto event = x11KeyEvent(*keymap_, keycode, true, grabbed.mods.effective, grabbed.mods.effective, false);
+    auto event = match.event
+        ? std::move(match.event)
+        : x11KeyEvent(*keymap_, keycode, true, grabbed.mods.effective, grabbed.mods.effective, false);
     if (!event || event->type() != InputEventType::keyDown) {
         allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
         return;
@@ -315,6 +365,7 @@ void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
     auto ticket = std::make_shared<X11GrabTicket>();
     ticket->event = *event;
     ticket->keycode = keycode;
+    ticket->source = grabbed.sourceid;
     dispatchLocked(std::move(ticket));
 }
 
@@ -323,20 +374,43 @@ void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
 void X11InputStream::watchLocked(const InputEvent& event, bool locate)
 {
     for (const auto& tap : tapsLocked()) {
-        if (tap->wants(event.type()))
-            tap->watch(event, locate);
+        if (tap->wants(event.type()) && tap->watch(event, locate)) {
+            const auto due = Clock::now() + X11EventTap::watchDelay;
+            flushes_.emplace_back(tap, due);
+            timer_->wakeBy(due);
+        }
     }
 }
 
 // A raw press whose grabbed press did not come: it was only watched.
 void X11InputStream::flushPendingLocked()
 {
-    if (!pending_)
+    if (auto event = presses_.settle())
+        watchLocked(*event, false);
+}
+
+// A client message to our own window, which the server hands back to us
+// after everything it sent us before.
+void X11InputStream::sendFenceLocked(std::uint32_t token)
+{
+    xcb_client_message_event_t fence{};
+    fence.response_type = XCB_CLIENT_MESSAGE;
+    fence.format = 32;
+    fence.window = fenceWindow_;
+    fence.type = XCB_ATOM_INTEGER;
+    fence.data.data32[0] = token;
+    xcb_send_event(connection_->get(), 0, fenceWindow_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&fence));
+    connection_->flush();
+}
+
+void X11InputStream::onFence(const xcb_generic_event_t& generic)
+{
+    const auto& fence = as<xcb_client_message_event_t>(generic);
+    if (fence.window != fenceWindow_)
         return;
-    auto pending = std::move(*pending_);
-    pending_.reset();
-    lastPress_[pending.keycode] = {pending.time, PressKind::watched};
-    watchLocked(pending.event, false);
+    std::lock_guard lock(mutex_);
+    if (auto event = presses_.fenced(fence.data.data32[0]))
+        watchLocked(*event, false);
 }
 
 void X11InputStream::dispatchLocked(std::shared_ptr<X11GrabTicket> ticket)
@@ -348,7 +422,7 @@ void X11InputStream::dispatchLocked(std::shared_ptr<X11GrabTicket> ticket)
     }
     ticket->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(tapTimeout_);
     tickets_.push_back(ticket);
-    wake_.notify_all();
+    timer_->wakeBy(ticket->deadline);
     tap->decide(std::move(ticket));
 }
 
@@ -356,16 +430,6 @@ void X11InputStream::allowLocked(std::uint8_t mode)
 {
     xcb_input_xi_allow_events(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard, mode, 0, 0);
     connection_->flush();
-}
-
-void X11InputStream::sendStrokesLocked(const std::vector<X11KeyStroke>& strokes)
-{
-    const auto now = Clock::now();
-    for (const auto& stroke : strokes) {
-        posted_.expect(stroke.keycode, stroke.press, now);
-        xcb_test_fake_input(connection_->get(), stroke.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, stroke.keycode,
-                            XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-    }
 }
 
 // --- The verdict, on the tap's thread.
@@ -390,11 +454,11 @@ void X11InputStream::answer(const X11GrabTicket& ticket, const InputEvent* resul
         allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
         return;
     }
-    // Posted while the keyboard is still frozen, so the chord lands where
-    // the press would have, before any key typed meanwhile.
-    const auto chord = rewriteStrokes(ticket.keycode, *target, result->flags(), keyboard_->heldModifiers(), *keymap_);
-    sendStrokesLocked(chord.strokes);
-    repressed_.insert(repressed_.end(), chord.repressed.begin(), chord.repressed.end());
+    // Posted while the keyboard is still frozen, on the keyboard the press
+    // came from, so that the user's own release of a modifier pressed again
+    // ends it there. Keys typed meanwhile come first, as XTest appends.
+    poster_.rewrite(rewriteStrokes(ticket.keycode, *target, result->flags(), keyboard_->heldModifiers(), *keymap_),
+                    ticket.source, devices_);
     allowLocked(XCB_INPUT_EVENT_MODE_ASYNC_DEVICE);
     asyncGrabKey_ = ticket.keycode;
 }
@@ -423,29 +487,21 @@ std::uint32_t X11InputStream::pressedMouseButtons() const
     return buttons;
 }
 
-// --- The watchdog's thread: nothing a tap does can keep it from running.
+// --- The timer's thread: nothing a tap does can keep it from running.
 
-void X11InputStream::watchdog()
+std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
 {
-    pthread_setname_np(pthread_self(), "x11-tap-watchdog");
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        auto next = Clock::time_point::max();
-        for (const auto& ticket : tickets_)
-            next = std::min(next, ticket->deadline);
-        if (pending_)
-            next = std::min(next, pending_->deadline);
-        if (next == Clock::time_point::max())
-            wake_.wait(lock);
-        else
-            wake_.wait_until(lock, next);
+    std::vector<std::shared_ptr<X11EventTap>> flushing;
+    std::shared_ptr<X11EventTap> timedOut;
+    std::size_t late = 0;
+    auto next = Clock::time_point::max();
+    {
+        std::lock_guard lock(mutex_);
         if (stopping_)
-            return;
-
+            return std::nullopt;
         const auto now = Clock::now();
-        if (pending_ && pending_->deadline <= now)
-            flushPendingLocked();
-        std::size_t late = 0;
+        if (const auto fence = presses_.due(now))
+            sendFenceLocked(*fence);
         std::erase_if(tickets_, [&](const std::shared_ptr<X11GrabTicket>& ticket) {
             if (ticket->deadline > now)
                 return false;
@@ -453,21 +509,39 @@ void X11InputStream::watchdog()
                 ++late;
             return true;
         });
-        if (late == 0)
-            continue;
-        // Off before the key passes: whoever sees the key arrive finds the
-        // tap disabled.
-        auto tap = activeTapLocked();
-        if (tap)
-            tap->switchOff();
-        for (std::size_t count = 0; count < late; ++count)
-            allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
-        lock.unlock();
-        log_.error("An event tap did not answer a held key in time; it was passed on and the tap disabled");
-        if (tap)
-            tap->disable(InputEventType::tapDisabledByTimeout);
-        lock.lock();
+        if (late > 0) {
+            // Off before the key passes: whoever sees the key arrive finds
+            // the tap disabled.
+            timedOut = activeTapLocked();
+            if (timedOut)
+                timedOut->switchOff();
+            for (std::size_t count = 0; count < late; ++count)
+                allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        }
+        std::erase_if(flushes_, [&](const auto& flush) {
+            if (flush.second > now)
+                return false;
+            if (auto tap = flush.first.lock())
+                flushing.push_back(std::move(tap));
+            return true;
+        });
+        if (const auto deadline = presses_.deadline())
+            next = std::min(next, *deadline);
+        for (const auto& ticket : tickets_)
+            next = std::min(next, ticket->deadline);
+        for (const auto& flush : flushes_)
+            next = std::min(next, flush.second);
     }
+    for (const auto& tap : flushing)
+        tap->flush();
+    if (late > 0) {
+        log_.error("An event tap did not answer a held key in time; it was passed on and the tap disabled");
+        if (timedOut)
+            timedOut->disable(InputEventType::tapDisabledByTimeout);
+    }
+    if (next == Clock::time_point::max())
+        return std::nullopt;
+    return next;
 }
 
 // --- Maintenance, on its own queue.
@@ -490,16 +564,7 @@ void X11InputStream::reloadKeymap()
     }
     // The grabs follow the new keycodes, and stand again where another
     // client re-grabbed its keys on the same notice.
-    std::lock_guard changing(changeLock_);
-    KeyChordSet keys;
-    xcb_input_device_id_t device = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (auto tap = activeTapLocked())
-            keys = tap->interceptedKeys().value_or(KeyChordSet::everything());
-        device = devices_.masterKeyboard;
-    }
-    grabs_.apply(keys, *keymap, device, true);
+    applyGrabs(true);
 }
 
 void X11InputStream::refreshDevices()
@@ -522,15 +587,7 @@ std::uint64_t X11InputStream::modifierFlags() const
 void X11InputStream::post(const InputEvent& event)
 {
     std::lock_guard lock(mutex_);
-    const auto inputs = fakeInputsFor(event, *keymap_, keyboard_->heldModifiers(), repressed_);
-    const auto now = Clock::now();
-    for (const auto& input : inputs) {
-        if (input.type == XCB_KEY_PRESS || input.type == XCB_KEY_RELEASE)
-            posted_.expect(input.detail, input.type == XCB_KEY_PRESS, now);
-        xcb_test_fake_input(connection_->get(), input.type, input.detail, XCB_CURRENT_TIME,
-                            input.type == XCB_MOTION_NOTIFY ? connection_->root() : xcb_window_t{XCB_WINDOW_NONE},
-                            static_cast<std::int16_t>(input.at.x), static_cast<std::int16_t>(input.at.y), 0);
-    }
+    poster_.post(event, *keymap_, keyboard_->heldModifiers(), devices_);
     connection_->flush();
 }
 

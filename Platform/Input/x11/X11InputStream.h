@@ -6,21 +6,22 @@
 #include "Platform/Input/InputEvent.h"
 #include "Platform/Input/x11/X11EventTap.h"
 #include "Platform/Input/x11/X11InputDevices.h"
+#include "Platform/Input/x11/X11InputPoster.h"
+#include "Platform/Input/x11/X11InputTimer.h"
 #include "Platform/Input/x11/X11KeyGrabs.h"
 #include "Platform/Input/x11/X11KeyboardState.h"
-#include "Platform/Input/x11/X11PostedKeys.h"
+#include "Platform/Input/x11/X11PressMatcher.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11EventPump.h"
 
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -37,12 +38,20 @@ class SerialQueueThread;
 // grabs (X11KeyGrabs). A raw press that one of them will catch waits for the
 // grabbed press that follows it at once; that press goes to the tap for its
 // verdict while the keyboard stays frozen: replay (unchanged), drop, or
-// rewrite, posted through XTest before the keyboard thaws.
+// rewrite, posted through XTest on the keyboard the press came from before
+// the keyboard thaws. A raw press that waited long for its grabbed press
+// is settled by a fence sent through the server (X11PressMatcher), never by
+// the clock alone: a grabbed press read late is still decided. Posting on the user's own keyboard keeps the master
+// keyboard from switching between its sources, each switch of which makes
+// every client read the keymap again.
 //
-// Never freezing: a watchdog thread, which no tap can block, replays every
-// grabbed press its tap has not answered within the tap timeout and
-// disables that tap (the tap's "disabled by timeout" notice). The grabs die
-// with the connection, so a crashed process holds nothing.
+// Never freezing: a watchdog on a timer thread of its own (X11InputTimer),
+// which no tap can block, replays every grabbed press its tap has not
+// answered within the tap timeout and disables that tap (the tap's
+// "disabled by timeout" notice). A key press sets the timer and wakes no
+// thread of ours but the pump's, and the tap's for a held-back chord; the
+// same timer hands the taps the events they watch a moment later. The
+// grabs die with the connection, so a crashed process holds nothing.
 //
 // Our own posts: every key posted through XTest is recorded, and recognised
 // when it comes back, so it is never processed as the user's; a grabbed
@@ -76,19 +85,8 @@ public:
     void post(const InputEvent& event);
 
 private:
-    struct Pending {
-        InputEvent event;
-        xcb_keycode_t keycode = 0;
-        xcb_timestamp_t time = 0;
-        Clock::time_point deadline;
-    };
-    enum class PressKind : std::uint8_t { none, watched, pending, ours };
-    struct LastPress {
-        xcb_timestamp_t time = 0;
-        PressKind kind = PressKind::none;
-    };
-
-    X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode, Duration tapTimeout);
+    X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
+                   std::uint8_t xinputFirstEvent, std::uint8_t xkbFirstEvent, Duration tapTimeout);
     void start();
     void selectEvents();
     void releaseStrayXTestKeys();
@@ -101,22 +99,29 @@ private:
     void onGrabbedKey(const xcb_generic_event_t& event, bool press);
     void onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, xcb_timestamp_t time,
                      bool repeat);
+    void onKeyboardState(const xcb_generic_event_t& event);
+    void onFence(const xcb_generic_event_t& event);
 
     // With mutex_ held.
     void watchLocked(const InputEvent& event, bool locate);
     void flushPendingLocked();
+    void sendFenceLocked(std::uint32_t token);
     void dispatchLocked(std::shared_ptr<X11GrabTicket> ticket);
     void allowLocked(std::uint8_t mode);
-    void sendStrokesLocked(const std::vector<X11KeyStroke>& strokes);
     std::shared_ptr<X11EventTap> activeTapLocked() const;
     std::vector<std::shared_ptr<X11EventTap>> tapsLocked() const;
 
-    void watchdog();
+    // On the timer's thread: what is due now, and when it looks next.
+    std::optional<Clock::time_point> onTimer();
+    // Makes the grabs the active tap's chords with the locks in force; with
+    // `reassert` sends the standing ones again. Never on the pump thread.
+    void applyGrabs(bool reassert);
     void reloadKeymap();
     void refreshDevices();
 
     const std::shared_ptr<X11Connection> connection_;
     const std::uint8_t xinputOpcode_;
+    const std::uint8_t xkbFirstEvent_;
     const Duration tapTimeout_;
     const Logger log_;
     X11KeyGrabs grabs_;
@@ -124,23 +129,25 @@ private:
     Subscription pumpSubscription_;
     std::shared_ptr<SerialQueueThread> maintenance_;
     std::atomic<bool> keymapReloadScheduled_{false};
+    std::atomic<bool> regrabScheduled_{false};
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
     bool stopping_ = false;
     X11InputDevices devices_;
     std::shared_ptr<const X11Keymap> keymap_;
     std::unique_ptr<X11KeyboardState> keyboard_;
-    X11PostedKeys posted_;
+    std::uint32_t locks_ = 0; // the server's locked modifiers, as it last told
+    X11InputPoster poster_; // under mutex_
     std::vector<std::weak_ptr<X11EventTap>> taps_; // oldest first
-    std::optional<Pending> pending_;
-    std::array<LastPress, 256> lastPress_{};
+    X11PressMatcher presses_;
+    xcb_window_t fenceWindow_ = XCB_WINDOW_NONE; // ours alone: a fence sent to it comes back to us
     std::optional<xcb_keycode_t> asyncGrabKey_; // our grab after a drop or rewrite, until that key is up
-    std::vector<xcb_keycode_t> repressed_;      // modifiers we pressed again for the user
     std::vector<std::shared_ptr<X11GrabTicket>> tickets_;
     std::mutex changeLock_; // one grab change at a time
     KeyChordSet heldBack_;  // under changeLock_
-    std::thread watchdog_;
+    // Taps owed a flush of the events they watch, and when.
+    std::vector<std::pair<std::weak_ptr<X11EventTap>, Clock::time_point>> flushes_;
+    std::unique_ptr<X11InputTimer> timer_; // last: it ends first
 };
 
 } // namespace platform

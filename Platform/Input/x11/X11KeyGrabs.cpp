@@ -27,7 +27,44 @@ std::uint32_t X11KeyGrabs::x11Modifiers(unsigned combination)
     return x11ModifiersForFlags(KeyChordSet::combinationFlags(combination));
 }
 
-void X11KeyGrabs::apply(const KeyChordSet& keys, const X11Keymap& keymap, xcb_input_device_id_t device, bool reassert)
+unsigned X11KeyGrabs::lockState(std::uint32_t modifiers, std::uint32_t numLock)
+{
+    return ((modifiers & X11ModifierMask::lock) != 0 ? 1u : 0u) | ((modifiers & numLock) != 0 ? 2u : 0u);
+}
+
+std::uint32_t X11KeyGrabs::lockModifiers(unsigned state, std::uint32_t numLock)
+{
+    return ((state & 1u) != 0 ? X11ModifierMask::lock : 0u) | ((state & 2u) != 0 ? numLock : 0u);
+}
+
+std::vector<std::uint32_t> X11KeyGrabs::variants(std::uint16_t combinations, LockStates states, std::uint32_t numLock,
+                                                  std::uint16_t except, LockStates exceptStates)
+{
+    std::vector<std::uint32_t> modifiers;
+    for (unsigned combination = 0; combination < KeyChordSet::combinationCount; ++combination) {
+        if ((combinations & (1u << combination)) == 0)
+            continue;
+        for (unsigned state = 0; state < 4; ++state) {
+            const bool kept = (except & (1u << combination)) != 0 && (exceptStates & (1u << state)) != 0;
+            if ((states & (1u << state)) != 0 && !kept)
+                modifiers.push_back(x11Modifiers(combination) | lockModifiers(state, numLock));
+        }
+    }
+    return modifiers;
+}
+
+xcb_input_xi_passive_grab_device_cookie_t X11KeyGrabs::grab(xcb_keycode_t keycode, xcb_input_device_id_t device,
+                                                            const std::vector<std::uint32_t>& modifiers)
+{
+    return xcb_input_xi_passive_grab_device(connection_, XCB_CURRENT_TIME, root_, XCB_CURSOR_NONE, keycode, device,
+                                            static_cast<std::uint16_t>(modifiers.size()), 1,
+                                            XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_SYNC,
+                                            XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_OWNER_NO_OWNER, &keyMask,
+                                            modifiers.data());
+}
+
+void X11KeyGrabs::apply(const KeyChordSet& keys, const X11Keymap& keymap, xcb_input_device_id_t device,
+                        std::uint32_t locks, bool reassert)
 {
     std::lock_guard applying(applyLock_);
     Combinations wanted{};
@@ -37,55 +74,72 @@ void X11KeyGrabs::apply(const KeyChordSet& keys, const X11Keymap& keymap, xcb_in
                 wanted[*keycode] = static_cast<std::uint16_t>(wanted[*keycode] | combinations);
         }
     }
+    // The lock keys, unless one is a chord's key itself.
+    std::bitset<256> wantedLockKeys;
+    if (!keys.empty()) {
+        for (std::size_t keycode = 0; keycode < wanted.size(); ++keycode)
+            wantedLockKeys.set(keycode, keymap.lockToggled(static_cast<xcb_keycode_t>(keycode)) != 0 && wanted[keycode] == 0);
+    }
+    const std::uint32_t numLock = keymap.numLockMask();
+    const auto wantedStates = static_cast<LockStates>(1u << lockState(locks, numLock));
     Combinations previous;
+    LockStates previousStates = 0;
+    std::uint32_t previousNumLock = 0;
+    std::bitset<256> previousLockKeys;
     {
         std::lock_guard lock(stateLock_);
         previous = grabbed_;
+        previousStates = lockStates_;
+        previousNumLock = numLockMask_;
+        previousLockKeys = lockKeys_;
         // From here on a press is expected to be grabbed as soon as its grab
         // may stand; one that is not grabbed after all is only watched.
         for (std::size_t keycode = 0; keycode < wanted.size(); ++keycode)
             grabbed_[keycode] = static_cast<std::uint16_t>(previous[keycode] | wanted[keycode]);
-        numLockMask_ = keymap.numLockMask();
+        lockStates_ = static_cast<LockStates>(previousStates | wantedStates);
+        lockKeys_ = previousLockKeys | wantedLockKeys;
+        numLockMask_ = numLock;
     }
-    const std::uint32_t numLock = keymap.numLockMask();
-    const std::array<std::uint32_t, 4> locks{0, X11ModifierMask::lock, numLock, X11ModifierMask::lock | numLock};
-
-    auto variants = [&](std::uint16_t combinations) {
-        std::vector<std::uint32_t> modifiers;
-        for (unsigned combination = 0; combination < KeyChordSet::combinationCount; ++combination) {
-            if ((combinations & (1u << combination)) == 0)
-                continue;
-            for (auto lock : locks)
-                modifiers.push_back(x11Modifiers(combination) | lock);
-        }
-        return modifiers;
-    };
 
     struct Pending {
         xcb_keycode_t keycode;
         xcb_input_xi_passive_grab_device_cookie_t cookie;
     };
     std::vector<Pending> pending;
+    std::vector<std::pair<xcb_keycode_t, std::vector<std::uint32_t>>> ungrabs;
+    const std::vector<std::uint32_t> anyModifier{XCB_INPUT_MODIFIER_MASK_ANY};
+    auto ungrab = [&](xcb_keycode_t keycode, const std::vector<std::uint32_t>& modifiers) {
+        xcb_input_xi_passive_ungrab_device(connection_, root_, keycode, device,
+                                           static_cast<std::uint16_t>(modifiers.size()), XCB_INPUT_GRAB_TYPE_KEYCODE,
+                                           modifiers.data());
+    };
     for (std::size_t index = 0; index < wanted.size(); ++index) {
         const auto keycode = static_cast<xcb_keycode_t>(index);
-        const std::uint16_t gone = previous[index] & static_cast<std::uint16_t>(~wanted[index]);
-        const std::uint16_t added = reassert ? wanted[index] : (wanted[index] & static_cast<std::uint16_t>(~previous[index]));
-        if (gone != 0) {
-            const auto modifiers = variants(gone);
-            xcb_input_xi_passive_ungrab_device(connection_, root_, keycode, device,
-                                               static_cast<std::uint16_t>(modifiers.size()),
-                                               XCB_INPUT_GRAB_TYPE_KEYCODE, modifiers.data());
+        const auto added = reassert ? variants(wanted[index], wantedStates, numLock, 0, 0)
+                                    : variants(wanted[index], wantedStates, numLock, previous[index], previousStates);
+        auto gone = variants(previous[index], previousStates, previousNumLock, wanted[index], wantedStates);
+        const bool lockKeyAdded = wantedLockKeys.test(index) && (reassert || !previousLockKeys.test(index));
+        const bool lockKeyGone = previousLockKeys.test(index) && !wantedLockKeys.test(index);
+        if (lockKeyGone)
+            gone.push_back(XCB_INPUT_MODIFIER_MASK_ANY);
+        if (lockKeyAdded || lockKeyGone) {
+            // A grab with any modifiers and the chords' grabs of the same
+            // key cut into one another: the old go first.
+            if (!gone.empty())
+                ungrab(keycode, gone);
+            gone.clear();
         }
-        if (added != 0) {
-            const auto modifiers = variants(added);
-            pending.push_back({keycode, xcb_input_xi_passive_grab_device(
-                                            connection_, XCB_CURRENT_TIME, root_, XCB_CURSOR_NONE, keycode, device,
-                                            static_cast<std::uint16_t>(modifiers.size()), 1,
-                                            XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_SYNC,
-                                            XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_OWNER_NO_OWNER, &keyMask,
-                                            modifiers.data())});
-        }
+        if (!added.empty())
+            pending.push_back({keycode, grab(keycode, device, added)});
+        if (lockKeyAdded)
+            pending.push_back({keycode, grab(keycode, device, anyModifier)});
+        if (!gone.empty())
+            ungrabs.emplace_back(keycode, std::move(gone));
     }
+    // The new grabs stand before the old ones go, so that no press slips
+    // through while the locks change.
+    for (const auto& [keycode, modifiers] : ungrabs)
+        ungrab(keycode, modifiers);
     // A round trip, so that the grabs stand (or are gone) before this
     // returns, even for requests without a reply.
     const auto barrier = xcb_get_input_focus(connection_);
@@ -100,18 +154,50 @@ void X11KeyGrabs::apply(const KeyChordSet& keys, const X11Keymap& keymap, xcb_in
     std::free(xcb_get_input_focus_reply(connection_, barrier, nullptr));
     std::lock_guard lock(stateLock_);
     grabbed_ = wanted;
+    lockStates_ = wantedStates;
+    lockKeys_ = wantedLockKeys;
+}
+
+void X11KeyGrabs::prepareLocks(std::uint32_t locks, xcb_input_device_id_t device)
+{
+    std::lock_guard applying(applyLock_);
+    Combinations grabbed;
+    std::uint32_t numLock = 0;
+    LockStates states = 0;
+    {
+        std::lock_guard lock(stateLock_);
+        grabbed = grabbed_;
+        numLock = numLockMask_;
+        states = static_cast<LockStates>(1u << lockState(locks, numLock));
+        if ((lockStates_ & states) != 0)
+            return;
+        lockStates_ = static_cast<LockStates>(lockStates_ | states);
+    }
+    // The replies only say what another client holds, as apply() logged.
+    for (std::size_t index = 0; index < grabbed.size(); ++index) {
+        const auto added = variants(grabbed[index], states, numLock, 0, 0);
+        if (!added.empty())
+            xcb_discard_reply(connection_, grab(static_cast<xcb_keycode_t>(index), device, added).sequence);
+    }
 }
 
 void X11KeyGrabs::clear(const X11Keymap& keymap, xcb_input_device_id_t device)
 {
-    apply(KeyChordSet(), keymap, device);
+    apply(KeyChordSet(), keymap, device, 0);
+}
+
+bool X11KeyGrabs::holdsLockKey(xcb_keycode_t keycode) const
+{
+    std::lock_guard lock(stateLock_);
+    return lockKeys_.test(keycode);
 }
 
 bool X11KeyGrabs::holds(xcb_keycode_t keycode, std::uint32_t modifiers) const
 {
     std::lock_guard lock(stateLock_);
-    const std::uint32_t ignored = X11ModifierMask::lock | numLockMask_;
-    const std::uint32_t chord = modifiers & ~ignored;
+    if ((lockStates_ & (1u << lockState(modifiers, numLockMask_))) == 0)
+        return false;
+    const std::uint32_t chord = modifiers & ~(X11ModifierMask::lock | numLockMask_);
     // Any other modifier held (AltGr, say) matches none of the grabs.
     if ((chord & ~chordBits) != 0)
         return false;

@@ -4,10 +4,12 @@
 #include "Platform/Input/x11/X11Keymap.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -16,11 +18,18 @@ namespace platform {
 
 // The passive grabs that hold back chosen chords: on the master keyboard,
 // on the root window, synchronous, so the server freezes the keyboard at a
-// grabbed press until this client replays, drops or rewrites it. Each chord
-// is grabbed with Caps Lock and Num Lock on and off, else either lock would
-// let it through. A grab that collides with another client's is refused by
-// the server; that is logged, the rest stands. apply() makes round trips:
-// never call it on the event pump's thread.
+// grabbed press until this client replays, drops or rewrites it. The server
+// matches a grab against the Caps Lock and Num Lock in force as well, so
+// each chord is grabbed with the locks as they are; grabbing it with all
+// four lock states at once would make the server compare four times as
+// many grabs on every key press, whoever it goes to. The Caps Lock and Num
+// Lock keys are grabbed too (with any modifiers): at their press, frozen,
+// the chords are grabbed with the locks as the press will leave them,
+// before the press passes (prepareLocks), so no chord slips through after
+// a lock changes; apply() with the new locks then lets go of the old ones.
+// A grab that collides with another client's is refused by the server;
+// that is logged, the rest stands. apply() makes round trips: never call
+// it on the event pump's thread.
 class X11KeyGrabs {
 public:
     using Log = std::function<void(const std::string&)>;
@@ -30,20 +39,39 @@ public:
     X11KeyGrabs& operator=(const X11KeyGrabs&) = delete;
 
     // Makes the grabs on `device` exactly the chords of `keys` that the
-    // keymap can reach. With `reassert`, grabs that stand are sent again:
-    // the newest grab of a chord wins, and another client may have taken
-    // it since.
-    void apply(const KeyChordSet& keys, const X11Keymap& keymap, xcb_input_device_id_t device, bool reassert = false);
+    // keymap can reach, with the lock modifiers of `locks` (the server's
+    // locked modifiers; other bits are ignored). With `reassert`, grabs
+    // that stand are sent again: the newest grab of a chord wins, and
+    // another client may have taken it since.
+    void apply(const KeyChordSet& keys, const X11Keymap& keymap, xcb_input_device_id_t device, std::uint32_t locks,
+               bool reassert = false);
     void clear(const X11Keymap& keymap, xcb_input_device_id_t device);
+    // Grabs the chords held back now with the lock modifiers of `locks`
+    // as well, without waiting for the server; for the pump's thread, while
+    // a lock key's press is frozen.
+    void prepareLocks(std::uint32_t locks, xcb_input_device_id_t device);
 
-    // Whether a press of `keycode` with this modifier state activates one of
-    // the grabs; any thread.
+    // Whether a press of `keycode` with this modifier state (locks
+    // included) activates one of the grabs; any thread.
     bool holds(xcb_keycode_t keycode, std::uint32_t modifiers) const;
+    // Whether this key is grabbed as a lock key; any thread.
+    bool holdsLockKey(xcb_keycode_t keycode) const;
 
 private:
     // Bit n: the chord of combination n (KeyChordSet) is grabbed.
     using Combinations = std::array<std::uint16_t, 256>;
+    // Bit n: the grabs stand with lock state n (bit 0 Caps Lock, bit 1 Num
+    // Lock).
+    using LockStates = std::uint8_t;
     static std::uint32_t x11Modifiers(unsigned combination);
+    static unsigned lockState(std::uint32_t modifiers, std::uint32_t numLock);
+    static std::uint32_t lockModifiers(unsigned state, std::uint32_t numLock);
+    // The modifier sets of the chords of `combinations` with the lock states
+    // of `states`, leaving out those of `except` with `exceptStates`.
+    static std::vector<std::uint32_t> variants(std::uint16_t combinations, LockStates states, std::uint32_t numLock,
+                                               std::uint16_t except, LockStates exceptStates);
+    xcb_input_xi_passive_grab_device_cookie_t grab(xcb_keycode_t keycode, xcb_input_device_id_t device,
+                                                   const std::vector<std::uint32_t>& modifiers);
 
     xcb_connection_t* const connection_;
     const xcb_window_t root_;
@@ -51,6 +79,8 @@ private:
     std::mutex applyLock_; // one apply at a time
     mutable std::mutex stateLock_;
     Combinations grabbed_{};
+    LockStates lockStates_ = 0;
+    std::bitset<256> lockKeys_;
     std::uint32_t numLockMask_ = 0x10;
 };
 

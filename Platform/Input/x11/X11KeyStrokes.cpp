@@ -27,9 +27,9 @@ bool wanted(X11ModifierRole role, std::uint64_t flags)
     return true;
 }
 
-// The chord around `key`; `keyUpToo` adds the key's release.
-X11ChordStrokes chordStrokes(std::vector<X11KeyStroke> strokes, xcb_keycode_t key, bool keyUpToo, std::uint64_t flags,
-                             const std::vector<X11HeldModifier>& held, const X11Keymap& keymap)
+// The chord around the key's `middle` strokes, after `strokes`.
+X11ChordStrokes chordStrokes(std::vector<X11KeyStroke> strokes, const std::vector<X11KeyStroke>& middle,
+                             std::uint64_t flags, const std::vector<X11HeldModifier>& held, const X11Keymap& keymap)
 {
     X11ChordStrokes result;
     std::vector<X11ModifierRole> heldRoles;
@@ -50,9 +50,7 @@ X11ChordStrokes chordStrokes(std::vector<X11KeyStroke> strokes, xcb_keycode_t ke
             pressed.push_back(*keycode);
         }
     }
-    strokes.push_back({key, true});
-    if (keyUpToo)
-        strokes.push_back({key, false});
+    strokes.insert(strokes.end(), middle.begin(), middle.end());
     for (auto keycode = pressed.rbegin(); keycode != pressed.rend(); ++keycode)
         strokes.push_back({*keycode, false});
     for (auto keycode : result.repressed)
@@ -66,13 +64,19 @@ X11ChordStrokes chordStrokes(std::vector<X11KeyStroke> strokes, xcb_keycode_t ke
 X11ChordStrokes keyDownStrokes(xcb_keycode_t key, std::uint64_t flags, const std::vector<X11HeldModifier>& held,
                                const X11Keymap& keymap)
 {
-    return chordStrokes({}, key, false, flags, held, keymap);
+    return chordStrokes({}, {{key, true}}, flags, held, keymap);
+}
+
+X11ChordStrokes keyUpStrokes(xcb_keycode_t key, std::uint64_t flags, const std::vector<X11HeldModifier>& held,
+                             const X11Keymap& keymap)
+{
+    return chordStrokes({}, {{key, false}}, flags, held, keymap);
 }
 
 X11ChordStrokes rewriteStrokes(xcb_keycode_t grabbed, xcb_keycode_t key, std::uint64_t flags,
                                const std::vector<X11HeldModifier>& held, const X11Keymap& keymap)
 {
-    return chordStrokes({{grabbed, false}}, key, true, flags, held, keymap);
+    return chordStrokes({{grabbed, false}}, {{key, true}, {key, false}}, flags, held, keymap);
 }
 
 } // namespace platform

@@ -41,6 +41,11 @@ struct X11ChordStrokes {
 X11ChordStrokes keyDownStrokes(xcb_keycode_t key, std::uint64_t flags, const std::vector<X11HeldModifier>& held,
                                const X11Keymap& keymap);
 
+// The key release posted for an event, with the same modifiers around it as
+// its press: a client reads the release's modifiers as much as the press's.
+X11ChordStrokes keyUpStrokes(xcb_keycode_t key, std::uint64_t flags, const std::vector<X11HeldModifier>& held,
+                             const X11Keymap& keymap);
+
 // A grabbed press rewritten: the grabbed key goes up first (else the server
 // drops the posted press of the same key), then the chord goes down and up.
 X11ChordStrokes rewriteStrokes(xcb_keycode_t grabbed, xcb_keycode_t key, std::uint64_t flags,

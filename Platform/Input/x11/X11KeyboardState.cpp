@@ -51,6 +51,11 @@ std::uint32_t X11KeyboardState::modifiers() const
     return state_ != nullptr ? xkb_state_serialize_mods(state_, XKB_STATE_MODS_EFFECTIVE) & 0xFF : 0;
 }
 
+std::uint32_t X11KeyboardState::lockedModifiers() const
+{
+    return state_ != nullptr ? xkb_state_serialize_mods(state_, XKB_STATE_MODS_LOCKED) & 0xFF : 0;
+}
+
 std::vector<X11HeldModifier> X11KeyboardState::heldModifiers() const
 {
     std::vector<X11HeldModifier> held;

@@ -34,6 +34,8 @@ public:
 
     // The core modifier bits in force.
     std::uint32_t modifiers() const;
+    // Those of them locked (Caps Lock, Num Lock).
+    std::uint32_t lockedModifiers() const;
     bool isDown(xcb_keycode_t keycode) const { return down_.test(keycode); }
     // The modifier keys that are down, Caps Lock left out.
     std::vector<X11HeldModifier> heldModifiers() const;

@@ -2,6 +2,7 @@
 
 #include "Platform/Input/MediaKeyEvent.h"
 #include "Platform/Input/x11/X11KeyNames.h"
+#include "Platform/Input/x11/X11ModifierFlags.h"
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11Reply.h"
 
@@ -107,6 +108,10 @@ X11Keymap::X11Keymap(xkb_keymap* keymap, std::uint32_t numLockMask)
         if (xkb_keymap_key_get_syms_by_level(keymap, keycode, 0, 0, &syms) > 0) {
             key.mediaKey = mediaKeyOf(syms[0]);
             key.role = roleOf(syms[0]);
+            if (syms[0] == XKB_KEY_Caps_Lock)
+                key.lockToggled = X11ModifierMask::lock;
+            else if (syms[0] == XKB_KEY_Num_Lock)
+                key.lockToggled = numLockMask;
         }
     }
     // Where a virtual key sits on two keys, the one the name table lists

@@ -41,6 +41,9 @@ public:
     std::optional<xcb_keycode_t> keycodeForRole(X11ModifierRole role) const;
     // The modifier bit of Num Lock (Mod2 on most keyboards).
     std::uint32_t numLockMask() const { return numLockMask_; }
+    // The lock a press of this key turns on or off: Lock for Caps Lock,
+    // numLockMask() for Num Lock; 0 for any other key.
+    std::uint32_t lockToggled(xcb_keycode_t keycode) const { return keys_[keycode].lockToggled; }
     xkb_keymap* xkbKeymap() const { return keymap_; }
 
 private:
@@ -48,6 +51,7 @@ private:
         std::optional<std::uint16_t> virtualKey;
         std::optional<std::uint16_t> mediaKey;
         X11ModifierRole role = X11ModifierRole::none;
+        std::uint32_t lockToggled = 0;
     };
 
     xkb_keymap* const keymap_;

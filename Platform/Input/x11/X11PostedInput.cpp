@@ -48,15 +48,14 @@ std::vector<X11FakeInput> fakeInputsFor(const InputEvent& event, const X11Keymap
     const InputPoint at = event.location();
     switch (event.type()) {
     case InputEventType::keyDown:
+    case InputEventType::keyUp:
         if (auto keycode = keymap.keycode(virtualKey)) {
-            const auto chord = keyDownStrokes(*keycode, event.flags(), held, keymap);
+            const auto chord = event.type() == InputEventType::keyDown
+                ? keyDownStrokes(*keycode, event.flags(), held, keymap)
+                : keyUpStrokes(*keycode, event.flags(), held, keymap);
             std::transform(chord.strokes.begin(), chord.strokes.end(), std::back_inserter(inputs), key);
             repressed.insert(repressed.end(), chord.repressed.begin(), chord.repressed.end());
         }
-        break;
-    case InputEventType::keyUp:
-        if (auto keycode = keymap.keycode(virtualKey))
-            inputs.push_back(key({*keycode, false}));
         break;
     case InputEventType::systemDefined:
         if (auto media = MediaKeyEvent::decode(event)) {

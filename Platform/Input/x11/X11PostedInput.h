@@ -24,7 +24,8 @@ struct X11FakeInput {
 // What XTest posts for one event a program posts:
 // - a key-down: the key held with exactly the event's modifiers (see
 //   keyDownStrokes), `repressed` getting the user's modifiers let go around
-//   it; a key-up: the key going up; a media key: its key going down or up;
+//   it; a key-up: the key going up with its modifiers the same way; a media
+//   key: its key going down or up;
 // - a button event: the pointer to the event's location, then the button
 //   (1 left, 3 right, 2 any other); a move or drag: the pointer moving;
 // - scrolling: one click of the wheel buttons per whole line (4 up, 5 down,

@@ -10,17 +10,18 @@ void X11PostedKeys::forgetOld(Clock::time_point now)
         entries_.pop_front();
 }
 
-void X11PostedKeys::expect(xcb_keycode_t keycode, bool press, Clock::time_point now)
+void X11PostedKeys::expect(xcb_keycode_t keycode, bool press, xcb_input_device_id_t device, Clock::time_point now)
 {
     forgetOld(now);
-    entries_.push_back(Entry{keycode, press, now});
+    entries_.push_back(Entry{keycode, press, device, now});
 }
 
-bool X11PostedKeys::claim(xcb_keycode_t keycode, bool press, Clock::time_point now)
+bool X11PostedKeys::claim(xcb_keycode_t keycode, bool press, xcb_input_device_id_t device, Clock::time_point now)
 {
     forgetOld(now);
-    auto found = std::find_if(entries_.begin(), entries_.end(),
-                              [&](const Entry& entry) { return entry.keycode == keycode && entry.press == press; });
+    auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+        return entry.keycode == keycode && entry.press == press && entry.device == device;
+    });
     if (found == entries_.end())
         return false;
     entries_.erase(found);

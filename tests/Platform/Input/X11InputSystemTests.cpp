@@ -4,12 +4,16 @@
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/Input/x11/X11InputSystem.h"
+#include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11Xkb.h"
 #include "tests/Platform/Input/LoopThread.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -25,6 +29,7 @@ using tervalin::testing::eventually;
 using tervalin::testing::keysLeftDown;
 using tervalin::testing::readKeyLog;
 using tervalin::testing::X11Session;
+using tervalin::testing::X11SessionInput;
 
 constexpr std::uint16_t keyC = 8;
 constexpr std::uint16_t keyX = 7;
@@ -123,7 +128,148 @@ TEST_F(X11InputSystemTest, KeysOutsideTheInterceptedChordsAreWatchedAndReachTheC
     EXPECT_EQ(events[3].flags(), 0u);
 }
 
-TEST_F(X11InputSystemTest, AnInterceptedChordIsRewrittenWhileTheUserStillHoldsItsModifier)
+// The same on XTest's own keyboard, as scripts type, and on the server's,
+// as a user types: a rewrite goes out on the keyboard its press came from,
+// so no client has to read the keymap again for it.
+class X11InputRewriteTest : public X11InputSystemTest,
+                            public ::testing::WithParamInterface<X11SessionInput::Keyboard> {
+protected:
+    void SetUp() override
+    {
+        X11InputSystemTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The first key of a keyboard that did not type last makes every
+        // client read the keymap again, before that key reaches it.
+        session_->input().useKeyboard(GetParam());
+        session_->input().tap(XKB_KEY_Shift_L);
+        ASSERT_TRUE(recorded(2)) << describe(readKeyLog(log_));
+        mappingsBefore_ = mappings();
+    }
+
+    int mappings() const
+    {
+        std::ifstream in(log_);
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            count += line == "mapping" ? 1 : 0;
+        return count;
+    }
+
+    // A tap that rewrites Control+C into Command+C once `open` lets it.
+    std::shared_ptr<EventTap> makeRewritingTap(X11InputSystem& input)
+    {
+        auto tap = makeTap(input, [this](InputEvent& event) {
+            std::unique_lock lock(gate_);
+            deciding_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return open_; });
+            event.setFlags(InputEventFlags::command);
+            return &event;
+        });
+        KeyChordSet chords;
+        chords.add(keyC, InputEventFlags::control);
+        tap->setInterceptedKeys(chords);
+        return tap;
+    }
+
+    bool waitUntilDeciding()
+    {
+        std::unique_lock lock(gate_);
+        return changed_.wait_for(lock, std::chrono::seconds(2), [&] { return deciding_; });
+    }
+
+    void open()
+    {
+        {
+            std::lock_guard lock(gate_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    int mappingsBefore_ = 0;
+    std::mutex gate_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    bool deciding_ = false;
+};
+
+TEST_P(X11InputRewriteTest, AnInterceptedChordIsRewrittenWhileTheUserStillHoldsItsModifier)
+{
+    X11InputSystem input(session_->display(), trust_);
+    auto tap = makeRewritingTap(input);
+    open();
+
+    // Caps Lock on must not let the chord through. The user lets go of C
+    // once the rewrite is through, as a user's key stays down far longer
+    // than the rewrite takes; the server drops that release, since the
+    // rewrite let go of C already.
+    auto& keyboard = session_->input();
+    keyboard.tap(XKB_KEY_Caps_Lock);
+    keyboard.press(XKB_KEY_Control_L);
+    keyboard.press(XKB_KEY_c);
+    ASSERT_TRUE(recorded(11)) << describe(readKeyLog(log_)) << session_->logs();
+    keyboard.release(XKB_KEY_c);
+    keyboard.release(XKB_KEY_Control_L);
+    keyboard.tap(XKB_KEY_Caps_Lock);
+
+    const std::vector<std::pair<bool, std::uint32_t>> expected{
+        {true, XKB_KEY_Shift_L},    {false, XKB_KEY_Shift_L},   {true, XKB_KEY_Caps_Lock},
+        {false, XKB_KEY_Caps_Lock}, {true, XKB_KEY_Control_L},  {false, XKB_KEY_Control_L},
+        {true, XKB_KEY_Super_L},    {true, XKB_KEY_c},          {false, XKB_KEY_c},
+        {false, XKB_KEY_Super_L},   {true, XKB_KEY_Control_L},  {false, XKB_KEY_Control_L},
+        {true, XKB_KEY_Caps_Lock},  {false, XKB_KEY_Caps_Lock}};
+    ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
+    EXPECT_EQ(strokes(log_), expected) << describe(readKeyLog(log_));
+    EXPECT_TRUE(keysLeftDown(readKeyLog(log_)).empty());
+    EXPECT_EQ(mappings(), mappingsBefore_);
+    // The rewrite's own keys never came back to the tap as the user's.
+    ASSERT_TRUE(eventually([&] { return seen_.all().size() == 8; })) << seen_.all().size();
+}
+
+// The user goes on typing while the tap still decides: the keys wait, the
+// rewrite lands after them, and the modifier it let go of and pressed again
+// is let go of once more, since the user had let go of it before.
+TEST_P(X11InputRewriteTest, KeysTypedWhileARewriteIsDecidedComeFirstAndLeaveNothingDown)
+{
+    X11InputSystem input(session_->display(), trust_);
+    auto tap = makeRewritingTap(input);
+    auto& keyboard = session_->input();
+    keyboard.press(XKB_KEY_Control_L);
+    keyboard.press(XKB_KEY_c);
+    ASSERT_TRUE(waitUntilDeciding());
+    keyboard.release(XKB_KEY_c);
+    keyboard.release(XKB_KEY_Control_L);
+    keyboard.tap(XKB_KEY_v);
+    keyboard.sync();
+    open();
+    ASSERT_TRUE(recorded(12)) << describe(readKeyLog(log_));
+    keyboard.tap(XKB_KEY_a);
+
+    const std::vector<std::pair<bool, std::uint32_t>> expected{
+        {true, XKB_KEY_Shift_L},   {false, XKB_KEY_Shift_L},   {true, XKB_KEY_Control_L},
+        {false, XKB_KEY_Control_L}, {true, XKB_KEY_v},          {false, XKB_KEY_v},
+        {true, XKB_KEY_Super_L},   {true, XKB_KEY_c},          {false, XKB_KEY_c},
+        {false, XKB_KEY_Super_L},  {true, XKB_KEY_Control_L},  {false, XKB_KEY_Control_L},
+        {true, XKB_KEY_a},         {false, XKB_KEY_a}};
+    ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
+    const auto records = readKeyLog(log_);
+    EXPECT_EQ(strokes(log_), expected) << describe(records);
+    EXPECT_TRUE(keysLeftDown(records).empty()) << describe(records);
+    EXPECT_EQ(records.back().state & 0xFF, 0) << "a arrives without a modifier: " << describe(records);
+    EXPECT_EQ(mappings(), mappingsBefore_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboards, X11InputRewriteTest,
+                         ::testing::Values(X11SessionInput::Keyboard::xtest, X11SessionInput::Keyboard::server),
+                         [](const auto& testInfo) {
+                             return testInfo.param == X11SessionInput::Keyboard::xtest ? "XTestKeyboard" : "ServerKeyboard";
+                         });
+
+// The grabs follow Caps Lock and Num Lock, whether a key or a program
+// turns them on or off, and a chord right after a lock key is held back.
+TEST_F(X11InputSystemTest, ChordsAreHeldBackWhicheverLocksAreOn)
 {
     X11InputSystem input(session_->display(), trust_);
     auto tap = makeTap(input, [](InputEvent& event) {
@@ -133,29 +279,40 @@ TEST_F(X11InputSystemTest, AnInterceptedChordIsRewrittenWhileTheUserStillHoldsIt
     KeyChordSet chords;
     chords.add(keyC, InputEventFlags::control);
     tap->setInterceptedKeys(chords);
+    auto& keyboard = session_->input();
+    auto supers = [&] {
+        const auto records = readKeyLog(log_);
+        return std::count_if(records.begin(), records.end(),
+                             [](const auto& record) { return record.press && record.keysym == XKB_KEY_Super_L; });
+    };
 
-    // Caps Lock on must not let the chord through. The user lets go of C
-    // once the rewrite is through, as a user's key stays down far longer
-    // than the rewrite takes; the server drops that release, since the
-    // rewrite let go of C already.
-    session_->input().tap(XKB_KEY_Caps_Lock);
-    session_->input().press(XKB_KEY_Control_L);
-    session_->input().press(XKB_KEY_c);
-    ASSERT_TRUE(recorded(9)) << describe(readKeyLog(log_)) << session_->logs();
-    session_->input().release(XKB_KEY_c);
-    session_->input().release(XKB_KEY_Control_L);
-    session_->input().tap(XKB_KEY_Caps_Lock);
+    // Num Lock turned on and off by a program: the grabs follow once the
+    // server has said so.
+    const auto connection = X11Connection::open(session_->display());
+    xcb_connection_t* c = connection->get();
+    std::free(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr));
+    long rewritten = 0;
+    for (const std::uint8_t numLock : {0x10, 0x00}) {
+        xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0x10, numLock, 0, 0, 0, 0, 0);
+        connection->sync();
+        ASSERT_TRUE(eventually([&] {
+            const auto before = readKeyLog(log_).size();
+            keyboard.chord({XKB_KEY_Control_L}, XKB_KEY_c);
+            return recorded(before + 4) && supers() > rewritten;
+        })) << describe(readKeyLog(log_));
+        rewritten = supers();
+    }
 
-    const std::vector<std::pair<bool, std::uint32_t>> expected{
-        {true, XKB_KEY_Caps_Lock}, {false, XKB_KEY_Caps_Lock}, {true, XKB_KEY_Control_L},
-        {false, XKB_KEY_Control_L}, {true, XKB_KEY_Super_L},   {true, XKB_KEY_c},
-        {false, XKB_KEY_c},        {false, XKB_KEY_Super_L},  {true, XKB_KEY_Control_L},
-        {false, XKB_KEY_Control_L}, {true, XKB_KEY_Caps_Lock}, {false, XKB_KEY_Caps_Lock}};
-    ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
-    EXPECT_EQ(strokes(log_), expected) << describe(readKeyLog(log_));
-    EXPECT_TRUE(keysLeftDown(readKeyLog(log_)).empty());
-    // The rewrite's own keys never came back to the tap as the user's.
-    ASSERT_TRUE(eventually([&] { return seen_.all().size() == 8; })) << seen_.all().size();
+    // Num Lock, then both, then Caps Lock alone, then none, each typed
+    // right before the chord.
+    const std::uint32_t toggles[] = {XKB_KEY_Num_Lock, XKB_KEY_Caps_Lock, XKB_KEY_Num_Lock, XKB_KEY_Caps_Lock};
+    for (auto toggle : toggles) {
+        keyboard.tap(toggle);
+        keyboard.chord({XKB_KEY_Control_L}, XKB_KEY_c);
+        ASSERT_TRUE(eventually([&] { return supers() == rewritten + 1; })) << describe(readKeyLog(log_));
+        ++rewritten;
+    }
+    EXPECT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
 }
 
 TEST_F(X11InputSystemTest, ADroppedChordNeverReachesTheClientAndAnUnchangedOneDoes)
@@ -176,6 +333,42 @@ TEST_F(X11InputSystemTest, ADroppedChordNeverReachesTheClientAndAnUnchangedOneDo
         {true, XKB_KEY_c},         {false, XKB_KEY_c},         {false, XKB_KEY_Control_L}};
     ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
     EXPECT_EQ(strokes(log_), expected) << describe(readKeyLog(log_));
+}
+
+// While another client holds the keyboard, our grab catches nothing: a
+// held-back chord typed then, and held, is only watched, as soon as the
+// server has answered that nothing else is coming.
+TEST_F(X11InputSystemTest, AChordAnotherClientsGrabTakesIsOnlyWatched)
+{
+    X11InputSystem input(session_->display(), trust_);
+    auto tap = makeTap(input, [](InputEvent&) -> InputEvent* { return nullptr; });
+    KeyChordSet chords;
+    chords.add(keyC, InputEventFlags::control);
+    tap->setInterceptedKeys(chords);
+
+    const auto other = X11Connection::open(session_->display());
+    xcb_connection_t* c = other->get();
+    auto grab = x11Reply(xcb_grab_keyboard_reply(
+        c, xcb_grab_keyboard(c, 0, other->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
+    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+
+    auto& keyboard = session_->input();
+    keyboard.press(XKB_KEY_Control_L);
+    keyboard.press(XKB_KEY_c);
+    EXPECT_TRUE(eventually([&] {
+        const auto events = seen_.all();
+        return std::find(events.begin(), events.end(), InputEvent::keyboard(keyC, true, InputEventFlags::control)) !=
+            events.end();
+    })) << seen_.all().size();
+    keyboard.release(XKB_KEY_c);
+    keyboard.release(XKB_KEY_Control_L);
+    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    other->sync();
+    keyboard.tap(XKB_KEY_a);
+    EXPECT_TRUE(eventually([&] {
+        const auto strokesSeen = strokes(log_);
+        return !strokesSeen.empty() && strokesSeen.back() == std::pair<bool, std::uint32_t>{false, XKB_KEY_a};
+    })) << describe(readKeyLog(log_)) << " the keyboard is free again";
 }
 
 TEST_F(X11InputSystemTest, AHungCallbackCannotFreezeTheKeyboard)
@@ -229,15 +422,21 @@ TEST_F(X11InputSystemTest, PostedKeysReachTheClientAndAreNotTakenForTheUsers)
     auto up = input.createKeyboardEvent(EventSourceStateID::combinedSessionState, 9, false);
     ASSERT_TRUE(down && up);
     down->setFlags(InputEventFlags::command);
+    up->setFlags(InputEventFlags::command);
     input.post(*down);
     input.post(*up);
-    ASSERT_TRUE(recorded(4)) << describe(readKeyLog(log_));
+    ASSERT_TRUE(recorded(6)) << describe(readKeyLog(log_));
     session_->input().tap(XKB_KEY_a);
+    // The release carries Command as the press did.
     const std::vector<std::pair<bool, std::uint32_t>> expected{
-        {true, XKB_KEY_Super_L}, {true, XKB_KEY_v}, {false, XKB_KEY_Super_L}, {false, XKB_KEY_v},
-        {true, XKB_KEY_a}, {false, XKB_KEY_a}};
+        {true, XKB_KEY_Super_L},  {true, XKB_KEY_v},  {false, XKB_KEY_Super_L}, {true, XKB_KEY_Super_L},
+        {false, XKB_KEY_v},       {false, XKB_KEY_Super_L}, {true, XKB_KEY_a},  {false, XKB_KEY_a}};
     ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
-    EXPECT_EQ(strokes(log_), expected);
+    const auto records = readKeyLog(log_);
+    EXPECT_EQ(strokes(log_), expected) << describe(records);
+    EXPECT_EQ(records[1].state & 0xFF, 0x40) << describe(records);
+    EXPECT_EQ(records[4].state & 0xFF, 0x40) << describe(records);
+    EXPECT_TRUE(keysLeftDown(records).empty()) << describe(records);
     // Only the user's key reached the tap: once the user's next key (B, 11)
     // is there, everything before it is too.
     session_->input().tap(XKB_KEY_b);

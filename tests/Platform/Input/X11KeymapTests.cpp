@@ -137,6 +137,14 @@ TEST(X11PostedInputTest, PostedEventsBecomeTheXTestInputsAUserWouldGive)
                                          {XCB_KEY_RELEASE, 133, {}},
                                          {XCB_KEY_PRESS, 50, {}}}));
     EXPECT_EQ(repressed, std::vector<xcb_keycode_t>{50});
+    // Its release carries the same modifiers: a client reads them there too.
+    auto up = InputEvent::keyboard(8, false, InputEventFlags::command);
+    EXPECT_EQ(fakeInputsFor(up, *keymap, shift, repressed),
+              (std::vector<X11FakeInput>{{XCB_KEY_RELEASE, 50, {}},
+                                         {XCB_KEY_PRESS, 133, {}},
+                                         {XCB_KEY_RELEASE, 54, {}},
+                                         {XCB_KEY_RELEASE, 133, {}},
+                                         {XCB_KEY_PRESS, 50, {}}}));
 
     auto click = InputEvent::mouse(InputEventType::rightMouseUp, {10, 20});
     EXPECT_EQ(fakeInputsFor(click, *keymap, {}, repressed),
@@ -151,19 +159,22 @@ TEST(X11PostedInputTest, PostedEventsBecomeTheXTestInputsAUserWouldGive)
     EXPECT_TRUE(fakeInputsFor(InputEvent::keyboard(52, true), *keymap, {}, repressed).empty()) << "no such key";
 }
 
-TEST(X11PostedKeysTest, OursAreClaimedOnceAndForgottenAfterTheLimit)
+TEST(X11PostedKeysTest, OursAreClaimedOnceOnTheirOwnDeviceAndForgottenAfterTheLimit)
 {
     X11PostedKeys posted;
     const auto start = X11PostedKeys::Clock::now();
-    posted.expect(54, true, start);
-    posted.expect(54, false, start);
-    posted.expect(54, true, start);
-    EXPECT_FALSE(posted.claim(54, false, start) && posted.claim(54, false, start));
-    EXPECT_TRUE(posted.claim(54, true, start));
-    EXPECT_TRUE(posted.claim(54, true, start));
-    EXPECT_FALSE(posted.claim(54, true, start));
-    posted.expect(37, true, start);
-    EXPECT_FALSE(posted.claim(37, true, start + X11PostedKeys::limit + std::chrono::milliseconds(1)));
+    constexpr xcb_input_device_id_t xtest = 5;
+    constexpr xcb_input_device_id_t keyboard = 7;
+    posted.expect(54, true, keyboard, start);
+    posted.expect(54, false, keyboard, start);
+    posted.expect(54, true, keyboard, start);
+    EXPECT_FALSE(posted.claim(54, false, keyboard, start) && posted.claim(54, false, keyboard, start));
+    EXPECT_FALSE(posted.claim(54, true, xtest, start)) << "the same key from another device is not ours";
+    EXPECT_TRUE(posted.claim(54, true, keyboard, start));
+    EXPECT_TRUE(posted.claim(54, true, keyboard, start));
+    EXPECT_FALSE(posted.claim(54, true, keyboard, start));
+    posted.expect(37, true, xtest, start);
+    EXPECT_FALSE(posted.claim(37, true, xtest, start + X11PostedKeys::limit + std::chrono::milliseconds(1)));
     EXPECT_EQ(posted.size(), 0u);
 }
 

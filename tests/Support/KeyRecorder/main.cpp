@@ -2,7 +2,8 @@
 // title it is given that logs every key event it receives, one line each:
 //   press <keycode> <keysym hex> <state hex>
 //   release <keycode> <keysym hex> <state hex>
-// plus "ready" once mapped and "focus-in"/"focus-out" as its focus changes.
+// plus "ready" once mapped, "focus-in"/"focus-out" as its focus changes and
+// "mapping" whenever the server tells it to read the keymap again.
 // The keysym is the key's first level, so a line says which key it was
 // whatever the modifiers. Lines are flushed one by one.
 //
@@ -125,6 +126,7 @@ int main(int argc, char** argv)
                 break;
             case XCB_MAPPING_NOTIFY:
                 keymap.load();
+                std::fputs("mapping\n", out);
                 break;
             case XCB_CLIENT_MESSAGE:
                 if (reinterpret_cast<const xcb_client_message_event_t*>(event.get())->data.data32[0] == deleteWindow)

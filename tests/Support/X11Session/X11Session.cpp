@@ -221,8 +221,11 @@ void X11Session::startXvfb(const X11SessionOptions& options)
 {
     Pipe displayPipe;
     const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+    // Without auto-repeat ("-r"): a key a test holds while a program under
+    // test is slow (a busy machine, a tap that hangs on purpose) would
+    // otherwise reach the clients again as repeats.
     xvfb_ = std::make_unique<SessionProcess>(SessionProcess::Spec{
-        .argv = {"Xvfb", "-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp", "-noreset"},
+        .argv = {"Xvfb", "-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp", "-noreset", "-r"},
         .log = directory_ / "xvfb.log",
         .passFd = displayPipe.write});
     displayPipe.closeWrite();

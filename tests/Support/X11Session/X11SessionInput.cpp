@@ -1,5 +1,6 @@
 #include "X11SessionInput.h"
 
+#include "Platform/Input/x11/X11InputDevices.h"
 #include "Platform/X11/X11Reply.h"
 
 #include <stdexcept>
@@ -40,10 +41,31 @@ xcb_keycode_t X11SessionInput::keycode(std::uint32_t keysym) const { return look
 
 xcb_keycode_t X11SessionInput::shiftKeycode() const { return keycode(XKB_KEY_Shift_L); }
 
+void X11SessionInput::useKeyboard(Keyboard keyboard)
+{
+    keyboardDevice_ = 0;
+    if (keyboard == Keyboard::xtest)
+        return;
+    const auto devices = platform::X11InputDevices::query(connection_.get());
+    const auto* xinput = xcb_get_extension_data(connection_.get(), &xcb_input_id);
+    if (devices.physicalKeyboards.empty() || xinput == nullptr || !xinput->present)
+        throw std::runtime_error("the X server has no keyboard of its own");
+    keyboardDevice_ = devices.physicalKeyboards.front();
+    firstDeviceEvent_ = xinput->first_event;
+}
+
 void X11SessionInput::fake(std::uint8_t type, std::uint8_t detail, int x, int y)
 {
-    xcb_test_fake_input(connection_.get(), type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? connection_.root() : xcb_window_t{XCB_WINDOW_NONE},
-                        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+    if (keyboardDevice_ != 0 && (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)) {
+        // XInput 1's DeviceKeyPress and DeviceKeyRelease follow the
+        // extension's first event.
+        const auto deviceType = static_cast<std::uint8_t>(firstDeviceEvent_ + (type == XCB_KEY_PRESS ? 1 : 2));
+        xcb_test_fake_input(connection_.get(), deviceType, detail, XCB_CURRENT_TIME, connection_.root(), 0, 0,
+                            keyboardDevice_);
+    } else {
+        xcb_test_fake_input(connection_.get(), type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? connection_.root() : xcb_window_t{XCB_WINDOW_NONE},
+                            static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+    }
     connection_.flush();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 namespace tervalin::testing {
 
@@ -18,7 +19,16 @@ namespace tervalin::testing {
 // handled it.
 class X11SessionInput {
 public:
+    // Where keys are typed: on XTest's own keyboard, as scripts type, or on
+    // the X server's own keyboard ("Xvfb keyboard"), whose keys reach the
+    // clients as a physical keyboard's do (XTest device events on it).
+    enum class Keyboard { xtest, server };
+
     explicit X11SessionInput(platform::X11Connection& connection);
+
+    // Keys go to `keyboard` from now on; at first to XTest's. Throws
+    // std::runtime_error when the server has no keyboard of its own.
+    void useKeyboard(Keyboard keyboard);
 
     // The keycode that gives `keysym` without modifiers, or with Shift.
     // Throws std::runtime_error when the keyboard has none.
@@ -58,6 +68,8 @@ private:
     std::pair<xcb_keycode_t, bool> lookUp(std::uint32_t keysym) const;
 
     platform::X11Connection& connection_;
+    xcb_input_device_id_t keyboardDevice_ = 0; // 0: XTest's own
+    std::uint8_t firstDeviceEvent_ = 0;
     xcb_keycode_t minKeycode_ = 0;
     int keysymsPerKeycode_ = 0;
     std::vector<std::uint32_t> keysyms_;

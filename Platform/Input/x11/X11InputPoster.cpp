@@ -1,0 +1,103 @@
+#include "Platform/Input/x11/X11InputPoster.h"
+
+#include "Platform/Input/x11/X11PostedInput.h"
+
+#include <algorithm>
+
+#include <xcb/xtest.h>
+
+namespace platform {
+
+X11InputPoster::X11InputPoster(xcb_connection_t* connection, xcb_window_t root, std::uint8_t xinputFirstEvent)
+    : connection_(connection), root_(root), xinputFirstEvent_(xinputFirstEvent)
+{
+}
+
+bool X11InputPoster::arrived(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source,
+                             const X11InputDevices& devices, Clock::time_point now)
+{
+    followRepresses(keycode, press, source, devices, now);
+    const bool ours = posted_.claim(keycode, press, source, now);
+    // The user let go of a modifier a posted event pressed again on the
+    // XTest keyboard: let go of ours too, or it stays down there.
+    if (!press && !ours && std::erase(repressed_, keycode) > 0 && source != devices.xtestKeyboard) {
+        send({{keycode, false}}, devices.xtestKeyboard, devices);
+        xcb_flush(connection_);
+    }
+    return ours;
+}
+
+void X11InputPoster::rewrite(const X11ChordStrokes& chord, xcb_input_device_id_t source,
+                             const X11InputDevices& devices)
+{
+    send(chord.strokes, source, devices);
+    const auto until = Clock::now() + X11PostedKeys::limit;
+    for (auto keycode : chord.repressed)
+        represses_.push_back(Repress{source, keycode, 0, until});
+}
+
+void X11InputPoster::post(const InputEvent& event, const X11Keymap& keymap, const std::vector<X11HeldModifier>& held,
+                          const X11InputDevices& devices)
+{
+    const auto now = Clock::now();
+    for (const auto& input : fakeInputsFor(event, keymap, held, repressed_)) {
+        if (input.type == XCB_KEY_PRESS || input.type == XCB_KEY_RELEASE)
+            posted_.expect(input.detail, input.type == XCB_KEY_PRESS, devices.xtestKeyboard, now);
+        xcb_test_fake_input(connection_, input.type, input.detail, XCB_CURRENT_TIME,
+                            input.type == XCB_MOTION_NOTIFY ? root_ : xcb_window_t{XCB_WINDOW_NONE},
+                            static_cast<std::int16_t>(input.at.x), static_cast<std::int16_t>(input.at.y), 0);
+    }
+}
+
+void X11InputPoster::release(const std::vector<xcb_keycode_t>& keycodes, const X11InputDevices& devices)
+{
+    std::vector<X11KeyStroke> releases;
+    for (auto keycode : keycodes)
+        releases.push_back({keycode, false});
+    send(releases, devices.xtestKeyboard, devices);
+}
+
+void X11InputPoster::send(const std::vector<X11KeyStroke>& strokes, xcb_input_device_id_t device,
+                          const X11InputDevices& devices)
+{
+    const bool own = device != devices.xtestKeyboard &&
+        std::find(devices.physicalKeyboards.begin(), devices.physicalKeyboards.end(), device) !=
+            devices.physicalKeyboards.end();
+    const auto now = Clock::now();
+    for (const auto& stroke : strokes) {
+        if (own) {
+            // XInput 1's DeviceKeyPress and DeviceKeyRelease, on that device.
+            posted_.expect(stroke.keycode, stroke.press, device, now);
+            xcb_test_fake_input(connection_, static_cast<std::uint8_t>(xinputFirstEvent_ + (stroke.press ? 1 : 2)),
+                                stroke.keycode, XCB_CURRENT_TIME, root_, 0, 0, device);
+        } else {
+            posted_.expect(stroke.keycode, stroke.press, devices.xtestKeyboard, now);
+            xcb_test_fake_input(connection_, stroke.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, stroke.keycode,
+                                XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+        }
+    }
+}
+
+void X11InputPoster::followRepresses(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source,
+                                     const X11InputDevices& devices, Clock::time_point now)
+{
+    std::erase_if(represses_, [&](Repress& repress) {
+        if (repress.until < now)
+            return true;
+        if (repress.device != source || repress.keycode != keycode)
+            return false;
+        if (!press) {
+            ++repress.releases;
+            return false;
+        }
+        // Our press is in (or the user's own again, and the user holds
+        // the key). After two releases nobody holds it: let go of ours.
+        if (repress.releases >= 2) {
+            send({{keycode, false}}, source, devices);
+            xcb_flush(connection_);
+        }
+        return true;
+    });
+}
+
+} // namespace platform
