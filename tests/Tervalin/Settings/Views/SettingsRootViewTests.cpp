@@ -245,6 +245,19 @@ TEST_F(SettingsRootTest, TheMasterCardShowsTheStateAndItsSwitchSetsWindowsMode)
     EXPECT_EQ(card.largeSwitch().accessibleDescription(), "On");
 }
 
+// The end-to-end test clicks the switch and the search field at these
+// places of the window's content.
+TEST_F(SettingsRootTest, TheSidebarsFixedLayoutPutsTheSwitchAndTheSearchFieldInTheirPlaces)
+{
+    window.present(*model);
+    settle();
+    QWidget& largeSwitch = window.sidebar().masterToggle().largeSwitch();
+    EXPECT_EQ(largeSwitch.size(), QSize(46, 28));
+    EXPECT_EQ(largeSwitch.mapTo(&window, largeSwitch.rect().center()), QPoint(188, 102)) << "within a pixel of 189, 103";
+    QWidget& search = window.sidebar().searchField();
+    EXPECT_TRUE(QRect(search.mapTo(&window, QPoint(0, 0)), search.size()).contains(QPoint(110, 155)));
+}
+
 TEST(PanelBlocks, TheGroupCaptionIsInCapitals)
 {
     SettingsGroup group(QStringLiteral("Behaviour"));
