@@ -133,6 +133,25 @@ TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitch
     const xcb_window_t settings = *settingsWindow();
     EXPECT_EQ(settings, launched) << "the same window, shown again";
 
+    // Typing into the search field leaves the sections that match. A busy
+    // server may hand the first keys to the window before its field has the
+    // focus; nothing reached the field then (each keystroke is logged), so
+    // the typing is repeated.
+    bool listed = false;
+    for (int attempt = 0; attempt < 3 && !listed; ++attempt) {
+        ASSERT_TRUE(eventually([&] {
+            clickInWindow(*session, settings, searchField);
+            return session->state().activeWindow() == settings;
+        }, 10s)) << "the settings window did not become active";
+        session->input().type("clipboard");
+        session->input().sync();
+        listed = application.waitForErrorLine("Settings search lists: Screenshots, Finder", 4s);
+        if (!listed) {
+            ASSERT_FALSE(application.waitForErrorLine("Settings search lists:", 0s)) << "some keys were lost";
+        }
+    }
+    EXPECT_TRUE(listed) << applicationLog(application);
+
     // The sidebar's switch turns Windows Mode off: saved, and the strip goes.
     clickInWindow(*session, settings, windowsModeSwitch);
     EXPECT_TRUE(eventually([&] { return savedWindowsMode() == false; }, 2s))
@@ -144,15 +163,6 @@ TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitch
     EXPECT_TRUE(eventually([&] { return savedWindowsMode() == true; }, 2s)) << applicationLog(application);
     EXPECT_TRUE(eventually([&] { return viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); }, 10s))
         << "the taskbar strip did not come back\n" << applicationLog(application);
-
-    // Typing into the search field leaves the sections that match.
-    clickInWindow(*session, settings, searchField);
-    EXPECT_TRUE(eventually([&] { return session->state().activeWindow() == settings; }, 10s))
-        << "active: " << session->state().activeWindow().value_or(0) << " settings: " << settings;
-    session->input().type("clipboard");
-    session->input().sync();
-    EXPECT_TRUE(application.waitForErrorLine("Settings search lists: Screenshots, Finder", 10s))
-        << applicationLog(application);
 }
 
 } // namespace
