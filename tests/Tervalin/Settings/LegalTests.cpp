@@ -1,4 +1,5 @@
 #include "Tervalin/Settings/LegalMarkdownLines.h"
+#include "Tervalin/Settings/LegalMarkup.h"
 #include "Tervalin/Settings/TervalinLegal.h"
 
 #include "Tervalin/App/AgentTable.h"
@@ -76,6 +77,47 @@ TEST(LegalDocuments, TheTable)
     EXPECT_EQ(legal::documentNamed("terms"), legal::Document::terms);
     EXPECT_FALSE(legal::documentNamed("EULA").has_value());
     EXPECT_FALSE(legal::documentNamed("").has_value());
+}
+
+struct MarkupRow {
+    std::string text;
+    std::string richText;
+};
+
+class InlineMarkupTest : public ::testing::TestWithParam<MarkupRow> {};
+
+TEST_P(InlineMarkupTest, TurnsInlineMarkupIntoRichTextAndKeepsEverythingElseAsText)
+{
+    EXPECT_EQ(inlineRichText(GetParam().text), GetParam().richText) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InlineMarkupTest,
+    ::testing::Values(MarkupRow{"**bold** and *italic*", "<b>bold</b> and <i>italic</i>"},
+                      MarkupRow{"`code` ~~gone~~", "<code>code</code> <s>gone</s>"},
+                      MarkupRow{"[site](https://example.org/a?b=1&c=2)",
+                                "<a href=\"https://example.org/a?b=1&amp;c=2\">site</a>"},
+                      MarkupRow{"[mail](MAILTO:a@b.c)", "<a href=\"MAILTO:a@b.c\">mail</a>"},
+                      MarkupRow{"[run](file:///bin/sh) [x](javascript:alert(1))", "run x"},
+                      MarkupRow{"1. First", "1. First"}, MarkupRow{"2) Second", "2) Second"},
+                      MarkupRow{"> quoted", "&gt; quoted"}, MarkupRow{"# not a heading", "# not a heading"},
+                      MarkupRow{"- not a bullet", "- not a bullet"}, MarkupRow{"***", "***"},
+                      MarkupRow{"```", "```"}, MarkupRow{"[ref]: https://a.b", "[ref]: https://a.b"},
+                      MarkupRow{"<b>raw</b> & more", "&lt;b&gt;raw&lt;/b&gt; &amp; more"},
+                      MarkupRow{"a    b", "a    b"}, MarkupRow{"     indented", "     indented"},
+                      MarkupRow{"**unclosed", "**unclosed"}, MarkupRow{"", ""}));
+
+TEST(LegalMarkup, TheDocumentHasOneBlockPerLine)
+{
+    const std::string html = legalDocumentRichText("# Title\n## Part\n### Item\n- point\n---\n\nText", "#777777");
+    for (const std::string_view piece : {"font-size:19px; font-weight:700\">Title</p>",
+                                         "font-size:15px; font-weight:700\">Part</p>",
+                                         "font-size:13px; font-weight:600\">Item</p>",
+                                         "<span style=\"color:#777777\">\u2022</span>  point</p>", "<hr",
+                                         "font-size:1px\"> </p>", "font-size:12.5px\">Text</p>"})
+        EXPECT_NE(html.find(piece), std::string::npos) << piece;
+    EXPECT_EQ(isOpenableLink("HTTPS://x"), true);
+    EXPECT_EQ(isOpenableLink("ftp://x"), false);
 }
 
 class LegalRecordTest : public ::testing::Test {
