@@ -144,6 +144,12 @@ SettingsSidebar::SettingsSidebar(app::VantrelSettingsModel& model, QWidget* pare
     listLayout_ = new QVBoxLayout(list_);
     listLayout_->setContentsMargins(12, 0, 12, 12);
     listLayout_->setSpacing(2);
+    for (const app::SettingsSection section : app::allSettingsSections) {
+        auto* row = new SidebarNavRow(section, false, std::nullopt, list_);
+        connect(row, &QAbstractButton::clicked, this, [this, section] { model_.selectedSection.set(section); });
+        listLayout_->addWidget(row);
+        rows_.push_back(row);
+    }
     noMatches_ = new QLabel(QStringLiteral("No matches"), list_);
     noMatches_->setObjectName(QStringLiteral("sidebarNoMatches"));
     noMatches_->setFont(vantrel::design::fontFor(FontToken{11}));
@@ -187,16 +193,18 @@ void SettingsSidebar::rebuild()
     const app::SettingsSection selected = model_.selectedSection.get().value_or(app::SettingsSection::dashboard);
     const auto screenRecording = model_.permissionStatus(vantrel::permissions::VantrelPermission::screenRecording);
 
-    for (SidebarNavRow* row : rows())
-        delete row;
-    int at = 0;
+    // The rows stay; the search only shows and hides them, in their order.
     QStringList listed;
-    for (const app::SettingsSection section : sections) {
-        auto* row = new SidebarNavRow(section, section == selected,
-                                      sidebarStatus(section, model_.config.get(), screenRecording), list_);
-        connect(row, &QAbstractButton::clicked, this, [this, section] { model_.selectedSection.set(section); });
-        listLayout_->insertWidget(at++, row);
-        listed << row->text();
+    std::size_t next = 0;
+    for (SidebarNavRow* row : rows_) {
+        const bool shown = next < sections.size() && sections[next] == row->section();
+        if (shown) {
+            ++next;
+            listed << row->text();
+            row->setSelected(row->section() == selected);
+            row->setStatus(sidebarStatus(row->section(), model_.config.get(), screenRecording));
+        }
+        row->setVisible(shown);
     }
     noMatches_->setVisible(sections.empty());
     if (!query.isEmpty()) {
@@ -208,12 +216,12 @@ void SettingsSidebar::rebuild()
 
 std::vector<SidebarNavRow*> SettingsSidebar::rows() const
 {
-    std::vector<SidebarNavRow*> found;
-    for (int index = 0; index < listLayout_->count(); ++index) {
-        if (auto* row = qobject_cast<SidebarNavRow*>(listLayout_->itemAt(index)->widget()))
-            found.push_back(row);
+    std::vector<SidebarNavRow*> shown;
+    for (SidebarNavRow* row : rows_) {
+        if (!row->isHidden())
+            shown.push_back(row);
     }
-    return found;
+    return shown;
 }
 
 bool SettingsSidebar::showsNoMatches() const { return !noMatches_->isHidden(); }

@@ -39,6 +39,7 @@ public:
     QLineEdit& searchField() { return *search_; }
     QToolButton& clearButton() { return *clear_; }
     SidebarMasterToggle& masterToggle() { return *master_; }
+    // The rows shown now, in their order.
     std::vector<SidebarNavRow*> rows() const;
     // "No matches" while the search lists nothing.
     bool showsNoMatches() const;
@@ -60,6 +61,7 @@ private:
     QWidget* list_;
     QVBoxLayout* listLayout_;
     QLabel* noMatches_;
+    std::vector<SidebarNavRow*> rows_;
     bool rebuildScheduled_ = false;
     std::vector<platform::Subscription> observers_;
 };

@@ -26,34 +26,57 @@ SidebarNavRow::SidebarNavRow(app::SettingsSection section, bool selected,
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
 
-    const QColor foreground = selected ? QColor(Qt::white) : QColor::fromRgbF(1, 1, 1, 0.76f);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(9, 0, 9, 0);
     layout->setSpacing(9);
     const std::string_view symbol = app::symbolName(section);
-    auto* symbolView = new platform::SymbolView(QString::fromUtf8(symbol.data(), static_cast<int>(symbol.size())), 14,
-                                                foreground, this);
-    symbolView->setFixedWidth(18);
-    auto* label = new QLabel(titleText, this);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = vantrel::design::fontFor({13, selected ? vantrel::design::FontWeight::semibold
-                                                        : vantrel::design::FontWeight::medium});
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, foreground);
-    label->setPalette(palette);
-    layout->addWidget(symbolView);
-    layout->addWidget(label);
+    symbol_ = new platform::SymbolView(QString::fromUtf8(symbol.data(), static_cast<int>(symbol.size())), 14,
+                                       Qt::white, this);
+    symbol_->setFixedWidth(18);
+    title_ = new QLabel(titleText, this);
+    title_->setTextFormat(Qt::PlainText);
+    // The dot at 0.62 of its 8 points.
+    dot_ = new vantrel::design::StatusDot(status.value_or(vantrel::design::VantrelStatus::off), this);
+    dot_->setFixedSize(5, 5);
+    layout->addWidget(symbol_);
+    layout->addWidget(title_);
     layout->addStretch(1);
-    if (status) {
-        // The dot at 0.62 of its 8 points.
-        auto* dot = new vantrel::design::StatusDot(*status, this);
-        dot->setFixedSize(5, 5);
-        layout->addWidget(dot);
-    }
+    layout->addWidget(dot_);
     // Clicks belong to the row, not to its parts.
     for (QWidget* child : findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    applyLook();
+}
+
+void SidebarNavRow::setSelected(bool selected)
+{
+    if (selected == selected_)
+        return;
+    selected_ = selected;
+    applyLook();
+}
+
+void SidebarNavRow::setStatus(std::optional<vantrel::design::VantrelStatus> status)
+{
+    if (status == status_)
+        return;
+    status_ = status;
+    applyLook();
+}
+
+void SidebarNavRow::applyLook()
+{
+    const QColor foreground = selected_ ? QColor(Qt::white) : QColor::fromRgbF(1, 1, 1, 0.76f);
+    symbol_->setColor(foreground);
+    title_->setFont(vantrel::design::fontFor(
+        {13, selected_ ? vantrel::design::FontWeight::semibold : vantrel::design::FontWeight::medium}));
+    QPalette palette = title_->palette();
+    palette.setColor(QPalette::WindowText, foreground);
+    title_->setPalette(palette);
+    if (status_)
+        dot_->setStatus(*status_);
+    dot_->setVisible(status_.has_value());
+    update();
 }
 
 void SidebarNavRow::paintEvent(QPaintEvent*)

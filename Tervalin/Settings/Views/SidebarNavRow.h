@@ -8,6 +8,14 @@
 
 #include <optional>
 
+class QLabel;
+namespace platform {
+class SymbolView;
+}
+namespace vantrel::design {
+class StatusDot;
+}
+
 namespace tervalin::settings {
 
 // One section in the sidebar: its symbol, its title and its status dot; the
@@ -21,6 +29,9 @@ public:
                   QWidget* parent = nullptr);
 
     app::SettingsSection section() const { return section_; }
+    // The row's look follows these at once.
+    void setSelected(bool selected);
+    void setStatus(std::optional<vantrel::design::VantrelStatus> status);
     bool isSelected() const { return selected_; }
     std::optional<vantrel::design::VantrelStatus> status() const { return status_; }
     QSize sizeHint() const override { return {212, 30}; }
@@ -29,7 +40,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void applyLook();
+
     app::SettingsSection section_;
+    platform::SymbolView* symbol_;
+    QLabel* title_;
+    vantrel::design::StatusDot* dot_;
     bool selected_;
     std::optional<vantrel::design::VantrelStatus> status_;
 };
