@@ -1,6 +1,7 @@
 #include "Support/AppWorld.h"
 
 #include "Tervalin/Settings/AboutTexts.h"
+#include "Tervalin/Settings/AgentTileActions.h"
 #include "Tervalin/Settings/ConfigBinding.h"
 #include "Tervalin/Settings/PermissionGuideKind.h"
 #include "Tervalin/Settings/SettingsAccent.h"
@@ -104,6 +105,20 @@ TEST_F(ConfigBindingTest, AClampedValueShowsClampedAtOnceAndAChangeClearsTheLast
     gap.set(100000);
     EXPECT_EQ(gap.get(), 32) << "normalised before it is published";
     EXPECT_FALSE(model->lastError.get().has_value());
+}
+
+TEST_F(ConfigBindingTest, AnAgentTilesActionOpensThePermissionItsStatusNames)
+{
+    using vantrel::permissions::VantrelPermission;
+    vantrel::ipc::VantrelAgentHealth window;
+    window.agentID = "window-agent";
+    window.protocolVersion = 5;
+    window.screenRecordingPermission = false;
+    model->agentHealth.set({{"window-agent", window}});
+    openSettingsForMissingPermission(*model, "window-agent");
+    openSettingsForMissingPermission(*model, "input-agent");
+    EXPECT_EQ(world.permissions->opened,
+              (std::vector<VantrelPermission>{VantrelPermission::screenRecording, VantrelPermission::accessibility}));
 }
 
 } // namespace
