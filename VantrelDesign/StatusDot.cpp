@@ -37,7 +37,7 @@ void StatusDot::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(resolve(tint(status_), appearanceOf(*this)));
-    painter.drawEllipse(QRectF(0, 0, 8, 8));
+    painter.drawEllipse(QRectF(rect()));
 }
 
 } // namespace vantrel::design

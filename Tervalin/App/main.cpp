@@ -8,6 +8,7 @@
 #include "Tervalin/App/Shell/VantrelApp.h"
 #include "Tervalin/App/VantrelAppCoordinator.h"
 #include "Tervalin/App/VantrelRuntime.h"
+#include "Tervalin/App/Views/AboutPanelPage.h"
 #include "Tervalin/App/Views/DesktopIconsToggleView.h"
 #include "Tervalin/App/Views/MenuBarHidingHintView.h"
 #include "Tervalin/App/Views/QtShellScreens.h"
@@ -305,6 +306,9 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                                                    [&app](bool on) { app->menuBarHiding().setEnabled(on); },
                                                    [&app](bool on) { app->desktopIcons().setEnabled(on); },
                                                    clipboardHistory, keyMonitors});
+    });
+    settingsWindow.setPageFactory(SettingsSection::about, [&backends](VantrelSettingsModel& model) -> QWidget* {
+        return makeAboutPanelPage(model, backends);
     });
 
     const QColor trayText = QApplication::palette().color(QPalette::WindowText);

@@ -2,6 +2,9 @@
 
 #include "Tervalin/App/Views/AgentHealthView.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
+#include "Tervalin/Settings/SettingsAccent.h"
+#include "Tervalin/Settings/Views/SettingsColors.h"
+#include "Tervalin/Settings/Views/SettingsSidebar.h"
 
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
@@ -9,9 +12,8 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QScreen>
-#include <QStackedWidget>
+#include <QStackedLayout>
 
 #include <utility>
 
@@ -41,37 +43,26 @@ SettingsWindow::~SettingsWindow() = default;
 void SettingsWindow::build(VantrelSettingsModel& model)
 {
     built_ = true;
-    auto* layout = new QHBoxLayout(this);
-    sidebar_ = new QListWidget(this);
-    sidebar_->setFixedWidth(220);
-    pages_ = new QStackedWidget(this);
-    for (const SettingsSection section : allSettingsSections) {
-        const QString sectionTitle = QString::fromUtf8(title(section).data(), static_cast<int>(title(section).size()));
-        sidebar_->addItem(sectionTitle);
-        if (section == SettingsSection::dashboard) {
-            health_ = new AgentHealthView(model, pages_);
-            pages_->addWidget(health_);
-        } else {
-            auto* page =
-                new QLabel(QStringLiteral("%1 settings are not available in this version yet.").arg(sectionTitle), pages_);
-            page->setAlignment(Qt::AlignCenter);
-            pages_->addWidget(page);
-        }
-    }
-    layout->addWidget(sidebar_);
-    layout->addWidget(pages_, 1);
+    gate_ = new QStackedLayout(this);
+    gate_->setContentsMargins(0, 0, 0, 0);
+    split_ = new QWidget(this);
+    auto* columns = new QHBoxLayout(split_);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    sidebar_ = new settings::SettingsSidebar(model, split_);
+    columns->addWidget(sidebar_);
+    detail_ = new QVBoxLayout;
+    detail_->setContentsMargins(0, 0, 0, 0);
+    columns->addLayout(detail_, 1);
+    gate_->addWidget(split_);
 
     showSection(model, model.selectedSection.get().value_or(SettingsSection::dashboard));
+    applyConfig(model, model.config.get());
     sectionObserver_ = model.selectedSection.subscribe([this, &model](const std::optional<SettingsSection>& section) {
         showSection(model, section.value_or(SettingsSection::dashboard));
     });
-    connect(sidebar_, &QListWidget::currentRowChanged, this, [&model](int row) {
-        if (row < 0 || row >= static_cast<int>(allSettingsSections.size()))
-            return;
-        const SettingsSection chosen = allSettingsSections.at(static_cast<std::size_t>(row));
-        if (model.selectedSection.get() != chosen)
-            model.selectedSection.set(chosen);
-    });
+    configObserver_ = model.config.subscribe(
+        [this, &model](const vantrel::core::VantrelConfig& config) { applyConfig(model, config); });
     resize(defaultWidth, defaultHeight);
     vantrel::core::VantrelLogger::app().notice("Settings window created; frame=" + frameText(*this));
 }
@@ -81,24 +72,65 @@ void SettingsWindow::setPageFactory(SettingsSection section, PageFactory factory
     pageFactories_[section] = std::move(factory);
 }
 
-void SettingsWindow::showSection(VantrelSettingsModel& model, SettingsSection section)
+void SettingsWindow::setWizardFactory(PageFactory factory) { wizardFactory_ = std::move(factory); }
+
+QWidget* SettingsWindow::makePage(VantrelSettingsModel& model, SettingsSection section)
 {
-    const int row = static_cast<int>(section);
-    if (section != shownSection_) {
-        if (const auto factory = pageFactories_.find(section); factory != pageFactories_.end()) {
-            QWidget* previous = pages_->widget(row);
-            QWidget* page = factory->second(model);
-            pages_->insertWidget(row, page);
-            pages_->removeWidget(previous);
-            previous->deleteLater();
-        }
-        shownSection_ = section;
-    }
-    sidebar_->setCurrentRow(row);
-    pages_->setCurrentIndex(row);
+    if (const auto factory = pageFactories_.find(section); factory != pageFactories_.end())
+        return factory->second(model);
+    if (section == SettingsSection::dashboard)
+        return new AgentHealthView(model);
+    const std::string_view name = title(section);
+    auto* page = new QLabel(QStringLiteral("%1 settings are not available in this version yet.")
+                                .arg(QString::fromUtf8(name.data(), static_cast<int>(name.size()))));
+    page->setAlignment(Qt::AlignCenter);
+    return page;
 }
 
-QWidget* SettingsWindow::currentPage() const { return pages_ ? pages_->currentWidget() : nullptr; }
+// Each selection gets its page made anew, so the page starts from its own
+// initial state on every visit.
+void SettingsWindow::showSection(VantrelSettingsModel& model, SettingsSection section)
+{
+    if (section == shownSection_)
+        return;
+    QWidget* previous = page_;
+    page_ = makePage(model, section);
+    page_->setParent(split_);
+    detail_->addWidget(page_);
+    if (previous) {
+        detail_->removeWidget(previous);
+        previous->hide();
+        previous->deleteLater();
+    }
+    shownSection_ = section;
+}
+
+QColor SettingsWindow::tint() const { return palette().color(QPalette::Highlight); }
+
+void SettingsWindow::applyConfig(VantrelSettingsModel& model, const vantrel::core::VantrelConfig& config)
+{
+    const QColor tint = settings::tintColor(settings::accentTint(config.appearance.accent));
+    if (palette().color(QPalette::Highlight) != tint) {
+        QPalette tinted = palette();
+        tinted.setColor(QPalette::Highlight, tint);
+        tinted.setColor(QPalette::Link, tint);
+        setPalette(tinted);
+    }
+
+    const bool showWizard = wizardFactory_ && !config.onboarding.completed;
+    if (showWizard && !wizard_) {
+        wizard_ = wizardFactory_(model);
+        wizard_->setParent(this);
+        gate_->addWidget(wizard_);
+        gate_->setCurrentWidget(wizard_);
+    } else if (!showWizard && wizard_) {
+        gate_->setCurrentWidget(split_);
+        gate_->removeWidget(wizard_);
+        wizard_->hide();
+        wizard_->deleteLater();
+        wizard_ = nullptr;
+    }
+}
 
 bool SettingsWindow::orderFrontExistingWindow()
 {

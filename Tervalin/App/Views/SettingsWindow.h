@@ -4,6 +4,7 @@
 #include "Tervalin/App/SettingsSection.h"
 
 #include "Platform/Foundation/Subscription.h"
+#include "VantrelCore/Config/VantrelConfig.h"
 
 #include <QWidget>
 
@@ -12,18 +13,22 @@
 #include <optional>
 #include <string_view>
 
-class QListWidget;
-class QStackedWidget;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace tervalin::settings {
+class SettingsSidebar;
+}
 
 namespace tervalin::app {
 
-class AgentHealthView;
-
-// The settings window: the sections in a sidebar and, for now, the
-// dashboard's agent health and the pages given to it; the other sections
-// say that they are not there yet. Made on first use and kept: closing only
-// hides it. While shown it holds the "settings" token that gives the
-// application its regular presence.
+// The settings window: the first-run wizard until onboarding is completed
+// (once a wizard is given), else the sidebar and the selected section's
+// page, the whole tinted with the accent the user chose. Sections without a
+// page of their own say that they are not there yet; the dashboard shows the
+// agents' health. Made on first use and kept: closing only hides it. While
+// shown it holds the "settings" token that gives the application its
+// regular presence.
 class SettingsWindow final : public QWidget, public SettingsWindowHost {
     Q_OBJECT
 
@@ -42,12 +47,19 @@ public:
     // is first presented.
     using PageFactory = std::function<QWidget*(VantrelSettingsModel&)>;
     void setPageFactory(SettingsSection section, PageFactory factory);
+    // The first-run wizard, which fills the window while onboarding is not
+    // completed. Without one the sections always show.
+    void setWizardFactory(PageFactory factory);
 
     bool orderFrontExistingWindow() override;
     void present(VantrelSettingsModel& model) override;
 
-    QListWidget& sidebar() { return *sidebar_; }
-    QWidget* currentPage() const;
+    settings::SettingsSidebar& sidebar() { return *sidebar_; }
+    QWidget* currentPage() const { return page_; }
+    // The wizard while it fills the window.
+    QWidget* wizard() const { return wizard_; }
+    // The colour the content is tinted with.
+    QColor tint() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -55,17 +67,24 @@ protected:
 private:
     void build(VantrelSettingsModel& model);
     void showSection(VantrelSettingsModel& model, SettingsSection section);
+    void applyConfig(VantrelSettingsModel& model, const vantrel::core::VantrelConfig& config);
+    QWidget* makePage(VantrelSettingsModel& model, SettingsSection section);
     void bringForward();
 
     std::function<void(std::string_view, bool)> setDockWindow_;
     bool built_ = false;
     bool didPlaceInitialWindow_ = false;
-    QListWidget* sidebar_ = nullptr;
-    QStackedWidget* pages_ = nullptr;
-    AgentHealthView* health_ = nullptr;
+    QStackedLayout* gate_ = nullptr;
+    QWidget* split_ = nullptr;
+    settings::SettingsSidebar* sidebar_ = nullptr;
+    QVBoxLayout* detail_ = nullptr;
+    QWidget* page_ = nullptr;
+    QWidget* wizard_ = nullptr;
     std::map<SettingsSection, PageFactory> pageFactories_;
+    PageFactory wizardFactory_;
     std::optional<SettingsSection> shownSection_;
     platform::Subscription sectionObserver_;
+    platform::Subscription configObserver_;
 };
 
 } // namespace tervalin::app

@@ -1,4 +1,5 @@
 #include "Support/AppInstallation.h"
+#include "Support/AppWindows.h"
 #include "KeyLog.h"
 #include "X11Session.h"
 
@@ -27,33 +28,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::testing::eventually;
 using tervalin::testing::X11Session;
-
-// Every window below `parent`, depth first.
-std::vector<xcb_window_t> descendants(xcb_connection_t* connection, xcb_window_t parent)
-{
-    std::vector<xcb_window_t> found;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
-    if (tree == nullptr)
-        return found;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    const std::vector<xcb_window_t> direct(children, children + xcb_query_tree_children_length(tree));
-    free(tree);
-    for (const xcb_window_t child : direct) {
-        found.push_back(child);
-        const auto below = descendants(connection, child);
-        found.insert(found.end(), below.begin(), below.end());
-    }
-    return found;
-}
-
-bool isViewable(xcb_connection_t* connection, xcb_window_t window)
-{
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
-    const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    free(attributes);
-    return viewable;
-}
+using testing::descendants;
+using testing::isViewable;
 
 // The real application on a real X server with openbox and a system tray
 // (trayer), in a temporary bundle and home.
@@ -73,76 +49,18 @@ protected:
                                                                           / "Contents/Library/LaunchAgents"});
     }
 
-    // The application's windows that the tray has embedded.
-    std::vector<xcb_window_t> trayIcons() const
-    {
-        std::vector<xcb_window_t> icons;
-        for (const xcb_window_t window : descendants(session->connection()->get(), *tray)) {
-            const auto windowClass = session->state().windowClass(window);
-            if (windowClass && windowClass->className == "Tervalin")
-                icons.push_back(window);
-        }
-        return icons;
-    }
-
-    // trayer embeds an icon before it lays its icons out and moves itself
-    // to the screen's edge: the icons are where a click finds them once each
-    // shows whole on the screen and none lies over another.
+    std::vector<xcb_window_t> trayIcons() const { return testing::trayIcons(*session, *tray); }
     bool trayIconsLaidOut(const std::vector<xcb_window_t>& icons) const
     {
-        xcb_connection_t* connection = session->connection()->get();
-        const auto& screen = session->connection()->screen();
-        std::vector<tervalin::testing::X11Rect> places;
-        for (const xcb_window_t icon : icons) {
-            xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
-                connection, xcb_translate_coordinates(connection, icon, session->connection()->root(), 0, 0), nullptr);
-            const auto size = session->state().geometry(icon);
-            const bool found = place != nullptr && size.has_value() && isViewable(connection, icon);
-            if (found)
-                places.push_back({place->dst_x, place->dst_y, size->width, size->height});
-            free(place);
-            if (!found)
-                return false;
-        }
-        for (std::size_t at = 0; at < places.size(); ++at) {
-            const auto& rect = places[at];
-            if (rect.x < 0 || rect.y < 0 || rect.x + rect.width > screen.width_in_pixels ||
-                rect.y + rect.height > screen.height_in_pixels)
-                return false;
-            for (std::size_t other = at + 1; other < places.size(); ++other) {
-                const auto& next = places[other];
-                if (rect.x < next.x + next.width && next.x < rect.x + rect.width && rect.y < next.y + next.height &&
-                    next.y < rect.y + rect.height)
-                    return false;
-            }
-        }
-        return true;
+        return testing::trayIconsLaidOut(*session, icons);
     }
 
     std::optional<xcb_window_t> viewableWindowTitled(const std::string& title) const
     {
-        xcb_connection_t* connection = session->connection()->get();
-        for (const xcb_window_t window : descendants(connection, session->connection()->root())) {
-            if (session->state().title(window) == title && isViewable(connection, window))
-                return window;
-        }
-        return std::nullopt;
+        return testing::viewableWindowTitled(*session, title);
     }
 
-    void clickWindow(xcb_window_t window)
-    {
-        xcb_connection_t* connection = session->connection()->get();
-        xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
-            connection, xcb_translate_coordinates(connection, window, session->connection()->root(), 0, 0), nullptr);
-        ASSERT_NE(place, nullptr);
-        const auto size = session->state().geometry(window);
-        ASSERT_TRUE(size.has_value());
-        session->input().movePointer(place->dst_x + static_cast<int>(size->width) / 2,
-                                     place->dst_y + static_cast<int>(size->height) / 2);
-        free(place);
-        session->input().click(1);
-        session->input().sync();
-    }
+    void clickWindow(xcb_window_t window) { testing::clickInWindow(*session, window, std::nullopt); }
 
     // What the agents the application started wrote.
     std::string agentLogs() const

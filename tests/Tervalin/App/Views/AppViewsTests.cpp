@@ -5,6 +5,7 @@
 #include "Tervalin/App/Views/AgentHealthView.h"
 #include "Tervalin/App/Views/DesktopIconsToggleView.h"
 #include "Tervalin/App/Views/SettingsWindow.h"
+#include "Tervalin/Settings/Views/SettingsSidebar.h"
 #include "Tervalin/App/Views/ShellArtwork.h"
 
 #include "Tervalin/Taskbar/Views/QtTaskbarDesktop.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 
@@ -81,13 +81,8 @@ TEST_F(SettingsWindowTest, IsMadeOnceAtItsSizeListsTheSectionsAndOnlyHidesWhenCl
     EXPECT_EQ(window.size(), QSize(1120, 720));
     EXPECT_EQ(window.minimumSize(), QSize(860, 560));
     EXPECT_EQ(window.windowTitle(), "Tervalin");
-    ASSERT_EQ(window.sidebar().count(), 13);
-    EXPECT_EQ(window.sidebar().item(0)->text(), "Dashboard");
-    EXPECT_EQ(window.sidebar().currentItem()->text(), "Taskbar Dock");
+    EXPECT_EQ(window.sidebar().width(), 236);
     EXPECT_TRUE(window.isVisible());
-
-    window.sidebar().setCurrentRow(3);
-    EXPECT_EQ(model->selectedSection.get(), SettingsSection::altTab);
 
     window.close();
     EXPECT_FALSE(window.isVisible());

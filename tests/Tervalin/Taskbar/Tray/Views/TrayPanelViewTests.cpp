@@ -185,7 +185,7 @@ TEST_F(TrayPanelViewTest, TheSettingsWindowMakesANewPanelOnEveryVisit)
     window.present(*world.model);
     EXPECT_EQ(made, 1);
     QWidget* first = window.currentPage();
-    window.sidebar().setCurrentRow(0);
+    world.model->selectedSection.set(SettingsSection::dashboard);
     EXPECT_EQ(made, 1);
     world.model->selectedSection.set(SettingsSection::tray);
     EXPECT_EQ(made, 2);

@@ -1,0 +1,41 @@
+#include "Tervalin/App/Views/AboutPanelPage.h"
+
+#include "Tervalin/App/AppBackends.h"
+#include "Tervalin/App/Shell/ShellTexts.h"
+#include "Tervalin/Settings/LegalMarkup.h"
+#include "Tervalin/Settings/Views/AboutPanelView.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QUrl>
+
+namespace tervalin::app {
+
+void openWebLink(const std::string& url)
+{
+    if (settings::isOpenableLink(url))
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+QWidget* makeAboutPanelPage(VantrelSettingsModel& model, const AppBackends& backends)
+{
+    auto* page = new settings::AboutPanelView(settings::AboutPanelServices{
+        model, backends.bundle, backends.defaults, openWebLink, {}, [] { return platform::WallClock::now(); },
+        userTimeLocaleName()});
+    // The dialog belongs to the page's window, so it is modal to it.
+    page->setExportFileChooser([page](const std::string& proposedName) -> std::optional<std::filesystem::path> {
+        QFileDialog dialog(page->window(), QStringLiteral("Export Diagnostics"),
+                           QDir::home().filePath(QString::fromStdString(proposedName)),
+                           QStringLiteral("JSON (*.json)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("json"));
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Export"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+    });
+    return page;
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,43 @@
+#include "Tervalin/Settings/AboutTexts.h"
+
+#include "Tervalin/App/AppBundle.h"
+
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+#include <chrono>
+#include <memory>
+
+namespace tervalin::settings {
+
+std::string appVersionRowText(const app::AppBundle& bundle)
+{
+    return "Version " + bundle.shortVersion() + " (" + bundle.version() + ")";
+}
+
+std::string appVersionDisplayText(const app::AppBundle& bundle)
+{
+    return "Tervalin " + bundle.shortVersion() + " (" + bundle.version() + ")";
+}
+
+std::string mediumDateText(platform::WallTime time, const std::string& localeName, const std::string& zoneID)
+{
+    const bool posix = localeName.empty() || localeName == "C" || localeName == "POSIX" || localeName.starts_with("C.");
+    const icu::Locale locale = icu::Locale::createCanonical(posix ? "en_US_POSIX" : localeName.c_str());
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
+    if (!format)
+        return {};
+    if (!zoneID.empty())
+        format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneID)));
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+    icu::UnicodeString text;
+    format->format(static_cast<UDate>(milliseconds), text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+std::string savedExportText(const std::string& fileName) { return "Saved " + fileName; }
+
+} // namespace tervalin::settings

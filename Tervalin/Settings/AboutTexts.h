@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+
+#include <string>
+
+namespace tervalin::app {
+class AppBundle;
+}
+
+namespace tervalin::settings {
+
+// "Version 2.1 (317)": the bundle's short version and its build, "unknown"
+// for either that is missing. Read from the bundle at every call.
+std::string appVersionRowText(const app::AppBundle& bundle);
+// "Tervalin 2.1 (317)", the same way.
+std::string appVersionDisplayText(const app::AppBundle& bundle);
+
+// The day of `time` in the locale's medium date style without a time
+// ("Dec 10, 2026" in English): `localeName` as setlocale takes it (empty or
+// "C": the POSIX locale, which reads as English), `zoneID` an Olson name or
+// empty for the process's zone.
+std::string mediumDateText(platform::WallTime time, const std::string& localeName, const std::string& zoneID = {});
+
+// "Saved TervalinDiagnostics-20261210-101500.json": the line under the
+// export row once a file was written.
+std::string savedExportText(const std::string& fileName);
+
+} // namespace tervalin::settings

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "VantrelPermissions/VantrelPermission.h"
+
+#include <optional>
+#include <string_view>
+
+namespace tervalin::settings {
+
+// The permissions a guide sheet can be opened for; each opens the settings
+// page of the permission of the same name.
+enum class PermissionGuideKind { inputMonitoring, accessibility, screenRecording };
+
+std::string_view rawValue(PermissionGuideKind kind);
+// Exactly the three raw values, case-sensitive.
+std::optional<PermissionGuideKind> permissionGuideKind(std::string_view raw);
+vantrel::permissions::VantrelPermission permission(PermissionGuideKind kind);
+
+// The guide sheet's own state when it is made; what it shows belongs to the
+// permissions panels.
+struct PermissionGuideSheetState {
+    PermissionGuideKind kind;
+    bool copiedPath = false;
+    bool didRequest = false;
+    bool showManualSteps = false;
+    // The sheet looks again at the grant this often while it is shown.
+    static constexpr double pollIntervalSeconds = 1.0;
+
+    explicit PermissionGuideSheetState(PermissionGuideKind guideKind) : kind(guideKind) {}
+    bool operator==(const PermissionGuideSheetState&) const = default;
+};
+
+} // namespace tervalin::settings

@@ -1,0 +1,122 @@
+#include "AppWindows.h"
+
+#include <cstdlib>
+
+namespace tervalin::app::testing {
+
+std::vector<xcb_window_t> descendants(xcb_connection_t* connection, xcb_window_t parent)
+{
+    std::vector<xcb_window_t> found;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
+    if (tree == nullptr)
+        return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const std::vector<xcb_window_t> direct(children, children + xcb_query_tree_children_length(tree));
+    free(tree);
+    for (const xcb_window_t child : direct) {
+        found.push_back(child);
+        const auto below = descendants(connection, child);
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+}
+
+bool isViewable(xcb_connection_t* connection, xcb_window_t window)
+{
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(attributes);
+    return viewable;
+}
+
+std::optional<xcb_window_t> viewableWindowTitled(const tervalin::testing::X11Session& session, const std::string& title)
+{
+    xcb_connection_t* connection = session.connection()->get();
+    for (const xcb_window_t window : descendants(connection, session.connection()->root())) {
+        if (session.state().title(window) == title && isViewable(connection, window))
+            return window;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> screenOrigin(const tervalin::testing::X11Session& session, xcb_window_t window)
+{
+    xcb_connection_t* connection = session.connection()->get();
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, session.connection()->root(), 0, 0), nullptr);
+    if (place == nullptr)
+        return std::nullopt;
+    const std::pair<int, int> origin{place->dst_x, place->dst_y};
+    free(place);
+    return origin;
+}
+
+void clickInWindow(tervalin::testing::X11Session& session, xcb_window_t window, std::optional<std::pair<int, int>> at,
+                   int button)
+{
+    const auto origin = screenOrigin(session, window);
+    const auto size = session.state().geometry(window);
+    if (!origin || !size)
+        return;
+    const auto [x, y] = at.value_or(std::pair<int, int>{static_cast<int>(size->width) / 2,
+                                                        static_cast<int>(size->height) / 2});
+    session.input().movePointer(origin->first + x, origin->second + y);
+    session.input().click(button);
+    session.input().sync();
+}
+
+void closeWindow(tervalin::testing::X11Session& session, xcb_window_t window)
+{
+    platform::X11Connection& connection = *session.connection();
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = connection.atoms().get("_NET_CLOSE_WINDOW");
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = 2; // from a pager, as a user's request
+    xcb_send_event(connection.get(), 0, connection.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection.get());
+}
+
+std::vector<xcb_window_t> trayIcons(const tervalin::testing::X11Session& session, xcb_window_t tray)
+{
+    std::vector<xcb_window_t> icons;
+    for (const xcb_window_t window : descendants(session.connection()->get(), tray)) {
+        const auto windowClass = session.state().windowClass(window);
+        if (windowClass && windowClass->className == "Tervalin")
+            icons.push_back(window);
+    }
+    return icons;
+}
+
+bool trayIconsLaidOut(const tervalin::testing::X11Session& session, const std::vector<xcb_window_t>& icons)
+{
+    const auto& screen = session.connection()->screen();
+    std::vector<tervalin::testing::X11Rect> places;
+    for (const xcb_window_t icon : icons) {
+        const auto origin = screenOrigin(session, icon);
+        const auto size = session.state().geometry(icon);
+        if (!origin || !size || !isViewable(session.connection()->get(), icon))
+            return false;
+        places.push_back({origin->first, origin->second, size->width, size->height});
+    }
+    for (std::size_t at = 0; at < places.size(); ++at) {
+        const auto& rect = places[at];
+        if (rect.x < 0 || rect.y < 0 || rect.x + static_cast<int>(rect.width) > screen.width_in_pixels
+            || rect.y + static_cast<int>(rect.height) > screen.height_in_pixels)
+            return false;
+        for (std::size_t other = at + 1; other < places.size(); ++other) {
+            const auto& next = places[other];
+            if (rect.x < next.x + static_cast<int>(next.width) && next.x < rect.x + static_cast<int>(rect.width)
+                && rect.y < next.y + static_cast<int>(next.height) && next.y < rect.y + static_cast<int>(rect.height))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace tervalin::app::testing

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "X11Session.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+namespace tervalin::app::testing {
+
+// Every window below `parent`, depth first.
+std::vector<xcb_window_t> descendants(xcb_connection_t* connection, xcb_window_t parent);
+bool isViewable(xcb_connection_t* connection, xcb_window_t window);
+// A viewable window anywhere on the screen with that title.
+std::optional<xcb_window_t> viewableWindowTitled(const tervalin::testing::X11Session& session,
+                                                 const std::string& title);
+// Where the window's top left corner is on the screen.
+std::optional<std::pair<int, int>> screenOrigin(const tervalin::testing::X11Session& session, xcb_window_t window);
+// A click with button `button` at (x, y) inside the window, or at its middle.
+void clickInWindow(tervalin::testing::X11Session& session, xcb_window_t window, std::optional<std::pair<int, int>> at,
+                   int button = 1);
+
+// Asks the window manager to close the window, as its close button does
+// (_NET_CLOSE_WINDOW).
+void closeWindow(tervalin::testing::X11Session& session, xcb_window_t window);
+
+// The application's windows that the tray `tray` has embedded.
+std::vector<xcb_window_t> trayIcons(const tervalin::testing::X11Session& session, xcb_window_t tray);
+// trayer embeds an icon before it lays its icons out and moves itself to the
+// screen's edge: the icons are where a click finds them once each shows
+// whole on the screen and none lies over another.
+bool trayIconsLaidOut(const tervalin::testing::X11Session& session, const std::vector<xcb_window_t>& icons);
+
+} // namespace tervalin::app::testing

@@ -1,0 +1,125 @@
+#include "Support/AppWorld.h"
+
+#include "Tervalin/Settings/AboutTexts.h"
+#include "Tervalin/Settings/AgentTileActions.h"
+#include "Tervalin/Settings/ConfigBinding.h"
+#include "Tervalin/Settings/PermissionGuideKind.h"
+#include "Tervalin/Settings/SettingsAccent.h"
+
+#include "Tervalin/App/AppBundle.h"
+
+#include <gtest/gtest.h>
+
+#include "VantrelCore/Config/ConfigCoding.h"
+
+#include <chrono>
+
+namespace tervalin::settings {
+namespace {
+
+using vantrel::core::VantrelConfig;
+
+TEST(AboutTexts, VersionTextsSayUnknownForWhatTheBundleLacks)
+{
+    const app::AppBundle full(std::nullopt, platform::InfoDictionary::parse(
+                                                "<plist version=\"1.0\"><dict><key>CFBundleShortVersionString</key>"
+                                                "<string>2.1</string><key>CFBundleVersion</key><string>317</string>"
+                                                "</dict></plist>"));
+    EXPECT_EQ(appVersionRowText(full), "Version 2.1 (317)");
+    EXPECT_EQ(appVersionDisplayText(full), "Tervalin 2.1 (317)");
+    const app::AppBundle none;
+    EXPECT_EQ(appVersionRowText(none), "Version unknown (unknown)");
+    EXPECT_EQ(appVersionDisplayText(none), "Tervalin unknown (unknown)");
+}
+
+TEST(AboutTexts, TheAcceptanceDateInTheMediumStyle)
+{
+    // 2026-12-10 12:00 UTC.
+    const platform::WallTime noon = platform::WallTime{} + std::chrono::seconds(1796904000);
+    EXPECT_EQ(mediumDateText(noon, "en_US.UTF-8", "UTC"), "Dec 10, 2026");
+    EXPECT_EQ(mediumDateText(noon, "", "UTC"), "Dec 10, 2026");
+    EXPECT_EQ(mediumDateText(noon, "de_DE.UTF-8", "UTC"), "10.12.2026");
+    EXPECT_EQ(savedExportText("TervalinDiagnostics-20261210-120000.json"),
+              "Saved TervalinDiagnostics-20261210-120000.json");
+}
+
+TEST(PermissionGuideKinds, RawValuesAndTheirPermissions)
+{
+    using vantrel::permissions::VantrelPermission;
+    EXPECT_EQ(permissionGuideKind("accessibility"), PermissionGuideKind::accessibility);
+    EXPECT_EQ(permissionGuideKind("inputMonitoring"), PermissionGuideKind::inputMonitoring);
+    EXPECT_EQ(permissionGuideKind("screenRecording"), PermissionGuideKind::screenRecording);
+    EXPECT_FALSE(permissionGuideKind("Accessibility").has_value());
+    EXPECT_EQ(rawValue(PermissionGuideKind::screenRecording), "screenRecording");
+    EXPECT_EQ(permission(PermissionGuideKind::accessibility), VantrelPermission::accessibility);
+    EXPECT_EQ(permission(PermissionGuideKind::inputMonitoring), VantrelPermission::inputMonitoring);
+    const PermissionGuideSheetState sheet(PermissionGuideKind::accessibility);
+    EXPECT_FALSE(sheet.copiedPath || sheet.didRequest || sheet.showManualSteps);
+    EXPECT_EQ(sheet.kind, PermissionGuideKind::accessibility);
+}
+
+TEST(SettingsAccent, EachAccentHasItsTint)
+{
+    using vantrel::core::VantrelAccent;
+    EXPECT_EQ(accentTint(VantrelAccent::vantrelBlue), AccentTint::brandAccent);
+    EXPECT_EQ(accentTint(VantrelAccent::graphite), AccentTint::systemGray);
+    EXPECT_EQ(accentTint(VantrelAccent::green), AccentTint::success);
+    EXPECT_EQ(accentTint(VantrelAccent::amber), AccentTint::warning);
+}
+
+class ConfigBindingTest : public ::testing::Test {
+protected:
+    app::testing::AppWorld world;
+    std::unique_ptr<app::VantrelSettingsModel> model = world.makeModel();
+
+    VantrelConfig saved() const
+    {
+        return vantrel::core::decodeConfig(world.read(world.configURL));
+    }
+};
+
+TEST_F(ConfigBindingTest, ADraggedSliderIsSavedOnceWithItsLastValue)
+{
+    auto gap = bindConfig(*model, [](VantrelConfig& config) -> std::int64_t& { return config.snapping.gap; });
+    const int writesBefore = world.files->writes;
+    for (int value = 1; value <= 10; ++value) {
+        gap.set(value);
+        EXPECT_EQ(gap.get(), value) << "published at once";
+        world.scheduler.advance(platform::seconds(0.1));
+    }
+    EXPECT_EQ(world.files->writes, writesBefore) << "nothing while the drag goes on";
+    world.scheduler.advance(platform::seconds(0.2));
+    const int burstWrites = world.files->writes - writesBefore;
+    EXPECT_EQ(saved().snapping.gap, 10);
+    // One lone change writes as much as the whole burst did.
+    gap.set(3);
+    world.scheduler.advance(platform::seconds(0.3));
+    EXPECT_EQ(world.files->writes - writesBefore - burstWrites, burstWrites);
+    EXPECT_EQ(saved().snapping.gap, 3);
+}
+
+TEST_F(ConfigBindingTest, AClampedValueShowsClampedAtOnceAndAChangeClearsTheLastError)
+{
+    auto gap = bindConfig(*model, [](VantrelConfig& config) -> std::int64_t& { return config.snapping.gap; });
+    model->lastError.set("Something failed");
+    gap.set(100000);
+    EXPECT_EQ(gap.get(), 32) << "normalised before it is published";
+    EXPECT_FALSE(model->lastError.get().has_value());
+}
+
+TEST_F(ConfigBindingTest, AnAgentTilesActionOpensThePermissionItsStatusNames)
+{
+    using vantrel::permissions::VantrelPermission;
+    vantrel::ipc::VantrelAgentHealth window;
+    window.agentID = "window-agent";
+    window.protocolVersion = 5;
+    window.screenRecordingPermission = false;
+    model->agentHealth.set({{"window-agent", window}});
+    openSettingsForMissingPermission(*model, "window-agent");
+    openSettingsForMissingPermission(*model, "input-agent");
+    EXPECT_EQ(world.permissions->opened,
+              (std::vector<VantrelPermission>{VantrelPermission::screenRecording, VantrelPermission::accessibility}));
+}
+
+} // namespace
+} // namespace tervalin::settings

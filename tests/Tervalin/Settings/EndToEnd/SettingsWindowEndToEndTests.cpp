@@ -1,0 +1,169 @@
+#include "Support/AppInstallation.h"
+#include "Support/AppWindows.h"
+#include "X11Session.h"
+
+#include "VantrelCore/Config/VantrelConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+namespace tervalin::settings {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using app::testing::clickInWindow;
+using app::testing::viewableWindowTitled;
+using tervalin::testing::eventually;
+using tervalin::testing::X11Session;
+
+// Where the sidebar's parts are in the settings window's content, as its
+// fixed layout puts them (the view tests hold the layout to these).
+constexpr std::pair<int, int> windowsModeSwitch{189, 103};
+constexpr std::pair<int, int> searchField{110, 155};
+
+// The real application on Xvfb with openbox and a tray, both agents running,
+// onboarding completed and Windows Mode on.
+class SettingsWindowEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        session = std::make_unique<X11Session>();
+        session->startClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                              "32", "--SetDockType", "true"});
+        tray = session->waitForClient("trayer");
+        ASSERT_TRUE(tray.has_value()) << session->logs();
+        installation = std::make_unique<app::testing::AppInstallation>(app::testing::AppInstallation::Programs{
+            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
+            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        vantrel::core::VantrelConfig config = vantrel::core::VantrelConfig::recommendedWindowsMode();
+        config.onboarding.completed = true;
+        config.onboarding.version = 1;
+        installation->writeConfig(config);
+    }
+
+    std::optional<bool> savedWindowsMode() const
+    {
+        const auto config = installation->readConfig();
+        return config ? std::optional<bool>(config->windowsMode) : std::nullopt;
+    }
+
+    std::string applicationLog(vantrel::ipc::testing::ChildProcess& application) const
+    {
+        std::string text = session->logs() + "--- application\n";
+        for (const std::string& line : application.errorLines())
+            text += line + "\n";
+        return text;
+    }
+
+    // The settings window while it is shown: the managed window of that
+    // title (the tray's icons carry the application's name too).
+    std::optional<xcb_window_t> settingsWindow() const
+    {
+        for (const xcb_window_t window : session->state().clientList()) {
+            if (session->state().title(window) == "Tervalin"
+                && app::testing::isViewable(session->connection()->get(), window))
+                return window;
+        }
+        return std::nullopt;
+    }
+
+    // The top-level windows of the application that are shown now.
+    std::set<xcb_window_t> shownApplicationWindows() const
+    {
+        std::set<xcb_window_t> shown;
+        xcb_connection_t* connection = session->connection()->get();
+        for (const xcb_window_t window : app::testing::descendants(connection, session->connection()->root())) {
+            const auto windowClass = session->state().windowClass(window);
+            if (windowClass && windowClass->className == "Tervalin" && app::testing::isViewable(connection, window))
+                shown.insert(window);
+        }
+        return shown;
+    }
+
+    std::unique_ptr<X11Session> session;
+    std::optional<xcb_window_t> tray;
+    std::unique_ptr<app::testing::AppInstallation> installation;
+};
+
+TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitchesWindowsModeAndSearches)
+{
+    auto& application = installation->startApplication(session->environment());
+    ASSERT_TRUE(app::testing::waitForAgentHealth(application, "input-agent", 30s)) << applicationLog(application);
+    ASSERT_TRUE(app::testing::waitForAgentHealth(application, "window-agent", 30s)) << applicationLog(application);
+    ASSERT_TRUE(eventually([&] { return viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); }, 20s))
+        << "the strip shows while Windows Mode is on\n" << applicationLog(application);
+
+    // The window shows at launch; closed, it comes back from the tray item's
+    // menu.
+    ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); }, 20s))
+        << applicationLog(application);
+    ASSERT_TRUE(application.waitForErrorLine("Settings window ordered front", 10s));
+    const xcb_window_t launched = *settingsWindow();
+    app::testing::closeWindow(*session, launched);
+    ASSERT_TRUE(eventually([&] { return !settingsWindow().has_value(); }, 10s))
+        << "the settings window did not close";
+
+    ASSERT_TRUE(eventually([&] {
+        const auto icons = app::testing::trayIcons(*session, *tray);
+        return icons.size() == 3 && app::testing::trayIconsLaidOut(*session, icons);
+    }, 20s)) << applicationLog(application);
+    const auto icons = app::testing::trayIcons(*session, *tray);
+    const std::set<xcb_window_t> before = shownApplicationWindows();
+    clickInWindow(*session, *std::min_element(icons.begin(), icons.end()), std::nullopt, 3);
+    std::optional<xcb_window_t> menu;
+    ASSERT_TRUE(eventually([&] {
+        for (const xcb_window_t window : shownApplicationWindows()) {
+            if (!before.contains(window) && !session->state().title(window).value_or("").starts_with("Tervalin "))
+                menu = window;
+        }
+        return menu.has_value();
+    }, 10s)) << "the tray item's menu did not open\n" << applicationLog(application);
+    // "Settings" is the menu's first item.
+    clickInWindow(*session, *menu, std::pair<int, int>{40, 14});
+    ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); }, 10s))
+        << "Settings did not open from the tray menu\n" << applicationLog(application);
+    const xcb_window_t settings = *settingsWindow();
+    EXPECT_EQ(settings, launched) << "the same window, shown again";
+
+    // Typing into the search field leaves the sections that match. A busy
+    // server may hand the first keys to the window before its field has the
+    // focus; nothing reached the field then (each keystroke is logged), so
+    // the typing is repeated.
+    bool listed = false;
+    for (int attempt = 0; attempt < 3 && !listed; ++attempt) {
+        ASSERT_TRUE(eventually([&] {
+            clickInWindow(*session, settings, searchField);
+            return session->state().activeWindow() == settings;
+        }, 10s)) << "the settings window did not become active";
+        session->input().type("clipboard");
+        session->input().sync();
+        listed = application.waitForErrorLine("Settings search lists: Screenshots, Finder", 4s);
+        if (!listed) {
+            ASSERT_FALSE(application.waitForErrorLine("Settings search lists:", 0s)) << "some keys were lost";
+        }
+    }
+    EXPECT_TRUE(listed) << applicationLog(application);
+
+    // The sidebar's switch turns Windows Mode off: saved, and the strip goes.
+    clickInWindow(*session, settings, windowsModeSwitch);
+    EXPECT_TRUE(eventually([&] { return savedWindowsMode() == false; }, 2s))
+        << "config.json did not say windowsMode false\n" << applicationLog(application);
+    EXPECT_TRUE(eventually([&] { return !viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); }, 10s))
+        << "the taskbar strip is still mapped\n" << applicationLog(application);
+    // A second click brings it back.
+    clickInWindow(*session, settings, windowsModeSwitch);
+    EXPECT_TRUE(eventually([&] { return savedWindowsMode() == true; }, 2s)) << applicationLog(application);
+    EXPECT_TRUE(eventually([&] { return viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); }, 10s))
+        << "the taskbar strip did not come back\n" << applicationLog(application);
+}
+
+} // namespace
+} // namespace tervalin::settings
