@@ -175,7 +175,7 @@ X11AccessibilityObservers::X11AccessibilityObservers(std::shared_ptr<X11EventPum
 X11AccessibilityObservers::~X11AccessibilityObservers()
 {
     subscription_.cancel();
-    worker_.reset();
+    worker_->stop();
 }
 
 void X11AccessibilityObservers::start()

@@ -18,7 +18,7 @@ struct X11WindowCapture::Worker {
     X11WindowPixels pixels;
 
     // Its thread ends before the pixels go.
-    ~Worker() { queue.reset(); }
+    ~Worker() { queue->stop(); }
 };
 
 X11WindowCapture::X11WindowCapture(std::shared_ptr<X11RunningApplications> applications)
@@ -33,9 +33,9 @@ X11WindowCapture::X11WindowCapture(std::shared_ptr<X11RunningApplications> appli
 
 X11WindowCapture::~X11WindowCapture()
 {
-    listQueue_.reset();
+    listQueue_->stop();
     for (auto& worker : workers_)
-        worker.reset();
+        worker->queue->stop();
 }
 
 void X11WindowCapture::shareableContent(ContentCompletion completion)

@@ -58,7 +58,7 @@ X11ApplicationLauncher::X11ApplicationLauncher(std::shared_ptr<X11RunningApplica
 
 X11ApplicationLauncher::~X11ApplicationLauncher()
 {
-    reaper_.reset();
+    reaper_->stop();
     for (const auto& process : started_)
         process->collectIfChild();
 }

@@ -133,7 +133,7 @@ X11DisplayList::X11DisplayList(std::shared_ptr<X11EventPump> pump)
 X11DisplayList::~X11DisplayList()
 {
     subscription_.cancel();
-    worker_.reset();
+    worker_->stop();
 }
 
 Subscription X11DisplayList::observeReconfiguration(std::shared_ptr<Queue> queue,

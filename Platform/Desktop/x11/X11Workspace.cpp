@@ -42,7 +42,7 @@ X11Workspace::X11Workspace(std::shared_ptr<X11EventPump> pump, std::shared_ptr<X
 X11Workspace::~X11Workspace()
 {
     pumpSubscription_.cancel();
-    worker_.reset();
+    worker_->stop();
 }
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() const { return applications_->frontmost(); }

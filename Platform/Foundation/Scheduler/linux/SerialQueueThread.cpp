@@ -28,9 +28,13 @@ SerialQueueThread::SerialQueueThread(std::string label)
 {
 }
 
-SerialQueueThread::~SerialQueueThread()
+SerialQueueThread::~SerialQueueThread() { stop(); }
+
+void SerialQueueThread::stop()
 {
     loop_->shutDown();
+    if (!thread_.joinable())
+        return;
     // The thread holds the loop itself, so a detached thread finishes its
     // current item safely after this object is gone.
     if (thread_.get_id() == std::this_thread::get_id())

@@ -31,6 +31,12 @@ public:
     void sync(std::function<void()> work) override;
     bool isCurrent() const override;
 
+    // Ends the queue now, as the last reference going would: pending work is
+    // dropped, the running item finishes, and later work is dropped. An owner
+    // whose items reach the queue through the owner itself calls this before
+    // giving the queue up, so no item finds the owner's pointer gone.
+    void stop();
+
     // The name the thread gets for a label.
     static std::string threadName(const std::string& label);
 

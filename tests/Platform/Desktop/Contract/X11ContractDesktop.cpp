@@ -112,7 +112,10 @@ void X11ContractDesktop::close(std::uint32_t window)
     require(requests_.close(window), "the window manager does not close windows", session_);
     require(eventually([&] {
                 const auto clients = session_.state().clientList();
-                return std::find(clients.begin(), clients.end(), window) == clients.end();
+                // openbox delists a window when it is unmapped, a moment
+                // before its client destroys it.
+                return std::find(clients.begin(), clients.end(), window) == clients.end() &&
+                       !session_.state().geometry(window).has_value();
             }),
             "the window did not close", session_);
 }
