@@ -130,7 +130,9 @@ std::optional<std::vector<fs::path>> FileIndexQuery::run() const
     g_main_context_push_thread_default(context);
     GCancellable* stop = g_cancellable_new();
     PendingReply pending;
-    const Duration remaining = std::max(Duration(deadline - Clock::now()), Duration(std::chrono::milliseconds(1)));
+    // The bus's own timeout comes after the deadline, which is what ends
+    // the wait: an answer still coming then counts with its rows so far.
+    const Duration remaining = std::max(Duration(deadline - Clock::now()), Duration::zero()) + seconds(1);
     g_dbus_connection_call_with_unix_fd_list(
         bus, name->c_str(), endpointPath, endpointInterface, "Query",
         g_variant_new("(sha{sv})", sparql(rowLimit).c_str(), index, &arguments), G_VARIANT_TYPE("(as)"),
