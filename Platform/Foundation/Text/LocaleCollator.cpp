@@ -4,6 +4,8 @@
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
 
+#include <string_view>
+
 namespace platform {
 
 struct LocaleCollator::Impl {
@@ -14,7 +16,11 @@ LocaleCollator::LocaleCollator() : impl_(std::make_unique<Impl>())
 {
     auto& collator_ = impl_->collator;
     UErrorCode status = U_ZERO_ERROR;
-    collator_.reset(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    // The C and POSIX locales order as bytes do, capitals first: for a list
+    // of names the root order is the one a user expects there.
+    const icu::Locale& wanted = icu::Locale::getDefault();
+    const bool posix = std::string_view(wanted.getVariant()) == "POSIX";
+    collator_.reset(icu::Collator::createInstance(posix ? icu::Locale::getRoot() : wanted, status));
     if (U_FAILURE(status) || !collator_) {
         status = U_ZERO_ERROR;
         collator_.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
