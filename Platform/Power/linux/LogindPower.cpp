@@ -19,7 +19,7 @@ constexpr const char* sessionInterface = "org.freedesktop.login1.Session";
 constexpr Duration questionLimit = seconds(5);
 constexpr auto lockPoll = std::chrono::milliseconds(50);
 
-// A string-valued property of a logind object, or a Boolean one.
+// A property of a logind session; nothing, with why, when it cannot be read.
 GioVariant property(GDBusConnection* bus, const std::string& path, const char* name, std::string& failure)
 {
     GioVariant reply = callBusMethod(bus, loginName, path.c_str(), "org.freedesktop.DBus.Properties", "Get",

@@ -1,6 +1,6 @@
 #include "Platform/FileSearch/linux/IndexRows.h"
 
-#include "IndexRows.h"
+#include "tests/Support/FakeFileIndex.h"
 
 #include <gtest/gtest.h>
 
