@@ -1,18 +1,12 @@
 #include "Platform/Desktop/linux/GioDefaultHandlerOpener.h"
 
+#include "Platform/DBus/linux/GioBus.h"
+
 #include <gio/gio.h>
 
 namespace platform {
 
 namespace {
-
-std::string takeMessage(GError* error)
-{
-    std::string message = error != nullptr ? error->message : "unknown error";
-    if (error != nullptr)
-        g_error_free(error);
-    return message;
-}
 
 // The application that opens folders, given the place as a location.
 DesktopOpenResult openWithFolderHandler(const std::string& uri)
@@ -27,7 +21,7 @@ DesktopOpenResult openWithFolderHandler(const std::string& uri)
         GList uris{const_cast<char*>(uri.c_str()), nullptr, nullptr};
         GError* error = nullptr;
         if (!g_app_info_launch_uris(handler, &uris, nullptr, &error))
-            result = DesktopOpenResult::failed(takeMessage(error));
+            result = DesktopOpenResult::failed(takeGioError(error));
     }
     g_object_unref(handler);
     return result;
@@ -40,7 +34,7 @@ DesktopOpenResult GioDefaultHandlerOpener::openURI(const std::string& uri)
     GError* error = nullptr;
     if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error))
         return DesktopOpenResult::success();
-    return DesktopOpenResult::failed(takeMessage(error));
+    return DesktopOpenResult::failed(takeGioError(error));
 }
 
 DesktopOpenResult GioDefaultHandlerOpener::openItem(const std::filesystem::path& item)
@@ -48,7 +42,7 @@ DesktopOpenResult GioDefaultHandlerOpener::openItem(const std::filesystem::path&
     GError* error = nullptr;
     gchar* uri = g_filename_to_uri(item.c_str(), nullptr, &error);
     if (uri == nullptr)
-        return DesktopOpenResult::failed(takeMessage(error));
+        return DesktopOpenResult::failed(takeGioError(error));
     DesktopOpenResult result = openURI(uri);
     g_free(uri);
     return result;
