@@ -95,7 +95,9 @@ private:
         GUnixFDList* descriptors = g_dbus_message_get_unix_fd_list(g_dbus_method_invocation_get_message(call.invocation));
         const int fd = descriptors != nullptr ? g_unix_fd_list_get(descriptors, handle, nullptr) : -1;
         std::string rows;
-        const std::string wanted = g_utf8_strdown(text, -1);
+        gchar* lowered = g_utf8_strdown(text, -1);
+        const std::string wanted = lowered;
+        g_free(lowered);
         for (const Entry& entry : table_) {
             gchar* name = g_utf8_strdown(entry.name.c_str(), -1);
             if (std::string(name).find(wanted) != std::string::npos)

@@ -181,7 +181,9 @@ std::optional<std::vector<fs::path>> FileIndexQuery::run() const
     if (failed)
         return std::nullopt;
 
-    const IndexRows rows = IndexRows::read(answer);
+    // No more rows than asked for count: an index that sends more is not
+    // one to spend the rest of the search on.
+    const IndexRows rows = IndexRows::read(answer, rowLimit);
     if (!arrived && rows.rows.empty())
         return std::nullopt;
     std::vector<fs::path> paths;

@@ -39,11 +39,11 @@ private:
 
 } // namespace
 
-IndexRows IndexRows::read(std::string_view bytes)
+IndexRows IndexRows::read(std::string_view bytes, std::size_t mostRows)
 {
     IndexRows answer;
     Reader reader(bytes);
-    while (true) {
+    while (answer.rows.size() < mostRows) {
         std::int32_t columns = 0;
         if (!reader.readInt(columns))
             return answer;
@@ -86,6 +86,7 @@ IndexRows IndexRows::read(std::string_view bytes)
         }
         answer.rows.push_back(std::move(row));
     }
+    return answer;
 }
 
 } // namespace platform

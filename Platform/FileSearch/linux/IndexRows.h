@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,8 @@ struct IndexRows {
     // The row of no columns arrived.
     bool complete = false;
 
-    static IndexRows read(std::string_view bytes);
+    // At most `mostRows` rows are read.
+    static IndexRows read(std::string_view bytes, std::size_t mostRows = SIZE_MAX);
 };
 
 } // namespace platform

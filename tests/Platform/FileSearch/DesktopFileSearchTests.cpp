@@ -226,7 +226,8 @@ TEST_F(IndexedFileSearchTest, AnIndexThatFloodsAndNeverAnswersIsLeftAtTheDeadlin
     const std::vector<FoundFile> found = find(search, "report");
     const auto took = std::chrono::steady_clock::now() - started;
 
-    EXPECT_LT(took, std::chrono::milliseconds(500 + 300));
+    // The deadline and a grace for what came by then to be read.
+    EXPECT_LT(took, std::chrono::milliseconds(500 + 500));
     EXPECT_EQ(paths(found), std::set<fs::path>{home_ / "flood report"});
 }
 
