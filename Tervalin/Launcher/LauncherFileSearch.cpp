@@ -64,8 +64,8 @@ void LauncherFileSearch::searchLauncherFiles(std::string_view query)
         return;
     }
     pending_ = mainQueue_->asyncAfter(debounce, lifetime_.guard([this, query = std::string(trimmed),
-                                                                 generation = generation_]() mutable {
-        start(std::move(query), generation);
+                                                                 generation = generation_] {
+        start(query, generation);
     }));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Tervalin/Launcher/LauncherPowerAction.h"
-#include "Tervalin/Taskbar/Lifetime.h"
+#include "Tervalin/App/Lifetime.h"
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 
