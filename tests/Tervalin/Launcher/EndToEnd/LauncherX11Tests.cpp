@@ -47,7 +47,8 @@ TEST(LauncherX11Test, OpeningXTermMapsItsWindowAndRecordsItFirstAmongTheRecent)
     // virtual time moves.
     EXPECT_TRUE(eventually([&] {
         app.scheduler.runUntilIdle();
-        return session.state().findClient("XTerm").has_value();
+        const auto window = session.state().findClient("XTerm");
+        return window && session.state().isViewable(*window);
     })) << model->lastError.get().value_or("") << session.logs();
     EXPECT_TRUE(eventually([&] {
         app.scheduler.runUntilIdle();
