@@ -51,7 +51,10 @@ void LauncherCatalogue::refreshLauncherApps()
 
 void LauncherCatalogue::publish(LauncherCatalogueScan scan)
 {
-    keys_ = std::move(scan.keys);
+    // Thousands of small strings: the old keys are freed on the
+    // catalogue's queue rather than while the main queue waits.
+    std::swap(keys_, scan.keys);
+    refresh_->queue->async([old = std::make_shared<std::vector<LauncherCatalogueScan::Keys>>(std::move(scan.keys))] {});
     if (scan.records != model_.launcherApps.get())
         model_.launcherApps.set(std::move(scan.records));
 }

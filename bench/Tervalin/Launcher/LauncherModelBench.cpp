@@ -141,20 +141,25 @@ void BM_CataloguePublishOnTheMainQueue(benchmark::State& state)
 {
     TimedLauncher world;
     std::vector<double> publishes;
+    std::vector<double> publishCpu;
     for (auto _ : state) {
         // A changed catalogue each time, so that it is published.
         world.applications.install("org.example.new" + std::to_string(publishes.size()), "New");
-        world.timed.timedMain().microseconds.clear();
+        world.timed.timedMain().clear();
         world.app.scheduler.runUntilIdle();
         // The publication is the longest piece of main-queue work a
         // refresh brings (the notice that starts it only queues it).
         const auto& work = world.timed.timedMain().microseconds;
         publishes.push_back(work.empty() ? 0 : *std::max_element(work.begin(), work.end()));
+        const auto& cpu = world.timed.timedMain().cpuMicroseconds;
+        publishCpu.push_back(cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end()));
     }
     state.counters["entries"] = static_cast<double>(world.model->launcherApps.get().size());
     state.counters["publish_median_us"] = percentile(publishes, 0.5);
     state.counters["publish_p90_us"] = percentile(publishes, 0.9);
     state.counters["publish_max_us"] = percentile(publishes, 1.0);
+    state.counters["publish_cpu_median_us"] = percentile(publishCpu, 0.5);
+    state.counters["publish_cpu_max_us"] = percentile(publishCpu, 1.0);
 }
 BENCHMARK(BM_CataloguePublishOnTheMainQueue)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -171,7 +176,7 @@ void BM_FileSearchMainQueuePerKeystroke(benchmark::State& state)
     std::vector<double> perKeystroke;
     for (auto _ : state) {
         for (std::size_t length = 1; length <= text.size(); ++length) {
-            world.timed.timedMain().microseconds.clear();
+            world.timed.timedMain().clear();
             const auto start = std::chrono::steady_clock::now();
             world.launcherModel->fileSearch().searchLauncherFiles(text.substr(0, length));
             double total = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();

@@ -7,10 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include <time.h>
+
 namespace tervalin::bench {
 
 // The main queue of another scheduler, timing every piece of work it runs:
-// how long the launcher holds the main queue.
+// how long the launcher holds the main queue, on the wall clock and in the
+// thread's own processor time (which a busy machine does not stretch).
 class TimedQueue final : public platform::Queue {
 public:
     explicit TimedQueue(std::shared_ptr<platform::Queue> inner) : inner_(std::move(inner)) {}
@@ -25,13 +28,29 @@ public:
     bool isCurrent() const override { return inner_->isCurrent(); }
 
     std::vector<double> microseconds;
+    std::vector<double> cpuMicroseconds;
+
+    void clear()
+    {
+        microseconds.clear();
+        cpuMicroseconds.clear();
+    }
 
 private:
+    static double threadCpuMicroseconds()
+    {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+    }
+
     std::function<void()> timed(std::function<void()> work)
     {
         return [this, work = std::move(work)] {
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = threadCpuMicroseconds();
             work();
+            cpuMicroseconds.push_back(threadCpuMicroseconds() - cpuStart);
             microseconds.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         };

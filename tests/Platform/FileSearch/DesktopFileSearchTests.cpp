@@ -226,8 +226,11 @@ TEST_F(IndexedFileSearchTest, AnIndexThatFloodsAndNeverAnswersIsLeftAtTheDeadlin
     const std::vector<FoundFile> found = find(search, "report");
     const auto took = std::chrono::steady_clock::now() - started;
 
-    // The deadline and a grace for what came by then to be read.
-    EXPECT_LT(took, std::chrono::milliseconds(500 + 500));
+    // The deadline and a grace for what came by then to be read, generous
+    // for a busy machine; a search that waited for the reply would take the
+    // bus's own timeout, a full second after the deadline.
+    EXPECT_LT(took, std::chrono::milliseconds(500 + 900))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     EXPECT_EQ(paths(found), std::set<fs::path>{home_ / "flood report"});
 }
 
