@@ -9,6 +9,7 @@
 #include "Tervalin/App/Lifetime.h"
 #include "Tervalin/App/SettingsSection.h"
 #include "Tervalin/Capture/CaptureControllers.h"
+#include "Tervalin/Launcher/LauncherRecords.h"
 
 #include "Platform/Foundation/Observation/Published.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
@@ -101,6 +102,10 @@ public:
     platform::Published<bool> runtimePaused{false};
     platform::Published<std::optional<SettingsSection>> selectedSection{SettingsSection::dashboard};
     platform::Published<std::vector<std::string>> taskbarItemOrder;
+    // The launcher's catalogue, sorted by name, and the files its search
+    // found; the launcher's model publishes both (Tervalin/Launcher).
+    platform::Published<std::vector<LauncherAppRecord>> launcherApps;
+    platform::Published<std::vector<LauncherFileRecord>> launcherFiles;
     // The last capture, which "reopen the last screenshot" opens in the
     // editor, and the history entry the editor's save updates.
     CaptureImage lastScreenshotImage;

@@ -1,5 +1,7 @@
 #include "Platform/Desktop/linux/FileManagerReveal.h"
 
+#include "Platform/Desktop/linux/GioDefaultHandlerOpener.h"
+
 #include <gio/gio.h>
 
 #include <mutex>
@@ -135,11 +137,9 @@ FileManagerReveal::~FileManagerReveal() = default;
 FileManagerReveal::Opener FileManagerReveal::gioDefaultHandler()
 {
     return [](const std::string& uri, std::string& why) {
-        GError* error = nullptr;
-        if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error))
-            return true;
-        why = takeMessage(error);
-        return false;
+        const DesktopOpenResult result = GioDefaultHandlerOpener::openURI(uri);
+        why = result.failure;
+        return result.opened;
     };
 }
 

@@ -20,6 +20,7 @@ void SimApplicationLookup::change(const std::function<void()>& edit)
         }
         for (const std::string& id : unreadable_)
             next->unreadable.emplace(id, "The application's drive is not available");
+        next->aliases = aliases_;
         snapshot_ = std::move(next);
     }
     observers_.notify();
@@ -52,6 +53,20 @@ void SimApplicationLookup::setUnreadable(std::string_view bundleIdentifier, bool
         else if (const auto found = unreadable_.find(bundleIdentifier); found != unreadable_.end())
             unreadable_.erase(found);
     });
+}
+
+void SimApplicationLookup::setListed(std::string_view bundleIdentifier, bool listed)
+{
+    change([&] {
+        if (const auto found = installed_.find(bundleIdentifier); found != installed_.end())
+            found->second.listed = listed;
+    });
+}
+
+void SimApplicationLookup::setContentTypeHandler(std::string identifier, std::string contentType,
+                                                 std::optional<std::string> handler)
+{
+    change([&] { aliases_[std::move(identifier)] = {std::move(contentType), std::move(handler)}; });
 }
 
 std::shared_ptr<const DesktopEntrySnapshot> SimApplicationLookup::snapshot() const

@@ -23,6 +23,12 @@ public:
                  std::optional<std::filesystem::path> location = std::nullopt, std::string icon = {});
     void uninstall(std::string_view bundleIdentifier);
     void setUnreadable(std::string_view bundleIdentifier, bool unreadable);
+    // Whether lists of applications show the installed application (its
+    // entry may ask to stay out of menus).
+    void setListed(std::string_view bundleIdentifier, bool listed);
+    // `identifier` stands for whichever application opens `contentType`,
+    // which is `handler` (none: no application opens it).
+    void setContentTypeHandler(std::string identifier, std::string contentType, std::optional<std::string> handler);
 
     std::shared_ptr<const DesktopEntrySnapshot> snapshot() const override;
     [[nodiscard]] Subscription observeChanges(std::shared_ptr<Queue> queue, std::function<void()> handler) override;
@@ -34,6 +40,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, DesktopEntryRecord, std::less<>> installed_;
     std::set<std::string, std::less<>> unreadable_;
+    std::map<std::string, DesktopEntrySnapshot::Alias, std::less<>> aliases_;
     std::shared_ptr<const DesktopEntrySnapshot> snapshot_;
     SimObserverList<> observers_;
 };

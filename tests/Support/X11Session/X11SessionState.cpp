@@ -90,6 +90,13 @@ std::optional<xcb_window_t> X11SessionState::findClient(const std::string& class
     return std::nullopt;
 }
 
+bool X11SessionState::isViewable(xcb_window_t window) const
+{
+    xcb_connection_t* c = connection_.get();
+    auto attributes = x11Reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 std::vector<X11Rect> X11SessionState::monitors() const
 {
     xcb_connection_t* c = connection_.get();

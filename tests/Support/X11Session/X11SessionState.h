@@ -54,6 +54,8 @@ public:
     // The first window of the client list with this WM_CLASS class.
     std::optional<xcb_window_t> findClient(const std::string& className) const;
     std::vector<X11Rect> monitors() const;
+    // Whether the window and all its ancestors are mapped: it is on screen.
+    bool isViewable(xcb_window_t window) const;
     // Whether the server still holds a connection of this process. A killed
     // program's connection, and every grab it held, lasts until the server
     // has read the end of its socket, which can come after the process was

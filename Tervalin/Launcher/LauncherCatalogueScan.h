@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Tervalin/Launcher/LauncherRecords.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+struct DesktopEntrySnapshot;
+}
+
+namespace tervalin::app {
+
+// The launcher's catalogue as one reading of the desktop's applications
+// gives it, sorted by name in the user's language without regard to case,
+// with each entry's name and identifier folded for the search.
+//
+// Listed: every installed application whose entry lets menus show it (not
+// NoDisplay, not hidden from this desktop by OnlyShowIn or NotShowIn, its
+// TryExec program present); never this system's own application or its
+// agents, nor an entry whose name and id speak of an uninstaller, a helper
+// or a crash reporter. The file manager appears once, as "com.apple.finder"
+// named after the application that opens folders (absent when none does),
+// and the Trash always, as "Trash".
+struct LauncherCatalogueScan {
+    static constexpr std::string_view finderID = "com.apple.finder";
+
+    // Folded for the search: the name, and the bundle identifier (empty
+    // when the entry has none).
+    struct Keys {
+        std::string name;
+        std::string bundleID;
+        bool operator==(const Keys&) const = default;
+    };
+
+    std::vector<LauncherAppRecord> records;
+    std::vector<Keys> keys;
+
+    static LauncherCatalogueScan read(const platform::DesktopEntrySnapshot& snapshot,
+                                      const std::filesystem::path& trashFolder);
+};
+
+} // namespace tervalin::app

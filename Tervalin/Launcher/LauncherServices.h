@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+
+namespace platform {
+class ApplicationLauncher;
+class ApplicationLookup;
+class DefaultHandlerOpener;
+class FileSearch;
+class Power;
+class Scheduler;
+} // namespace platform
+
+namespace tervalin::app {
+
+// What the launcher's model works with besides the settings model: the
+// platform services, chosen once at process start or by a test. All of
+// them outlive the launcher's model.
+struct LauncherServices {
+    platform::Scheduler& scheduler;
+    // The installed applications, read from memory; their changes are
+    // announced.
+    platform::ApplicationLookup& applications;
+    // Starts an application, or brings a running one forward.
+    platform::ApplicationLauncher& launcher;
+    // Opens the Trash and files with the desktop's default applications.
+    platform::DefaultHandlerOpener& opener;
+    platform::FileSearch& fileSearch;
+    platform::Power& power;
+    // The desktop's trash folder ($XDG_DATA_HOME/Trash).
+    std::filesystem::path trashFolder;
+};
+
+} // namespace tervalin::app

@@ -1,0 +1,199 @@
+#include "LauncherWorld.h"
+
+#include "Platform/Desktop/sim/SimApplicationLookup.h"
+
+#include <gtest/gtest.h>
+
+namespace tervalin::app::testing {
+namespace {
+
+TEST(LauncherCatalogueTest, ListsApplicationsByNameWithoutRegardToCaseAndAlwaysTheTrash)
+{
+    LauncherWorld world;
+    world.install("zeta", "Zeta");
+    world.install("org.example.beta", "beta");
+    world.install("alpha", "Alpha");
+
+    EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"alpha", "org.example.beta", world.trash.string(), "zeta"}));
+    const LauncherAppRecord& trash = world.model->launcherApps.get()[2];
+    EXPECT_EQ(trash, (LauncherAppRecord{world.trash.string(), "Trash", std::nullopt, world.trash}));
+    EXPECT_EQ(world.model->launcherApps.get()[0],
+              (LauncherAppRecord{"alpha", "Alpha", "alpha", "/usr/share/applications/alpha.desktop"}));
+}
+
+struct HiddenCase {
+    const char* id;
+    const char* name;
+};
+
+class LauncherCatalogueHiddenTest : public ::testing::TestWithParam<HiddenCase> {};
+
+TEST_P(LauncherCatalogueHiddenTest, LeavesOutWhatIsNoApplicationToOpen)
+{
+    LauncherWorld world;
+    world.install("org.example.Editor", "Editor");
+    world.install(GetParam().id, GetParam().name);
+
+    EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"org.example.Editor", world.trash.string()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, LauncherCatalogueHiddenTest,
+    ::testing::Values(HiddenCase{"com.caldremon.tervalin", "Tervalin"},
+                      HiddenCase{"com.caldremon.tervalin.InputAgent", "TervalinInputAgent"},
+                      HiddenCase{"COM.CALDREMON.TERVALIN.WindowAgent", "Window Agent"},
+                      HiddenCase{"org.example.cleaner", "Cleaner Uninstaller"},
+                      HiddenCase{"org.example.UpdateHelper", "Updates"},
+                      HiddenCase{"crashpad-handler", "Reporter"},
+                      HiddenCase{"org.example.tool", "Tool uninstall"}));
+
+TEST(LauncherCatalogueTest, LeavesOutEntriesThatAskToStayOutOfMenus)
+{
+    LauncherWorld world;
+    world.install("org.example.Editor", "Editor");
+    world.install("org.example.Settings", "Settings daemon");
+    world.applications.setListed("org.example.Settings", false);
+    world.run();
+
+    EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"org.example.Editor", world.trash.string()}));
+}
+
+TEST(LauncherCatalogueTest, TheFileManagerIsListedOnceAsTheApplicationThatOpensFolders)
+{
+    LauncherWorld world;
+    world.install("org.gnome.Nautilus", "Files");
+    world.applications.setContentTypeHandler("com.apple.finder", "inode/directory", "org.gnome.Nautilus");
+    world.run();
+
+    EXPECT_EQ(world.model->launcherApps.get().front(),
+              (LauncherAppRecord{"com.apple.finder", "Files", "com.apple.finder",
+                                 "/usr/share/applications/org.gnome.Nautilus.desktop"}));
+    EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"com.apple.finder", world.trash.string()}));
+}
+
+TEST(LauncherCatalogueTest, WithoutAFolderHandlerThereIsNoFileManagerEntry)
+{
+    LauncherWorld world;
+    world.install("org.example.Editor", "Editor");
+    world.applications.setContentTypeHandler("com.apple.finder", "inode/directory", std::nullopt);
+    world.run();
+    EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"org.example.Editor", world.trash.string()}));
+
+    world.applications.setContentTypeHandler("com.apple.finder", "inode/directory", "org.example.Gone");
+    world.run();
+    EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"org.example.Editor", world.trash.string()}));
+}
+
+// The installed applications as the simulated desktop has them, with a
+// record of where each reading of them happened.
+class WatchedLookup final : public platform::ApplicationLookup {
+public:
+    WatchedLookup(platform::ApplicationLookup& inner, std::shared_ptr<platform::Queue> main)
+        : inner_(inner), main_(std::move(main))
+    {
+    }
+    std::shared_ptr<const platform::DesktopEntrySnapshot> snapshot() const override
+    {
+        ++readings;
+        readOnMain = readOnMain || main_->isCurrent();
+        return inner_.snapshot();
+    }
+    platform::Subscription observeChanges(std::shared_ptr<platform::Queue> queue, std::function<void()> handler) override
+    {
+        return inner_.observeChanges(std::move(queue), std::move(handler));
+    }
+    std::optional<std::string> applicationIdentifier(const std::filesystem::path& location) const override
+    {
+        return inner_.applicationIdentifier(location);
+    }
+
+    mutable int readings = 0;
+    mutable bool readOnMain = false;
+
+private:
+    platform::ApplicationLookup& inner_;
+    std::shared_ptr<platform::Queue> main_;
+};
+
+TEST(LauncherCatalogueTest, ReadsOffTheMainQueueJoinsWaitingRefreshesAndPublishesOnTheMainQueue)
+{
+    AppWorld app;
+    platform::SimApplicationLookup installed;
+    installed.install("org.example.Editor", "Editor");
+    WatchedLookup watched(installed, app.scheduler.mainQueue());
+    RecordingApplicationLauncher launcher;
+    platform::SimDefaultHandlerOpener opener;
+    platform::SimFileSearch search;
+    platform::SimPower power;
+    auto model = app.makeModel();
+    LauncherModel launcherModel(*model, {app.scheduler, watched, launcher, opener, search, power, "/trash"});
+    bool publishedOffMain = false;
+    auto observer = model->launcherApps.subscribe(
+        [&](const auto&) { publishedOffMain = publishedOffMain || !app.scheduler.mainQueue()->isCurrent(); });
+
+    for (int request = 0; request < 3; ++request)
+        launcherModel.catalogue().refreshLauncherApps();
+    app.scheduler.runUntilIdle();
+
+    EXPECT_EQ(watched.readings, 1);
+    EXPECT_FALSE(watched.readOnMain);
+    EXPECT_FALSE(publishedOffMain);
+    EXPECT_EQ(LauncherWorld::ids(model->launcherApps.get()), (std::vector<std::string>{"org.example.Editor", "/trash"}));
+
+    launcherModel.catalogue().refreshLauncherApps();
+    app.scheduler.runUntilIdle();
+    EXPECT_EQ(watched.readings, 2);
+}
+
+TEST(LauncherCatalogueTest, FollowsTheDesktopWhenItsApplicationsChange)
+{
+    LauncherWorld world;
+    world.install("org.example.Editor", "Editor");
+    world.applications.uninstall("org.example.Editor");
+    world.run();
+
+    EXPECT_EQ(world.catalogueIDs(), std::vector<std::string>{world.trash.string()});
+}
+
+class LauncherCatalogueFilterTest : public ::testing::Test {
+protected:
+    LauncherCatalogueFilterTest()
+    {
+        for (int index = 0; index < 30; ++index) {
+            const std::string number = (index < 10 ? "0" : "") + std::to_string(index);
+            world.applications.install("com.example.app" + number, "App " + number);
+        }
+        world.applications.install("org.other.Mail", "Straße Mail");
+        world.run();
+    }
+
+    std::vector<std::string> filtered(std::string_view query)
+    {
+        return LauncherWorld::ids(world.catalogue().filteredLauncherApps(query));
+    }
+
+    LauncherWorld world;
+};
+
+TEST_F(LauncherCatalogueFilterTest, AnEmptyOrBlankQueryGivesTheFirst24)
+{
+    const std::vector<std::string> all = world.catalogueIDs();
+    const std::vector<std::string> first(all.begin(), all.begin() + 24);
+
+    EXPECT_EQ(filtered(""), first);
+    EXPECT_EQ(filtered(" \t\n\u00a0"), first);
+}
+
+TEST_F(LauncherCatalogueFilterTest, MatchesNamesAndBundleIdentifiersWithoutRegardToCase)
+{
+    EXPECT_EQ(filtered("  app 07 "), std::vector<std::string>{"com.example.app07"});
+    EXPECT_EQ(filtered("COM.EXAMPLE").size(), 24u);
+    EXPECT_EQ(filtered("STRASSE"), std::vector<std::string>{"org.other.Mail"});
+    EXPECT_EQ(filtered("mail"), std::vector<std::string>{"org.other.Mail"});
+    // The Trash has no bundle identifier: its path is not searched.
+    EXPECT_EQ(filtered("local/share"), std::vector<std::string>{});
+    EXPECT_EQ(filtered("trash"), std::vector<std::string>{world.trash.string()});
+}
+
+} // namespace
+} // namespace tervalin::app::testing
