@@ -6,6 +6,7 @@
 #include "Tervalin/App/ApplicationChooser.h"
 #include "Tervalin/App/FeedbackSound.h"
 #include "Tervalin/App/HotKeyCombo.h"
+#include "Tervalin/App/LatestValueWorker.h"
 #include "Tervalin/App/Lifetime.h"
 #include "Tervalin/App/SettingsSection.h"
 #include "Tervalin/Capture/CaptureControllers.h"
@@ -162,8 +163,14 @@ public:
     // Each switches the desktop's own setting on the utility queue; a failure
     // lands in lastError, a success leaves it alone.
     void toggleDarkMode();
-    void setFinderShowsAllExtensions(bool shows);
-    void setFinderShowsHiddenFiles(bool shows);
+    // The file manager's display: the configuration follows at once, the
+    // file manager a moment later. Each switch has a worker of its own that
+    // applies the changes in order, a newer one replacing one not yet
+    // applied, so the file manager always ends as the switch does.
+    void setShowAllFileExtensions(bool shows);
+    void setShowHiddenFiles(bool shows);
+    void setFinderShowsAllExtensions(bool shows) { setShowAllFileExtensions(shows); }
+    void setFinderShowsHiddenFiles(bool shows) { setShowHiddenFiles(shows); }
     // Restarts the file manager; 0.3 s later the window agent minimises
     // again the windows the request names, when it names any.
     void restartFinderAndReminimize(vantrel::core::ReminimizeWindowsRequest request);
@@ -286,6 +293,8 @@ private:
     void handlePointerDevicesReply(std::optional<std::string> data);
     void finishLocalDataReset(std::optional<std::string> failure);
     void runSystemSwitch(std::function<void(platform::SystemSettings&)> change);
+    std::unique_ptr<LatestValueWorker<bool>> makeFileManagerSwitchWorker(
+        std::string label, void (*apply)(platform::SystemSettings&, bool));
     void confirmScreenshotSaved(const std::filesystem::path& file);
     void updatePointerDefaults(vantrel::core::DeviceClass deviceClass,
                                const std::function<void(vantrel::core::PointerDeviceSettings&)>& change);
@@ -316,6 +325,8 @@ private:
     std::unique_ptr<AgentConnection> inputAgentClient_;
     std::unique_ptr<AgentConnection> windowAgentClient_;
     std::unique_ptr<ScreenshotOutput> screenshotOutput_;
+    std::unique_ptr<LatestValueWorker<bool>> showExtensionsWorker_;
+    std::unique_ptr<LatestValueWorker<bool>> showHiddenWorker_;
 
     bool configPersistenceAllowed_ = true;
     // While saving is off, the load's notice, which configNotice keeps.
