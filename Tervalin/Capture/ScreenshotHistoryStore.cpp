@@ -183,13 +183,13 @@ void ScreenshotHistoryStore::forget(const Entry& entry)
 
 void ScreenshotHistoryStore::remove(const Entry& entry)
 {
-    std::vector<Entry> updated = entries.get();
     // Only a listed entry's file: the caller's record may come from
     // anywhere.
-    const auto listed = std::find_if(updated.begin(), updated.end(), [&](const Entry& e) { return e.id == entry.id; });
-    if (listed == updated.end())
+    const Entry* own = listed(entry.id);
+    if (!own)
         return;
-    forget(*listed);
+    forget(*own);
+    std::vector<Entry> updated = entries.get();
     std::erase_if(updated, [&](const Entry& e) { return e.id == entry.id; });
     entries.set(std::move(updated));
     save();
@@ -238,24 +238,44 @@ void ScreenshotHistoryStore::prune()
     entries.set(std::move(kept));
 }
 
+const ScreenshotHistoryEntry* ScreenshotHistoryStore::listed(const std::string& id) const
+{
+    const auto& current = entries.get();
+    const auto found = std::find_if(current.begin(), current.end(), [&](const Entry& e) { return e.id == id; });
+    return found == current.end() ? nullptr : &*found;
+}
+
 platform::SharedImage ScreenshotHistoryStore::thumbnail(const Entry& entry, int maximumPixelSize)
 {
     if (const auto cached = thumbnails_.find(entry.id); cached != thumbnails_.end())
         return cached->second;
     // Only listed entries have a file of ours.
-    const auto& current = entries.get();
-    const auto listed = std::find_if(current.begin(), current.end(), [&](const Entry& e) { return e.id == entry.id; });
-    if (listed == current.end())
+    const Entry* own = listed(entry.id);
+    if (!own)
         return nullptr;
     platform::SharedImage made;
     try {
-        made = services_.codec.thumbnail(services_.files.readFile(fileOf(*listed)), maximumPixelSize);
+        made = services_.codec.thumbnail(services_.files.readFile(fileOf(*own)), maximumPixelSize);
     } catch (const std::exception&) {
         return nullptr;
     }
     if (made)
         thumbnails_.emplace(entry.id, made);
     return made;
+}
+
+platform::SharedImage ScreenshotHistoryStore::image(const Entry& entry) const
+{
+    const Entry* own = listed(entry.id);
+    if (!own)
+        return nullptr;
+    try {
+        platform::SharedImage whole = services_.codec.decode(services_.files.readFile(fileOf(*own)));
+        if (whole && whole->width > 0 && whole->height > 0)
+            return whole;
+    } catch (const std::exception&) {
+    }
+    return nullptr;
 }
 
 } // namespace tervalin::app

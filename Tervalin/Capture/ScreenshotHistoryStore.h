@@ -84,12 +84,16 @@ public:
     // The entry's picture scaled to `maximumPixelSize`, made once and kept
     // until the entry changes or goes; none when its file cannot be read.
     platform::SharedImage thumbnail(const Entry& entry, int maximumPixelSize = thumbnailPixelSize);
+    // The entry's whole picture; none when it is not listed or its file
+    // cannot be read as a picture with pixels.
+    platform::SharedImage image(const Entry& entry) const;
 
 private:
     void load();
     void save();
     void prune();
     void forget(const Entry& entry);
+    const Entry* listed(const std::string& id) const;
 
     Services services_;
     std::filesystem::path folder_;
