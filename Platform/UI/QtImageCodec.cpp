@@ -1,5 +1,7 @@
 #include "Platform/UI/QtImageCodec.h"
 
+#include "Platform/UI/CapturedImageConversion.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -8,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace platform {
 
@@ -27,19 +28,11 @@ QSize fittingSize(QSize size, int maximum)
                  std::max(1, static_cast<int>(std::lround(size.height() * scale))));
 }
 
-SharedImage fromQImage(const QImage& decoded)
+SharedImage shared(const QImage& decoded)
 {
     if (decoded.isNull() || decoded.width() <= 0 || decoded.height() <= 0)
         return nullptr;
-    const QImage converted = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    auto image = std::make_shared<CapturedImage>();
-    image->width = converted.width();
-    image->height = converted.height();
-    image->pixels.resize(static_cast<std::size_t>(image->width) * image->height);
-    for (int y = 0; y < image->height; ++y)
-        std::memcpy(image->pixels.data() + static_cast<std::size_t>(y) * image->width, converted.constScanLine(y),
-                    static_cast<std::size_t>(image->width) * 4);
-    return image;
+    return std::make_shared<CapturedImage>(fromQImage(decoded));
 }
 
 QByteArray borrowed(std::string_view bytes)
@@ -77,7 +70,7 @@ std::optional<std::string> QtImageCodec::encode(const CapturedImage& image, Imag
 
 SharedImage QtImageCodec::decode(std::string_view bytes) const
 {
-    return fromQImage(QImage::fromData(borrowed(bytes)));
+    return shared(QImage::fromData(borrowed(bytes)));
 }
 
 SharedImage QtImageCodec::thumbnail(std::string_view bytes, int maximumPixelSize) const
@@ -100,7 +93,7 @@ SharedImage QtImageCodec::thumbnail(std::string_view bytes, int maximumPixelSize
     if (std::max(decoded.width(), decoded.height()) > maximumPixelSize)
         decoded = decoded.scaled(fittingSize(decoded.size(), maximumPixelSize), Qt::IgnoreAspectRatio,
                                  Qt::SmoothTransformation);
-    return fromQImage(decoded);
+    return shared(decoded);
 }
 
 } // namespace platform
