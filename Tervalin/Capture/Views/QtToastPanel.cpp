@@ -49,6 +49,9 @@ protected:
 
 QtToastPanel::QtToastPanel() : panel_(std::make_unique<platform::FloatingPanel>())
 {
+    // Unmanaged: a window manager's frame around it would catch the clicks
+    // that its own empty input shape lets through.
+    panel_->setWindowFlag(Qt::X11BypassWindowManagerHint);
     panel_->setWindowFlag(Qt::WindowTransparentForInput);
     panel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     panel_->setWindowTitle(QStringLiteral("Tervalin Toast"));
