@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -23,6 +24,8 @@ class SystemSettings;
 } // namespace platform
 
 namespace tervalin::app {
+
+class ScreenshotPanels;
 
 // The platform services the application's model runs on, chosen once when
 // the process starts or by a test. They outlive the model.
@@ -54,6 +57,9 @@ struct AppBackends {
     platform::SystemSettings* systemSettings = nullptr;
     // The desktop's settings program at a pane; none: the process has none.
     platform::SettingsPanes* settingsPanes = nullptr;
+    // The user's desktop folder, where screenshots go unless a folder is
+    // chosen; none: the desktop names none and they go home.
+    std::optional<std::filesystem::path> desktopFolder{};
 };
 
 // What the model asks of subsystems that are built elsewhere. Each is
@@ -69,6 +75,12 @@ struct FeatureHooks {
     std::function<void()> reloadLauncherApps;
     // The local data reset turns desktop-icon hiding off.
     std::function<void()> disableDesktopIconHiding;
+    // The application's one toast: a short confirmation near the bottom of
+    // the primary screen for `duration`.
+    std::function<void(const std::string& message, const std::string& symbol, platform::Duration duration)>
+        presentToast;
+    // The screenshot save dialog and folder chooser.
+    std::shared_ptr<ScreenshotPanels> screenshotPanels;
 };
 
 } // namespace tervalin::app

@@ -35,14 +35,49 @@ void VantrelSettingsModel::toggleDarkMode()
     runSystemSwitch([](platform::SystemSettings& settings) { toggleDarkAppearance(settings); });
 }
 
-void VantrelSettingsModel::setFinderShowsAllExtensions(bool shows)
+std::unique_ptr<LatestValueWorker<bool>>
+VantrelSettingsModel::makeFileManagerSwitchWorker(std::string label, void (*apply)(platform::SystemSettings&, bool))
 {
-    runSystemSwitch([shows](platform::SystemSettings& settings) { app::setFinderShowsAllExtensions(settings, shows); });
+    auto report = lifetime_.guard([this](std::string text) { lastError.set(std::move(text)); });
+    return std::make_unique<LatestValueWorker<bool>>(
+        backends_.scheduler.makeSerialQueue(std::move(label)),
+        [settings = backends_.systemSettings, apply, main = mainQueue_, report](const bool& value) {
+            try {
+                apply(*settings, value);
+            } catch (const std::exception& error) {
+                main->async([report, text = std::string(error.what())] { report(text); });
+            }
+        });
 }
 
-void VantrelSettingsModel::setFinderShowsHiddenFiles(bool shows)
+void VantrelSettingsModel::setShowAllFileExtensions(bool shows)
 {
-    runSystemSwitch([shows](platform::SystemSettings& settings) { app::setFinderShowsHiddenFiles(settings, shows); });
+    vantrel::core::VantrelConfig changed = config.get();
+    changed.finder.showExtensions = shows;
+    updateConfig(std::move(changed));
+    if (!backends_.systemSettings) {
+        lastError.set(std::string(noSettingsServiceText));
+        return;
+    }
+    if (!showExtensionsWorker_)
+        showExtensionsWorker_ = makeFileManagerSwitchWorker("com.caldremon.tervalin.app.show-extensions",
+                                                            &app::setFinderShowsAllExtensions);
+    showExtensionsWorker_->submit(shows);
+}
+
+void VantrelSettingsModel::setShowHiddenFiles(bool shows)
+{
+    vantrel::core::VantrelConfig changed = config.get();
+    changed.finder.showHidden = shows;
+    updateConfig(std::move(changed));
+    if (!backends_.systemSettings) {
+        lastError.set(std::string(noSettingsServiceText));
+        return;
+    }
+    if (!showHiddenWorker_)
+        showHiddenWorker_ = makeFileManagerSwitchWorker("com.caldremon.tervalin.app.show-hidden-files",
+                                                        &app::setFinderShowsHiddenFiles);
+    showHiddenWorker_->submit(shows);
 }
 
 } // namespace tervalin::app

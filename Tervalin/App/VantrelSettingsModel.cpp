@@ -1,6 +1,7 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 
 #include "Tervalin/App/ConfigLoadRecovery.h"
+#include "Tervalin/Capture/ScreenshotOutput.h"
 
 #include "VantrelCore/Config/ConfigCoding.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
@@ -29,7 +30,9 @@ VantrelSettingsModel::VantrelSettingsModel(std::shared_ptr<vantrel::core::Config
       permissions_(std::make_unique<vantrel::permissions::PermissionMonitor>(backends_.permissions,
                                                                               backends_.scheduler)),
       inputAgentClient_(backends_.agentConnections(inputAgentEntry.machServiceName)),
-      windowAgentClient_(backends_.agentConnections(windowAgentEntry.machServiceName))
+      windowAgentClient_(backends_.agentConnections(windowAgentEntry.machServiceName)),
+      screenshotOutput_(std::make_unique<ScreenshotOutput>(
+          ScreenshotOutput::Services{*backends_.fileManager, backends_.scheduler, backends_.desktopFolder}))
 {
     runtimePaused.set(vantrel::core::RuntimePauseStore(pauseURL(), backends_.fileManager).load());
 

@@ -6,9 +6,11 @@
 #include "Tervalin/App/ApplicationChooser.h"
 #include "Tervalin/App/FeedbackSound.h"
 #include "Tervalin/App/HotKeyCombo.h"
+#include "Tervalin/App/LatestValueWorker.h"
 #include "Tervalin/App/Lifetime.h"
 #include "Tervalin/App/SettingsSection.h"
 #include "Tervalin/Capture/CaptureControllers.h"
+#include "Tervalin/Capture/ShotHost.h"
 #include "Tervalin/Launcher/LauncherRecords.h"
 
 #include "Platform/Foundation/Observation/Published.h"
@@ -38,6 +40,8 @@
 
 namespace tervalin::app {
 
+class ScreenshotOutput;
+
 // The application's central model and the only writer of the configuration
 // in the whole system. It loads the configuration when it is made, publishes
 // it, saves every change 0.2 s later (one write for a burst of changes),
@@ -51,7 +55,7 @@ namespace tervalin::app {
 // may block (the launcher, files, logs) runs on a utility queue and hands its
 // result back to the main queue; everything scheduled holds the model
 // weakly and does nothing once it is gone.
-class VantrelSettingsModel {
+class VantrelSettingsModel : public ShotHost {
 public:
     using AgentHealthMap = std::map<std::string, vantrel::ipc::VantrelAgentHealth, std::less<>>;
     using AgentErrorMap = std::map<std::string, std::string, std::less<>>;
@@ -79,7 +83,7 @@ public:
     // before the engine starts still reaches the disk.
     VantrelSettingsModel(std::shared_ptr<vantrel::core::ConfigStore> store, AppBackends backends,
                          FeatureHooks hooks = {});
-    ~VantrelSettingsModel();
+    ~VantrelSettingsModel() override;
     VantrelSettingsModel(const VantrelSettingsModel&) = delete;
     VantrelSettingsModel& operator=(const VantrelSettingsModel&) = delete;
 
@@ -164,8 +168,14 @@ public:
     // Each switches the desktop's own setting on the utility queue; a failure
     // lands in lastError, a success leaves it alone.
     void toggleDarkMode();
-    void setFinderShowsAllExtensions(bool shows);
-    void setFinderShowsHiddenFiles(bool shows);
+    // The file manager's display: the configuration follows at once, the
+    // file manager a moment later. Each switch has a worker of its own that
+    // applies the changes in order, a newer one replacing one not yet
+    // applied, so the file manager always ends as the switch does.
+    void setShowAllFileExtensions(bool shows);
+    void setShowHiddenFiles(bool shows);
+    void setFinderShowsAllExtensions(bool shows) { setShowAllFileExtensions(shows); }
+    void setFinderShowsHiddenFiles(bool shows) { setShowHiddenFiles(shows); }
     // Restarts the file manager; 0.3 s later the window agent minimises
     // again the windows the request names, when it names any.
     void restartFinderAndReminimize(vantrel::core::ReminimizeWindowsRequest request);
@@ -243,6 +253,34 @@ public:
     // switcher and cancels it 2.5 s later, never switching.
     void tryAltTabSwitcher();
 
+    // --- Screenshots (SettingsModelScreenshots.cpp). The capture flows'
+    // host, and the output operations beside it.
+    static constexpr std::string_view screenCaptureFailedText =
+        "Tervalin could not read the screen. On X11 it needs an X display it can capture; under XWayland, "
+        "native Wayland windows stay black.";
+    static constexpr platform::Duration toastDuration = platform::seconds(1.8);
+    void requestScreenRecordingAccess() override;
+    std::optional<std::filesystem::path> saveScreenshot(EncodedScreenshot& capture,
+                                                        const std::filesystem::path& folder) override;
+    bool copyToClipboard() const override { return config.get().screenshot.copyToClipboard; }
+    bool saveToFile() const override { return config.get().screenshot.saveToFile; }
+    bool captureCursor() const override { return config.get().screenshot.captureCursor; }
+    bool hideDesktopIcons() const override { return config.get().screenshot.hideDesktopIcons; }
+    std::filesystem::path screenshotFolderURL() const;
+    // Into the screenshot folder with a log line, the success sound and the
+    // "Saved to" toast; a failure is left in lastError.
+    std::optional<std::filesystem::path> saveScreenshotToDefaultFolder(EncodedScreenshot& capture);
+    // The user's Save: straight into the folder when so set, else through
+    // the save dialog, whose folder becomes the screenshot folder.
+    void promptSaveScreenshot(std::shared_ptr<EncodedScreenshot> capture);
+    // A new folder for one timed capture run inside `base`, else inside the
+    // screenshot folder.
+    std::optional<std::filesystem::path> makeTimedCaptureFolder(const std::optional<std::filesystem::path>& base);
+    std::string screenshotFileName(vantrel::core::ScreenshotFormat format) const;
+    void setScreenshotFilenameTemplate(std::string_view text);
+    std::string screenshotFolderDisplayName() const;
+    void chooseScreenshotFolder();
+
     // --- Diagnostics and local data.
     // Writes the diagnostics record to the file the user chose.
     void exportDiagnostics(std::filesystem::path destination);
@@ -260,6 +298,9 @@ private:
     void handlePointerDevicesReply(std::optional<std::string> data);
     void finishLocalDataReset(std::optional<std::string> failure);
     void runSystemSwitch(std::function<void(platform::SystemSettings&)> change);
+    std::unique_ptr<LatestValueWorker<bool>> makeFileManagerSwitchWorker(
+        std::string label, void (*apply)(platform::SystemSettings&, bool));
+    void confirmScreenshotSaved(const std::filesystem::path& file);
     void updatePointerDefaults(vantrel::core::DeviceClass deviceClass,
                                const std::function<void(vantrel::core::PointerDeviceSettings&)>& change);
     void updatePointerDevice(const vantrel::core::PointerDeviceSignature& device,
@@ -288,6 +329,9 @@ private:
     std::unique_ptr<vantrel::permissions::PermissionMonitor> permissions_;
     std::unique_ptr<AgentConnection> inputAgentClient_;
     std::unique_ptr<AgentConnection> windowAgentClient_;
+    std::unique_ptr<ScreenshotOutput> screenshotOutput_;
+    std::unique_ptr<LatestValueWorker<bool>> showExtensionsWorker_;
+    std::unique_ptr<LatestValueWorker<bool>> showHiddenWorker_;
 
     bool configPersistenceAllowed_ = true;
     // While saving is off, the load's notice, which configNotice keeps.

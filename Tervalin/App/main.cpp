@@ -16,6 +16,9 @@
 #include "Tervalin/App/Views/SettingsWindow.h"
 #include "Tervalin/App/Views/ShellArtwork.h"
 #include "Tervalin/App/Views/TaskbarStripAssembly.h"
+#include "Tervalin/Capture/ToastController.h"
+#include "Tervalin/Capture/Views/QtScreenshotPanels.h"
+#include "Tervalin/Capture/Views/QtToastPanel.h"
 #include "Tervalin/Taskbar/Tray/TrayOSDController.h"
 #include "Tervalin/Taskbar/Tray/Views/QtTrayOSDPanel.h"
 #include "Tervalin/Taskbar/Tray/Views/TrayMenuView.h"
@@ -58,6 +61,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPalette>
+#include <QStandardPaths>
 
 #include <atomic>
 #include <charconv>
@@ -206,6 +210,11 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     platform::GioSystemSettings systemSettings({});
     backends.sounds = &sounds;
     backends.systemSettings = &systemSettings;
+    const QString desktopLocation = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktopLocation.isEmpty())
+        backends.desktopFolder = std::filesystem::path(desktopLocation.toStdString());
+    ToastController toasts(scheduler.mainQueue(), [] { return std::make_unique<QtToastPanel>(); });
+    const auto screenshotPanels = std::make_shared<QtScreenshotPanels>();
 
     platform::QtApplicationPresence presence;
     PresenceBridge presenceBridge(presence);
@@ -276,6 +285,9 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         if (!runtime) {
             FeatureHooks hooks;
             hooks.disableDesktopIconHiding = [&app] { app->desktopIcons().setEnabled(false); };
+            hooks.presentToast = [&toasts](const std::string& message, const std::string& symbol,
+                                           platform::Duration duration) { toasts.present(message, symbol, duration); };
+            hooks.screenshotPanels = screenshotPanels;
             // The taskbar's model comes with the strip, after the settings
             // model.
             hooks.refreshWindows = [&taskbarStrip] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tervalin/Capture/ScreenshotHistoryEntry.h"
+
 #include "Platform/Desktop/DisplayList.h"
 
 #include <cstdint>
@@ -23,15 +25,6 @@ using CaptureImage = std::shared_ptr<const CapturedImage>;
 
 // What the capture-and-record window records.
 enum class CaptureMode { video, timelapse };
-
-// One entry of the screenshot history: its identity and its picture's file
-// in the history folder.
-struct ScreenshotHistoryEntry {
-    std::string id;
-    std::string fileName;
-
-    bool operator==(const ScreenshotHistoryEntry&) const = default;
-};
 
 // Called once with the captured picture, or with none when the capture was
 // cancelled or failed.

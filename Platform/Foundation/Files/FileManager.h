@@ -62,6 +62,12 @@ public:
     // is untouched and no temporary file remains; the error names the step.
     virtual void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                      mode_t mode = 0644) = 0;
+    // Creates a new file that appears whole or not at all, also after a
+    // crash: EEXIST if anything is at the path, checked and taken in one step,
+    // so a file that another writer made meanwhile is never replaced. On
+    // failure nothing is left behind; the error names the step.
+    virtual void createFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                      mode_t mode = 0644) = 0;
     // Copies a file, symbolic link or directory tree with its permission
     // bits and modification times. Fails with EEXIST if `to` exists; a
     // failed copy leaves nothing at `to`.

@@ -260,7 +260,7 @@ TEST_F(CoordinatorTest, AFeatureThatIsNotBuiltIsLoggedForEveryRequestNotSilently
         post(name);
     coordinator->toggleLauncherFromTaskbar(*model, 2);
     coordinator->startRecording(*model);
-    coordinator->restoreHistoryEntry({"id-1", "shot-1.png"}, *model);
+    coordinator->restoreHistoryEntry({.id = "id-1", .fileName = "shot-1.png"}, *model);
 
     const auto lines = world.logLines("not carried out");
     ASSERT_EQ(lines.size(), 12u);
@@ -438,9 +438,9 @@ TEST_F(CoordinatorTest, TheLastScreenshotAndHistoryEntriesOpenInTheEditor)
     model->lastScreenshotImage = std::make_shared<Picture>("last");
     coordinator->reopenLastScreenshot(*model);
 
-    coordinator->restoreHistoryEntry({"id-0", "gone.png"}, *model);
+    coordinator->restoreHistoryEntry({.id = "id-0", .fileName = "gone.png"}, *model);
     EXPECT_EQ(model->activeHistoryEntryID, std::nullopt) << "an unreadable entry changes nothing";
-    coordinator->restoreHistoryEntry({"id-1", "shot-1.png"}, *model);
+    coordinator->restoreHistoryEntry({.id = "id-1", .fileName = "shot-1.png"}, *model);
     EXPECT_EQ(model->activeHistoryEntryID, std::string("id-1"));
     EXPECT_EQ(log, (Log{"editor last", "editor shot-1"}));
 }
@@ -449,7 +449,7 @@ TEST_F(CoordinatorTest, AHistoryEntryNamingAPathOutsideTheHistoryIsNotOpened)
 {
     makeCoordinator(allFeatures());
     for (const char* name : {"../config.json", "..", "sub/shot-1.png", "/history/shot-1.png", ""})
-        coordinator->restoreHistoryEntry({"id-2", name}, *model);
+        coordinator->restoreHistoryEntry({.id = "id-2", .fileName = name}, *model);
     EXPECT_TRUE(capture->loaded.empty());
     EXPECT_EQ(model->activeHistoryEntryID, std::nullopt);
 }

@@ -261,6 +261,16 @@ void LinuxFileManager::createFile(const fs::path& path, std::string_view bytes, 
 
 void LinuxFileManager::writeFileAtomically(const fs::path& path, std::string_view bytes, mode_t mode)
 {
+    placeDurably(path, bytes, mode, true);
+}
+
+void LinuxFileManager::createFileAtomically(const fs::path& path, std::string_view bytes, mode_t mode)
+{
+    placeDurably(path, bytes, mode, false);
+}
+
+void LinuxFileManager::placeDurably(const fs::path& path, std::string_view bytes, mode_t mode, bool replaces)
+{
     fs::path temporaryPath;
     UniqueFd fd = posix::createTemporarySibling(path, mode, temporaryPath);
     posix::TemporaryItem temporary(temporaryPath);
@@ -271,8 +281,12 @@ void LinuxFileManager::writeFileAtomically(const fs::path& path, std::string_vie
         throw FileError::fromErrno(errno, "fsync", temporaryPath);
     if (::close(fd.release()) != 0)
         throw FileError::fromErrno(errno, "close", temporaryPath);
-    if (::rename(temporaryPath.c_str(), path.c_str()) != 0)
-        throw FileError::fromErrno(errno, "rename", temporaryPath, path);
+    if (replaces) {
+        if (::rename(temporaryPath.c_str(), path.c_str()) != 0)
+            throw FileError::fromErrno(errno, "rename", temporaryPath, path);
+    } else if (::renameat2(AT_FDCWD, temporaryPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+        throw FileError::fromErrno(errno, "create", path);
+    }
     temporary.dismiss();
 
     const fs::path directory = posix::parentDirectory(path);

@@ -37,6 +37,8 @@ public:
     // of the last step is still thrown although the new content is in place,
     // because its durability is then unknown.
     void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644) override;
+    // The same steps, but the rename never replaces (RENAME_NOREPLACE).
+    void createFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644) override;
     // Copies into a temporary sibling of `to`, then renames it into place
     // without replacing, so `to` appears complete or not at all.
     void copyItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
@@ -45,6 +47,9 @@ public:
     void setPermissions(const std::filesystem::path& path, mode_t mode) override;
 
 private:
+    // Writes a synced temporary sibling and renames it onto `path`, replacing
+    // what is there or (without `replaces`) failing with EEXIST.
+    static void placeDurably(const std::filesystem::path& path, std::string_view bytes, mode_t mode, bool replaces);
     std::optional<std::filesystem::path> knownHomeDirectory() const;
     std::optional<std::filesystem::path> dataHome() const;
 };

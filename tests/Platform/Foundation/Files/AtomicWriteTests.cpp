@@ -121,6 +121,36 @@ TEST_F(AtomicWriteTest, ParentThatIsAFileFailsAtCreatingTheTemporaryFile)
     }
 }
 
+TEST_F(AtomicWriteTest, CreatingNeverReplacesAndLeavesNothingBehindOnFailure)
+{
+    files.createFileAtomically(target, "made", 0600);
+    EXPECT_EQ(files.readFile(target), "made");
+    EXPECT_EQ(files.attributes(target).permissions, 0600u);
+
+    // Whatever is at the path by then, a file or a dangling link, is kept.
+    try {
+        files.createFileAtomically(target, "other");
+        FAIL() << "expected a FileError";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.operation(), "create");
+        EXPECT_EQ(error.code(), std::errc::file_exists);
+    }
+    EXPECT_EQ(files.readFile(target), "made");
+
+    const fs::path link = directory / "link.png";
+    fs::create_symlink(directory / "nowhere", link);
+    EXPECT_THROW(files.createFileAtomically(link, "other"), FileError);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_FALSE(fs::exists(directory / "nowhere"));
+
+    const std::string large(1 << 20, 'x');
+    EXPECT_EQ(failureUnderFileSizeLimit(64 * 1024, [&] { files.createFileAtomically(directory / "big", large); }),
+              "write " + std::to_string(EFBIG));
+    EXPECT_FALSE(fs::exists(directory / "big"));
+    fs::remove(link);
+    EXPECT_TRUE(strayItems().empty());
+}
+
 // A writer killed at an arbitrary moment must leave one of the complete
 // versions, never a truncated or mixed file.
 TEST_F(AtomicWriteTest, InterruptedWriteLeavesOldOrNewContentWhole)

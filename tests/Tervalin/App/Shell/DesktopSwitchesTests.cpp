@@ -152,6 +152,21 @@ TEST_F(DesktopSwitchesTest, AFileManagerSwitchThatFailsSaysWhyAndDoesNotRestartI
     EXPECT_NE(model().lastError.get()->find("not available on this desktop"), std::string::npos);
 }
 
+TEST_F(DesktopSwitchesTest, TheFileManagerSwitchesKeepTheirChoiceInTheConfigurationAndEndAsTheSwitchDoes)
+{
+    model().setShowHiddenFiles(true);
+    model().setShowHiddenFiles(false);
+    model().setShowAllFileExtensions(true);
+    EXPECT_TRUE(model().config.get().finder.showExtensions);
+    EXPECT_FALSE(model().config.get().finder.showHidden);
+    world.app.scheduler.runUntilIdle();
+    EXPECT_FALSE(world.systemSettings.values().fileManagerShowsHiddenFiles);
+    model().setShowHiddenFiles(true);
+    world.app.scheduler.runUntilIdle();
+    EXPECT_TRUE(world.systemSettings.values().fileManagerShowsHiddenFiles);
+    EXPECT_TRUE(model().config.get().finder.showHidden);
+}
+
 TEST_F(DesktopSwitchesTest, AFileManagerRestartWithoutMinimisedWindowsSendsTheWindowAgentNothing)
 {
     model().restartFinderAndReminimize({"org.gnome.Nautilus", {}});

@@ -1,0 +1,119 @@
+#include "X11Session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+namespace tervalin::testing {
+namespace {
+
+std::string readLog(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The toast over an xterm that the user works in, on a real X server with
+// openbox.
+class ToastEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        session_.emplace();
+    }
+
+    // The toast is not managed, so it is found among the root's children;
+    // only a mapped one counts.
+    std::optional<xcb_window_t> toastWindow() const
+    {
+        xcb_connection_t* connection = session_->connection()->get();
+        auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, session_->connection()->root()), nullptr);
+        std::optional<xcb_window_t> found;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
+            const xcb_window_t window = xcb_query_tree_children(tree)[i];
+            auto* attributes =
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+            const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (mapped && session_->state().title(window) == "Tervalin Toast")
+                found = window;
+        }
+        std::free(tree);
+        return found;
+    }
+
+    xcb_window_t primaryOwner() const
+    {
+        xcb_connection_t* connection = session_->connection()->get();
+        auto* reply = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, XCB_ATOM_PRIMARY),
+                                                    nullptr);
+        const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
+        std::free(reply);
+        return owner;
+    }
+
+    void dragAcross(int fromX, int y, int toX)
+    {
+        auto& input = session_->input();
+        input.movePointer(fromX, y);
+        input.pressButton(1);
+        input.movePointer((fromX + toX) / 2, y);
+        input.movePointer(toX, y);
+        input.releaseButton(1);
+    }
+
+    std::optional<X11Session> session_;
+};
+
+TEST_F(ToastEndToEndTest, NeverTakesTheFocusLetsClicksThroughAndHidesForACapture)
+{
+    auto& session = *session_;
+    // Lines of text across the whole screen, the shell kept waiting.
+    session.startClient({"xterm", "-geometry", "220x70+0+0", "-e", "sh", "-c",
+                         "yes 'a line of text under the toast, and more of it, and more of it, and more of it, "
+                         "and more of it, and more of it, and more of it' | head -n 300; exec sleep 600"},
+                        {}, "xterm");
+    ASSERT_TRUE(session.waitForActiveClass("XTerm")) << session.logs();
+    const auto xterm = session.state().activeWindow();
+    // The xterm is ready once a drag on its text selects; then the
+    // selection is taken back, so the next owner shows the next drag.
+    ASSERT_TRUE(eventually([&] {
+        dragAcross(40, 100, 400);
+        session.input().sync();
+        return primaryOwner() != XCB_NONE;
+    })) << session.logs();
+    const xcb_window_t root = session.connection()->root();
+    xcb_set_selection_owner(session.connection()->get(), root, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
+    xcb_flush(session.connection()->get());
+    ASSERT_TRUE(eventually([&] { return primaryOwner() == root; }));
+
+    auto& client = session.startClient({TOAST_CLIENT}, {{"QT_QPA_PLATFORM", "xcb"}}, "toast");
+    std::optional<xcb_window_t> toast;
+    std::optional<X11Rect> frame;
+    ASSERT_TRUE(eventually([&] { return (toast = toastWindow()) && (frame = session.state().geometry(*toast)); }))
+        << session.logs();
+    ASSERT_TRUE(eventually([&] { return readLog(session.directory() / "toast.log").find("shown") != std::string::npos; }));
+    EXPECT_EQ(session.state().activeWindow(), xterm) << "showing the toast took no focus";
+    EXPECT_NEAR(frame->x + frame->width / 2, 640, 2);
+    EXPECT_EQ(800 - (frame->y + frame->height), 90);
+
+    // A drag across the toast's spot selects text of the xterm beneath it:
+    // the xterm got the press, the motion and the release.
+    dragAcross(frame->x + 4, frame->y + frame->height / 2, frame->x + frame->width - 4);
+    EXPECT_TRUE(eventually([&] { return primaryOwner() != root; })) << session.logs();
+    EXPECT_EQ(session.state().activeWindow(), xterm) << "the click took no focus either";
+
+    // What a still does before it reads the screen.
+    ::kill(client.pid(), SIGUSR1);
+    EXPECT_TRUE(eventually([&] { return !toastWindow(); })) << session.logs();
+    EXPECT_NE(readLog(session.directory() / "toast.log").find("hidden"), std::string::npos);
+}
+
+} // namespace
+} // namespace tervalin::testing

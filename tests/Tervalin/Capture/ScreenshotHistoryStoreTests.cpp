@@ -1,0 +1,320 @@
+#include "Tervalin/Capture/EncodedScreenshot.h"
+#include "Tervalin/Capture/ScreenshotHistoryStore.h"
+#include "tests/Tervalin/Capture/CaptureTestWorld.h"
+
+#include "Platform/Foundation/Identifiers/Uuid.h"
+#include "Platform/Json/JsonParser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tervalin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CaptureTestWorld;
+
+class ScreenshotHistoryStoreTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ScreenshotHistoryStore> makeStore()
+    {
+        return std::make_unique<ScreenshotHistoryStore>(
+            ScreenshotHistoryStore::Services{*world.files, *world.defaults, world.codec, world.scheduler}, folder);
+    }
+    std::optional<std::string> record(ScreenshotHistoryStore& store, int width = 4, int height = 3)
+    {
+        EncodedScreenshot capture(CaptureTestWorld::solidImage(width, height), world.codec);
+        return store.record(capture);
+    }
+    std::string index() const { return world.files->readFile(folder / "index.json"); }
+    std::vector<std::string> filesInFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& item : fs::directory_iterator(folder))
+            names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::vector<std::string> ids(const ScreenshotHistoryStore& store)
+    {
+        std::vector<std::string> result;
+        for (const auto& entry : store.entries.get())
+            result.push_back(entry.id);
+        return result;
+    }
+
+    CaptureTestWorld world;
+    fs::path folder = ScreenshotHistoryStore::defaultFolder(*world.files);
+};
+
+TEST_F(ScreenshotHistoryStoreTest, KeepsFiftyCapturesWhenNothingIsStoredAndReadsALimitOfZeroAsFifty)
+{
+    EXPECT_EQ(folder, world.home.home() / ".local/share/Pelvarin/History");
+    auto store = makeStore();
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(store->isEnabled.get());
+    EXPECT_EQ(store->limit.get(), 50);
+
+    world.defaults->set("pelvarin.history.limit", 0);
+    world.defaults->set("pelvarin.history.enabled", "yes");
+    store = makeStore();
+    EXPECT_EQ(store->limit.get(), 50);
+    EXPECT_TRUE(store->isEnabled.get());
+
+    // A negative number keeps every capture.
+    world.defaults->set("pelvarin.history.limit", -1);
+    store = makeStore();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(record(*store));
+    EXPECT_EQ(store->entries.get().size(), 3u);
+}
+
+TEST_F(ScreenshotHistoryStoreTest, RecordsNewestFirstAndAnotherStoreReadsTheSameHistory)
+{
+    auto store = makeStore();
+    const auto first = record(*store, 4, 3);
+    world.scheduler.advance(platform::seconds(2));
+    const auto second = record(*store, 7, 5);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(platform::isCanonicalUuid(*first));
+    EXPECT_EQ(ids(*store), (std::vector<std::string>{*second, *first}));
+
+    const auto& newest = store->entries.get().front();
+    EXPECT_EQ(newest.fileName, *second + ".png");
+    EXPECT_EQ(newest.width, 7);
+    EXPECT_EQ(newest.height, 5);
+    EXPECT_FALSE(newest.edited);
+    EXPECT_EQ(newest.date, world.scheduler.now());
+    const auto picture = world.codec.decode(world.files->readFile(store->fileOf(newest)));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 7);
+
+    // One line of JSON with the six keys of each entry.
+    const std::string text = index();
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    const auto document = platform::json::parse(text);
+    ASSERT_EQ(document.asArray().size(), 2u);
+    EXPECT_EQ(document.asArray()[0].asObject().size(), 6u);
+
+    EXPECT_EQ(makeStore()->entries.get(), store->entries.get());
+}
+
+TEST_F(ScreenshotHistoryStoreTest, RecordsNothingWhileOffAndSwitchingOffDeletesEveryCapture)
+{
+    auto store = makeStore();
+    ASSERT_TRUE(record(*store));
+    ASSERT_TRUE(record(*store));
+
+    store->setEnabled(false);
+    EXPECT_TRUE(store->entries.get().empty());
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"index.json"}));
+    EXPECT_EQ(index(), "[]");
+    EXPECT_EQ(world.defaults->boolValue("pelvarin.history.enabled"), false);
+
+    EXPECT_FALSE(record(*store));
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"index.json"}));
+    EXPECT_FALSE(makeStore()->isEnabled.get());
+}
+
+TEST_F(ScreenshotHistoryStoreTest, PrunesTheOldestFilesWhenTheLimitShrinks)
+{
+    auto store = makeStore();
+    for (int i = 0; i < 25; ++i)
+        ASSERT_TRUE(record(*store));
+    const std::vector<std::string> before = ids(*store);
+
+    store->setLimit(20);
+    EXPECT_EQ(ids(*store), std::vector<std::string>(before.begin(), before.begin() + 20));
+    EXPECT_EQ(filesInFolder().size(), 21u);
+    for (auto it = before.begin() + 20; it != before.end(); ++it)
+        EXPECT_FALSE(fs::exists(folder / (*it + ".png")));
+    EXPECT_EQ(platform::json::parse(index()).asArray().size(), 20u);
+    EXPECT_EQ(world.defaults->integerValue("pelvarin.history.limit"), 20);
+
+    // Zero keeps nothing: the new picture is written, pruned again, and its
+    // id is still handed back.
+    store->setLimit(0);
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"index.json"}));
+    const auto id = record(*store);
+    EXPECT_TRUE(id);
+    EXPECT_TRUE(store->entries.get().empty());
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"index.json"}));
+    EXPECT_EQ(index(), "[]");
+}
+
+TEST_F(ScreenshotHistoryStoreTest, AnEditedPictureReplacesItsEntryInPlaceAndItsThumbnail)
+{
+    auto store = makeStore();
+    const auto older = record(*store, 4, 3);
+    const auto edited = record(*store, 4, 3);
+    const auto newer = record(*store, 4, 3);
+    const ScreenshotHistoryEntry original = store->entries.get()[1];
+    ASSERT_TRUE(store->thumbnail(original));
+
+    world.scheduler.advance(platform::seconds(30));
+    EncodedScreenshot picture(CaptureTestWorld::solidImage(9, 8, 0xFFFF0000), world.codec);
+    store->updateEdited(edited, picture);
+
+    EXPECT_EQ(ids(*store), (std::vector<std::string>{*newer, *edited, *older}));
+    const ScreenshotHistoryEntry changed = store->entries.get()[1];
+    EXPECT_TRUE(changed.edited);
+    EXPECT_EQ(changed.width, 9);
+    EXPECT_EQ(changed.height, 8);
+    EXPECT_EQ(changed.date, world.scheduler.now());
+    EXPECT_EQ(changed.fileName, original.fileName);
+    const auto thumbnail = store->thumbnail(changed);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(makeStore()->entries.get(), store->entries.get());
+
+    // An id that is no longer listed, none, or the history off: nothing.
+    const auto listed = store->entries.get();
+    store->remove(listed[2]);
+    store->updateEdited(older, picture);
+    store->updateEdited(std::nullopt, picture);
+    store->setEnabled(false);
+    store->updateEdited(newer, picture);
+    EXPECT_TRUE(store->entries.get().empty());
+}
+
+TEST_F(ScreenshotHistoryStoreTest, ThumbnailsAreMadeOnceAtTheirSizeAndAMissingFileGivesNoneUncached)
+{
+    auto store = makeStore();
+    ASSERT_TRUE(record(*store, 1600, 900));
+    const auto entry = store->entries.get().front();
+
+    const auto first = store->thumbnail(entry);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width, 360);
+    EXPECT_EQ(first->height, 203);
+    EXPECT_EQ(store->thumbnail(entry), first);
+    EXPECT_EQ(world.codec.thumbnailsMade(), 1);
+
+    ASSERT_TRUE(record(*store));
+    const auto missing = store->entries.get().front();
+    fs::remove(store->fileOf(missing));
+    EXPECT_FALSE(store->thumbnail(missing));
+    EXPECT_FALSE(store->thumbnail(missing));
+}
+
+TEST_F(ScreenshotHistoryStoreTest, AnIndexThatCannotBeReadGivesAnEmptyHistoryAndLeavesThePictures)
+{
+    auto store = makeStore();
+    ASSERT_TRUE(record(*store));
+    ASSERT_TRUE(record(*store));
+    const std::string fileName = store->entries.get().front().fileName;
+
+    // One object without "edited" spoils the whole file.
+    std::string text = index();
+    text.replace(text.find(",\"edited\":false"), 15, "");
+    world.files->writeFileAtomically(folder / "index.json", text);
+    EXPECT_TRUE(makeStore()->entries.get().empty());
+    EXPECT_TRUE(fs::exists(folder / fileName));
+
+    world.files->writeFileAtomically(folder / "index.json", "not json");
+    EXPECT_TRUE(makeStore()->entries.get().empty());
+}
+
+TEST_F(ScreenshotHistoryStoreTest, EntriesWhoseFileVanishedAreDroppedAtLoadButStayInTheIndexUntilTheNextChange)
+{
+    auto store = makeStore();
+    const auto kept = record(*store);
+    const auto vanished = record(*store);
+    fs::remove(folder / (*vanished + ".png"));
+    const std::string text = index();
+
+    store = makeStore();
+    EXPECT_EQ(ids(*store), (std::vector<std::string>{*kept}));
+    EXPECT_EQ(index(), text);
+    store->setLimit(10);
+    EXPECT_EQ(index().find(*vanished), std::string::npos);
+}
+
+// An index is outside input: a name in it must never lead Delete, Clear All
+// or Send to a file the store did not make.
+TEST_F(ScreenshotHistoryStoreTest, EntriesNamingFilesOutsideTheirOwnAreDroppedAndThoseFilesSurviveClearAll)
+{
+    auto store = makeStore();
+    const auto own = record(*store);
+    ASSERT_TRUE(own);
+
+    const fs::path secret = world.home.home() / ".ssh" / "id_ed25519";
+    fs::create_directories(secret.parent_path());
+    world.files->createFile(secret, "private key");
+    const std::string linked = platform::makeUuid();
+    fs::create_symlink(secret, folder / (linked + ".png"));
+    const std::string other = platform::makeUuid();
+    world.files->createFile(folder / (other + ".png"), "someone else's");
+    const std::string directory = platform::makeUuid();
+    fs::create_directory(folder / (directory + ".png"));
+    world.files->createFile(folder / (directory + ".png") / "inside", "kept");
+
+    struct Hostile {
+        std::string id;
+        std::string fileName;
+    };
+    const std::vector<Hostile> hostile = {
+        {platform::makeUuid(), "../../.ssh/id_ed25519"},
+        {platform::makeUuid(), secret.string()},
+        {platform::makeUuid(), other + ".png"},
+        {linked, linked + ".png"},
+        {directory, directory + ".png"},
+        {"../../.ssh/id_ed25519", "../../.ssh/id_ed25519.png"},
+        {"not-an-id", "not-an-id.png"},
+    };
+    std::string text = index();
+    text.pop_back();
+    for (const auto& [id, fileName] : hostile)
+        text += ",{\"id\":\"" + id + "\",\"date\":1.5,\"fileName\":\"" + fileName +
+                "\",\"width\":1,\"height\":1,\"edited\":false}";
+    text += "]";
+    world.files->writeFileAtomically(folder / "index.json", text);
+
+    store = makeStore();
+    EXPECT_EQ(ids(*store), (std::vector<std::string>{*own}));
+    store->clearAll();
+    EXPECT_EQ(world.files->readFile(secret), "private key");
+    EXPECT_EQ(world.files->readFile(folder / (other + ".png")), "someone else's");
+    EXPECT_TRUE(fs::is_symlink(folder / (linked + ".png")));
+    EXPECT_EQ(world.files->readFile(folder / (directory + ".png") / "inside"), "kept");
+    EXPECT_FALSE(fs::exists(folder / (*own + ".png")));
+}
+
+TEST_F(ScreenshotHistoryStoreTest, AFailedWriteLeavesThePreviousIndexReadableAndEveryListedFileWhole)
+{
+    auto store = makeStore();
+    ASSERT_TRUE(record(*store, 4, 3));
+    const auto second = record(*store, 4, 3);
+    const std::string text = index();
+    const auto listed = store->entries.get();
+    const std::string picture = world.files->readFile(store->fileOf(listed[0]));
+
+    world.files->failWrites = true;
+    EXPECT_FALSE(record(*store));
+    EncodedScreenshot edited(CaptureTestWorld::solidImage(9, 9), world.codec);
+    store->updateEdited(second, edited);
+    store->remove(listed[1]);
+    world.files->failWrites = false;
+
+    EXPECT_EQ(index(), text);
+    EXPECT_EQ(world.files->readFile(store->fileOf(listed[0])), picture);
+    // The removal took its file although the index could not follow: the
+    // next start drops that entry and keeps the other whole.
+    const auto reloaded = makeStore();
+    EXPECT_EQ(reloaded->entries.get(), std::vector<ScreenshotHistoryEntry>{listed[0]});
+    EXPECT_TRUE(world.codec.decode(world.files->readFile(reloaded->fileOf(listed[0]))));
+    EXPECT_EQ(filesInFolder().size(), 2u) << "no temporary file may stay behind";
+}
+
+TEST_F(ScreenshotHistoryStoreTest, APictureThatCannotBeEncodedIsNotRecorded)
+{
+    auto store = makeStore();
+    world.codec.setFailsEncoding(true);
+    EXPECT_FALSE(record(*store));
+    EXPECT_TRUE(store->entries.get().empty());
+    EXPECT_TRUE(filesInFolder().empty());
+}
+
+} // namespace
+} // namespace tervalin::app
