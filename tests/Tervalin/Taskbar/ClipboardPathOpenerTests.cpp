@@ -89,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, ClipboardPathRefusalTest,
     ::testing::Values(
         RefusalCase{"Empty", [](const HomePaths&) -> std::optional<std::string> { return std::nullopt; },
-                    [](const HomePaths&) -> std::string { return "Copy a Finder path first, then choose Open Clipboard Path again."; }},
+                    [](const HomePaths&) -> std::string { return "Copy a file path first, then choose Open Clipboard Path again."; }},
         RefusalCase{"OtherScheme", [](const HomePaths&) -> std::optional<std::string> { return "https://example.org/file"; },
                     [](const HomePaths&) -> std::string {
-                        return "Tervalin can open copied Mac file paths and file:// URLs. This clipboard URL uses "
+                        return "Tervalin can open copied file paths and file:// URLs. This clipboard URL uses "
                                "https://.";
                     }},
         RefusalCase{"Missing", [](const HomePaths& home) -> std::optional<std::string> { return (home.root / "nothing").string(); },
@@ -103,12 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ApplicationBundle", [](const HomePaths& home) -> std::optional<std::string> { return home.bundle.string(); },
                     [](const HomePaths& home) -> std::string {
                         return "For your safety, Tervalin won't launch apps or packages from a copied path ("
-                            + home.bundle.string() + "). Reveal it in Finder instead.";
+                            + home.bundle.string() + "). Reveal it in the file manager instead.";
                     }},
         RefusalCase{"Program", [](const HomePaths& home) -> std::optional<std::string> { return home.program.string(); },
                     [](const HomePaths& home) -> std::string {
                         return "For your safety, Tervalin won't launch apps or packages from a copied path ("
-                            + home.program.string() + "). Reveal it in Finder instead.";
+                            + home.program.string() + "). Reveal it in the file manager instead.";
                     }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
