@@ -36,7 +36,7 @@ GList* toNemoItems(const std::vector<FileManagerMenuItem>& items)
             list = g_list_append(list, nemo_menu_item_new_separator(item.name.c_str()));
             continue;
         }
-        NemoMenuItem* menuItem = nemo_menu_item_new(item.name.c_str(), item.label.c_str(), nullptr, nullptr);
+        NemoMenuItem* menuItem = nemo_menu_item_new(item.name.c_str(), item.label.c_str(), "", nullptr);
         g_signal_connect_data(menuItem, "activate", G_CALLBACK(activated), new std::vector<std::string>(item.arguments),
                               freeArguments, GConnectFlags{});
         list = g_list_append(list, menuItem);
