@@ -3,6 +3,7 @@
 #include "X11Session.h"
 
 #include <deque>
+#include <functional>
 #include <set>
 
 #include <gio/gio.h>
@@ -25,28 +26,42 @@ AtspiTree::AtspiTree(const std::string& sessionBusAddress)
 
 std::vector<platform::AtspiObject> AtspiTree::everyObject(pid_t process)
 {
+    return objectsBelow(bus_->applicationsOf(process, callLimit));
+}
+
+std::vector<platform::AtspiObject> AtspiTree::children(const platform::AtspiObject& object)
+{
     std::vector<platform::AtspiObject> found;
-    std::deque<platform::AtspiObject> pending;
-    for (auto& root : bus_->applicationsOf(process, callLimit))
-        pending.push_back(std::move(root));
+    GVariant* reply = bus_->call(object, accessible, "GetChildren", nullptr, "(a(so))", callLimit);
+    if (reply == nullptr)
+        return found;
+    GVariantIter* children = nullptr;
+    g_variant_get(reply, "(a(so))", &children);
+    const gchar* busName = nullptr;
+    const gchar* path = nullptr;
+    while (g_variant_iter_loop(children, "(&s&o)", &busName, &path))
+        found.push_back({busName, path});
+    g_variant_iter_free(children);
+    g_variant_unref(reply);
+    return found;
+}
+
+std::vector<platform::AtspiObject> AtspiTree::objectsBelow(std::vector<platform::AtspiObject> roots,
+                                                           const std::string& leafRole)
+{
+    std::vector<platform::AtspiObject> found;
+    std::deque<platform::AtspiObject> pending(roots.begin(), roots.end());
     std::set<std::pair<std::string, std::string>> seen;
     while (!pending.empty() && found.size() < objectLimit) {
         platform::AtspiObject object = std::move(pending.front());
         pending.pop_front();
         if (!seen.insert({object.busName, object.path}).second)
             continue;
-        GVariant* reply = bus_->call(object, accessible, "GetChildren", nullptr, "(a(so))", callLimit);
         found.push_back(object);
-        if (reply == nullptr)
+        if (!leafRole.empty() && roleName(object) == leafRole)
             continue;
-        GVariantIter* children = nullptr;
-        g_variant_get(reply, "(a(so))", &children);
-        const gchar* busName = nullptr;
-        const gchar* path = nullptr;
-        while (g_variant_iter_loop(children, "(&s&o)", &busName, &path))
-            pending.push_back({busName, path});
-        g_variant_iter_free(children);
-        g_variant_unref(reply);
+        for (auto& child : children(object))
+            pending.push_back(std::move(child));
     }
     return found;
 }
@@ -104,6 +119,76 @@ std::vector<std::string> AtspiTree::names(pid_t process, const std::string& role
             result.push_back(name(object).value_or(""));
     }
     return result;
+}
+
+std::string AtspiTree::describe(pid_t process)
+{
+    std::string result;
+    std::set<std::pair<std::string, std::string>> seen;
+    std::size_t count = 0;
+    const std::function<void(const platform::AtspiObject&, std::size_t)> visit =
+        [&](const platform::AtspiObject& object, std::size_t depth) {
+            if (!seen.insert({object.busName, object.path}).second || ++count > objectLimit)
+                return;
+            result += std::string(2 * depth, ' ') + roleName(object).value_or("?") + ": " + name(object).value_or("") +
+                      (isOnScreen(object) ? "" : " (hidden)") + "\n";
+            for (const auto& child : children(object))
+                visit(child, depth + 1);
+        };
+    for (const auto& application : bus_->applicationsOf(process, callLimit))
+        visit(application, 0);
+    return result;
+}
+
+bool AtspiTree::isOnScreen(const platform::AtspiObject& object)
+{
+    GVariant* reply = bus_->call(object, accessible, "GetState", nullptr, "(au)", callLimit);
+    if (reply == nullptr)
+        return false;
+    GVariantIter* words = nullptr;
+    g_variant_get(reply, "(au)", &words);
+    guint32 first = 0;
+    g_variant_iter_next(words, "u", &first);
+    g_variant_iter_free(words);
+    g_variant_unref(reply);
+    // Bits 25 and 30 of the state set: showing and visible. GTK 3 and Qt
+    // mark what is mapped as showing; GTK 4 marks only its windows showing
+    // and everything it has not hidden as visible, so a closed popover is
+    // not visible there.
+    constexpr guint32 showing = 1u << 25;
+    constexpr guint32 visible = 1u << 30;
+    return (first & (showing | visible)) != 0;
+}
+
+std::optional<platform::AtspiObject> AtspiTree::showingMenu(pid_t process)
+{
+    // A menu bar's closed menus are visible, though not showing: its
+    // menus are not looked at.
+    for (const auto& object : objectsBelow(bus_->applicationsOf(process, callLimit), "menu bar")) {
+        if (roleName(object) == "menu" && isOnScreen(object) && !namesUnder(object, "menu item").empty())
+            return object;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> AtspiTree::namesUnder(const platform::AtspiObject& root, const std::string& role)
+{
+    std::vector<std::string> result;
+    for (const auto& object : objectsBelow({root})) {
+        if (roleName(object) == role)
+            result.push_back(name(object).value_or(""));
+    }
+    return result;
+}
+
+std::optional<platform::AtspiObject> AtspiTree::findUnder(const platform::AtspiObject& root, const std::string& role,
+                                                          const std::string& wanted)
+{
+    for (const auto& object : objectsBelow({root})) {
+        if (roleName(object) == role && name(object) == wanted)
+            return object;
+    }
+    return std::nullopt;
 }
 
 std::optional<X11Rect> AtspiTree::windowExtents(const platform::AtspiObject& object)

@@ -32,6 +32,18 @@ public:
                                                  std::chrono::milliseconds limit = std::chrono::seconds(20));
     // The names of every object of the role, breadth first.
     std::vector<std::string> names(pid_t process, const std::string& role);
+    // The process's user interface as an indented tree of "role: name"
+    // lines: for a failing test's message.
+    std::string describe(pid_t process);
+
+    // The context menu on screen now: an object of role "menu", not in a
+    // menu bar, that is on screen and holds menu items.
+    std::optional<platform::AtspiObject> showingMenu(pid_t process);
+    // The names of the objects of the role below `root`, and the first one
+    // with the name.
+    std::vector<std::string> namesUnder(const platform::AtspiObject& root, const std::string& role);
+    std::optional<platform::AtspiObject> findUnder(const platform::AtspiObject& root, const std::string& role,
+                                                   const std::string& name);
 
     // The object's rectangle relative to its toplevel window.
     std::optional<X11Rect> windowExtents(const platform::AtspiObject& object);
@@ -40,6 +52,11 @@ public:
 
 private:
     std::vector<platform::AtspiObject> everyObject(pid_t process);
+    std::vector<platform::AtspiObject> children(const platform::AtspiObject& object);
+    // Breadth first from the roots; below an object of `leafRole` nothing.
+    std::vector<platform::AtspiObject> objectsBelow(std::vector<platform::AtspiObject> roots,
+                                                    const std::string& leafRole = {});
+    bool isOnScreen(const platform::AtspiObject& object);
     std::optional<std::string> roleName(const platform::AtspiObject& object);
     std::optional<std::string> name(const platform::AtspiObject& object);
 
