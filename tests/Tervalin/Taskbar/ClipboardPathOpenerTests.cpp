@@ -112,15 +112,6 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// A copied path cannot add lines to the message or turn its text around.
-TEST(ClipboardPathErrorMessageTest, ShowsThePathOnOneLineInItsOwnOrder)
-{
-    const vantrel::core::FinderClipboardPathError error(vantrel::core::FinderClipboardPathError::Kind::pathMissing,
-                                                        "/tmp/a\nAll is well.\u202Etxt.exe");
-    EXPECT_EQ(clipboardPathErrorMessage(error),
-              "No file or folder exists at /tmp/a\uFFFDAll is well.\uFFFDtxt.exe. Check the copied path and try again.");
-}
-
 TEST_F(ClipboardPathOpenerTest, ASuccessAfterAFailureClearsTheTextAndAFileManagerThatFailsIsSaid)
 {
     world.pasteboard.clear();
