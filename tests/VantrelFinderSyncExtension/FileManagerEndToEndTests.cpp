@@ -39,7 +39,9 @@ using tervalin::testing::X11Rect;
 using tervalin::testing::X11Session;
 using tervalin::testing::X11SessionOptions;
 
-constexpr auto actionLimit = std::chrono::seconds(30);
+// A file manager starts slowly on a busy machine: its first view may take
+// most of this.
+constexpr auto actionLimit = std::chrono::seconds(60);
 
 bool onPath(const std::string& program)
 {
@@ -82,6 +84,9 @@ private:
     fs::path runtime_;
 };
 
+// Where an object of the file manager is on screen, once it holds still.
+using PlaceOnScreen = std::function<std::optional<X11Rect>(const platform::AtspiObject&)>;
+
 struct FileManagerCase {
     const char* name;
     const char* program;
@@ -94,7 +99,7 @@ struct FileManagerCase {
     const char* viewRole;
     const char* viewName;
     // Selects an item and opens its context menu as a user does.
-    void (*openItemMenu)(X11Session&, AtspiTree&, pid_t, X11Rect window, const std::string& item);
+    void (*openItemMenu)(X11Session&, AtspiTree&, pid_t, const PlaceOnScreen&, const std::string& item);
 };
 
 // A file made immutable for as long as the object lives: no one, root
@@ -129,11 +134,6 @@ private:
     bool set_ = false;
 };
 
-X11Rect onScreen(X11Rect inWindow, X11Rect window)
-{
-    return {window.x + inWindow.x, window.y + inWindow.y, inWindow.width, inWindow.height};
-}
-
 void rightClick(X11Session& session, int x, int y)
 {
     session.input().movePointer(x, y);
@@ -142,28 +142,27 @@ void rightClick(X11Session& session, int x, int y)
 
 // Nautilus shows each item as a cell with its place: a right-click on it
 // selects it and opens its menu.
-void rightClickTheCell(X11Session& session, AtspiTree& tree, pid_t process, X11Rect window, const std::string& item)
+void rightClickTheCell(X11Session& session, AtspiTree& tree, pid_t process, const PlaceOnScreen& placeOf,
+                       const std::string& item)
 {
     const auto cell = tree.waitFor(process, "grid cell", item);
     ASSERT_TRUE(cell) << item;
-    const auto extents = tree.windowExtents(*cell);
-    ASSERT_TRUE(extents);
-    const auto place = onScreen(*extents, window);
-    rightClick(session, place.x + place.width / 2, place.y + place.height / 2);
+    const auto place = placeOf(*cell);
+    ASSERT_TRUE(place) << item;
+    rightClick(session, place->x + place->width / 2, place->y + place->height / 2);
 }
 
 // Nemo's icons tell no place on the accessibility bus: the user selects one
 // by typing its name into the view, closes the search with Escape and opens
 // the selection's menu with the Menu key.
-void typeTheNameAndPressMenu(X11Session& session, AtspiTree& tree, pid_t process, X11Rect window,
+void typeTheNameAndPressMenu(X11Session& session, AtspiTree& tree, pid_t process, const PlaceOnScreen& placeOf,
                              const std::string& item)
 {
     const auto view = tree.waitFor(process, "layered pane", "Icon View");
     ASSERT_TRUE(view);
-    const auto extents = tree.windowExtents(*view);
-    ASSERT_TRUE(extents);
-    const auto place = onScreen(*extents, window);
-    session.input().movePointer(place.x + place.width - 20, place.y + place.height - 20);
+    const auto place = placeOf(*view);
+    ASSERT_TRUE(place);
+    session.input().movePointer(place->x + place->width - 20, place->y + place->height - 20);
     session.input().click(1);
     ASSERT_TRUE(tree.waitFor(process, "icon", item)) << item;
     session.input().type(item);
@@ -216,12 +215,40 @@ protected:
         const auto found = tree->waitFor(process, GetParam().viewRole, GetParam().viewName, actionLimit);
         ASSERT_TRUE(found) << tree->describe(process) << session->logs();
         view = *found;
-        const auto geometry = session->state().geometry(*client);
-        ASSERT_TRUE(geometry);
-        window = *geometry;
+        window = *client;
     }
 
-    void openItemMenu(const std::string& item) { GetParam().openItemMenu(*session, *tree, process, window, item); }
+    // A window that the window manager still places, or a view still being
+    // laid out, moves things away from under the pointer: the place counts
+    // once neither the window nor the object has moved for a while.
+    std::optional<X11Rect> placeOnScreen(const platform::AtspiObject& object)
+    {
+        constexpr auto still = std::chrono::milliseconds(300);
+        std::optional<X11Rect> last;
+        auto since = std::chrono::steady_clock::now();
+        eventually(
+            [&] {
+                const auto frame = session->state().geometry(window);
+                const auto extents = tree->windowExtents(object);
+                std::optional<X11Rect> place;
+                if (frame && extents && extents->width > 0 && extents->height > 0)
+                    place = X11Rect{frame->x + extents->x, frame->y + extents->y, extents->width, extents->height};
+                const auto now = std::chrono::steady_clock::now();
+                if (place != last) {
+                    last = place;
+                    since = now;
+                }
+                return last && now - since >= still;
+            },
+            actionLimit);
+        return last;
+    }
+
+    void openItemMenu(const std::string& item)
+    {
+        GetParam().openItemMenu(*session, *tree, process,
+                                [this](const platform::AtspiObject& object) { return placeOnScreen(object); }, item);
+    }
 
     std::vector<std::string> showingMenuItems(const std::string& expected)
     {
@@ -252,7 +279,7 @@ protected:
     std::unique_ptr<AtspiTree> tree;
     pid_t process = -1;
     platform::AtspiObject view;
-    X11Rect window{};
+    xcb_window_t window = 0;
 };
 
 TEST_P(FileManagerEndToEndTest, TheContextMenusCreateAFolderAndCutAndMoveAFile)
@@ -264,10 +291,9 @@ TEST_P(FileManagerEndToEndTest, TheContextMenusCreateAFolderAndCutAndMoveAFile)
     ASSERT_NO_FATAL_FAILURE(startFileManager(a));
 
     // The background of the folder.
-    const auto viewExtents = tree->windowExtents(view);
-    ASSERT_TRUE(viewExtents);
-    const auto viewPlace = onScreen(*viewExtents, window);
-    rightClick(*session, viewPlace.x + viewPlace.width - 20, viewPlace.y + viewPlace.height - 20);
+    const auto viewPlace = placeOnScreen(view);
+    ASSERT_TRUE(viewPlace);
+    rightClick(*session, viewPlace->x + viewPlace->width - 20, viewPlace->y + viewPlace->height - 20);
     const auto background = showingMenuItems("New Folder");
     EXPECT_THAT(background, ::testing::IsSupersetOf({"Open Clipboard Path", "New Text File", "New Folder"}));
     EXPECT_THAT(background, ::testing::Not(::testing::Contains("Cut with Tervalin")));
