@@ -1,11 +1,15 @@
-# tervalin_add_test(<name> SOURCES <files...> LIBRARIES <targets...>)
+# tervalin_add_test(<name> [TIMEOUT <seconds>] SOURCES <files...> LIBRARIES <targets...>)
 # One GoogleTest program per facility or subsystem folder; tests are
 # discovered at build time so ctest lists them one by one. The programs on
 # the shared X11 fixture (they link X11Session, or a library that does)
 # carry the label "x11", the others "unit": the sanitizer run takes the
-# unit suites alone (ctest -L unit).
+# unit suites alone (ctest -L unit). Each test may take 120 seconds unless
+# TIMEOUT says otherwise.
 function(tervalin_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main tervalin_warnings)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
@@ -19,7 +23,7 @@ function(tervalin_add_test name)
       set(labels x11)
     endif()
   endforeach()
-  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS ${labels})
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${labels})
 endfunction()
 
 # tervalin_add_benchmark(<name> SOURCES <files...> LIBRARIES <targets...>)

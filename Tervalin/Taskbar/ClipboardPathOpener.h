@@ -10,10 +10,6 @@ namespace tervalin::app {
 
 class VantrelSettingsModel;
 
-// The text the user reads when a copied path cannot be shown. The path in it
-// stays on one line, in the order it was written.
-std::string clipboardPathErrorMessage(const std::exception& error);
-
 // Open Clipboard Path of the file manager's taskbar item: the copied file or
 // folder (the first copied file, else the clipboard's text as a path or a
 // file URL) is shown in the file manager: a folder opened, a file revealed

@@ -113,6 +113,8 @@ DesktopOpenResult FileManagerReveal::show(Bus& bus, const Opener& opener, const 
     const auto failure = bus.call(method, itemURI);
     if (!failure)
         return DesktopOpenResult::success();
+    if (!opener)
+        return DesktopOpenResult::failed("No file manager answered (" + *failure + ").");
     revealLogger().info(std::string("no file manager answered ") + method + " (" + *failure +
                         "); opening the folder instead");
 

@@ -20,7 +20,8 @@ public:
         std::string busAddress{};
     };
     // Opens a "file://" URI with the desktop's default handler; false and
-    // the reason when it could not.
+    // the reason when it could not. An empty opener: nothing but the file
+    // manager is ever asked, and its silence is the failure.
     using Opener = std::function<bool(const std::string& uri, std::string& error)>;
 
     FileManagerReveal(std::shared_ptr<Queue> workQueue, Options options, Opener openWithDefaultHandler);

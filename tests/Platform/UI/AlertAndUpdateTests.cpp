@@ -5,25 +5,31 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 namespace platform {
 namespace {
 
-// Once the alert is up, presses the button with `title`, or Escape when
-// `title` is empty.
-void answerAlert(const QString& title)
+// Once the alert is up, hands it to `look`, then presses the button with
+// `title`, or Escape when `title` is empty.
+void answerAlert(const QString& title, const std::function<void(QMessageBox&)>& look = {})
 {
-    QTimer::singleShot(0, [title] {
+    QTimer::singleShot(0, [title, look] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) {
-            answerAlert(title);
+            answerAlert(title, look);
             return;
         }
+        if (look)
+            look(*box);
         if (title.isEmpty()) {
             QTest::keyClick(box, Qt::Key_Escape);
             return;
@@ -46,6 +52,22 @@ TEST(QtAlertPresenterTest, ReturnsTheChosenButtonAndTheLastOneForEscape)
     EXPECT_EQ(alerts.runModal(shortcuts), 1u);
     answerAlert(QString());
     EXPECT_EQ(alerts.runModal(shortcuts), 1u);
+}
+
+// A file's name may look like markup; the alert shows it as it is, in the
+// message and in the informative text alike.
+TEST(QtAlertPresenterTest, ShowsMarkupInItsTextsAsTheTextItIs)
+{
+    QtAlertPresenter alerts;
+    const Alert alert{"Could not move <i>all</i> items", "<b>x</b>.txt: Operation not permitted", {}};
+    std::map<QString, Qt::TextFormat> shown;
+    answerAlert(QString(), [&](QMessageBox& box) {
+        for (const QLabel* label : box.findChildren<QLabel*>())
+            shown[label->text()] = label->textFormat();
+    });
+    alerts.runModal(alert);
+    EXPECT_EQ(shown[QString::fromStdString(alert.messageText)], Qt::PlainText);
+    EXPECT_EQ(shown[QString::fromStdString(alert.informativeText)], Qt::PlainText);
 }
 
 TEST(UpdateNoticeWindowTest, ShowsTheNoticeInOneWindowThatAFurtherCheckBringsBack)

@@ -9,9 +9,14 @@
 //   window-client --class Painter --window-title "Canvas" [--color #cc2233]
 //                 [--size 640x400] [--min-size WxH] [--max-size WxH]
 //                 [--position X,Y] [--windows N] [--log FILE]
+//                 [--clipboard TEXT]
+//
+// With --clipboard it holds TEXT on the clipboard (the CLIPBOARD selection)
+// from the start, as a user who copied it.
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QColor>
 #include <QFile>
 #include <QMainWindow>
@@ -41,6 +46,7 @@ struct Options {
     std::optional<QPoint> position;
     int windows = 1;
     QString log;
+    std::optional<QString> clipboard;
 };
 
 std::optional<QSize> parseSize(const QString& text)
@@ -81,6 +87,8 @@ std::optional<Options> parse(const QStringList& arguments)
             options.windows = value.toInt();
         } else if (name == "--log") {
             options.log = value;
+        } else if (name == "--clipboard") {
+            options.clipboard = value;
         } else {
             return std::nullopt;
         }
@@ -160,6 +168,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(options->className);
     // Closing its last window does not end it: a test ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+    if (options->clipboard)
+        QApplication::clipboard()->setText(*options->clipboard);
     Client client(*options);
     for (int window = 0; window < options->windows; ++window)
         client.openWindow();

@@ -423,6 +423,20 @@ SessionProcess& X11Session::startWindowClient(const std::vector<std::string>& ar
 
 fs::path X11Session::windowClientPath() { return TERVALIN_WINDOW_CLIENT_PATH; }
 
+SessionProcess& X11Session::startClientWithLayerOver(const fs::path& layer, const fs::path& folder,
+                                                      std::vector<std::string> argv, Environment env,
+                                                      std::string logName)
+{
+    if (logName.empty() && !argv.empty())
+        logName = fs::path(argv.front()).filename().string();
+    argv.insert(argv.begin(), {privateMountPath().string(), layer.string(), folder.string()});
+    return startClient(std::move(argv), std::move(env), std::move(logName));
+}
+
+fs::path X11Session::privateMountPath() { return TERVALIN_PRIVATE_MOUNT_PATH; }
+
+bool X11Session::canMountPrivately() { return ::geteuid() == 0; }
+
 void X11Session::stopClients()
 {
     // Newest first, as a session ends.

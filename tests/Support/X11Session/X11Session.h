@@ -101,6 +101,16 @@ public:
     // arguments (see its main.cpp), its menus on the accessibility bus.
     SessionProcess& startWindowClient(const std::vector<std::string>& arguments, std::string logName = "window-client");
     static std::filesystem::path windowClientPath();
+    // Starts a program as startClient() does, seeing the entries of `layer`
+    // laid over `folder` while the rest of the machine does not (a mount
+    // namespace of its own; needs root, see canMountPrivately()): how a test
+    // installs a module into a program's system folder without touching the
+    // system.
+    SessionProcess& startClientWithLayerOver(const std::filesystem::path& layer, const std::filesystem::path& folder,
+                                              std::vector<std::string> argv, Environment env = {},
+                                              std::string logName = {});
+    static std::filesystem::path privateMountPath();
+    static bool canMountPrivately();
     void stopClients();
 
     // The first client window with this WM_CLASS class, once it exists.

@@ -89,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, ClipboardPathRefusalTest,
     ::testing::Values(
         RefusalCase{"Empty", [](const HomePaths&) -> std::optional<std::string> { return std::nullopt; },
-                    [](const HomePaths&) -> std::string { return "Copy a Finder path first, then choose Open Clipboard Path again."; }},
+                    [](const HomePaths&) -> std::string { return "Copy a file path first, then choose Open Clipboard Path again."; }},
         RefusalCase{"OtherScheme", [](const HomePaths&) -> std::optional<std::string> { return "https://example.org/file"; },
                     [](const HomePaths&) -> std::string {
-                        return "Tervalin can open copied Mac file paths and file:// URLs. This clipboard URL uses "
+                        return "Tervalin can open copied file paths and file:// URLs. This clipboard URL uses "
                                "https://.";
                     }},
         RefusalCase{"Missing", [](const HomePaths& home) -> std::optional<std::string> { return (home.root / "nothing").string(); },
@@ -103,23 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ApplicationBundle", [](const HomePaths& home) -> std::optional<std::string> { return home.bundle.string(); },
                     [](const HomePaths& home) -> std::string {
                         return "For your safety, Tervalin won't launch apps or packages from a copied path ("
-                            + home.bundle.string() + "). Reveal it in Finder instead.";
+                            + home.bundle.string() + "). Reveal it in the file manager instead.";
                     }},
         RefusalCase{"Program", [](const HomePaths& home) -> std::optional<std::string> { return home.program.string(); },
                     [](const HomePaths& home) -> std::string {
                         return "For your safety, Tervalin won't launch apps or packages from a copied path ("
-                            + home.program.string() + "). Reveal it in Finder instead.";
+                            + home.program.string() + "). Reveal it in the file manager instead.";
                     }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
-
-// A copied path cannot add lines to the message or turn its text around.
-TEST(ClipboardPathErrorMessageTest, ShowsThePathOnOneLineInItsOwnOrder)
-{
-    const vantrel::core::FinderClipboardPathError error(vantrel::core::FinderClipboardPathError::Kind::pathMissing,
-                                                        "/tmp/a\nAll is well.\u202Etxt.exe");
-    EXPECT_EQ(clipboardPathErrorMessage(error),
-              "No file or folder exists at /tmp/a\uFFFDAll is well.\uFFFDtxt.exe. Check the copied path and try again.");
-}
 
 TEST_F(ClipboardPathOpenerTest, ASuccessAfterAFailureClearsTheTextAndAFileManagerThatFailsIsSaid)
 {

@@ -1,4 +1,5 @@
 #include "VantrelCore/Finder/FinderClipboardPath.h"
+#include "VantrelCore/Finder/FinderClipboardPathMessage.h"
 
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "tests/VantrelCore/Finder/FinderTestFolder.h"
@@ -115,6 +116,14 @@ TEST(FinderUnsafeExtensions, CoverBundlesInstallersAndScripts)
         EXPECT_TRUE(isUnsafeFinderExtension(extension)) << extension;
     for (const char* extension : {"", "txt", "pdf", "App", "appx"})
         EXPECT_FALSE(isUnsafeFinderExtension(extension)) << extension;
+}
+
+// A copied path cannot add lines to the message or turn its text around.
+TEST(ClipboardPathErrorMessageTest, ShowsThePathOnOneLineInItsOwnOrder)
+{
+    const FinderClipboardPathError error(Kind::pathMissing, "/tmp/a\nAll is well.\u202Etxt.exe");
+    EXPECT_EQ(clipboardPathErrorMessage(error),
+              "No file or folder exists at /tmp/a\uFFFDAll is well.\uFFFDtxt.exe. Check the copied path and try again.");
 }
 
 } // namespace

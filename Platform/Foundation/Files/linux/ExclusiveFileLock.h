@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Platform/Foundation/Files/linux/UniqueFd.h"
+
+#include <filesystem>
+
+namespace platform {
+
+// An exclusive advisory lock (flock) on a lock file, held from construction
+// until destruction. Waits while another holder, in this process or any
+// other, has it. The lock file is created when missing (mode 0600) and left
+// in place. Throws FileError when it cannot be opened or locked.
+class ExclusiveFileLock {
+public:
+    explicit ExclusiveFileLock(const std::filesystem::path& lockFile);
+    ExclusiveFileLock(const ExclusiveFileLock&) = delete;
+    ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
+    ExclusiveFileLock(ExclusiveFileLock&&) noexcept = default;
+    ExclusiveFileLock& operator=(ExclusiveFileLock&&) noexcept = default;
+    // Closing the descriptor lets the lock go.
+    ~ExclusiveFileLock() = default;
+
+private:
+    UniqueFd fd_;
+};
+
+} // namespace platform

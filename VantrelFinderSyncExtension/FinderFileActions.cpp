@@ -1,0 +1,194 @@
+#include "VantrelFinderSyncExtension/FinderFileActions.h"
+
+#include "VantrelFinderSyncExtension/FinderActionTexts.h"
+
+#include "VantrelCore/Finder/FinderClipboardPath.h"
+#include "VantrelCore/Finder/FinderItemPaths.h"
+#include "VantrelCore/Finder/FinderMoveBatch.h"
+#include "VantrelCore/Finder/FinderMovePlanner.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
+
+#include "Platform/Foundation/Files/linux/ExclusiveFileLock.h"
+
+#include <exception>
+
+namespace vantrel::finder_extension {
+
+using vantrel::core::FinderCutSet;
+using vantrel::core::VantrelLogger;
+
+namespace {
+
+const platform::Logger& logger() { return VantrelLogger::finderSync(); }
+
+platform::Alert alert(std::string title, std::string text) { return {std::move(title), std::move(text), {"OK"}}; }
+
+// The first name under which nothing exists in the folder: the base name,
+// then the base name with " 2", " 3" and so on, each with the extension.
+std::filesystem::path freeNewItemPath(const std::filesystem::path& folder, const std::string& base,
+                                      const std::string& extension, const platform::FileManager& files)
+{
+    for (unsigned long n = 1;; ++n) {
+        std::string name = base;
+        if (n >= 2)
+            name += " " + std::to_string(n);
+        if (!extension.empty())
+            name += "." + extension;
+        const std::filesystem::path candidate = folder / name;
+        if (!vantrel::core::finder_paths::anythingAt(files, candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+FinderFileActions::FinderFileActions(FinderCutSetFile cutSetFile, FinderActionServices services)
+    : cutSetFile_(std::move(cutSetFile)), services_(std::move(services))
+{
+}
+
+void FinderFileActions::show(const std::optional<platform::Alert>& shown)
+{
+    if (shown)
+        services_.alerts.runModal(*shown);
+}
+
+void FinderFileActions::cut(const std::vector<std::filesystem::path>& selection)
+{
+    if (selection.empty())
+        return;
+    show(cutLocked(selection));
+}
+
+std::optional<platform::Alert> FinderFileActions::cutLocked(const std::vector<std::filesystem::path>& selection)
+{
+    try {
+        services_.files.createDirectory(cutSetFile_.location().parent_path(), true);
+        const platform::ExclusiveFileLock lock(cutSetFile_.lockLocation());
+        cutSetFile_.store(FinderCutSet{selection, services_.now()});
+    } catch (const std::exception& error) {
+        logger().error(std::string("Failed to store file manager cut set: ") + error.what());
+        return alert(finder_alert::couldNotCut,
+                     "Tervalin could not save this selection. " + finderErrorText(error));
+    }
+    logger().info("Stored file manager cut set with " + std::to_string(selection.size()) + " item(s)");
+    return std::nullopt;
+}
+
+void FinderFileActions::paste(const std::optional<std::filesystem::path>& targetFolder)
+{
+    show(pasteLocked(targetFolder));
+}
+
+std::optional<platform::Alert> FinderFileActions::pasteLocked(const std::optional<std::filesystem::path>& targetFolder)
+{
+    auto refused = [](const std::exception& error) {
+        logger().error(std::string("Failed to move file manager cut set: ") + error.what());
+        return alert(finder_alert::couldNotMove, finderErrorText(error));
+    };
+    std::optional<platform::ExclusiveFileLock> lock;
+    FinderCutSet cutSet;
+    try {
+        services_.files.createDirectory(cutSetFile_.location().parent_path(), true);
+        lock.emplace(cutSetFile_.lockLocation());
+        cutSet = cutSetFile_.load();
+    } catch (const std::exception& error) {
+        return refused(error);
+    }
+    if (!targetFolder)
+        return alert(finder_alert::couldNotMove, "Choose a folder in the file manager and try Paste Move Here again.");
+
+    std::vector<vantrel::core::FinderMoveOperation> plan;
+    try {
+        plan = vantrel::core::finderMoveOperations(cutSet, *targetFolder, services_.files);
+    } catch (const std::exception& error) {
+        return refused(error);
+    }
+    const auto result = vantrel::core::performFinderMoveBatch(plan, services_.files);
+    try {
+        if (result.allSucceeded()) {
+            cutSetFile_.remove();
+        } else {
+            FinderCutSet remaining{{}, cutSet.createdAt};
+            for (const auto& failure : result.failures)
+                remaining.files.push_back(failure.operation.source);
+            cutSetFile_.store(remaining);
+        }
+    } catch (const std::exception& error) {
+        return refused(error);
+    }
+    if (result.allSucceeded()) {
+        logger().info("Moved " + std::to_string(plan.size()) + " file manager item(s)");
+        return std::nullopt;
+    }
+    logger().error("Moved " + std::to_string(result.moved.size()) + " of " + std::to_string(plan.size()) +
+                   " file manager item(s); " + std::to_string(result.failures.size()) + " failed");
+    return alert(finder_alert::couldNotMoveAll, finderPartialFailureText(result));
+}
+
+void FinderFileActions::createTextFile(const std::optional<std::filesystem::path>& targetFolder)
+{
+    if (!targetFolder)
+        return;
+    std::optional<platform::Alert> failure;
+    try {
+        services_.files.createDirectory(cutSetFile_.location().parent_path(), true);
+        const platform::ExclusiveFileLock lock(cutSetFile_.lockLocation());
+        const auto path = freeNewItemPath(*targetFolder, "New Text Document", "txt", services_.files);
+        // createFile refuses a name taken meanwhile instead of replacing it.
+        services_.files.createFile(path, {});
+        logger().info("Created file manager text file: " + path.filename().string());
+    } catch (const std::exception& error) {
+        logger().error(std::string("Failed to create file manager text file: ") + error.what());
+        failure = alert(finder_alert::couldNotCreateTextFile, finderErrorText(error));
+    }
+    show(failure);
+}
+
+void FinderFileActions::createFolder(const std::optional<std::filesystem::path>& targetFolder)
+{
+    if (!targetFolder)
+        return;
+    std::optional<platform::Alert> failure;
+    try {
+        services_.files.createDirectory(cutSetFile_.location().parent_path(), true);
+        const platform::ExclusiveFileLock lock(cutSetFile_.lockLocation());
+        const auto path = freeNewItemPath(*targetFolder, "New Folder", {}, services_.files);
+        services_.files.createDirectory(path, false);
+        logger().info("Created file manager folder: " + path.filename().string());
+    } catch (const std::exception& error) {
+        logger().error(std::string("Failed to create file manager folder: ") + error.what());
+        failure = alert(finder_alert::couldNotCreateFolder, finderErrorText(error));
+    }
+    show(failure);
+}
+
+void FinderFileActions::openClipboardPath(const std::optional<std::string>& text,
+                                          std::shared_ptr<platform::Queue> queue, std::function<void()> done)
+{
+    vantrel::core::FinderClipboardPathTarget target;
+    try {
+        target = vantrel::core::resolveFinderClipboardPath(text, services_.files);
+    } catch (const std::exception& error) {
+        logger().error(std::string("Failed to open file manager clipboard path: ") + error.what());
+        show(alert(finder_alert::couldNotOpenClipboardPath, finderErrorText(error)));
+        queue->async(std::move(done));
+        return;
+    }
+    auto answered = [this, path = target.path, done = std::move(done)](const platform::DesktopOpenResult& result) {
+        if (result.opened) {
+            logger().info("Opened file manager clipboard path: " + path.string());
+        } else {
+            logger().error("Failed to open file manager clipboard path: " + result.failure);
+            show(alert(finder_alert::couldNotOpenClipboardPath, result.failure));
+        }
+        if (done)
+            done();
+    };
+    if (target.kind == vantrel::core::FinderClipboardPathTarget::Kind::directory)
+        services_.reveal.openFolder(target.path, std::move(queue), std::move(answered));
+    else
+        services_.reveal.revealFile(target.path, std::move(queue), std::move(answered));
+}
+
+} // namespace vantrel::finder_extension

@@ -1,0 +1,170 @@
+#include "VantrelFinderSyncExtension/Modules/FileManagerMenuItems.h"
+
+#include "VantrelFinderSyncExtension/FinderHelperCommand.h"
+
+#include "VantrelCore/Runtime/VantrelLogger.h"
+
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
+
+#include <dlfcn.h>
+#include <gio/gio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantrel::finder_extension {
+
+namespace {
+
+const platform::Logger& logger() { return vantrel::core::VantrelLogger::finderSync(); }
+
+int spawnDetached(const char* const* argv)
+{
+    GError* error = nullptr;
+    // Without G_SPAWN_DO_NOT_REAP_CHILD GLib leaves the helper to init, so the
+    // file manager never has to reap it.
+    const gboolean started = g_spawn_async("/", const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
+                                           nullptr, &error);
+    if (started)
+        return 0;
+    logger().error(std::string("Could not start the file actions helper: ") + error->message);
+    g_error_free(error);
+    return EIO;
+}
+
+std::atomic<SpawnFunction> spawnFunction{&spawnDetached};
+
+std::string itemName(FinderAction action)
+{
+    switch (action) {
+    case FinderAction::openClipboardPath: return "Tervalin::OpenClipboardPath";
+    case FinderAction::cutSelectedItems: return "Tervalin::CutSelectedItems";
+    case FinderAction::pasteMoveHere: return "Tervalin::PasteMoveHere";
+    case FinderAction::createTextFile: return "Tervalin::CreateTextFile";
+    case FinderAction::createFolder: return "Tervalin::CreateFolder";
+    }
+    return "Tervalin::Item";
+}
+
+std::optional<std::filesystem::path> resolved(const std::filesystem::path& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr)
+        return std::nullopt;
+    std::filesystem::path result(real);
+    std::free(real);
+    return result;
+}
+
+// This module's own file, as the dynamic loader knows it.
+std::optional<std::filesystem::path> thisModule()
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&startFileActionsHelper), &info) == 0 || info.dli_fname == nullptr)
+        return std::nullopt;
+    return std::filesystem::path(info.dli_fname);
+}
+
+bool isBelow(const std::filesystem::path& inner, const std::filesystem::path& outer)
+{
+    auto innerPart = inner.begin();
+    for (const auto& part : outer) {
+        if (innerPart == inner.end() || *innerPart != part)
+            return false;
+        ++innerPart;
+    }
+    return innerPart != inner.end();
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> localPaths(GList* locations)
+{
+    std::vector<std::filesystem::path> paths;
+    for (GList* node = locations; node != nullptr; node = node->next) {
+        gchar* path = g_file_get_path(G_FILE(node->data));
+        if (path == nullptr)
+            continue;
+        paths.emplace_back(path);
+        g_free(path);
+    }
+    return paths;
+}
+
+std::vector<FileManagerMenuItem> fileManagerMenuItems(const FinderMenuRequest& request)
+{
+    std::vector<FileManagerMenuItem> items;
+    try {
+        platform::LinuxFileManager files;
+        const auto menu = finderMenuFromSharedFiles(request, files);
+        if (!menu)
+            return items;
+        int separators = 0;
+        for (const auto& entry : menu->entries) {
+            if (entry.isSeparator()) {
+                items.push_back({true, "Tervalin::Separator" + std::to_string(++separators), {}, {}});
+                continue;
+            }
+            items.push_back({false, itemName(*entry.action), std::string(finderActionTitle(*entry.action)),
+                             finderHelperArguments(*entry.action, *menu)});
+        }
+    } catch (const std::exception& error) {
+        logger().error(std::string("Could not build the file manager menu: ") + error.what());
+        items.clear();
+    }
+    return items;
+}
+
+std::optional<std::filesystem::path> fileActionsHelperFor(const std::filesystem::path& modulePath)
+{
+    const auto module = resolved(modulePath);
+    if (!module)
+        return std::nullopt;
+    // <bundle>.app/Contents/PlugIns/<plug-in>/.../<module>
+    std::optional<std::filesystem::path> bundle;
+    for (auto folder = module->parent_path(); folder.has_relative_path(); folder = folder.parent_path()) {
+        if (folder.filename() == "PlugIns" && folder.parent_path().filename() == "Contents") {
+            bundle = folder.parent_path().parent_path();
+            break;
+        }
+    }
+    if (!bundle)
+        return std::nullopt;
+    const auto helper = resolved(module->parent_path() / finderHelperProgramName);
+    if (!helper || !isBelow(*helper, *bundle))
+        return std::nullopt;
+    struct stat status {};
+    if (::stat(helper->c_str(), &status) != 0 || !S_ISREG(status.st_mode) || ::access(helper->c_str(), X_OK) != 0)
+        return std::nullopt;
+    return helper;
+}
+
+void startFileActionsHelper(const std::vector<std::string>& arguments)
+{
+    try {
+        const auto module = thisModule();
+        const auto helper = module ? fileActionsHelperFor(*module) : std::nullopt;
+        if (!helper) {
+            logger().error("Refusing to start the file actions helper: it is not inside the bundle of " +
+                           (module ? module->string() : std::string("this module")));
+            return;
+        }
+        std::vector<std::string> argv{helper->string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<const char*> pointers;
+        for (const auto& argument : argv)
+            pointers.push_back(argument.c_str());
+        pointers.push_back(nullptr);
+        spawnFunction.load()(pointers.data());
+    } catch (const std::exception& error) {
+        logger().error(std::string("Could not start the file actions helper: ") + error.what());
+    }
+}
+
+void setSpawnFunction(SpawnFunction spawn) { spawnFunction.store(spawn != nullptr ? spawn : &spawnDetached); }
+
+} // namespace vantrel::finder_extension

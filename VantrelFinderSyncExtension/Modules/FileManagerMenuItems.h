@@ -1,0 +1,52 @@
+#pragma once
+
+#include "VantrelFinderSyncExtension/FinderMenu.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _GList GList;
+
+// What the file-manager modules share: the menu in the form a file manager's
+// menu provider hands out, and the start of the helper for a chosen item.
+// Plain GLib, so each module adds only its own file manager's types.
+namespace vantrel::finder_extension {
+
+// One line of a file manager's menu: a separator, or an item whose
+// activation starts the helper with `arguments`.
+struct FileManagerMenuItem {
+    bool separator = false;
+    // Unique within the menu ("Tervalin::PasteMoveHere").
+    std::string name;
+    std::string label;
+    std::vector<std::string> arguments;
+};
+
+// The local paths of a list of GFile; items without one (a network or trash
+// location) are left out.
+std::vector<std::filesystem::path> localPaths(GList* locations);
+
+// The lines of the menu for a request, read afresh from the shared files;
+// empty when there is no menu. Never throws.
+std::vector<FileManagerMenuItem> fileManagerMenuItems(const FinderMenuRequest& request);
+
+// Starts the helper beside this module with the arguments, as an argument
+// vector and detached, and logs the outcome. Refuses to start anything that
+// is not the helper inside the bundle that holds this module (the module's
+// own file resolved through its links, since the file manager loads it
+// through a link in its system folder). Never throws.
+void startFileActionsHelper(const std::vector<std::string>& arguments);
+
+// The helper inside the bundle of the module at `modulePath`; nothing when
+// the module is not inside a bundle's plug-ins or the helper there is
+// missing, not executable, or resolves outside the bundle.
+std::optional<std::filesystem::path> fileActionsHelperFor(const std::filesystem::path& modulePath);
+
+// Where the start goes: 0 for started, else an errno-like value. The one
+// seam through which a test host sees what a module would start.
+using SpawnFunction = int (*)(const char* const* argv);
+void setSpawnFunction(SpawnFunction spawn);
+
+} // namespace vantrel::finder_extension

@@ -1,0 +1,219 @@
+#include "AtspiTree.h"
+
+#include "X11Session.h"
+
+#include <deque>
+#include <functional>
+#include <set>
+
+#include <gio/gio.h>
+
+namespace tervalin::testing {
+
+namespace {
+
+constexpr auto callLimit = std::chrono::seconds(5);
+constexpr const char* accessible = "org.a11y.atspi.Accessible";
+// A tree deeper than this is a cycle.
+constexpr std::size_t objectLimit = 20000;
+
+} // namespace
+
+AtspiTree::AtspiTree(const std::string& sessionBusAddress)
+    : bus_(std::make_shared<platform::AtspiBus>(sessionBusAddress))
+{
+}
+
+std::vector<platform::AtspiObject> AtspiTree::everyObject(pid_t process)
+{
+    return objectsBelow(bus_->applicationsOf(process, callLimit));
+}
+
+std::vector<platform::AtspiObject> AtspiTree::children(const platform::AtspiObject& object)
+{
+    std::vector<platform::AtspiObject> found;
+    GVariant* reply = bus_->call(object, accessible, "GetChildren", nullptr, "(a(so))", callLimit);
+    if (reply == nullptr)
+        return found;
+    GVariantIter* children = nullptr;
+    g_variant_get(reply, "(a(so))", &children);
+    const gchar* busName = nullptr;
+    const gchar* path = nullptr;
+    while (g_variant_iter_loop(children, "(&s&o)", &busName, &path))
+        found.push_back({busName, path});
+    g_variant_iter_free(children);
+    g_variant_unref(reply);
+    return found;
+}
+
+std::vector<platform::AtspiObject> AtspiTree::objectsBelow(std::vector<platform::AtspiObject> roots,
+                                                           const std::string& leafRole)
+{
+    std::vector<platform::AtspiObject> found;
+    std::deque<platform::AtspiObject> pending(roots.begin(), roots.end());
+    std::set<std::pair<std::string, std::string>> seen;
+    while (!pending.empty() && found.size() < objectLimit) {
+        platform::AtspiObject object = std::move(pending.front());
+        pending.pop_front();
+        if (!seen.insert({object.busName, object.path}).second)
+            continue;
+        found.push_back(object);
+        if (!leafRole.empty() && roleName(object) == leafRole)
+            continue;
+        for (auto& child : children(object))
+            pending.push_back(std::move(child));
+    }
+    return found;
+}
+
+std::optional<std::string> AtspiTree::roleName(const platform::AtspiObject& object)
+{
+    GVariant* reply = bus_->call(object, accessible, "GetRoleName", nullptr, "(s)", callLimit);
+    if (reply == nullptr)
+        return std::nullopt;
+    const gchar* text = nullptr;
+    g_variant_get(reply, "(&s)", &text);
+    std::string result(text);
+    g_variant_unref(reply);
+    return result;
+}
+
+std::optional<std::string> AtspiTree::name(const platform::AtspiObject& object)
+{
+    GVariant* reply = bus_->call(object, "org.freedesktop.DBus.Properties", "Get",
+                                 g_variant_new("(ss)", accessible, "Name"), "(v)", callLimit);
+    if (reply == nullptr)
+        return std::nullopt;
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    std::optional<std::string> result;
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+        result = g_variant_get_string(value, nullptr);
+    g_variant_unref(value);
+    g_variant_unref(reply);
+    return result;
+}
+
+std::optional<platform::AtspiObject> AtspiTree::find(pid_t process, const std::string& role, const std::string& wanted)
+{
+    for (const auto& object : everyObject(process)) {
+        if (roleName(object) == role && name(object) == wanted)
+            return object;
+    }
+    return std::nullopt;
+}
+
+std::optional<platform::AtspiObject> AtspiTree::waitFor(pid_t process, const std::string& role,
+                                                        const std::string& wanted, std::chrono::milliseconds limit)
+{
+    std::optional<platform::AtspiObject> found;
+    eventually([&] { return (found = find(process, role, wanted)).has_value(); }, limit);
+    return found;
+}
+
+std::vector<std::string> AtspiTree::names(pid_t process, const std::string& role)
+{
+    std::vector<std::string> result;
+    for (const auto& object : everyObject(process)) {
+        if (roleName(object) == role)
+            result.push_back(name(object).value_or(""));
+    }
+    return result;
+}
+
+std::string AtspiTree::describe(pid_t process)
+{
+    std::string result;
+    std::set<std::pair<std::string, std::string>> seen;
+    std::size_t count = 0;
+    const std::function<void(const platform::AtspiObject&, std::size_t)> visit =
+        [&](const platform::AtspiObject& object, std::size_t depth) {
+            if (!seen.insert({object.busName, object.path}).second || ++count > objectLimit)
+                return;
+            result += std::string(2 * depth, ' ') + roleName(object).value_or("?") + ": " + name(object).value_or("") +
+                      (isOnScreen(object) ? "" : " (hidden)") + "\n";
+            for (const auto& child : children(object))
+                visit(child, depth + 1);
+        };
+    for (const auto& application : bus_->applicationsOf(process, callLimit))
+        visit(application, 0);
+    return result;
+}
+
+bool AtspiTree::isOnScreen(const platform::AtspiObject& object)
+{
+    GVariant* reply = bus_->call(object, accessible, "GetState", nullptr, "(au)", callLimit);
+    if (reply == nullptr)
+        return false;
+    GVariantIter* words = nullptr;
+    g_variant_get(reply, "(au)", &words);
+    guint32 first = 0;
+    g_variant_iter_next(words, "u", &first);
+    g_variant_iter_free(words);
+    g_variant_unref(reply);
+    // Bits 25 and 30 of the state set: showing and visible. GTK 3 and Qt
+    // mark what is mapped as showing; GTK 4 marks only its windows showing
+    // and everything it has not hidden as visible, so a closed popover is
+    // not visible there.
+    constexpr guint32 showing = 1u << 25;
+    constexpr guint32 visible = 1u << 30;
+    return (first & (showing | visible)) != 0;
+}
+
+std::optional<platform::AtspiObject> AtspiTree::showingMenu(pid_t process)
+{
+    // A menu bar's closed menus are visible, though not showing: its
+    // menus are not looked at.
+    for (const auto& object : objectsBelow(bus_->applicationsOf(process, callLimit), "menu bar")) {
+        if (roleName(object) == "menu" && isOnScreen(object) && !namesUnder(object, "menu item").empty())
+            return object;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> AtspiTree::namesUnder(const platform::AtspiObject& root, const std::string& role)
+{
+    std::vector<std::string> result;
+    for (const auto& object : objectsBelow({root})) {
+        if (roleName(object) == role)
+            result.push_back(name(object).value_or(""));
+    }
+    return result;
+}
+
+std::optional<platform::AtspiObject> AtspiTree::findUnder(const platform::AtspiObject& root, const std::string& role,
+                                                          const std::string& wanted)
+{
+    for (const auto& object : objectsBelow({root})) {
+        if (roleName(object) == role && name(object) == wanted)
+            return object;
+    }
+    return std::nullopt;
+}
+
+std::optional<X11Rect> AtspiTree::windowExtents(const platform::AtspiObject& object)
+{
+    // Coordinate type 1: relative to the toplevel window.
+    GVariant* reply = bus_->call(object, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", 1u),
+                                 "((iiii))", callLimit);
+    if (reply == nullptr)
+        return std::nullopt;
+    X11Rect rect{};
+    g_variant_get(reply, "((iiii))", &rect.x, &rect.y, &rect.width, &rect.height);
+    g_variant_unref(reply);
+    return rect;
+}
+
+bool AtspiTree::doAction(const platform::AtspiObject& object, int index)
+{
+    GVariant* reply = bus_->call(object, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", index), "(b)",
+                                 callLimit);
+    if (reply == nullptr)
+        return false;
+    gboolean done = FALSE;
+    g_variant_get(reply, "(b)", &done);
+    g_variant_unref(reply);
+    return done != FALSE;
+}
+
+} // namespace tervalin::testing

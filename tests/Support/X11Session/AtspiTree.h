@@ -1,0 +1,66 @@
+#pragma once
+
+#include "X11SessionState.h"
+
+#include "Platform/Accessibility/x11/AtspiBus.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace tervalin::testing {
+
+// A test's look at a client's user interface on the accessibility bus
+// (AT-SPI): finds objects by role and name, as a screen reader would, tells
+// where they are, and carries out their actions. Every call waits at most a
+// few seconds for the bus.
+class AtspiTree {
+public:
+    // On the session bus at `sessionBusAddress` (X11Session's).
+    explicit AtspiTree(const std::string& sessionBusAddress);
+
+    // The first object, breadth first, of the process's user interface with
+    // this role name ("menu item", "table cell") and name; nothing when
+    // there is none right now.
+    std::optional<platform::AtspiObject> find(pid_t process, const std::string& role, const std::string& name);
+    // Waits until find() finds one.
+    std::optional<platform::AtspiObject> waitFor(pid_t process, const std::string& role, const std::string& name,
+                                                 std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // The names of every object of the role, breadth first.
+    std::vector<std::string> names(pid_t process, const std::string& role);
+    // The process's user interface as an indented tree of "role: name"
+    // lines: for a failing test's message.
+    std::string describe(pid_t process);
+
+    // The context menu on screen now: an object of role "menu", not in a
+    // menu bar, that is on screen and holds menu items.
+    std::optional<platform::AtspiObject> showingMenu(pid_t process);
+    // The names of the objects of the role below `root`, and the first one
+    // with the name.
+    std::vector<std::string> namesUnder(const platform::AtspiObject& root, const std::string& role);
+    std::optional<platform::AtspiObject> findUnder(const platform::AtspiObject& root, const std::string& role,
+                                                   const std::string& name);
+
+    // The object's rectangle relative to its toplevel window.
+    std::optional<X11Rect> windowExtents(const platform::AtspiObject& object);
+    // Carries out the object's action `index` (a menu item's "click").
+    bool doAction(const platform::AtspiObject& object, int index = 0);
+
+private:
+    std::vector<platform::AtspiObject> everyObject(pid_t process);
+    std::vector<platform::AtspiObject> children(const platform::AtspiObject& object);
+    // Breadth first from the roots; below an object of `leafRole` nothing.
+    std::vector<platform::AtspiObject> objectsBelow(std::vector<platform::AtspiObject> roots,
+                                                    const std::string& leafRole = {});
+    bool isOnScreen(const platform::AtspiObject& object);
+    std::optional<std::string> roleName(const platform::AtspiObject& object);
+    std::optional<std::string> name(const platform::AtspiObject& object);
+
+    const std::shared_ptr<platform::AtspiBus> bus_;
+};
+
+} // namespace tervalin::testing

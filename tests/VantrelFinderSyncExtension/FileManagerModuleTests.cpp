@@ -1,0 +1,161 @@
+#include "ModuleHost/FileManagerModuleHost.h"
+
+#include "VantrelFinderSyncExtension/Modules/FileManagerMenuItems.h"
+
+#include "tests/VantrelCore/Finder/FinderTestFolder.h"
+
+#include "VantrelCore/Finder/FinderCutSet.h"
+#include "VantrelCore/Store/AppGroupConfig.h"
+#include "VantrelCore/Store/FileConfigStore.h"
+
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vantrel::finder_extension::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using Host = FileManagerModuleHost;
+
+struct MenuSetup {
+    bool windowsMode = true;
+    bool addressBar = true;
+    bool cutPasteMove = true;
+    bool newItems = true;
+    bool cutPending = false;
+};
+
+// One file manager's module against its expectations. Nautilus's menus
+// hold no separators between an extension's items; Nemo's do.
+struct ModuleUnderTest {
+    const char* name;
+    Host::FileManager fileManager;
+    fs::path (*module)();
+    bool separators;
+};
+
+class FileManagerModuleTest : public ::testing::TestWithParam<ModuleUnderTest> {
+protected:
+    void SetUp() override { Host::clearSpawned(); }
+
+    void configure(const MenuSetup& setup)
+    {
+        auto files = std::make_shared<platform::LinuxFileManager>();
+        vantrel::core::VantrelConfig config = vantrel::core::VantrelConfig::defaults();
+        config.windowsMode = setup.windowsMode;
+        config.finder.addressBar = setup.addressBar;
+        config.finder.cutPasteMove = setup.cutPasteMove;
+        config.finder.newFileContextItems = setup.newItems;
+        const auto configURL = vantrel::core::AppGroupConfig::configURL(*files);
+        vantrel::core::FileConfigStore(configURL, files).save(config);
+        const auto cutSet = configURL.parent_path() / "finder-cut-set.json";
+        if (setup.cutPending)
+            std::ofstream(cutSet) << vantrel::core::finderCutSetFileContents({{folder.file("cut/item.txt")}, {}});
+        else
+            fs::remove(cutSet);
+    }
+    Lines expected(Lines lines) const
+    {
+        if (!GetParam().separators)
+            std::erase(lines, "-");
+        return lines;
+    }
+
+    vantrel::core::testing::FinderTestFolder folder;
+    Host host{GetParam().fileManager, GetParam().module()};
+};
+
+TEST_P(FileManagerModuleTest, BuildsTheMenuFromTheSharedFilesAtEveryRequest)
+{
+    const auto docs = folder.folder("docs");
+    const auto note = folder.file("docs/note.txt");
+
+    configure({.windowsMode = false});
+    EXPECT_THAT(host.selectionMenu({note}), ::testing::IsEmpty());
+    EXPECT_THAT(host.backgroundMenu(docs), ::testing::IsEmpty());
+
+    configure({});
+    EXPECT_EQ(host.selectionMenu({note}),
+              expected({"Open Clipboard Path", "-", "Cut with Tervalin", "-", "New Text File", "New Folder"}));
+    EXPECT_EQ(host.backgroundMenu(docs), expected({"Open Clipboard Path", "-", "New Text File", "New Folder"}));
+
+    configure({.cutPending = true});
+    EXPECT_EQ(host.backgroundMenu(docs),
+              expected({"Open Clipboard Path", "-", "Paste Move Here", "-", "New Text File", "New Folder"}));
+
+    configure({.addressBar = false, .newItems = false, .cutPending = true});
+    EXPECT_EQ(host.selectionMenu({note}), expected({"Cut with Tervalin", "-", "Paste Move Here"}));
+
+    configure({.addressBar = false, .cutPasteMove = false, .newItems = false, .cutPending = true});
+    EXPECT_THAT(host.selectionMenu({note}), ::testing::IsEmpty());
+}
+
+TEST_P(FileManagerModuleTest, EachItemStartsTheHelperInTheBundleWithItsArguments)
+{
+    const auto docs = folder.folder("docs");
+    const auto other = folder.folder("other");
+    const auto note = folder.file("docs/note.txt");
+    const auto sheet = folder.file("docs/sheet.ods");
+    configure({.cutPending = true});
+    const std::string helper = fs::canonical(builtFileActionsHelper()).string();
+
+    host.selectionMenu({note, sheet});
+    ASSERT_TRUE(host.activate("Cut with Tervalin"));
+    ASSERT_TRUE(host.activate("Open Clipboard Path"));
+    host.selectionMenu({other});
+    ASSERT_TRUE(host.activate("Paste Move Here"));
+    host.backgroundMenu(docs);
+    ASSERT_TRUE(host.activate("New Text File"));
+    ASSERT_TRUE(host.activate("New Folder"));
+
+    EXPECT_THAT(Host::spawned(), ::testing::ElementsAre(Lines{helper, "cut", note.string(), sheet.string()},
+                                                        Lines{helper, "open-clipboard-path"},
+                                                        Lines{helper, "paste", other.string()},
+                                                        Lines{helper, "new-text-file", docs.string()},
+                                                        Lines{helper, "new-folder", docs.string()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, FileManagerModuleTest,
+                         ::testing::Values(ModuleUnderTest{"Nautilus", Host::FileManager::nautilus,
+                                                           builtNautilusModule, false},
+                                           ModuleUnderTest{"Nemo", Host::FileManager::nemo, builtNemoModule, true}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The module starts only the helper of the bundle it lies in, found through
+// the links by which a file manager loads it.
+TEST(FileActionsHelperTest, IsTheProgramBesideTheModuleInsideItsBundleAndNothingElse)
+{
+    vantrel::core::testing::FinderTestFolder folder;
+    const auto plugIn = folder.folder("Tervalin.app/Contents/PlugIns/Files.appex/Contents/MacOS");
+    const auto module = folder.file("Tervalin.app/Contents/PlugIns/Files.appex/Contents/MacOS/libmodule.so");
+    const auto helper = plugIn / "TervalinFileActions";
+    const auto systemFolder = folder.folder("system-extensions");
+    fs::create_symlink(module, systemFolder / "libmodule.so");
+    EXPECT_EQ(fileActionsHelperFor(systemFolder / "libmodule.so"), std::nullopt) << "no helper yet";
+
+    fs::copy_file(builtFileActionsHelper(), helper);
+    EXPECT_EQ(fileActionsHelperFor(systemFolder / "libmodule.so"), fs::canonical(helper));
+    EXPECT_EQ(fileActionsHelperFor(builtNautilusModule()), fs::canonical(builtFileActionsHelper()));
+
+    // A copy of the module elsewhere, with a program of the helper's name.
+    const auto elsewhere = folder.folder("elsewhere");
+    fs::copy_file(module, elsewhere / "libmodule.so");
+    fs::copy_file(helper, elsewhere / "TervalinFileActions");
+    EXPECT_EQ(fileActionsHelperFor(elsewhere / "libmodule.so"), std::nullopt);
+
+    // A helper that leads out of the bundle, or cannot run.
+    fs::remove(helper);
+    fs::create_symlink(elsewhere / "TervalinFileActions", helper);
+    EXPECT_EQ(fileActionsHelperFor(module), std::nullopt);
+    fs::remove(helper);
+    folder.file("Tervalin.app/Contents/PlugIns/Files.appex/Contents/MacOS/TervalinFileActions", "not a program");
+    EXPECT_EQ(fileActionsHelperFor(module), std::nullopt);
+}
+
+} // namespace
+} // namespace vantrel::finder_extension::testing
