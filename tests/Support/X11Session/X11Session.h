@@ -23,8 +23,11 @@ struct X11SessionOptions {
     // The RandR monitors the screen is split into; empty: the screen is one
     // monitor. See sideBySide().
     std::vector<X11Rect> monitors;
-    // openbox with our configuration, which binds no key.
+    // openbox with our configuration, which leaves every chord we use to us.
     bool windowManager = true;
+    // The configuration openbox reads instead of ours (an absolute path): a
+    // copy of the system's, say, which binds Alt+Tab for openbox.
+    std::optional<std::filesystem::path> windowManagerConfig;
     // A private D-Bus session bus, for clients that need one.
     bool sessionBus = false;
     // The accessibility bus (AT-SPI) on that session bus, running before any
@@ -73,6 +76,8 @@ public:
     const std::string& display() const { return display_; }
     // The X server's process.
     pid_t serverProcess() const;
+    // openbox's process; -1 without a window manager.
+    pid_t windowManagerProcess() const;
     // Ends the X server while everything else of the session still runs, as
     // when the display goes away under its clients. The session's own
     // connection (connection(), input(), state()) is broken from then on.
@@ -116,7 +121,7 @@ private:
     void startXvfb(const X11SessionOptions& options);
     void startSessionBus();
     void startAccessibilityBus();
-    void startWindowManager();
+    void startWindowManager(const X11SessionOptions& options);
     void waitForWindowManager();
     void removeServerLeftovers();
     // Ends everything it started, newest first, and removes its directory.

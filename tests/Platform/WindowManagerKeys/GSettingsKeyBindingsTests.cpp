@@ -1,0 +1,130 @@
+#include "SettingPrinting.h"
+
+#include "Platform/Input/InputEventFlags.h"
+#include "Platform/WindowManagerKeys/linux/GSettingsKeyBindings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+const std::filesystem::path schemas = TERVALIN_TEST_SCHEMAS;
+
+KeyChordSet switcherAndSnapKeys()
+{
+    KeyChordSet chords;
+    chords.add(48, InputEventFlags::alternate);
+    chords.add(48, InputEventFlags::alternate | InputEventFlags::shift);
+    for (std::uint16_t arrow : {123, 124, 125, 126})
+        chords.add(arrow, InputEventFlags::command);
+    chords.add(123, InputEventFlags::command | InputEventFlags::shift);
+    return chords;
+}
+
+// GNOME's window manager keys in stand-in schemas, their values in a key
+// file of the test's own, as dconf would keep them.
+class GSettingsKeyBindingsTest : public ::testing::Test {
+protected:
+    GSettingsKeyBindingsTest()
+    {
+        char pattern[] = "/tmp/tervalin-wm-gsettings-XXXXXX";
+        directory_ = ::mkdtemp(pattern);
+        keyFile_ = directory_ / "settings.ini";
+    }
+    ~GSettingsKeyBindingsTest() override { std::filesystem::remove_all(directory_); }
+
+    GSettingsKeyBindings gnome(const std::filesystem::path& schemaDirectory = schemas)
+    {
+        return GSettingsKeyBindings({.schemaDirectory = schemaDirectory, .keyFile = keyFile_});
+    }
+
+    void writeKeyFile(const std::string& text) { std::ofstream(keyFile_) << text; }
+    std::string keyFileText() const
+    {
+        std::ifstream in(keyFile_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path directory_;
+    std::filesystem::path keyFile_;
+};
+
+TEST_F(GSettingsKeyBindingsTest, FindsEveryKeyThatBindsOneOfTheChordsAndWhatItKeepsWithoutThem)
+{
+    auto settings = gnome();
+    const auto found = settings.settingsBinding(switcherAndSnapKeys());
+    ASSERT_TRUE(found.ok()) << found.error().message;
+    const std::string wm = "gsettings:org.gnome.desktop.wm.keybindings/";
+    const std::string mutter = "gsettings:org.gnome.mutter.keybindings/";
+    // All at GNOME's defaults: no value of the user's own. Ctrl+Alt+Tab,
+    // Alt+F4 and Super+P are not asked about and stay.
+    EXPECT_EQ(found.value(), (std::vector<WindowManagerKeySetting>{
+                                 {wm + "maximize", std::nullopt, "[]"},
+                                 {wm + "move-to-monitor-left", std::nullopt, "[]"},
+                                 {wm + "switch-applications", std::nullopt, "['<Super>Tab']"},
+                                 {wm + "switch-applications-backward", std::nullopt, "['<Shift><Super>Tab']"},
+                                 {wm + "unmaximize", std::nullopt, "['<Alt>F5']"},
+                                 {mutter + "toggle-tiled-left", std::nullopt, "[]"},
+                                 {mutter + "toggle-tiled-right", std::nullopt, "[]"},
+                             }));
+}
+
+TEST_F(GSettingsKeyBindingsTest, AUsersOwnBindingIsFoundWithItsValue)
+{
+    writeKeyFile("[org/gnome/desktop/wm/keybindings]\nswitch-windows=['<Alt>Tab', '<Super>w']\n"
+                 "switch-applications=['<Super>Tab']\n");
+    auto settings = gnome();
+    KeyChordSet altTab;
+    altTab.add(48, InputEventFlags::alternate);
+    const auto found = settings.settingsBinding(altTab);
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found.value(), (std::vector<WindowManagerKeySetting>{
+                                 {"gsettings:org.gnome.desktop.wm.keybindings/switch-windows",
+                                  "['<Alt>Tab', '<Super>w']", "['<Super>w']"}}));
+}
+
+TEST_F(GSettingsKeyBindingsTest, ASettingSetAsideReadsBackAndGoesBackToTheDefault)
+{
+    auto settings = gnome();
+    const std::string place = "gsettings:org.gnome.desktop.wm.keybindings/switch-applications";
+    ASSERT_TRUE(settings.setValue(place, "['<Super>Tab']").ok());
+    EXPECT_EQ(settings.value(place).value(), "['<Super>Tab']");
+    EXPECT_NE(keyFileText().find("switch-applications=['<Super>Tab']"), std::string::npos) << keyFileText();
+    // Mutter no longer binds Alt+Tab.
+    KeyChordSet altTab;
+    altTab.add(48, InputEventFlags::alternate);
+    EXPECT_TRUE(settings.settingsBinding(altTab).value().empty());
+
+    ASSERT_TRUE(settings.setValue(place, std::nullopt).ok());
+    EXPECT_EQ(settings.value(place).value(), std::nullopt);
+    EXPECT_EQ(keyFileText().find("switch-applications="), std::string::npos) << keyFileText();
+    EXPECT_EQ(settings.settingsBinding(altTab).value().size(), 1u);
+}
+
+TEST_F(GSettingsKeyBindingsTest, PlacesOutsideGnomesShortcutsAndValuesThatAreNoListAreRefused)
+{
+    auto settings = gnome();
+    EXPECT_FALSE(settings.value("gsettings:org.gnome.desktop.interface/color-scheme").ok());
+    EXPECT_FALSE(settings.value("gsettings:org.gnome.desktop.wm.keybindings/no-such-key").ok());
+    const auto refused = settings.setValue("gsettings:org.gnome.desktop.wm.keybindings/close", "'<Alt>F4'");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, SystemSettingError::Kind::refused);
+}
+
+TEST_F(GSettingsKeyBindingsTest, WithoutGnomesSchemasItsShortcutsAreNotAvailable)
+{
+    std::filesystem::create_directories(directory_ / "none");
+    auto settings = gnome(directory_ / "none");
+    const auto found = settings.settingsBinding(switcherAndSnapKeys());
+    ASSERT_FALSE(found.ok());
+    EXPECT_EQ(found.error().kind, SystemSettingError::Kind::notAvailable);
+}
+
+} // namespace
+} // namespace platform
