@@ -51,6 +51,7 @@ public:
         std::unique_ptr<platform::Workspace> workspace;
         std::unique_ptr<platform::HIDEventSystem> hid;
         std::unique_ptr<platform::X11DisplayWatch> displayWatch;
+        std::unique_ptr<platform::KeyChordProbe> chordProbe;
         std::string description;
     };
 
