@@ -47,6 +47,7 @@
 #include "Platform/UI/QtStatusBar.h"
 #include "Platform/UI/UpdateNoticeWindow.h"
 #include "Platform/Updater/linux/PackageManagedUpdater.h"
+#include "Platform/WindowManagerKeys/x11/X11WindowManagerKeys.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Error.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
@@ -171,6 +172,26 @@ std::unique_ptr<platform::WindowServerList> chooseWindowServer()
     }
 }
 
+// The key bindings of the X session's window manager, which it leaves to the
+// switcher and the snap keys; none on the simulated desktop or without a
+// display.
+std::unique_ptr<platform::WindowManagerKeys> chooseWindowManagerKeys(std::shared_ptr<platform::FileManager> files)
+{
+    const char* choice = std::getenv("TERVALIN_DESKTOP");
+    if ((choice != nullptr && std::string_view(choice) == "sim")
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    try {
+        return std::make_unique<platform::X11WindowManagerKeys>(
+            platform::X11Connection::open({}, std::chrono::seconds(3)),
+            platform::X11WindowManagerKeys::Options{{}, {}, std::move(files)});
+    } catch (const platform::X11Error& error) {
+        vantrel::core::VantrelLogger::app().error(std::string("The window manager's shortcuts stay as they are: ")
+                                                  + error.what());
+        return nullptr;
+    }
+}
+
 // A display identifier as the launcher names screens.
 std::optional<platform::DisplayID> displayNumber(const std::optional<std::string>& displayID)
 {
@@ -238,6 +259,8 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     });
     const std::unique_ptr<platform::ApplicationLookup> applications = chooseApplicationLookup(scheduler);
     const std::unique_ptr<platform::WindowServerList> windowServer = chooseWindowServer();
+    const std::unique_ptr<platform::WindowManagerKeys> windowManagerKeys =
+        chooseWindowManagerKeys(backends.fileManager);
     platform::QtPasteboard pasteboard;
     platform::FileManagerReveal fileReveal(scheduler.makeSerialQueue("com.caldremon.tervalin.app.file-reveal"), {},
                                            platform::FileManagerReveal::gioDefaultHandler());
@@ -323,7 +346,8 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                                   .isTemplate = true},
         [&taskbarStrip](VantrelSettingsModel& model, DockAutohideController& dock) {
             return taskbarStrip.make(model, dock);
-        }});
+        },
+        windowManagerKeys.get()});
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&app] { app->applicationWillTerminate(); });
     // The Screen Recording grant watch checks again each time the user comes
     // back to the application.
