@@ -416,6 +416,12 @@ SessionProcess& X11Session::startKeyRecorder(const std::string& className, const
 
 fs::path X11Session::keyRecorderPath() { return TERVALIN_KEY_RECORDER_PATH; }
 
+SessionProcess& X11Session::startXtermRecordingBytes(const fs::path& log)
+{
+    return startClient({"xterm", "-geometry", "60x10+40+40", "-e", TERVALIN_BYTE_RECORDER_PATH, log.string()}, {},
+                       "xterm");
+}
+
 SessionProcess& X11Session::startWindowClient(const std::vector<std::string>& arguments, std::string logName)
 {
     std::vector<std::string> argv{windowClientPath().string()};

@@ -102,6 +102,10 @@ public:
     SessionProcess& startKeyRecorder(const std::string& className, const std::string& title,
                                      const std::filesystem::path& log);
     static std::filesystem::path keyRecorderPath();
+    // xterm, its WM_CLASS "XTerm", running a program that logs every byte
+    // the terminal sends it to `log`: "ready" once the terminal is raw, then
+    // one byte a line in hexadecimal ("03" for Control-C).
+    SessionProcess& startXtermRecordingBytes(const std::filesystem::path& log);
     // Our Qt window client (tests/Support/WindowClient) with these
     // arguments (see its main.cpp), its menus on the accessibility bus.
     SessionProcess& startWindowClient(const std::vector<std::string>& arguments, std::string logName = "window-client");

@@ -7,11 +7,18 @@
 //   update <gap>  change snapping.gap; "held <gap> <µs total> <µs after the
 //                 save>" once config.json holds it and both agents have
 //                 taken it
-//   stop          unregister and stop both agents, print "stopped", end
+//   windows-mode on|off
+//                 switch Windows mode as the tray's switch does; on an X
+//                 display the window manager's switcher and snap bindings
+//                 follow it, as the application has them follow
+//   stop          unregister and stop both agents, give the window manager's
+//                 bindings back, print "stopped", end
 // It prints "ready" once the model is made, "health <key> <pid>" for every
 // health record and "error <text>" for every text for the user.
 
 #include "Tervalin/App/AppProcessBackends.h"
+#include "Tervalin/App/Shell/WindowManagerKeysController.h"
+#include "Tervalin/App/Shell/WindowManagerKeysFollowing.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
@@ -20,6 +27,9 @@
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 #include "Platform/Launch/linux/DetachedLaunchControl.h"
+#include "Platform/WindowManagerKeys/x11/X11WindowManagerKeys.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Error.h"
 #include "VantrelCore/Store/FileConfigStore.h"
 #include "VantrelIPC/VantrelCodeSigning.h"
 
@@ -154,6 +164,7 @@ int main()
 
         UpdateWatch watch;
         AppBackends backends = processBackends.backends();
+        platform::Defaults& defaults = backends.defaults;
         auto connections = backends.agentConnections;
         backends.agentConnections = [connections, &watch](std::string_view service) -> std::unique_ptr<AgentConnection> {
             const bool input = service == inputAgentEntry.machServiceName;
@@ -176,6 +187,23 @@ int main()
                 print("error " + *text);
         });
 
+        std::unique_ptr<platform::X11WindowManagerKeys> windowManagerKeys;
+        try {
+            windowManagerKeys = std::make_unique<platform::X11WindowManagerKeys>(
+                platform::X11Connection::open({}, std::chrono::seconds(3)),
+                platform::X11WindowManagerKeys::Options{{}, {}, files});
+        } catch (const platform::X11Error&) {
+            // No display: nothing to set aside.
+        }
+        std::unique_ptr<WindowManagerKeysController> windowManagerKeysController;
+        std::vector<platform::Subscription> windowManagerKeysFollowing;
+        if (windowManagerKeys) {
+            windowManagerKeysController = std::make_unique<WindowManagerKeysController>(
+                *windowManagerKeys, defaults, scheduler,
+                [&model](std::string text) { model->lastError.set(std::move(text)); });
+            windowManagerKeysFollowing = followOwnedChords(*model, *windowManagerKeysController);
+        }
+
         std::thread input([&] {
             for (std::string line; std::getline(std::cin, line);) {
                 scheduler.mainQueue()->async([&, line] {
@@ -189,7 +217,12 @@ int main()
                         watch.gap = changed.snapping.gap;
                         watch.requested = Clock::now();
                         model->updateConfig(changed);
+                    } else if (line == "windows-mode on" || line == "windows-mode off") {
+                        model->setWindowsMode(line == "windows-mode on");
                     } else if (line == "stop") {
+                        windowManagerKeysFollowing.clear();
+                        if (windowManagerKeysController)
+                            windowManagerKeysController->restoreBindings();
                         model->stopAndUnregisterAgents([&] {
                             print("stopped");
                             scheduler.stopMainLoop();
