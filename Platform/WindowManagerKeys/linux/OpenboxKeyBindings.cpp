@@ -78,11 +78,11 @@ std::optional<std::string> bindingsOf(xmlDoc* document, const std::string& key)
     return text;
 }
 
-Document load(const fs::path& file, std::string& error)
+Document load(const fs::path& file)
 {
     Document document(xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!document || xmlDocGetRootElement(document.get()) == nullptr)
-        error = "it is not an openbox configuration";
+    if (document && xmlDocGetRootElement(document.get()) == nullptr)
+        document.reset();
     return document;
 }
 
@@ -136,19 +136,27 @@ std::optional<fs::path> OpenboxKeyBindings::contentOf(const fs::path& file) cons
     return std::nullopt;
 }
 
+SystemSettingResult<std::shared_ptr<xmlDoc>> OpenboxKeyBindings::documentOf(const fs::path& file) const
+{
+    const auto content = contentOf(file);
+    if (!content)
+        return refusedFile(file, "there is no such file");
+    Document document = load(*content);
+    if (!document)
+        return refusedFile(*content, "it is not an openbox configuration");
+    return std::shared_ptr<xmlDoc>(std::move(document));
+}
+
 SystemSettingResult<std::vector<WindowManagerKeySetting>> OpenboxKeyBindings::settingsBinding(const KeyChordSet& chords)
 {
     std::lock_guard lock(mutex_);
     const fs::path file = configFile();
-    const auto content = contentOf(file);
-    if (!content)
-        return refusedFile(file, "there is no such file");
-    std::string error;
-    const Document document = load(*content, error);
-    if (!document)
-        return refusedFile(*content, error);
+    const auto read = documentOf(file);
+    if (!read)
+        return read.error();
+    xmlDoc* document = read.value().get();
     std::vector<std::string> keys;
-    xmlNode* keyboard = keyboardOf(document.get());
+    xmlNode* keyboard = keyboardOf(document);
     for (xmlNode* child = keyboard != nullptr ? keyboard->children : nullptr; child != nullptr; child = child->next) {
         if (!named(child, "keybind"))
             continue;
@@ -160,8 +168,7 @@ SystemSettingResult<std::vector<WindowManagerKeySetting>> OpenboxKeyBindings::se
     }
     std::vector<WindowManagerKeySetting> found;
     for (const std::string& key : keys)
-        found.push_back({std::string(scheme) + ":" + file.string() + "#" + key, bindingsOf(document.get(), key),
-                         std::nullopt});
+        found.push_back({std::string(scheme) + ":" + file.string() + "#" + key, bindingsOf(document, key), std::nullopt});
     return found;
 }
 
@@ -171,14 +178,10 @@ SystemSettingResult<std::optional<std::string>> OpenboxKeyBindings::value(const 
     if (!parts)
         return notRunning;
     std::lock_guard lock(mutex_);
-    const auto content = contentOf(parts->first);
-    if (!content)
-        return std::optional<std::string>();
-    std::string error;
-    const Document document = load(*content, error);
-    if (!document)
-        return refusedFile(*content, error);
-    return bindingsOf(document.get(), parts->second);
+    const auto read = documentOf(parts->first);
+    if (!read)
+        return read.error();
+    return bindingsOf(read.value().get(), parts->second);
 }
 
 SystemSettingOutcome OpenboxKeyBindings::setValue(const std::string& place, const std::optional<std::string>& value)
@@ -188,17 +191,14 @@ SystemSettingOutcome OpenboxKeyBindings::setValue(const std::string& place, cons
         return notRunning;
     const auto& [file, key] = *parts;
     std::lock_guard lock(mutex_);
-    const auto content = contentOf(file);
-    if (!content)
-        return refusedFile(file, "there is no such file");
-    std::string error;
-    const Document document = load(*content, error);
-    if (!document)
-        return refusedFile(*content, error);
+    const auto read = documentOf(file);
+    if (!read)
+        return read.error();
+    xmlDoc* document = read.value().get();
 
-    xmlNode* keyboard = keyboardOf(document.get());
+    xmlNode* keyboard = keyboardOf(document);
     if (keyboard == nullptr) {
-        keyboard = xmlNewChild(xmlDocGetRootElement(document.get()), xmlDocGetRootElement(document.get())->ns,
+        keyboard = xmlNewChild(xmlDocGetRootElement(document), xmlDocGetRootElement(document)->ns,
                                reinterpret_cast<const xmlChar*>("keyboard"), nullptr);
     }
     for (xmlNode* child = keyboard->children; child != nullptr;) {
@@ -241,7 +241,7 @@ SystemSettingOutcome OpenboxKeyBindings::setValue(const std::string& place, cons
 
     xmlChar* bytes = nullptr;
     int size = 0;
-    xmlDocDumpMemoryEnc(document.get(), &bytes, &size, "UTF-8");
+    xmlDocDumpMemoryEnc(document, &bytes, &size, "UTF-8");
     const std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
     xmlFree(bytes);
     try {

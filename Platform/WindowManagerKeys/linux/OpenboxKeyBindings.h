@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+struct _xmlDoc;
+
 namespace platform {
 
 // openbox's key bindings: the <keybind> elements of the <keyboard> section
@@ -50,6 +52,8 @@ private:
     // file before it exists the system's.
     std::optional<std::filesystem::path> contentOf(const std::filesystem::path& file) const;
     std::filesystem::path userFile() const;
+    // The configuration `file` holds now (see contentOf), parsed.
+    SystemSettingResult<std::shared_ptr<_xmlDoc>> documentOf(const std::filesystem::path& file) const;
 
     const Options options_;
     std::mutex mutex_;

@@ -1,6 +1,7 @@
 #include "Platform/Desktop/linux/FileManagerReveal.h"
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
 #include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
+#include "tests/Support/FakeBusService.h"
 #include "tests/Support/PrivateSessionBus.h"
 
 #include <gio/gio.h>
@@ -25,19 +26,18 @@ public:
     };
 
     explicit FakeFileManager(const std::string& address)
+        : service_(address, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                   "<interface name='org.freedesktop.FileManager1'>"
+                   "<method name='ShowItems'><arg type='as' direction='in'/><arg type='s' direction='in'/></method>"
+                   "<method name='ShowFolders'><arg type='as' direction='in'/><arg type='s' direction='in'/></method>"
+                   "</interface>",
+                   [this](const std::string& method, GVariant* parameters, GDBusMethodInvocation* invocation) {
+                       called(method, parameters, invocation);
+                   })
     {
-        std::promise<bool> ready;
-        thread_ = std::thread([this, address, &ready] { run(address, ready); });
-        started_ = ready.get_future().get();
-    }
-    ~FakeFileManager()
-    {
-        if (loop_ != nullptr)
-            g_main_loop_quit(loop_);
-        thread_.join();
     }
 
-    bool started() const { return started_; }
+    bool started() const { return service_.started(); }
     std::vector<Call> calls() const
     {
         std::lock_guard lock(mutex_);
@@ -45,52 +45,8 @@ public:
     }
 
 private:
-    void run(const std::string& address, std::promise<bool>& ready)
+    void called(const std::string& method, GVariant* parameters, GDBusMethodInvocation* invocation)
     {
-        GMainContext* context = g_main_context_new();
-        g_main_context_push_thread_default(context);
-        const auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-        GDBusConnection* connection =
-            g_dbus_connection_new_for_address_sync(address.c_str(), flags, nullptr, nullptr, nullptr);
-        bool ok = connection != nullptr;
-        GDBusNodeInfo* node = nullptr;
-        if (ok) {
-            node = g_dbus_node_info_new_for_xml(
-                "<node><interface name='org.freedesktop.FileManager1'>"
-                "<method name='ShowItems'><arg type='as' direction='in'/><arg type='s' direction='in'/></method>"
-                "<method name='ShowFolders'><arg type='as' direction='in'/><arg type='s' direction='in'/></method>"
-                "</interface></node>",
-                nullptr);
-            static const GDBusInterfaceVTable vtable{&FakeFileManager::methodCalled, nullptr, nullptr, {}};
-            ok = g_dbus_connection_register_object(connection, "/org/freedesktop/FileManager1",
-                                                   node->interfaces[0], &vtable, this, nullptr, nullptr) != 0;
-            GVariant* owned = g_dbus_connection_call_sync(
-                connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                g_variant_new("(su)", "org.freedesktop.FileManager1", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
-                nullptr, nullptr);
-            ok = ok && owned != nullptr;
-            if (owned != nullptr)
-                g_variant_unref(owned);
-        }
-        loop_ = g_main_loop_new(context, FALSE);
-        ready.set_value(ok);
-        g_main_loop_run(loop_);
-        g_main_loop_unref(loop_);
-        if (connection != nullptr) {
-            g_dbus_connection_close_sync(connection, nullptr, nullptr);
-            g_object_unref(connection);
-        }
-        if (node != nullptr)
-            g_dbus_node_info_unref(node);
-        g_main_context_pop_thread_default(context);
-        g_main_context_unref(context);
-    }
-
-    static void methodCalled(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
-                             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer userdata)
-    {
-        auto* self = static_cast<FakeFileManager*>(userdata);
         Call call{method, {}};
         GVariant* uris = g_variant_get_child_value(parameters, 0);
         gsize count = 0;
@@ -100,17 +56,16 @@ private:
         g_free(strings);
         g_variant_unref(uris);
         {
-            std::lock_guard lock(self->mutex_);
-            self->calls_.push_back(std::move(call));
+            std::lock_guard lock(mutex_);
+            calls_.push_back(std::move(call));
         }
         g_dbus_method_invocation_return_value(invocation, nullptr);
     }
 
-    std::thread thread_;
-    GMainLoop* loop_ = nullptr;
-    bool started_ = false;
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
+    // Last: its thread calls the members above until it is gone.
+    testing::FakeBusService service_;
 };
 
 class FileManagerRevealTest : public ::testing::Test {

@@ -1,64 +1,39 @@
-#include "SettingPrinting.h"
+#include "WindowManagerKeysTestSupport.h"
 
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/WindowManagerKeys/linux/GSettingsKeyBindings.h"
+#include "tests/Platform/Foundation/Files/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace platform {
 namespace {
 
 const std::filesystem::path schemas = TERVALIN_TEST_SCHEMAS;
 
-KeyChordSet switcherAndSnapKeys()
-{
-    KeyChordSet chords;
-    chords.add(48, InputEventFlags::alternate);
-    chords.add(48, InputEventFlags::alternate | InputEventFlags::shift);
-    for (std::uint16_t arrow : {123, 124, 125, 126})
-        chords.add(arrow, InputEventFlags::command);
-    chords.add(123, InputEventFlags::command | InputEventFlags::shift);
-    return chords;
-}
-
 // GNOME's window manager keys in stand-in schemas, their values in a key
 // file of the test's own, as dconf would keep them.
 class GSettingsKeyBindingsTest : public ::testing::Test {
 protected:
-    GSettingsKeyBindingsTest()
-    {
-        char pattern[] = "/tmp/tervalin-wm-gsettings-XXXXXX";
-        directory_ = ::mkdtemp(pattern);
-        keyFile_ = directory_ / "settings.ini";
-    }
-    ~GSettingsKeyBindingsTest() override { std::filesystem::remove_all(directory_); }
-
     GSettingsKeyBindings gnome(const std::filesystem::path& schemaDirectory = schemas)
     {
-        return GSettingsKeyBindings({.schemaDirectory = schemaDirectory, .keyFile = keyFile_});
+        return GSettingsKeyBindings({.schemaDirectory = schemaDirectory, .keyFile = keyFile()});
     }
 
-    void writeKeyFile(const std::string& text) { std::ofstream(keyFile_) << text; }
-    std::string keyFileText() const
-    {
-        std::ifstream in(keyFile_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::filesystem::path keyFile() const { return home_.root() / "settings.ini"; }
+    void writeKeyFile(const std::string& text) const { std::ofstream(keyFile()) << text; }
+    std::string keyFileText() const { return testing::fileText(keyFile()); }
 
-    std::filesystem::path directory_;
-    std::filesystem::path keyFile_;
+    testing::TemporaryHome home_;
 };
 
 TEST_F(GSettingsKeyBindingsTest, FindsEveryKeyThatBindsOneOfTheChordsAndWhatItKeepsWithoutThem)
 {
     auto settings = gnome();
-    const auto found = settings.settingsBinding(switcherAndSnapKeys());
+    const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
     ASSERT_TRUE(found.ok()) << found.error().message;
     const std::string wm = "gsettings:org.gnome.desktop.wm.keybindings/";
     const std::string mutter = "gsettings:org.gnome.mutter.keybindings/";
@@ -119,9 +94,9 @@ TEST_F(GSettingsKeyBindingsTest, PlacesOutsideGnomesShortcutsAndValuesThatAreNoL
 
 TEST_F(GSettingsKeyBindingsTest, WithoutGnomesSchemasItsShortcutsAreNotAvailable)
 {
-    std::filesystem::create_directories(directory_ / "none");
-    auto settings = gnome(directory_ / "none");
-    const auto found = settings.settingsBinding(switcherAndSnapKeys());
+    std::filesystem::create_directories(home_.root() / "none");
+    auto settings = gnome(home_.root() / "none");
+    const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
     ASSERT_FALSE(found.ok());
     EXPECT_EQ(found.error().kind, SystemSettingError::Kind::notAvailable);
 }

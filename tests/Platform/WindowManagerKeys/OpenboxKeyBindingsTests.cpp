@@ -1,12 +1,12 @@
+#include "WindowManagerKeysTestSupport.h"
+
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
-#include "Platform/Input/InputEventFlags.h"
 #include "Platform/WindowManagerKeys/linux/OpenboxKeyBindings.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace platform {
 namespace {
@@ -40,24 +40,6 @@ const char* const stockConfiguration = R"(<?xml version="1.0" encoding="UTF-8"?>
 </openbox_config>
 )";
 
-std::string readText(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-KeyChordSet switcherAndSnapKeys()
-{
-    KeyChordSet chords;
-    chords.add(48, InputEventFlags::alternate);
-    chords.add(48, InputEventFlags::alternate | InputEventFlags::shift);
-    for (std::uint16_t arrow : {123, 124, 125, 126})
-        chords.add(arrow, InputEventFlags::command);
-    return chords;
-}
-
 class OpenboxKeyBindingsTest : public ::testing::Test {
 protected:
     OpenboxKeyBindingsTest()
@@ -86,7 +68,7 @@ TEST_F(OpenboxKeyBindingsTest, SetsAsideTheKeybindsOfTheChordsAndPutsThemBackAsT
     std::ofstream(file) << stockConfiguration;
     auto settings = openbox(file);
 
-    const auto found = settings.settingsBinding(switcherAndSnapKeys());
+    const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
     ASSERT_TRUE(found.ok()) << found.error().message;
     ASSERT_EQ(found.value().size(), 3u);
     const std::string place = "openbox:" + file.string() + "#A-Tab";
@@ -101,7 +83,7 @@ TEST_F(OpenboxKeyBindingsTest, SetsAsideTheKeybindsOfTheChordsAndPutsThemBackAsT
     ASSERT_TRUE(settings.setValue(place, std::nullopt).ok());
     EXPECT_EQ(reconfigured_, 1) << "openbox reads its file again";
     EXPECT_EQ(settings.value(place).value(), std::nullopt);
-    const std::string aside = readText(file);
+    const std::string aside = testing::fileText(file);
     EXPECT_EQ(aside.find("\"A-Tab\""), std::string::npos) << aside;
     for (const char* kept : {"\"A-S-Tab\"", "\"A-F4\"", "\"C-A-Left\"", "the user's own comment", "<chainQuitKey>"})
         EXPECT_NE(aside.find(kept), std::string::npos) << kept << "\n" << aside;
@@ -109,7 +91,7 @@ TEST_F(OpenboxKeyBindingsTest, SetsAsideTheKeybindsOfTheChordsAndPutsThemBackAsT
     ASSERT_TRUE(settings.setValue(place, original).ok());
     EXPECT_EQ(reconfigured_, 2);
     EXPECT_EQ(settings.value(place).value(), original);
-    EXPECT_EQ(settings.settingsBinding(switcherAndSnapKeys()).value().size(), 3u);
+    EXPECT_EQ(settings.settingsBinding(testing::switcherAndSnapKeys()).value().size(), 3u);
 }
 
 TEST_F(OpenboxKeyBindingsTest, TheSystemsFileStaysAsItIsAndTheUsersOwnStartsFromIt)
@@ -119,7 +101,7 @@ TEST_F(OpenboxKeyBindingsTest, TheSystemsFileStaysAsItIsAndTheUsersOwnStartsFrom
     for (const auto& startedWith : {std::optional<fs::path>(), std::optional<fs::path>("rc.xml")}) {
         fs::remove_all(userFile().parent_path());
         auto settings = openbox(startedWith);
-        const auto found = settings.settingsBinding(switcherAndSnapKeys());
+        const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
         ASSERT_TRUE(found.ok()) << found.error().message;
         ASSERT_FALSE(found.value().empty());
         const std::string place = found.value()[0].place;
@@ -127,8 +109,8 @@ TEST_F(OpenboxKeyBindingsTest, TheSystemsFileStaysAsItIsAndTheUsersOwnStartsFrom
         EXPECT_TRUE(settings.value(place).value().has_value()) << "read from the system's file";
 
         ASSERT_TRUE(settings.setValue(place, std::nullopt).ok());
-        EXPECT_EQ(readText(systemFile()), stockConfiguration);
-        const std::string own = readText(userFile());
+        EXPECT_EQ(testing::fileText(systemFile()), stockConfiguration);
+        const std::string own = testing::fileText(userFile());
         EXPECT_EQ(own.find("\"A-Tab\""), std::string::npos);
         EXPECT_NE(own.find("\"A-F4\""), std::string::npos);
     }
@@ -139,11 +121,11 @@ TEST_F(OpenboxKeyBindingsTest, AFileThatIsNoConfigurationIsLeftAlone)
     const fs::path file = home_.root() / "broken.xml";
     std::ofstream(file) << "<openbox_config><keyboard>";
     auto settings = openbox(file);
-    const auto found = settings.settingsBinding(switcherAndSnapKeys());
+    const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
     ASSERT_FALSE(found.ok());
     EXPECT_EQ(found.error().kind, SystemSettingError::Kind::refused);
     EXPECT_FALSE(settings.setValue("openbox:" + file.string() + "#A-Tab", std::nullopt).ok());
-    EXPECT_EQ(readText(file), "<openbox_config><keyboard>");
+    EXPECT_EQ(testing::fileText(file), "<openbox_config><keyboard>");
     EXPECT_EQ(reconfigured_, 0);
 }
 

@@ -1,16 +1,16 @@
-#include "SettingPrinting.h"
+#include "WindowManagerKeysTestSupport.h"
 
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/WindowManagerKeys/linux/XfconfKeyBindings.h"
+#include "tests/Support/FakeBusService.h"
 #include "tests/Support/PrivateSessionBus.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include <future>
 #include <map>
 #include <mutex>
-#include <thread>
+#include <variant>
 
 namespace platform {
 namespace {
@@ -22,20 +22,26 @@ class FakeXfconf {
 public:
     using Properties = std::map<std::string, std::variant<std::string, bool>>;
 
-    FakeXfconf(const std::string& address, Properties shortcuts) : properties_(std::move(shortcuts))
+    FakeXfconf(const std::string& address, Properties shortcuts)
+        : properties_(std::move(shortcuts)),
+          service_(address, "org.xfce.Xfconf", "/org/xfce/Xfconf",
+                   "<interface name='org.xfce.Xfconf'>"
+                   "<method name='GetProperty'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
+                   "<arg type='v' direction='out'/></method>"
+                   "<method name='SetProperty'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
+                   "<arg type='v' direction='in'/></method>"
+                   "<method name='ResetProperty'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
+                   "<arg type='b' direction='in'/></method>"
+                   "<method name='GetAllProperties'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
+                   "<arg type='a{sv}' direction='out'/></method>"
+                   "</interface>",
+                   [this](const std::string& method, GVariant* parameters, GDBusMethodInvocation* invocation) {
+                       called(method, parameters, invocation);
+                   })
     {
-        std::promise<bool> ready;
-        thread_ = std::thread([this, address, &ready] { run(address, ready); });
-        started_ = ready.get_future().get();
-    }
-    ~FakeXfconf()
-    {
-        if (loop_ != nullptr)
-            g_main_loop_quit(loop_);
-        thread_.join();
     }
 
-    bool started() const { return started_; }
+    bool started() const { return service_.started(); }
     Properties shortcuts() const
     {
         std::lock_guard lock(mutex_);
@@ -45,51 +51,6 @@ public:
 private:
     static constexpr const char* channel = "xfce4-keyboard-shortcuts";
 
-    void run(const std::string& address, std::promise<bool>& ready)
-    {
-        GMainContext* context = g_main_context_new();
-        g_main_context_push_thread_default(context);
-        const auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-        GDBusConnection* connection =
-            g_dbus_connection_new_for_address_sync(address.c_str(), flags, nullptr, nullptr, nullptr);
-        GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
-            "<node><interface name='org.xfce.Xfconf'>"
-            "<method name='GetProperty'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
-            "<arg type='v' direction='out'/></method>"
-            "<method name='SetProperty'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
-            "<arg type='v' direction='in'/></method>"
-            "<method name='ResetProperty'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
-            "<arg type='b' direction='in'/></method>"
-            "<method name='GetAllProperties'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
-            "<arg type='a{sv}' direction='out'/></method>"
-            "</interface></node>",
-            nullptr);
-        bool ok = connection != nullptr;
-        if (ok) {
-            static const GDBusInterfaceVTable vtable{&FakeXfconf::methodCalled, nullptr, nullptr, {}};
-            ok = g_dbus_connection_register_object(connection, "/org/xfce/Xfconf", node->interfaces[0], &vtable, this,
-                                                   nullptr, nullptr) != 0;
-            GVariant* owned = g_dbus_connection_call_sync(
-                connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                g_variant_new("(su)", "org.xfce.Xfconf", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-            ok = ok && owned != nullptr;
-            if (owned != nullptr)
-                g_variant_unref(owned);
-        }
-        loop_ = g_main_loop_new(context, FALSE);
-        ready.set_value(ok);
-        g_main_loop_run(loop_);
-        g_main_loop_unref(loop_);
-        if (connection != nullptr) {
-            g_dbus_connection_close_sync(connection, nullptr, nullptr);
-            g_object_unref(connection);
-        }
-        g_dbus_node_info_unref(node);
-        g_main_context_pop_thread_default(context);
-        g_main_context_unref(context);
-    }
-
     static GVariant* variantOf(const std::variant<std::string, bool>& value)
     {
         if (const auto* text = std::get_if<std::string>(&value))
@@ -97,42 +58,39 @@ private:
         return g_variant_new_boolean(std::get<bool>(value));
     }
 
-    static void methodCalled(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
-                             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer userdata)
+    void called(const std::string& method, GVariant* parameters, GDBusMethodInvocation* invocation)
     {
-        auto* self = static_cast<FakeXfconf*>(userdata);
         const gchar* channelName = nullptr;
         const gchar* property = nullptr;
         g_variant_get_child(parameters, 0, "&s", &channelName);
         g_variant_get_child(parameters, 1, "&s", &property);
-        std::lock_guard lock(self->mutex_);
+        std::lock_guard lock(mutex_);
         const bool ours = std::string_view(channelName) == channel;
-        const std::string method_(method);
-        if (method_ == "GetProperty") {
-            const auto found = ours ? self->properties_.find(property) : self->properties_.end();
-            if (found == self->properties_.end()) {
+        if (method == "GetProperty") {
+            const auto found = ours ? properties_.find(property) : properties_.end();
+            if (found == properties_.end()) {
                 g_dbus_method_invocation_return_dbus_error(invocation, "org.xfce.Xfconf.Error.PropertyNotFound",
                                                            "Property does not exist");
                 return;
             }
             g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", variantOf(found->second)));
-        } else if (method_ == "SetProperty") {
+        } else if (method == "SetProperty") {
             GVariant* boxed = g_variant_get_child_value(parameters, 2);
             GVariant* value = g_variant_get_variant(boxed);
             if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
-                self->properties_[property] = std::string(g_variant_get_string(value, nullptr));
+                properties_[property] = std::string(g_variant_get_string(value, nullptr));
             else
-                self->properties_[property] = g_variant_get_boolean(value) != FALSE;
+                properties_[property] = g_variant_get_boolean(value) != FALSE;
             g_variant_unref(value);
             g_variant_unref(boxed);
             g_dbus_method_invocation_return_value(invocation, nullptr);
-        } else if (method_ == "ResetProperty") {
-            self->properties_.erase(property);
+        } else if (method == "ResetProperty") {
+            properties_.erase(property);
             g_dbus_method_invocation_return_value(invocation, nullptr);
         } else {
             GVariantBuilder all;
             g_variant_builder_init(&all, G_VARIANT_TYPE("a{sv}"));
-            for (const auto& [name, value] : self->properties_) {
+            for (const auto& [name, value] : properties_) {
                 if (ours && name.starts_with(std::string(property) + "/"))
                     g_variant_builder_add(&all, "{sv}", name.c_str(), variantOf(value));
             }
@@ -140,11 +98,10 @@ private:
         }
     }
 
-    std::thread thread_;
-    GMainLoop* loop_ = nullptr;
-    bool started_ = false;
     mutable std::mutex mutex_;
     Properties properties_;
+    // Last: its thread calls the members above until it is gone.
+    testing::FakeBusService service_;
 };
 
 // Part of Xfce's own shortcuts as a session keeps them once set up.
@@ -162,16 +119,6 @@ FakeXfconf::Properties xfceShortcuts()
     };
 }
 
-KeyChordSet switcherAndSnapKeys()
-{
-    KeyChordSet chords;
-    chords.add(48, InputEventFlags::alternate);
-    chords.add(48, InputEventFlags::alternate | InputEventFlags::shift);
-    for (std::uint16_t arrow : {123, 124, 125, 126})
-        chords.add(arrow, InputEventFlags::command);
-    return chords;
-}
-
 class XfconfKeyBindingsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(bus_.address().empty()) << "no private D-Bus daemon"; }
@@ -184,7 +131,7 @@ TEST_F(XfconfKeyBindingsTest, FindsXfwmsCustomShortcutsOnTheChordsAndNothingElse
     FakeXfconf xfconf(bus_.address(), xfceShortcuts());
     ASSERT_TRUE(xfconf.started());
     XfconfKeyBindings settings({bus_.address()});
-    const auto found = settings.settingsBinding(switcherAndSnapKeys());
+    const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
     ASSERT_TRUE(found.ok()) << found.error().message;
     // Not the defaults xfwm4 does not follow, not a command's shortcut, not
     // the keypad's arrows.
@@ -220,12 +167,12 @@ TEST_F(XfconfKeyBindingsTest, ShortcutsNotYetSetUpOrAnAbsentServiceAreNotAvailab
         shortcuts.erase("/xfwm4/custom/override");
         FakeXfconf xfconf(bus_.address(), shortcuts);
         ASSERT_TRUE(xfconf.started());
-        const auto found = settings.settingsBinding(switcherAndSnapKeys());
+        const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
         ASSERT_FALSE(found.ok());
         EXPECT_EQ(found.error().kind, SystemSettingError::Kind::notAvailable);
     }
     // Nobody serves xfconf on this bus.
-    const auto found = settings.settingsBinding(switcherAndSnapKeys());
+    const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
     ASSERT_FALSE(found.ok());
     EXPECT_EQ(found.error().kind, SystemSettingError::Kind::notAvailable);
     EXPECT_FALSE(settings.setValue("xfconf:xfce4-keyboard-shortcuts/xfwm4/custom/<Alt>Tab", "cycle_windows_key").ok());
