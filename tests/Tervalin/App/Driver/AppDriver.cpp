@@ -35,9 +35,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -187,13 +189,17 @@ int main()
                 print("error " + *text);
         });
 
+        // As the application chooses: on the simulated desktop, or without
+        // a display, the window manager's bindings are not touched.
         std::unique_ptr<platform::X11WindowManagerKeys> windowManagerKeys;
-        try {
-            windowManagerKeys = std::make_unique<platform::X11WindowManagerKeys>(
-                platform::X11Connection::open({}, std::chrono::seconds(3)),
-                platform::X11WindowManagerKeys::Options{{}, {}, files});
-        } catch (const platform::X11Error&) {
-            // No display: nothing to set aside.
+        const char* desktop = std::getenv("TERVALIN_DESKTOP");
+        if (desktop == nullptr || std::string_view(desktop) != "sim") {
+            try {
+                windowManagerKeys = std::make_unique<platform::X11WindowManagerKeys>(
+                    platform::X11Connection::open({}, std::chrono::seconds(3)),
+                    platform::X11WindowManagerKeys::Options{{}, {}, files});
+            } catch (const platform::X11Error&) {
+            }
         }
         std::unique_ptr<WindowManagerKeysController> windowManagerKeysController;
         std::vector<platform::Subscription> windowManagerKeysFollowing;
