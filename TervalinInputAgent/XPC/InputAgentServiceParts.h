@@ -40,7 +40,7 @@ struct InputAgentServiceParts {
     // The chords of the switcher and the snap keys that another program
     // holds (see takenChordNames); none when the agent cannot tell. Asks
     // the display.
-    std::function<std::optional<std::vector<std::string>>()> takenChords;
+    std::function<std::optional<std::vector<std::string>>()> takenChords = {};
 
     platform::InputSystem& input;
     const platform::ProcessTrust& trust;
