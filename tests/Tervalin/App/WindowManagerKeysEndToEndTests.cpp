@@ -92,6 +92,15 @@ protected:
         return window.value_or(XCB_WINDOW_NONE);
     }
 
+    // Switches Windows mode and waits until both agents have taken it.
+    void switchWindowsMode(const std::string& state)
+    {
+        driver_->writeLine("windows-mode " + state);
+        ASSERT_TRUE(driver_->waitForLine(
+            [&](const std::string& line) { return line.starts_with("held windows-mode " + state + " "); }, 20s))
+            << driverLog();
+    }
+
     bool openboxHoldsAltTab() const
     {
         platform::KeyChordSet altTab;
@@ -122,21 +131,22 @@ protected:
         return seen;
     }
 
-    // Alt+Tab, again until a switcher shows (the agent takes the chord a
-    // moment after Windows mode goes on); what showed, and whether the
-    // window in front changed.
+    // Alt+Tab, again until the window in front changes (the agent takes the
+    // chord a moment after Windows mode goes on, openbox a moment after it
+    // reads its configuration); every switcher that showed on the way, and
+    // whether the window in front changed.
     std::pair<Seen, bool> switchWindows()
     {
         Seen seen;
-        bool switched = false;
-        eventually(
+        const bool switched = eventually(
             [&] {
                 const auto before = session_->state().activeWindow();
-                seen = altTab();
-                switched = eventually([&] { return session_->state().activeWindow() != before; }, 2s);
-                return seen.ours || seen.openbox;
+                const Seen attempt = altTab();
+                seen.ours |= attempt.ours;
+                seen.openbox |= attempt.openbox;
+                return eventually([&] { return session_->state().activeWindow() != before; }, 3s);
             },
-            20s);
+            30s);
         return {seen, switched};
     }
 
@@ -204,7 +214,7 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
         EXPECT_TRUE(switched) << "openbox switches windows while Windows mode is off\n" << driverLog();
     }
 
-    driver_->writeLine("windows-mode on");
+    switchWindowsMode("on");
     ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab(); }, 20s)) << driverLog();
     EXPECT_EQ(fileText(directory_ / "rc.xml").find("\"A-Tab\""), std::string::npos);
     {
@@ -214,7 +224,7 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
         EXPECT_TRUE(switched) << driverLog();
     }
 
-    driver_->writeLine("windows-mode off");
+    switchWindowsMode("off");
     ASSERT_TRUE(eventually([&] { return openboxHoldsAltTab(); }, 20s)) << driverLog();
     {
         const auto [seen, switched] = switchWindows();

@@ -10,7 +10,9 @@
 //   windows-mode on|off
 //                 switch Windows mode as the tray's switch does; on an X
 //                 display the window manager's switcher and snap bindings
-//                 follow it, as the application has them follow
+//                 follow it, as the application has them follow;
+//                 "held windows-mode on|off <µs total> <µs after the save>"
+//                 once both agents have taken it
 //   stop          unregister and stop both agents, give the window manager's
 //                 bindings back, print "stopped", end
 // It prints "ready" once the model is made, "health <key> <pid>" for every
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -61,9 +64,10 @@ long long microseconds(Clock::duration duration)
 }
 
 // Follows one update from updateConfig() to the disk and both agents; all of
-// it on the main queue.
+// it on the main queue. `name` says which update in the "held" line.
 struct UpdateWatch {
-    std::int64_t gap = -1;
+    std::function<bool(const vantrel::core::VantrelConfig&)> matches;
+    std::string name;
     Clock::time_point requested;
     std::optional<Clock::time_point> saved;
     bool inputTook = false;
@@ -71,12 +75,12 @@ struct UpdateWatch {
 
     void finishIfHeld()
     {
-        if (!saved || !inputTook || !windowTook || gap < 0)
+        if (!saved || !inputTook || !windowTook || !matches)
             return;
         const auto now = Clock::now();
-        print("held " + std::to_string(gap) + " " + std::to_string(microseconds(now - requested)) + " "
+        print("held " + name + " " + std::to_string(microseconds(now - requested)) + " "
               + std::to_string(microseconds(now - *saved)));
-        gap = -1;
+        matches = nullptr;
     }
 };
 
@@ -90,7 +94,7 @@ public:
     void save(const vantrel::core::VantrelConfig& config) override
     {
         FileConfigStore::save(config);
-        if (watch_.gap >= 0 && config.snapping.gap == watch_.gap) {
+        if (watch_.matches && watch_.matches(config)) {
             watch_.saved = Clock::now();
             watch_.inputTook = watch_.windowTook = false;
         }
@@ -220,11 +224,21 @@ int main()
                         vantrel::core::VantrelConfig changed = model->config.get();
                         changed.snapping.gap = std::stoi(line.substr(7));
                         watch = UpdateWatch{};
-                        watch.gap = changed.snapping.gap;
+                        watch.matches = [gap = changed.snapping.gap](const vantrel::core::VantrelConfig& saved) {
+                            return saved.snapping.gap == gap;
+                        };
+                        watch.name = std::to_string(changed.snapping.gap);
                         watch.requested = Clock::now();
                         model->updateConfig(changed);
                     } else if (line == "windows-mode on" || line == "windows-mode off") {
-                        model->setWindowsMode(line == "windows-mode on");
+                        const bool on = line == "windows-mode on";
+                        watch = UpdateWatch{};
+                        watch.matches = [on](const vantrel::core::VantrelConfig& saved) {
+                            return saved.windowsMode == on;
+                        };
+                        watch.name = line;
+                        watch.requested = Clock::now();
+                        model->setWindowsMode(on);
                     } else if (line == "stop") {
                         windowManagerKeysFollowing.clear();
                         if (windowManagerKeysController)
