@@ -47,7 +47,7 @@
 #include "Platform/UI/QtStatusBar.h"
 #include "Platform/UI/UpdateNoticeWindow.h"
 #include "Platform/Updater/linux/PackageManagedUpdater.h"
-#include "Platform/WindowManagerKeys/x11/X11WindowManagerKeys.h"
+#include "Platform/WindowManagerKeys/WindowManagerKeys.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Error.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
@@ -172,26 +172,6 @@ std::unique_ptr<platform::WindowServerList> chooseWindowServer()
     }
 }
 
-// The key bindings of the X session's window manager, which it leaves to the
-// switcher and the snap keys; none on the simulated desktop or without a
-// display.
-std::unique_ptr<platform::WindowManagerKeys> chooseWindowManagerKeys(std::shared_ptr<platform::FileManager> files)
-{
-    const char* choice = std::getenv("TERVALIN_DESKTOP");
-    if ((choice != nullptr && std::string_view(choice) == "sim")
-        || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    try {
-        return std::make_unique<platform::X11WindowManagerKeys>(
-            platform::X11Connection::open({}, std::chrono::seconds(3)),
-            platform::X11WindowManagerKeys::Options{{}, {}, std::move(files)});
-    } catch (const platform::X11Error& error) {
-        vantrel::core::VantrelLogger::app().error(std::string("The window manager's shortcuts stay as they are: ")
-                                                  + error.what());
-        return nullptr;
-    }
-}
-
 // A display identifier as the launcher names screens.
 std::optional<platform::DisplayID> displayNumber(const std::optional<std::string>& displayID)
 {
@@ -259,8 +239,12 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     });
     const std::unique_ptr<platform::ApplicationLookup> applications = chooseApplicationLookup(scheduler);
     const std::unique_ptr<platform::WindowServerList> windowServer = chooseWindowServer();
+    // Only on X: under another display server the X display (if any) is
+    // not the one whose window manager takes the user's keys.
     const std::unique_ptr<platform::WindowManagerKeys> windowManagerKeys =
-        chooseWindowManagerKeys(backends.fileManager);
+        QGuiApplication::platformName() == QLatin1String("xcb")
+            ? AppProcessBackends::windowManagerKeys(backends.fileManager)
+            : nullptr;
     platform::QtPasteboard pasteboard;
     platform::FileManagerReveal fileReveal(scheduler.makeSerialQueue("com.caldremon.tervalin.app.file-reveal"), {},
                                            platform::FileManagerReveal::gioDefaultHandler());

@@ -245,8 +245,18 @@ SystemSettingOutcome OpenboxKeyBindings::setValue(const std::string& place, cons
     const std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
     xmlFree(bytes);
     try {
-        options_.files->createDirectory(file.parent_path(), true, 0700);
-        options_.files->writeFileAtomically(file, text, 0644);
+        // A file that is a link (into a folder of dotfiles, say) stays one:
+        // the change goes to the file it names, with that file's own
+        // permissions.
+        fs::path target = file;
+        mode_t mode = 0644;
+        if (options_.files->fileExists(file)) {
+            target = options_.files->realpath(file);
+            mode = options_.files->attributes(target).permissions & 07777;
+        } else {
+            options_.files->createDirectory(file.parent_path(), true, 0700);
+        }
+        options_.files->writeFileAtomically(target, text, mode);
     } catch (const std::exception& failure) {
         return refusedFile(file, failure.what());
     }

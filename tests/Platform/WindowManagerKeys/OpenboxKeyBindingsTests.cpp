@@ -116,6 +116,25 @@ TEST_F(OpenboxKeyBindingsTest, TheSystemsFileStaysAsItIsAndTheUsersOwnStartsFrom
     }
 }
 
+TEST_F(OpenboxKeyBindingsTest, AFileThatIsALinkStaysOneAndKeepsItsPermissions)
+{
+    // The user keeps rc.xml among their dotfiles and links it in place.
+    const fs::path dotfile = home_.root() / "dotfiles" / "openbox-rc.xml";
+    fs::create_directories(dotfile.parent_path());
+    std::ofstream(dotfile) << stockConfiguration;
+    fs::permissions(dotfile, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directories(userFile().parent_path());
+    fs::create_symlink(dotfile, userFile());
+    auto settings = openbox(std::nullopt);
+    const std::string place = "openbox:" + userFile().string() + "#A-Tab";
+
+    ASSERT_TRUE(settings.setValue(place, std::nullopt).ok());
+    EXPECT_TRUE(fs::is_symlink(userFile()));
+    EXPECT_EQ(testing::fileText(dotfile).find("\"A-Tab\""), std::string::npos);
+    EXPECT_EQ(fs::status(dotfile).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(settings.value(place).value(), std::nullopt);
+}
+
 TEST_F(OpenboxKeyBindingsTest, AFileThatIsNoConfigurationIsLeftAlone)
 {
     const fs::path file = home_.root() / "broken.xml";

@@ -68,11 +68,7 @@ protected:
         first_ = startClient("First", "0,0");
         second_ = startClient("Second", "380,0");
 
-        // The agents on the X session, not the simulated desktop.
-        auto environment = session_->environment();
-        environment["TERVALIN_DESKTOP"] = "x11";
-        driver_ = &installation_->startApplication(environment);
-        ASSERT_TRUE(driver_->waitForLine("ready", 20s)) << driverLog();
+        ASSERT_NO_FATAL_FAILURE(launch());
         driver_->writeLine("start");
         const auto health = driver_->waitForLine(
             [](const std::string& line) { return line.starts_with("health window-agent "); }, 30s);
@@ -82,6 +78,29 @@ protected:
                                          30s))
             << driverLog();
     }
+
+    // The application (the driver in its place), until its model is made.
+    void launch()
+    {
+        // The agents on the X session, not the simulated desktop.
+        auto environment = session_->environment();
+        environment["TERVALIN_DESKTOP"] = "x11";
+        driver_ = &installation_->startApplication(environment);
+        ASSERT_TRUE(driver_->waitForLine("ready", 20s)) << driverLog();
+    }
+
+    // openbox as installed: it reads a copy of its system configuration,
+    // which binds Alt+Tab. Answers how many keybinds the copy holds.
+    std::size_t startWithStockOpenbox(bool windowsMode)
+    {
+        fs::copy_file("/etc/xdg/openbox/rc.xml", rcFile());
+        const std::size_t keybinds = keybindsIn(rcFile());
+        X11SessionOptions options;
+        options.windowManagerConfig = rcFile();
+        start(options, windowsMode);
+        return keybinds;
+    }
+    fs::path rcFile() const { return directory_ / "rc.xml"; }
 
     xcb_window_t startClient(const std::string& name, const std::string& position)
     {
@@ -101,11 +120,23 @@ protected:
             << driverLog();
     }
 
-    bool openboxHoldsAltTab() const
+    bool openboxHolds(std::uint16_t keyCode, std::uint64_t flags) const
     {
-        platform::KeyChordSet altTab;
-        altTab.add(48, platform::InputEventFlags::alternate);
-        return platform::X11KeyChordProbe(session_->connection()).heldElsewhere(altTab) == altTab;
+        platform::KeyChordSet chord;
+        chord.add(keyCode, flags);
+        return platform::X11KeyChordProbe(session_->connection()).heldElsewhere(chord) == chord;
+    }
+    bool openboxHoldsAltTab() const { return openboxHolds(48, platform::InputEventFlags::alternate); }
+
+    // The keybind elements of openbox's configuration file, for telling
+    // that none went missing.
+    std::size_t keybindsIn(const fs::path& file) const
+    {
+        const std::string text = fileText(file);
+        std::size_t count = 0;
+        for (auto at = text.find("<keybind "); at != std::string::npos; at = text.find("<keybind ", at + 1))
+            ++count;
+        return count;
     }
 
     // Alt held and Tab pressed; which switcher showed while Alt was down.
@@ -191,6 +222,13 @@ protected:
 TEST_F(WindowManagerKeysEndToEndTest, WithTheSessionsOwnConfigurationOnlyOurSwitcherMapsOnAltTab)
 {
     start({}, true);
+    // openbox holds the one chord of its own once it has read its keyboard
+    // section: from then on it would hold Alt+Tab too, if it bound it.
+    using platform::InputEventFlags;
+    ASSERT_TRUE(eventually([&] {
+        return openboxHolds(111, InputEventFlags::control | InputEventFlags::alternate | InputEventFlags::shift
+                                     | InputEventFlags::command);
+    })) << driverLog();
     EXPECT_FALSE(openboxHoldsAltTab()) << "the session's openbox binds none of our chords";
     const auto [seen, switched] = switchWindows();
     EXPECT_TRUE(seen.ours) << driverLog();
@@ -200,14 +238,8 @@ TEST_F(WindowManagerKeysEndToEndTest, WithTheSessionsOwnConfigurationOnlyOurSwit
 
 TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAndHasItBackWhenItGoesOff)
 {
-    // openbox as installed: its system configuration binds Alt+Tab.
-    fs::copy_file("/etc/xdg/openbox/rc.xml", directory_ / "rc.xml");
-    X11SessionOptions options;
-    options.windowManagerConfig = directory_ / "rc.xml";
-    start(options, false);
-    ASSERT_TRUE(eventually(
-        [&] { return openboxHoldsAltTab(); }))
-        << driverLog();
+    const std::size_t keybinds = startWithStockOpenbox(false);
+    ASSERT_TRUE(eventually([&] { return openboxHoldsAltTab(); })) << driverLog();
     {
         const auto [seen, switched] = switchWindows();
         EXPECT_FALSE(seen.ours);
@@ -216,7 +248,7 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
 
     switchWindowsMode("on");
     ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab(); }, 20s)) << driverLog();
-    EXPECT_EQ(fileText(directory_ / "rc.xml").find("\"A-Tab\""), std::string::npos);
+    EXPECT_EQ(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
     {
         const auto [seen, switched] = switchWindows();
         EXPECT_TRUE(seen.ours) << driverLog();
@@ -226,15 +258,40 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
 
     switchWindowsMode("off");
     ASSERT_TRUE(eventually([&] { return openboxHoldsAltTab(); }, 20s)) << driverLog();
+    EXPECT_EQ(keybindsIn(rcFile()), keybinds) << fileText(rcFile());
     {
         const auto [seen, switched] = switchWindows();
         EXPECT_FALSE(seen.ours) << driverLog();
         EXPECT_TRUE(switched) << "openbox's Alt+Tab works again\n" << driverLog();
     }
 
+    // Quitting with Windows mode on gives openbox its chords back too.
+    switchWindowsMode("on");
+    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab(); }, 20s)) << driverLog();
     driver_->writeLine("stop");
     EXPECT_TRUE(driver_->waitForLine("stopped", 20s)) << driverLog();
-    EXPECT_NE(fileText(directory_ / "rc.xml").find("\"A-Tab\""), std::string::npos);
+    EXPECT_TRUE(eventually([&] { return openboxHoldsAltTab(); }, 20s)) << driverLog();
+    EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
+    EXPECT_EQ(keybindsIn(rcFile()), keybinds) << fileText(rcFile());
+}
+
+TEST_F(WindowManagerKeysEndToEndTest, AnApplicationThatEndedWithOpenboxsChordsSetAsideGivesThemBackAtItsNextStart)
+{
+    const std::size_t keybinds = startWithStockOpenbox(true);
+    ASSERT_TRUE(eventually(
+        [&] { return fileText(rcFile()).find("\"A-Tab\"") == std::string::npos && !openboxHoldsAltTab(); }, 20s))
+        << driverLog();
+
+    // The application dies with Windows mode on; the user turns it off
+    // before the next start, so only the repair can give the chords back.
+    driver_->kill();
+    vantrel::core::VantrelConfig config{};
+    config.onboarding.completed = true;
+    installation_->writeConfig(config);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    EXPECT_TRUE(eventually([&] { return openboxHoldsAltTab(); }, 20s)) << driverLog();
+    EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
+    EXPECT_EQ(keybindsIn(rcFile()), keybinds) << fileText(rcFile());
 }
 
 } // namespace

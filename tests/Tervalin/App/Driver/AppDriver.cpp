@@ -29,15 +29,12 @@
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 #include "Platform/Launch/linux/DetachedLaunchControl.h"
-#include "Platform/WindowManagerKeys/x11/X11WindowManagerKeys.h"
-#include "Platform/X11/X11Connection.h"
-#include "Platform/X11/X11Error.h"
+#include "Platform/WindowManagerKeys/WindowManagerKeys.h"
 #include "VantrelCore/Store/FileConfigStore.h"
 #include "VantrelIPC/VantrelCodeSigning.h"
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <mutex>
@@ -195,16 +192,8 @@ int main()
 
         // As the application chooses: on the simulated desktop, or without
         // a display, the window manager's bindings are not touched.
-        std::unique_ptr<platform::X11WindowManagerKeys> windowManagerKeys;
-        const char* desktop = std::getenv("TERVALIN_DESKTOP");
-        if (desktop == nullptr || std::string_view(desktop) != "sim") {
-            try {
-                windowManagerKeys = std::make_unique<platform::X11WindowManagerKeys>(
-                    platform::X11Connection::open({}, std::chrono::seconds(3)),
-                    platform::X11WindowManagerKeys::Options{{}, {}, files});
-            } catch (const platform::X11Error&) {
-            }
-        }
+        const std::unique_ptr<platform::WindowManagerKeys> windowManagerKeys =
+            AppProcessBackends::windowManagerKeys(files);
         std::unique_ptr<WindowManagerKeysController> windowManagerKeysController;
         std::vector<platform::Subscription> windowManagerKeysFollowing;
         if (windowManagerKeys) {

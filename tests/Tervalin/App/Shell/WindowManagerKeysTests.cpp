@@ -96,6 +96,31 @@ TEST_F(WindowManagerKeysTest, ARunThatEndedWithTheChordsSetAsideIsRepairedAtTheN
     EXPECT_FALSE(keepsOriginals());
 }
 
+TEST_F(WindowManagerKeysTest, WhatCannotBeGivenBackAtQuitIsKeptUntilALaunchThatCan)
+{
+    // Unreachable settings, then refused changes: either way the user's
+    // values outlive the run that could not put them back.
+    for (const bool reachable : {false, true}) {
+        SCOPED_TRACE(reachable ? "refused" : "unreachable");
+        {
+            auto controller = makeController();
+            own(*controller, windowsMode);
+            ASSERT_EQ(keys().storedValue("switch-applications"), superTab);
+            keys().setAdjustable(reachable);
+            keys().refuseChanges(reachable);
+            controller->restoreBindings();
+            EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
+            EXPECT_TRUE(keepsOriginals());
+        }
+        keys().setAdjustable(true);
+        keys().refuseChanges(false);
+        auto next = makeController();
+        EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt);
+        EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt);
+        EXPECT_FALSE(keepsOriginals());
+    }
+}
+
 TEST_F(WindowManagerKeysTest, ChordsNoLongerOursGoBackWhileTheOthersStayAside)
 {
     auto controller = makeController();
