@@ -257,8 +257,10 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
     }
 
     switchWindowsMode("off");
-    ASSERT_TRUE(eventually([&] { return openboxHoldsAltTab(); }, 20s)) << driverLog();
-    EXPECT_EQ(keybindsIn(rcFile()), keybinds) << fileText(rcFile());
+    // Each chord goes back on its own: all are back once the file holds
+    // every keybind again.
+    ASSERT_TRUE(eventually([&] { return keybindsIn(rcFile()) == keybinds && openboxHoldsAltTab(); }, 20s))
+        << fileText(rcFile()) << driverLog();
     {
         const auto [seen, switched] = switchWindows();
         EXPECT_FALSE(seen.ours) << driverLog();
@@ -289,9 +291,9 @@ TEST_F(WindowManagerKeysEndToEndTest, AnApplicationThatEndedWithOpenboxsChordsSe
     config.onboarding.completed = true;
     installation_->writeConfig(config);
     ASSERT_NO_FATAL_FAILURE(launch());
-    EXPECT_TRUE(eventually([&] { return openboxHoldsAltTab(); }, 20s)) << driverLog();
+    EXPECT_TRUE(eventually([&] { return keybindsIn(rcFile()) == keybinds && openboxHoldsAltTab(); }, 20s))
+        << fileText(rcFile()) << driverLog();
     EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
-    EXPECT_EQ(keybindsIn(rcFile()), keybinds) << fileText(rcFile());
 }
 
 } // namespace
