@@ -14,6 +14,7 @@
 #include "Platform/HID/HIDEventSystem.h"
 #include "Platform/Input/InputSystem.h"
 #include "Platform/Notify/Notify.h"
+#include "Platform/WindowManagerKeys/KeyChordProbe.h"
 #include "VantrelIPC/AgentIPCEnvironment.h"
 
 #include <memory>
@@ -43,6 +44,8 @@ struct InputAgentBackends {
     // How the agent's callers reach the window agent, each over a line of its
     // own (normally windowAgentClients(ipcEnvironment)).
     WindowAgentLineFactory windowAgentLines;
+    // Who else holds the chords the agent takes; none: not asked.
+    platform::KeyChordProbe* chordProbe = nullptr;
 };
 
 } // namespace tervalin::input_agent

@@ -10,6 +10,7 @@
 #include "Platform/HID/x11/X11HIDSystem.h"
 #include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Input/x11/X11InputSystem.h"
+#include "Platform/WindowManagerKeys/x11/X11KeyChordProbe.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Error.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -49,6 +50,7 @@ ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displ
         desktop.workspace = std::make_unique<platform::X11Workspace>(probe->displayName());
         desktop.hid = std::make_unique<platform::X11HIDSystem>(probe->displayName());
         desktop.description = "the X display " + probe->displayName();
+        desktop.chordProbe = std::make_unique<platform::X11KeyChordProbe>(probe);
         desktop.displayWatch = std::make_unique<platform::X11DisplayWatch>(
             probe, [displayLost, display = probe->displayName()] { displayLost(display); });
         return desktop;
@@ -75,7 +77,8 @@ InputAgentBackends ProcessBackends::backends()
     auto windowAgentLines = windowAgentClients(environment);
     return InputAgentBackends{scheduler_,      fileManager_,   notify_,       *desktop_.input, *desktop_.workspace,
                               *desktop_.trust, accessibility_, windowServer_, dock_,           *desktop_.hid,
-                              wakeNotices_,    displays_,      std::move(environment), std::move(windowAgentLines)};
+                              wakeNotices_,    displays_,      std::move(environment), std::move(windowAgentLines),
+                              desktop_.chordProbe.get()};
 }
 
 } // namespace tervalin::input_agent

@@ -23,7 +23,8 @@ namespace tervalin::input_agent {
 // ones. Input, the frontmost application, the grants and the pointer devices
 // are the X session's when the X display (DISPLAY) answers: XInput 2 and
 // XTest for the event tap and posting, EWMH and the desktop entries for the
-// applications, libinput's device properties for the pointers. With
+// applications, libinput's device properties for the pointers, core grabs
+// to tell which chords another program holds. With
 // TERVALIN_DESKTOP=sim, and when no display answers, they are the simulated
 // backends instead: an empty demo desktop whose user has granted
 // Accessibility and Input Monitoring. Accessibility queries, the window list,
@@ -51,6 +52,7 @@ public:
         std::unique_ptr<platform::Workspace> workspace;
         std::unique_ptr<platform::HIDEventSystem> hid;
         std::unique_ptr<platform::X11DisplayWatch> displayWatch;
+        std::unique_ptr<platform::KeyChordProbe> chordProbe;
         std::string description;
     };
 

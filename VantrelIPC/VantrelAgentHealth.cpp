@@ -21,6 +21,11 @@ public:
     void member(std::string_view key, const std::string& value) { raw(key, written(platform::json::Value(value))); }
     void member(std::string_view key, double value) { raw(key, written(platform::json::Value(value))); }
     void member(std::string_view key, bool value) { raw(key, value ? "true" : "false"); }
+    void member(std::string_view key, const std::vector<std::string>& values)
+    {
+        platform::json::Array array(values.begin(), values.end());
+        raw(key, written(platform::json::Value(std::move(array))));
+    }
     void member(std::string_view key, std::int64_t value)
     {
         char digits[24];
@@ -78,6 +83,12 @@ VantrelAgentHealth decodeAgentHealth(const platform::json::Reader& reader)
     health.inputMonitoringPermission = reader.member("inputMonitoringPermission").optionalBoolean();
     health.accessibilityPermission = reader.member("accessibilityPermission").optionalBoolean();
     health.screenRecordingPermission = reader.member("screenRecordingPermission").optionalBoolean();
+    if (const auto taken = reader.member("takenChords"); !taken.isMissing()) {
+        std::vector<std::string> chords;
+        for (std::size_t index = 0; index < taken.size(); ++index)
+            chords.push_back(taken.element(index).string());
+        health.takenChords = std::move(chords);
+    }
     return health;
 }
 
@@ -98,6 +109,7 @@ std::string encodeAgentHealthData(const VantrelAgentHealth& health)
     object.optionalMember("inputMonitoringPermission", health.inputMonitoringPermission);
     object.optionalMember("accessibilityPermission", health.accessibilityPermission);
     object.optionalMember("screenRecordingPermission", health.screenRecordingPermission);
+    object.optionalMember("takenChords", health.takenChords);
     object.finish();
     return out;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel::ipc {
 
@@ -27,6 +28,10 @@ struct VantrelAgentHealth {
     std::optional<bool> inputMonitoringPermission;
     std::optional<bool> accessibilityPermission;
     std::optional<bool> screenRecordingPermission;
+    // The chords the agent takes for itself that another program of the
+    // session holds, in the desktop's words ("Alt+Tab"): they reach that
+    // program, not us. Reported by the input agent only.
+    std::optional<std::vector<std::string>> takenChords = std::nullopt;
 
     bool isCompatibleWithCurrentApp() const { return protocolVersion == VantrelAgentProtocolVersion::current; }
 
@@ -39,8 +44,8 @@ struct VantrelAgentHealth {
 VantrelAgentHealth decodeAgentHealth(const platform::json::Reader& reader);
 
 // The record as the compact JSON text carried in a reply: the members in the
-// order of the fields above, the seven required ones always, the five
-// optional ones only when they have a value (never null). Throws
+// order of the fields above, the seven required ones always, the optional
+// ones only when they have a value (never null). Throws
 // platform::json::WriteError for a non-finite uptime.
 std::string encodeAgentHealthData(const VantrelAgentHealth& health);
 

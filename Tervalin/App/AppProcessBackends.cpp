@@ -9,9 +9,17 @@
 #include "Platform/Launch/linux/DetachedLaunchControl.h"
 #include "Platform/Launch/linux/LinuxLaunchControl.h"
 #include "Platform/Permissions/linux/LinuxPermissionServices.h"
+#include "Platform/WindowManagerKeys/x11/X11WindowManagerKeys.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Error.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelIPC/VantrelCodeSigning.h"
 #include "VantrelPermissions/SystemPermissionProvider.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
 
 namespace tervalin::app {
 
@@ -70,6 +78,23 @@ AppBackends AppProcessBackends::backends()
                      platform::processorArchitecture()};
     made.settingsPanes = &settingsPanes_;
     return made;
+}
+
+std::unique_ptr<platform::WindowManagerKeys>
+AppProcessBackends::windowManagerKeys(std::shared_ptr<platform::FileManager> files)
+{
+    const char* choice = std::getenv("TERVALIN_DESKTOP");
+    if (choice != nullptr && std::string_view(choice) == "sim")
+        return nullptr;
+    try {
+        return std::make_unique<platform::X11WindowManagerKeys>(
+            platform::X11Connection::open({}, std::chrono::seconds(3)),
+            platform::X11WindowManagerKeys::Options{{}, {}, std::move(files)});
+    } catch (const platform::X11Error& error) {
+        vantrel::core::VantrelLogger::app().error(std::string("The window manager's shortcuts stay as they are: ")
+                                                  + error.what());
+        return nullptr;
+    }
 }
 
 } // namespace tervalin::app

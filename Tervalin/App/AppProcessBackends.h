@@ -12,6 +12,10 @@
 
 #include <memory>
 
+namespace platform {
+class WindowManagerKeys;
+}
+
 namespace tervalin::app {
 
 // The one place where the application process chooses its platform
@@ -35,6 +39,11 @@ public:
     static std::unique_ptr<platform::LaunchControl> sessionLaunchControl();
 
     AppBackends backends();
+
+    // The key bindings of the X session's window manager, which it leaves to
+    // the switcher and the snap keys; none on the simulated desktop
+    // (TERVALIN_DESKTOP=sim) or when no X display answers.
+    static std::unique_ptr<platform::WindowManagerKeys> windowManagerKeys(std::shared_ptr<platform::FileManager> files);
 
 private:
     platform::Scheduler& scheduler_;

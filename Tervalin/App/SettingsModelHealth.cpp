@@ -6,6 +6,24 @@
 
 namespace tervalin::app {
 
+namespace {
+
+// "Alt+Tab is taken by another program"; several chords are listed with
+// "and" before the last.
+std::string takenChordsText(const std::vector<std::string>& chords)
+{
+    std::string listed;
+    for (std::size_t index = 0; index < chords.size(); ++index) {
+        if (index > 0)
+            listed += index + 1 == chords.size() ? " and " : ", ";
+        listed += chords[index];
+    }
+    return chords.size() == 1 ? listed + " is taken by another program"
+                              : listed + " are taken by other programs";
+}
+
+} // namespace
+
 void VantrelSettingsModel::probeAgentHealth(std::string_view key)
 {
     vantrel::core::ReplyDeadline& deadline = healthProbes_[std::string(key)];
@@ -62,6 +80,15 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
             if (lastError.get() == inputAgentUnreachableText)
                 lastError.set(std::nullopt);
             pushConfigToAgents(config.get());
+        }
+        // A chord we take that another program still holds reaches that
+        // program instead: the user hears of it, not only the log.
+        if (record->takenChords && !record->takenChords->empty()) {
+            std::string text = takenChordsText(*record->takenChords);
+            if (lastError.get() != text) {
+                vantrel::core::VantrelLogger::app().error(text);
+                lastError.set(std::move(text));
+            }
         }
         if (record->runtimeKillSwitchEngaged) {
             setRuntimePaused(*record->runtimeKillSwitchEngaged);

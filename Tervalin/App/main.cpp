@@ -50,6 +50,7 @@
 #include "Platform/UI/QtStatusBar.h"
 #include "Platform/UI/UpdateNoticeWindow.h"
 #include "Platform/Updater/linux/PackageManagedUpdater.h"
+#include "Platform/WindowManagerKeys/WindowManagerKeys.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Error.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
@@ -247,6 +248,12 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     });
     const std::unique_ptr<platform::ApplicationLookup> applications = chooseApplicationLookup(scheduler);
     const std::unique_ptr<platform::WindowServerList> windowServer = chooseWindowServer();
+    // Only on X: under another display server the X display (if any) is
+    // not the one whose window manager takes the user's keys.
+    const std::unique_ptr<platform::WindowManagerKeys> windowManagerKeys =
+        QGuiApplication::platformName() == QLatin1String("xcb")
+            ? AppProcessBackends::windowManagerKeys(backends.fileManager)
+            : nullptr;
     platform::QtPasteboard pasteboard;
     platform::FileManagerReveal fileReveal(scheduler.makeSerialQueue("com.caldremon.tervalin.app.file-reveal"), {},
                                            platform::FileManagerReveal::gioDefaultHandler());
@@ -335,7 +342,8 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                                   .isTemplate = true},
         [&taskbarStrip](VantrelSettingsModel& model, DockAutohideController& dock) {
             return taskbarStrip.make(model, dock);
-        }});
+        },
+        windowManagerKeys.get()});
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&app] { app->applicationWillTerminate(); });
     // The Screen Recording grant watch checks again each time the user comes
     // back to the application.

@@ -3,6 +3,7 @@
 #include "TervalinInputAgent/EventSourceSupervisor.h"
 #include "TervalinInputAgent/InputConfigRuntime.h"
 #include "TervalinInputAgent/Pointer/HIDPointerController.h"
+#include "TervalinInputAgent/XPC/TakenChords.h"
 
 #include "VantrelIPC/ServiceNames.h"
 
@@ -26,6 +27,11 @@ InputAgentServiceParts InputAgentServiceParts::of(std::shared_ptr<InputConfigRun
                 pointerController->currentPointerDevices(std::move(completion));
             },
         .eventSourceStatus = [supervisor = std::move(supervisor)] { return *supervisor->status().read(); },
+        .takenChords = [runtime, probe = backends.chordProbe]() -> std::optional<std::vector<std::string>> {
+            if (probe == nullptr)
+                return std::nullopt;
+            return takenChordNames(*probe, *runtime->snapshot().read());
+        },
         .input = backends.input,
         .trust = backends.trust,
         .scheduler = backends.scheduler,

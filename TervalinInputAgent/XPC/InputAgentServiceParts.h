@@ -37,6 +37,10 @@ struct InputAgentServiceParts {
     std::function<void(DevicesCompletion)> currentPointerDevices;
     // The event tap's last reported status (a lock-free read).
     std::function<vantrel::core::EventSourceStatus()> eventSourceStatus;
+    // The chords of the switcher and the snap keys that another program
+    // holds (see takenChordNames); none when the agent cannot tell. Asks
+    // the display.
+    std::function<std::optional<std::vector<std::string>>()> takenChords = {};
 
     platform::InputSystem& input;
     const platform::ProcessTrust& trust;

@@ -59,6 +59,7 @@ vantrel::ipc::VantrelAgentHealth InputAgentXPCService::health() const
         .inputMonitoringPermission = parts_.trust.preflightListenEventAccess(),
         .accessibilityPermission = parts_.trust.isAccessibilityTrusted(),
         .screenRecordingPermission = std::nullopt,
+        .takenChords = parts_.takenChords ? parts_.takenChords() : std::nullopt,
     };
 }
 

@@ -17,6 +17,22 @@ std::vector<std::string> stableUniqueIDs(const std::vector<std::string>& ids)
     return result;
 }
 
+namespace {
+
+// The user's own entries stay where they are; built-in ones the list lacks
+// (those a later release added, say) come after them.
+std::vector<std::string> withBuiltInExclusions(std::vector<std::string> exclusions)
+{
+    const std::unordered_set<std::string> present(exclusions.begin(), exclusions.end());
+    for (std::string& id : KeyboardConfig::builtInDefaultExclusions()) {
+        if (!present.contains(id))
+            exclusions.push_back(std::move(id));
+    }
+    return exclusions;
+}
+
+} // namespace
+
 void normalizeConfig(VantrelConfig& config)
 {
     PointerConfig& pointer = config.pointer;
@@ -26,6 +42,8 @@ void normalizeConfig(VantrelConfig& config)
     pointer.defaults.trackpad = pointer.defaults.trackpad.normalized();
     for (auto& [stableID, settings] : pointer.perDevice)
         settings = settings.normalized();
+
+    config.keyboard.defaultExclusions = withBuiltInExclusions(std::move(config.keyboard.defaultExclusions));
 
     config.taskbar.pinned = stableUniqueIDs(config.taskbar.pinned);
     config.taskbar.order = stableUniqueIDs(config.taskbar.order);

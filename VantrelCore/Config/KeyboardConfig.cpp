@@ -8,25 +8,6 @@ using platform::json::Object;
 using platform::json::Reader;
 using platform::json::Value;
 
-std::vector<std::string> KeyboardConfig::builtInDefaultExclusions()
-{
-    return {
-        "com.apple.Terminal",
-        "com.googlecode.iterm2",
-        "dev.warp.Warp-Stable",
-        "com.microsoft.VSCode",
-        "com.apple.dt.Xcode",
-        "com.jetbrains.intellij",
-        "com.jetbrains.AppCode",
-        "com.jetbrains.CLion",
-        "com.jetbrains.PyCharm",
-        "com.jetbrains.WebStorm",
-        "com.parallels.desktop.console",
-        "com.vmware.fusion",
-        "org.virtualbox.app.VirtualBox",
-    };
-}
-
 std::vector<KeyboardChordRule> KeyboardConfig::defaultGlobalChords()
 {
     std::vector<KeyboardChordRule> rules;

@@ -79,8 +79,10 @@ struct AppKeyboardProfile {
 // also what a missing or null key falls back to; the inner records decode
 // strictly.
 struct KeyboardConfig {
-    // Terminal emulators, code editors and virtual-machine consoles, which
-    // need the Control key for themselves.
+    // Terminal emulators, code editors, virtual-machine consoles and remote
+    // desktops, which need the Control key for themselves, by every name
+    // they go by (BuiltInExclusions.cpp). A stored list keeps its own
+    // entries and gains those of this list that it lacks (normalisation).
     static std::vector<std::string> builtInDefaultExclusions();
     // One enabled rule per chord, in chord order.
     static std::vector<KeyboardChordRule> defaultGlobalChords();

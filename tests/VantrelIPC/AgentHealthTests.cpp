@@ -52,11 +52,12 @@ TEST(AgentHealth, EncodesItsMembersInFieldOrder)
     health.inputMonitoringPermission = true;
     health.accessibilityPermission = false;
     health.screenRecordingPermission = true;
+    health.takenChords = std::vector<std::string>{"Alt+Tab"};
     EXPECT_EQ(encodeAgentHealthData(health),
               R"({"agentID":"window-agent","protocolVersion":5,"appVersion":"1.2","build":"34","processID":4242,)"
               R"("uptimeSeconds":3,"configSchemaVersion":7,"runtimeKillSwitchEngaged":false,)"
               R"("runtimeStatus":"tap \"on\" \/ é","inputMonitoringPermission":true,"accessibilityPermission":false,)"
-              R"("screenRecordingPermission":true})");
+              R"("screenRecordingPermission":true,"takenChords":["Alt+Tab"]})");
 }
 
 TEST(AgentHealth, RoundTripsWithEveryOptionalItem)
@@ -67,7 +68,10 @@ TEST(AgentHealth, RoundTripsWithEveryOptionalItem)
     health.inputMonitoringPermission = true;
     health.accessibilityPermission = false;
     health.screenRecordingPermission = true;
+    health.takenChords = std::vector<std::string>{"Alt+Tab", "Super+Left"};
     EXPECT_EQ(decodeAgentHealthData(encodeAgentHealthData(health)), health);
+    health.takenChords = std::vector<std::string>{};
+    EXPECT_EQ(decodeAgentHealthData(encodeAgentHealthData(health)), health) << "none taken differs from not told";
     EXPECT_EQ(decodeAgentHealthData(encodeAgentHealthData(minimalHealth())), minimalHealth());
 }
 
@@ -105,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AgentHealthDecoding,
         DecodeCase{"NullStatus", [](auto& o) { o["runtimeStatus"] = nullptr; }, true},
         DecodeCase{"StatusNotAString", [](auto& o) { o["runtimeStatus"] = true; }, false},
         DecodeCase{"PermissionNotABoolean", [](auto& o) { o["accessibilityPermission"] = 1; }, false},
+        DecodeCase{"TakenChordsNotAList", [](auto& o) { o["takenChords"] = "Alt+Tab"; }, false},
+        DecodeCase{"TakenChordNotAString", [](auto& o) { o["takenChords"] = platform::json::Array{1}; }, false},
         DecodeCase{"UnknownFutureMember", [](auto& o) { o["futureField"] = platform::json::Array{1, 2}; }, true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 

@@ -1,6 +1,7 @@
 #include "Platform/Desktop/linux/FileManagerReveal.h"
 
 #include "Platform/Desktop/linux/GioDefaultHandlerOpener.h"
+#include "Platform/Desktop/linux/SessionBusConnection.h"
 
 #include <gio/gio.h>
 
@@ -26,70 +27,32 @@ std::string fileURI(const std::filesystem::path& path)
     return result;
 }
 
-std::string takeMessage(GError* error)
-{
-    std::string message = error != nullptr ? error->message : "unknown error";
-    if (error != nullptr)
-        g_error_free(error);
-    return message;
-}
-
 } // namespace
 
-// The connection to the bus, made on first use and again after it closed.
-// Used on the work queue only.
+// The file manager's side of the bus. Used on the work queue only.
 class FileManagerReveal::Bus {
 public:
-    explicit Bus(std::string address) : address_(std::move(address)) {}
-    ~Bus()
-    {
-        if (connection_ != nullptr)
-            g_object_unref(connection_);
-    }
-    Bus(const Bus&) = delete;
-    Bus& operator=(const Bus&) = delete;
+    explicit Bus(std::string address) : connection_(std::move(address)) {}
 
     // Nothing when the file manager showed the URI; else why not.
     std::optional<std::string> call(const char* method, const std::string& uri)
     {
-        if (auto failure = connect())
+        if (auto failure = connection_.connect())
             return failure;
         const gchar* uris[] = {uri.c_str(), nullptr};
         GError* error = nullptr;
         GVariant* reply = g_dbus_connection_call_sync(
-            connection_, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+            connection_.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
             "org.freedesktop.FileManager1", method, g_variant_new("(^ass)", uris, ""), nullptr,
             G_DBUS_CALL_FLAGS_NONE, callTimeoutMilliseconds, nullptr, &error);
         if (reply == nullptr)
-            return takeMessage(error);
+            return takeErrorMessage(error);
         g_variant_unref(reply);
         return std::nullopt;
     }
 
 private:
-    std::optional<std::string> connect()
-    {
-        if (connection_ != nullptr && !g_dbus_connection_is_closed(connection_))
-            return std::nullopt;
-        if (connection_ != nullptr)
-            g_object_unref(connection_);
-        GError* error = nullptr;
-        if (address_.empty()) {
-            connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-        } else {
-            const auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-            connection_ = g_dbus_connection_new_for_address_sync(address_.c_str(), flags, nullptr, nullptr, &error);
-        }
-        if (connection_ == nullptr)
-            return takeMessage(error);
-        // The program goes on when the bus goes away.
-        g_dbus_connection_set_exit_on_close(connection_, FALSE);
-        return std::nullopt;
-    }
-
-    const std::string address_;
-    GDBusConnection* connection_ = nullptr;
+    SessionBusConnection connection_;
 };
 
 namespace {

@@ -1,8 +1,6 @@
 #include "Platform/SystemSettings/linux/GioSystemSettings.h"
 
-#define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
-#include <gio/gsettingsbackend.h>
 
 #include <cstring>
 #include <string>
@@ -43,30 +41,7 @@ bool fitsBinding(GSettingsSchema* schema, const GSettingsBinding& binding)
 
 } // namespace
 
-GioSystemSettings::GioSystemSettings(Options options)
-{
-    if (options.schemaDirectory) {
-        GError* error = nullptr;
-        source_ = g_settings_schema_source_new_from_directory(options.schemaDirectory->c_str(), nullptr, FALSE,
-                                                               &error);
-        if (error != nullptr) {
-            logger_.error(std::string("cannot read the settings schemas: ") + error->message);
-            g_error_free(error);
-        }
-    } else if (GSettingsSchemaSource* system = g_settings_schema_source_get_default()) {
-        source_ = g_settings_schema_source_ref(system);
-    }
-
-    if (options.keyFile) {
-        backend_ = g_keyfile_settings_backend_new(options.keyFile->c_str(), "/", nullptr);
-    } else {
-        GSettingsBackend* storage = g_settings_backend_get_default();
-        storageMissing_ = std::strcmp(G_OBJECT_TYPE_NAME(storage), "GMemorySettingsBackend") == 0;
-        g_object_unref(storage);
-        if (storageMissing_)
-            logger_.notice("GSettings keeps no settings on this system (no dconf); desktop settings are not available");
-    }
-}
+GioSystemSettings::GioSystemSettings(Options options) : storage_(std::move(options), logger_) {}
 
 GioSystemSettings::~GioSystemSettings()
 {
@@ -74,10 +49,6 @@ GioSystemSettings::~GioSystemSettings()
         if (bound)
             g_object_unref(bound->settings);
     }
-    if (backend_ != nullptr)
-        g_object_unref(backend_);
-    if (source_ != nullptr)
-        g_settings_schema_source_unref(source_);
 }
 
 std::optional<GioSystemSettings::Bound> GioSystemSettings::bind(SystemSetting setting)
@@ -85,17 +56,15 @@ std::optional<GioSystemSettings::Bound> GioSystemSettings::bind(SystemSetting se
     if (const auto found = bound_.find(setting); found != bound_.end())
         return found->second;
     std::optional<Bound> result;
-    if (source_ != nullptr && !storageMissing_) {
-        for (const GSettingsBinding& binding : gsettingsBindingsFor(setting)) {
-            GSettingsSchema* schema = g_settings_schema_source_lookup(source_, std::string(binding.schema).c_str(), TRUE);
-            if (schema == nullptr)
-                continue;
-            if (fitsBinding(schema, binding))
-                result = Bound{g_settings_new_full(schema, backend_, nullptr), binding};
-            g_settings_schema_unref(schema);
-            if (result)
-                break;
-        }
+    for (const GSettingsBinding& binding : gsettingsBindingsFor(setting)) {
+        GSettingsSchema* schema = storage_.lookup(std::string(binding.schema));
+        if (schema == nullptr)
+            continue;
+        if (fitsBinding(schema, binding))
+            result = Bound{storage_.settings(schema), binding};
+        g_settings_schema_unref(schema);
+        if (result)
+            break;
     }
     bound_.emplace(setting, result);
     return result;

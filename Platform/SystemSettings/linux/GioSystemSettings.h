@@ -3,15 +3,13 @@
 #include "Platform/Foundation/Log/Logger.h"
 #include "Platform/SystemSettings/SystemSettings.h"
 #include "Platform/SystemSettings/linux/GSettingsBindings.h"
+#include "Platform/SystemSettings/linux/GSettingsStorage.h"
 
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
 
 struct _GSettings;
-struct _GSettingsBackend;
-struct _GSettingsSchemaSource;
 
 namespace platform {
 
@@ -24,12 +22,7 @@ namespace platform {
 // the dock is never needed.
 class GioSystemSettings final : public SystemSettings {
 public:
-    struct Options {
-        // Where the compiled schemas are; none: the system's schemas.
-        std::optional<std::filesystem::path> schemaDirectory{};
-        // Keep the values in this key file instead of the desktop's storage.
-        std::optional<std::filesystem::path> keyFile{};
-    };
+    using Options = GSettingsStorage::Options;
 
     explicit GioSystemSettings(Options options);
     ~GioSystemSettings() override;
@@ -67,11 +60,9 @@ private:
     SystemSettingOutcome changed(SystemSetting setting, const Bound& bound, bool accepted);
 
     std::mutex mutex_;
-    _GSettingsSchemaSource* source_ = nullptr;
-    _GSettingsBackend* backend_ = nullptr; // null: GIO's default storage
-    bool storageMissing_ = false;
-    std::map<SystemSetting, std::optional<Bound>> bound_;
     const Logger logger_{"com.caldremon.tervalin.platform", "system-settings"};
+    GSettingsStorage storage_;
+    std::map<SystemSetting, std::optional<Bound>> bound_;
 };
 
 } // namespace platform

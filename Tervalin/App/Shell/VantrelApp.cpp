@@ -1,6 +1,7 @@
 #include "Tervalin/App/Shell/VantrelApp.h"
 
 #include "Tervalin/App/AppBackends.h"
+#include "Tervalin/App/Shell/WindowManagerKeysFollowing.h"
 #include "Tervalin/App/VantrelRuntime.h"
 
 namespace tervalin::app {
@@ -48,6 +49,15 @@ void VantrelApp::finishLaunching()
     if (s_.makeTaskbarStrip) {
         taskbarStrip_ = s_.makeTaskbarStrip(model, *dock_);
         taskbarStrip_->start();
+    }
+
+    // The window manager's shortcuts of the chords the switcher and the snap
+    // keys take; making the switch gives back what an earlier run set aside.
+    if (s_.windowManagerKeys != nullptr) {
+        windowManagerKeys_ = std::make_unique<WindowManagerKeysController>(
+            *s_.windowManagerKeys, s_.defaults, s_.scheduler,
+            lifetime_.guard([this](std::string text) { s_.runtime().model().lastError.set(std::move(text)); }));
+        windowManagerKeyObservers_ = followOwnedChords(model, *windowManagerKeys_);
     }
 
     pauseStateObserver_ = model.runtimePaused.subscribe([this](bool paused) {
@@ -98,6 +108,10 @@ void VantrelApp::applicationWillTerminate()
     // configuration says by now; it waits until the dock is back.
     if (dock_)
         dock_->restoreDock();
+    // The same for the window manager's shortcuts.
+    windowManagerKeyObservers_.clear();
+    if (windowManagerKeys_)
+        windowManagerKeys_->restoreBindings();
 }
 
 } // namespace tervalin::app

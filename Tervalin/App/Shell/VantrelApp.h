@@ -9,6 +9,7 @@
 #include "Tervalin/App/Shell/ShellHosts.h"
 #include "Tervalin/App/Shell/StatusItemsController.h"
 #include "Tervalin/App/Shell/UpdateController.h"
+#include "Tervalin/App/Shell/WindowManagerKeysController.h"
 
 #include "Platform/Foundation/Defaults/Defaults.h"
 #include "Platform/Foundation/Observation/NotificationCenter.h"
@@ -18,6 +19,7 @@
 #include "Platform/UI/ApplicationPresence.h"
 #include "Platform/UI/StatusBar.h"
 #include "Platform/Updater/Updater.h"
+#include "Platform/WindowManagerKeys/WindowManagerKeys.h"
 
 #include <functional>
 #include <memory>
@@ -60,6 +62,9 @@ public:
         // switch; none: the application has no strip.
         std::function<std::unique_ptr<TaskbarStripHost>(VantrelSettingsModel&, DockAutohideController&)>
             makeTaskbarStrip{};
+        // The window manager's key bindings, which it leaves to the switcher
+        // and the snap keys while Windows mode is active; none: left alone.
+        platform::WindowManagerKeys* windowManagerKeys = nullptr;
     };
 
     explicit VantrelApp(Services services);
@@ -81,7 +86,8 @@ public:
     // Closing its last window never ends the application.
     static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
     // Tells the model to write what is pending, then takes the strips down
-    // and gives the dock back when the application hid it.
+    // and gives the dock and the window manager's shortcuts back when the
+    // application took them.
     void applicationWillTerminate();
 
     StatusItemsController& statusItems() { return *statusItems_; }
@@ -90,6 +96,9 @@ public:
     // The dock switch, made by the launch sequence.
     DockAutohideController* dock() { return dock_.get(); }
     UpdateController* updates() { return updates_.get(); }
+    // The window manager's shortcuts, made by the launch sequence when the
+    // application has the window manager's key bindings.
+    WindowManagerKeysController* windowManagerKeys() { return windowManagerKeys_.get(); }
     TaskbarStripHost* taskbarStrip() { return taskbarStrip_.get(); }
 
 private:
@@ -101,6 +110,8 @@ private:
     std::unique_ptr<DockAutohideController> dock_;
     std::unique_ptr<TaskbarStripHost> taskbarStrip_;
     std::unique_ptr<UpdateController> updates_;
+    std::unique_ptr<WindowManagerKeysController> windowManagerKeys_;
+    std::vector<platform::Subscription> windowManagerKeyObservers_;
     platform::Subscription pauseStateObserver_;
     platform::Subscription taskbarBlankClickObserver_;
     platform::Subscription dividerObserver_;

@@ -183,7 +183,7 @@ X11Session::X11Session(X11SessionOptions options)
         if (options.accessibilityBus)
             startAccessibilityBus();
         if (options.windowManager) {
-            startWindowManager();
+            startWindowManager(options);
             waitForWindowManager();
         }
     } catch (const std::exception& error) {
@@ -302,7 +302,7 @@ void X11Session::startAccessibilityBus()
     g_variant_unref(reply);
 }
 
-void X11Session::startWindowManager()
+void X11Session::startWindowManager(const X11SessionOptions& options)
 {
     fs::create_directories(directory_ / "wm-config");
     fs::create_directories(directory_ / "wm-cache");
@@ -310,7 +310,8 @@ void X11Session::startWindowManager()
     env["XDG_CONFIG_HOME"] = (directory_ / "wm-config").string();
     env["XDG_CACHE_HOME"] = (directory_ / "wm-cache").string();
     windowManager_ = std::make_unique<SessionProcess>(SessionProcess::Spec{
-        .argv = {"openbox", "--config-file", TERVALIN_OPENBOX_RC, "--sm-disable"},
+        .argv = {"openbox", "--config-file", options.windowManagerConfig.value_or(TERVALIN_OPENBOX_RC).string(),
+                 "--sm-disable"},
         .env = env,
         .log = directory_ / "openbox.log"});
 }
@@ -357,6 +358,8 @@ void X11Session::waitForWindowManager()
 }
 
 pid_t X11Session::serverProcess() const { return xvfb_ ? xvfb_->pid() : -1; }
+
+pid_t X11Session::windowManagerProcess() const { return windowManager_ ? windowManager_->pid() : -1; }
 
 // A server started with -displayfd keeps no lock file: it takes the lowest
 // number whose abstract socket it can bind, and clients try that socket
@@ -412,6 +415,12 @@ SessionProcess& X11Session::startKeyRecorder(const std::string& className, const
 }
 
 fs::path X11Session::keyRecorderPath() { return TERVALIN_KEY_RECORDER_PATH; }
+
+SessionProcess& X11Session::startXtermRecordingBytes(const fs::path& log)
+{
+    return startClient({"xterm", "-geometry", "60x10+40+40", "-e", TERVALIN_BYTE_RECORDER_PATH, log.string()}, {},
+                       "xterm");
+}
 
 SessionProcess& X11Session::startWindowClient(const std::vector<std::string>& arguments, std::string logName)
 {

@@ -23,8 +23,11 @@ struct X11SessionOptions {
     // The RandR monitors the screen is split into; empty: the screen is one
     // monitor. See sideBySide().
     std::vector<X11Rect> monitors;
-    // openbox with our configuration, which binds no key.
+    // openbox with our configuration, which leaves every chord we use to us.
     bool windowManager = true;
+    // The configuration openbox reads instead of ours (an absolute path): a
+    // copy of the system's, say, which binds Alt+Tab for openbox.
+    std::optional<std::filesystem::path> windowManagerConfig;
     // A private D-Bus session bus, for clients that need one.
     bool sessionBus = false;
     // The accessibility bus (AT-SPI) on that session bus, running before any
@@ -73,6 +76,8 @@ public:
     const std::string& display() const { return display_; }
     // The X server's process.
     pid_t serverProcess() const;
+    // openbox's process; -1 without a window manager.
+    pid_t windowManagerProcess() const;
     // Ends the X server while everything else of the session still runs, as
     // when the display goes away under its clients. The session's own
     // connection (connection(), input(), state()) is broken from then on.
@@ -97,6 +102,10 @@ public:
     SessionProcess& startKeyRecorder(const std::string& className, const std::string& title,
                                      const std::filesystem::path& log);
     static std::filesystem::path keyRecorderPath();
+    // xterm, its WM_CLASS "XTerm", running a program that logs every byte
+    // the terminal sends it to `log`: "ready" once the terminal is raw, then
+    // one byte a line in hexadecimal ("03" for Control-C).
+    SessionProcess& startXtermRecordingBytes(const std::filesystem::path& log);
     // Our Qt window client (tests/Support/WindowClient) with these
     // arguments (see its main.cpp), its menus on the accessibility bus.
     SessionProcess& startWindowClient(const std::vector<std::string>& arguments, std::string logName = "window-client");
@@ -126,7 +135,7 @@ private:
     void startXvfb(const X11SessionOptions& options);
     void startSessionBus();
     void startAccessibilityBus();
-    void startWindowManager();
+    void startWindowManager(const X11SessionOptions& options);
     void waitForWindowManager();
     void removeServerLeftovers();
     // Ends everything it started, newest first, and removes its directory.

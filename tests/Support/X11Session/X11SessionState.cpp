@@ -110,6 +110,54 @@ std::vector<X11Rect> X11SessionState::monitors() const
     return result;
 }
 
+namespace {
+
+struct Attributes {
+    bool viewable = false;
+    bool overrideRedirect = false;
+};
+
+Attributes attributesOf(xcb_connection_t* c, xcb_window_t window)
+{
+    auto reply = x11Reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    if (!reply)
+        return {};
+    return {reply->map_state == XCB_MAP_STATE_VIEWABLE, reply->override_redirect != 0};
+}
+
+} // namespace
+
+std::vector<xcb_window_t> X11SessionState::shownClientsOf(pid_t pid) const
+{
+    std::vector<xcb_window_t> shown;
+    for (const xcb_window_t window : clientList()) {
+        if (properties_.cardinal(window, "_NET_WM_PID") == static_cast<std::uint32_t>(pid)
+            && attributesOf(connection_.get(), window).viewable)
+            shown.push_back(window);
+    }
+    return shown;
+}
+
+std::vector<xcb_window_t> X11SessionState::shownPopups() const
+{
+    auto* c = connection_.get();
+    std::vector<xcb_window_t> shown;
+    auto tree = x11Reply(xcb_query_tree_reply(c, xcb_query_tree(c, connection_.root()), nullptr));
+    if (!tree)
+        return shown;
+    // openbox keeps its supporting-WM check window mapped, off screen.
+    const auto check = properties_.window(connection_.root(), "_NET_SUPPORTING_WM_CHECK");
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int index = 0; index < xcb_query_tree_children_length(tree.get()); ++index) {
+        if (children[index] == check)
+            continue;
+        const Attributes attributes = attributesOf(c, children[index]);
+        if (attributes.viewable && attributes.overrideRedirect)
+            shown.push_back(children[index]);
+    }
+    return shown;
+}
+
 bool X11SessionState::hasClientOfProcess(pid_t pid) const
 {
     // No client named: the server answers for every client it holds.

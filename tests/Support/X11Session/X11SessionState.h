@@ -61,6 +61,14 @@ public:
     // has read the end of its socket, which can come after the process was
     // reaped.
     bool hasClientOfProcess(pid_t pid) const;
+    // The windows the window manager manages for this process
+    // (_NET_WM_PID) that are on screen now: a program's panels.
+    std::vector<xcb_window_t> shownClientsOf(pid_t pid) const;
+    // The windows on screen that bypass the window manager
+    // (override-redirect): menus, tooltips, a window manager's own popups
+    // such as openbox's window cycling list. Not the window manager's check
+    // window, which openbox keeps mapped off screen.
+    std::vector<xcb_window_t> shownPopups() const;
 
 private:
     platform::X11Connection& connection_;

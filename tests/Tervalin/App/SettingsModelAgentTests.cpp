@@ -227,6 +227,25 @@ TEST_F(AgentEngineTest, HealthRecordsCarryTheKillSwitchAndTheProtocolCheck)
     EXPECT_FALSE(model->agentHealthErrors.get().contains("window-agent"));
 }
 
+TEST_F(AgentEngineTest, ChordsTheInputAgentFindsTakenByAnotherProgramReachTheStatus)
+{
+    world.agents.startBoth();
+    world.agents.input->health.takenChords = std::vector<std::string>{"Alt+Tab"};
+    startModel();
+    world.scheduler.advance(platform::seconds(0.5));
+    EXPECT_EQ(model->lastError.get(), "Alt+Tab is taken by another program");
+
+    world.agents.input->health.takenChords = std::vector<std::string>{"Alt+Tab", "Super+Left", "Super+Right"};
+    world.scheduler.advance(platform::seconds(20));
+    EXPECT_EQ(model->lastError.get(), "Alt+Tab, Super+Left and Super+Right are taken by other programs");
+
+    // Once they are ours again the status is left to whatever comes next.
+    model->lastError.set(std::nullopt);
+    world.agents.input->health.takenChords = std::vector<std::string>{};
+    world.scheduler.advance(platform::seconds(20));
+    EXPECT_EQ(model->lastError.get(), std::nullopt);
+}
+
 TEST_F(AgentEngineTest, AProbeWhileOneIsOutstandingAsksNothing)
 {
     world.agents.startBoth();

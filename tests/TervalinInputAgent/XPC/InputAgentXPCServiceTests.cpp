@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/Json/JsonParser.h"
+#include "Platform/WindowManagerKeys/sim/SimKeyChordProbe.h"
 #include "VantrelCore/Config/ConfigCoding.h"
 #include "VantrelIPC/VantrelAgentHealth.h"
 
@@ -178,6 +179,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InputAgentXPCServiceTest, HealthBeforeAnyReportSaysTheTapIsStopped)
 {
     EXPECT_EQ(service->health().runtimeStatus, "event tap stopped");
+}
+
+TEST_F(InputAgentXPCServiceTest, HealthNamesTheSwitcherAndSnapChordsThatAnotherProgramHolds)
+{
+    // A window manager that kept Alt+Tab and Super+Left, and another
+    // program's chord that the agent does not take.
+    platform::SimKeyChordProbe probe;
+    platform::KeyChordSet held;
+    held.add(48, InputEventFlags::alternate);
+    held.add(123, InputEventFlags::command);
+    held.add(0, InputEventFlags::control | InputEventFlags::alternate);
+    probe.setHeld(held);
+    auto backends = world.agent.backends();
+    backends.chordProbe = &probe;
+    const InputAgentXPCService withProbe(
+        InputAgentServiceParts::of(world.runtime, world.pointer, world.supervisor, backends));
+
+    EXPECT_EQ(withProbe.health().takenChords, std::vector<std::string>{}) << "Windows mode off: nothing of ours";
+    world.runtime->applyConfig(VantrelConfig::recommendedWindowsMode());
+    world.agent.scheduler.runUntilIdle();
+    EXPECT_EQ(withProbe.health().takenChords, (std::vector<std::string>{"Alt+Tab", "Super+Left"}));
+    EXPECT_EQ(service->health().takenChords, std::nullopt) << "without a probe the agent does not tell";
 }
 
 TEST_F(InputAgentXPCServiceTest, APushReplacesTheConfigurationKeepingKillSwitchAndFrontmostAndWritesNothing)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
@@ -187,6 +188,38 @@ TEST(ConfigNormalization, StableUniqueIDsKeepsFirstOccurrencesInOrder)
 {
     EXPECT_EQ(stableUniqueIDs({"", "b", "a", "b", " a", "", "a"}), (std::vector<std::string>{"b", "a", " a"}));
     EXPECT_TRUE(stableUniqueIDs({}).empty());
+}
+
+} // namespace
+} // namespace vantrel::core
+
+namespace vantrel::core {
+namespace {
+
+TEST(DefaultExclusionsNormalization, AStoredListKeepsItsOwnEntriesAndGainsTheBuiltInOnesItLacks)
+{
+    // As a configuration written before the terminals of this desktop were
+    // built in, with an entry of the user's own.
+    VantrelConfig stored;
+    stored.keyboard.defaultExclusions = {"com.example.Own", "com.apple.Terminal", "com.example.Own"};
+
+    const VantrelConfig normalized = stored.normalized();
+    const auto& exclusions = normalized.keyboard.defaultExclusions;
+    const std::vector<std::string> kept(exclusions.begin(), exclusions.begin() + 3);
+    EXPECT_EQ(kept, stored.keyboard.defaultExclusions) << "the stored entries stay first and as they were";
+    for (const std::string& id : KeyboardConfig::builtInDefaultExclusions())
+        EXPECT_EQ(std::count(exclusions.begin(), exclusions.end(), id), 1) << id;
+    EXPECT_EQ(exclusions.size(), KeyboardConfig::builtInDefaultExclusions().size() + 2);
+    EXPECT_EQ(normalized.normalized(), normalized) << "normalising twice changes nothing";
+}
+
+TEST(DefaultExclusionsNormalization, AStoredFileWithTheOldListLoadsWithTheTerminalsOfThisDesktop)
+{
+    const VantrelConfig config = decodeConfig(R"({"keyboard": {"defaultExclusions": ["com.apple.Terminal", "my.app"]}})");
+    const auto& exclusions = config.keyboard.defaultExclusions;
+    EXPECT_EQ(exclusions.front(), "com.apple.Terminal");
+    EXPECT_EQ(exclusions[1], "my.app");
+    EXPECT_NE(std::find(exclusions.begin(), exclusions.end(), "debian-xterm"), exclusions.end());
 }
 
 } // namespace

@@ -168,7 +168,10 @@ VantrelConfig recordWithEveryFieldChanged()
     c.keyboard.mode = KeyboardMode::off;
     c.keyboard.globalChords = {{KeyboardChordID::open, false}, {KeyboardChordID::redo, true}};
     c.keyboard.appProfiles["com.x"] = {AppKeyboardPolicy::custom, {{KeyboardChordID::find, false}}};
+    // An entry of the user's own; the built-in ones stay after it.
     c.keyboard.defaultExclusions = {"com.y"};
+    for (const std::string& id : KeyboardConfig::builtInDefaultExclusions())
+        c.keyboard.defaultExclusions.push_back(id);
     c.keyboard.controlAltDeleteOpensActivityMonitor = false;
     c.keyboard.killSwitch = {12, {7}};
     c.altTab = {false, AltTabStyle::appExpose, AltTabScope::display, AltTabOrder::positional, false, true,

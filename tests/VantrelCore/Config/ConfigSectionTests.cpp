@@ -56,7 +56,7 @@ TEST(KeyboardSection, DefaultsHoldEveryChordAndTheBuiltInExclusions)
     KeyboardConfig keyboard;
     ASSERT_EQ(keyboard.globalChords.size(), 13u);
     EXPECT_EQ(keyboard.globalChords[0], (KeyboardChordRule{KeyboardChordID::copy, true}));
-    EXPECT_EQ(keyboard.defaultExclusions.size(), 13u);
+    EXPECT_EQ(keyboard.defaultExclusions, KeyboardConfig::builtInDefaultExclusions());
     EXPECT_EQ(keyboard.defaultExclusions.front(), "com.apple.Terminal");
     EXPECT_EQ(keyboard.killSwitch, (KeyboardHotKey{53, {14}}));
 }

@@ -190,3 +190,57 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace vantrel::core
+
+namespace vantrel::core {
+namespace {
+
+// Applications of this desktop that keep their Control key out of the box,
+// by the name the frontmost application goes by: its desktop entry's id, or
+// its window's WM_CLASS class when no entry matches.
+struct BuiltInExclusionCase {
+    const char* application;
+    const char* frontmost;
+};
+
+class BuiltInExclusionTest : public ::testing::TestWithParam<BuiltInExclusionCase> {};
+
+TEST_P(BuiltInExclusionTest, KeepsItsControlKeyWithoutAProfile)
+{
+    const KeyboardConfig defaults;
+    const auto profile = resolveKeyboardProfile(defaults, std::string(GetParam().frontmost));
+    EXPECT_EQ(profile.policy, AppKeyboardPolicy::native) << GetParam().application;
+    EXPECT_TRUE(profile.enabledChords.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Applications, BuiltInExclusionTest,
+    ::testing::Values(
+        BuiltInExclusionCase{"xterm (Debian's entry)", "debian-xterm"}, BuiltInExclusionCase{"xterm", "XTerm"},
+        BuiltInExclusionCase{"UXTerm", "debian-uxterm"}, BuiltInExclusionCase{"UXTerm", "UXTerm"},
+        BuiltInExclusionCase{"GNOME Terminal", "org.gnome.Terminal"},
+        BuiltInExclusionCase{"GNOME Terminal", "Gnome-terminal"},
+        BuiltInExclusionCase{"Console", "org.gnome.Console"}, BuiltInExclusionCase{"Konsole", "org.kde.konsole"},
+        BuiltInExclusionCase{"Xfce Terminal", "xfce4-terminal"}, BuiltInExclusionCase{"LXTerminal", "lxterminal"},
+        BuiltInExclusionCase{"MATE Terminal", "mate-terminal"}, BuiltInExclusionCase{"Tilix", "com.gexperts.Tilix"},
+        BuiltInExclusionCase{"Terminator", "terminator"}, BuiltInExclusionCase{"kitty", "kitty"},
+        BuiltInExclusionCase{"Alacritty", "Alacritty"}, BuiltInExclusionCase{"WezTerm", "org.wezfurlong.wezterm"},
+        BuiltInExclusionCase{"foot", "foot"}, BuiltInExclusionCase{"urxvt", "URxvt"},
+        BuiltInExclusionCase{"st", "st-256color"}, BuiltInExclusionCase{"Guake", "guake"},
+        BuiltInExclusionCase{"Tilda", "tilda"}, BuiltInExclusionCase{"Yakuake", "org.kde.yakuake"},
+        BuiltInExclusionCase{"Visual Studio Code", "code"}, BuiltInExclusionCase{"IntelliJ IDEA", "jetbrains-idea"},
+        BuiltInExclusionCase{"VirtualBox", "VirtualBox Machine"},
+        BuiltInExclusionCase{"Virtual Machine Manager", "virt-manager"},
+        BuiltInExclusionCase{"GNOME Boxes", "org.gnome.Boxes"}, BuiltInExclusionCase{"Remmina", "org.remmina.Remmina"},
+        BuiltInExclusionCase{"FreeRDP", "xfreerdp"}, BuiltInExclusionCase{"TigerVNC", "vncviewer"},
+        BuiltInExclusionCase{"GNOME Connections", "org.gnome.Connections"}));
+
+TEST(BuiltInExclusions, AnApplicationOfNoneOfTheRolesIsNotExcluded)
+{
+    const KeyboardConfig defaults;
+    for (const char* frontmost : {"firefox-esr", "org.gnome.Nautilus", "Tervalin", "TervalinKeyRecorder"})
+        EXPECT_EQ(resolveKeyboardProfile(defaults, std::string(frontmost)).policy, AppKeyboardPolicy::windows)
+            << frontmost;
+}
+
+} // namespace
+} // namespace vantrel::core

@@ -7,11 +7,20 @@
 //   update <gap>  change snapping.gap; "held <gap> <µs total> <µs after the
 //                 save>" once config.json holds it and both agents have
 //                 taken it
-//   stop          unregister and stop both agents, print "stopped", end
+//   windows-mode on|off
+//                 switch Windows mode as the tray's switch does; on an X
+//                 display the window manager's switcher and snap bindings
+//                 follow it, as the application has them follow;
+//                 "held windows-mode on|off <µs total> <µs after the save>"
+//                 once both agents have taken it
+//   stop          unregister and stop both agents, give the window manager's
+//                 bindings back, print "stopped", end
 // It prints "ready" once the model is made, "health <key> <pid>" for every
 // health record and "error <text>" for every text for the user.
 
 #include "Tervalin/App/AppProcessBackends.h"
+#include "Tervalin/App/Shell/WindowManagerKeysController.h"
+#include "Tervalin/App/Shell/WindowManagerKeysFollowing.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
@@ -20,14 +29,17 @@
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 #include "Platform/Launch/linux/DetachedLaunchControl.h"
+#include "Platform/WindowManagerKeys/WindowManagerKeys.h"
 #include "VantrelCore/Store/FileConfigStore.h"
 #include "VantrelIPC/VantrelCodeSigning.h"
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -49,9 +61,10 @@ long long microseconds(Clock::duration duration)
 }
 
 // Follows one update from updateConfig() to the disk and both agents; all of
-// it on the main queue.
+// it on the main queue. `name` says which update in the "held" line.
 struct UpdateWatch {
-    std::int64_t gap = -1;
+    std::function<bool(const vantrel::core::VantrelConfig&)> matches;
+    std::string name;
     Clock::time_point requested;
     std::optional<Clock::time_point> saved;
     bool inputTook = false;
@@ -59,12 +72,12 @@ struct UpdateWatch {
 
     void finishIfHeld()
     {
-        if (!saved || !inputTook || !windowTook || gap < 0)
+        if (!saved || !inputTook || !windowTook || !matches)
             return;
         const auto now = Clock::now();
-        print("held " + std::to_string(gap) + " " + std::to_string(microseconds(now - requested)) + " "
+        print("held " + name + " " + std::to_string(microseconds(now - requested)) + " "
               + std::to_string(microseconds(now - *saved)));
-        gap = -1;
+        matches = nullptr;
     }
 };
 
@@ -78,7 +91,7 @@ public:
     void save(const vantrel::core::VantrelConfig& config) override
     {
         FileConfigStore::save(config);
-        if (watch_.gap >= 0 && config.snapping.gap == watch_.gap) {
+        if (watch_.matches && watch_.matches(config)) {
             watch_.saved = Clock::now();
             watch_.inputTook = watch_.windowTook = false;
         }
@@ -154,6 +167,7 @@ int main()
 
         UpdateWatch watch;
         AppBackends backends = processBackends.backends();
+        platform::Defaults& defaults = backends.defaults;
         auto connections = backends.agentConnections;
         backends.agentConnections = [connections, &watch](std::string_view service) -> std::unique_ptr<AgentConnection> {
             const bool input = service == inputAgentEntry.machServiceName;
@@ -176,6 +190,19 @@ int main()
                 print("error " + *text);
         });
 
+        // As the application chooses: on the simulated desktop, or without
+        // a display, the window manager's bindings are not touched.
+        const std::unique_ptr<platform::WindowManagerKeys> windowManagerKeys =
+            AppProcessBackends::windowManagerKeys(files);
+        std::unique_ptr<WindowManagerKeysController> windowManagerKeysController;
+        std::vector<platform::Subscription> windowManagerKeysFollowing;
+        if (windowManagerKeys) {
+            windowManagerKeysController = std::make_unique<WindowManagerKeysController>(
+                *windowManagerKeys, defaults, scheduler,
+                [&model](std::string text) { model->lastError.set(std::move(text)); });
+            windowManagerKeysFollowing = followOwnedChords(*model, *windowManagerKeysController);
+        }
+
         std::thread input([&] {
             for (std::string line; std::getline(std::cin, line);) {
                 scheduler.mainQueue()->async([&, line] {
@@ -186,10 +213,25 @@ int main()
                         vantrel::core::VantrelConfig changed = model->config.get();
                         changed.snapping.gap = std::stoi(line.substr(7));
                         watch = UpdateWatch{};
-                        watch.gap = changed.snapping.gap;
+                        watch.matches = [gap = changed.snapping.gap](const vantrel::core::VantrelConfig& saved) {
+                            return saved.snapping.gap == gap;
+                        };
+                        watch.name = std::to_string(changed.snapping.gap);
                         watch.requested = Clock::now();
                         model->updateConfig(changed);
+                    } else if (line == "windows-mode on" || line == "windows-mode off") {
+                        const bool on = line == "windows-mode on";
+                        watch = UpdateWatch{};
+                        watch.matches = [on](const vantrel::core::VantrelConfig& saved) {
+                            return saved.windowsMode == on;
+                        };
+                        watch.name = line;
+                        watch.requested = Clock::now();
+                        model->setWindowsMode(on);
                     } else if (line == "stop") {
+                        windowManagerKeysFollowing.clear();
+                        if (windowManagerKeysController)
+                            windowManagerKeysController->restoreBindings();
                         model->stopAndUnregisterAgents([&] {
                             print("stopped");
                             scheduler.stopMainLoop();

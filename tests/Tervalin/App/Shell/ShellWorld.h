@@ -14,6 +14,7 @@
 #include "Platform/UI/sim/SimApplicationPresence.h"
 #include "Platform/UI/sim/SimStatusBar.h"
 #include "Platform/Updater/sim/SimUpdater.h"
+#include "Platform/WindowManagerKeys/sim/SimWindowManagerKeys.h"
 
 #include <memory>
 #include <optional>
@@ -102,6 +103,7 @@ struct ShellWorld {
     platform::SimAlertPresenter alerts;
     platform::SimUpdater updater;
     platform::SimSystemSettings systemSettings;
+    platform::SimWindowManagerKeys windowManagerKeys;
     platform::SimSoundPlayer sounds;
     ScriptedScreens screens;
     ScriptedPopover popover;
@@ -133,7 +135,7 @@ struct ShellWorld {
                 return *runtime;
             },
             [this] { ++terminations; }, features, platform::StatusItemImage{.symbolName = "app"},
-            platform::StatusItemImage{.symbolName = "divider"}};
+            platform::StatusItemImage{.symbolName = "divider"}, {}, &windowManagerKeys};
     }
 
     VantrelApp& makeShell()

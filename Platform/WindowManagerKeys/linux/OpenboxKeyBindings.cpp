@@ -1,0 +1,268 @@
+#include "Platform/WindowManagerKeys/linux/OpenboxKeyBindings.h"
+
+#include "Platform/WindowManagerKeys/linux/KeyBindingText.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DocumentFree {
+    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+using Document = std::unique_ptr<xmlDoc, DocumentFree>;
+
+const SystemSettingError notRunning{SystemSettingError::Kind::notAvailable,
+                                    "openbox's shortcuts are not available: openbox does not run here."};
+
+SystemSettingError refusedFile(const fs::path& file, const std::string& why)
+{
+    return {SystemSettingError::Kind::refused,
+            "openbox's shortcuts in " + file.string() + " cannot be changed: " + why + "."};
+}
+
+bool named(const xmlNode* node, const char* name)
+{
+    return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+}
+
+bool blank(const xmlNode* node) { return node != nullptr && node->type == XML_TEXT_NODE && xmlIsBlankNode(node); }
+
+xmlNode* keyboardOf(xmlDoc* document)
+{
+    xmlNode* root = xmlDocGetRootElement(document);
+    if (root == nullptr)
+        return nullptr;
+    for (xmlNode* child = root->children; child != nullptr; child = child->next) {
+        if (named(child, "keyboard"))
+            return child;
+    }
+    return nullptr;
+}
+
+std::string keyOf(xmlNode* keybind)
+{
+    xmlChar* key = xmlGetProp(keybind, reinterpret_cast<const xmlChar*>("key"));
+    std::string text = key != nullptr ? reinterpret_cast<const char*>(key) : "";
+    xmlFree(key);
+    return text;
+}
+
+std::string xmlOf(xmlDoc* document, xmlNode* node)
+{
+    xmlBuffer* buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, document, node, 0, 0);
+    std::string text(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return text;
+}
+
+// The keybinds of one key, in document order, as one text.
+std::optional<std::string> bindingsOf(xmlDoc* document, const std::string& key)
+{
+    xmlNode* keyboard = keyboardOf(document);
+    std::optional<std::string> text;
+    for (xmlNode* child = keyboard != nullptr ? keyboard->children : nullptr; child != nullptr; child = child->next) {
+        if (named(child, "keybind") && keyOf(child) == key)
+            text = (text ? *text + "\n" : std::string()) + xmlOf(document, child);
+    }
+    return text;
+}
+
+Document load(const fs::path& file)
+{
+    Document document(xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (document && xmlDocGetRootElement(document.get()) == nullptr)
+        document.reset();
+    return document;
+}
+
+// "openbox:<file>#<key>"
+std::optional<std::pair<fs::path, std::string>> placeParts(const std::string& place)
+{
+    const std::string prefix = std::string(OpenboxKeyBindings::scheme) + ":";
+    const auto hash = place.find('#', prefix.size());
+    if (!place.starts_with(prefix) || hash == std::string::npos)
+        return std::nullopt;
+    return std::pair(fs::path(place.substr(prefix.size(), hash - prefix.size())), place.substr(hash + 1));
+}
+
+std::vector<fs::path> systemConfigDirectories()
+{
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    std::stringstream list(dirs != nullptr && *dirs != '\0' ? dirs : "/etc/xdg");
+    std::vector<fs::path> found;
+    for (std::string dir; std::getline(list, dir, ':');) {
+        if (fs::path(dir).is_absolute())
+            found.emplace_back(dir);
+    }
+    return found;
+}
+
+} // namespace
+
+OpenboxKeyBindings::OpenboxKeyBindings(Options options) : options_(std::move(options)) { xmlInitParser(); }
+
+fs::path OpenboxKeyBindings::userFile() const { return options_.files->configDirectory() / "openbox" / "rc.xml"; }
+
+fs::path OpenboxKeyBindings::configFile() const
+{
+    // openbox reads a file it was given by a relative name from nowhere, and
+    // goes the usual way instead.
+    if (const auto given = options_.startedWith(); given && given->is_absolute())
+        return *given;
+    return userFile();
+}
+
+std::optional<fs::path> OpenboxKeyBindings::contentOf(const fs::path& file) const
+{
+    if (options_.files->fileExists(file))
+        return file;
+    if (file != userFile())
+        return std::nullopt;
+    for (const fs::path& dir : systemConfigDirectories()) {
+        if (options_.files->fileExists(dir / "openbox" / "rc.xml"))
+            return dir / "openbox" / "rc.xml";
+    }
+    return std::nullopt;
+}
+
+SystemSettingResult<std::shared_ptr<xmlDoc>> OpenboxKeyBindings::documentOf(const fs::path& file) const
+{
+    const auto content = contentOf(file);
+    if (!content)
+        return refusedFile(file, "there is no such file");
+    Document document = load(*content);
+    if (!document)
+        return refusedFile(*content, "it is not an openbox configuration");
+    return std::shared_ptr<xmlDoc>(std::move(document));
+}
+
+SystemSettingResult<std::vector<WindowManagerKeySetting>> OpenboxKeyBindings::settingsBinding(const KeyChordSet& chords)
+{
+    std::lock_guard lock(mutex_);
+    const fs::path file = configFile();
+    const auto read = documentOf(file);
+    if (!read)
+        return read.error();
+    xmlDoc* document = read.value().get();
+    std::vector<std::string> keys;
+    xmlNode* keyboard = keyboardOf(document);
+    for (xmlNode* child = keyboard != nullptr ? keyboard->children : nullptr; child != nullptr; child = child->next) {
+        if (!named(child, "keybind"))
+            continue;
+        const std::string key = keyOf(child);
+        const auto chord = parseOpenboxKey(key);
+        if (chord && chords.contains(chord->keyCode, chord->flags)
+            && std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    }
+    std::vector<WindowManagerKeySetting> found;
+    for (const std::string& key : keys)
+        found.push_back({std::string(scheme) + ":" + file.string() + "#" + key, bindingsOf(document, key), std::nullopt});
+    return found;
+}
+
+SystemSettingResult<std::optional<std::string>> OpenboxKeyBindings::value(const std::string& place)
+{
+    const auto parts = placeParts(place);
+    if (!parts)
+        return notRunning;
+    std::lock_guard lock(mutex_);
+    const auto read = documentOf(parts->first);
+    if (!read)
+        return read.error();
+    return bindingsOf(read.value().get(), parts->second);
+}
+
+SystemSettingOutcome OpenboxKeyBindings::setValue(const std::string& place, const std::optional<std::string>& value)
+{
+    const auto parts = placeParts(place);
+    if (!parts)
+        return notRunning;
+    const auto& [file, key] = *parts;
+    std::lock_guard lock(mutex_);
+    const auto read = documentOf(file);
+    if (!read)
+        return read.error();
+    xmlDoc* document = read.value().get();
+
+    xmlNode* keyboard = keyboardOf(document);
+    if (keyboard == nullptr) {
+        keyboard = xmlNewChild(xmlDocGetRootElement(document), xmlDocGetRootElement(document)->ns,
+                               reinterpret_cast<const xmlChar*>("keyboard"), nullptr);
+    }
+    for (xmlNode* child = keyboard->children; child != nullptr;) {
+        xmlNode* next = child->next;
+        if (named(child, "keybind") && keyOf(child) == key) {
+            // With the line it stood on.
+            if (blank(child->prev)) {
+                xmlNode* indent = child->prev;
+                xmlUnlinkNode(indent);
+                xmlFreeNode(indent);
+            }
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+        }
+        child = next;
+    }
+    if (value) {
+        xmlNode* parsed = nullptr;
+        if (xmlParseInNodeContext(keyboard, value->data(), static_cast<int>(value->size()),
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING, &parsed)
+            != XML_ERR_OK) {
+            xmlFreeNodeList(parsed);
+            return refusedFile(file, "the shortcut to put back is not openbox's XML");
+        }
+        // Before the indentation of the section's closing tag.
+        xmlNode* end = blank(keyboard->last) ? keyboard->last : nullptr;
+        for (xmlNode* node = parsed; node != nullptr;) {
+            xmlNode* next = node->next;
+            xmlUnlinkNode(node);
+            if (named(node, "keybind")) {
+                xmlNode* indent = xmlNewText(reinterpret_cast<const xmlChar*>("\n  "));
+                end != nullptr ? xmlAddPrevSibling(end, indent) : xmlAddChild(keyboard, indent);
+                end != nullptr ? xmlAddPrevSibling(end, node) : xmlAddChild(keyboard, node);
+            } else {
+                xmlFreeNode(node);
+            }
+            node = next;
+        }
+    }
+
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(document, &bytes, &size, "UTF-8");
+    const std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    xmlFree(bytes);
+    try {
+        // A file that is a link (into a folder of dotfiles, say) stays one:
+        // the change goes to the file it names, with that file's own
+        // permissions.
+        fs::path target = file;
+        mode_t mode = 0644;
+        if (options_.files->fileExists(file)) {
+            target = options_.files->realpath(file);
+            mode = options_.files->attributes(target).permissions & 07777;
+        } else {
+            options_.files->createDirectory(file.parent_path(), true, 0700);
+        }
+        options_.files->writeFileAtomically(target, text, mode);
+    } catch (const std::exception& failure) {
+        return refusedFile(file, failure.what());
+    }
+    options_.reconfigure();
+    logger_.info("set " + place);
+    return SystemSettingDone{};
+}
+
+} // namespace platform

@@ -1,0 +1,62 @@
+#include "Platform/WindowManagerKeys/x11/X11KeyChordProbe.h"
+
+#include "Platform/Input/x11/X11Keymap.h"
+#include "Platform/Input/x11/X11ModifierFlags.h"
+#include "Platform/WindowManagerKeys/ChordSets.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Error.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+
+X11KeyChordProbe::X11KeyChordProbe(std::shared_ptr<X11Connection> connection) : connection_(std::move(connection)) {}
+
+KeyChordSet X11KeyChordProbe::heldElsewhere(const KeyChordSet& chords)
+{
+    std::lock_guard lock(mutex_);
+    KeyChordSet held;
+    if (chords.empty() || connection_->hasError())
+        return held;
+    std::shared_ptr<const X11Keymap> keymap;
+    try {
+        keymap = X11Keymap::load(connection_->get());
+    } catch (const X11Error& error) {
+        logger_.error(std::string("Cannot tell who holds which chord: ") + error.what());
+        return held;
+    }
+
+    struct Probe {
+        std::uint16_t keyCode;
+        std::uint64_t flags;
+        xcb_keycode_t keycode;
+        std::uint16_t modifiers;
+        xcb_void_cookie_t grab;
+    };
+    std::vector<Probe> probes;
+    xcb_connection_t* c = connection_->get();
+    forEachChord(chords, [&](std::uint16_t keyCode, std::uint64_t flags) {
+        const auto keycode = keymap->keycode(keyCode);
+        if (!keycode)
+            return;
+        const auto modifiers = static_cast<std::uint16_t>(x11ModifiersForFlags(flags));
+        probes.push_back({keyCode, flags, *keycode, modifiers,
+                          xcb_grab_key_checked(c, 0, connection_->root(), modifiers, *keycode, XCB_GRAB_MODE_ASYNC,
+                                               XCB_GRAB_MODE_ASYNC)});
+    });
+    for (const Probe& probe : probes) {
+        xcb_generic_error_t* error = xcb_request_check(c, probe.grab);
+        if (error == nullptr) {
+            xcb_ungrab_key(c, probe.keycode, connection_->root(), probe.modifiers);
+            continue;
+        }
+        if (error->error_code == XCB_ACCESS)
+            held.add(probe.keyCode, probe.flags);
+        std::free(error);
+    }
+    connection_->flush();
+    return held;
+}
+
+} // namespace platform

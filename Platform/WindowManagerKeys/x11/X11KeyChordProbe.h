@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/Foundation/Log/Logger.h"
+#include "Platform/WindowManagerKeys/KeyChordProbe.h"
+
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+class X11Connection;
+
+// Asks the X server which chords another client has grabbed on the root
+// window, as window managers and hot-key programs do: a core grab of the
+// same chord is refused while another client holds one. Each chord is
+// grabbed for the length of one round trip and let go at once; grabs of the
+// input extension (our own input agent's) never collide with it. Safe to use
+// from any thread.
+class X11KeyChordProbe final : public KeyChordProbe {
+public:
+    explicit X11KeyChordProbe(std::shared_ptr<X11Connection> connection);
+
+    KeyChordSet heldElsewhere(const KeyChordSet& chords) override;
+
+private:
+    const std::shared_ptr<X11Connection> connection_;
+    std::mutex mutex_;
+    const Logger logger_{"com.caldremon.tervalin.platform", "window-manager-keys"};
+};
+
+} // namespace platform

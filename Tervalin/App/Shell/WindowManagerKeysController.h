@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Input/KeyChordSet.h"
+#include "Platform/WindowManagerKeys/WindowManagerKeys.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tervalin::app {
+
+// The window manager's own bindings of the chords that the switcher and the
+// snap keys take, set aside through the window manager's settings while we
+// take them, so that its switcher does not open beside ours. Before the
+// first change it keeps the user's own values in the application's defaults,
+// and it only ever puts those back: when the chords are ours no longer, at
+// the end, and, when an earlier run ended with them set aside, at the next
+// launch. A value the user changed meanwhile is theirs and stays.
+//
+// Every setting is read and written on the controller's own serial queue,
+// never on the caller's thread (restoreBindings waits for it).
+class WindowManagerKeysController {
+public:
+    // Where the user's own values are kept while they are set aside.
+    static constexpr std::string_view originalsKey = "tervalin.windowManagerKeyOriginals";
+
+    // Repairs the window manager's settings at once (on the queue) when the
+    // defaults still hold the user's values of an earlier run. `report`
+    // hears, on the main queue, a sentence for the user whenever a binding
+    // could not be set aside (once for each sentence while the chords stay
+    // the same).
+    WindowManagerKeysController(platform::WindowManagerKeys& keys, platform::Defaults& defaults,
+                                platform::Scheduler& scheduler, std::function<void(std::string)> report = {});
+
+    // Has the window manager leave exactly these chords to us; an empty set
+    // gives it back all it had.
+    void setOwnedChords(const platform::KeyChordSet& chords);
+    // Puts the user's own values back and waits until they are.
+    void restoreBindings();
+    platform::Queue& queue() { return *queue_; }
+
+private:
+    // One setting as it was and as it is while set aside.
+    struct Original {
+        std::string place;
+        std::optional<std::string> value;
+        std::optional<std::string> aside;
+    };
+
+    // All on the queue.
+    void apply(const platform::KeyChordSet& chords);
+    void restoreOriginals();
+    std::vector<Original> storedOriginals() const;
+    bool storeOriginals(const std::vector<Original>& originals);
+    void report(const std::string& text);
+
+    platform::WindowManagerKeys& keys_;
+    platform::Defaults& defaults_;
+    std::shared_ptr<platform::Queue> mainQueue_;
+    std::shared_ptr<platform::Queue> queue_;
+    std::function<void(std::string)> report_;
+    // Only on the queue.
+    platform::KeyChordSet owned_;
+    std::set<std::string> reported_;
+};
+
+} // namespace tervalin::app

@@ -1,0 +1,86 @@
+#include "VantrelCore/Input/WindowManagerChords.h"
+
+#include "VantrelCore/Input/KeyCode.h"
+#include "VantrelCore/Input/KeyDisplayText.h"
+#include "VantrelCore/Input/KeyboardEventFlags.h"
+
+#include <array>
+#include <utility>
+
+namespace vantrel::core {
+
+namespace {
+
+using Modifiers = KeyboardModifiers;
+
+bool switcherChord(Modifiers held, const AltTabConfig& altTab)
+{
+    if (held.contains(Modifiers::option()) && !held.contains(Modifiers::command()))
+        return true;
+    return altTab.captureCmdTab && held.contains(Modifiers::command());
+}
+
+bool snapChord(std::uint16_t keyCode, Modifiers held, const SnappingConfig& snapping)
+{
+    const Modifiers tiling = snapping.tilingModifiers;
+    const bool plain = held == tiling;
+    switch (keyCode) {
+    case KeyCode::z: return snapping.snapLayouts && plain;
+    case KeyCode::leftArrow:
+    case KeyCode::rightArrow:
+        return (plain && snapping.edgeSnap)
+            || (snapping.crossDisplayMove && !tiling.contains(Modifiers::shift())
+                && held == (tiling | Modifiers::shift()));
+    case KeyCode::downArrow:
+        return plain && (snapping.cornerSnap || snapping.edgeSnap || snapping.dragTopMaximize || snapping.snapLayouts);
+    case KeyCode::upArrow: return plain && (snapping.dragTopMaximize || snapping.cornerSnap);
+    default: return false;
+    }
+}
+
+constexpr std::array<std::uint16_t, 5> snapKeys{KeyCode::z, KeyCode::leftArrow, KeyCode::rightArrow,
+                                                KeyCode::downArrow, KeyCode::upArrow};
+
+} // namespace
+
+platform::KeyChordSet windowManagerChords(const EffectiveConfig& cfg)
+{
+    platform::KeyChordSet chords;
+    if (!cfg.allowsTransforms())
+        return chords;
+    for (unsigned combination = 0; combination < platform::KeyChordSet::combinationCount; ++combination) {
+        const std::uint64_t flags = platform::KeyChordSet::combinationFlags(combination);
+        const Modifiers held = KeyboardEventFlags::toModifiers(flags);
+        if (cfg.altTab.enabled && switcherChord(held, cfg.altTab))
+            chords.add(KeyCode::tab, flags);
+        for (const std::uint16_t keyCode : snapKeys) {
+            if (snapChord(keyCode, held, cfg.snapping))
+                chords.add(keyCode, flags);
+        }
+    }
+    return chords;
+}
+
+std::string windowManagerChordName(std::uint16_t keyCode, std::uint64_t flags)
+{
+    static constexpr std::array<std::pair<std::uint64_t, const char*>, 4> modifiers{{
+        {KeyboardEventFlags::control, "Ctrl+"},
+        {KeyboardEventFlags::option, "Alt+"},
+        {KeyboardEventFlags::command, "Super+"},
+        {KeyboardEventFlags::shift, "Shift+"},
+    }};
+    std::string name;
+    for (const auto& [flag, word] : modifiers) {
+        if ((flags & flag) != 0)
+            name += word;
+    }
+    switch (keyCode) {
+    case KeyCode::leftArrow: return name + "Left";
+    case KeyCode::rightArrow: return name + "Right";
+    case KeyCode::downArrow: return name + "Down";
+    case KeyCode::upArrow: return name + "Up";
+    default: return name + displayKey(keyCode);
+    }
+}
+
+} // namespace vantrel::core

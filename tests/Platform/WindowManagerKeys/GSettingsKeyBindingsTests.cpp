@@ -1,0 +1,105 @@
+#include "WindowManagerKeysTestSupport.h"
+
+#include "Platform/Input/InputEventFlags.h"
+#include "Platform/WindowManagerKeys/linux/GSettingsKeyBindings.h"
+#include "tests/Platform/Foundation/Files/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace platform {
+namespace {
+
+const std::filesystem::path schemas = TERVALIN_TEST_SCHEMAS;
+
+// GNOME's window manager keys in stand-in schemas, their values in a key
+// file of the test's own, as dconf would keep them.
+class GSettingsKeyBindingsTest : public ::testing::Test {
+protected:
+    GSettingsKeyBindings gnome(const std::filesystem::path& schemaDirectory = schemas)
+    {
+        return GSettingsKeyBindings({.schemaDirectory = schemaDirectory, .keyFile = keyFile()});
+    }
+
+    std::filesystem::path keyFile() const { return home_.root() / "settings.ini"; }
+    void writeKeyFile(const std::string& text) const { std::ofstream(keyFile()) << text; }
+    std::string keyFileText() const { return testing::fileText(keyFile()); }
+
+    testing::TemporaryHome home_;
+};
+
+TEST_F(GSettingsKeyBindingsTest, FindsEveryKeyThatBindsOneOfTheChordsAndWhatItKeepsWithoutThem)
+{
+    auto settings = gnome();
+    const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
+    ASSERT_TRUE(found.ok()) << found.error().message;
+    const std::string wm = "gsettings:org.gnome.desktop.wm.keybindings/";
+    const std::string mutter = "gsettings:org.gnome.mutter.keybindings/";
+    // All at GNOME's defaults: no value of the user's own. Ctrl+Alt+Tab,
+    // Alt+F4 and Super+P are not asked about and stay.
+    EXPECT_EQ(found.value(), (std::vector<WindowManagerKeySetting>{
+                                 {wm + "maximize", std::nullopt, "[]"},
+                                 {wm + "move-to-monitor-left", std::nullopt, "[]"},
+                                 {wm + "switch-applications", std::nullopt, "['<Super>Tab']"},
+                                 {wm + "switch-applications-backward", std::nullopt, "['<Shift><Super>Tab']"},
+                                 {wm + "unmaximize", std::nullopt, "['<Alt>F5']"},
+                                 {mutter + "toggle-tiled-left", std::nullopt, "[]"},
+                                 {mutter + "toggle-tiled-right", std::nullopt, "[]"},
+                             }));
+}
+
+TEST_F(GSettingsKeyBindingsTest, AUsersOwnBindingIsFoundWithItsValue)
+{
+    writeKeyFile("[org/gnome/desktop/wm/keybindings]\nswitch-windows=['<Alt>Tab', '<Super>w']\n"
+                 "switch-applications=['<Super>Tab']\n");
+    auto settings = gnome();
+    KeyChordSet altTab;
+    altTab.add(48, InputEventFlags::alternate);
+    const auto found = settings.settingsBinding(altTab);
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found.value(), (std::vector<WindowManagerKeySetting>{
+                                 {"gsettings:org.gnome.desktop.wm.keybindings/switch-windows",
+                                  "['<Alt>Tab', '<Super>w']", "['<Super>w']"}}));
+}
+
+TEST_F(GSettingsKeyBindingsTest, ASettingSetAsideReadsBackAndGoesBackToTheDefault)
+{
+    auto settings = gnome();
+    const std::string place = "gsettings:org.gnome.desktop.wm.keybindings/switch-applications";
+    ASSERT_TRUE(settings.setValue(place, "['<Super>Tab']").ok());
+    EXPECT_EQ(settings.value(place).value(), "['<Super>Tab']");
+    EXPECT_NE(keyFileText().find("switch-applications=['<Super>Tab']"), std::string::npos) << keyFileText();
+    // Mutter no longer binds Alt+Tab.
+    KeyChordSet altTab;
+    altTab.add(48, InputEventFlags::alternate);
+    EXPECT_TRUE(settings.settingsBinding(altTab).value().empty());
+
+    ASSERT_TRUE(settings.setValue(place, std::nullopt).ok());
+    EXPECT_EQ(settings.value(place).value(), std::nullopt);
+    EXPECT_EQ(keyFileText().find("switch-applications="), std::string::npos) << keyFileText();
+    EXPECT_EQ(settings.settingsBinding(altTab).value().size(), 1u);
+}
+
+TEST_F(GSettingsKeyBindingsTest, PlacesOutsideGnomesShortcutsAndValuesThatAreNoListAreRefused)
+{
+    auto settings = gnome();
+    EXPECT_FALSE(settings.value("gsettings:org.gnome.desktop.interface/color-scheme").ok());
+    EXPECT_FALSE(settings.value("gsettings:org.gnome.desktop.wm.keybindings/no-such-key").ok());
+    const auto refused = settings.setValue("gsettings:org.gnome.desktop.wm.keybindings/close", "'<Alt>F4'");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, SystemSettingError::Kind::refused);
+}
+
+TEST_F(GSettingsKeyBindingsTest, WithoutGnomesSchemasItsShortcutsAreNotAvailable)
+{
+    std::filesystem::create_directories(home_.root() / "none");
+    auto settings = gnome(home_.root() / "none");
+    const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
+    ASSERT_FALSE(found.ok());
+    EXPECT_EQ(found.error().kind, SystemSettingError::Kind::notAvailable);
+}
+
+} // namespace
+} // namespace platform

@@ -1,0 +1,152 @@
+#include "WindowManagerKeysTestSupport.h"
+
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/WindowManagerKeys/linux/OpenboxKeyBindings.h"
+#include "tests/Platform/Foundation/Files/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Like the keyboard section openbox installs as its system configuration.
+const char* const stockConfiguration = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc" xmlns:xi="http://www.w3.org/2001/XInclude">
+  <!-- the user's own comment -->
+  <keyboard>
+    <chainQuitKey>C-g</chainQuitKey>
+    <keybind key="C-A-Left">
+      <action name="GoToDesktop"><to>left</to><wrap>no</wrap></action>
+    </keybind>
+    <keybind key="A-F4">
+      <action name="Close"/>
+    </keybind>
+    <keybind key="A-Tab">
+      <action name="NextWindow">
+        <finalactions><action name="Focus"/><action name="Raise"/></finalactions>
+      </action>
+    </keybind>
+    <keybind key="A-S-Tab">
+      <action name="PreviousWindow"/>
+    </keybind>
+    <keybind key="W-Left">
+      <action name="UnmaximizeFull"/>
+    </keybind>
+  </keyboard>
+</openbox_config>
+)";
+
+class OpenboxKeyBindingsTest : public ::testing::Test {
+protected:
+    OpenboxKeyBindingsTest()
+    {
+        home_.setVariable("XDG_CONFIG_DIRS", (home_.root() / "system").string());
+        fs::create_directories(home_.root() / "system" / "openbox");
+        std::ofstream(systemFile()) << stockConfiguration;
+    }
+
+    OpenboxKeyBindings openbox(std::optional<fs::path> startedWith)
+    {
+        return OpenboxKeyBindings({[startedWith] { return startedWith; }, [this] { ++reconfigured_; },
+                                   std::make_shared<LinuxFileManager>()});
+    }
+
+    fs::path systemFile() const { return home_.root() / "system" / "openbox" / "rc.xml"; }
+    fs::path userFile() const { return home_.home() / ".config" / "openbox" / "rc.xml"; }
+
+    testing::TemporaryHome home_;
+    int reconfigured_ = 0;
+};
+
+TEST_F(OpenboxKeyBindingsTest, SetsAsideTheKeybindsOfTheChordsAndPutsThemBackAsTheyWere)
+{
+    const fs::path file = home_.root() / "lxde-rc.xml";
+    std::ofstream(file) << stockConfiguration;
+    auto settings = openbox(file);
+
+    const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
+    ASSERT_TRUE(found.ok()) << found.error().message;
+    ASSERT_EQ(found.value().size(), 3u);
+    const std::string place = "openbox:" + file.string() + "#A-Tab";
+    EXPECT_EQ(found.value()[0].place, place);
+    EXPECT_EQ(found.value()[1].place, "openbox:" + file.string() + "#A-S-Tab");
+    EXPECT_EQ(found.value()[2].place, "openbox:" + file.string() + "#W-Left");
+    const std::optional<std::string> original = found.value()[0].value;
+    ASSERT_TRUE(original.has_value());
+    EXPECT_NE(original->find("NextWindow"), std::string::npos) << *original;
+    EXPECT_EQ(found.value()[0].withoutChords, std::nullopt);
+
+    ASSERT_TRUE(settings.setValue(place, std::nullopt).ok());
+    EXPECT_EQ(reconfigured_, 1) << "openbox reads its file again";
+    EXPECT_EQ(settings.value(place).value(), std::nullopt);
+    const std::string aside = testing::fileText(file);
+    EXPECT_EQ(aside.find("\"A-Tab\""), std::string::npos) << aside;
+    for (const char* kept : {"\"A-S-Tab\"", "\"A-F4\"", "\"C-A-Left\"", "the user's own comment", "<chainQuitKey>"})
+        EXPECT_NE(aside.find(kept), std::string::npos) << kept << "\n" << aside;
+
+    ASSERT_TRUE(settings.setValue(place, original).ok());
+    EXPECT_EQ(reconfigured_, 2);
+    EXPECT_EQ(settings.value(place).value(), original);
+    EXPECT_EQ(settings.settingsBinding(testing::switcherAndSnapKeys()).value().size(), 3u);
+}
+
+TEST_F(OpenboxKeyBindingsTest, TheSystemsFileStaysAsItIsAndTheUsersOwnStartsFromIt)
+{
+    // Started without a file, or with one openbox cannot find by its
+    // relative name: openbox reads the system's.
+    for (const auto& startedWith : {std::optional<fs::path>(), std::optional<fs::path>("rc.xml")}) {
+        fs::remove_all(userFile().parent_path());
+        auto settings = openbox(startedWith);
+        const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
+        ASSERT_TRUE(found.ok()) << found.error().message;
+        ASSERT_FALSE(found.value().empty());
+        const std::string place = found.value()[0].place;
+        EXPECT_EQ(place, "openbox:" + userFile().string() + "#A-Tab");
+        EXPECT_TRUE(settings.value(place).value().has_value()) << "read from the system's file";
+
+        ASSERT_TRUE(settings.setValue(place, std::nullopt).ok());
+        EXPECT_EQ(testing::fileText(systemFile()), stockConfiguration);
+        const std::string own = testing::fileText(userFile());
+        EXPECT_EQ(own.find("\"A-Tab\""), std::string::npos);
+        EXPECT_NE(own.find("\"A-F4\""), std::string::npos);
+    }
+}
+
+TEST_F(OpenboxKeyBindingsTest, AFileThatIsALinkStaysOneAndKeepsItsPermissions)
+{
+    // The user keeps rc.xml among their dotfiles and links it in place.
+    const fs::path dotfile = home_.root() / "dotfiles" / "openbox-rc.xml";
+    fs::create_directories(dotfile.parent_path());
+    std::ofstream(dotfile) << stockConfiguration;
+    fs::permissions(dotfile, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directories(userFile().parent_path());
+    fs::create_symlink(dotfile, userFile());
+    auto settings = openbox(std::nullopt);
+    const std::string place = "openbox:" + userFile().string() + "#A-Tab";
+
+    ASSERT_TRUE(settings.setValue(place, std::nullopt).ok());
+    EXPECT_TRUE(fs::is_symlink(userFile()));
+    EXPECT_EQ(testing::fileText(dotfile).find("\"A-Tab\""), std::string::npos);
+    EXPECT_EQ(fs::status(dotfile).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(settings.value(place).value(), std::nullopt);
+}
+
+TEST_F(OpenboxKeyBindingsTest, AFileThatIsNoConfigurationIsLeftAlone)
+{
+    const fs::path file = home_.root() / "broken.xml";
+    std::ofstream(file) << "<openbox_config><keyboard>";
+    auto settings = openbox(file);
+    const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
+    ASSERT_FALSE(found.ok());
+    EXPECT_EQ(found.error().kind, SystemSettingError::Kind::refused);
+    EXPECT_FALSE(settings.setValue("openbox:" + file.string() + "#A-Tab", std::nullopt).ok());
+    EXPECT_EQ(testing::fileText(file), "<openbox_config><keyboard>");
+    EXPECT_EQ(reconfigured_, 0);
+}
+
+} // namespace
+} // namespace platform

@@ -1,0 +1,208 @@
+#include "ShellWorld.h"
+
+#include "Platform/Input/InputEventFlags.h"
+#include "VantrelCore/Input/WindowManagerChords.h"
+
+#include <gtest/gtest.h>
+
+namespace tervalin::app {
+namespace {
+
+using platform::InputEventFlags;
+using platform::SimWindowManagerKeys;
+
+const std::string superTab = SimWindowManagerKeys::chord(48, InputEventFlags::command);
+const std::string altTab = SimWindowManagerKeys::chord(48, InputEventFlags::alternate);
+const std::string superLeft = SimWindowManagerKeys::chord(123, InputEventFlags::command);
+const std::string altF4 = SimWindowManagerKeys::chord(118, InputEventFlags::alternate);
+
+// A window manager whose switcher binds Super+Tab and Alt+Tab, whose tiling
+// binds Super+Left and which closes windows with Alt+F4; all at its
+// defaults.
+class WindowManagerKeysTest : public ::testing::Test {
+protected:
+    WindowManagerKeysTest()
+    {
+        keys().addSetting("switch-applications", superTab + "," + altTab);
+        keys().addSetting("toggle-tiled-left", superLeft);
+        keys().addSetting("close", altF4);
+    }
+
+    SimWindowManagerKeys& keys() { return world.windowManagerKeys; }
+
+    std::unique_ptr<WindowManagerKeysController> makeController()
+    {
+        auto made = std::make_unique<WindowManagerKeysController>(
+            keys(), *world.app.defaults, world.app.scheduler, [this](std::string text) { reports.push_back(text); });
+        world.app.scheduler.runUntilIdle();
+        return made;
+    }
+
+    void own(WindowManagerKeysController& controller, const vantrel::core::VantrelConfig& config)
+    {
+        controller.setOwnedChords(
+            vantrel::core::windowManagerChords(vantrel::core::EffectiveConfig::fromConfig(config, false, std::nullopt)));
+        world.app.scheduler.runUntilIdle();
+    }
+
+    bool keepsOriginals() const { return world.app.defaults->value(WindowManagerKeysController::originalsKey).has_value(); }
+
+    testing::ShellWorld world;
+    std::vector<std::string> reports;
+};
+
+const vantrel::core::VantrelConfig windowsMode = vantrel::core::VantrelConfig::recommendedWindowsMode();
+
+TEST_F(WindowManagerKeysTest, OurChordsAreSetAsideAndGivenBackAsTheUserHadThem)
+{
+    keys().setStoredValue("toggle-tiled-left", superLeft + "," + altF4);
+    auto controller = makeController();
+    own(*controller, windowsMode);
+    EXPECT_EQ(keys().storedValue("switch-applications"), superTab) << "Super+Tab stays the window manager's";
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), altF4);
+    EXPECT_EQ(keys().storedValue("close"), std::nullopt) << "not ours: untouched";
+    EXPECT_TRUE(keepsOriginals());
+
+    own(*controller, {});
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt) << "back to the window manager's default";
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), superLeft + "," + altF4) << "the user's own value";
+    EXPECT_FALSE(keepsOriginals());
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(WindowManagerKeysTest, AValueTheUserChangedMeanwhileIsTheirsAndStays)
+{
+    auto controller = makeController();
+    own(*controller, windowsMode);
+    keys().setStoredValue("switch-applications", altF4);
+    controller->restoreBindings();
+    EXPECT_EQ(keys().storedValue("switch-applications"), altF4);
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt) << "the other one goes back";
+    EXPECT_FALSE(keepsOriginals());
+}
+
+TEST_F(WindowManagerKeysTest, ARunThatEndedWithTheChordsSetAsideIsRepairedAtTheNextLaunch)
+{
+    {
+        auto crashed = makeController();
+        own(*crashed, windowsMode);
+    }
+    ASSERT_EQ(keys().storedValue("switch-applications"), superTab);
+    const int changes = keys().changes();
+    auto next = makeController();
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt);
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt);
+    EXPECT_EQ(keys().changes(), changes + 2);
+    EXPECT_FALSE(keepsOriginals());
+}
+
+TEST_F(WindowManagerKeysTest, WhatCannotBeGivenBackAtQuitIsKeptUntilALaunchThatCan)
+{
+    // Unreachable settings, then refused changes: either way the user's
+    // values outlive the run that could not put them back.
+    for (const bool reachable : {false, true}) {
+        SCOPED_TRACE(reachable ? "refused" : "unreachable");
+        {
+            auto controller = makeController();
+            own(*controller, windowsMode);
+            ASSERT_EQ(keys().storedValue("switch-applications"), superTab);
+            keys().setAdjustable(reachable);
+            keys().refuseChanges(reachable);
+            controller->restoreBindings();
+            EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
+            EXPECT_TRUE(keepsOriginals());
+        }
+        keys().setAdjustable(true);
+        keys().refuseChanges(false);
+        auto next = makeController();
+        EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt);
+        EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt);
+        EXPECT_FALSE(keepsOriginals());
+    }
+}
+
+TEST_F(WindowManagerKeysTest, ChordsNoLongerOursGoBackWhileTheOthersStayAside)
+{
+    auto controller = makeController();
+    own(*controller, windowsMode);
+    auto withoutSnapping = windowsMode;
+    withoutSnapping.snapping.edgeSnap = false;
+    own(*controller, withoutSnapping);
+    EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt) << "Super+Left is the window manager's again";
+
+    const int changes = keys().changes();
+    own(*controller, withoutSnapping);
+    EXPECT_EQ(keys().changes(), changes) << "the same chords change nothing";
+}
+
+TEST_F(WindowManagerKeysTest, ADesktopWeCannotAdjustIsReportedOnceAndNothingIsKept)
+{
+    keys().setAdjustable(false);
+    auto controller = makeController();
+    own(*controller, windowsMode);
+    own(*controller, windowsMode);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "The window manager's shortcuts cannot be changed on this desktop.");
+    EXPECT_FALSE(keepsOriginals());
+    EXPECT_EQ(keys().changes(), 0);
+}
+
+TEST_F(WindowManagerKeysTest, ALockedSettingIsReportedAndLeftAsItIs)
+{
+    keys().refuseChanges(true);
+    auto controller = makeController();
+    own(*controller, windowsMode);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(reports[0].find("locked"), std::string::npos) << reports[0];
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt);
+
+    // What never changed is not written back.
+    keys().refuseChanges(false);
+    controller->restoreBindings();
+    EXPECT_EQ(keys().changes(), 0);
+    EXPECT_FALSE(keepsOriginals());
+}
+
+TEST_F(WindowManagerKeysTest, WindowsModeAndThePauseDecideAndQuittingGivesEverythingBack)
+{
+    world.writeConfig(windowsMode);
+    VantrelApp& app = world.makeShell();
+    app.finishLaunching();
+    world.app.scheduler.runUntilIdle();
+    VantrelSettingsModel& model = world.runtime->model();
+    EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
+
+    model.setWindowsMode(false);
+    world.app.scheduler.runUntilIdle();
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt);
+    model.setWindowsMode(true);
+    world.app.scheduler.runUntilIdle();
+    EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
+
+    // The paused input agent takes no chord: the window manager has them.
+    model.setRuntimePaused(true);
+    world.app.scheduler.runUntilIdle();
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt);
+    model.setRuntimePaused(false);
+    world.app.scheduler.runUntilIdle();
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), "");
+
+    app.applicationWillTerminate();
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt);
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt);
+    EXPECT_FALSE(keepsOriginals());
+}
+
+TEST_F(WindowManagerKeysTest, TheApplicationsStatusSaysWhenTheDesktopCannotBeAdjusted)
+{
+    keys().setAdjustable(false);
+    world.writeConfig(windowsMode);
+    VantrelApp& app = world.makeShell();
+    app.finishLaunching();
+    world.app.scheduler.runUntilIdle();
+    EXPECT_EQ(world.runtime->model().lastError.get(), "The window manager's shortcuts cannot be changed on this desktop.");
+}
+
+} // namespace
+} // namespace tervalin::app

@@ -1,0 +1,300 @@
+#include "Support/AppInstallation.h"
+#include "X11Session.h"
+
+#include "Platform/Input/InputEventFlags.h"
+#include "Platform/WindowManagerKeys/x11/X11KeyChordProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace tervalin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tervalin::testing::eventually;
+using tervalin::testing::X11Session;
+using tervalin::testing::X11SessionOptions;
+
+std::string fileText(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The application's model on the real backends (the driver at the
+// application's place), both agents and openbox on a real X server, with
+// two windows to switch between.
+class WindowManagerKeysEndToEndTest : public ::testing::Test {
+protected:
+    struct Seen {
+        bool ours = false;
+        bool openbox = false;
+    };
+
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        char pattern[] = "/tmp/tervalin-wm-e2e-XXXXXX";
+        directory_ = ::mkdtemp(pattern);
+    }
+    void TearDown() override
+    {
+        installation_.reset();
+        session_.reset();
+        if (!directory_.empty())
+            fs::remove_all(directory_);
+    }
+
+    void start(X11SessionOptions options, bool windowsMode)
+    {
+        session_ = std::make_unique<X11Session>(options);
+        installation_ = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
+            APP_DRIVER, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
+            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        vantrel::core::VantrelConfig config =
+            windowsMode ? vantrel::core::VantrelConfig::recommendedWindowsMode() : vantrel::core::VantrelConfig{};
+        config.onboarding.completed = true;
+        installation_->writeConfig(config);
+        first_ = startClient("First", "0,0");
+        second_ = startClient("Second", "380,0");
+
+        ASSERT_NO_FATAL_FAILURE(launch());
+        driver_->writeLine("start");
+        const auto health = driver_->waitForLine(
+            [](const std::string& line) { return line.starts_with("health window-agent "); }, 30s);
+        ASSERT_TRUE(health.has_value()) << driverLog();
+        windowAgent_ = static_cast<pid_t>(std::stol(health->substr(std::string("health window-agent ").size())));
+        ASSERT_TRUE(driver_->waitForLine([](const std::string& line) { return line.starts_with("health input-agent "); },
+                                         30s))
+            << driverLog();
+    }
+
+    // The application (the driver in its place), until its model is made.
+    void launch()
+    {
+        // The agents on the X session, not the simulated desktop.
+        auto environment = session_->environment();
+        environment["TERVALIN_DESKTOP"] = "x11";
+        driver_ = &installation_->startApplication(environment);
+        ASSERT_TRUE(driver_->waitForLine("ready", 20s)) << driverLog();
+    }
+
+    // openbox as installed: it reads a copy of its system configuration,
+    // which binds Alt+Tab. Answers how many keybinds the copy holds.
+    std::size_t startWithStockOpenbox(bool windowsMode)
+    {
+        fs::copy_file("/etc/xdg/openbox/rc.xml", rcFile());
+        const std::size_t keybinds = keybindsIn(rcFile());
+        X11SessionOptions options;
+        options.windowManagerConfig = rcFile();
+        start(options, windowsMode);
+        return keybinds;
+    }
+    fs::path rcFile() const { return directory_ / "rc.xml"; }
+
+    xcb_window_t startClient(const std::string& name, const std::string& position)
+    {
+        session_->startWindowClient(
+            {"--class", name, "--window-title", name, "--size", "360x240", "--position", position}, name);
+        const auto window = session_->waitForClient(name);
+        EXPECT_TRUE(window && session_->waitForActiveClass(name)) << session_->logs();
+        return window.value_or(XCB_WINDOW_NONE);
+    }
+
+    // Switches Windows mode and waits until both agents have taken it.
+    void switchWindowsMode(const std::string& state)
+    {
+        driver_->writeLine("windows-mode " + state);
+        ASSERT_TRUE(driver_->waitForLine(
+            [&](const std::string& line) { return line.starts_with("held windows-mode " + state + " "); }, 20s))
+            << driverLog();
+    }
+
+    bool openboxHolds(std::uint16_t keyCode, std::uint64_t flags) const
+    {
+        platform::KeyChordSet chord;
+        chord.add(keyCode, flags);
+        return platform::X11KeyChordProbe(session_->connection()).heldElsewhere(chord) == chord;
+    }
+    bool openboxHoldsAltTab() const { return openboxHolds(48, platform::InputEventFlags::alternate); }
+
+    // The keybind elements of openbox's configuration file, for telling
+    // that none went missing.
+    std::size_t keybindsIn(const fs::path& file) const
+    {
+        const std::string text = fileText(file);
+        std::size_t count = 0;
+        for (auto at = text.find("<keybind "); at != std::string::npos; at = text.find("<keybind ", at + 1))
+            ++count;
+        return count;
+    }
+
+    // Alt held and Tab pressed; which switcher showed while Alt was down.
+    // Alt goes up once one showed, or after a second.
+    Seen altTab()
+    {
+        auto& input = session_->input();
+        input.press(XKB_KEY_Alt_L);
+        input.tap(XKB_KEY_Tab);
+        input.sync();
+        Seen seen;
+        const auto look = [&] {
+            seen.ours |= !session_->state().shownClientsOf(windowAgent_).empty();
+            seen.openbox |= !session_->state().shownPopups().empty();
+            return seen.ours || seen.openbox;
+        };
+        if (eventually(look, 1s)) {
+            // Both would show together: a further look while Alt is down.
+            eventually([&] { return look() && seen.ours && seen.openbox; }, 300ms);
+        }
+        input.release(XKB_KEY_Alt_L);
+        input.sync();
+        return seen;
+    }
+
+    // Alt+Tab, again until the window in front changes (the agent takes the
+    // chord a moment after Windows mode goes on, openbox a moment after it
+    // reads its configuration); every switcher that showed on the way, and
+    // whether the window in front changed.
+    std::pair<Seen, bool> switchWindows()
+    {
+        Seen seen;
+        const bool switched = eventually(
+            [&] {
+                const auto before = session_->state().activeWindow();
+                const Seen attempt = altTab();
+                seen.ours |= attempt.ours;
+                seen.openbox |= attempt.openbox;
+                return eventually([&] { return session_->state().activeWindow() != before; }, 3s);
+            },
+            30s);
+        return {seen, switched};
+    }
+
+    // The popups on screen, by class and title, for failure messages.
+    std::string popups() const
+    {
+        std::string text = "popups:";
+        for (const xcb_window_t window : session_->state().shownPopups()) {
+            const auto windowClass = session_->state().windowClass(window);
+            text += " [" + std::to_string(window) + " " + (windowClass ? windowClass->className : "?") + " \""
+                  + session_->state().title(window).value_or("") + "\"]";
+        }
+        return text + "\n";
+    }
+
+    std::string driverLog() const
+    {
+        std::string text = popups() + "clients:";
+        for (const xcb_window_t window : session_->state().clientList())
+            text += " [" + session_->state().title(window).value_or("") + "]";
+        text += "\n";
+        const fs::path launch = fs::path(installation_->environment({}).at("XDG_RUNTIME_DIR")) / "tervalin" / "launch";
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(launch, ignored))
+            if (entry.path().extension() == ".log")
+                text += "--- " + entry.path().filename().string() + "\n" + fileText(entry.path());
+        text += "--- driver\n";
+        for (const std::string& line : driver_ ? driver_->errorLines() : std::vector<std::string>{})
+            text += line + "\n";
+        return text + (session_ ? session_->logs() : "");
+    }
+
+    fs::path directory_;
+    std::unique_ptr<X11Session> session_;
+    std::unique_ptr<testing::AppInstallation> installation_;
+    vantrel::ipc::testing::ChildProcess* driver_ = nullptr;
+    pid_t windowAgent_ = -1;
+    xcb_window_t first_ = XCB_WINDOW_NONE;
+    xcb_window_t second_ = XCB_WINDOW_NONE;
+};
+
+TEST_F(WindowManagerKeysEndToEndTest, WithTheSessionsOwnConfigurationOnlyOurSwitcherMapsOnAltTab)
+{
+    start({}, true);
+    // openbox holds the one chord of its own once it has read its keyboard
+    // section: from then on it would hold Alt+Tab too, if it bound it.
+    using platform::InputEventFlags;
+    ASSERT_TRUE(eventually([&] {
+        return openboxHolds(111, InputEventFlags::control | InputEventFlags::alternate | InputEventFlags::shift
+                                     | InputEventFlags::command);
+    })) << driverLog();
+    EXPECT_FALSE(openboxHoldsAltTab()) << "the session's openbox binds none of our chords";
+    const auto [seen, switched] = switchWindows();
+    EXPECT_TRUE(seen.ours) << driverLog();
+    EXPECT_FALSE(seen.openbox) << "openbox showed its own window cycling list\n" << popups() << driverLog();
+    EXPECT_TRUE(switched);
+}
+
+TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAndHasItBackWhenItGoesOff)
+{
+    const std::size_t keybinds = startWithStockOpenbox(false);
+    ASSERT_TRUE(eventually([&] { return openboxHoldsAltTab(); })) << driverLog();
+    {
+        const auto [seen, switched] = switchWindows();
+        EXPECT_FALSE(seen.ours);
+        EXPECT_TRUE(switched) << "openbox switches windows while Windows mode is off\n" << driverLog();
+    }
+
+    switchWindowsMode("on");
+    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab(); }, 20s)) << driverLog();
+    EXPECT_EQ(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
+    {
+        const auto [seen, switched] = switchWindows();
+        EXPECT_TRUE(seen.ours) << driverLog();
+        EXPECT_FALSE(seen.openbox) << "openbox showed its own window cycling list\n" << driverLog();
+        EXPECT_TRUE(switched) << driverLog();
+    }
+
+    switchWindowsMode("off");
+    // Each chord goes back on its own: all are back once the file holds
+    // every keybind again.
+    ASSERT_TRUE(eventually([&] { return keybindsIn(rcFile()) == keybinds && openboxHoldsAltTab(); }, 20s))
+        << fileText(rcFile()) << driverLog();
+    {
+        const auto [seen, switched] = switchWindows();
+        EXPECT_FALSE(seen.ours) << driverLog();
+        EXPECT_TRUE(switched) << "openbox's Alt+Tab works again\n" << driverLog();
+    }
+
+    // Quitting with Windows mode on gives openbox its chords back too.
+    switchWindowsMode("on");
+    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab(); }, 20s)) << driverLog();
+    driver_->writeLine("stop");
+    EXPECT_TRUE(driver_->waitForLine("stopped", 20s)) << driverLog();
+    EXPECT_TRUE(eventually([&] { return openboxHoldsAltTab(); }, 20s)) << driverLog();
+    EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
+    EXPECT_EQ(keybindsIn(rcFile()), keybinds) << fileText(rcFile());
+}
+
+TEST_F(WindowManagerKeysEndToEndTest, AnApplicationThatEndedWithOpenboxsChordsSetAsideGivesThemBackAtItsNextStart)
+{
+    const std::size_t keybinds = startWithStockOpenbox(true);
+    ASSERT_TRUE(eventually(
+        [&] { return fileText(rcFile()).find("\"A-Tab\"") == std::string::npos && !openboxHoldsAltTab(); }, 20s))
+        << driverLog();
+
+    // The application dies with Windows mode on; the user turns it off
+    // before the next start, so only the repair can give the chords back.
+    driver_->kill();
+    vantrel::core::VantrelConfig config{};
+    config.onboarding.completed = true;
+    installation_->writeConfig(config);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    EXPECT_TRUE(eventually([&] { return keybindsIn(rcFile()) == keybinds && openboxHoldsAltTab(); }, 20s))
+        << fileText(rcFile()) << driverLog();
+    EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
+}
+
+} // namespace
+} // namespace tervalin::app

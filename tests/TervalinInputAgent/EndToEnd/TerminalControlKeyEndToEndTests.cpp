@@ -1,0 +1,95 @@
+#include "AgentSession.h"
+
+#include "KeyLog.h"
+#include "X11Session.h"
+
+#include "VantrelCore/Config/VantrelConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+namespace tervalin::input_agent {
+namespace {
+
+using tervalin::testing::describe;
+using tervalin::testing::eventually;
+using tervalin::testing::readKeyLog;
+using tervalin::testing::X11Session;
+
+std::vector<std::string> lines(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> found;
+    for (std::string line; std::getline(in, line);)
+        found.push_back(line);
+    return found;
+}
+
+// The built agent with the configuration Windows mode recommends, whose
+// built-in exclusions keep the Control key for terminal emulators.
+class TerminalControlKeyEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        session_.emplace();
+        session_->writeConfig(vantrel::core::VantrelConfig::recommendedWindowsMode());
+        session_->startAgent();
+    }
+
+    X11Session& x11() { return session_->x11(); }
+
+    std::optional<testing::AgentSession> session_;
+};
+
+TEST_F(TerminalControlKeyEndToEndTest, ControlKeysReachXtermAsTheirBytesWhileOurTestClientStillGetsThemRewritten)
+{
+    const int heldForAnyApplication = session_->heldBackChords();
+    const auto bytes = x11().directory() / "xterm-bytes.log";
+    x11().startXtermRecordingBytes(bytes);
+    ASSERT_TRUE(x11().waitForActiveClass("XTerm")) << x11().logs();
+    ASSERT_TRUE(eventually([&] { return lines(bytes) == std::vector<std::string>{"ready"}; })) << x11().logs();
+    // xterm in front keeps its Control key: the agent holds fewer chords
+    // back once it knows.
+    ASSERT_TRUE(eventually([&] { return session_->heldBackChords() < heldForAnyApplication; }))
+        << session_->agentLog();
+
+    auto& input = x11().input();
+    for (const std::uint32_t key : {XKB_KEY_c, XKB_KEY_z, XKB_KEY_a, XKB_KEY_v})
+        input.chord({XKB_KEY_Control_L}, key);
+    input.sync();
+    EXPECT_TRUE(eventually([&] { return lines(bytes) == std::vector<std::string>{"ready", "03", "1a", "01", "16"}; }))
+        << "Control-C interrupts, Control-Z suspends, as a terminal's user expects\n"
+        << session_->agentLog();
+
+    // An application that follows the other desktop's conventions still has
+    // Control-C turned into Super+C.
+    const auto keys = session_->startRecorder("Alpha");
+    ASSERT_TRUE(eventually([&] { return session_->heldBackChords() == heldForAnyApplication; }))
+        << session_->agentLog();
+    input.press(XKB_KEY_Control_L);
+    input.press(XKB_KEY_c);
+    ASSERT_TRUE(eventually([&] { return readKeyLog(keys).size() >= 7; })) << describe(readKeyLog(keys));
+    input.release(XKB_KEY_c);
+    input.release(XKB_KEY_Control_L);
+    input.sync();
+    const std::vector<std::pair<bool, std::uint32_t>> rewritten{
+        {true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}, {true, XKB_KEY_Super_L}, {true, XKB_KEY_c},
+        {false, XKB_KEY_c},        {false, XKB_KEY_Super_L},   {true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}};
+    EXPECT_TRUE(eventually([&] {
+        std::vector<std::pair<bool, std::uint32_t>> strokes;
+        for (const auto& record : readKeyLog(keys))
+            strokes.emplace_back(record.press, record.keysym);
+        return strokes == rewritten;
+    })) << describe(readKeyLog(keys));
+}
+
+} // namespace
+} // namespace tervalin::input_agent

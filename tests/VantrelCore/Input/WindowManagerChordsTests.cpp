@@ -1,0 +1,80 @@
+#include "VantrelCore/Input/KeyCode.h"
+#include "VantrelCore/Input/KeyboardEventFlags.h"
+#include "VantrelCore/Input/WindowManagerChords.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vantrel::core {
+namespace {
+
+constexpr std::uint64_t shift = KeyboardEventFlags::shift;
+constexpr std::uint64_t control = KeyboardEventFlags::control;
+constexpr std::uint64_t alt = KeyboardEventFlags::option;
+constexpr std::uint64_t super = KeyboardEventFlags::command;
+
+platform::KeyChordSet chordsOf(const std::function<void(VantrelConfig&)>& change = {}, bool paused = false)
+{
+    VantrelConfig config = VantrelConfig::recommendedWindowsMode();
+    if (change)
+        change(config);
+    return windowManagerChords(EffectiveConfig::fromConfig(config, paused, std::nullopt));
+}
+
+TEST(WindowManagerChords, WindowsModeTakesAltTabAndTheSnapKeysAndNothingElse)
+{
+    platform::KeyChordSet expected;
+    for (std::uint64_t held : {alt, alt | shift, alt | control, alt | control | shift})
+        expected.add(KeyCode::tab, held);
+    for (std::uint16_t key : {KeyCode::leftArrow, KeyCode::rightArrow, KeyCode::downArrow, KeyCode::upArrow, KeyCode::z})
+        expected.add(key, super);
+    expected.add(KeyCode::leftArrow, super | shift);
+    expected.add(KeyCode::rightArrow, super | shift);
+    EXPECT_EQ(chordsOf(), expected);
+}
+
+TEST(WindowManagerChords, EachFeatureTakesItsChordsOnlyWhileItIsOn)
+{
+    EXPECT_TRUE(chordsOf([](VantrelConfig& c) { c.windowsMode = false; }).empty());
+    EXPECT_TRUE(chordsOf({}, true).empty()) << "the input agent is paused";
+
+    const auto withoutSwitcher = chordsOf([](VantrelConfig& c) { c.altTab.enabled = false; });
+    EXPECT_FALSE(withoutSwitcher.contains(KeyCode::tab, alt));
+    EXPECT_TRUE(withoutSwitcher.contains(KeyCode::leftArrow, super));
+
+    const auto capturing = chordsOf([](VantrelConfig& c) { c.altTab.captureCmdTab = true; });
+    EXPECT_TRUE(capturing.contains(KeyCode::tab, super));
+    EXPECT_TRUE(capturing.contains(KeyCode::tab, super | shift));
+
+    const auto withoutSnapping = chordsOf([](VantrelConfig& c) {
+        c.snapping.edgeSnap = c.snapping.cornerSnap = c.snapping.dragTopMaximize = false;
+        c.snapping.snapLayouts = c.snapping.crossDisplayMove = false;
+    });
+    EXPECT_EQ(withoutSnapping.size(), 4u) << "Alt+Tab alone";
+
+    // Snap Assist offers no key; edge snapping alone takes left, right and
+    // down.
+    const auto edgesOnly = chordsOf([](VantrelConfig& c) {
+        c.snapping.cornerSnap = c.snapping.dragTopMaximize = c.snapping.snapLayouts = false;
+        c.snapping.crossDisplayMove = false;
+        c.altTab.enabled = false;
+        c.snapping.tilingModifiers = KeyboardModifiers::control() | KeyboardModifiers::option();
+    });
+    platform::KeyChordSet edges;
+    for (std::uint16_t key : {KeyCode::leftArrow, KeyCode::rightArrow, KeyCode::downArrow})
+        edges.add(key, control | alt);
+    EXPECT_EQ(edgesOnly, edges);
+}
+
+TEST(WindowManagerChords, AreNamedAsTheDesktopNamesThem)
+{
+    EXPECT_EQ(windowManagerChordName(KeyCode::tab, alt), "Alt+Tab");
+    EXPECT_EQ(windowManagerChordName(KeyCode::tab, alt | shift | control), "Ctrl+Alt+Shift+Tab");
+    EXPECT_EQ(windowManagerChordName(KeyCode::leftArrow, super | shift), "Super+Shift+Left");
+    EXPECT_EQ(windowManagerChordName(KeyCode::upArrow, super), "Super+Up");
+    EXPECT_EQ(windowManagerChordName(KeyCode::z, super), "Super+Z");
+}
+
+} // namespace
+} // namespace vantrel::core
