@@ -178,10 +178,13 @@ X11Session::X11Session(X11SessionOptions options)
     directory_ = pattern;
     try {
         startXvfb(options);
-        if (options.sessionBus || options.accessibilityBus)
+        if (options.sessionBus || options.accessibilityBus || options.secretService)
             startSessionBus();
         if (options.accessibilityBus)
             startAccessibilityBus();
+        if (options.secretService)
+            secrets_ = std::make_unique<PrivateSecretService>(*busAddress_, directory_ / "secrets",
+                                                              Environment{{"DISPLAY", display_}});
         if (options.windowManager) {
             startWindowManager();
             waitForWindowManager();
@@ -199,6 +202,7 @@ void X11Session::tearDown()
 {
     stopClients();
     windowManager_.reset();
+    secrets_.reset();
     bus_.reset();
     state_.reset();
     input_.reset();
