@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tervalin/Taskbar/Lifetime.h"
+#include "Tervalin/App/Lifetime.h"
 
 #include "Platform/Crypto/SecretBytes.h"
 #include "Platform/Secrets/SecretStore.h"

@@ -4,7 +4,7 @@
 #include "Tervalin/Clipboard/ClipboardHistoryFiles.h"
 #include "Tervalin/Clipboard/ClipboardHistoryKey.h"
 #include "Tervalin/Clipboard/ClipboardItem.h"
-#include "Tervalin/Taskbar/Lifetime.h"
+#include "Tervalin/App/Lifetime.h"
 
 #include "Platform/Foundation/Observation/Published.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"

@@ -144,7 +144,7 @@ TEST_F(ClipboardHistoryFileTest, TheOlderFileStaysWhenItsReplacementCannotBeWrit
 {
     const std::string plain = "[" + textRecord("plain", false, 500) + "]";
     ClipboardWorld::write(world.olderFile(), plain);
-    world.files->beforeReplacing = [](const fs::path&, std::string_view) {
+    world.files->beforeWriting = [](const fs::path&, std::string_view) {
         throw platform::FileError::fromErrno(ENOSPC, "write", "disk full");
     };
     world.startedStore();
@@ -153,7 +153,7 @@ TEST_F(ClipboardHistoryFileTest, TheOlderFileStaysWhenItsReplacementCannotBeWrit
     EXPECT_EQ(ClipboardWorld::read(world.olderFile()), plain);
 
     // The next launch tries again.
-    world.files->beforeReplacing = nullptr;
+    world.files->beforeWriting = nullptr;
     world.startedStore();
     EXPECT_EQ(world.folderEntries(), Strings{"clipboard-history.enc"});
 }

@@ -13,10 +13,15 @@ namespace fs = std::filesystem;
 
 void CountingFiles::writeFileAtomically(const fs::path& path, std::string_view bytes, mode_t mode)
 {
-    if (beforeReplacing)
-        beforeReplacing(path, bytes);
-    ++replacements_[path];
+    if (beforeWriting)
+        beforeWriting(path, bytes);
     LinuxFileManager::writeFileAtomically(path, bytes, mode);
+}
+
+void CountingFiles::replaceItem(const fs::path& from, const fs::path& to)
+{
+    LinuxFileManager::replaceItem(from, to);
+    ++replacements_[to];
 }
 
 int CountingFiles::replacements(const fs::path& path) const

@@ -21,15 +21,16 @@
 
 namespace tervalin::app::testing {
 
-// The real file manager, counting the files it replaces and letting a test
-// make a replacement fail.
+// The real file manager, counting the files that a finished write puts in
+// place and letting a test make a write fail.
 class CountingFiles final : public platform::LinuxFileManager {
 public:
     void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) override;
+    void replaceItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
     int replacements(const std::filesystem::path& path) const;
 
-    // Runs before each replacement and may throw in its place.
-    std::function<void(const std::filesystem::path&, std::string_view)> beforeReplacing;
+    // Runs before each write and may throw in its place.
+    std::function<void(const std::filesystem::path&, std::string_view)> beforeWriting;
 
 private:
     std::map<std::filesystem::path, int> replacements_;
