@@ -303,6 +303,11 @@ LibsecretStore::LibsecretStore(Scheduler& scheduler, Options options)
         g_main_context_push_thread_default(state->context);
         g_main_loop_run(state->loop);
         state->stopWatching();
+        // GDBus frees the watch's data from an idle of this context after
+        // the unsubscription; what is still due runs now (the calls among
+        // it see `stopping` and do nothing).
+        while (g_main_context_iteration(state->context, FALSE) != 0) {
+        }
         g_main_context_pop_thread_default(state->context);
     });
 }
