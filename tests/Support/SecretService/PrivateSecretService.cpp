@@ -1,5 +1,7 @@
 #include "PrivateSecretService.h"
 
+#include "tests/Support/ProgramOnPath.h"
+
 #include <gio/gio.h>
 
 #include <cerrno>
@@ -28,18 +30,6 @@ namespace {
 constexpr const char* serviceName = "org.freedesktop.secrets";
 constexpr const char* servicePath = "/org/freedesktop/secrets";
 constexpr int callTimeoutMs = 10000;
-
-bool onPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream directories(path ? path : "/usr/bin:/bin");
-    std::string directory;
-    while (std::getline(directories, directory, ':')) {
-        if (!directory.empty() && ::access((fs::path(directory) / program).c_str(), X_OK) == 0)
-            return true;
-    }
-    return false;
-}
 
 // A connection of its own, so that nothing of the test process's own bus
 // (or its lack of one) is touched.
@@ -90,7 +80,7 @@ struct Bus {
 
 std::optional<std::string> PrivateSecretService::skipReason()
 {
-    if (onPath("gnome-keyring-daemon"))
+    if (isOnPath("gnome-keyring-daemon"))
         return std::nullopt;
     const char* ci = std::getenv("CI");
     if (ci != nullptr && *ci != '\0')

@@ -3,6 +3,8 @@
 // the CLIPBOARD selection are recorded, concealed copies and the PRIMARY
 // selection never are, the file is sealed under the keyring's key, a new
 // process reads it back, and a locked keyring is never given a second key.
+#include "Support/ClipboardWorld.h"
+
 #include "Platform/Crypto/AesGcm.h"
 #include "Platform/UI/QtImageCoding.h"
 #include "X11Session.h"
@@ -24,16 +26,8 @@ using namespace std::chrono_literals;
 constexpr const char* keyService = "com.caldremon.tervalin.clipboard-history";
 constexpr const char* keyAccount = "aes-key";
 
-std::string readFile(const fs::path& file)
-{
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    if (error)
-        return {};
-    std::string content(static_cast<std::size_t>(size), '\0');
-    std::ifstream(file, std::ios::binary).read(content.data(), static_cast<std::streamsize>(content.size()));
-    return content;
-}
+// The whole file; empty when there is none.
+std::string readFile(const fs::path& file) { return app::testing::ClipboardWorld::read(file); }
 
 std::vector<std::string> lines(const fs::path& file)
 {
