@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,10 +159,128 @@ std::size_t offsetOfNestingLevel(std::string_view text, std::size_t depth)
     return text.size();
 }
 
+// nlohmann's lexer takes a string a byte at a time, which for the megabytes
+// of Base64 in a stored clipboard image is nearly all the work of a parse.
+// So before a large text is parsed, long string values of plain ASCII (no
+// escape, quote or control character) are lifted out and stand in the text
+// as "\u0001<n>"; afterwards they are put back. A string value that really
+// begins with U+0001 gets a second one in front, taken away again after.
+// Keys stay as they are. The lifted strings were valid where they stood, so
+// the text with stand-ins parses exactly when the text does.
+constexpr std::size_t liftingDocumentSize = 64 * 1024;
+constexpr std::size_t shortestLiftedString = 1024;
+constexpr char standIn = '\x01';
+constexpr std::string_view escapedStandIn = "\\u0001";
+
+struct LiftedText {
+    std::string text;
+    std::vector<std::string_view> strings;
+};
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Nothing when there is nothing to lift, or the text ends inside a string
+// (the parser then reports it).
+std::optional<LiftedText> liftLongStrings(std::string_view text)
+{
+    LiftedText lifted;
+    std::size_t copied = 0;
+    std::size_t next = 0;
+    bool changed = false;
+    const std::size_t size = text.size();
+    while (next < size) {
+        const void* quote = std::memchr(text.data() + next, '"', size - next);
+        if (quote == nullptr)
+            break;
+        const std::size_t open = static_cast<std::size_t>(static_cast<const char*>(quote) - text.data());
+        std::size_t close = open + 1;
+        bool plain = true;
+        while (close < size) {
+            const auto c = static_cast<unsigned char>(text[close]);
+            if (c == '"')
+                break;
+            if (c == '\\') {
+                plain = false;
+                close += 2;
+                continue;
+            }
+            plain = plain && c >= 0x20 && c < 0x7f;
+            ++close;
+        }
+        if (close >= size)
+            return std::nullopt;
+        next = close + 1;
+        std::size_t after = next;
+        while (after < size && isJsonSpace(text[after]))
+            ++after;
+        if (after < size && text[after] == ':')
+            continue;
+        const std::string_view content = text.substr(open + 1, close - open - 1);
+        if (plain && content.size() >= shortestLiftedString) {
+            lifted.text.append(text.substr(copied, open + 1 - copied));
+            lifted.text.append(escapedStandIn);
+            lifted.text.append(std::to_string(lifted.strings.size()));
+            lifted.strings.push_back(content);
+            copied = close;
+            changed = true;
+        } else if (content.starts_with(escapedStandIn)) {
+            lifted.text.append(text.substr(copied, open + 1 - copied));
+            lifted.text.append(escapedStandIn);
+            copied = open + 1;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return std::nullopt;
+    lifted.text.append(text.substr(copied));
+    return lifted;
+}
+
+void putBack(Value& value, const std::vector<std::string_view>& strings)
+{
+    if (value.isArray()) {
+        for (Value& element : value.asArray())
+            putBack(element, strings);
+    } else if (value.isObject()) {
+        for (auto& member : value.asObject())
+            putBack(member.second, strings);
+    } else if (value.isString()) {
+        const std::string& string = value.asString();
+        if (string.empty() || string.front() != standIn)
+            return;
+        if (string.size() > 1 && string[1] == standIn) {
+            value = Value(string.substr(1));
+            return;
+        }
+        std::size_t index = 0;
+        std::from_chars(string.data() + 1, string.data() + string.size(), index);
+        value = Value(std::string(strings.at(index)));
+    }
+}
+
+std::optional<Value> parseLifted(std::string_view text)
+{
+    if (text.size() < liftingDocumentSize)
+        return std::nullopt;
+    auto lifted = liftLongStrings(text);
+    if (!lifted)
+        return std::nullopt;
+    TreeBuilder builder;
+    if (!nlohmann::json::sax_parse(lifted->text.data(), lifted->text.data() + lifted->text.size(), &builder))
+        return std::nullopt;
+    Value root = builder.takeRoot();
+    putBack(root, lifted->strings);
+    return root;
+}
+
 } // namespace
 
 Value parse(std::string_view text)
 {
+    // A text that fails is read again as it is, so that the error names its
+    // place in the original.
+    if (auto value = parseLifted(text))
+        return std::move(*value);
     TreeBuilder builder;
     if (nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder))
         return builder.takeRoot();

@@ -9,6 +9,7 @@
 #include "Tervalin/App/VantrelAppCoordinator.h"
 #include "Tervalin/App/VantrelRuntime.h"
 #include "Tervalin/App/Views/AboutPanelPage.h"
+#include "Tervalin/Clipboard/ClipboardHistoryStore.h"
 #include "Tervalin/App/Views/DesktopIconsToggleView.h"
 #include "Tervalin/App/Views/MenuBarHidingHintView.h"
 #include "Tervalin/App/Views/QtShellScreens.h"
@@ -39,11 +40,13 @@
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Launch/linux/DetachedLaunchControl.h"
+#include "Platform/Secrets/linux/LibsecretStore.h"
 #include "Platform/Sound/linux/CanberraSoundPlayer.h"
 #include "Platform/SystemSettings/linux/GioSystemSettings.h"
 #include "Platform/UI/IconTheme.h"
 #include "Platform/UI/QtAlertPresenter.h"
 #include "Platform/UI/QtApplicationPresence.h"
+#include "Platform/UI/QtImageCoding.h"
 #include "Platform/UI/QtKeyDownMonitors.h"
 #include "Platform/UI/QtPasteboard.h"
 #include "Platform/UI/QtScheduler.h"
@@ -317,9 +320,17 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                                trayIcon};
     });
     platform::QtKeyDownMonitors keyMonitors;
-    StoredClipboardHistory clipboardHistory(backends.defaults, [&sharedRuntime](bool enabled, const HotKeyCombo& hotKey) {
-        sharedRuntime().model().applyClipboardSettings(enabled, hotKey);
-    });
+    // The clipboard history watches the clipboard while its switch is on,
+    // its file sealed under a key in the Secret Service.
+    const platform::QtImageCoding imageCoding;
+    platform::LibsecretStore secrets(scheduler, {});
+    ClipboardHistoryStore clipboardStore(ClipboardHistoryStore::Backends{
+        scheduler, pasteboard, imageCoding, *backends.fileManager, backends.defaults, secrets});
+    StoredClipboardHistory clipboardHistory(
+        backends.defaults, [&sharedRuntime, &clipboardStore](bool enabled, const HotKeyCombo& hotKey) {
+            clipboardStore.refreshMonitoring();
+            sharedRuntime().model().applyClipboardSettings(enabled, hotKey);
+        });
     settingsWindow.setPageFactory(SettingsSection::tray, [&](VantrelSettingsModel& model) -> QWidget* {
         return new TrayPanelView(TrayPanelFeatures{model, backends.defaults,
                                                    [&app](bool on) { app->menuBarHiding().setEnabled(on); },
@@ -353,6 +364,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                              center.post(applicationDidBecomeActiveNotification);
                      });
     app->scheduleLaunch();
+    scheduler.mainQueue()->async([&clipboardStore] { clipboardStore.refreshMonitoring(); });
     return QApplication::exec();
 }
 

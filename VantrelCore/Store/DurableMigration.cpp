@@ -48,20 +48,19 @@ void DurableMigration::commit(const std::optional<std::filesystem::path>& source
 {
     const std::string bytes = seal();
 
-    std::string written;
     {
         const StagingFolder staging(files_, destination);
         const std::filesystem::path staged = staging.path() / destination.filename();
         write(bytes, staged);
         files_.setPermissions(staged, ownerReadWrite);
-        written = files_.readFile(staged);
-        if (!verify(written))
+        if (!verify(files_.readFile(staged)))
             throw platform::FileError(std::make_error_code(std::errc::io_error), "verify", destination);
+        // The very file that was verified takes the destination's place,
+        // synced to disk, before the only other copy of the data goes away.
+        // It is renamed, not written again: the staging folder lies beside
+        // the destination, on the same file system.
+        files_.replaceItem(staged, destination);
     }
-    // What was verified is exactly what lands at the destination, synced to
-    // disk, before the only other copy of the data goes away.
-    files_.writeFileAtomically(destination, written, ownerReadWrite);
-    files_.setPermissions(destination, ownerReadWrite);
 
     if (source && files_.fileExists(*source))
         files_.removeItem(*source);

@@ -26,8 +26,9 @@ public:
 
     // Seals, has `write` store the bytes in a private staging folder beside
     // the destination, makes the staged file 0600, reads it back and has
-    // `verify` check it. Only then does the verified content replace the
-    // destination atomically (0600), and only then is `source` removed. The
+    // `verify` check it. Only then does the verified file replace the
+    // destination (renamed over it, the folder synced), and only then is
+    // `source` removed. `write` is expected to sync what it writes. The
     // first failure is thrown and ends the migration: the destination and the
     // source are untouched by any failure before the replacement, and the
     // staging folder never outlives the call. A verification that fails

@@ -22,29 +22,31 @@ constexpr auto decodingTable = makeDecodingTable();
 
 } // namespace
 
+// Both directions write into a string sized once up front: histories of
+// copied images run to megabytes, and growing the string byte by byte costs
+// more than the arithmetic.
 std::string base64Encode(std::string_view bytes)
 {
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
-                                    static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
-                                    static_cast<unsigned char>(bytes[i + 2]);
-        text += alphabet[group >> 18 & 0x3F];
-        text += alphabet[group >> 12 & 0x3F];
-        text += alphabet[group >> 6 & 0x3F];
-        text += alphabet[group & 0x3F];
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t whole = bytes.size() / 3;
+    const std::size_t rest = bytes.size() % 3;
+    std::string text((whole + (rest != 0)) * 4, '\0');
+    char* out = text.data();
+    for (std::size_t group = 0; group < whole; ++group, in += 3, out += 4) {
+        const std::uint32_t bits = std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2];
+        out[0] = alphabet[bits >> 18 & 0x3F];
+        out[1] = alphabet[bits >> 12 & 0x3F];
+        out[2] = alphabet[bits >> 6 & 0x3F];
+        out[3] = alphabet[bits & 0x3F];
     }
-    const std::size_t rest = bytes.size() - i;
     if (rest > 0) {
-        std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+        std::uint32_t bits = std::uint32_t{in[0]} << 16;
         if (rest == 2)
-            group |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-        text += alphabet[group >> 18 & 0x3F];
-        text += alphabet[group >> 12 & 0x3F];
-        text += rest == 2 ? alphabet[group >> 6 & 0x3F] : '=';
-        text += '=';
+            bits |= std::uint32_t{in[1]} << 8;
+        out[0] = alphabet[bits >> 18 & 0x3F];
+        out[1] = alphabet[bits >> 12 & 0x3F];
+        out[2] = rest == 2 ? alphabet[bits >> 6 & 0x3F] : '=';
+        out[3] = '=';
     }
     return text;
 }
@@ -53,31 +55,44 @@ std::optional<std::string> base64Decode(std::string_view text)
 {
     if (text.size() % 4 != 0)
         return std::nullopt;
-    std::string bytes;
-    bytes.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        const std::size_t padding = !last ? 0 : text[i + 3] != '=' ? 0 : text[i + 2] != '=' ? 1 : 2;
-        std::uint32_t group = 0;
-        for (std::size_t j = 0; j < 4; ++j) {
-            std::uint8_t sextet = 0;
-            if (j < 4 - padding) {
-                sextet = decodingTable[static_cast<unsigned char>(text[i + j])];
-                if (sextet == invalid)
-                    return std::nullopt;
-            }
-            group = group << 6 | sextet;
-        }
-        // Bits below the last byte must be zero, so each byte string has
-        // exactly one encoding.
-        if ((padding == 1 && (group & 0xFF) != 0) || (padding == 2 && (group & 0xFFFF) != 0))
+    if (text.empty())
+        return std::string();
+    const std::size_t padding = text.back() != '=' ? 0 : text[text.size() - 2] != '=' ? 1 : 2;
+    std::string bytes(text.size() / 4 * 3 - padding, '\0');
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+    const std::size_t groups = text.size() / 4;
+    // Every group but the last holds four sextets; a character outside the
+    // alphabet (invalid, 0xFF) shows in the high bits of the OR.
+    for (std::size_t group = 0; group + 1 < groups; ++group, in += 4, out += 3) {
+        const std::uint8_t a = decodingTable[in[0]], b = decodingTable[in[1]], c = decodingTable[in[2]],
+                           d = decodingTable[in[3]];
+        if (((a | b | c | d) & 0xC0) != 0)
             return std::nullopt;
-        bytes += static_cast<char>(group >> 16 & 0xFF);
-        if (padding < 2)
-            bytes += static_cast<char>(group >> 8 & 0xFF);
-        if (padding < 1)
-            bytes += static_cast<char>(group & 0xFF);
+        const std::uint32_t bits = std::uint32_t{a} << 18 | std::uint32_t{b} << 12 | std::uint32_t{c} << 6 | d;
+        out[0] = static_cast<unsigned char>(bits >> 16);
+        out[1] = static_cast<unsigned char>(bits >> 8);
+        out[2] = static_cast<unsigned char>(bits);
     }
+    std::uint32_t bits = 0;
+    for (std::size_t j = 0; j < 4; ++j) {
+        std::uint8_t sextet = 0;
+        if (j < 4 - padding) {
+            sextet = decodingTable[in[j]];
+            if (sextet == invalid)
+                return std::nullopt;
+        }
+        bits = bits << 6 | sextet;
+    }
+    // Bits below the last byte must be zero, so each byte string has exactly
+    // one encoding.
+    if ((padding == 1 && (bits & 0xFF) != 0) || (padding == 2 && (bits & 0xFFFF) != 0))
+        return std::nullopt;
+    out[0] = static_cast<unsigned char>(bits >> 16);
+    if (padding < 2)
+        out[1] = static_cast<unsigned char>(bits >> 8);
+    if (padding < 1)
+        out[2] = static_cast<unsigned char>(bits);
     return bytes;
 }
 

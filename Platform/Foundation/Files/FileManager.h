@@ -76,6 +76,10 @@ public:
     // (std::errc::cross_device_link) across file systems, where the caller
     // decides whether to copy instead.
     virtual void moveItem(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Renames `from` over `to` in one step, replacing whatever file is there,
+    // and syncs the folder of `to`, so that after a crash the folder holds
+    // either the old item or the new one. Both must be on one file system.
+    virtual void replaceItem(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     // Removes a file, link or whole directory tree; ENOENT if nothing is there.
     virtual void removeItem(const std::filesystem::path& path) = 0;
     virtual void setPermissions(const std::filesystem::path& path, mode_t mode) = 0;

@@ -2,26 +2,50 @@
 
 #include "Platform/Pasteboard/Pasteboard.h"
 
+#include <utility>
+
 namespace platform {
 
-// A clipboard that a test fills. Every fill or clear is one change.
+// A clipboard that a test fills, as other programs would: each fill is one
+// change and replaces the whole contents. A type may be offered without
+// data, as an owner that lists a type and then fails to deliver it.
 class SimPasteboard final : public Pasteboard {
 public:
+    struct Offer {
+        std::string type;
+        std::optional<std::string> data;
+    };
+
     std::int64_t changeCount() const override { return changeCount_; }
-    std::optional<std::string> string() const override { return string_; }
-    std::vector<std::string> fileURLs() const override { return fileURLs_; }
+    std::vector<std::string> types() const override;
+    std::optional<std::string> data(std::string_view type) const override;
+    // The data of the first plain-text type offered.
+    std::optional<std::string> string() const override;
+    // The file URLs of the offered URI list.
+    std::vector<std::string> fileURLs() const override;
+
+    void clearContents() override { clear(); }
+    void setString(std::string_view text) override { copyString(std::string(text)); }
+    // Offered as it is, under the PNG type: the sim does not decode images.
+    bool setImage(std::string_view encodedImage) override;
 
     // Text alone, as a text editor copies it.
     void copyString(std::string text);
     // Files, as a file manager copies them: their URLs, and their paths as
     // text, one a line.
     void copyFiles(std::vector<std::string> fileURLs, std::optional<std::string> text);
+    // Any offer, in the owner's order.
+    void copy(std::vector<Offer> offers);
     void clear();
+
+    // Reads of the contents so far (types and data), so a test can tell a
+    // poll that only looked at the count.
+    int contentReads() const { return contentReads_; }
 
 private:
     std::int64_t changeCount_ = 0;
-    std::optional<std::string> string_;
-    std::vector<std::string> fileURLs_;
+    std::vector<Offer> offers_;
+    mutable int contentReads_ = 0;
 };
 
 } // namespace platform

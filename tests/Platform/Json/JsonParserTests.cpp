@@ -142,3 +142,63 @@ TEST(JsonParser, RefusesNestingBeyondTheLimitAtTheOpeningBracket)
 
 } // namespace
 } // namespace platform::json
+
+namespace platform::json {
+namespace {
+
+// Large documents with long strings (Base64 images) take a faster road
+// through the parser; what they read as must not change.
+std::string base64Like(std::size_t length, char seed)
+{
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i)
+        text += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[(i * 7 + seed) % 64];
+    return text;
+}
+
+TEST(JsonParser, LargeDocumentsWithLongStringsReadAsTheyAre)
+{
+    const std::string image = base64Like(40'000, 'a');
+    const std::string otherImage = base64Like(30'000, 'b');
+    const std::string longKey = base64Like(2'000, 'c');
+    const std::string nonASCII = std::string(1'500, 'x') + "\xC3\xA9";
+    const std::string escaped = std::string(1'500, 'y') + "\\n";
+    const std::string text = "[{\"imagePNG\":\"" + image + "\",\"pinned\":true},"
+                             "{\"" + longKey + "\" : \"" + otherImage + "\"},"
+                             "[\"" + nonASCII + "\",\"" + escaped + "\"],"
+                             "\"\\u0001short\",\"\\u0001\\u0001\",{\"\\u0001key\":\"\\u0001" + otherImage + "\"},"
+                             "\"#0\",\"\\u0001\"]";
+    ASSERT_GE(text.size(), 64u * 1024);
+
+    const Value expected(Array{
+        Value(Object{{"imagePNG", Value(image)}, {"pinned", Value(true)}}),
+        Value(Object{{longKey, Value(otherImage)}}),
+        Value(Array{Value(nonASCII), Value(std::string(1'500, 'y') + "\n")}),
+        Value("\x01short"), Value("\x01\x01"),
+        Value(Object{{"\x01key", Value("\x01" + otherImage)}}),
+        Value("#0"), Value("\x01")});
+    EXPECT_EQ(parse(text), expected);
+}
+
+TEST(JsonParser, ALargeDocumentThatIsOneLongStringReadsWhole)
+{
+    const std::string image = base64Like(70'000, 'd');
+    EXPECT_EQ(parse("\"" + image + "\""), Value(image));
+}
+
+TEST(JsonParser, ErrorsInLargeDocumentsNameTheirPlaceInTheText)
+{
+    const std::string image = base64Like(70'000, 'e');
+    const std::string text = "[\"" + image + "\",tru]";
+    try {
+        parse(text);
+        FAIL() << "parsed";
+    } catch (const ParseError& error) {
+        EXPECT_EQ(error.byteOffset(), image.size() + 7);
+    }
+    EXPECT_THROW(parse("[\"" + image), ParseError);
+    EXPECT_THROW(parse("[\"" + image + "\x01\"]"), ParseError);
+}
+
+} // namespace
+} // namespace platform::json

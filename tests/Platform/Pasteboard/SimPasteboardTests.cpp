@@ -23,6 +23,33 @@ TEST(SimPasteboardTest, EachCopyReplacesTheContentsAndCountsOneChange)
     pasteboard.clear();
     EXPECT_EQ(pasteboard.changeCount(), 3);
     EXPECT_EQ(pasteboard.string(), std::nullopt);
+    EXPECT_TRUE(pasteboard.types().empty());
+}
+
+TEST(SimPasteboardTest, OffersTypesInTheOwnersOrderEachWithItsData)
+{
+    SimPasteboard pasteboard;
+    pasteboard.copy({{"image/png", std::nullopt}, {"image/tiff", "tiff bytes"}, {"image/png", "later"}});
+    EXPECT_EQ(pasteboard.types(), (std::vector<std::string>{"image/png", "image/tiff"}));
+    EXPECT_EQ(pasteboard.data("image/png"), std::nullopt);
+    EXPECT_EQ(pasteboard.data("image/tiff"), std::optional<std::string>("tiff bytes"));
+    EXPECT_EQ(pasteboard.data("text/plain"), std::nullopt);
+    EXPECT_EQ(pasteboard.string(), std::nullopt);
+
+    pasteboard.copy({{"UTF8_STRING", "plain"}});
+    EXPECT_EQ(pasteboard.string(), std::optional<std::string>("plain"));
+}
+
+TEST(SimPasteboardTest, WritingIsAChangeLikeAnyOther)
+{
+    SimPasteboard pasteboard;
+    pasteboard.clearContents();
+    pasteboard.setString("back again");
+    EXPECT_EQ(pasteboard.changeCount(), 2);
+    EXPECT_EQ(pasteboard.string(), std::optional<std::string>("back again"));
+    EXPECT_TRUE(pasteboard.setImage("png bytes"));
+    EXPECT_EQ(pasteboard.changeCount(), 3);
+    EXPECT_EQ(pasteboard.types(), std::vector<std::string>{"image/png"});
 }
 
 } // namespace

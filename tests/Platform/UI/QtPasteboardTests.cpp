@@ -1,7 +1,9 @@
 #include "Platform/UI/QtPasteboard.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QUrl>
 
@@ -30,6 +32,45 @@ TEST(QtPasteboardTest, ReadsTextAndLocalFileURLsAndCountsEveryChange)
     clipboard->clear();
     EXPECT_EQ(pasteboard.changeCount(), 3);
     EXPECT_EQ(pasteboard.string(), std::nullopt);
+}
+
+TEST(QtPasteboardTest, ListsTheOfferedTypesWithTheirData)
+{
+    QtPasteboard pasteboard;
+    auto* offer = new QMimeData;
+    offer->setText(QStringLiteral("hunter2"));
+    offer->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    QGuiApplication::clipboard()->setMimeData(offer);
+
+    const auto types = pasteboard.types();
+    EXPECT_NE(std::find(types.begin(), types.end(), "text/plain"), types.end());
+    EXPECT_NE(std::find(types.begin(), types.end(), "x-kde-passwordManagerHint"), types.end());
+    EXPECT_EQ(pasteboard.data("x-kde-passwordManagerHint"), std::optional<std::string>("secret"));
+    EXPECT_EQ(pasteboard.data("image/png"), std::nullopt);
+}
+
+TEST(QtPasteboardTest, WritesTextAndImagesAsChangesOfItsOwn)
+{
+    QtPasteboard pasteboard;
+    pasteboard.clearContents();
+    EXPECT_TRUE(pasteboard.types().empty());
+    pasteboard.setString("from the history");
+    EXPECT_EQ(pasteboard.changeCount(), 2);
+    EXPECT_EQ(pasteboard.string(), std::optional<std::string>("from the history"));
+
+    QImage image(3, 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qRgb(10, 20, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    EXPECT_TRUE(pasteboard.setImage(png.toStdString()));
+    EXPECT_EQ(pasteboard.changeCount(), 3);
+    // Qt renders it in each image type another program asks for.
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(3, 2));
+
+    EXPECT_FALSE(pasteboard.setImage("no image"));
+    EXPECT_EQ(pasteboard.changeCount(), 3);
 }
 
 } // namespace

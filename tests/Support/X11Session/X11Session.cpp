@@ -1,5 +1,6 @@
 #include "X11Session.h"
 
+#include "tests/Support/ProgramOnPath.h"
 #include "tests/Support/TestRequirement.h"
 
 #include "Platform/X11/X11Error.h"
@@ -31,18 +32,6 @@ namespace tervalin::testing {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool onPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream directories(path ? path : "/usr/bin:/bin");
-    std::string directory;
-    while (std::getline(directories, directory, ':')) {
-        if (!directory.empty() && ::access((fs::path(directory) / program).c_str(), X_OK) == 0)
-            return true;
-    }
-    return false;
-}
 
 // A pipe whose read end the test keeps and whose write end a child gets.
 struct Pipe {
@@ -165,7 +154,7 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 
 std::optional<std::string> X11Session::skipReason()
 {
-    if (onPath("Xvfb") || runsInCI())
+    if (isOnPath("Xvfb") || runsInCI())
         return std::nullopt;
     return "Xvfb is not installed (and CI is unset): end-to-end tests need a real X server";
 }
@@ -178,10 +167,13 @@ X11Session::X11Session(X11SessionOptions options)
     directory_ = pattern;
     try {
         startXvfb(options);
-        if (options.sessionBus || options.accessibilityBus)
+        if (options.sessionBus || options.accessibilityBus || options.secretService)
             startSessionBus();
         if (options.accessibilityBus)
             startAccessibilityBus();
+        if (options.secretService)
+            secrets_ = std::make_unique<PrivateSecretService>(*busAddress_, directory_ / "secrets",
+                                                              Environment{{"DISPLAY", display_}});
         if (options.windowManager) {
             startWindowManager(options);
             waitForWindowManager();
@@ -199,6 +191,7 @@ void X11Session::tearDown()
 {
     stopClients();
     windowManager_.reset();
+    secrets_.reset();
     bus_.reset();
     state_.reset();
     input_.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrivateSecretService.h"
 #include "SessionProcess.h"
 #include "X11SessionInput.h"
 #include "X11SessionState.h"
@@ -34,6 +35,10 @@ struct X11SessionOptions {
     // client starts, as on a desktop: clients that expose their user
     // interface find it there. Implies sessionBus.
     bool accessibilityBus = false;
+    // GNOME Keyring as the Secret Service on that session bus, its login
+    // keyring unlocked with a test password (PrivateSecretService); unlock
+    // prompts show on the session's display. Implies sessionBus.
+    bool secretService = false;
 
     // A screen of two `width` x `height` monitors, left and right.
     static X11SessionOptions sideBySide(int width, int height);
@@ -88,6 +93,8 @@ public:
     // what a program started against this session needs.
     Environment environment() const;
     const std::optional<std::string>& sessionBusAddress() const { return busAddress_; }
+    // The Secret Service of a session started with `secretService`.
+    PrivateSecretService& secretService() { return *secrets_; }
     const std::filesystem::path& directory() const { return directory_; }
     const std::shared_ptr<platform::X11Connection>& connection() const { return connection_; }
     X11SessionInput& input() { return *input_; }
@@ -150,6 +157,7 @@ private:
     std::shared_ptr<platform::X11Connection> connection_;
     std::unique_ptr<SessionProcess> bus_;
     std::optional<std::string> busAddress_;
+    std::unique_ptr<PrivateSecretService> secrets_;
     std::unique_ptr<SessionProcess> windowManager_;
     std::vector<std::unique_ptr<SessionProcess>> clients_;
     std::unique_ptr<X11SessionInput> input_;

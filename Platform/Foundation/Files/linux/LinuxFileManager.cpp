@@ -320,6 +320,15 @@ void LinuxFileManager::moveItem(const fs::path& from, const fs::path& to)
         throw FileError::fromErrno(errno, "move", from, to);
 }
 
+void LinuxFileManager::replaceItem(const fs::path& from, const fs::path& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        throw FileError::fromErrno(errno, "rename", from, to);
+    const fs::path directory = posix::parentDirectory(to);
+    if (const int error = posix::fsyncDirectory(directory))
+        throw FileError::fromErrno(error, "fsync directory", directory);
+}
+
 void LinuxFileManager::removeItem(const fs::path& path)
 {
     struct stat status {};

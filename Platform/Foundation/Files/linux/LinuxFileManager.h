@@ -43,6 +43,9 @@ public:
     // without replacing, so `to` appears complete or not at all.
     void copyItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
     void moveItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    // rename(2), then fsync of the target's folder; a failure of the sync is
+    // thrown although the item is in place.
+    void replaceItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
     void removeItem(const std::filesystem::path& path) override;
     void setPermissions(const std::filesystem::path& path, mode_t mode) override;
 

@@ -139,6 +139,21 @@ TEST_F(ItemOperationsTest, MoveNeverReplacesAnExistingItem)
     EXPECT_EQ(files.readFile(root / "free"), "moved");
 }
 
+TEST_F(ItemOperationsTest, ReplaceTakesThePlaceOfAnExistingFile)
+{
+    files.createFile(root / "new", "new content", 0600);
+    files.createFile(root / "target", "old content", 0644);
+    files.replaceItem(root / "new", root / "target");
+    EXPECT_FALSE(files.fileExists(root / "new"));
+    EXPECT_EQ(files.readFile(root / "target"), "new content");
+    EXPECT_EQ(files.attributes(root / "target").permissions, 0600u);
+
+    const FileError missing = errorOf([&] { files.replaceItem(root / "gone", root / "target"); });
+    EXPECT_EQ(missing.code(), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(missing.operation(), "rename");
+    EXPECT_EQ(files.readFile(root / "target"), "new content");
+}
+
 // A move across file systems cannot be staged here, so a file manager that
 // reports one stands in; callers see it through the interface like the real
 // failure.

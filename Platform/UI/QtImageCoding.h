@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Platform/Images/ImageCoding.h"
+
+class QImage;
+
+namespace platform {
+
+// Qt's image readers (PNG, JPEG, BMP, GIF and whatever image plugins are
+// installed, TIFF among them) and its PNG writer (libpng). Works without an
+// application object.
+class QtImageCoding final : public ImageCoding {
+public:
+    std::optional<ImageSize> imageSize(std::string_view encoded) const override;
+    SharedImage decode(std::string_view encoded) const override;
+    std::optional<std::string> pngData(const CapturedImage& image) const override;
+};
+
+// Decodes with room for images up to `maximumPixels` (Qt's own limit stops
+// at 64 million); a null image when it cannot.
+QImage decodeQImage(std::string_view encoded, std::int64_t maximumPixels);
+
+} // namespace platform

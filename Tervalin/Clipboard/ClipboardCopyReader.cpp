@@ -1,0 +1,82 @@
+#include "Tervalin/Clipboard/ClipboardCopyReader.h"
+
+#include "Tervalin/Clipboard/ClipboardText.h"
+
+#include "Platform/Images/ImageCoding.h"
+#include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Pasteboard/PasteboardTypes.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace tervalin::app::clipboardCopy {
+
+namespace {
+
+template <typename Names>
+bool offersAny(const std::set<std::string, std::less<>>& types, const Names& names)
+{
+    return std::any_of(names.begin(), names.end(), [&](std::string_view name) { return types.contains(name); });
+}
+
+bool isConcealed(const platform::Pasteboard& pasteboard, const std::set<std::string, std::less<>>& types)
+{
+    if (offersAny(types, ignoredTypes))
+        return true;
+    if (!types.contains(passwordManagerHint))
+        return false;
+    const auto hint = pasteboard.data(passwordManagerHint);
+    return hint && *hint == concealedHint;
+}
+
+std::optional<ClipboardItem::Kind> readImage(const platform::Pasteboard& pasteboard,
+                                             const platform::ImageCoding& images,
+                                             const std::set<std::string, std::less<>>& types)
+{
+    const auto type = std::find_if(imageTypes.begin(), imageTypes.end(),
+                                   [&](std::string_view name) { return types.contains(name); });
+    if (type == imageTypes.end())
+        return std::nullopt;
+    auto data = pasteboard.data(*type);
+    if (!data)
+        return std::nullopt;
+    const auto size = images.imageSize(*data);
+    if (!size || size->pixels() > largestImagePixels)
+        return std::nullopt;
+    const platform::SharedImage pixels = images.decode(*data);
+    if (!pixels)
+        return std::nullopt;
+
+    ClipboardImage image;
+    image.width = pixels->width;
+    image.height = pixels->height;
+    if (auto png = images.pngData(*pixels)) {
+        image.encoded = std::make_shared<const std::string>(std::move(*png));
+        image.type = std::string(platform::pasteboardTypes::png);
+    } else {
+        image.encoded = std::make_shared<const std::string>(std::move(*data));
+        image.type = std::string(*type);
+    }
+    return ClipboardItem::Kind(std::move(image));
+}
+
+} // namespace
+
+std::optional<ClipboardItem::Kind> read(const platform::Pasteboard& pasteboard, const platform::ImageCoding& images)
+{
+    const std::vector<std::string> offered = pasteboard.types();
+    const std::set<std::string, std::less<>> types(offered.begin(), offered.end());
+    if (isConcealed(pasteboard, types))
+        return std::nullopt;
+    // Text wins, also when an image is offered as well.
+    if (offersAny(types, platform::pasteboardTypes::plainText)) {
+        auto text = pasteboard.string();
+        if (!text || isBlank(*text))
+            return std::nullopt;
+        return ClipboardItem::Kind(std::move(*text));
+    }
+    return readImage(pasteboard, images, types);
+}
+
+} // namespace tervalin::app::clipboardCopy

@@ -1,0 +1,121 @@
+#include "Tervalin/Clipboard/ClipboardHistoryStore.h"
+
+#include "Tervalin/Clipboard/ClipboardCopyReader.h"
+
+#include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/Foundation/Identifiers/Uuid.h"
+#include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Pasteboard/PasteboardTypes.h"
+#include "Platform/Secrets/SecretStore.h"
+
+#include <algorithm>
+
+namespace tervalin::app {
+
+ClipboardHistoryStore::ClipboardHistoryStore(Backends backends)
+    : b_(backends),
+      mainQueue_(b_.scheduler.mainQueue()),
+      files_(b_.files),
+      key_(b_.secrets),
+      changes_(b_.pasteboard.changeCount())
+{
+    unlockWatch_ = b_.secrets.observeUnlocked(lifetime_.guard([this] { keeperUnlocked(); }));
+}
+
+ClipboardHistoryStore::~ClipboardHistoryStore() { saveWorkItem_.cancel(); }
+
+bool ClipboardHistoryStore::isEnabled() const { return b_.defaults.boolValue(enabledKey).value_or(true); }
+
+void ClipboardHistoryStore::refreshMonitoring()
+{
+    if (isEnabled())
+        startMonitoring();
+    else
+        stopMonitoring();
+}
+
+void ClipboardHistoryStore::startMonitoring()
+{
+    if (timer_.isActive())
+        return;
+    load();
+    changes_ = vantrel::core::ClipboardChangeTracker(b_.pasteboard.changeCount());
+    timer_ = b_.scheduler.scheduleRepeating(mainQueue_, pollInterval, lifetime_.guard([this] { poll(); }));
+}
+
+void ClipboardHistoryStore::stopMonitoring() { timer_.cancel(); }
+
+void ClipboardHistoryStore::poll()
+{
+    // Whatever happens next, this change has been looked at.
+    if (!changes_.shouldCapture(b_.pasteboard.changeCount()))
+        return;
+    if (auto kind = clipboardCopy::read(b_.pasteboard, b_.images))
+        add(std::move(*kind));
+}
+
+void ClipboardHistoryStore::add(ClipboardItem::Kind kind)
+{
+    ClipboardItem item;
+    item.id = platform::makeUuid();
+    item.pinned = false;
+    item.date = b_.scheduler.now();
+    if (const auto* image = std::get_if<ClipboardImage>(&kind); image && image->type == platform::pasteboardTypes::png)
+        item.imageData = image->encoded;
+    item.kind = std::move(kind);
+    setItems(inserting(std::move(item), items.get(), maxUnpinned));
+    scheduleSave();
+}
+
+void ClipboardHistoryStore::togglePin(std::string_view id)
+{
+    std::vector<ClipboardItem> list = items.get();
+    const auto item = std::find_if(list.begin(), list.end(), [&](const ClipboardItem& each) { return each.id == id; });
+    if (item == list.end())
+        return;
+    item->pinned = !item->pinned;
+    setItems(normalized(std::move(list), maxUnpinned));
+    scheduleSave();
+}
+
+void ClipboardHistoryStore::clearUnpinned()
+{
+    std::vector<ClipboardItem> list = items.get();
+    std::erase_if(list, [](const ClipboardItem& item) { return !item.pinned; });
+    setItems(std::move(list));
+    scheduleSave();
+}
+
+void ClipboardHistoryStore::remove(std::string_view id)
+{
+    std::vector<ClipboardItem> list = items.get();
+    std::erase_if(list, [&](const ClipboardItem& item) { return item.id == id; });
+    setItems(std::move(list));
+    scheduleSave();
+}
+
+void ClipboardHistoryStore::copyToPasteboard(const ClipboardItem& item)
+{
+    b_.pasteboard.clearContents();
+    if (const std::string* text = item.text())
+        b_.pasteboard.setString(*text);
+    else if (const ClipboardImage* image = item.image())
+        b_.pasteboard.setImage(*image->encoded);
+    changes_.didWrite(b_.pasteboard.changeCount());
+}
+
+std::vector<ClipboardItem> ClipboardHistoryStore::imageItems() const
+{
+    std::vector<ClipboardItem> images;
+    std::copy_if(items.get().begin(), items.get().end(), std::back_inserter(images),
+                 [](const ClipboardItem& item) { return item.image() != nullptr; });
+    return images;
+}
+
+void ClipboardHistoryStore::scheduleSave()
+{
+    saveWorkItem_.cancel();
+    saveWorkItem_ = mainQueue_->asyncAfter(saveDelay, lifetime_.guard([this] { save(); }));
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "Tervalin/App/ClipboardHistorySettings.h"
+#include "Tervalin/Clipboard/ClipboardHistoryFiles.h"
+#include "Tervalin/Clipboard/ClipboardHistoryKey.h"
+#include "Tervalin/Clipboard/ClipboardItem.h"
+#include "Tervalin/App/Lifetime.h"
+
+#include "Platform/Foundation/Observation/Published.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "VantrelCore/Runtime/ClipboardChangeTracker.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+class Defaults;
+class FileManager;
+class ImageCoding;
+class Pasteboard;
+class SecretStore;
+} // namespace platform
+
+namespace tervalin::app {
+
+struct PersistedClipboardItem;
+
+// The clipboard history: it watches the clipboard while the history is
+// switched on, turns each new copy of a text or an image into an item, keeps
+// the items pinned first and newest first with at most 100 unpinned ones,
+// and keeps them in an encrypted file whose key is in the user's keeper of
+// secrets, written one quiet second after the last change. Main thread only.
+class ClipboardHistoryStore {
+public:
+    struct Backends {
+        platform::Scheduler& scheduler;
+        platform::Pasteboard& pasteboard;
+        const platform::ImageCoding& images;
+        platform::FileManager& files;
+        // Where the switch is read.
+        const platform::Defaults& defaults;
+        platform::SecretStore& secrets;
+    };
+
+    static constexpr std::string_view enabledKey = clipboardHistoryEnabledKey;
+    static constexpr std::int64_t maxUnpinned = 100;
+    static constexpr platform::Duration pollInterval = platform::seconds(0.6);
+    static constexpr platform::Duration saveDelay = platform::seconds(1.0);
+
+    explicit ClipboardHistoryStore(Backends backends);
+    ~ClipboardHistoryStore();
+    ClipboardHistoryStore(const ClipboardHistoryStore&) = delete;
+    ClipboardHistoryStore& operator=(const ClipboardHistoryStore&) = delete;
+
+    platform::Published<std::vector<ClipboardItem>> items;
+
+    // The switch: on unless a Boolean false is stored.
+    bool isEnabled() const;
+    void refreshMonitoring();
+    // Loads the file (once per process) and looks at the clipboard every
+    // 0.6 s; what is on the clipboard now, or was copied while monitoring
+    // was off, is never recorded.
+    void startMonitoring();
+    // The items and the file stay as they are.
+    void stopMonitoring();
+    bool isMonitoring() const { return timer_.isActive(); }
+
+    // One look at the clipboard; reads nothing but the change count when
+    // nothing was copied.
+    void poll();
+    // Records a new copy and arms the save.
+    void add(ClipboardItem::Kind kind);
+
+    // The list rules, depending on their arguments only: the new item goes
+    // to the front unless an equal pinned item is there (an equal unpinned
+    // one gives way), then the list is normalized.
+    static std::vector<ClipboardItem> inserting(ClipboardItem item, std::vector<ClipboardItem> list,
+                                                std::int64_t limit);
+    // Pinned first, then newest first (a stable sort), and at most `limit`
+    // unpinned items.
+    static std::vector<ClipboardItem> normalized(std::vector<ClipboardItem> list, std::int64_t limit);
+
+    void togglePin(std::string_view id);
+    void clearUnpinned();
+    void remove(std::string_view id);
+    // Puts the item on the clipboard, where the next polls do not record it.
+    void copyToPasteboard(const ClipboardItem& item);
+    std::vector<ClipboardItem> imageItems() const;
+
+    // Saves one second after the last call.
+    void scheduleSave();
+    // Fills the items from the file, once per process. While the keeper of
+    // secrets is locked or missing the load does not count as done: it runs
+    // again at the next start of monitoring or when the keeper unlocks.
+    void load();
+    // Writes the items to the encrypted file and removes the older plain
+    // file; `done` hears whether the file was written and verified. Nothing
+    // is written before the file was loaded, nor while the keeper is locked.
+    // A save asked for while another waits for the key runs after it, with
+    // the items as they are then.
+    void save(std::function<void(bool written)> done = {});
+    bool didLoad() const { return loadState_ == LoadState::loaded; }
+
+private:
+    enum class LoadState { notLoaded, loading, loaded };
+
+    void loadSealed(const std::string& sealed, const ClipboardKeyAnswer& answer);
+    void finishLoad(const std::optional<std::vector<PersistedClipboardItem>>& records, bool encryptedUnreadable);
+    std::optional<std::vector<PersistedClipboardItem>> readOlderFile() const;
+    std::vector<ClipboardItem> itemsFrom(const std::vector<PersistedClipboardItem>& records) const;
+    void finishSave(const ClipboardKeyAnswer& answer);
+    bool writeFile(const platform::SecretBytes& key);
+    void waitForUnlock();
+    void keeperUnlocked();
+    void setItems(std::vector<ClipboardItem> list) { items.set(std::move(list)); }
+
+    Backends b_;
+    std::shared_ptr<platform::Queue> mainQueue_;
+    ClipboardHistoryFiles files_;
+    ClipboardHistoryKey key_;
+    vantrel::core::ClipboardChangeTracker changes_;
+    platform::Subscription timer_;
+    platform::WorkItem saveWorkItem_;
+    platform::Subscription unlockWatch_;
+
+    LoadState loadState_ = LoadState::notLoaded;
+    // The encrypted file was there and could not be opened: it is moved
+    // aside before the first save writes a new one.
+    bool encryptedUnreadable_ = false;
+    bool saving_ = false;
+    // A save asked for during the one under way, and who waits for it.
+    bool saveAgain_ = false;
+    std::vector<std::function<void(bool)>> waitingForNextSave_;
+    // A save that could not run yet (not loaded, keeper locked).
+    bool saveWanted_ = false;
+    bool waitingForUnlock_ = false;
+    Lifetime lifetime_;
+};
+
+} // namespace tervalin::app

@@ -1,0 +1,247 @@
+// Loading and saving the clipboard history: the encrypted file, its key in
+// the keeper of secrets, and the move from the older plain file.
+#include "Tervalin/Clipboard/ClipboardHistoryStore.h"
+
+#include "Tervalin/Clipboard/PersistedClipboardItem.h"
+
+#include "Platform/Crypto/AesGcm.h"
+#include "Platform/Foundation/Files/FileManager.h"
+#include "Platform/Foundation/Identifiers/ReferenceDate.h"
+#include "Platform/Foundation/Identifiers/Uuid.h"
+#include "Platform/Images/ImageCoding.h"
+#include "Platform/Json/JsonParser.h"
+#include "Platform/Json/JsonReader.h"
+#include "Platform/Pasteboard/PasteboardTypes.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
+#include "VantrelCore/Store/DurableMigration.h"
+
+#include <algorithm>
+
+namespace tervalin::app {
+
+namespace {
+
+constexpr mode_t ownerReadWrite = 0600;
+
+const platform::Logger& logger() { return vantrel::core::VantrelLogger::app(); }
+
+std::optional<std::vector<PersistedClipboardItem>> decoded(std::string_view json)
+{
+    try {
+        return decodePersistedClipboardItems(json);
+    } catch (const platform::json::ParseError&) {
+    } catch (const platform::json::DecodeError&) {
+    }
+    return std::nullopt;
+}
+
+std::vector<PersistedClipboardItem> persisted(const std::vector<ClipboardItem>& items)
+{
+    std::vector<PersistedClipboardItem> records;
+    records.reserve(items.size());
+    for (const auto& item : items) {
+        PersistedClipboardItem record;
+        if (const std::string* text = item.text())
+            record.text = *text;
+        else
+            record.imagePNG = item.imageData;
+        record.pinned = item.pinned;
+        record.date = platform::secondsSinceReferenceDate(item.date);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+// What was recorded before the file could be loaded joins what the file
+// holds, as if copied after it.
+std::vector<ClipboardItem> joined(std::vector<ClipboardItem> loaded, std::vector<ClipboardItem> recorded)
+{
+    std::stable_sort(recorded.begin(), recorded.end(),
+                     [](const ClipboardItem& a, const ClipboardItem& b) { return a.date < b.date; });
+    for (auto& item : recorded)
+        loaded = ClipboardHistoryStore::inserting(std::move(item), std::move(loaded),
+                                                  ClipboardHistoryStore::maxUnpinned);
+    return loaded;
+}
+
+} // namespace
+
+void ClipboardHistoryStore::load()
+{
+    if (loadState_ != LoadState::notLoaded)
+        return;
+    const auto encrypted = files_.encryptedFile();
+    auto sealed = files_.read(encrypted);
+    if (!sealed) {
+        finishLoad(readOlderFile(), files_.exists(encrypted));
+        return;
+    }
+    loadState_ = LoadState::loading;
+    key_.request(lifetime_.guard(
+        [this, sealed = std::move(*sealed)](ClipboardKeyAnswer answer) { loadSealed(sealed, answer); }));
+}
+
+void ClipboardHistoryStore::loadSealed(const std::string& sealed, const ClipboardKeyAnswer& answer)
+{
+    using Status = ClipboardKeyAnswer::Status;
+    if (answer.status == Status::locked || answer.status == Status::unavailable) {
+        // Without the key nothing can be said about the file: it is neither
+        // read nor replaced until the keeper answers.
+        loadState_ = LoadState::notLoaded;
+        logger().notice(answer.status == Status::locked
+                            ? "The keyring is locked: the clipboard history is read once it is unlocked"
+                            : "No Secret Service answers: the clipboard history is kept only until Tervalin quits");
+        waitForUnlock();
+        return;
+    }
+    std::optional<std::vector<PersistedClipboardItem>> records;
+    if (answer.status == Status::key) {
+        if (const auto plaintext = platform::aesGcm::open(answer.key, sealed))
+            records = decoded(*plaintext);
+    }
+    const bool unreadable = !records;
+    if (unreadable)
+        records = readOlderFile();
+    finishLoad(records, unreadable);
+}
+
+std::optional<std::vector<PersistedClipboardItem>> ClipboardHistoryStore::readOlderFile() const
+{
+    const auto plain = files_.read(files_.olderFile());
+    if (!plain)
+        return std::nullopt;
+    return decoded(*plain);
+}
+
+void ClipboardHistoryStore::finishLoad(const std::optional<std::vector<PersistedClipboardItem>>& records,
+                                       bool encryptedUnreadable)
+{
+    loadState_ = LoadState::loaded;
+    encryptedUnreadable_ = encryptedUnreadable;
+    if (records)
+        setItems(joined(normalized(itemsFrom(*records), maxUnpinned), items.get()));
+    // An older file beside the loaded history goes with the first save; what
+    // was recorded while the file could not be read is saved at once.
+    const bool olderLeft = records && files_.exists(files_.olderFile());
+    if (std::exchange(saveWanted_, false) || olderLeft)
+        save();
+}
+
+std::vector<ClipboardItem> ClipboardHistoryStore::itemsFrom(const std::vector<PersistedClipboardItem>& records) const
+{
+    const platform::WallTime now = b_.scheduler.now();
+    std::vector<ClipboardItem> list;
+    list.reserve(records.size());
+    for (std::size_t position = 0; position < records.size(); ++position) {
+        const PersistedClipboardItem& record = records[position];
+        ClipboardItem item;
+        if (record.text) {
+            item.kind = *record.text;
+        } else if (record.imagePNG) {
+            // The header tells an image; its pixels are read where it is drawn.
+            const auto size = b_.images.imageSize(*record.imagePNG);
+            if (!size)
+                continue;
+            item.kind = ClipboardImage{record.imagePNG, std::string(platform::pasteboardTypes::png), size->width, size->height};
+            item.imageData = record.imagePNG;
+        } else {
+            continue;
+        }
+        item.id = platform::makeUuid();
+        item.pinned = record.pinned;
+        // Records without a date keep their order: each one second older.
+        item.date = now - std::chrono::seconds(position);
+        if (record.date) {
+            try {
+                item.date = platform::wallTimeFromReferenceSeconds(*record.date);
+            } catch (const std::out_of_range&) {
+            }
+        }
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
+void ClipboardHistoryStore::save(std::function<void(bool written)> done)
+{
+    if (loadState_ != LoadState::loaded || waitingForUnlock_) {
+        // Written once the file is loaded or the keeper unlocks.
+        saveWanted_ = true;
+        if (done)
+            done(false);
+        return;
+    }
+    if (saving_) {
+        saveAgain_ = true;
+        if (done)
+            waitingForNextSave_.push_back(std::move(done));
+        return;
+    }
+    saving_ = true;
+    key_.request(lifetime_.guard([this, done = std::move(done)](ClipboardKeyAnswer answer) {
+        bool written = false;
+        if (answer.status == ClipboardKeyAnswer::Status::key) {
+            written = writeFile(answer.key);
+        } else if (answer.status == ClipboardKeyAnswer::Status::locked) {
+            saveWanted_ = true;
+            waitForUnlock();
+        }
+        saving_ = false;
+        if (done)
+            done(written);
+        if (std::exchange(saveAgain_, false)) {
+            auto waiting = std::exchange(waitingForNextSave_, {});
+            save([waiting = std::move(waiting)](bool again) {
+                for (const auto& each : waiting)
+                    each(again);
+            });
+        }
+    }));
+}
+
+bool ClipboardHistoryStore::writeFile(const platform::SecretBytes& key)
+{
+    std::string json;
+    try {
+        json = encodePersistedClipboardItems(persisted(items.get()));
+    } catch (const std::exception& error) {
+        logger().error(std::string("Could not encode the clipboard history: ") + error.what());
+        return false;
+    }
+    if (encryptedUnreadable_) {
+        if (!files_.setAsideUnreadable(b_.scheduler.now()))
+            return false;
+        encryptedUnreadable_ = false;
+    }
+    try {
+        vantrel::core::DurableMigration(b_.files).commit(
+            files_.olderFile(), files_.encryptedFile(), [&] { return platform::aesGcm::seal(key, json); },
+            [&](std::string_view bytes, const std::filesystem::path& location) {
+                b_.files.writeFileAtomically(location, bytes, ownerReadWrite);
+            },
+            [&](std::string_view bytes) {
+                const auto plaintext = platform::aesGcm::open(key, bytes);
+                return plaintext && *plaintext == json;
+            });
+        return true;
+    } catch (const std::exception& error) {
+        logger().error(std::string("Could not save the clipboard history: ") + error.what());
+        return false;
+    }
+}
+
+void ClipboardHistoryStore::waitForUnlock() { waitingForUnlock_ = true; }
+
+void ClipboardHistoryStore::keeperUnlocked()
+{
+    waitingForUnlock_ = false;
+    if (loadState_ == LoadState::notLoaded) {
+        if (isMonitoring())
+            load();
+        return;
+    }
+    if (std::exchange(saveWanted_, false))
+        save();
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,76 @@
+#include "Platform/Crypto/AesGcm.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(AesGcmTest, SealsIntoNonceCiphertextAndTagAndOpensBack)
+{
+    const SecretBytes key = aesGcm::makeKey();
+    ASSERT_EQ(key.size(), 32u);
+    const std::string message = R"([{"text":"hello","pinned":false,"date":1.5}])";
+
+    const std::string sealed = aesGcm::seal(key, message);
+    EXPECT_EQ(sealed.size(), 12 + message.size() + 16);
+    EXPECT_EQ(sealed.find("hello"), std::string::npos);
+    EXPECT_EQ(aesGcm::open(key, sealed), message);
+}
+
+TEST(AesGcmTest, EverySealTakesAFreshNonce)
+{
+    const SecretBytes key = aesGcm::makeKey();
+    const std::string first = aesGcm::seal(key, "same");
+    const std::string second = aesGcm::seal(key, "same");
+    EXPECT_NE(first.substr(0, 12), second.substr(0, 12));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(aesGcm::open(key, first), "same");
+    EXPECT_EQ(aesGcm::open(key, second), "same");
+}
+
+TEST(AesGcmTest, AnyFlippedBitFailsToOpen)
+{
+    const SecretBytes key = aesGcm::makeKey();
+    const std::string sealed = aesGcm::seal(key, "a short history");
+    for (std::size_t byte = 0; byte < sealed.size(); ++byte) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string damaged = sealed;
+            damaged[byte] = static_cast<char>(damaged[byte] ^ (1 << bit));
+            EXPECT_EQ(aesGcm::open(key, damaged), std::nullopt) << "byte " << byte << " bit " << bit;
+        }
+    }
+}
+
+TEST(AesGcmTest, TwentyEightBytesHoldAnEmptyMessageAndFewerHoldNothing)
+{
+    const SecretBytes key = aesGcm::makeKey();
+    const std::string empty = aesGcm::seal(key, "");
+    ASSERT_EQ(empty.size(), 28u);
+    EXPECT_EQ(aesGcm::open(key, empty), std::string());
+    EXPECT_EQ(aesGcm::open(key, empty.substr(0, 27)), std::nullopt);
+    EXPECT_EQ(aesGcm::open(key, ""), std::nullopt);
+}
+
+TEST(AesGcmTest, AnotherKeyOrAKeyOfAnotherSizeOpensNothing)
+{
+    const SecretBytes key = aesGcm::makeKey();
+    const std::string sealed = aesGcm::seal(key, "for one key only");
+    EXPECT_EQ(aesGcm::open(aesGcm::makeKey(), sealed), std::nullopt);
+    EXPECT_EQ(aesGcm::open(SecretBytes(16), sealed), std::nullopt);
+    EXPECT_THROW(aesGcm::seal(SecretBytes(16), "x"), aesGcm::CryptoError);
+}
+
+TEST(SecretBytesTest, CopiesAreIndependentAndClearingEmpties)
+{
+    SecretBytes original(std::string_view("0123456789abcdef"));
+    SecretBytes copy = original;
+    original.clear();
+    EXPECT_TRUE(original.empty());
+    EXPECT_EQ(copy.view(), "0123456789abcdef");
+    SecretBytes moved = std::move(copy);
+    EXPECT_TRUE(copy.empty()); // NOLINT(bugprone-use-after-move): a moved-from key holds nothing
+    EXPECT_EQ(moved.size(), 16u);
+}
+
+} // namespace
+} // namespace platform

@@ -1,0 +1,285 @@
+// The history file: its form, loading and saving, the older plain file, the
+// key in the keeper of secrets, and what happens when any of them fails.
+#include "Support/ClipboardWorld.h"
+
+#include "Tervalin/Clipboard/ClipboardHistoryKey.h"
+
+#include "Platform/Crypto/AesGcm.h"
+#include "Platform/Foundation/Defaults/Base64.h"
+#include "Platform/Foundation/Identifiers/ReferenceDate.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace tervalin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ClipboardWorld;
+using Strings = std::vector<std::string>;
+
+mode_t modeOf(const fs::path& path)
+{
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+std::string textRecord(const std::string& text, bool pinned, double date)
+{
+    return R"({"text":")" + text + R"(","pinned":)" + (pinned ? "true" : "false") + R"(,"date":)"
+           + std::to_string(date) + "}";
+}
+
+class ClipboardHistoryFileTest : public ::testing::Test {
+protected:
+    ClipboardWorld world;
+};
+
+TEST_F(ClipboardHistoryFileTest, SavesTheItemsSealedInAFileOnlyTheUserCanRead)
+{
+    auto& store = world.startedStore();
+    world.pasteboard.copyString("a \"quoted\" text\n");
+    world.poll();
+    world.pasteboard.copy({{"image/png", world.png(3, 2, 0xff102030)}});
+    world.poll();
+    store.togglePin(store.items.get().back().id);
+    world.passSave();
+
+    EXPECT_EQ(modeOf(world.folder()), 0700u);
+    EXPECT_EQ(modeOf(world.encryptedFile()), 0600u);
+    EXPECT_EQ(world.folderEntries(), Strings{"clipboard-history.enc"});
+    const auto json = world.openedHistory();
+    ASSERT_TRUE(json);
+    EXPECT_EQ(json->front(), '[');
+    EXPECT_EQ(json->find('\n'), std::string::npos);
+    const auto saved = world.savedItems();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].text, std::optional<std::string>("a \"quoted\" text\n"));
+    EXPECT_TRUE(saved[0].pinned);
+    EXPECT_EQ(saved[1].text, std::nullopt);
+    ASSERT_TRUE(saved[1].imagePNG);
+    EXPECT_EQ(*saved[1].imagePNG, *store.items.get()[1].imageData);
+    EXPECT_EQ(saved[1].date, platform::secondsSinceReferenceDate(store.items.get()[1].date));
+    EXPECT_EQ(world.secrets.itemCount(), 1u);
+}
+
+TEST_F(ClipboardHistoryFileTest, TwoSavesOfTheSameItemsAreDifferentFilesOfTheSameJSON)
+{
+    auto& store = world.startedStore();
+    store.add(std::string("same"));
+    std::optional<bool> firstWritten;
+    store.save([&](bool written) { firstWritten = written; });
+    world.settle();
+    ASSERT_EQ(firstWritten, true);
+    const std::string first = ClipboardWorld::read(world.encryptedFile());
+    const auto firstJSON = world.openedHistory();
+    store.save();
+    world.settle();
+    EXPECT_NE(ClipboardWorld::read(world.encryptedFile()), first);
+    EXPECT_EQ(world.openedHistory(), firstJSON);
+}
+
+TEST_F(ClipboardHistoryFileTest, ANewProcessLoadsTheSameItemsWithNewIds)
+{
+    auto& first = world.startedStore();
+    first.add(std::string("one"));
+    first.add(std::string("two"));
+    first.togglePin(first.items.get().back().id);
+    world.passSave();
+    const auto before = first.items.get();
+
+    auto& second = world.startedStore();
+    const auto& after = second.items.get();
+    ASSERT_EQ(after.size(), 2u);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(ClipboardWorld::textOf(after[i]), ClipboardWorld::textOf(before[i]));
+        EXPECT_EQ(after[i].pinned, before[i].pinned);
+        EXPECT_LT(std::chrono::abs(after[i].date - before[i].date), std::chrono::microseconds(1));
+        EXPECT_NE(after[i].id, before[i].id);
+    }
+}
+
+TEST_F(ClipboardHistoryFileTest, LoadsOnlyOnceAProcessAndOnlyWhenMonitoringStarts)
+{
+    world.writeEncrypted("[" + textRecord("from disk", false, 1000) + "]");
+    auto& store = world.makeStore();
+    world.settle();
+    EXPECT_TRUE(store.items.get().empty());
+    store.startMonitoring();
+    world.settle();
+    EXPECT_EQ(world.texts(), Strings{"from disk"});
+    store.remove(store.items.get().front().id);
+    store.stopMonitoring();
+    store.startMonitoring();
+    world.settle();
+    EXPECT_TRUE(store.items.get().empty());
+}
+
+// The older plain file: read when the encrypted one cannot be, and removed
+// only once its replacement was written, read back and opened to the very
+// bytes sealed.
+TEST_F(ClipboardHistoryFileTest, TheOlderPlainFileIsMovedIntoTheEncryptedOne)
+{
+    ClipboardWorld::write(world.olderFile(), "[" + textRecord("plain one", true, 500) + ","
+                                                 + textRecord("plain two", false, 400) + "]");
+    auto& store = world.startedStore();
+    EXPECT_EQ(world.texts(), (Strings{"plain one", "plain two"}));
+    EXPECT_EQ(world.folderEntries(), Strings{"clipboard-history.enc"});
+    EXPECT_EQ(world.savedItems().size(), 2u);
+    EXPECT_TRUE(store.didLoad());
+}
+
+TEST_F(ClipboardHistoryFileTest, AnOlderFileLeftBesideAGoodEncryptedOneIsRemoved)
+{
+    world.writeEncrypted("[" + textRecord("sealed", false, 500) + "]");
+    ClipboardWorld::write(world.olderFile(), "[" + textRecord("stale", false, 400) + "]");
+    world.startedStore();
+    EXPECT_EQ(world.texts(), Strings{"sealed"});
+    EXPECT_EQ(world.folderEntries(), Strings{"clipboard-history.enc"});
+}
+
+TEST_F(ClipboardHistoryFileTest, TheOlderFileStaysWhenItsReplacementCannotBeWritten)
+{
+    const std::string plain = "[" + textRecord("plain", false, 500) + "]";
+    ClipboardWorld::write(world.olderFile(), plain);
+    world.files->beforeWriting = [](const fs::path&, std::string_view) {
+        throw platform::FileError::fromErrno(ENOSPC, "write", "disk full");
+    };
+    world.startedStore();
+    EXPECT_EQ(world.texts(), Strings{"plain"});
+    EXPECT_EQ(world.folderEntries(), Strings{"clipboard-history.json"});
+    EXPECT_EQ(ClipboardWorld::read(world.olderFile()), plain);
+
+    // The next launch tries again.
+    world.files->beforeWriting = nullptr;
+    world.startedStore();
+    EXPECT_EQ(world.folderEntries(), Strings{"clipboard-history.enc"});
+}
+
+struct LoadCase {
+    const char* name;
+    // The encrypted file's bytes, given the key; nothing: no such file.
+    std::function<std::optional<std::string>(const platform::SecretBytes&)> encrypted;
+    std::optional<std::string> older;
+    Strings expected;
+};
+
+std::string sealed(const platform::SecretBytes& key, const std::string& json)
+{
+    return platform::aesGcm::seal(key, json);
+}
+
+const std::string goodJSON = "[" + textRecord("sealed", false, 900) + "]";
+const std::string olderJSON = "[" + textRecord("older", false, 100) + "]";
+
+class ClipboardHistoryLoadTest : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(ClipboardHistoryLoadTest, LoadsWhatCanBeRead)
+{
+    ClipboardWorld world;
+    const auto& c = GetParam();
+    if (auto bytes = c.encrypted(world.key()))
+        ClipboardWorld::write(world.encryptedFile(), *bytes);
+    if (c.older)
+        ClipboardWorld::write(world.olderFile(), *c.older);
+    world.startedStore();
+    EXPECT_EQ(world.texts(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClipboardHistoryLoadTest,
+    ::testing::Values(
+        LoadCase{"AGoodFile", [](const auto& key) { return sealed(key, goodJSON); }, std::nullopt, {"sealed"}},
+        LoadCase{"NoFileAtAll", [](const auto&) { return std::nullopt; }, std::nullopt, {}},
+        LoadCase{"TwentySevenBytes", [](const auto& key) { return sealed(key, goodJSON).substr(0, 27); }, olderJSON,
+                 {"older"}},
+        LoadCase{"TwentyEightBytesHoldNoJSON", [](const auto& key) { return sealed(key, ""); }, olderJSON,
+                 {"older"}},
+        LoadCase{"AFlippedBitFallsBackToTheOlderFile",
+                 [](const auto& key) {
+                     auto bytes = sealed(key, goodJSON);
+                     bytes[bytes.size() / 2] ^= 0x10;
+                     return std::optional<std::string>(bytes);
+                 },
+                 olderJSON, {"older"}},
+        LoadCase{"AFlippedBitWithoutAnOlderFileStartsEmpty",
+                 [](const auto& key) {
+                     auto bytes = sealed(key, goodJSON);
+                     bytes[3] ^= 0x01;
+                     return std::optional<std::string>(bytes);
+                 },
+                 std::nullopt, {}},
+        LoadCase{"AnotherKey", [](const auto&) { return sealed(platform::aesGcm::makeKey(), goodJSON); }, olderJSON,
+                 {"older"}},
+        LoadCase{"AMissingPinnedMakesTheWholeFileUnreadable",
+                 [](const auto& key) {
+                     return sealed(key, R"([{"text":"a","pinned":false},{"text":"b"}])");
+                 },
+                 std::nullopt, {}},
+        LoadCase{"AWrongTypeMakesTheWholeFileUnreadable",
+                 [](const auto& key) { return sealed(key, R"([{"text":7,"pinned":false}])"); }, olderJSON,
+                 {"older"}},
+        LoadCase{"NullCountsAsAbsentAndUnknownKeysArePassedOver",
+                 [](const auto& key) {
+                     return sealed(key, R"([{"text":"kept","imagePNG":null,"pinned":false,"date":null,"x":1}])");
+                 },
+                 std::nullopt, {"kept"}},
+        LoadCase{"ARecordWithTextAndImageIsText",
+                 [](const auto& key) {
+                     return sealed(key, R"([{"text":"both","imagePNG":"iVBORw0KGgo=","pinned":false,"date":1}])");
+                 },
+                 std::nullopt, {"both"}},
+        LoadCase{"AnImageRecordThatIsNoImageIsSkipped",
+                 [](const auto& key) {
+                     return sealed(key, "[{\"imagePNG\":\"" + platform::base64Encode("not a png")
+                                            + "\",\"pinned\":false,\"date\":5}," + textRecord("text", false, 4)
+                                            + R"(,{"pinned":true,"date":3}])");
+                 },
+                 std::nullopt, {"text"}}),
+    [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST_F(ClipboardHistoryFileTest, RecordsWithoutDatesKeepTheirOrderOneSecondApart)
+{
+    ClipboardWorld::write(world.olderFile(),
+                          R"([{"text":"first","pinned":false},{"text":"second","pinned":false},)"
+                          R"({"text":"third","pinned":false}])");
+    auto& store = world.startedStore();
+    const auto& items = store.items.get();
+    ASSERT_EQ(world.texts(), (Strings{"first", "second", "third"}));
+    EXPECT_EQ(items[0].date - items[1].date, std::chrono::seconds(1));
+    EXPECT_EQ(items[1].date - items[2].date, std::chrono::seconds(1));
+}
+
+TEST_F(ClipboardHistoryFileTest, AHundredAndFiftyRecordsLoadAsTheHundredNewest)
+{
+    std::string json = "[";
+    for (int i = 0; i < 150; ++i)
+        json += (i ? "," : "") + textRecord("text " + std::to_string(i), false, 1000.0 + i);
+    world.writeEncrypted(json + "]");
+    auto& store = world.startedStore();
+    ASSERT_EQ(store.items.get().size(), 100u);
+    EXPECT_EQ(ClipboardWorld::textOf(store.items.get().front()), "text 149");
+    EXPECT_EQ(ClipboardWorld::textOf(store.items.get().back()), "text 50");
+    store.save();
+    world.settle();
+    EXPECT_EQ(world.savedItems().size(), 100u);
+}
+
+TEST_F(ClipboardHistoryFileTest, AnImageWithoutItsPNGFormIsSavedWithoutContentAndSkippedAtTheNextLoad)
+{
+    auto& store = world.startedStore();
+    store.add(ClipboardImage{std::make_shared<const std::string>("tiff"), "image/tiff", 1, 1});
+    store.add(std::string("text"));
+    world.passSave();
+    const auto saved = world.savedItems();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_FALSE(saved[1].imagePNG);
+    EXPECT_FALSE(saved[1].text);
+    world.startedStore();
+    EXPECT_EQ(world.texts(), Strings{"text"});
+}
+
+} // namespace
+} // namespace tervalin::app

@@ -1,0 +1,267 @@
+// The clipboard history on a real X server, with GNOME Keyring as the
+// Secret Service on the session's bus: copies made by real programs through
+// the CLIPBOARD selection are recorded, concealed copies and the PRIMARY
+// selection never are, the file is sealed under the keyring's key, a new
+// process reads it back, and a locked keyring is never given a second key.
+#include "Support/ClipboardWorld.h"
+
+#include "Platform/Crypto/AesGcm.h"
+#include "Platform/UI/QtImageCoding.h"
+#include "X11Session.h"
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace tervalin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* keyService = "com.caldremon.tervalin.clipboard-history";
+constexpr const char* keyAccount = "aes-key";
+
+// The whole file; empty when there is none.
+std::string readFile(const fs::path& file) { return app::testing::ClipboardWorld::read(file); }
+
+std::vector<std::string> lines(const fs::path& file)
+{
+    std::vector<std::string> all;
+    std::istringstream in(readFile(file));
+    std::string line;
+    while (std::getline(in, line))
+        all.push_back(line);
+    return all;
+}
+
+// One run of the history program against the session, its files in the
+// test's own home.
+class StoreRun {
+public:
+    StoreRun(X11Session& session, const std::string& name) : session_(session), log_(session.directory() / (name + ".log"))
+    {
+        const fs::path home = session.directory() / "home";
+        fs::create_directories(home);
+        process_ = &session.startClient({CLIPBOARD_STORE_PROCESS_PATH},
+                                        {{"HOME", home.string()},
+                                         {"XDG_DATA_HOME", (home / "data").string()},
+                                         {"XDG_CONFIG_HOME", (home / "config").string()},
+                                         {"QT_QPA_PLATFORM", "xcb"}},
+                                        name);
+        EXPECT_TRUE(eventually([&] { return has("started"); }, 15s)) << session.logs();
+    }
+
+    bool has(const std::string& line) const
+    {
+        const auto all = lines(log_);
+        return std::find(all.begin(), all.end(), line) != all.end();
+    }
+    bool logMentions(const std::string& text) const { return readFile(log_).find(text) != std::string::npos; }
+    // The last list of items it reported; empty when none yet.
+    std::string items() const
+    {
+        std::string last;
+        for (const auto& line : lines(log_)) {
+            if (line.starts_with("items "))
+                last = line.substr(6);
+        }
+        return last;
+    }
+    bool waitForItems(const std::string& expected) const
+    {
+        const bool seen = eventually([&] { return items() == expected; }, 15s);
+        EXPECT_TRUE(seen) << "items: " << items() << "\n" << session_.logs();
+        return seen;
+    }
+    std::size_t count(const std::string& prefix) const
+    {
+        const auto all = lines(log_);
+        return static_cast<std::size_t>(
+            std::count_if(all.begin(), all.end(), [&](const std::string& line) { return line.starts_with(prefix); }));
+    }
+    // Waits until it has looked at the clipboard `n` more times.
+    void waitForPolls(std::size_t n) const
+    {
+        const std::size_t from = count("tick ");
+        EXPECT_TRUE(eventually([&] { return count("tick ") >= from + n; }, 15s));
+    }
+    void stop() { process_->terminate(); }
+
+private:
+    X11Session& session_;
+    fs::path log_;
+    SessionProcess* process_ = nullptr;
+};
+
+class ClipboardHistoryEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        if (auto reason = PrivateSecretService::skipReason())
+            GTEST_SKIP() << *reason;
+        X11SessionOptions options;
+        options.secretService = true;
+        session = std::make_unique<X11Session>(options);
+    }
+
+    fs::path encryptedFile() const { return session->directory() / "home/data/Tervalin/clipboard-history.enc"; }
+
+    // Copies `bytes` into a selection through xclip, which serves it while it
+    // owns the selection.
+    void xclip(const std::string& selection, const std::string& type, const std::string& bytes)
+    {
+        const fs::path file = session->directory() / ("copy-" + std::to_string(++copies) + ".bin");
+        std::ofstream(file, std::ios::binary) << bytes;
+        std::vector<std::string> argv{"xclip", "-quiet", "-selection", selection};
+        if (!type.empty())
+            argv.insert(argv.end(), {"-t", type});
+        argv.insert(argv.end(), {"-i", file.string()});
+        session->startClient(argv, {}, "xclip-" + std::to_string(copies));
+    }
+
+    xcb_window_t selectionOwner(xcb_atom_t selection) const
+    {
+        xcb_connection_t* c = session->connection()->get();
+        auto* reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+        const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
+        free(reply);
+        return owner;
+    }
+
+    // What `secret-tool lookup` prints for the history's key; nothing when it
+    // finds no item.
+    std::optional<std::string> keyringKey()
+    {
+        const std::string name = "secret-tool-" + std::to_string(++lookups);
+        auto& tool = session->startClient({"secret-tool", "lookup", "service", keyService, "account", keyAccount}, {},
+                                          name);
+        EXPECT_TRUE(eventually([&] { return !tool.isRunning(); }, 15s));
+        const auto status = tool.status();
+        if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+            return std::nullopt;
+        return readFile(session->directory() / (name + ".log"));
+    }
+
+    // The history file opened with the key the keyring holds.
+    std::optional<std::string> openedHistory()
+    {
+        const auto key = keyringKey();
+        if (!key)
+            return std::nullopt;
+        return platform::aesGcm::open(platform::SecretBytes(*key), readFile(encryptedFile()));
+    }
+
+    bool waitForSavedText(const std::string& text)
+    {
+        const bool saved = eventually(
+            [&] {
+                const auto json = openedHistory();
+                return json && json->find(text) != std::string::npos;
+            },
+            15s);
+        EXPECT_TRUE(saved) << session->logs();
+        return saved;
+    }
+
+    std::unique_ptr<X11Session> session;
+    int copies = 0;
+    int lookups = 0;
+};
+
+std::string testPng()
+{
+    platform::CapturedImage image;
+    image.width = 64;
+    image.height = 48;
+    image.pixels.assign(64 * 48, 0xff2080c0u);
+    return platform::QtImageCoding().pngData(image).value();
+}
+
+TEST_F(ClipboardHistoryEndToEndTest, RecordsCopiesOfOtherProgramsAndANewProcessReadsThemBack)
+{
+    StoreRun first(*session, "store-1");
+    xclip("clipboard", "", "Hello from xclip\n");
+    first.waitForItems(R"([{"pinned":false,"text":"Hello from xclip\n"}])");
+    xclip("clipboard", "image/png", testPng());
+    first.waitForItems(R"([{"image":"64x48","pinned":false},{"pinned":false,"text":"Hello from xclip\n"}])");
+
+    // A password manager's concealed copy is looked at and passed over.
+    session->startClient({CLIPBOARD_OWNER_PATH, "hunter2", "secret"}, {}, "owner");
+    EXPECT_TRUE(eventually([&] { return first.logMentions("x-kde-passwordManagerHint"); }, 15s)) << session->logs();
+
+    // The PRIMARY selection moves nothing: no look at the contents follows.
+    const std::size_t looks = first.count("types");
+    xclip("primary", "", "from primary");
+    EXPECT_TRUE(eventually([&] { return selectionOwner(XCB_ATOM_PRIMARY) != XCB_NONE; }, 15s));
+    first.waitForPolls(3);
+    EXPECT_EQ(first.count("types"), looks);
+
+    xclip("clipboard", "", "sentinel");
+    first.waitForItems(R"([{"pinned":false,"text":"sentinel"},{"image":"64x48","pinned":false},)"
+                       R"({"pinned":false,"text":"Hello from xclip\n"}])");
+    ASSERT_TRUE(waitForSavedText("sentinel"));
+    const auto key = keyringKey();
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->size(), 32u);
+    EXPECT_EQ(session->secretService().itemCount({{"service", keyService}, {"account", keyAccount}}), 1u);
+    const std::string recorded = first.items();
+    first.stop();
+
+    StoreRun second(*session, "store-2");
+    second.waitForItems(recorded);
+}
+
+TEST_F(ClipboardHistoryEndToEndTest, ALockedKeyringIsNeverGivenASecondKeyAndIsReadOnceUnlocked)
+{
+    {
+        StoreRun earlier(*session, "store-1");
+        xclip("clipboard", "", "before the lock");
+        earlier.waitForItems(R"([{"pinned":false,"text":"before the lock"}])");
+        ASSERT_TRUE(waitForSavedText("before the lock"));
+        earlier.stop();
+    }
+    const std::string sealed = readFile(encryptedFile());
+    session->secretService().lockDefaultCollection();
+
+    // The keyring asks for its password; the user dismisses the prompt.
+    StoreRun locked(*session, "store-2");
+    bool dismissed = false;
+    EXPECT_TRUE(eventually(
+        [&] {
+            if (locked.logMentions("keyring is locked"))
+                return true;
+            if (!dismissed && session->waitForActiveClass("Gcr-prompter", 50ms)) {
+                session->input().tap(XKB_KEY_Escape);
+                dismissed = true;
+            }
+            return false;
+        },
+        30s))
+        << session->logs();
+
+    EXPECT_TRUE(dismissed) << "no unlock prompt was shown";
+    xclip("clipboard", "", "one");
+    locked.waitForItems(R"([{"pinned":false,"text":"one"}])");
+    xclip("clipboard", "", "two");
+    locked.waitForItems(R"([{"pinned":false,"text":"two"},{"pinned":false,"text":"one"}])");
+    // Past the save that would have followed.
+    locked.waitForPolls(4);
+    EXPECT_EQ(readFile(encryptedFile()), sealed);
+    EXPECT_EQ(session->secretService().itemCount({{"service", keyService}, {"account", keyAccount}}), 1u);
+
+    session->secretService().unlockDefaultCollection();
+    locked.waitForItems(R"([{"pinned":false,"text":"two"},{"pinned":false,"text":"one"},)"
+                        R"({"pinned":false,"text":"before the lock"}])");
+    EXPECT_TRUE(waitForSavedText("\"two\""));
+    EXPECT_EQ(session->secretService().itemCount({{"service", keyService}, {"account", keyAccount}}), 1u);
+}
+
+} // namespace
+} // namespace tervalin::testing

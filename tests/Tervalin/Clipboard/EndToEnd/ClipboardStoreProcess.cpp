@@ -1,0 +1,98 @@
+// A clipboard history on the session's real clipboard, Secret Service and
+// files, built as the application builds it, that reports on its output
+// what an end-to-end test needs to see: each look at the clipboard
+// ("tick <change count>"), each read of the offered types ("types <type> ..."),
+// and each new list of items ("items <JSON>").
+#include "Tervalin/Clipboard/ClipboardHistoryStore.h"
+
+#include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/Log/LogRouter.h"
+#include "Platform/Json/JsonWriter.h"
+#include "Platform/Secrets/linux/LibsecretStore.h"
+#include "Platform/UI/QtImageCoding.h"
+#include "Platform/UI/QtPasteboard.h"
+#include "Platform/UI/QtScheduler.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+void report(const std::string& line)
+{
+    std::cout << line << std::endl;
+}
+
+// The real clipboard, with every look at it reported.
+class ReportingPasteboard final : public platform::Pasteboard {
+public:
+    explicit ReportingPasteboard(platform::Pasteboard& real) : real_(real) {}
+
+    std::int64_t changeCount() const override
+    {
+        const auto count = real_.changeCount();
+        report("tick " + std::to_string(count));
+        return count;
+    }
+    std::vector<std::string> types() const override
+    {
+        auto types = real_.types();
+        std::string line = "types";
+        for (const auto& type : types)
+            line += " " + type;
+        report(line);
+        return types;
+    }
+    std::optional<std::string> data(std::string_view type) const override { return real_.data(type); }
+    std::optional<std::string> string() const override { return real_.string(); }
+    std::vector<std::string> fileURLs() const override { return real_.fileURLs(); }
+    void clearContents() override { real_.clearContents(); }
+    void setString(std::string_view text) override { real_.setString(text); }
+    bool setImage(std::string_view encoded) override { return real_.setImage(encoded); }
+
+private:
+    platform::Pasteboard& real_;
+};
+
+std::string summary(const std::vector<tervalin::app::ClipboardItem>& items)
+{
+    namespace json = platform::json;
+    json::Array list;
+    for (const auto& item : items) {
+        json::Object entry;
+        if (const std::string* text = item.text())
+            entry.emplace("text", *text);
+        else if (const auto* image = item.image())
+            entry.emplace("image", std::to_string(image->width) + "x" + std::to_string(image->height));
+        entry.emplace("pinned", item.pinned);
+        list.emplace_back(std::move(entry));
+    }
+    return json::write(json::Value(std::move(list)), json::WriteStyle::compact);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    platform::QtScheduler scheduler;
+    platform::QtPasteboard clipboard;
+    ReportingPasteboard pasteboard(clipboard);
+    const platform::QtImageCoding images;
+    const auto files = std::make_shared<platform::LinuxFileManager>();
+    const platform::Defaults defaults("com.caldremon.tervalin", files);
+    platform::LibsecretStore secrets(scheduler, {});
+
+    tervalin::app::ClipboardHistoryStore store(
+        tervalin::app::ClipboardHistoryStore::Backends{scheduler, pasteboard, images, *files, defaults, secrets});
+    const auto reporting = store.items.subscribe(
+        [](const std::vector<tervalin::app::ClipboardItem>& items) { report("items " + summary(items)); });
+    store.refreshMonitoring();
+    report("started");
+    const int status = QGuiApplication::exec();
+    platform::LogRouter::flushStderr(std::chrono::seconds(1));
+    return status;
+}
