@@ -1,0 +1,56 @@
+#include "Tervalin/InputSettings/KillSwitchCapture.h"
+
+#include "VantrelCore/Input/KeyboardEventFlags.h"
+#include "VantrelCore/Input/KeyDisplayText.h"
+
+#include <gtest/gtest.h>
+
+namespace tervalin::inputsettings {
+namespace {
+
+using vantrel::core::KeyboardEventFlags;
+using vantrel::core::KeyboardHotKey;
+
+constexpr std::uint64_t control = KeyboardEventFlags::control, option = KeyboardEventFlags::option,
+                        command = KeyboardEventFlags::command, shift = KeyboardEventFlags::shift,
+                        function = KeyboardEventFlags::function;
+const std::string twoModifiers = "Use at least two of Control, Option, and Command.";
+const std::string conflict = "That chord conflicts with a Windows shortcut.";
+
+TEST(KillSwitchCaptureTest, ValidatesEveryRecordedChord)
+{
+    struct Case {
+        std::uint16_t key;
+        std::uint64_t flags;
+        std::string status;
+        std::vector<std::string> caps;
+    };
+    const Case cases[] = {
+        {53, 0, twoModifiers, {"Esc"}},
+        {8, control, twoModifiers + " " + conflict, {"⌃", "C"}},
+        {40, control | shift | function, twoModifiers, {"⌃", "⇧", "Fn", "K"}},
+        {40, control | option | command, "Ready to save.", {"⌃", "⌥", "⌘", "K"}},
+        {36, control | command, "Ready to save.", {"⌃", "⌘", "Return"}},
+        {48, option | command | 0x10000, "Ready to save.", {"⌥", "⌘", "Tab"}},
+    };
+    for (const Case& c : cases) {
+        KillSwitchCapture capture(KeyboardHotKey::defaultKillSwitch());
+        capture.capture(c.key, c.flags);
+        EXPECT_EQ(capture.statusText(), c.status) << c.key;
+        EXPECT_EQ(capture.canSave(), c.status == "Ready to save.") << c.key;
+        EXPECT_EQ(vantrel::core::displayKeys(capture.hotKey), c.caps) << c.key;
+    }
+}
+
+TEST(KillSwitchCaptureTest, OpensOnTheStoredChordAndUseDefaultRestoresTheDefault)
+{
+    KillSwitchCapture stored(KeyboardHotKey{8, {2}});
+    EXPECT_FALSE(stored.canSave());
+    EXPECT_EQ(stored.statusText(), twoModifiers + " " + conflict);
+    stored.useDefault();
+    EXPECT_EQ(stored.hotKey, KeyboardHotKey::defaultKillSwitch());
+    EXPECT_EQ(stored.statusText(), "Ready to save.");
+}
+
+} // namespace
+} // namespace tervalin::inputsettings
