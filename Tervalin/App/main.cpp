@@ -9,6 +9,8 @@
 #include "Tervalin/App/VantrelAppCoordinator.h"
 #include "Tervalin/App/VantrelRuntime.h"
 #include "Tervalin/App/Views/AboutPanelPage.h"
+#include "Tervalin/App/Views/ApplicationChooserDialog.h"
+#include "Tervalin/InputSettings/Views/KeyboardPanelView.h"
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
 #include "Tervalin/App/Views/DesktopIconsToggleView.h"
 #include "Tervalin/App/Views/MenuBarHidingHintView.h"
@@ -336,6 +338,11 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                                                    [&app](bool on) { app->menuBarHiding().setEnabled(on); },
                                                    [&app](bool on) { app->desktopIcons().setEnabled(on); },
                                                    clipboardHistory, keyMonitors});
+    });
+    DesktopApplicationChooser applicationChooser(*applications);
+    settingsWindow.setPageFactory(SettingsSection::keyboard, [&](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::inputsettings::KeyboardPanelView(tervalin::inputsettings::KeyboardPanelEnvironment{
+            model, keyMonitors, applicationChooser, *applications, scheduler.mainQueue()});
     });
     settingsWindow.setPageFactory(SettingsSection::about, [&backends](VantrelSettingsModel& model) -> QWidget* {
         return makeAboutPanelPage(model, backends);

@@ -1,18 +1,35 @@
 #include "Tervalin/App/Views/ApplicationChooserDialog.h"
 
-#include <QFileDialog>
+#include "Platform/Desktop/ApplicationLookup.h"
+#include "Platform/UI/ApplicationChooserDialog.h"
+
+#include <QApplication>
 
 namespace tervalin::app {
 
-std::optional<std::filesystem::path> chooseApplicationEntry(const std::string& title, const std::string& prompt)
+namespace {
+
+std::optional<platform::DesktopEntryRecord> choose(const platform::ApplicationLookup& applications,
+                                                   const std::string& title, const std::string& prompt)
 {
-    QFileDialog dialog(nullptr, QString::fromStdString(title), QStringLiteral("/usr/share/applications"),
-                       QStringLiteral("Applications (*.desktop)"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+    return platform::ApplicationChooserDialog::choose(*applications.snapshot(), QString::fromStdString(title),
+                                                      QString::fromStdString(prompt), QApplication::activeWindow());
+}
+
+} // namespace
+
+void DesktopApplicationChooser::chooseApplication(const ApplicationChooserRequest& request,
+                                                  std::function<void(std::optional<std::string>)> done)
+{
+    const auto chosen = choose(applications_, request.title, request.prompt);
+    done(chosen ? std::optional<std::string>(chosen->id) : std::nullopt);
+}
+
+std::optional<std::filesystem::path> DesktopApplicationChooser::chooseEntry(const std::string& title,
+                                                                            const std::string& prompt) const
+{
+    const auto chosen = choose(applications_, title, prompt);
+    return chosen ? std::optional<std::filesystem::path>(chosen->location) : std::nullopt;
 }
 
 } // namespace tervalin::app

@@ -51,7 +51,11 @@ std::unique_ptr<TaskbarStripHost> TaskbarStripAssembly::make(VantrelSettingsMode
                        [&model](vantrel::core::ReminimizeWindowsRequest request) {
                            model.restartFinderAndReminimize(std::move(request));
                        },
-                   .chooseApplication = chooseApplicationEntry,
+                   .chooseApplication =
+                       [chooser = DesktopApplicationChooser(parts_.applications)](const std::string& title,
+                                                                                  const std::string& prompt) {
+                           return chooser.chooseEntry(title, prompt);
+                       },
                });
     icons_ = std::make_unique<TaskbarAppIcons>(parts_.taskManagerIcon, QImage());
     desktop_ = std::make_unique<QtTaskbarDesktop>(mainQueue, watcher_.get());
