@@ -2,10 +2,12 @@
 
 #include "TervalinInputAgent/RuntimePauseFile.h"
 
+#include "VantrelCore/Input/KeyboardRemap.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <exception>
+#include <system_error>
 #include <string>
 #include <utility>
 
@@ -17,9 +19,31 @@ using vantrel::core::VantrelLogger;
 
 namespace {
 
-std::optional<std::string> bundleIdentifierOf(const std::optional<platform::RunningApplication>& application)
+// The main application's program in the bundle this agent runs from; none
+// outside an installed bundle.
+std::optional<std::filesystem::path> mainApplicationProgram(const vantrel::ipc::AgentIPCEnvironment& environment)
 {
-    return application ? application->bundleIdentifier : std::nullopt;
+    const auto program = environment.programs.find(vantrel::core::mainApplicationBundleID);
+    if (!environment.bundleRoot || program == environment.programs.end())
+        return std::nullopt;
+    // As the process table names it: links resolved.
+    const std::filesystem::path path = *environment.bundleRoot / program->second;
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? path.lexically_normal() : resolved;
+}
+
+// Our own application is known by its program, whatever name its windows
+// give it: the desktop has no entry that names its bundle identifier, and
+// its recorders and test field must get the keys the user pressed.
+std::optional<std::string> bundleIdentifierOf(const std::optional<platform::RunningApplication>& application,
+                                              const std::optional<std::filesystem::path>& ownProgram)
+{
+    if (!application)
+        return std::nullopt;
+    if (ownProgram && application->executable && application->executable->lexically_normal() == *ownProgram)
+        return std::string(vantrel::core::mainApplicationBundleID);
+    return application->bundleIdentifier;
 }
 
 } // namespace
@@ -35,14 +59,16 @@ std::shared_ptr<InputConfigRuntime> InputConfigRuntime::create(
 InputConfigRuntime::InputConfigRuntime(std::shared_ptr<vantrel::core::ConfigStore> store,
                                        const InputAgentBackends& backends)
     : store_(std::move(store)), fileManager_(backends.fileManager), notify_(backends.notify),
-      workspace_(backends.workspace), mainQueue_(backends.scheduler.mainQueue()),
+      workspace_(backends.workspace), ownProgram_(mainApplicationProgram(backends.ipcEnvironment)),
+      mainQueue_(backends.scheduler.mainQueue()),
       pausePersistenceQueue_(backends.scheduler.makeSerialQueue(std::string(pausePersistenceQueueLabel))),
       reloadQueue_(backends.scheduler.makeSerialQueue(std::string(reloadQueueLabel))),
       publicationQueue_(backends.scheduler.makeSerialQueue(std::string(publicationQueueLabel))),
       // Engaged until the initial load has read the stored state; this first
       // value is never published.
       snapshot_(EffectiveConfig::fromConfig(VantrelConfig::defaults(), true,
-                                            bundleIdentifierOf(backends.workspace.frontmostApplication())),
+                                            bundleIdentifierOf(backends.workspace.frontmostApplication(),
+                                                               mainApplicationProgram(backends.ipcEnvironment))),
                 backends.scheduler)
 {
 }
@@ -165,7 +191,7 @@ void InputConfigRuntime::startObservingFrontmostApplication()
 
 void InputConfigRuntime::frontmostApplicationChanged(const std::optional<platform::RunningApplication>& application)
 {
-    auto bundleID = bundleIdentifierOf(application);
+    auto bundleID = bundleIdentifierOf(application, ownProgram_);
     VantrelLogger::inputAgent().debug("Frontmost app changed: " + bundleID.value_or("nil"));
     replace([&bundleID](EffectiveConfig& value) { value.frontmostBundleID = std::move(bundleID); });
 }

@@ -10,6 +10,7 @@
 #include "VantrelCore/Runtime/AtomicSnapshot.h"
 #include "VantrelCore/Store/ConfigStore.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -103,6 +104,8 @@ private:
     const std::shared_ptr<platform::FileManager> fileManager_;
     platform::Notify& notify_;
     platform::Workspace& workspace_;
+    // Our main application's program, by which its windows are known.
+    const std::optional<std::filesystem::path> ownProgram_;
     const std::shared_ptr<platform::Queue> mainQueue_;
     const std::shared_ptr<platform::Queue> pausePersistenceQueue_;
     const std::shared_ptr<platform::Queue> reloadQueue_;

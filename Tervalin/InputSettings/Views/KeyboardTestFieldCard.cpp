@@ -54,6 +54,7 @@ KeyboardTestFieldCard::KeyboardTestFieldCard(platform::KeyDownMonitors& monitors
 
     field_->setObjectName(QStringLiteral("keyboardTestField"));
     field_->setPlaceholderText(QStringLiteral("The quick brown fox"));
+    field_->setAccessibleName(QStringLiteral("Try your shortcuts here"));
     field_->setFixedHeight(36);
     field_->installEventFilter(this);
     column->addWidget(field_);
@@ -103,7 +104,9 @@ void KeyboardTestFieldCard::focusChanged(bool focused)
         monitor_.cancel();
     } else if (!monitor_.isActive()) {
         monitor_ = monitors_.addLocalMonitor([this](const platform::KeyDownEvent& event) { return handleKeyDown(event); });
-        if (!monitor_.isActive())
+        if (monitor_.isActive())
+            vantrel::core::VantrelLogger::app().notice("Keyboard test field is listening");
+        else
             vantrel::core::VantrelLogger::app().error("The keyboard test field got no key monitor");
     }
     refresh();

@@ -204,6 +204,17 @@ std::optional<X11Rect> AtspiTree::windowExtents(const platform::AtspiObject& obj
     return rect;
 }
 
+bool AtspiTree::grabFocus(const platform::AtspiObject& object)
+{
+    GVariant* reply = bus_->call(object, "org.a11y.atspi.Component", "GrabFocus", nullptr, "(b)", callLimit);
+    if (reply == nullptr)
+        return false;
+    gboolean done = FALSE;
+    g_variant_get(reply, "(b)", &done);
+    g_variant_unref(reply);
+    return done != FALSE;
+}
+
 bool AtspiTree::doAction(const platform::AtspiObject& object, int index)
 {
     GVariant* reply = bus_->call(object, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", index), "(b)",

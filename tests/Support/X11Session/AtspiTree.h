@@ -47,6 +47,8 @@ public:
 
     // The object's rectangle relative to its toplevel window.
     std::optional<X11Rect> windowExtents(const platform::AtspiObject& object);
+    // Gives the object the keyboard focus, as a screen reader's user does.
+    bool grabFocus(const platform::AtspiObject& object);
     // Carries out the object's action `index` (a menu item's "click").
     bool doAction(const platform::AtspiObject& object, int index = 0);
 
