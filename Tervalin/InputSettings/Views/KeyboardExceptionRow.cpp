@@ -146,6 +146,8 @@ KeyboardExceptionRow::KeyboardExceptionRow(const KeyboardExceptionRowData& row, 
     reason->setToolTip(reason->text());
     texts->addWidget(reason);
     line->addLayout(texts, 1);
+    // Named after its application, so each row's menu can be told apart.
+    menu_->setAccessibleName(QString::fromStdString(row.title) + QStringLiteral(" keyboard policy"));
     line->addWidget(menu_);
 }
 

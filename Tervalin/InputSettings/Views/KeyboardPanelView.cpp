@@ -252,6 +252,7 @@ KeyboardPanelView::KeyboardPanelView(KeyboardPanelEnvironment environment, QWidg
     addApp->setFixedHeight(52);
     addApp->setToolButtonStyle(Qt::ToolButtonTextOnly);
     addApp->setText(QStringLiteral("+  Add app..."));
+    addApp->setAccessibleName(QStringLiteral("Add app..."));
     addApp->setFont(vantrel::design::fontFor(FontToken{13, FontWeight::semibold}));
     addApp->setStyleSheet(QStringLiteral("QToolButton { color: %1; padding: 0 14px; text-align: left; border: none; }")
                               .arg(vantrel::design::toQColor(VantrelDesignToken::Color::brandAccent).name()));

@@ -96,18 +96,21 @@ protected:
             extents = tree->windowExtents(object);
             // Well above the bottom edge, where the taskbar strip may lie over
             // the window.
-            if (extents && extents->y >= 0 && extents->y + extents->height < static_cast<int>(size->height) - 150)
+            if (extents && extents->y >= 0 && extents->y + extents->height < static_cast<int>(size->height) - 100)
                 return true;
             clickInWindow(*session, window, std::pair<int, int>{static_cast<int>(size->width) - 200,
                                                                 static_cast<int>(size->height) / 2},
                           5);
             return false;
         }, 20s)) << "the object never came into view";
-        clickInWindow(*session, window,
-                      std::pair<int, int>{extents->x + extents->width / 2, extents->y + extents->height / 2});
+        // Qt gives the extents on the screen, whatever frame is asked for.
+        const auto origin = app::testing::screenOrigin(*session, window);
+        session->input().movePointer(extents->x + extents->width / 2, extents->y + extents->height / 2);
+        session->input().click();
+        session->input().sync();
         lastClick = "clicked at " + std::to_string(extents->x + extents->width / 2) + "," +
-                    std::to_string(extents->y + extents->height / 2) + " of " + std::to_string(size->width) + "x" +
-                    std::to_string(size->height);
+                    std::to_string(extents->y + extents->height / 2) + ", window at " +
+                    std::to_string(origin ? origin->first : -1) + "," + std::to_string(origin ? origin->second : -1);
     }
 
     fs::path pauseFile() const { return installation->configFolder() / vantrel::core::RuntimePauseStore::fileName; }
