@@ -1,7 +1,8 @@
 #include "Tervalin/InputSettings/Views/CustomChordEditorSheet.h"
 
 #include "Tervalin/InputSettings/KeyboardPanelTexts.h"
-#include "Tervalin/Settings/Views/PanelBlocks.h"
+#include "Tervalin/InputSettings/Views/KeyboardKeyCaps.h"
+#include "Tervalin/InputSettings/Views/KeyboardViewStyle.h"
 
 #include "Platform/UI/SymbolView.h"
 #include "VantrelCore/Input/KeyboardChordKeys.h"
@@ -22,14 +23,6 @@ using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
 
 namespace {
-
-QStringList keyList(const std::vector<std::string>& keys)
-{
-    QStringList list;
-    for (const std::string& key : keys)
-        list.append(QString::fromStdString(key));
-    return list;
-}
 
 // A long identifier stays on one line, shortened in the middle.
 class MiddleElidedLabel : public QLabel {
@@ -86,9 +79,7 @@ CustomChordEditorSheet::CustomChordEditorSheet(std::string bundleID, std::functi
     done_->setDefault(true);
     column->addLayout(header);
 
-    auto* list = new settings::RoundedFill(12, [](const QWidget& widget) {
-        return vantrel::design::semanticColor(SemanticStyle::regularMaterial, vantrel::design::appearanceOf(widget));
-    });
+    auto* list = materialBox();
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(16, 16, 16, 16);
     rows->setSpacing(0);
@@ -101,10 +92,10 @@ CustomChordEditorSheet::CustomChordEditorSheet(std::string bundleID, std::functi
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(12);
-        line->addWidget(new vantrel::design::KeyChordView(keyList(vantrel::core::sourceKeys(chord))));
+        line->addWidget(new vantrel::design::KeyChordView(toQStringList(vantrel::core::sourceKeys(chord))));
         line->addWidget(new platform::SymbolView(QStringLiteral("arrow.right"), 11,
                                                  vantrel::design::semanticColor(SemanticStyle::secondary, appearance)));
-        line->addWidget(new vantrel::design::KeyChordView(keyList(vantrel::core::destinationKeys(chord))));
+        line->addWidget(new vantrel::design::KeyChordView(toQStringList(vantrel::core::destinationKeys(chord))));
         const QString action = QString::fromStdString(vantrel::core::actionTitle(chord));
         auto* actionLabel = new QLabel(action);
         actionLabel->setFont(vantrel::design::fontFor(FontToken{13, FontWeight::regular}));

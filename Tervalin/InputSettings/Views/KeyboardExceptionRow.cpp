@@ -1,6 +1,7 @@
 #include "Tervalin/InputSettings/Views/KeyboardExceptionRow.h"
 
 #include "Tervalin/InputSettings/KeyboardPanelTexts.h"
+#include "Tervalin/InputSettings/Views/KeyboardViewStyle.h"
 
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
@@ -20,8 +21,6 @@ using vantrel::design::SemanticStyle;
 using vantrel::design::VantrelDesignToken;
 
 namespace {
-
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString argb(QColor color, double opacity = 1)
 {

@@ -1,6 +1,7 @@
 #include "Tervalin/InputSettings/Views/KeyboardModeSelector.h"
 
 #include "Tervalin/InputSettings/KeyboardPanelTexts.h"
+#include "Tervalin/InputSettings/Views/KeyboardViewStyle.h"
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 
 #include "Platform/UI/SymbolView.h"
@@ -20,8 +21,6 @@ using vantrel::design::VantrelDesignToken;
 namespace {
 
 constexpr KeyboardMode modes[] = {KeyboardMode::smart, KeyboardMode::swap, KeyboardMode::off};
-
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString colorName(const QColor& color) { return color.name(QColor::HexArgb); }
 

@@ -1,7 +1,7 @@
 #include "Tervalin/InputSettings/Views/KeyboardTestFieldCard.h"
 
 #include "Tervalin/InputSettings/Views/KeyboardKeyCaps.h"
-#include "Tervalin/Settings/Views/PanelBlocks.h"
+#include "Tervalin/InputSettings/Views/KeyboardViewStyle.h"
 
 #include "Platform/UI/SymbolView.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -40,9 +40,7 @@ KeyboardTestFieldCard::KeyboardTestFieldCard(platform::KeyDownMonitors& monitors
     setObjectName(QStringLiteral("KeyboardTestFieldCard"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new settings::RoundedFill(12, [](const QWidget& widget) {
-        return vantrel::design::semanticColor(SemanticStyle::regularMaterial, vantrel::design::appearanceOf(widget));
-    });
+    auto* card = materialBox();
     outer->addWidget(card);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 16, 16, 16);

@@ -1,7 +1,7 @@
 #include "Tervalin/InputSettings/Views/KillSwitchCaptureSheet.h"
 
 #include "Tervalin/InputSettings/Views/KeyboardKeyCaps.h"
-#include "Tervalin/Settings/Views/PanelBlocks.h"
+#include "Tervalin/InputSettings/Views/KeyboardViewStyle.h"
 
 #include "Platform/UI/SymbolView.h"
 #include "VantrelCore/Input/KeyDisplayText.h"
@@ -33,7 +33,6 @@ KillSwitchCaptureSheet::KillSwitchCaptureSheet(const vantrel::core::KeyboardHotK
     setWindowTitle(QStringLiteral("Change kill-switch"));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(500);
-    const auto appearance = vantrel::design::appearanceOf(*this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(18);
@@ -44,20 +43,14 @@ KillSwitchCaptureSheet::KillSwitchCaptureSheet(const vantrel::core::KeyboardHotK
     auto* title = new QLabel(QStringLiteral("Change kill-switch"));
     title->setFont(vantrel::design::fontFor(FontToken{20, FontWeight::semibold}));
     titles->addWidget(title);
-    auto* prompt = new QLabel(QStringLiteral("Press the new safety shortcut now."));
-    prompt->setFont(vantrel::design::fontFor(FontToken{13, FontWeight::regular}));
-    QPalette secondary = prompt->palette();
-    secondary.setColor(QPalette::WindowText, vantrel::design::semanticColor(SemanticStyle::secondary, appearance));
-    prompt->setPalette(secondary);
-    titles->addWidget(prompt);
+    titles->addWidget(styledLabel(QStringLiteral("Press the new safety shortcut now."),
+                                  FontToken{13, FontWeight::regular}, SemanticStyle::secondary));
     header->addLayout(titles);
     header->addStretch(1);
     header->addWidget(cancel_, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    auto* box = new settings::RoundedFill(12, [](const QWidget& widget) {
-        return vantrel::design::semanticColor(SemanticStyle::regularMaterial, vantrel::design::appearanceOf(widget));
-    });
+    auto* box = materialBox();
     auto* boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(18, 18, 18, 18);
     boxRow->addWidget(chord_);
