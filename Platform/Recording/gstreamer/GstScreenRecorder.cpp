@@ -104,17 +104,29 @@ void addProbe(GstElement* element, const char* pad, GstPadProbeCallback callback
     gst_object_unref(found);
 }
 
+// A queue bounded by time only: while the muxer waits for the other
+// stream, a byte or buffer limit would fill and stall a live source, which
+// then drops what it captures.
+GstElement* addTimedQueue(GstElement* pipeline, GstClockTime limit)
+{
+    GstElement* queue = gst::addElement(pipeline, "queue");
+    g_object_set(queue, "max-size-bytes", guint(0), "max-size-buffers", guint(0), "max-size-time", guint64(limit),
+                 nullptr);
+    return queue;
+}
+
 // One sound source converted to the mixing format.
 GstElement* addSoundSource(GstElement* pipeline, const char* device)
 {
     GstElement* source = gst::addElement(pipeline, "pulsesrc");
     if (device)
         g_object_set(source, "device", device, nullptr);
+    GstElement* captured = addTimedQueue(pipeline, 5 * GST_SECOND);
     GstElement* convert = gst::addElement(pipeline, "audioconvert");
     GstElement* resample = gst::addElement(pipeline, "audioresample");
     GstElement* format =
         gst::addCapsFilter(pipeline, "audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved");
-    gst::linkChain({source, convert, resample, format});
+    gst::linkChain({source, captured, convert, resample, format});
     return format;
 }
 
@@ -123,6 +135,9 @@ void addSound(GstElement* pipeline, GstElement* muxer, RecordingAudio audio)
     GstElement* mixed = nullptr;
     if (audio == RecordingAudio::both) {
         GstElement* mixer = gst::addElement(pipeline, "audiomixer");
+        // Live sources deliver in bursts; the mixer waits this long for both
+        // before it takes a missing stretch for silence.
+        g_object_set(mixer, "latency", guint64(250 * GST_MSECOND), nullptr);
         GstElement* system = addSoundSource(pipeline, "@DEFAULT_MONITOR@");
         GstElement* microphone = addSoundSource(pipeline, nullptr);
         GstElement* systemQueue = gst::addElement(pipeline, "queue");
@@ -140,7 +155,7 @@ void addSound(GstElement* pipeline, GstElement* muxer, RecordingAudio audio)
     GstElement* toEncoder = gst::addElement(pipeline, "audioconvert");
     GstElement* encoder = gst::addElement(pipeline, "avenc_aac");
     g_object_set(encoder, "bitrate", 128000, nullptr);
-    GstElement* queue = gst::addElement(pipeline, "queue");
+    GstElement* queue = addTimedQueue(pipeline, 5 * GST_SECOND);
     gst::linkChain({mixed, toClipped, clipped, toEncoder, encoder, queue, muxer});
 }
 
@@ -157,7 +172,7 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
                      guint(settings.x), "starty", guint(settings.y), "endx", guint(settings.x + settings.width - 1),
                      "endy", guint(settings.y + settings.height - 1), nullptr);
         GstElement* captureRate = gst::addCapsFilter(pipeline, rate.c_str());
-        GstElement* captureQueue = gst::addElement(pipeline, "queue");
+        GstElement* captureQueue = addTimedQueue(pipeline, 3 * GST_SECOND);
         GstElement* videorate = gst::addElement(pipeline, "videorate");
         GstElement* outputRate = gst::addCapsFilter(pipeline, rate.c_str());
         GstElement* convert = gst::addElement(pipeline, "videoconvert");
@@ -168,7 +183,7 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
         gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", "veryfast");
         gst_util_set_object_arg(G_OBJECT(encoder), "tune", "zerolatency");
         GstElement* profile = gst::addCapsFilter(pipeline, "video/x-h264,profile=high");
-        GstElement* encodedQueue = gst::addElement(pipeline, "queue");
+        GstElement* encodedQueue = addTimedQueue(pipeline, 5 * GST_SECOND);
         GstElement* muxer = gst::addElement(pipeline, "mp4mux");
         GstElement* file = gst::addElement(pipeline, "filesink");
         g_object_set(file, "location", settings.output.c_str(), nullptr);
@@ -232,6 +247,12 @@ private:
         state.output = settings.output;
         bool withSound = settings.audio != RecordingAudio::none;
         while (true) {
+            {
+                std::lock_guard lock(state.mutex);
+                state.framesCaptured = state.framesEncoded = 0;
+                state.firstFrame.reset();
+                state.endOfStream = false;
+            }
             try {
                 state.pipeline = buildPipeline(settings, displayName, withSound, &state);
             } catch (const gst::BuildError& error) {
