@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 #include <libimagequant.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstring>
@@ -56,14 +57,25 @@ std::vector<unsigned char> rgbaBytes(const CapturedImage& image)
     return bytes;
 }
 
-struct Quantised {
+} // namespace
+
+struct GifFileWriter::Quantised {
+    int width = 0;
+    int height = 0;
     std::vector<GifColorType> colours;
     std::vector<GifPixelType> indices;
     int transparent = NO_TRANSPARENT_COLOR;
 };
 
-bool quantise(const CapturedImage& image, Quantised& out)
+namespace {
+
+bool quantise(const CapturedImage& image, GifFileWriter::Quantised& out)
 {
+    // Frames are spread over our own workers; libimagequant's OpenMP team
+    // on top of them only spins against them on a busy machine.
+    omp_set_num_threads(1);
+    out.width = image.width;
+    out.height = image.height;
     auto bytes = rgbaBytes(image);
     liq_attr* attributes = liq_attr_create();
     if (!attributes)
@@ -113,7 +125,14 @@ std::unique_ptr<GifFileWriter> GifFileWriter::create(const std::filesystem::path
 
 GifFileWriter::GifFileWriter(std::unique_ptr<File> file, int count) : file_(std::move(file)), count_(count) {}
 
-GifFileWriter::~GifFileWriter() = default;
+GifFileWriter::~GifFileWriter()
+{
+    // Workers still running finish before the file goes; nothing more is
+    // written.
+    failed_ = true;
+    while (!pending_.empty())
+        writeOldest();
+}
 
 bool GifFileWriter::addFrame(const CapturedImage& image, double delaySeconds)
 {
@@ -128,47 +147,65 @@ bool GifFileWriter::addFrame(const CapturedImage& image, double delaySeconds)
     } else if (image.width != file_->width || image.height != file_->height) {
         return !(failed_ = true);
     }
-    Quantised frame;
-    if (!quantise(image, frame))
-        return !(failed_ = true);
-
     // The delay that keeps the total on time: what has been asked so far,
     // rounded, less what earlier frames already took.
     askedSeconds_ += std::max(0.0, delaySeconds);
     const long totalHundredths = std::lround(askedSeconds_ * 100);
     const long delay = std::min(65535L, std::max(0L, totalHundredths - writtenHundredths_));
     writtenHundredths_ += delay;
+    ++added_;
 
+    if (pending_.size() >= workers)
+        writeOldest();
+    pending_.push_back({std::async(std::launch::async,
+                                   [image]() -> std::shared_ptr<Quantised> {
+                                       auto frame = std::make_shared<Quantised>();
+                                       return quantise(image, *frame) ? frame : nullptr;
+                                   }),
+                        static_cast<int>(delay)});
+    return !failed_;
+}
+
+void GifFileWriter::writeOldest()
+{
+    Pending oldest = std::move(pending_.front());
+    pending_.pop_front();
+    const auto frame = oldest.palette.get();
+    if (failed_ || !frame) {
+        failed_ = true;
+        return;
+    }
+    GifFileType* gif = file_->gif;
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
-    control.DelayTime = static_cast<int>(delay);
-    control.TransparentColor = frame.transparent;
+    control.DelayTime = oldest.delay;
+    control.TransparentColor = frame->transparent;
     GifByteType extension[4];
     const size_t length = EGifGCBToExtension(&control, extension);
 
     // A colour map's size is a power of two.
     int mapSize = 2;
-    while (mapSize < static_cast<int>(frame.colours.size()))
+    while (mapSize < static_cast<int>(frame->colours.size()))
         mapSize *= 2;
-    frame.colours.resize(mapSize, GifColorType{0, 0, 0});
-    ColorMapObject* map = GifMakeMapObject(mapSize, frame.colours.data());
+    frame->colours.resize(mapSize, GifColorType{0, 0, 0});
+    ColorMapObject* map = GifMakeMapObject(mapSize, frame->colours.data());
     bool written = map && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK &&
-                   EGifPutImageDesc(gif, 0, 0, image.width, image.height, false, map) == GIF_OK;
-    for (int row = 0; written && row < image.height; ++row)
-        written = EGifPutLine(gif, frame.indices.data() + static_cast<std::size_t>(row) * image.width,
-                              image.width) == GIF_OK;
+                   EGifPutImageDesc(gif, 0, 0, frame->width, frame->height, false, map) == GIF_OK;
+    for (int row = 0; written && row < frame->height; ++row)
+        written = EGifPutLine(gif, frame->indices.data() + static_cast<std::size_t>(row) * frame->width,
+                              frame->width) == GIF_OK;
     GifFreeMapObject(map);
     if (!written)
-        return !(failed_ = true);
-    ++added_;
-    return true;
+        failed_ = true;
 }
 
 bool GifFileWriter::finalize()
 {
     if (!file_)
         return false;
+    while (!pending_.empty())
+        writeOldest();
     int error = 0;
     const bool closed = EGifCloseFile(file_->gif, &error) == GIF_OK;
     file_->gif = nullptr;
