@@ -57,7 +57,7 @@ private:
 
 void post(const std::shared_ptr<platform::Queue>& queue, const std::function<void(double)>& progress, double fraction)
 {
-    if (progress)
+    if (progress && queue)
         queue->async([progress, fraction] { progress(fraction); });
 }
 
