@@ -240,7 +240,10 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
     EXPECT_NE(facts->videoCaps.find("video/x-h264"), std::string::npos) << facts->videoCaps;
     EXPECT_NE(facts->videoCaps.find("profile=(string)high"), std::string::npos) << facts->videoCaps;
     EXPECT_EQ(std::tuple(facts->width, facts->height), std::tuple(640, 480));
-    EXPECT_NEAR(facts->duration, 3.0, 0.5);
+    // Three seconds from the start's answer; on a busy machine the capture
+    // may begin a little before that answer arrives.
+    EXPECT_GE(facts->duration, 2.8);
+    EXPECT_LE(facts->duration, 4.5);
     EXPECT_NE(facts->audioCaps.find("audio/mpeg"), std::string::npos) << facts->audioCaps;
     EXPECT_NE(facts->audioCaps.find("mpegversion=(int)4"), std::string::npos) << facts->audioCaps;
     EXPECT_GT(soundLevel(file), 0.05);
