@@ -1,0 +1,216 @@
+#include "Platform/Media/gif/GifFileWriter.h"
+
+#include <gif_lib.h>
+#include <libimagequant.h>
+#include <omp.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+struct GifFileWriter::File {
+    GifFileType* gif = nullptr;
+    int width = 0;
+    int height = 0;
+
+    ~File()
+    {
+        if (gif) {
+            int error = 0;
+            EGifCloseFile(gif, &error);
+        }
+    }
+};
+
+namespace {
+
+bool putLoopForever(GifFileType* gif)
+{
+    static const unsigned char application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const unsigned char loop[] = {1, 0, 0}; // sub-block 1, loop count 0 (little-endian)
+    return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+           EGifPutExtensionBlock(gif, sizeof application, application) == GIF_OK &&
+           EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+}
+
+// RGBA bytes, colour no longer premultiplied.
+std::vector<unsigned char> rgbaBytes(const CapturedImage& image)
+{
+    std::vector<unsigned char> bytes(image.pixels.size() * 4);
+    for (std::size_t index = 0; index < image.pixels.size(); ++index) {
+        const std::uint32_t pixel = image.pixels[index];
+        const unsigned alpha = pixel >> 24;
+        unsigned red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+        if (alpha != 0 && alpha != 255) {
+            red = std::min(255u, (red * 255 + alpha / 2) / alpha);
+            green = std::min(255u, (green * 255 + alpha / 2) / alpha);
+            blue = std::min(255u, (blue * 255 + alpha / 2) / alpha);
+        }
+        unsigned char* out = &bytes[index * 4];
+        out[0] = static_cast<unsigned char>(red);
+        out[1] = static_cast<unsigned char>(green);
+        out[2] = static_cast<unsigned char>(blue);
+        out[3] = static_cast<unsigned char>(alpha);
+    }
+    return bytes;
+}
+
+} // namespace
+
+struct GifFileWriter::Quantised {
+    int width = 0;
+    int height = 0;
+    std::vector<GifColorType> colours;
+    std::vector<GifPixelType> indices;
+    int transparent = NO_TRANSPARENT_COLOR;
+};
+
+namespace {
+
+bool quantise(const CapturedImage& image, GifFileWriter::Quantised& out)
+{
+    // Frames are spread over our own workers; libimagequant's OpenMP team
+    // on top of them only spins against them on a busy machine.
+    omp_set_num_threads(1);
+    out.width = image.width;
+    out.height = image.height;
+    auto bytes = rgbaBytes(image);
+    liq_attr* attributes = liq_attr_create();
+    if (!attributes)
+        return false;
+    liq_set_max_colors(attributes, 256);
+    // The frames come pre-dithered and many: the quickest search serves.
+    liq_set_speed(attributes, 10);
+    liq_image* picture = liq_image_create_rgba(attributes, bytes.data(), image.width, image.height, 0);
+    liq_result* result = nullptr;
+    bool done = false;
+    if (picture && liq_image_quantize(picture, attributes, &result) == LIQ_OK) {
+        liq_set_dithering_level(result, 0);
+        out.indices.resize(static_cast<std::size_t>(image.width) * image.height);
+        if (liq_write_remapped_image(result, picture, out.indices.data(), out.indices.size()) == LIQ_OK) {
+            const liq_palette* palette = liq_get_palette(result);
+            for (unsigned index = 0; index < palette->count; ++index) {
+                const liq_color colour = palette->entries[index];
+                out.colours.push_back({colour.r, colour.g, colour.b});
+                if (colour.a < 128 && out.transparent == NO_TRANSPARENT_COLOR)
+                    out.transparent = static_cast<int>(index);
+            }
+            done = !out.colours.empty();
+        }
+        liq_result_destroy(result);
+    }
+    if (picture)
+        liq_image_destroy(picture);
+    liq_attr_destroy(attributes);
+    return done;
+}
+
+} // namespace
+
+std::unique_ptr<GifFileWriter> GifFileWriter::create(const std::filesystem::path& file, int count)
+{
+    if (count < 1)
+        return nullptr;
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(file.c_str(), false, &error);
+    if (gif == nullptr)
+        return nullptr;
+    auto handle = std::make_unique<File>();
+    handle->gif = gif;
+    EGifSetGifVersion(gif, true);
+    return std::unique_ptr<GifFileWriter>(new GifFileWriter(std::move(handle), count));
+}
+
+GifFileWriter::GifFileWriter(std::unique_ptr<File> file, int count) : file_(std::move(file)), count_(count) {}
+
+GifFileWriter::~GifFileWriter()
+{
+    // Workers still running finish before the file goes; nothing more is
+    // written.
+    failed_ = true;
+    while (!pending_.empty())
+        writeOldest();
+}
+
+bool GifFileWriter::addFrame(const CapturedImage& image, double delaySeconds)
+{
+    if (failed_ || !file_ || added_ >= count_ || image.width < 1 || image.height < 1)
+        return !(failed_ = true);
+    GifFileType* gif = file_->gif;
+    if (added_ == 0) {
+        file_->width = image.width;
+        file_->height = image.height;
+        if (EGifPutScreenDesc(gif, image.width, image.height, 8, 0, nullptr) != GIF_OK || !putLoopForever(gif))
+            return !(failed_ = true);
+    } else if (image.width != file_->width || image.height != file_->height) {
+        return !(failed_ = true);
+    }
+    // The delay that keeps the total on time: what has been asked so far,
+    // rounded, less what earlier frames already took.
+    askedSeconds_ += std::max(0.0, delaySeconds);
+    const long totalHundredths = std::lround(askedSeconds_ * 100);
+    const long delay = std::min(65535L, std::max(0L, totalHundredths - writtenHundredths_));
+    writtenHundredths_ += delay;
+    ++added_;
+
+    if (pending_.size() >= workers)
+        writeOldest();
+    pending_.push_back({std::async(std::launch::async,
+                                   [image]() -> std::shared_ptr<Quantised> {
+                                       auto frame = std::make_shared<Quantised>();
+                                       return quantise(image, *frame) ? frame : nullptr;
+                                   }),
+                        static_cast<int>(delay)});
+    return !failed_;
+}
+
+void GifFileWriter::writeOldest()
+{
+    Pending oldest = std::move(pending_.front());
+    pending_.pop_front();
+    const auto frame = oldest.palette.get();
+    if (failed_ || !frame) {
+        failed_ = true;
+        return;
+    }
+    GifFileType* gif = file_->gif;
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = oldest.delay;
+    control.TransparentColor = frame->transparent;
+    GifByteType extension[4];
+    const size_t length = EGifGCBToExtension(&control, extension);
+
+    // A colour map's size is a power of two.
+    int mapSize = 2;
+    while (mapSize < static_cast<int>(frame->colours.size()))
+        mapSize *= 2;
+    frame->colours.resize(mapSize, GifColorType{0, 0, 0});
+    ColorMapObject* map = GifMakeMapObject(mapSize, frame->colours.data());
+    bool written = map && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK &&
+                   EGifPutImageDesc(gif, 0, 0, frame->width, frame->height, false, map) == GIF_OK;
+    for (int row = 0; written && row < frame->height; ++row)
+        written = EGifPutLine(gif, frame->indices.data() + static_cast<std::size_t>(row) * frame->width,
+                              frame->width) == GIF_OK;
+    GifFreeMapObject(map);
+    if (!written)
+        failed_ = true;
+}
+
+bool GifFileWriter::finalize()
+{
+    if (!file_)
+        return false;
+    while (!pending_.empty())
+        writeOldest();
+    int error = 0;
+    const bool closed = EGifCloseFile(file_->gif, &error) == GIF_OK;
+    file_->gif = nullptr;
+    file_.reset();
+    return closed && !failed_ && added_ == count_;
+}
+
+} // namespace platform

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+enum class RecordingAudio { none, system, microphone, both };
+
+// What one recording captures and how it is encoded.
+struct RecordingSettings {
+    // Replaced if it exists.
+    std::filesystem::path output;
+    // The captured area of the screen in device pixels, origin at the top
+    // left; width and height are even and at least 2.
+    int x = 0;
+    int y = 0;
+    int width = 2;
+    int height = 2;
+    int framesPerSecond = 30;
+    bool showsPointer = true;
+    // H.264 average bit rate, bits per second.
+    long bitRate = 1'000'000;
+    // System sound is what the default output plays; the microphone is the
+    // default input. Both are mixed into the one AAC track.
+    RecordingAudio audio = RecordingAudio::none;
+
+    bool operator==(const RecordingSettings&) const = default;
+};
+
+// Why a recording did not start or did not produce its file.
+struct RecordingFailure {
+    enum class Kind {
+        // A part of the pipeline is missing or refused: `detail` names it.
+        cannotConfigure,
+        // `detail` is the text for the user.
+        writeFailed,
+        // The screen cannot be read.
+        noDisplay,
+    };
+    Kind kind = Kind::writeFailed;
+    std::string detail;
+
+    bool operator==(const RecordingFailure&) const = default;
+};
+
+// The end of one recording.
+struct RecordingOutcome {
+    // The finished file, or why there is none.
+    std::optional<std::filesystem::path> file;
+    std::optional<RecordingFailure> failure;
+    // Frames in the file, and frames the screen should have given at the
+    // frame rate over the recorded time but never did (the capture fell
+    // behind).
+    long framesWritten = 0;
+    long framesDropped = 0;
+    // Seconds from the first frame to the stop.
+    double duration = 0;
+};
+
+// One recording of the screen into one MPEG-4 file, used once: start, then
+// stop. Answers come on the queue the caller names; every member may be
+// called from any thread and none waits for the encoder.
+class ScreenRecording {
+public:
+    using StartHandler = std::function<void(const std::optional<RecordingFailure>&)>;
+    using StopHandler = std::function<void(const RecordingOutcome&)>;
+    // Called, possibly more than once, when the recording ends by itself
+    // (the screen or a sound source went away, the disk filled up).
+    using UnexpectedStopHandler = std::function<void(const std::string& message)>;
+
+    virtual ~ScreenRecording() = default;
+
+    // Set before start.
+    virtual void setUnexpectedStopHandler(std::shared_ptr<Queue> queue, UnexpectedStopHandler handler) = 0;
+    // Time zero of the file is the first captured frame. Sound that cannot
+    // be added leaves the recording without sound rather than failing it.
+    virtual void start(const RecordingSettings& settings, std::shared_ptr<Queue> queue, StartHandler done) = 0;
+    // Ends the capture, lets the encoder finish the file and answers with
+    // it. Also after a failed start or an unexpected stop; a second stop
+    // answers like the first.
+    virtual void stop(std::shared_ptr<Queue> queue, StopHandler done) = 0;
+};
+
+class ScreenRecorder {
+public:
+    virtual ~ScreenRecorder() = default;
+    virtual std::unique_ptr<ScreenRecording> makeRecording() = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,352 @@
+#include "Platform/Recording/gstreamer/GstScreenRecorder.h"
+
+#include "Platform/Foundation/Log/Logger.h"
+#include "Platform/Recording/gstreamer/GstPipelineParts.h"
+
+#include <gst/gst.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const Logger& logger()
+{
+    static const Logger instance("com.caldremon.tervalin.shot", "recording");
+    return instance;
+}
+
+// The longest the muxer may take to finish the file after the stop.
+constexpr auto finishLimit = std::chrono::seconds(10);
+// How long the pipeline may take to start capturing.
+constexpr GstClockTime startLimit = 10 * GST_SECOND;
+
+struct RecordingState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    GstElement* pipeline = nullptr;
+    bool recording = false;
+    bool endOfStream = false;
+    std::optional<std::string> error;
+    long framesCaptured = 0;
+    long framesEncoded = 0;
+    std::optional<Clock::time_point> firstFrame;
+    std::shared_ptr<Queue> unexpectedQueue;
+    ScreenRecording::UnexpectedStopHandler unexpected;
+    std::optional<RecordingOutcome> outcome;
+    int framesPerSecond = 30;
+    std::filesystem::path output;
+
+    ~RecordingState() { release(); }
+
+    void release()
+    {
+        if (pipeline == nullptr)
+            return;
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        GstBus* bus = gst_element_get_bus(pipeline);
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+        gst_object_unref(pipeline);
+        pipeline = nullptr;
+    }
+};
+
+GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data)
+{
+    auto* state = static_cast<RecordingState*>(data);
+    const auto type = GST_MESSAGE_TYPE(message);
+    if (type == GST_MESSAGE_EOS) {
+        std::lock_guard lock(state->mutex);
+        state->endOfStream = true;
+        state->changed.notify_all();
+    } else if (type == GST_MESSAGE_ERROR) {
+        const std::string text = gst::messageText(message);
+        std::lock_guard lock(state->mutex);
+        if (!state->error)
+            state->error = text;
+        if (state->recording && state->unexpectedQueue && state->unexpected)
+            state->unexpectedQueue->async([handler = state->unexpected, text] { handler(text); });
+        state->changed.notify_all();
+    }
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+GstPadProbeReturn countCaptured(GstPad*, GstPadProbeInfo*, gpointer data)
+{
+    auto* state = static_cast<RecordingState*>(data);
+    std::lock_guard lock(state->mutex);
+    if (!state->firstFrame)
+        state->firstFrame = Clock::now();
+    ++state->framesCaptured;
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn countEncoded(GstPad*, GstPadProbeInfo*, gpointer data)
+{
+    auto* state = static_cast<RecordingState*>(data);
+    std::lock_guard lock(state->mutex);
+    ++state->framesEncoded;
+    return GST_PAD_PROBE_OK;
+}
+
+void addProbe(GstElement* element, const char* pad, GstPadProbeCallback callback, RecordingState* state)
+{
+    GstPad* found = gst_element_get_static_pad(element, pad);
+    gst_pad_add_probe(found, GST_PAD_PROBE_TYPE_BUFFER, callback, state, nullptr);
+    gst_object_unref(found);
+}
+
+// A queue bounded by time only: while the muxer waits for the other
+// stream, a byte or buffer limit would fill and stall a live source, which
+// then drops what it captures.
+GstElement* addTimedQueue(GstElement* pipeline, GstClockTime limit)
+{
+    GstElement* queue = gst::addElement(pipeline, "queue");
+    g_object_set(queue, "max-size-bytes", guint(0), "max-size-buffers", guint(0), "max-size-time", guint64(limit),
+                 nullptr);
+    return queue;
+}
+
+// One sound source converted to the mixing format.
+GstElement* addSoundSource(GstElement* pipeline, const char* device)
+{
+    GstElement* source = gst::addElement(pipeline, "pulsesrc");
+    if (device)
+        g_object_set(source, "device", device, nullptr);
+    GstElement* captured = addTimedQueue(pipeline, 5 * GST_SECOND);
+    GstElement* convert = gst::addElement(pipeline, "audioconvert");
+    GstElement* resample = gst::addElement(pipeline, "audioresample");
+    GstElement* format =
+        gst::addCapsFilter(pipeline, "audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved");
+    gst::linkChain({source, captured, convert, resample, format});
+    return format;
+}
+
+void addSound(GstElement* pipeline, GstElement* muxer, RecordingAudio audio)
+{
+    GstElement* mixed = nullptr;
+    if (audio == RecordingAudio::both) {
+        GstElement* mixer = gst::addElement(pipeline, "audiomixer");
+        // Live sources deliver in bursts; the mixer waits this long for both
+        // before it takes a missing stretch for silence.
+        g_object_set(mixer, "latency", guint64(250 * GST_MSECOND), nullptr);
+        GstElement* system = addSoundSource(pipeline, "@DEFAULT_MONITOR@");
+        GstElement* microphone = addSoundSource(pipeline, nullptr);
+        GstElement* systemQueue = gst::addElement(pipeline, "queue");
+        GstElement* microphoneQueue = gst::addElement(pipeline, "queue");
+        gst::linkChain({system, systemQueue, mixer});
+        gst::linkChain({microphone, microphoneQueue, mixer});
+        mixed = mixer;
+    } else {
+        mixed = addSoundSource(pipeline, audio == RecordingAudio::system ? "@DEFAULT_MONITOR@" : nullptr);
+    }
+    // The sum of two sources can leave ±1; passing through 16-bit samples
+    // clips it there before the encoder sees it.
+    GstElement* toClipped = gst::addElement(pipeline, "audioconvert");
+    GstElement* clipped = gst::addCapsFilter(pipeline, "audio/x-raw,format=S16LE,rate=48000,channels=2");
+    GstElement* toEncoder = gst::addElement(pipeline, "audioconvert");
+    GstElement* encoder = gst::addElement(pipeline, "avenc_aac");
+    g_object_set(encoder, "bitrate", 128000, nullptr);
+    GstElement* queue = addTimedQueue(pipeline, 5 * GST_SECOND);
+    gst::linkChain({mixed, toClipped, clipped, toEncoder, encoder, queue, muxer});
+}
+
+GstElement* buildPipeline(const RecordingSettings& settings, const std::string& displayName, bool withSound,
+                          RecordingState* state)
+{
+    GstElement* pipeline = gst_pipeline_new("screen-recording");
+    try {
+        const std::string rate = "video/x-raw,framerate=" + std::to_string(settings.framesPerSecond) + "/1";
+        GstElement* screen = gst::addElement(pipeline, "ximagesrc");
+        if (!displayName.empty())
+            g_object_set(screen, "display-name", displayName.c_str(), nullptr);
+        g_object_set(screen, "use-damage", FALSE, "show-pointer", settings.showsPointer ? TRUE : FALSE, "startx",
+                     guint(settings.x), "starty", guint(settings.y), "endx", guint(settings.x + settings.width - 1),
+                     "endy", guint(settings.y + settings.height - 1), nullptr);
+        GstElement* captureRate = gst::addCapsFilter(pipeline, rate.c_str());
+        GstElement* captureQueue = addTimedQueue(pipeline, 3 * GST_SECOND);
+        GstElement* videorate = gst::addElement(pipeline, "videorate");
+        GstElement* outputRate = gst::addCapsFilter(pipeline, rate.c_str());
+        GstElement* convert = gst::addElement(pipeline, "videoconvert");
+        GstElement* planar = gst::addCapsFilter(pipeline, "video/x-raw,format=I420");
+        GstElement* encoder = gst::addElement(pipeline, "x264enc");
+        g_object_set(encoder, "bitrate", guint(std::max(1L, settings.bitRate / 1000)), "key-int-max", guint(60),
+                     nullptr);
+        gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", "veryfast");
+        gst_util_set_object_arg(G_OBJECT(encoder), "tune", "zerolatency");
+        GstElement* profile = gst::addCapsFilter(pipeline, "video/x-h264,profile=high");
+        GstElement* encodedQueue = addTimedQueue(pipeline, 5 * GST_SECOND);
+        GstElement* muxer = gst::addElement(pipeline, "mp4mux");
+        GstElement* file = gst::addElement(pipeline, "filesink");
+        g_object_set(file, "location", settings.output.c_str(), nullptr);
+        gst::linkChain({screen, captureRate, captureQueue, videorate, outputRate, convert, planar, encoder, profile,
+                        encodedQueue, muxer, file});
+        if (withSound)
+            addSound(pipeline, muxer, settings.audio);
+        addProbe(screen, "src", countCaptured, state);
+        addProbe(encoder, "sink", countEncoded, state);
+    } catch (...) {
+        gst_object_unref(pipeline);
+        throw;
+    }
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, onBusMessage, state, nullptr);
+    gst_object_unref(bus);
+    return pipeline;
+}
+
+class GstRecording final : public ScreenRecording {
+public:
+    GstRecording(std::shared_ptr<Queue> work, std::string displayName)
+        : work_(std::move(work)), displayName_(std::move(displayName)), state_(std::make_shared<RecordingState>())
+    {
+    }
+
+    void setUnexpectedStopHandler(std::shared_ptr<Queue> queue, UnexpectedStopHandler handler) override
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->unexpectedQueue = std::move(queue);
+        state_->unexpected = std::move(handler);
+    }
+
+    void start(const RecordingSettings& settings, std::shared_ptr<Queue> queue, StartHandler done) override
+    {
+        work_->async([state = state_, settings, queue = std::move(queue), done = std::move(done),
+                      displayName = displayName_] {
+            auto failure = startPipeline(*state, settings, displayName);
+            queue->async([done, failure] { done(failure); });
+        });
+    }
+
+    void stop(std::shared_ptr<Queue> queue, StopHandler done) override
+    {
+        work_->async([state = state_, queue = std::move(queue), done = std::move(done)] {
+            if (!state->outcome)
+                state->outcome = finish(*state);
+            queue->async([done, outcome = *state->outcome] { done(outcome); });
+        });
+    }
+
+private:
+    static std::optional<RecordingFailure> startPipeline(RecordingState& state, const RecordingSettings& settings,
+                                                         const std::string& displayName)
+    {
+        if (!gst::initialise())
+            return RecordingFailure{RecordingFailure::Kind::cannotConfigure, "GStreamer"};
+        std::error_code ignored;
+        std::filesystem::remove(settings.output, ignored);
+        state.framesPerSecond = std::max(1, settings.framesPerSecond);
+        state.output = settings.output;
+        bool withSound = settings.audio != RecordingAudio::none;
+        while (true) {
+            {
+                std::lock_guard lock(state.mutex);
+                state.framesCaptured = state.framesEncoded = 0;
+                state.firstFrame.reset();
+                state.endOfStream = false;
+            }
+            try {
+                state.pipeline = buildPipeline(settings, displayName, withSound, &state);
+            } catch (const gst::BuildError& error) {
+                if (withSound) {
+                    logger().error(std::string("Recording without sound: ") + error.what() + " is unavailable");
+                    withSound = false;
+                    continue;
+                }
+                return RecordingFailure{RecordingFailure::Kind::cannotConfigure, error.what()};
+            }
+            {
+                std::lock_guard lock(state.mutex);
+                state.recording = true;
+            }
+            const auto change = gst_element_set_state(state.pipeline, GST_STATE_PLAYING);
+            const auto settled = change == GST_STATE_CHANGE_FAILURE
+                                     ? change
+                                     : gst_element_get_state(state.pipeline, nullptr, nullptr, startLimit);
+            std::optional<std::string> error;
+            {
+                std::lock_guard lock(state.mutex);
+                error = state.error;
+                if (settled == GST_STATE_CHANGE_FAILURE || error) {
+                    state.recording = false;
+                    state.error.reset();
+                }
+            }
+            if (settled != GST_STATE_CHANGE_FAILURE && !error)
+                return std::nullopt;
+            state.release();
+            if (withSound) {
+                // A sound server that is missing must not cost the picture.
+                logger().error("Recording without sound: " + error.value_or("the sound source did not start"));
+                withSound = false;
+                continue;
+            }
+            const std::string text = error.value_or("The screen capture did not start");
+            return RecordingFailure{text.find("display") != std::string::npos ? RecordingFailure::Kind::noDisplay
+                                                                                : RecordingFailure::Kind::writeFailed,
+                                    text};
+        }
+    }
+
+    static RecordingOutcome finish(RecordingState& state)
+    {
+        RecordingOutcome outcome;
+        if (state.pipeline == nullptr) {
+            outcome.failure = RecordingFailure{RecordingFailure::Kind::cannotConfigure, "not started"};
+            return outcome;
+        }
+        const auto stoppedAt = Clock::now();
+        gst_element_send_event(state.pipeline, gst_event_new_eos());
+        bool finished = false;
+        {
+            std::unique_lock lock(state.mutex);
+            state.recording = false;
+            finished = state.changed.wait_for(lock, finishLimit,
+                                              [&] { return state.endOfStream || state.error.has_value(); }) &&
+                       state.endOfStream && !state.error;
+            if (state.firstFrame) {
+                outcome.duration = std::chrono::duration<double>(stoppedAt - *state.firstFrame).count();
+                // Frames due from the first one to the stop; one is allowed
+                // for the frame that was on its way when the stop came.
+                const long due = static_cast<long>(std::floor(outcome.duration * state.framesPerSecond)) + 1;
+                outcome.framesDropped = std::max(0L, due - state.framesCaptured - 1);
+            }
+            outcome.framesWritten = state.framesEncoded;
+        }
+        state.release();
+        if (outcome.framesWritten == 0)
+            outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "No video frames were written"};
+        else if (!finished)
+            outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "Video encoding failed"};
+        else
+            outcome.file = state.output;
+        return outcome;
+    }
+
+    std::shared_ptr<Queue> work_;
+    std::string displayName_;
+    std::shared_ptr<RecordingState> state_;
+};
+
+} // namespace
+
+GstScreenRecorder::GstScreenRecorder(Scheduler& scheduler, std::string displayName)
+    : scheduler_(scheduler), displayName_(std::move(displayName))
+{
+}
+
+std::unique_ptr<ScreenRecording> GstScreenRecorder::makeRecording()
+{
+    return std::make_unique<GstRecording>(scheduler_.makeSerialQueue("com.caldremon.tervalin.screenrecorder"),
+                                          displayName_);
+}
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Platform/Recording/ScreenRecorder.h"
+
+#include <string>
+
+namespace platform {
+
+// Records an X screen through GStreamer: ximagesrc (MIT-SHM, no damage
+// tracking) at the frame rate, x264 (high profile, key frames at most 60
+// apart) into mp4mux; sound from PulseAudio (or PipeWire's PulseAudio
+// service) as AAC in the same file. Each recording builds its own pipeline
+// and does its work on its own serial queue.
+class GstScreenRecorder final : public ScreenRecorder {
+public:
+    // `displayName` as X clients take it (":0"); empty: $DISPLAY.
+    GstScreenRecorder(Scheduler& scheduler, std::string displayName = {});
+
+    std::unique_ptr<ScreenRecording> makeRecording() override;
+
+private:
+    Scheduler& scheduler_;
+    std::string displayName_;
+};
+
+} // namespace platform

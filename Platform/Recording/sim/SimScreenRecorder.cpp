@@ -1,0 +1,134 @@
+#include "Platform/Recording/sim/SimScreenRecorder.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace platform {
+
+struct SimRecordingState {
+    std::mutex mutex;
+    std::shared_ptr<Queue> unexpectedQueue;
+    ScreenRecording::UnexpectedStopHandler unexpected;
+};
+
+class SimScreenRecorder::Recording final : public ScreenRecording {
+public:
+    explicit Recording(SimScreenRecorder& owner) : owner_(owner), state_(std::make_shared<SimRecordingState>())
+    {
+        std::lock_guard lock(owner_.mutex_);
+        owner_.live_.push_back(state_);
+    }
+
+    void setUnexpectedStopHandler(std::shared_ptr<Queue> queue, UnexpectedStopHandler handler) override
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->unexpectedQueue = std::move(queue);
+        state_->unexpected = std::move(handler);
+    }
+
+    void start(const RecordingSettings& settings, std::shared_ptr<Queue> queue, StartHandler done) override
+    {
+        std::optional<RecordingFailure> failure;
+        {
+            std::lock_guard lock(owner_.mutex_);
+            owner_.started_.push_back(settings);
+            failure = owner_.script_.startFailure;
+            script_ = owner_.script_;
+        }
+        settings_ = settings;
+        if (!failure) {
+            started_ = true;
+            startedAt_ = owner_.clock_.uptime();
+        }
+        queue->async([done = std::move(done), failure] { done(failure); });
+    }
+
+    void stop(std::shared_ptr<Queue> queue, StopHandler done) override
+    {
+        {
+            std::lock_guard lock(owner_.mutex_);
+            ++owner_.stops_;
+        }
+        if (!outcome_)
+            outcome_ = finish();
+        queue->async([done = std::move(done), outcome = *outcome_] { done(outcome); });
+    }
+
+private:
+    RecordingOutcome finish()
+    {
+        RecordingOutcome outcome;
+        if (!started_) {
+            outcome.failure = RecordingFailure{RecordingFailure::Kind::cannotConfigure, "not started"};
+            return outcome;
+        }
+        const double elapsed = toSeconds(owner_.clock_.uptime() - startedAt_);
+        const long wanted = std::lround(std::floor(elapsed * settings_.framesPerSecond)) + 1;
+        if (script_.noFrames) {
+            outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "No video frames were written"};
+            return outcome;
+        }
+        outcome.framesDropped = std::min(script_.droppedFrames, wanted - 1);
+        outcome.framesWritten = wanted - outcome.framesDropped;
+        outcome.duration = elapsed;
+        if (script_.finishFailure) {
+            outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, *script_.finishFailure};
+            return outcome;
+        }
+        std::ofstream file(settings_.output, std::ios::trunc);
+        file << "sim recording " << settings_.width << "x" << settings_.height << " " << outcome.framesWritten
+             << " frames\n";
+        if (!file) {
+            outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "Video encoding failed"};
+            return outcome;
+        }
+        outcome.file = settings_.output;
+        return outcome;
+    }
+
+    SimScreenRecorder& owner_;
+    std::shared_ptr<SimRecordingState> state_;
+    Script script_;
+    RecordingSettings settings_;
+    bool started_ = false;
+    Duration startedAt_{};
+    std::optional<RecordingOutcome> outcome_;
+};
+
+std::unique_ptr<ScreenRecording> SimScreenRecorder::makeRecording() { return std::make_unique<Recording>(*this); }
+
+void SimScreenRecorder::setScript(Script script)
+{
+    std::lock_guard lock(mutex_);
+    script_ = std::move(script);
+}
+
+std::vector<RecordingSettings> SimScreenRecorder::startedSettings() const
+{
+    std::lock_guard lock(mutex_);
+    return started_;
+}
+
+int SimScreenRecorder::stopCount() const
+{
+    std::lock_guard lock(mutex_);
+    return stops_;
+}
+
+void SimScreenRecorder::interrupt(const std::string& message)
+{
+    std::vector<std::shared_ptr<SimRecordingState>> live;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& weak : live_)
+            if (auto state = weak.lock())
+                live.push_back(std::move(state));
+    }
+    for (auto& state : live) {
+        std::lock_guard lock(state->mutex);
+        if (state->unexpectedQueue && state->unexpected)
+            state->unexpectedQueue->async([handler = state->unexpected, message] { handler(message); });
+    }
+}
+
+} // namespace platform

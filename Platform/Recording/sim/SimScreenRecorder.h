@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Platform/Recording/ScreenRecorder.h"
+
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+// A screen recorder for tests, on the scheduler's clock: a recording
+// "captures" frames at its frame rate for as long as virtual time runs
+// between start and stop, and at the stop writes a small text file that
+// names its settings and frame count. The test scripts failures and the
+// screen's behaviour, and sees every recording made.
+class SimScreenRecorder final : public ScreenRecorder {
+public:
+    struct Script {
+        // The start fails with this.
+        std::optional<RecordingFailure> startFailure{};
+        // The screen gives no usable frame before the stop.
+        bool noFrames = false;
+        // Frames the capture misses, of those the frame rate asks for.
+        long droppedFrames = 0;
+        // The encoder fails while finishing the file with this text.
+        std::optional<std::string> finishFailure{};
+    };
+
+
+    explicit SimScreenRecorder(Scheduler& clock) : clock_(clock) {}
+
+    std::unique_ptr<ScreenRecording> makeRecording() override;
+
+    void setScript(Script script);
+    // Settings of every recording started, oldest first.
+    std::vector<RecordingSettings> startedSettings() const;
+    int stopCount() const;
+    // The running recordings end by themselves with this message (their
+    // unexpected-stop handler is called once per call).
+    void interrupt(const std::string& message);
+
+private:
+    class Recording;
+    friend class Recording;
+
+    Scheduler& clock_;
+    mutable std::mutex mutex_;
+    Script script_;
+    std::vector<RecordingSettings> started_;
+    int stops_ = 0;
+    std::vector<std::weak_ptr<struct SimRecordingState>> live_;
+};
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class FileManager;
+}
+
+namespace tervalin::app {
+
+// Where an unfinished recording is written: "pelvarin-rec-<UUID>.mp4" in
+// $XDG_CACHE_HOME/Tervalin/Recordings (made 0700), on a real disk rather
+// than /tmp or the runtime folder, which are often small RAM file systems.
+// Throws FileError when the folder cannot be made.
+std::filesystem::path temporaryRecordingPath(platform::FileManager& files);
+
+// "Pelvarin Recording " and the UTC time as 2024-05-01T09-30-15Z.
+std::string recordingBaseName(platform::WallTime when);
+// The base name with the extension in `folder`; when taken, " (2)", " (3)"...
+// before the extension, until a name is free.
+std::filesystem::path recordingDestination(const platform::FileManager& files, const std::filesystem::path& folder,
+                                           std::string_view baseName, std::string_view extension);
+
+// Moves a finished recording into place without replacing anything. The
+// cache folder and the chosen folder are often on different file systems,
+// where a rename cannot work: then the file is copied (and synced) and the
+// original removed. On failure (FileError) the original stays where it was
+// and nothing is left at `to`.
+void moveRecording(platform::FileManager& files, const std::filesystem::path& from, const std::filesystem::path& to);
+
+} // namespace tervalin::app

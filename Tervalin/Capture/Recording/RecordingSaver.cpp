@@ -1,0 +1,108 @@
+#include "Tervalin/Capture/Recording/RecordingSaver.h"
+
+#include "Platform/Desktop/FileReveal.h"
+#include "Platform/Foundation/Files/FileManager.h"
+#include "Tervalin/Capture/Recording/GifExport.h"
+#include "Tervalin/Capture/Recording/RecordingFiles.h"
+#include "Tervalin/Capture/Recording/RecordingLog.h"
+#include "Tervalin/Capture/ToastController.h"
+
+#include <cmath>
+
+namespace tervalin::app {
+
+namespace {
+
+constexpr const char* failureSymbol = "exclamationmark.triangle.fill";
+constexpr const char* successSymbol = "checkmark.circle.fill";
+constexpr const char* buildingSymbol = "wand.and.stars";
+
+bool current(const RecordingSaver::Job& job) { return !job.isCurrent || job.isCurrent(); }
+
+} // namespace
+
+void RecordingSaver::toast(const Job& job, const std::string& message, const std::string& symbol)
+{
+    if (current(job))
+        services_.toasts.present(message, symbol, platform::seconds(toastSeconds));
+}
+
+void RecordingSaver::finishRecording(std::shared_ptr<ScreenRecordingEngine> engine, Job job,
+                                     std::function<void()> done)
+{
+    auto* stopping = engine.get();
+    stopping->stop([this, engine = std::move(engine), job, done = std::move(done)](ScreenRecordingEngine::Result result) {
+        if (const auto* error = std::get_if<RecorderError>(&result)) {
+            recordingLogger().error("Recording finalization failed: " + error->description() +
+                                    ". Temporary file: " + engine->outputURL().string());
+            toast(job, "Recording failed: " + error->description(), failureSymbol);
+            return done();
+        }
+        if (*job.cancelled)
+            return done();
+        saveRecording(std::get<std::filesystem::path>(result), job,
+                      [done](const std::optional<std::filesystem::path>&) { done(); });
+    });
+}
+
+void RecordingSaver::saveRecording(const std::filesystem::path& file, Job job,
+                                   std::function<void(std::optional<std::filesystem::path>)> done)
+{
+    const std::string base = recordingBaseName(services_.scheduler.now());
+    if (job.videoFormat == VideoFormat::mp4) {
+        const auto destination = recordingDestination(services_.files, job.folder, base, "mp4");
+        try {
+            moveRecording(services_.files, file, destination);
+        } catch (const platform::FileError& error) {
+            keptOriginal(job, error.code().message(), file);
+            return done(std::nullopt);
+        }
+        saved(job, "Recording saved", destination);
+        return done(destination);
+    }
+
+    toast(job, "Building GIF\u2026", buildingSymbol);
+    GifExportRequest request{file, recordingDestination(services_.files, job.folder, base, "gif"),
+                             framesPerSecond(job.gifQuality), maxPixelSize(job.gifQuality)};
+    auto mainQueue = services_.scheduler.mainQueue();
+    services_.exportQueue->async([this, request, job, mainQueue, done = std::move(done)] {
+        auto gif = exportGIF(request, services_.decoder, *job.cancelled, mainQueue,
+                             [this, job](double fraction) { showGIFProgress(job, fraction); });
+        mainQueue->async([this, request, job, gif, done] {
+            if (!gif) {
+                keptOriginal(job, "GIF export failed or exceeded its export budget", request.source);
+                return done(std::nullopt);
+            }
+            try {
+                services_.files.removeItem(request.source);
+            } catch (const platform::FileError&) {
+                // The GIF is saved; a leftover in the cache is harmless.
+            }
+            saved(job, "GIF saved", *gif);
+            done(gif);
+        });
+    });
+}
+
+void RecordingSaver::showGIFProgress(const Job& job, double fraction)
+{
+    const int percent = static_cast<int>(std::trunc(fraction * 100));
+    toast(job, "Building GIF\u2026 " + std::to_string(percent) + "%", buildingSymbol);
+}
+
+void RecordingSaver::keptOriginal(const Job& job, const std::string& description, const std::filesystem::path& file)
+{
+    recordingLogger().error("Recording export failed: " + description + ". Original retained at " + file.string());
+    toast(job, "Couldn't save recording: " + description + ". Original kept in " + file.parent_path().string() + ".",
+          failureSymbol);
+}
+
+void RecordingSaver::saved(const Job& job, const std::string& message, const std::filesystem::path& file)
+{
+    if (!current(job))
+        return;
+    toast(job, message, successSymbol);
+    services_.reveal.revealFile(file, services_.scheduler.mainQueue(), {});
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Tervalin/Capture/Recording/CaptureOptions.h"
+#include "Tervalin/Capture/Recording/ScreenRecordingEngine.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+class FileManager;
+class FileReveal;
+class VideoDecoder;
+} // namespace platform
+
+namespace tervalin::app {
+
+class ToastController;
+
+// What becomes of a stopped recording: the MP4 moved into the run's folder
+// under a dated name, or turned into a GIF there, with the toasts, the
+// reveal in the file manager and the log lines of each outcome. A failure
+// always keeps the temporary file. Main queue only; the GIF export runs on
+// its own queue.
+class RecordingSaver {
+public:
+    struct Services {
+        platform::FileManager& files;
+        platform::Scheduler& scheduler;
+        ToastController& toasts;
+        platform::FileReveal& reveal;
+        platform::VideoDecoder& decoder;
+        // Where GIF exports run, off the main queue.
+        std::shared_ptr<platform::Queue> exportQueue;
+    };
+
+    // One recording being saved.
+    struct Job {
+        std::filesystem::path folder;
+        VideoFormat videoFormat = VideoFormat::mp4;
+        GifQuality gifQuality = GifQuality::medium;
+        // Whether the recording is still the controller's current one: only
+        // then does it show toasts and reveal its file.
+        std::function<bool()> isCurrent;
+        // Set when a newer run replaces this one: nothing more is saved and
+        // a GIF export in progress stops.
+        std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+    };
+
+    static constexpr double toastSeconds = 1.8;
+
+    explicit RecordingSaver(Services services) : services_(std::move(services)) {}
+
+    // Stops the engine and saves its file; `done` comes last, whatever
+    // happened. The engine is kept until then.
+    void finishRecording(std::shared_ptr<ScreenRecordingEngine> engine, Job job, std::function<void()> done);
+    // Saves a finished temporary file; `done` with the saved file, if any.
+    void saveRecording(const std::filesystem::path& file, Job job,
+                       std::function<void(std::optional<std::filesystem::path>)> done);
+    // "Building GIF… 42%" while the recording is current.
+    void showGIFProgress(const Job& job, double fraction);
+
+private:
+    void toast(const Job& job, const std::string& message, const std::string& symbol);
+    void keptOriginal(const Job& job, const std::string& description, const std::filesystem::path& file);
+    void saved(const Job& job, const std::string& message, const std::filesystem::path& file);
+
+    Services services_;
+};
+
+} // namespace tervalin::app

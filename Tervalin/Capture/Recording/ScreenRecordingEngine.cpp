@@ -1,0 +1,73 @@
+#include "Tervalin/Capture/Recording/ScreenRecordingEngine.h"
+
+#include "Tervalin/Capture/Recording/RecordingLog.h"
+
+#include <cstdio>
+
+namespace tervalin::app {
+
+namespace {
+
+RecorderError recorderError(const platform::RecordingFailure& failure)
+{
+    switch (failure.kind) {
+    case platform::RecordingFailure::Kind::cannotConfigure: return {RecorderError::Kind::cannotConfigure, {}};
+    case platform::RecordingFailure::Kind::noDisplay: return {RecorderError::Kind::noDisplay, {}};
+    case platform::RecordingFailure::Kind::writeFailed: return RecorderError::writeFailed(failure.detail);
+    }
+    return RecorderError::writeFailed(failure.detail);
+}
+
+} // namespace
+
+std::string RecorderError::description() const
+{
+    switch (kind) {
+    case Kind::writeFailed: return text;
+    case Kind::noDisplay: return "The display is unavailable.";
+    case Kind::cannotConfigure: return "The video encoder could not be configured.";
+    }
+    return text;
+}
+
+ScreenRecordingEngine::ScreenRecordingEngine(std::filesystem::path outputURL, platform::ScreenRecorder& recorder,
+                                             std::shared_ptr<platform::Queue> mainQueue)
+    : outputURL_(std::move(outputURL)), mainQueue_(std::move(mainQueue)), recording_(recorder.makeRecording())
+{
+}
+
+void ScreenRecordingEngine::start(platform::RecordingSettings settings,
+                                  std::function<void(std::optional<RecorderError>)> done)
+{
+    settings.output = outputURL_;
+    if (onUnexpectedStop)
+        recording_->setUnexpectedStopHandler(mainQueue_, [handler = onUnexpectedStop](const std::string& message) {
+            handler(RecorderError::writeFailed(message));
+        });
+    recording_->start(settings, mainQueue_, [done = std::move(done)](const auto& failure) {
+        if (!failure)
+            return done(std::nullopt);
+        if (failure->kind == platform::RecordingFailure::Kind::cannotConfigure)
+            recordingLogger().error("Recording could not be configured: " + failure->detail);
+        done(recorderError(*failure));
+    });
+}
+
+void ScreenRecordingEngine::stop(std::function<void(Result)> done)
+{
+    recording_->stop(mainQueue_, [done = std::move(done)](const platform::RecordingOutcome& outcome) {
+        char line[160];
+        std::snprintf(line, sizeof line, "Recording stopped after %.2f s: %ld frames written, %ld dropped",
+                      outcome.duration, outcome.framesWritten, outcome.framesDropped);
+        if (outcome.framesDropped > 0)
+            recordingLogger().error(line);
+        else
+            recordingLogger().notice(line);
+        if (outcome.file)
+            return done(Result{*outcome.file});
+        done(Result{outcome.failure ? recorderError(*outcome.failure)
+                                    : RecorderError::writeFailed("Video encoding failed")});
+    });
+}
+
+} // namespace tervalin::app

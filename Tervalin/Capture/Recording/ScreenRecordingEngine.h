@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Platform/Recording/ScreenRecorder.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace tervalin::app {
+
+// Why a recording failed, with the text the user reads.
+struct RecorderError {
+    enum class Kind { writeFailed, noDisplay, cannotConfigure };
+    Kind kind = Kind::writeFailed;
+    // The user's text for writeFailed.
+    std::string text;
+
+    static RecorderError writeFailed(std::string text) { return {Kind::writeFailed, std::move(text)}; }
+    std::string description() const;
+
+    bool operator==(const RecorderError&) const = default;
+};
+
+// One recording of the screen into `outputURL`, over the platform's
+// recorder: start, then stop once. Its answers and `onUnexpectedStop` come
+// on the main queue.
+class ScreenRecordingEngine {
+public:
+    using Result = std::variant<std::filesystem::path, RecorderError>;
+
+    ScreenRecordingEngine(std::filesystem::path outputURL, platform::ScreenRecorder& recorder,
+                          std::shared_ptr<platform::Queue> mainQueue);
+
+    const std::filesystem::path& outputURL() const { return outputURL_; }
+
+    // Called with the message when the recording ends by itself; may come
+    // more than once. Set before start.
+    std::function<void(const RecorderError&)> onUnexpectedStop;
+
+    // `settings.output` is replaced by `outputURL`.
+    void start(platform::RecordingSettings settings, std::function<void(std::optional<RecorderError>)> done);
+    // The finished file, or why there is none. Logs how many frames were
+    // written and how many the capture missed.
+    void stop(std::function<void(Result)> done);
+
+private:
+    std::filesystem::path outputURL_;
+    std::shared_ptr<platform::Queue> mainQueue_;
+    std::unique_ptr<platform::ScreenRecording> recording_;
+};
+
+} // namespace tervalin::app

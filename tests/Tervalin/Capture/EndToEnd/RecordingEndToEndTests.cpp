@@ -1,0 +1,322 @@
+#include "X11Session.h"
+
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
+#include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
+#include "Platform/Media/gstreamer/GstVideoDecoder.h"
+#include "Platform/Recording/gstreamer/GstScreenRecorder.h"
+#include "Tervalin/Capture/Recording/GifExport.h"
+#include "Tervalin/Capture/Recording/RecordingGeometry.h"
+#include "Tervalin/Capture/Recording/ScreenRecordingEngine.h"
+#include "tests/Support/PrivatePulseServer.h"
+#include "tests/Tervalin/Capture/Recording/GifReadBack.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/pbutils/pbutils.h>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <cmath>
+#include <future>
+#include <set>
+#include <thread>
+
+namespace tervalin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using ScreenRecordingEngine = app::ScreenRecordingEngine;
+
+// What GStreamer's discoverer finds in a file.
+struct MediaFacts {
+    double duration = 0;
+    std::string videoCaps;
+    int width = 0;
+    int height = 0;
+    std::string audioCaps;
+};
+
+std::optional<MediaFacts> discover(const std::filesystem::path& file)
+{
+    GError* error = nullptr;
+    GstDiscoverer* discoverer = gst_discoverer_new(20 * GST_SECOND, &error);
+    gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
+    GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri, &error);
+    g_free(uri);
+    g_clear_error(&error);
+    std::optional<MediaFacts> facts;
+    if (info && gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
+        facts.emplace();
+        facts->duration = double(gst_discoverer_info_get_duration(info)) / GST_SECOND;
+        auto capsText = [](GstDiscovererStreamInfo* stream) {
+            GstCaps* caps = gst_discoverer_stream_info_get_caps(stream);
+            gchar* text = gst_caps_to_string(caps);
+            std::string result = text;
+            g_free(text);
+            gst_caps_unref(caps);
+            return result;
+        };
+        GList* videos = gst_discoverer_info_get_video_streams(info);
+        if (videos) {
+            auto* video = GST_DISCOVERER_VIDEO_INFO(videos->data);
+            facts->width = int(gst_discoverer_video_info_get_width(video));
+            facts->height = int(gst_discoverer_video_info_get_height(video));
+            facts->videoCaps = capsText(GST_DISCOVERER_STREAM_INFO(video));
+        }
+        gst_discoverer_stream_info_list_free(videos);
+        GList* audios = gst_discoverer_info_get_audio_streams(info);
+        if (audios)
+            facts->audioCaps = capsText(GST_DISCOVERER_STREAM_INFO(audios->data));
+        gst_discoverer_stream_info_list_free(audios);
+    }
+    if (info)
+        g_object_unref(info);
+    g_object_unref(discoverer);
+    return facts;
+}
+
+// The loudness (root mean square, 0...1) of the file's decoded sound.
+double soundLevel(const std::filesystem::path& file)
+{
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch("filesrc name=file ! qtdemux name=demux demux.audio_0 ! queue ! decodebin"
+                                            " ! audioconvert ! audio/x-raw,format=F32LE ! appsink name=sound sync=false",
+                                            &error);
+    g_clear_error(&error);
+    GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline), "file");
+    g_object_set(source, "location", file.c_str(), nullptr);
+    gst_object_unref(source);
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sound");
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    double sum = 0;
+    long count = 0;
+    while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 10 * GST_SECOND)) {
+        GstMapInfo map;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            const auto* samples = reinterpret_cast<const float*>(map.data);
+            for (std::size_t index = 0; index < map.size / sizeof(float); ++index, ++count)
+                sum += double(samples[index]) * samples[index];
+            gst_buffer_unmap(buffer, &map);
+        }
+        gst_sample_unref(sample);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(sink);
+    gst_object_unref(pipeline);
+    return count ? std::sqrt(sum / count) : 0;
+}
+
+// A window of our own over the recorded area that changes its colour every
+// half second, so consecutive parts of the recording differ.
+class BlinkingWindow {
+public:
+    explicit BlinkingWindow(const std::string& display)
+    {
+        connection_ = xcb_connect(display.c_str(), nullptr);
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        window_ = xcb_generate_id(connection_);
+        const uint32_t values[] = {colours[0], 1};
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen_->root, 0, 0, 640, 480, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(connection_, window_);
+        xcb_flush(connection_);
+        thread_ = std::thread([this] {
+            for (int step = 1; !stop_; ++step) {
+                std::this_thread::sleep_for(500ms);
+                const uint32_t colour = colours[step % 4];
+                xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXEL, &colour);
+                xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0);
+                xcb_flush(connection_);
+            }
+        });
+    }
+    ~BlinkingWindow()
+    {
+        stop_ = true;
+        thread_.join();
+        xcb_disconnect(connection_);
+    }
+
+    static constexpr uint32_t colours[] = {0xCC2233, 0x22AA44, 0x2244CC, 0xEEDD22};
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    xcb_screen_t* screen_ = nullptr;
+    xcb_window_t window_ = 0;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
+class RecordingEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        ASSERT_TRUE(pulse.isReady());
+        ::setenv("PULSE_SERVER", pulse.address().c_str(), 1);
+        // What the null sink plays is also the default input: the
+        // "microphone" hears the tone the test plays.
+        ASSERT_EQ(run({"pactl", "set-default-source", "tervalin_test.monitor"}), 0);
+        session.emplace();
+        recorder = std::make_unique<platform::GstScreenRecorder>(scheduler, session->display());
+        gst_init(nullptr, nullptr);
+        folder = pulse.directory() / "out";
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { ::unsetenv("PULSE_SERVER"); }
+
+    static int run(std::vector<std::string> arguments)
+    {
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            return -1;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Records the top-left 640 × 480 pixels for `length`, and answers with
+    // the file or the error.
+    ScreenRecordingEngine::Result record(app::RecorderAudioMode audio, std::chrono::milliseconds length,
+                                         const std::string& name)
+    {
+        app::CaptureRequest request;
+        request.audioMode = audio;
+        platform::DisplayScreen screen;
+        screen.frame = {0, 0, 1280, 800};
+        request.region = app::RegionSelection{{0, 320, 640, 480}, screen};
+        const auto settings = app::recordingSettings(request, screen, 800);
+        EXPECT_EQ(std::tuple(settings.x, settings.y, settings.width, settings.height), std::tuple(0, 0, 640, 480));
+
+        app::ScreenRecordingEngine engine(folder / name, *recorder, answers);
+        std::promise<std::optional<app::RecorderError>> started;
+        engine.start(settings, [&](auto failure) { started.set_value(failure); });
+        auto startFuture = started.get_future();
+        EXPECT_EQ(startFuture.wait_for(30s), std::future_status::ready);
+        const auto failure = startFuture.get();
+        EXPECT_EQ(failure, std::nullopt) << failure->description();
+        std::this_thread::sleep_for(length);
+        std::promise<ScreenRecordingEngine::Result> stopped;
+        const auto stopAsked = std::chrono::steady_clock::now();
+        engine.stop([&](ScreenRecordingEngine::Result result) { stopped.set_value(std::move(result)); });
+        auto stopFuture = stopped.get_future();
+        EXPECT_EQ(stopFuture.wait_for(30s), std::future_status::ready);
+        stopToSaved = std::chrono::steady_clock::now() - stopAsked;
+        return stopFuture.get();
+    }
+
+    platform::testing::PrivatePulseServer pulse;
+    std::optional<X11Session> session;
+    platform::ThreadScheduler scheduler;
+    std::shared_ptr<platform::Queue> answers = scheduler.makeSerialQueue("test answers");
+    std::unique_ptr<platform::GstScreenRecorder> recorder;
+    std::filesystem::path folder;
+    std::chrono::steady_clock::duration stopToSaved{};
+};
+
+TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
+{
+    platform::ScopedLogCapture logs;
+    BlinkingWindow window(session->display());
+    // Something playing on the default output, as a video would.
+    session->startClient({"gst-launch-1.0", "-q", "audiotestsrc", "freq=440", "volume=0.5", "!", "pulsesink"},
+                         {{"PULSE_SERVER", pulse.address()}}, "player");
+    std::this_thread::sleep_for(500ms);
+
+    const auto result = record(app::RecorderAudioMode::system, 3s, "system.mp4");
+    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
+        << std::get<app::RecorderError>(result).description();
+    const auto file = std::get<std::filesystem::path>(result);
+    const auto facts = discover(file);
+    ASSERT_TRUE(facts);
+    EXPECT_NE(facts->videoCaps.find("video/x-h264"), std::string::npos) << facts->videoCaps;
+    EXPECT_NE(facts->videoCaps.find("profile=(string)high"), std::string::npos) << facts->videoCaps;
+    EXPECT_EQ(std::tuple(facts->width, facts->height), std::tuple(640, 480));
+    // Three seconds from the start's answer; on a busy machine the capture
+    // may begin a little before that answer arrives.
+    EXPECT_GE(facts->duration, 2.8);
+    EXPECT_LE(facts->duration, 4.5);
+    EXPECT_NE(facts->audioCaps.find("audio/mpeg"), std::string::npos) << facts->audioCaps;
+    EXPECT_NE(facts->audioCaps.find("mpegversion=(int)4"), std::string::npos) << facts->audioCaps;
+    EXPECT_GT(soundLevel(file), 0.05);
+    EXPECT_LT(stopToSaved, 1s);
+
+    // The stop reports what was written and dropped.
+    bool reported = false;
+    for (const auto& line : logs.records())
+        reported |= line.message.starts_with("Recording stopped after ") &&
+                    line.message.find("frames written,") != std::string::npos;
+    EXPECT_TRUE(reported);
+
+    // The picture changed with the window: several of its colours were seen.
+    platform::GstVideoDecoder decoder;
+    auto reader = decoder.open(file, 640);
+    ASSERT_TRUE(reader);
+    std::set<std::uint32_t> centres;
+    while (auto frame = reader->nextFrame())
+        centres.insert(frame->image->pixel(320, 240) & 0xF0F0F0);
+    EXPECT_FALSE(reader->failed());
+    EXPECT_GE(centres.size(), 4u);
+}
+
+TEST_F(RecordingEndToEndTest, TheMicrophoneAndBothSourcesAreRecorded)
+{
+    session->startClient({"gst-launch-1.0", "-q", "audiotestsrc", "freq=440", "volume=0.5", "!", "pulsesink"},
+                         {{"PULSE_SERVER", pulse.address()}}, "player");
+    std::this_thread::sleep_for(500ms);
+    for (auto mode : {app::RecorderAudioMode::microphone, app::RecorderAudioMode::both}) {
+        SCOPED_TRACE(std::string(app::rawValue(mode)));
+        const auto result = record(mode, 2s, std::string(app::rawValue(mode)) + ".mp4");
+        ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
+            << std::get<app::RecorderError>(result).description();
+        const auto file = std::get<std::filesystem::path>(result);
+        const auto facts = discover(file);
+        ASSERT_TRUE(facts);
+        EXPECT_NE(facts->audioCaps.find("audio/mpeg"), std::string::npos) << facts->audioCaps;
+        EXPECT_GT(soundLevel(file), 0.05);
+    }
+}
+
+TEST_F(RecordingEndToEndTest, ARecordingBecomesALoopingGifOfItsLengthAndACancelledOneLeavesNothing)
+{
+    BlinkingWindow window(session->display());
+    const auto result = record(app::RecorderAudioMode::off, 3s, "silent.mp4");
+    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result));
+    const auto file = std::get<std::filesystem::path>(result);
+    const auto facts = discover(file);
+    ASSERT_TRUE(facts);
+    EXPECT_TRUE(facts->audioCaps.empty());
+
+    platform::GstVideoDecoder decoder;
+    std::atomic<bool> cancelled = false;
+    const auto gif = folder / "silent.gif";
+    ASSERT_EQ(app::exportGIF({file, gif, 15, 720}, decoder, cancelled, answers, {}), gif);
+    const auto written = app::testing::readGif(gif);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->loopCount, 0);
+    EXPECT_EQ(written->frames, app::gifFrameCount(facts->duration, 15, 640, 480));
+    EXPECT_EQ(std::tuple(written->width, written->height), std::tuple(640, 480));
+    EXPECT_NEAR(written->totalHundredths(), facts->duration * 100, 1.0);
+
+    const auto abandoned = folder / "abandoned.gif";
+    std::atomic<int> reports = 0;
+    EXPECT_EQ(app::exportGIF({file, abandoned, 15, 720}, decoder, cancelled, answers,
+                             [&](double fraction) {
+                                 if (fraction > 0)
+                                     cancelled = true;
+                                 ++reports;
+                             }),
+              std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+}
+
+} // namespace
+} // namespace tervalin::testing

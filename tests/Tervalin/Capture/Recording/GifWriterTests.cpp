@@ -1,0 +1,140 @@
+#include "Platform/Media/gif/GifFileWriter.h"
+#include "Tervalin/Capture/Recording/GifDither.h"
+
+#include "tests/Platform/Foundation/Files/TemporaryHome.h"
+#include "tests/Tervalin/Capture/CaptureTestWorld.h"
+#include "tests/Tervalin/Capture/Recording/GifReadBack.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tervalin::app {
+namespace {
+
+using testing::CaptureTestWorld;
+
+std::uint32_t channel(std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
+
+TEST(GifDitherTest, MidGreyBecomesAFixedEightByEightPatternWithinFourLevels)
+{
+    const auto dithered = ditherForGIF(CaptureTestWorld::solidImage(16, 16, 0xFF808080));
+    std::set<std::uint32_t> levels;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const auto pixel = dithered->pixel(x, y);
+            // The same offset on all three channels, repeated every 8 pixels.
+            EXPECT_EQ(channel(pixel, 16), channel(pixel, 0));
+            EXPECT_EQ(channel(pixel, 8), channel(pixel, 0));
+            EXPECT_EQ(pixel, dithered->pixel(x % 8, y % 8));
+            levels.insert(channel(pixel, 0));
+        }
+    EXPECT_EQ(*levels.begin(), 124u);
+    EXPECT_EQ(*levels.rbegin(), 132u);
+    // Top-left cell: threshold 0.5/64, the lowest offset.
+    EXPECT_EQ(channel(dithered->pixel(0, 0), 0), 124u);
+    // Row 7, column 0 holds 63: the highest.
+    EXPECT_EQ(channel(dithered->pixel(0, 7), 0), 132u);
+}
+
+TEST(GifDitherTest, BlackAndWhiteStayNearTheirEndsAndAlphaIsUntouched)
+{
+    const auto black = ditherForGIF(CaptureTestWorld::solidImage(8, 8, 0xFF000000));
+    const auto white = ditherForGIF(CaptureTestWorld::solidImage(8, 8, 0xFFFFFFFF));
+    const auto translucent = ditherForGIF(CaptureTestWorld::solidImage(8, 8, 0x40202020));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_LE(channel(black->pixel(x, y), 0), 4u);
+            EXPECT_GE(channel(white->pixel(x, y), 0), 251u);
+            EXPECT_EQ(black->pixel(x, y) >> 24, 0xFFu);
+            EXPECT_EQ(translucent->pixel(x, y) >> 24, 0x40u);
+        }
+    const auto empty = std::make_shared<platform::CapturedImage>();
+    EXPECT_EQ(ditherForGIF(empty), empty);
+}
+
+class GifFileWriterTest : public ::testing::Test {
+protected:
+    platform::testing::TemporaryHome home;
+    std::filesystem::path file = home.home() / "out.gif";
+};
+
+TEST_F(GifFileWriterTest, NoFramesAnnouncedMeansNoFileAtAll)
+{
+    EXPECT_EQ(platform::GifFileWriter::create(file, 0), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(platform::GifFileWriter::create(home.home() / "missing" / "out.gif", 1), nullptr);
+}
+
+TEST_F(GifFileWriterTest, ASingleFrameStillLoopsForever)
+{
+    auto writer = platform::GifFileWriter::create(file, 1);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->addFrame(*CaptureTestWorld::solidImage(30, 20, 0xFF3366CC), 0.02));
+    ASSERT_TRUE(writer->finalize());
+    const auto facts = testing::readGif(file);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(std::tuple(facts->width, facts->height, facts->frames), std::tuple(30, 20, 1));
+    EXPECT_EQ(facts->loopCount, 0);
+    EXPECT_EQ(facts->delays, std::vector<int>{2}); // 0.02 s, no minimum imposed
+}
+
+TEST_F(GifFileWriterTest, DelaysCarryTheirRoundingSoTheWholeLastsAsAsked)
+{
+    constexpr int frames = 150;
+    auto writer = platform::GifFileWriter::create(file, frames);
+    ASSERT_TRUE(writer);
+    for (int index = 0; index < frames; ++index)
+        ASSERT_TRUE(writer->addFrame(*CaptureTestWorld::solidImage(8, 8, 0xFF000000u | index), 10.0 / frames));
+    ASSERT_TRUE(writer->finalize());
+    const auto facts = testing::readGif(file);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->frames, frames);
+    EXPECT_EQ(facts->totalHundredths(), 1000);
+    for (int delay : facts->delays)
+        EXPECT_TRUE(delay == 6 || delay == 7) << delay;
+}
+
+TEST_F(GifFileWriterTest, FewerOrMoreFramesThanAnnouncedFail)
+{
+    auto writer = platform::GifFileWriter::create(file, 2);
+    ASSERT_TRUE(writer->addFrame(*CaptureTestWorld::solidImage(4, 4), 0.1));
+    EXPECT_FALSE(writer->finalize());
+
+    writer = platform::GifFileWriter::create(file, 1);
+    ASSERT_TRUE(writer->addFrame(*CaptureTestWorld::solidImage(4, 4), 0.1));
+    EXPECT_FALSE(writer->addFrame(*CaptureTestWorld::solidImage(4, 4), 0.1));
+    EXPECT_FALSE(writer->finalize());
+}
+
+TEST_F(GifFileWriterTest, AManyColouredFrameKeepsItsColoursClose)
+{
+    auto image = CaptureTestWorld::solidImage(64, 64);
+    auto pixels = std::const_pointer_cast<platform::CapturedImage>(image);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            pixels->pixels[y * 64 + x] = 0xFF000000u | (x * 4) << 16 | (y * 4) << 8 | ((x + y) * 2);
+    auto writer = platform::GifFileWriter::create(file, 1);
+    ASSERT_TRUE(writer->addFrame(*image, 1));
+    ASSERT_TRUE(writer->finalize());
+
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    const SavedImage& saved = gif->SavedImages[0];
+    ASSERT_TRUE(saved.ImageDesc.ColorMap);
+    int worst = 0;
+    for (int index = 0; index < 64 * 64; ++index) {
+        const GifColorType colour = saved.ImageDesc.ColorMap->Colors[saved.RasterBits[index]];
+        const auto pixel = image->pixels[index];
+        worst = std::max({worst, std::abs(int(colour.Red) - int(channel(pixel, 16))),
+                          std::abs(int(colour.Green) - int(channel(pixel, 8))),
+                          std::abs(int(colour.Blue) - int(channel(pixel, 0)))});
+    }
+    DGifCloseFile(gif, &error);
+    EXPECT_LE(worst, 24);
+}
+
+} // namespace
+} // namespace tervalin::app
