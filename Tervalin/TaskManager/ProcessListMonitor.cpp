@@ -56,11 +56,9 @@ void ProcessListMonitor::sample()
 void ProcessListMonitor::start()
 {
     sample();
-    if (timer_.isActive())
-        return;
-    timer_ = scheduler_.scheduleRepeating(scheduler_.mainQueue(), platform::seconds(interval), [this] { sample(); });
+    timer_.start(scheduler_, interval, [this] { sample(); });
 }
 
-void ProcessListMonitor::stop() { timer_.cancel(); }
+void ProcessListMonitor::stop() { timer_.stop(); }
 
 } // namespace tervalin::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tervalin/TaskManager/SamplingTimer.h"
+
 #include "Platform/Foundation/Observation/Published.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/ProcessTable/ProcessTable.h"
@@ -41,7 +43,7 @@ public:
     // Samples at once, then every 2.0 s; a second start keeps one timer.
     void start();
     void stop();
-    bool isRunning() const { return timer_.isActive(); }
+    bool isRunning() const { return timer_.isRunning(); }
 
 private:
     platform::ProcessTable& table_;
@@ -51,7 +53,7 @@ private:
     std::map<std::pair<pid_t, std::uint64_t>, std::uint64_t> previousTicks_;
     std::optional<platform::Duration> previousSampleAt_;
     double coreCount_;
-    platform::Subscription timer_;
+    SamplingTimer timer_;
 };
 
 // The CPU share of `ticks` since `previous` over `elapsed` seconds on

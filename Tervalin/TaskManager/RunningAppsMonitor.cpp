@@ -59,11 +59,9 @@ void RunningAppsMonitor::sample()
 void RunningAppsMonitor::start()
 {
     sample();
-    if (timer_.isActive())
-        return;
-    timer_ = scheduler_.scheduleRepeating(scheduler_.mainQueue(), platform::seconds(interval), [this] { sample(); });
+    timer_.start(scheduler_, interval, [this] { sample(); });
 }
 
-void RunningAppsMonitor::stop() { timer_.cancel(); }
+void RunningAppsMonitor::stop() { timer_.stop(); }
 
 } // namespace tervalin::app

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/Desktop/Workspace.h"
+#include "Tervalin/TaskManager/SamplingTimer.h"
+
 #include "Platform/Foundation/Observation/Published.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/ProcessTable/ProcessTable.h"
@@ -44,7 +46,7 @@ public:
     void sample();
     void start();
     void stop();
-    bool isRunning() const { return timer_.isActive(); }
+    bool isRunning() const { return timer_.isRunning(); }
 
 private:
     platform::Workspace& workspace_;
@@ -54,7 +56,7 @@ private:
     std::map<std::pair<pid_t, std::uint64_t>, std::uint64_t> previousTicks_;
     std::optional<platform::Duration> previousSampleAt_;
     double coreCount_;
-    platform::Subscription timer_;
+    SamplingTimer timer_;
 };
 
 } // namespace tervalin::app

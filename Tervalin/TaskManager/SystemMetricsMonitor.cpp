@@ -101,12 +101,12 @@ void SystemMetricsMonitor::network(SystemMetricsSample& taken, double dt, platfo
 
 void SystemMetricsMonitor::start()
 {
-    if (timer_.isActive())
+    if (timer_.isRunning())
         return;
     sample();
-    timer_ = scheduler_.scheduleRepeating(scheduler_.mainQueue(), platform::seconds(interval), [this] { sample(); });
+    timer_.start(scheduler_, interval, [this] { sample(); });
 }
 
-void SystemMetricsMonitor::stop() { timer_.cancel(); }
+void SystemMetricsMonitor::stop() { timer_.stop(); }
 
 } // namespace tervalin::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tervalin/TaskManager/SamplingTimer.h"
+
 #include "Platform/Foundation/Observation/Published.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/ProcessTable/SystemCounters.h"
@@ -48,7 +50,7 @@ public:
     // Samples at once when not running, then every 1.0 s.
     void start();
     void stop();
-    bool isRunning() const { return timer_.isActive(); }
+    bool isRunning() const { return timer_.isRunning(); }
 
 private:
     double cpu();
@@ -67,7 +69,7 @@ private:
     std::optional<platform::Duration> prevSampleAt_;
     std::map<std::string, platform::InterfaceKind> interfaceKinds_;
     std::optional<platform::Duration> interfaceKindsAt_;
-    platform::Subscription timer_;
+    SamplingTimer timer_;
 };
 
 } // namespace tervalin::app

@@ -2,6 +2,7 @@
 
 #include "Tervalin/TaskManager/TaskManagerTexts.h"
 #include "Tervalin/TaskManager/Views/TaskTableFrame.h"
+#include "Tervalin/TaskManager/Views/TaskTableWiring.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -47,17 +48,7 @@ AppsTabView::AppsTabView(TaskManagerViewServices services, QWidget* parent)
     published_ = monitor_.apps().subscribe([this](const auto&) {
         services_.scheduler.mainQueue()->async(lifetime_.guard([this] { refill(); }));
     });
-    connect(frame_, &TaskTableFrame::searchChanged, this, [this](const QString& text) {
-        model_.searchText = text.toStdString();
-        refill();
-    });
-    connect(frame_, &TaskTableFrame::refreshClicked, this, [this] { monitor_.sample(); });
-    connect(frame_, &TaskTableFrame::headerClicked, this, [this](int column) {
-        model_.sortBy(columns[column]);
-        frame_->table()->horizontalHeader()->setSortIndicator(column, model_.ascending ? Qt::AscendingOrder
-                                                                                        : Qt::DescendingOrder);
-        refill();
-    });
+    wireTableFrame(this, *frame_, model_, columns, [this] { monitor_.sample(); }, [this] { refill(); });
     connect(frame_, &TaskTableFrame::selectionChangedByUser, this, [this] {
         const int pid = frame_->selectedPid();
         std::optional<platform::ProcessIdentity> identity;

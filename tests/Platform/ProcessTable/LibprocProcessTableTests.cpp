@@ -16,6 +16,7 @@ namespace {
 using testing::ChildProcess;
 using Clock = std::chrono::steady_clock;
 
+
 // Polls the table until `pid` satisfies `accept`, for at most ten seconds.
 std::optional<ProcessRecord> waitFor(LibprocProcessTable& table, pid_t pid,
                                      const std::function<bool(const ProcessRecord&)>& accept)
@@ -60,26 +61,29 @@ TEST(LibprocProcessTableTest, StatesOfSleepingStoppedAndZombieChildren)
     EXPECT_TRUE(waitFor(table, zombie.pid(), [](const auto& r) { return r.state == 'Z'; }));
 }
 
-TEST(LibprocProcessTableTest, ABusyChildUsesMostOfACore)
+TEST(LibprocProcessTableTest, ABusyChildEarnsCpuTimeASleepingOneDoesNot)
 {
     LibprocProcessTable table;
+    ChildProcess sleeping(testing::sleepForever);
     ChildProcess busy([] {
         std::atomic<unsigned long> spin{0};
         for (;;)
             spin.fetch_add(1, std::memory_order_relaxed);
     });
-    const auto first = table.readProcess(busy.pid());
-    ASSERT_TRUE(first);
-    const auto start = Clock::now();
-    // At 50 % of one core the child earns half a second of ticks per second;
-    // waiting for that many ticks shows the share without timing the test.
-    const auto later = waitFor(table, busy.pid(), [&](const ProcessRecord& record) {
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        const double used = static_cast<double>(record.cpuTicks - first->cpuTicks) / table.ticksPerSecond();
-        return elapsed > 0.5 && used > 0.5 * elapsed;
+    ASSERT_TRUE(waitFor(table, sleeping.pid(), [](const auto& r) { return r.state == 'S'; }));
+    const auto busyBefore = table.readProcess(busy.pid());
+    const auto sleepingBefore = table.readProcess(sleeping.pid());
+    ASSERT_TRUE(busyBefore && sleepingBefore);
+    // A quarter of a second of processor time, however busy the machine is:
+    // on an idle one that takes a quarter of a second.
+    const auto busyLater = waitFor(table, busy.pid(), [&](const ProcessRecord& record) {
+        return static_cast<double>(record.cpuTicks - busyBefore->cpuTicks) >= 0.25 * table.ticksPerSecond();
     });
-    EXPECT_TRUE(later);
-    EXPECT_EQ(later ? later->state : '?', 'R');
+    ASSERT_TRUE(busyLater);
+    EXPECT_EQ(busyLater->state, 'R');
+    const auto sleepingLater = table.readProcess(sleeping.pid());
+    ASSERT_TRUE(sleepingLater);
+    EXPECT_EQ(sleepingLater->cpuTicks, sleepingBefore->cpuTicks);
 }
 
 TEST(LibprocProcessTableTest, AReapedChildIsNotRead)
