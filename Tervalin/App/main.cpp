@@ -26,6 +26,7 @@
 #include "Tervalin/Taskbar/Tray/Views/QtTrayOSDPanel.h"
 #include "Tervalin/Taskbar/Tray/Views/TrayMenuView.h"
 #include "Tervalin/Taskbar/Tray/Views/TrayPanelView.h"
+#include "Tervalin/TaskManager/Views/TaskManagerAssembly.h"
 
 #include "Platform/Audio/linux/PulseOutputAudio.h"
 #include "Platform/Desktop/linux/DesktopEntryCache.h"
@@ -233,9 +234,19 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     QtShellScreens screens;
     MenuBarHidingHintView menuBarHint;
 
-    // The launcher, captures and task manager are not part of this build:
+    // The launcher and captures are not part of this build:
     // the coordinator logs each request for them.
     CoordinatorFeatures features;
+    // The task manager, on an X display; its window holds the application's
+    // dock token through the runtime, once there is one.
+    std::function<void(std::string_view, bool)> taskManagerDock;
+    const std::unique_ptr<TaskManagerAssembly> taskManager = TaskManagerAssembly::make(
+        scheduler, backends.defaults, [&taskManagerDock](std::string_view token, bool visible) {
+            if (taskManagerDock)
+                taskManagerDock(token, visible);
+        });
+    if (taskManager)
+        features.taskManager = [&taskManager]() -> TaskManagerControlling& { return taskManager->controller(); };
     features.makeTrayOSD = [&scheduler, &screens]() -> std::unique_ptr<TrayOSDControlling> {
         return std::make_unique<TrayOSDController>(scheduler, screens,
                                                    [] { return std::make_unique<QtTrayOSDPanel>(); });
@@ -248,6 +259,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     const platform::GlibcLocaleCalendar localeCalendar({});
     const QImage trayIcon = applicationIcon(backends.bundle.root());
     VantrelRuntime* runtime = nullptr;
+    taskManagerDock = [&runtime](std::string_view token, bool visible) {
+        if (runtime)
+            runtime->setDockWindow(token, visible);
+    };
     DesktopIconsToggleView desktopIconsToggle([&runtime] {
         return runtime ? runtime->model().config.get() : vantrel::core::VantrelConfig::defaults();
     });
@@ -282,6 +297,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         scheduler, backends.notificationCenter, backends.fileManager, *applications, pasteboard, fileReveal,
         windowServer.get(),
         trayIcon, taskManagerIconImage(), std::move(stripActions),
+        taskManager ? &taskManager->controller() : nullptr,
         [&](VantrelSettingsModel& model, TrayFlyoutActions actions) -> QWidget* {
             return new TrayMenuView(
                 TrayEnvironment{model, scheduler, outputAudio, localeCalendar, backends.settingsPanes, trayIcon},
@@ -371,6 +387,8 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                              center.post(applicationDidBecomeActiveNotification);
                      });
     app->scheduleLaunch();
+    if (taskManager)
+        taskManager->registerHotKey();
     scheduler.mainQueue()->async([&clipboardStore] { clipboardStore.refreshMonitoring(); });
     return QApplication::exec();
 }

@@ -62,7 +62,7 @@ std::unique_ptr<TaskbarStripHost> TaskbarStripAssembly::make(VantrelSettingsMode
     monitors_ = std::make_unique<QtTaskbarEventMonitors>(mainQueue, watcher_.get());
     panels_ = std::make_unique<QtTaskbarPanels>(
         TaskbarStripViewSources{model, *taskbar_, mainQueue, parts_.notificationCenter, *icons_,
-                                parts_.applicationIcon},
+                                parts_.applicationIcon, nullptr, parts_.taskManager},
         [make = parts_.makeTrayFlyout, &model](TrayFlyoutActions actions) { return make(model, std::move(actions)); });
     return std::make_unique<TaskbarStripController>(
         model, *taskbar_,

@@ -23,6 +23,7 @@
 namespace tervalin::app {
 
 class QtTaskbarDesktop;
+class TaskManagerCellSource;
 class QtTaskbarEventMonitors;
 class QtTaskbarPanels;
 class TaskbarAppIcons;
@@ -52,6 +53,8 @@ public:
         QImage applicationIcon;
         QImage taskManagerIcon;
         TaskbarStripActions actions;
+        // The task manager's controller for its cell; none: no cell.
+        TaskManagerCellSource* taskManager = nullptr;
         // A new tray flyout on the model with its actions, for the tray
         // panel.
         std::function<QWidget*(VantrelSettingsModel&, TrayFlyoutActions)> makeTrayFlyout;

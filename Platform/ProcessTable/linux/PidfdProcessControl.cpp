@@ -1,0 +1,101 @@
+#include "Platform/ProcessTable/linux/PidfdProcessControl.h"
+
+#include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+int openPidfd(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0U)); }
+
+int signalThroughPidfd(int pidfd, int signal)
+{
+    return static_cast<int>(syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0U));
+}
+
+std::optional<std::uint64_t> readStartTicks(const std::filesystem::path& procRoot, pid_t pid)
+{
+    std::ifstream stat(procRoot / std::to_string(pid) / "stat");
+    std::string line;
+    if (!stat || !std::getline(stat, line))
+        return std::nullopt;
+    return startTicksFromStat(line);
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+std::optional<std::uint64_t> startTicksFromStat(std::string_view statLine)
+{
+    // The name in parentheses may hold spaces and parentheses of its own:
+    // the fields start after the last ')'.
+    const auto close = statLine.rfind(')');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    std::istringstream fields{std::string(statLine.substr(close + 1))};
+    // Field 22 of the line; the state (field 3) is the first after ')'.
+    std::string field;
+    for (int index = 3; index <= 22; ++index) {
+        if (!(fields >> field))
+            return std::nullopt;
+    }
+    std::uint64_t ticks = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), ticks);
+    if (error != std::errc() || end != field.data() + field.size())
+        return std::nullopt;
+    return ticks;
+}
+
+PidfdProcessControl::PidfdProcessControl(std::filesystem::path procRoot, SignalSender sender)
+    : procRoot_(std::move(procRoot)), sender_(sender ? std::move(sender) : SignalSender(signalThroughPidfd))
+{
+}
+
+SignalOutcome PidfdProcessControl::sendSignal(const ProcessIdentity& identity, int signal)
+{
+    // 0 and -1 would reach our own process group or every process we may
+    // signal.
+    if (identity.pid <= 0)
+        return SignalOutcome::gone;
+    const Descriptor pidfd(openPidfd(identity.pid));
+    if (pidfd.get() < 0)
+        return errno == ESRCH ? SignalOutcome::gone : SignalOutcome::refused;
+    // Read only now that the pidfd holds the process: what it says is about
+    // the process the pidfd will signal.
+    if (readStartTicks(procRoot_, identity.pid) != identity.startTicks)
+        return SignalOutcome::gone;
+    if (sender_(pidfd.get(), signal) == 0)
+        return SignalOutcome::sent;
+    return errno == ESRCH ? SignalOutcome::gone : SignalOutcome::refused;
+}
+
+bool PidfdProcessControl::setPriority(pid_t pid, int value)
+{
+    if (pid <= 0)
+        return false;
+    return ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), value) == 0;
+}
+
+} // namespace platform

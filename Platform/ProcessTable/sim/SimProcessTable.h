@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Platform/ProcessTable/ProcessTable.h"
+
+#include <map>
+#include <set>
+#include <utility>
+
+namespace platform {
+
+// A scripted process table: tests add, change and end processes, make the
+// listing or one process's reading fail, and see every signal and priority
+// change asked for. Signals reach only the process still running under the
+// remembered start time, as on the real system.
+class SimProcessTable final : public ProcessTable, public ProcessControl {
+public:
+    std::map<pid_t, ProcessRecord> processes;
+    // The whole listing fails.
+    bool failListing = false;
+    // These processes are listed by the directory but cannot be read.
+    std::set<pid_t> unreadable;
+    // Priority changes refused for these pids.
+    std::set<pid_t> refusePriority;
+    unsigned cores = 1;
+    double ticks = 100.0;
+
+    struct SentSignal {
+        pid_t pid;
+        int signal;
+    };
+    std::vector<SentSignal> sentSignals;
+    std::vector<std::pair<pid_t, int>> priorityChanges;
+
+    void put(ProcessRecord record) { processes[record.identity.pid] = std::move(record); }
+
+    std::optional<std::vector<ProcessRecord>> listProcesses() override;
+    std::optional<ProcessRecord> readProcess(pid_t pid) override;
+    double ticksPerSecond() const override { return ticks; }
+    unsigned coreCount() const override { return cores; }
+
+    SignalOutcome sendSignal(const ProcessIdentity& identity, int signal) override;
+    bool setPriority(pid_t pid, int value) override;
+};
+
+} // namespace platform

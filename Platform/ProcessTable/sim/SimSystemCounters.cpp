@@ -1,0 +1,11 @@
+#include "Platform/ProcessTable/sim/SimSystemCounters.h"
+
+namespace platform {
+
+std::map<std::string, InterfaceKind> SimSystemCounters::interfaceKinds()
+{
+    ++kindReads;
+    return kinds;
+}
+
+} // namespace platform

@@ -1,0 +1,107 @@
+#include "Tervalin/TaskManager/DetailsTabModel.h"
+
+#include "Tervalin/TaskManager/TaskManagerTexts.h"
+
+#include "VantrelCore/Config/NaturalOrder.h"
+
+#include <algorithm>
+#include <csignal>
+
+namespace tervalin::app {
+namespace {
+
+// Negative, zero or positive, in the column's ascending order.
+int compareBy(ProcessColumn column, const SystemProcessInfo& lhs, const SystemProcessInfo& rhs)
+{
+    const auto three = [](auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); };
+    switch (column) {
+    case ProcessColumn::name:
+        return vantrel::core::naturalCompare(lhs.name, rhs.name);
+    case ProcessColumn::pid:
+        return three(lhs.pid(), rhs.pid());
+    case ProcessColumn::user:
+        return vantrel::core::naturalCompare(lhs.user, rhs.user);
+    case ProcessColumn::status:
+        return lhs.status.compare(rhs.status);
+    case ProcessColumn::cpu:
+        return three(lhs.cpuPercent, rhs.cpuPercent);
+    case ProcessColumn::memory:
+        return three(lhs.memoryBytes, rhs.memoryBytes);
+    }
+    return 0;
+}
+
+} // namespace
+
+DetailsTabModel::DetailsTabModel(ProcessListMonitor& monitor, platform::ProcessControl& control)
+    : monitor_(monitor), control_(control)
+{
+}
+
+std::vector<SystemProcessInfo> DetailsTabModel::filteredProcesses() const
+{
+    std::vector<SystemProcessInfo> rows;
+    for (const auto& process : monitor_.processes().get()) {
+        if (searchText.empty() || containsIgnoringCase(process.name, searchText)
+            || std::to_string(process.pid()).find(searchText) != std::string::npos
+            || containsIgnoringCase(process.user, searchText))
+            rows.push_back(process);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [this](const auto& lhs, const auto& rhs) {
+        const int order = compareBy(sortColumn, lhs, rhs);
+        return ascending ? order < 0 : order > 0;
+    });
+    return rows;
+}
+
+std::string DetailsTabModel::footerText() const { return countText(filteredProcesses().size(), "processes"); }
+
+void DetailsTabModel::sortBy(ProcessColumn column)
+{
+    if (column == sortColumn) {
+        ascending = !ascending;
+        return;
+    }
+    sortColumn = column;
+    // Figures start with the largest, texts with A.
+    ascending = !(column == ProcessColumn::cpu || column == ProcessColumn::memory);
+}
+
+std::optional<SystemProcessInfo> DetailsTabModel::findInFullList(pid_t pid) const
+{
+    for (const auto& process : monitor_.processes().get()) {
+        if (process.pid() == pid)
+            return process;
+    }
+    return std::nullopt;
+}
+
+std::string DetailsTabModel::confirmationTitle() const
+{
+    if (selection_) {
+        if (const auto process = findInFullList(selection_->pid))
+            return "End “" + process->name + "” (PID " + std::to_string(process->pid()) + ")?";
+    }
+    return "End task?";
+}
+
+void DetailsTabModel::endSelectedProcess()
+{
+    if (!selection_)
+        return;
+    control_.sendSignal(*selection_, SIGTERM);
+    monitor_.sample();
+}
+
+std::optional<std::string> DetailsTabModel::setPriority(pid_t pid, int value, const std::string& name)
+{
+    if (control_.setPriority(pid, value)) {
+        monitor_.sample();
+        return std::nullopt;
+    }
+    return "Couldn’t change the priority of “" + name
+           + "”. Linux only lets you lower the priority of your own processes — raising it, or changing another "
+             "user’s process, needs administrator rights.";
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,67 @@
+#include "Tervalin/TaskManager/RunningAppsMonitor.h"
+
+#include "Tervalin/TaskManager/ProcessListMonitor.h"
+
+#include "VantrelCore/Config/NaturalOrder.h"
+
+#include <algorithm>
+
+namespace tervalin::app {
+
+RunningAppsMonitor::RunningAppsMonitor(platform::Workspace& workspace, platform::ProcessTable& table,
+                                       platform::Scheduler& scheduler)
+    : workspace_(workspace), table_(table), scheduler_(scheduler), coreCount_(std::max(1U, table.coreCount()))
+{
+}
+
+void RunningAppsMonitor::sample()
+{
+    const platform::Duration now = scheduler_.uptime();
+    const double elapsed = previousSampleAt_ ? platform::toSeconds(now - *previousSampleAt_) : 0.0;
+    decltype(previousTicks_) ticks;
+    std::vector<RunningAppInfo> rows;
+    for (const auto& app : workspace_.runningApplications()) {
+        const pid_t pid = app.processIdentifier;
+        if (pid < 1 || app.activationPolicy != platform::ApplicationActivationPolicy::regular)
+            continue;
+        // One process may own several windows: it is one application.
+        if (std::any_of(rows.begin(), rows.end(), [pid](const RunningAppInfo& row) { return row.pid() == pid; }))
+            continue;
+        const auto record = table_.readProcess(pid);
+        if (!record)
+            continue;
+        const auto key = std::make_pair(pid, record->identity.startTicks);
+        const auto previous = previousTicks_.find(key);
+        RunningAppInfo row;
+        row.identity = record->identity;
+        row.name = app.localizedName && !app.localizedName->empty()
+                       ? *app.localizedName
+                       : (app.bundleIdentifier && !app.bundleIdentifier->empty() ? *app.bundleIdentifier
+                                                                                 : "App " + std::to_string(pid));
+        row.bundleID = app.bundleIdentifier;
+        row.icon = app.icon;
+        row.cpuPercent = cpuShare(previous == previousTicks_.end() ? std::nullopt : std::optional(previous->second),
+                                  record->cpuTicks, elapsed, table_.ticksPerSecond(), coreCount_);
+        row.memoryBytes = record->memoryBytes;
+        ticks[key] = record->cpuTicks;
+        rows.push_back(std::move(row));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const RunningAppInfo& lhs, const RunningAppInfo& rhs) {
+        if (lhs.cpuPercent != rhs.cpuPercent)
+            return lhs.cpuPercent > rhs.cpuPercent;
+        return vantrel::core::naturalCompare(lhs.name, rhs.name) < 0;
+    });
+    previousTicks_ = std::move(ticks);
+    previousSampleAt_ = now;
+    apps_.set(std::move(rows));
+}
+
+void RunningAppsMonitor::start()
+{
+    sample();
+    timer_.start(scheduler_, interval, [this] { sample(); });
+}
+
+void RunningAppsMonitor::stop() { timer_.stop(); }
+
+} // namespace tervalin::app

@@ -1,0 +1,99 @@
+#include "Tervalin/TaskManager/Views/AppsTabView.h"
+
+#include "Tervalin/TaskManager/TaskManagerTexts.h"
+#include "Tervalin/TaskManager/Views/TaskTableFrame.h"
+#include "Tervalin/TaskManager/Views/TaskTableWiring.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tervalin::app {
+namespace {
+
+constexpr AppColumn columns[] = {AppColumn::name, AppColumn::cpu, AppColumn::memory};
+
+QIcon appIcon(const std::optional<std::string>& icon)
+{
+    if (icon && !icon->empty()) {
+        const QString name = QString::fromStdString(*icon);
+        QIcon found = name.startsWith(QLatin1Char('/')) ? QIcon(name) : QIcon::fromTheme(name);
+        if (!found.isNull())
+            return found;
+    }
+    return QIcon::fromTheme(QStringLiteral("application-x-executable"));
+}
+
+} // namespace
+
+AppsTabView::AppsTabView(TaskManagerViewServices services, QWidget* parent)
+    : QWidget(parent), services_(services), monitor_(services.workspace, services.processes, services.scheduler),
+      model_(monitor_, services.control),
+      frame_(new TaskTableFrame(QStringLiteral("Search apps"),
+                                {QStringLiteral("Name"), QStringLiteral("CPU"), QStringLiteral("Memory")}, this))
+{
+    setMinimumSize(480, 360);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame_);
+    auto* table = frame_->table();
+    table->horizontalHeader()->resizeSection(1, 64);
+    table->horizontalHeader()->resizeSection(2, 90);
+    table->setIconSize(QSize(18, 18));
+    table->horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
+
+    // Published before the list changes: the table is refilled once it has.
+    published_ = monitor_.apps().subscribe([this](const auto&) {
+        services_.scheduler.mainQueue()->async(lifetime_.guard([this] { refill(); }));
+    });
+    wireTableFrame(this, *frame_, model_, columns, [this] { monitor_.sample(); }, [this] { refill(); });
+    connect(frame_, &TaskTableFrame::selectionChangedByUser, this, [this] {
+        const int pid = frame_->selectedPid();
+        std::optional<platform::ProcessIdentity> identity;
+        for (const auto& app : model_.filteredApps()) {
+            if (app.pid() == pid)
+                identity = app.identity;
+        }
+        model_.select(identity);
+    });
+    connect(frame_, &TaskTableFrame::endTaskClicked, this, [this] { model_.forceQuitSelected(); });
+    refill();
+}
+
+AppsTabView::~AppsTabView() = default;
+
+void AppsTabView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    monitor_.start();
+}
+
+void AppsTabView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    monitor_.stop();
+}
+
+void AppsTabView::refill()
+{
+    const auto rows = model_.filteredApps();
+    auto& table = *frame_->table();
+    frame_->setRows(
+        static_cast<int>(rows.size()),
+        [&](int row) {
+            const auto& app = rows[static_cast<std::size_t>(row)];
+            setCell(table, row, 0, QString::fromStdString(app.name), app.pid());
+            table.item(row, 0)->setIcon(appIcon(app.icon));
+            setCell(table, row, 1, QString::fromStdString(cpuText(app.cpuPercent)));
+            table.item(row, 1)->setForeground(isHighCpu(app.cpuPercent) ? QBrush(QColor(255, 149, 0))
+                                                                         : palette().brush(QPalette::Text));
+            setCell(table, row, 2, QString::fromStdString(memoryText(app.memoryBytes)));
+            table.item(row, 2)->setForeground(palette().brush(QPalette::PlaceholderText));
+        },
+        model_.selection() ? model_.selection()->pid : 0);
+    frame_->count()->setText(QString::fromStdString(model_.footerText()));
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,86 @@
+#include "Tervalin/TaskManager/Views/TaskManagerAssembly.h"
+
+#include "Tervalin/App/HotKeyCombo.h"
+#include "Tervalin/TaskManager/Views/TaskManagerQtWindow.h"
+
+#include "Platform/Desktop/x11/X11ApplicationControl.h"
+#include "Platform/Desktop/x11/X11ApplicationDirectory.h"
+#include "Platform/Desktop/x11/X11ClientList.h"
+#include "Platform/Desktop/x11/X11RunningApplications.h"
+#include "Platform/Desktop/x11/X11WindowRequests.h"
+#include "Platform/Desktop/x11/X11Workspace.h"
+#include "Platform/HotKeys/x11/X11HotKeys.h"
+#include "Platform/ProcessTable/linux/LibprocProcessTable.h"
+#include "Platform/ProcessTable/linux/PidfdProcessControl.h"
+#include "Platform/ProcessTable/linux/ProcfsSystemCounters.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Error.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
+
+#include <QGuiApplication>
+
+#include <unistd.h>
+
+namespace tervalin::app {
+
+struct TaskManagerAssembly::Backends {
+    platform::LibprocProcessTable processes;
+    platform::PidfdProcessControl control;
+    platform::ProcfsSystemCounters counters;
+    std::unique_ptr<platform::X11Workspace> workspace;
+    std::unique_ptr<platform::X11ApplicationControl> applications;
+    std::unique_ptr<platform::X11HotKeys> hotKeys;
+};
+
+std::unique_ptr<TaskManagerAssembly> TaskManagerAssembly::make(platform::Scheduler& scheduler,
+                                                               platform::Defaults& defaults,
+                                                               std::function<void(std::string_view, bool)> setDockWindow)
+{
+    const char* choice = std::getenv("TERVALIN_DESKTOP");
+    if ((choice != nullptr && std::string_view(choice) == "sim")
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    std::unique_ptr<TaskManagerAssembly> assembly(new TaskManagerAssembly);
+    auto backends = std::make_unique<Backends>();
+    try {
+        const auto connection = platform::X11Connection::open({}, std::chrono::seconds(3));
+        const std::string display = connection->displayName();
+        auto clients = std::make_shared<platform::X11ClientList>(connection);
+        auto running = std::make_shared<platform::X11RunningApplications>(
+            clients, std::make_shared<platform::X11ApplicationDirectory>(connection));
+        backends->applications = std::make_unique<platform::X11ApplicationControl>(
+            running, std::make_shared<platform::X11WindowRequests>(clients));
+        backends->workspace = std::make_unique<platform::X11Workspace>(display);
+        backends->hotKeys = std::make_unique<platform::X11HotKeys>(display);
+    } catch (const platform::X11Error& error) {
+        vantrel::core::VantrelLogger::app().error(std::string("No task manager: ") + error.what());
+        return nullptr;
+    }
+    Backends& parts = *backends;
+    assembly->controller_ = std::make_unique<TaskManagerController>(TaskManagerController::Services{
+        *parts.workspace, *parts.applications, defaults, *parts.hotKeys, scheduler.mainQueue(),
+        std::move(setDockWindow),
+        [&scheduler, &parts](TaskManagerWindowEvents& events) -> std::unique_ptr<TaskManagerWindow> {
+            return std::make_unique<TaskManagerQtWindow>(
+                TaskManagerViewServices{scheduler, *parts.workspace, parts.processes, parts.control, parts.counters},
+                events);
+        },
+        ::getpid()});
+    assembly->backends_ = std::move(backends);
+    return assembly;
+}
+
+TaskManagerAssembly::~TaskManagerAssembly()
+{
+    // The window and the hot key go before the backends they use.
+    controller_.reset();
+}
+
+void TaskManagerAssembly::registerHotKey()
+{
+    TaskManagerController& controller = *controller_;
+    controller.hotKey().onFire = [&controller] { controller.show(); };
+    controller.hotKey().registerHotKey(taskManagerHotKey);
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace tervalin::app {
+
+// The frame both process tabs share: a search field with its clear and
+// refresh buttons, the table, and a footer with the count and "End Task".
+// Return ends a task only while the table has the keyboard focus, never
+// from the search field.
+class TaskTableFrame final : public QWidget {
+    Q_OBJECT
+public:
+    TaskTableFrame(const QString& placeholder, const QStringList& columns, QWidget* parent = nullptr);
+
+    QLineEdit* search() const { return search_; }
+    QTableWidget* table() const { return table_; }
+    QLabel* count() const { return count_; }
+    QPushButton* endTask() const { return endTask_; }
+    QToolButton* refresh() const { return refresh_; }
+
+    // The pid of the selected row, or 0.
+    int selectedPid() const;
+    // Fills the table, keeping the selection on the same pid.
+    void setRows(int rowCount, const std::function<void(int row)>& fillRow, int selectedPid);
+
+signals:
+    void searchChanged(const QString& text);
+    void refreshClicked();
+    void endTaskClicked();
+    void headerClicked(int column);
+    void selectionChangedByUser();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* search_;
+    QToolButton* clear_;
+    QToolButton* refresh_;
+    QTableWidget* table_;
+    QLabel* count_;
+    QPushButton* endTask_;
+    bool filling_ = false;
+};
+
+// A table cell's text; the pid is kept in the row's first cell.
+void setCell(QTableWidget& table, int row, int column, const QString& text, int pid = 0);
+
+} // namespace tervalin::app

@@ -1,0 +1,106 @@
+#include "Tervalin/TaskManager/ProcessListMonitor.h"
+#include "Tervalin/TaskManager/SystemMetricsMonitor.h"
+#include "Tervalin/TaskManager/Views/PerformanceTabView.h"
+
+#include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
+#include "Platform/ProcessTable/linux/LibprocProcessTable.h"
+#include "Platform/ProcessTable/linux/ProcfsSystemCounters.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace tervalin::app;
+
+// 500 sleeping children for as long as the benchmark runs.
+class SleepingChildren {
+public:
+    explicit SleepingChildren(int count)
+    {
+        for (int index = 0; index < count; ++index) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                for (;;)
+                    pause();
+            }
+            if (pid > 0)
+                pids_.push_back(pid);
+        }
+    }
+    ~SleepingChildren()
+    {
+        for (const pid_t pid : pids_)
+            kill(pid, SIGKILL);
+        for (const pid_t pid : pids_)
+            waitpid(pid, nullptr, 0);
+    }
+
+private:
+    std::vector<pid_t> pids_;
+};
+
+void processListTick(benchmark::State& state)
+{
+    const SleepingChildren children(500);
+    platform::VirtualScheduler scheduler;
+    platform::LibprocProcessTable table;
+    ProcessListMonitor monitor(table, scheduler);
+    for (auto _ : state) {
+        monitor.sample();
+        scheduler.advance(platform::seconds(2.0));
+    }
+    state.counters["processes"] = static_cast<double>(monitor.processes().get().size());
+}
+BENCHMARK(processListTick)->Unit(benchmark::kMillisecond);
+
+void metricsSample(benchmark::State& state)
+{
+    platform::VirtualScheduler scheduler;
+    platform::ProcfsSystemCounters counters;
+    SystemMetricsMonitor monitor(counters, scheduler);
+    for (auto _ : state) {
+        monitor.sample();
+        scheduler.advance(platform::seconds(1.0));
+    }
+}
+BENCHMARK(metricsSample)->Unit(benchmark::kMicrosecond);
+
+void performanceRedraw(benchmark::State& state)
+{
+    platform::VirtualScheduler scheduler;
+    platform::ProcfsSystemCounters counters;
+    SystemMetricsMonitor monitor(counters, scheduler);
+    for (int index = 0; index < 60; ++index) {
+        monitor.sample();
+        scheduler.advance(platform::seconds(1.0));
+    }
+    PerformanceTabView view(monitor, 4);
+    view.resize(820, 540);
+    QImage canvas(view.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        monitor.sample();
+        view.render(&canvas);
+    }
+}
+BENCHMARK(performanceRedraw)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
