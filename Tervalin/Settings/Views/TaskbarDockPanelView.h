@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Tervalin/Settings/Views/ConfigRows.h"
+
+#include "Platform/Foundation/Subscription.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace tervalin::app {
+class TaskbarModel;
+}
+
+namespace tervalin::settings {
+
+class TaskbarLiveWindowList;
+class TaskbarPinnedAppsBlock;
+
+// The taskbar strip's settings: where it shows, its tint, how its icons
+// answer clicks and hovering, the desktop dock's settings, then the pinned
+// applications and the live window list. `taskbar` as for the Windows
+// panel.
+class TaskbarDockPanelView : public QWidget {
+    Q_OBJECT
+
+public:
+    TaskbarDockPanelView(app::VantrelSettingsModel& model, app::TaskbarModel* taskbar, QWidget* parent = nullptr);
+
+    QComboBox& displayModePicker() const { return *displayMode_; }
+    // The tint colour row as it shows for a colour, and for a gradient.
+    QWidget& colorRow() const { return *colorRow_; }
+    QWidget& gradientRow() const { return *gradientRow_; }
+    QWidget& strengthRow() const { return *strengthRow_; }
+    QSlider& strengthSlider() const { return *strength_; }
+    QLabel& strengthPercent() const { return *percent_; }
+    // What a colour chosen in the picker of `second` (the gradient's right
+    // end) or the first does.
+    void chooseColor(bool second, const QColor& color);
+    TaskbarPinnedAppsBlock* pinnedApps() const { return pinnedApps_; }
+    TaskbarLiveWindowList* liveList() const { return liveList_; }
+
+    // Where the strength slider's integer positions lie: thousandths.
+    static constexpr int strengthSliderScale = 1000;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* makeColorRow(bool gradient);
+    void storeHidingPreview(const std::function<void(vantrel::core::VantrelConfig&)>& change);
+
+    app::VantrelSettingsModel& model_;
+    ConfigRows bindings_;
+    app::TaskbarModel* taskbar_;
+    QComboBox* displayMode_ = nullptr;
+    QWidget* colorRow_ = nullptr;
+    QWidget* gradientRow_ = nullptr;
+    QWidget* strengthRow_ = nullptr;
+    QSlider* strength_ = nullptr;
+    QLabel* percent_ = nullptr;
+    TaskbarPinnedAppsBlock* pinnedApps_ = nullptr;
+    TaskbarLiveWindowList* liveList_ = nullptr;
+    platform::Subscription configObserver_;
+};
+
+} // namespace tervalin::settings
