@@ -171,16 +171,12 @@ QWidget* TaskbarPinnedAppsBlock::emptyLabel() const
 }
 
 TaskbarLiveWindowList::TaskbarLiveWindowList(TaskbarRowContext context, QWidget* parent)
-    : QWidget(parent), context_(context), items_(new QVBoxLayout)
+    : QWidget(parent), context_(context), column_(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("TaskbarLiveWindowList"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(heading(QStringLiteral("Live Window List")));
-    items_->setContentsMargins(0, 0, 0, 0);
-    items_->setSpacing(10);
-    column->addLayout(items_);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(10);
+    column_->addWidget(heading(QStringLiteral("Live Window List")));
 
     rebuild();
     // The rows read the grouping, the labels and the pins.
@@ -210,16 +206,31 @@ void TaskbarLiveWindowList::scheduleRebuild()
         Qt::QueuedConnection);
 }
 
+// The rows are made in a container that is not shown yet and replace the
+// old ones in one step: made among shown widgets, each row would be shown
+// and laid out on its own.
 void TaskbarLiveWindowList::rebuild()
 {
-    clear(*items_);
+    auto* content = new QWidget;
+    auto* items = new QVBoxLayout(content);
+    items->setContentsMargins(0, 0, 0, 0);
+    items->setSpacing(10);
     if (context_.model.config.get().taskbar.groupWindows) {
         for (app::TaskbarWindowGroup& group : context_.taskbar.windowList().taskbarWindowGroups())
-            items_->addWidget(new TaskbarSettingsGroupRow(context_, std::move(group)));
-        return;
+            items->addWidget(new TaskbarSettingsGroupRow(context_, std::move(group)));
+    } else {
+        for (const vantrel::core::VantrelWindowRecord& window : context_.model.currentWindows.get())
+            items->addWidget(new TaskbarSettingsWindowRow(context_, window, false));
     }
-    for (const vantrel::core::VantrelWindowRecord& window : context_.model.currentWindows.get())
-        items_->addWidget(new TaskbarSettingsWindowRow(context_, window, false));
+    if (content_) {
+        delete column_->replaceWidget(content_, content);
+        content_->hide();
+        content_->deleteLater();
+    } else {
+        column_->addWidget(content);
+    }
+    content_ = content;
+    items_ = items;
 }
 
 std::vector<QWidget*> TaskbarLiveWindowList::rows() const { return widgetsOf(*items_); }

@@ -60,7 +60,10 @@ private:
     void scheduleRebuild();
 
     TaskbarRowContext context_;
-    QVBoxLayout* items_;
+    QVBoxLayout* column_;
+    // The rows, made afresh at each rebuild.
+    QWidget* content_ = nullptr;
+    QVBoxLayout* items_ = nullptr;
     bool rebuildPending_ = false;
     platform::Subscription configObserver_;
     platform::Subscription windowsObserver_;

@@ -3,6 +3,7 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Settings/TaskbarListRowTexts.h"
 #include "Tervalin/Settings/TaskbarSettingsRules.h"
+#include "Tervalin/Settings/Views/PanelBlocks.h"
 #include "Tervalin/Settings/Views/SymbolIcon.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
 
@@ -112,9 +113,11 @@ TaskbarSettingsWindowRow::TaskbarSettingsWindowRow(TaskbarRowContext context, Va
 
 QMenu* TaskbarSettingsWindowRow::makeContextMenu()
 {
-    auto* menu = new QMenu(this);
+    // Not the row's: the list is rebuilt whenever the windows change, which
+    // a click elsewhere while the menu is open does.
+    auto* menu = new QMenu;
     QAction* close = menu->addAction(symbolIcon(QStringLiteral("xmark.rectangle"), *this), QStringLiteral("Close Window"));
-    connect(close, &QAction::triggered, this, [context = context_, window = window_] {
+    connect(close, &QAction::triggered, menu, [context = context_, window = window_] {
         context.taskbar.actions().closeTaskbarWindow(window);
     });
     const VantrelConfig& current = context_.model.config.get();
@@ -124,7 +127,7 @@ QMenu* TaskbarSettingsWindowRow::makeContextMenu()
     case PinMenuEntry::unpin: {
         menu->addSeparator();
         QAction* unpin = menu->addAction(symbolIcon(QStringLiteral("pin.slash"), *this), QStringLiteral("Unpin App"));
-        connect(unpin, &QAction::triggered, this, [&model = context_.model, bundleID = *window_.bundleID] {
+        connect(unpin, &QAction::triggered, menu, [&model = context_.model, bundleID = *window_.bundleID] {
             VantrelConfig changed = model.config.get();
             changed.taskbar.pinned = removingPin(std::move(changed.taskbar.pinned), bundleID);
             model.updateConfig(std::move(changed));
@@ -134,7 +137,7 @@ QMenu* TaskbarSettingsWindowRow::makeContextMenu()
     case PinMenuEntry::pin: {
         menu->addSeparator();
         QAction* pin = menu->addAction(symbolIcon(QStringLiteral("pin"), *this), QStringLiteral("Pin App"));
-        connect(pin, &QAction::triggered, this, [&taskbar = context_.taskbar, bundleID = *window_.bundleID] {
+        connect(pin, &QAction::triggered, menu, [&taskbar = context_.taskbar, bundleID = *window_.bundleID] {
             taskbar.actions().pinTaskbarApp(bundleID);
         });
         break;
@@ -170,12 +173,15 @@ TaskbarSettingsGroupRow::TaskbarSettingsGroupRow(TaskbarRowContext context, app:
     if (context_.model.config.get().taskbar.showLabels)
         line->addLayout(nameLines(texts.name, texts.countLine, "groupCountLine"), 1);
     line->addStretch(1);
-    auto* count = label(QString::fromStdString(texts.count), FontToken{11, FontWeight::semibold},
-                        SemanticStyle::secondary, "groupCount");
-    count->setContentsMargins(7, 3, 7, 3);
-    count->setStyleSheet(QStringLiteral("QLabel#groupCount { background: %1; border-radius: 9px; }")
-                             .arg(styleColor(*this, SemanticStyle::systemSecondary, 0.12).name(QColor::HexArgb)));
-    line->addWidget(count);
+    // The count on a capsule of the secondary colour.
+    auto* capsule = new RoundedFill(9, [](const QWidget& widget) {
+        return styleColor(widget, SemanticStyle::systemSecondary, 0.12);
+    });
+    auto* capsuleLine = new QHBoxLayout(capsule);
+    capsuleLine->setContentsMargins(7, 3, 7, 3);
+    capsuleLine->addWidget(label(QString::fromStdString(texts.count), FontToken{11, FontWeight::semibold},
+                                 SemanticStyle::secondary, "groupCount"));
+    line->addWidget(capsule);
     if (texts.showsMinimized)
         line->addWidget(label(qtext(minimizedText), FontToken{11}, SemanticStyle::secondary, "rowMinimized"));
     column->addWidget(header_);

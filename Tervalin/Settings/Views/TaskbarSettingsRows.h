@@ -51,7 +51,8 @@ public:
                              QWidget* parent = nullptr);
 
     const vantrel::core::VantrelWindowRecord& window() const { return window_; }
-    // The context menu as it is offered now; the caller owns it.
+    // The context menu as it is offered now, without a parent; the caller
+    // owns it.
     QMenu* makeContextMenu();
 
 protected:

@@ -1,6 +1,7 @@
 // The settings window's live window list rebuilt for 200 windows of 40
-// applications, as group rows and as window rows: made, laid out, painted,
-// and the previous rows released.
+// applications, as group rows and as window rows: made, laid out, and the
+// previous rows released; then also with the first 600 points painted, as
+// much as a settings window shows.
 #include "Support/TaskbarWorld.h"
 
 #include "Tervalin/Settings/Views/TaskbarSettingsBlocks.h"
@@ -35,14 +36,16 @@ void LiveListRebuild(benchmark::State& state)
     list.resize(800, 600);
     list.show();
     QApplication::processEvents();
+    const bool paint = state.range(1) != 0;
     for (auto _ : state) {
         list.rebuild();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
-        benchmark::DoNotOptimize(list.grab());
+        if (paint)
+            benchmark::DoNotOptimize(list.grab(QRect(0, 0, 800, 600)));
     }
 }
-BENCHMARK(LiveListRebuild)->Arg(1)->Arg(0)->ArgName("grouped")->Unit(benchmark::kMillisecond);
+BENCHMARK(LiveListRebuild)->ArgsProduct({{1, 0}, {0, 1}})->ArgNames({"grouped", "painted"})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

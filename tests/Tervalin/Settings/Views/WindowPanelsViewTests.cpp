@@ -390,14 +390,14 @@ TEST_F(WindowPanelsTest, TheWindowMenuClosesAndPinsOrUnpinsOnlyWithABundle)
         return texts;
     };
     TaskbarSettingsWindowRow loose({*world.model, *world.taskbar}, windowRecord(9, 90, std::nullopt, "Loose", "l"), false);
-    QMenu* menu = loose.makeContextMenu();
+    std::unique_ptr<QMenu> menu(loose.makeContextMenu());
     EXPECT_EQ(entries(*menu), QStringList{"Close Window"});
     menu->actions()[0]->trigger();
     world.run();
     EXPECT_EQ(world.agent->closes.size(), 1u);
 
     TaskbarSettingsWindowRow app({*world.model, *world.taskbar}, windowRecord(8, 80, "org.app", "App", "t"), false);
-    menu = app.makeContextMenu();
+    menu.reset(app.makeContextMenu());
     EXPECT_EQ(entries(*menu), (QStringList{"Close Window", "Pin App"}));
     menu->actions().back()->trigger();
     EXPECT_EQ(world.model->config.get().taskbar.pinned, std::vector<std::string>{"org.app"});
@@ -406,7 +406,7 @@ TEST_F(WindowPanelsTest, TheWindowMenuClosesAndPinsOrUnpinsOnlyWithABundle)
         c.taskbar.pinned = {"org.app", "b"};
         c.taskbar.order = {"org.app"};
     });
-    menu = app.makeContextMenu();
+    menu.reset(app.makeContextMenu());
     EXPECT_EQ(entries(*menu), (QStringList{"Close Window", "Unpin App"}));
     menu->actions().back()->trigger();
     EXPECT_EQ(world.model->config.get().taskbar.pinned, std::vector<std::string>{"b"});
