@@ -3,10 +3,8 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Settings/ConfigBinding.h"
 #include "Tervalin/Settings/TaskbarSettingsRules.h"
-#include "Tervalin/Settings/Views/PanelBlocks.h"
 #include "Tervalin/Settings/Views/SymbolIcon.h"
 #include "Tervalin/Settings/Views/TaskbarBehaviorCard.h"
-#include "Tervalin/Settings/Views/TaskbarSettingsBlocks.h"
 #include "Tervalin/Settings/Views/TaskbarSwitchRows.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
 
@@ -17,9 +15,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHideEvent>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -78,14 +74,10 @@ void paintWell(QPushButton& well, const RGBAColor& color)
 } // namespace
 
 TaskbarDockPanelView::TaskbarDockPanelView(app::VantrelSettingsModel& model, app::TaskbarModel* taskbar, QWidget* parent)
-    : QWidget(parent), model_(model), bindings_(model), taskbar_(taskbar)
+    : TaskbarPageView(model, taskbar, parent)
 {
     setObjectName(QStringLiteral("TaskbarDockPanelView"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new PanelFrame(28, 860, this);
-    outer->addWidget(frame);
-    QVBoxLayout& column = frame->column();
+    QVBoxLayout& column = this->column();
 
     // Header: title over subtitle, Refresh at the far end.
     auto* header = new QHBoxLayout;
@@ -193,18 +185,7 @@ TaskbarDockPanelView::TaskbarDockPanelView(app::VantrelSettingsModel& model, app
     addPanelDivider(column);
     addTaskbarBehaviourRows(bindings_, column, taskbar);
 
-    if (taskbar) {
-        pinnedApps_ = new TaskbarPinnedAppsBlock(
-            {model, *taskbar},
-            QStringLiteral("No pinned apps yet. Right-click any running app on the Taskbar Dock to pin it."));
-        column.addWidget(pinnedApps_);
-        liveList_ = new TaskbarLiveWindowList({model, *taskbar});
-        column.addWidget(liveList_);
-    }
-    column.addStretch(1);
-
-    bindings_.refresh(model.config.get());
-    configObserver_ = model.config.subscribe([this](const VantrelConfig& next) { bindings_.refresh(next); });
+    finish(QStringLiteral("No pinned apps yet. Right-click any running app on the Taskbar Dock to pin it."), 0);
 }
 
 QWidget* TaskbarDockPanelView::makeColorRow(bool gradient)
@@ -252,20 +233,6 @@ void TaskbarDockPanelView::storeHidingPreview(const std::function<void(VantrelCo
     if (taskbar_)
         taskbar_->previews().hideTaskbarPreview();
     model_.updateConfig(std::move(changed));
-}
-
-void TaskbarDockPanelView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        taskbarPageShown(taskbar_);
-}
-
-void TaskbarDockPanelView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        taskbarPageHidden(taskbar_);
 }
 
 } // namespace tervalin::settings

@@ -1,30 +1,18 @@
 #pragma once
 
-#include "Tervalin/Settings/Views/ConfigRows.h"
-
-#include "Platform/Foundation/Subscription.h"
-
-#include <QWidget>
+#include "Tervalin/Settings/Views/TaskbarPageView.h"
 
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
 
-namespace tervalin::app {
-class TaskbarModel;
-}
-
 namespace tervalin::settings {
-
-class TaskbarLiveWindowList;
-class TaskbarPinnedAppsBlock;
 
 // The taskbar strip's settings: where it shows, its tint, how its icons
 // answer clicks and hovering, the desktop dock's settings, then the pinned
-// applications and the live window list. `taskbar` as for the Windows
-// panel.
-class TaskbarDockPanelView : public QWidget {
+// applications and the live window list.
+class TaskbarDockPanelView : public TaskbarPageView {
     Q_OBJECT
 
 public:
@@ -40,32 +28,20 @@ public:
     // What a colour chosen in the picker of `second` (the gradient's right
     // end) or the first does.
     void chooseColor(bool second, const QColor& color);
-    TaskbarPinnedAppsBlock* pinnedApps() const { return pinnedApps_; }
-    TaskbarLiveWindowList* liveList() const { return liveList_; }
 
     // Where the strength slider's integer positions lie: thousandths.
     static constexpr int strengthSliderScale = 1000;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     QWidget* makeColorRow(bool gradient);
     void storeHidingPreview(const std::function<void(vantrel::core::VantrelConfig&)>& change);
 
-    app::VantrelSettingsModel& model_;
-    ConfigRows bindings_;
-    app::TaskbarModel* taskbar_;
     QComboBox* displayMode_ = nullptr;
     QWidget* colorRow_ = nullptr;
     QWidget* gradientRow_ = nullptr;
     QWidget* strengthRow_ = nullptr;
     QSlider* strength_ = nullptr;
     QLabel* percent_ = nullptr;
-    TaskbarPinnedAppsBlock* pinnedApps_ = nullptr;
-    TaskbarLiveWindowList* liveList_ = nullptr;
-    platform::Subscription configObserver_;
 };
 
 } // namespace tervalin::settings

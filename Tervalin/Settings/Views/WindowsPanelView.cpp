@@ -3,10 +3,8 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Settings/ConfigBinding.h"
 #include "Tervalin/Settings/TaskbarSettingsRules.h"
-#include "Tervalin/Settings/Views/PanelBlocks.h"
 #include "Tervalin/Settings/Views/PanelTitleRow.h"
 #include "Tervalin/Settings/Views/SnapLayoutPreview.h"
-#include "Tervalin/Settings/Views/TaskbarSettingsBlocks.h"
 #include "Tervalin/Settings/Views/TaskbarSwitchRows.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
 
@@ -14,8 +12,6 @@
 #include "VantrelDesign/SettingRow.h"
 
 #include <QHBoxLayout>
-#include <QShowEvent>
-#include <QHideEvent>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -42,14 +38,10 @@ void addSnappingSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& tit
 } // namespace
 
 WindowsPanelView::WindowsPanelView(app::VantrelSettingsModel& model, app::TaskbarModel* taskbar, QWidget* parent)
-    : QWidget(parent), bindings_(model), taskbar_(taskbar)
+    : TaskbarPageView(model, taskbar, parent)
 {
     setObjectName(QStringLiteral("WindowsPanelView"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new PanelFrame(28, 860, this);
-    outer->addWidget(frame);
-    QVBoxLayout& column = frame->column();
+    QVBoxLayout& column = this->column();
 
     titleRow_ = new PanelTitleRow(QStringLiteral("Windows"), QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"),
                                   [taskbar] {
@@ -132,32 +124,7 @@ WindowsPanelView::WindowsPanelView(app::VantrelSettingsModel& model, app::Taskba
     addPanelDivider(column);
     addTaskbarBehaviourRows(bindings_, column, taskbar);
 
-    if (taskbar) {
-        column.addSpacing(6);
-        pinnedApps_ = new TaskbarPinnedAppsBlock({model, *taskbar}, QStringLiteral("No pinned apps yet."));
-        column.addWidget(pinnedApps_);
-        column.addSpacing(6);
-        liveList_ = new TaskbarLiveWindowList({model, *taskbar});
-        column.addWidget(liveList_);
-    }
-    column.addStretch(1);
-
-    bindings_.refresh(model.config.get());
-    configObserver_ = model.config.subscribe([this](const VantrelConfig& next) { bindings_.refresh(next); });
-}
-
-void WindowsPanelView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        taskbarPageShown(taskbar_);
-}
-
-void WindowsPanelView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        taskbarPageHidden(taskbar_);
+    finish(QStringLiteral("No pinned apps yet."), 6);
 }
 
 } // namespace tervalin::settings
