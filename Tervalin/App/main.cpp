@@ -20,6 +20,9 @@
 #include "Tervalin/App/Views/ShellArtwork.h"
 #include "Tervalin/App/Views/TaskbarStripAssembly.h"
 #include "Tervalin/Capture/ToastController.h"
+#include "Tervalin/Settings/Views/AltTabPanelView.h"
+#include "Tervalin/Settings/Views/TaskbarDockPanelView.h"
+#include "Tervalin/Settings/Views/WindowsPanelView.h"
 #include "Tervalin/Capture/Views/QtScreenshotPanels.h"
 #include "Tervalin/Capture/Views/QtToastPanel.h"
 #include "Tervalin/Taskbar/Tray/TrayOSDController.h"
@@ -359,6 +362,16 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     settingsWindow.setPageFactory(SettingsSection::keyboard, [&](VantrelSettingsModel& model) -> QWidget* {
         return new tervalin::inputsettings::KeyboardPanelView(tervalin::inputsettings::KeyboardPanelEnvironment{
             model, keyMonitors, applicationChooser, *applications, scheduler.mainQueue()});
+    });
+    settingsWindow.setPageFactory(SettingsSection::altTab, [](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::settings::AltTabPanelView(model);
+    });
+    // The taskbar pages act on the strip's own model, once the launch made it.
+    settingsWindow.setPageFactory(SettingsSection::windows, [&taskbarStrip](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::settings::WindowsPanelView(model, taskbarStrip.taskbar());
+    });
+    settingsWindow.setPageFactory(SettingsSection::taskbarDock, [&taskbarStrip](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::settings::TaskbarDockPanelView(model, taskbarStrip.taskbar());
     });
     settingsWindow.setPageFactory(SettingsSection::about, [&backends](VantrelSettingsModel& model) -> QWidget* {
         return makeAboutPanelPage(model, backends);

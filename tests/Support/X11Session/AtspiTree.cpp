@@ -194,8 +194,19 @@ std::optional<platform::AtspiObject> AtspiTree::findUnder(const platform::AtspiO
 std::optional<X11Rect> AtspiTree::windowExtents(const platform::AtspiObject& object)
 {
     // Coordinate type 1: relative to the toplevel window.
-    GVariant* reply = bus_->call(object, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", 1u),
-                                 "((iiii))", callLimit);
+    return extents(object, 1);
+}
+
+std::optional<X11Rect> AtspiTree::screenExtents(const platform::AtspiObject& object)
+{
+    // Coordinate type 0: the screen's.
+    return extents(object, 0);
+}
+
+std::optional<X11Rect> AtspiTree::extents(const platform::AtspiObject& object, unsigned coordinateType)
+{
+    GVariant* reply = bus_->call(object, "org.a11y.atspi.Component", "GetExtents",
+                                 g_variant_new("(u)", coordinateType), "((iiii))", callLimit);
     if (reply == nullptr)
         return std::nullopt;
     X11Rect rect{};

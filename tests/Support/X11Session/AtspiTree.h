@@ -49,10 +49,13 @@ public:
     std::optional<X11Rect> windowExtents(const platform::AtspiObject& object);
     // Gives the object the keyboard focus, as a screen reader's user does.
     bool grabFocus(const platform::AtspiObject& object);
+    // The object's rectangle on the screen.
+    std::optional<X11Rect> screenExtents(const platform::AtspiObject& object);
     // Carries out the object's action `index` (a menu item's "click").
     bool doAction(const platform::AtspiObject& object, int index = 0);
 
 private:
+    std::optional<X11Rect> extents(const platform::AtspiObject& object, unsigned coordinateType);
     std::vector<platform::AtspiObject> everyObject(pid_t process);
     std::vector<platform::AtspiObject> children(const platform::AtspiObject& object);
     // Breadth first from the roots; below an object of `leafRole` nothing.

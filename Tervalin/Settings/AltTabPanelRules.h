@@ -1,0 +1,56 @@
+#pragma once
+
+#include "VantrelCore/Config/AltTabConfig.h"
+
+#include <array>
+#include <string_view>
+
+namespace tervalin::settings {
+
+// The Alt-Tab panel's segments, one per case in declaration order.
+template <typename Case>
+struct SegmentLabel {
+    Case value;
+    std::string_view label;
+};
+
+inline constexpr std::array<SegmentLabel<vantrel::core::AltTabStyle>, 3> altTabStyleSegments{{
+    {vantrel::core::AltTabStyle::custom, "Tervalin"},
+    {vantrel::core::AltTabStyle::missionControl, "Mission Control"},
+    {vantrel::core::AltTabStyle::appExpose, "App Exposé"},
+}};
+inline constexpr std::array<SegmentLabel<vantrel::core::AltTabScope>, 3> altTabScopeSegments{{
+    {vantrel::core::AltTabScope::allSpaces, "All Spaces"},
+    {vantrel::core::AltTabScope::currentSpace, "Current"},
+    {vantrel::core::AltTabScope::display, "Display"},
+}};
+inline constexpr std::array<SegmentLabel<vantrel::core::AltTabOrder>, 2> altTabOrderSegments{{
+    {vantrel::core::AltTabOrder::mru, "MRU"},
+    {vantrel::core::AltTabOrder::positional, "Position"},
+}};
+inline constexpr std::array<SegmentLabel<vantrel::core::AltTabThumbnailQuality>, 3> altTabQualitySegments{{
+    {vantrel::core::AltTabThumbnailQuality::balanced, "Balanced"},
+    {vantrel::core::AltTabThumbnailQuality::high, "High"},
+    {vantrel::core::AltTabThumbnailQuality::low, "Low"},
+}};
+
+// The index of `value` among `segments`; -1 when no segment offers it.
+template <typename Case, std::size_t N>
+constexpr int segmentIndex(const std::array<SegmentLabel<Case>, N>& segments, Case value)
+{
+    for (std::size_t index = 0; index < N; ++index) {
+        if (segments[index].value == value)
+            return static_cast<int>(index);
+    }
+    return -1;
+}
+
+// Scope, order, minimised windows, Command-Tab and thumbnails only mean
+// something to our own switcher; while Option-Tab goes to the desktop's
+// overview they stay stored but cannot be changed.
+constexpr bool altTabSwitcherRowsEnabled(vantrel::core::AltTabStyle style)
+{
+    return style == vantrel::core::AltTabStyle::custom;
+}
+
+} // namespace tervalin::settings

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Tervalin/Settings/Views/TaskbarSettingsRows.h"
+
+#include "Platform/Foundation/Subscription.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace tervalin::settings {
+
+// The applications pinned to the taskbar, in stored order, each with a
+// button that opens it as its pinned button in the strip would and one
+// that unpins it; "Add App" pins one the user chooses. Redrawn whenever the
+// configuration changes.
+class TaskbarPinnedAppsBlock : public QWidget {
+    Q_OBJECT
+
+public:
+    TaskbarPinnedAppsBlock(TaskbarRowContext context, QString emptyText, QWidget* parent = nullptr);
+
+    QPushButton& addButton() const { return *addButton_; }
+    // The rows now shown, top to bottom; empty while nothing is pinned.
+    std::vector<QWidget*> rows() const;
+    // The empty text while nothing is pinned, else none.
+    QWidget* emptyLabel() const;
+
+private:
+    void rebuild(const std::vector<std::string>& pinned);
+
+    TaskbarRowContext context_;
+    QString emptyText_;
+    QPushButton* addButton_;
+    QVBoxLayout* items_;
+    std::vector<std::string> shownPins_;
+    bool built_ = false;
+    platform::Subscription configObserver_;
+};
+
+// The windows the window agent reports: one row per application group while
+// "Group windows" is on, else one row per window, in the model's order.
+// Rebuilt once the window list or the configuration has changed: the model
+// tells of a change before it holds the new value, and the taskbar's groups
+// are read from the model.
+class TaskbarLiveWindowList : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TaskbarLiveWindowList(TaskbarRowContext context, QWidget* parent = nullptr);
+
+    // The top-level rows now shown, group or window rows.
+    std::vector<QWidget*> rows() const;
+    void rebuild();
+
+private:
+    void scheduleRebuild();
+
+    TaskbarRowContext context_;
+    QVBoxLayout* column_;
+    // The rows, made afresh at each rebuild.
+    QWidget* content_ = nullptr;
+    QVBoxLayout* items_ = nullptr;
+    bool rebuildPending_ = false;
+    platform::Subscription configObserver_;
+    platform::Subscription windowsObserver_;
+};
+
+} // namespace tervalin::settings

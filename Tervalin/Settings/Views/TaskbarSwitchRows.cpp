@@ -1,0 +1,135 @@
+#include "Tervalin/Settings/Views/TaskbarSwitchRows.h"
+
+#include "Tervalin/App/VantrelSettingsModel.h"
+#include "Tervalin/Settings/ConfigBinding.h"
+#include "Tervalin/Settings/TaskbarSettingsRules.h"
+#include "Tervalin/Taskbar/TaskbarModel.h"
+
+#include "VantrelDesign/DesignLabel.h"
+#include "VantrelDesign/SettingRow.h"
+
+#include <QFrame>
+#include <QVBoxLayout>
+
+namespace tervalin::settings {
+
+using vantrel::core::VantrelConfig;
+using vantrel::design::DesignColor;
+using vantrel::design::DesignLabel;
+using vantrel::design::FontToken;
+using vantrel::design::FontWeight;
+using vantrel::design::SemanticStyle;
+
+namespace {
+
+// A switch over one Boolean field that only stores.
+template <typename Field>
+void addStoringSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& title,
+                      const std::optional<QString>& subtitle, const QString& symbol, Field field)
+{
+    rows.addSwitch(column, title, subtitle, symbol, [field](const VantrelConfig& c) { return field(c); },
+                   bindConfig(rows.model(), [field](VantrelConfig& c) -> bool& { return field(c); }).set);
+}
+
+// A switch whose turning off also ends the hover preview.
+template <typename Field>
+void addPreviewEndingSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& title, const QString& subtitle,
+                            const QString& symbol, app::TaskbarModel* taskbar, Field field)
+{
+    auto store = bindConfig(rows.model(), [field](VantrelConfig& c) -> bool& { return field(c); }).set;
+    rows.addSwitch(column, title, subtitle, symbol, [field](const VantrelConfig& c) { return field(c); },
+                   [store, taskbar](bool on) {
+                       store(on);
+                       endTaskbarPreviewHoverWhenOff(taskbar, on);
+                   });
+}
+
+} // namespace
+
+void endTaskbarPreviewHoverWhenOff(app::TaskbarModel* taskbar, bool on)
+{
+    if (!on && taskbar)
+        taskbar->previews().endTaskbarPreviewHover(std::nullopt);
+}
+
+void taskbarPageShown(app::TaskbarModel* taskbar)
+{
+    if (!taskbar)
+        return;
+    taskbar->previews().endTaskbarPreviewHover(std::nullopt);
+    taskbar->windowList().refreshWindows();
+}
+
+void taskbarPageHidden(app::TaskbarModel* taskbar)
+{
+    if (taskbar)
+        taskbar->previews().endTaskbarPreviewHover(std::nullopt);
+}
+
+void addEnableTaskbarRow(ConfigRows& rows, QVBoxLayout& column, app::TaskbarModel* taskbar)
+{
+    addPreviewEndingSwitch(rows, column, QStringLiteral("Enable Taskbar Dock"),
+                           QStringLiteral("Shows the taskbar on your chosen screen edge when Windows Mode is on."),
+                           QStringLiteral("dock.rectangle"), taskbar, [](auto& c) -> auto& { return c.taskbar.enabled; });
+}
+
+void addDockMinimizeRows(ConfigRows& rows, QVBoxLayout& column)
+{
+    addStoringSwitch(rows, column, QStringLiteral("Click a Dock icon to minimize"),
+                     QStringLiteral("Like a Windows taskbar button: click the front app's icon in the real macOS Dock "
+                                    "to hide it. Every other Dock click stays native."),
+                     QStringLiteral("arrow.down.right.and.arrow.up.left.rectangle"),
+                     [](auto& c) -> auto& { return c.dock.clickToMinimize; });
+    auto store = bindConfig(rows.model(), [](VantrelConfig& c) -> auto& { return c.dock.clickBehavior; }).set;
+    vantrel::design::SettingRow* scope = rows.addPicker(
+        column, QStringLiteral("Dock minimize scope"), std::nullopt, QStringLiteral("cursorarrow.click"),
+        segmentLabels(dockMinimizeScopeSegments), 390,
+        [](const VantrelConfig& c) { return segmentIndex(dockMinimizeScopeSegments, c.dock.clickBehavior); },
+        [store](int index) { store(dockMinimizeScopeSegments.at(static_cast<std::size_t>(index)).value); });
+    rows.follow([scope](const VantrelConfig& c) { scope->setVisible(c.dock.clickToMinimize); });
+}
+
+void addTaskbarBehaviourRows(ConfigRows& rows, QVBoxLayout& column, app::TaskbarModel* taskbar)
+{
+    auto storeClick = bindConfig(rows.model(), [](VantrelConfig& c) -> auto& { return c.taskbar.clickBehavior; }).set;
+    rows.addSwitch(column, QStringLiteral("Click the active window to minimize"),
+                   QStringLiteral("When on, clicking a single-window app that's already in front minimizes it "
+                                  "(Windows-style). When off, a click only ever brings it forward. Apps with multiple "
+                                  "windows always cycle through their windows; press and hold an icon to minimize "
+                                  "them all."),
+                   QStringLiteral("cursorarrow.click"),
+                   [](const VantrelConfig& c) { return clickActiveWindowMinimizes(c.taskbar.clickBehavior); },
+                   [storeClick](bool on) { storeClick(clickBehaviorForSwitch(on)); });
+    addStoringSwitch(rows, column, QStringLiteral("Show labels"), std::nullopt, QStringLiteral("textformat"),
+                     [](auto& c) -> auto& { return c.taskbar.showLabels; });
+    addStoringSwitch(rows, column, QStringLiteral("Group windows"), std::nullopt, QStringLiteral("rectangle.stack"),
+                     [](auto& c) -> auto& { return c.taskbar.groupWindows; });
+    addPreviewEndingSwitch(rows, column, QStringLiteral("Hover previews"),
+                           QStringLiteral("Shows a thumbnail card when pointing at a Taskbar Dock icon."),
+                           QStringLiteral("rectangle.on.rectangle"), taskbar,
+                           [](auto& c) -> auto& { return c.taskbar.hoverPreview; });
+    addStoringSwitch(rows, column, QStringLiteral("Hide the macOS Dock"),
+                     QStringLiteral("Keeps the stock Dock from sliding in at the bottom edge so the Taskbar Dock is "
+                                    "the only one. Restored when turned off."),
+                     QStringLiteral("dock.arrow.down.rectangle"), [](auto& c) -> auto& { return c.taskbar.hideMacOSDock; });
+}
+
+void addPanelHeading(QVBoxLayout& column, const QString& text, int spaceAbove)
+{
+    if (spaceAbove > 0)
+        column.addSpacing(spaceAbove);
+    auto* label = new DesignLabel(text, FontToken{15, FontWeight::semibold}, DesignColor::semantic(SemanticStyle::primary));
+    label->setObjectName(QStringLiteral("panelHeading"));
+    column.addWidget(label);
+}
+
+void addPanelDivider(QVBoxLayout& column)
+{
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setContentsMargins(0, 2, 0, 2);
+    column.addWidget(divider);
+}
+
+} // namespace tervalin::settings

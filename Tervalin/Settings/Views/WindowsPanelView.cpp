@@ -1,0 +1,130 @@
+#include "Tervalin/Settings/Views/WindowsPanelView.h"
+
+#include "Tervalin/App/VantrelSettingsModel.h"
+#include "Tervalin/Settings/ConfigBinding.h"
+#include "Tervalin/Settings/TaskbarSettingsRules.h"
+#include "Tervalin/Settings/Views/PanelTitleRow.h"
+#include "Tervalin/Settings/Views/SnapLayoutPreview.h"
+#include "Tervalin/Settings/Views/TaskbarSwitchRows.h"
+#include "Tervalin/Taskbar/TaskbarModel.h"
+
+#include "VantrelDesign/DesignLabel.h"
+#include "VantrelDesign/SettingRow.h"
+
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace tervalin::settings {
+
+using vantrel::core::VantrelConfig;
+using vantrel::design::DesignColor;
+using vantrel::design::DesignLabel;
+using vantrel::design::FontToken;
+using vantrel::design::FontWeight;
+using vantrel::design::SemanticStyle;
+
+namespace {
+
+template <typename Field>
+void addSnappingSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& title, const QString& subtitle,
+                       const QString& symbol, Field field)
+{
+    rows.addSwitch(column, title, subtitle, symbol, [field](const VantrelConfig& c) { return field(c.snapping); },
+                   bindConfig(rows.model(), [field](VantrelConfig& c) -> bool& { return field(c.snapping); }).set);
+}
+
+} // namespace
+
+WindowsPanelView::WindowsPanelView(app::VantrelSettingsModel& model, app::TaskbarModel* taskbar, QWidget* parent)
+    : TaskbarPageView(model, taskbar, parent)
+{
+    setObjectName(QStringLiteral("WindowsPanelView"));
+    QVBoxLayout& column = this->column();
+
+    titleRow_ = new PanelTitleRow(QStringLiteral("Windows"), QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"),
+                                  [taskbar] {
+                                      if (taskbar)
+                                          taskbar->windowList().refreshWindows();
+                                  });
+    column.addWidget(titleRow_);
+
+    addPanelHeading(column, QStringLiteral("Snapping"), 2);
+    auto* explanation = new DesignLabel(
+        QStringLiteral("Dragging a window to a screen edge tiles it — macOS handles that natively. Tervalin adds the "
+                       "parts macOS doesn't: keyboard snapping, Snap Assist, Snap Layouts, thirds, and an adjustable gap."),
+        FontToken{11}, DesignColor::semantic(SemanticStyle::secondary));
+    explanation->setObjectName(QStringLiteral("snappingExplanation"));
+    explanation->setWordWrap(true);
+    column.addWidget(explanation);
+    preview_ = new SnapLayoutPreview(model.config.get().snapping);
+    column.addWidget(preview_);
+
+    addSnappingSwitch(bindings_, column, QStringLiteral("Edge snap"),
+                      QStringLiteral("Win-Left or Win-Right tiles the window to a screen half."),
+                      QStringLiteral("rectangle.lefthalf.inset.filled"), [](auto& s) -> auto& { return s.edgeSnap; });
+    addSnappingSwitch(bindings_, column, QStringLiteral("Corner snap"),
+                      QStringLiteral("Adds quarter zones to keyboard snapping and Snap Layouts."),
+                      QStringLiteral("square.split.2x2"), [](auto& s) -> auto& { return s.cornerSnap; });
+    addSnappingSwitch(bindings_, column, QStringLiteral("Top-edge maximize"),
+                      QStringLiteral("Win-Up fills the visible desktop."), QStringLiteral("arrow.up.to.line.compact"),
+                      [](auto& s) -> auto& { return s.dragTopMaximize; });
+    addSnappingSwitch(bindings_, column, QStringLiteral("Snap Assist"),
+                      QStringLiteral("Offer the opposite side after a half snap."), QStringLiteral("rectangle.2.swap"),
+                      [](auto& s) -> auto& { return s.snapAssist; });
+    addSnappingSwitch(bindings_, column, QStringLiteral("Snap Layouts"),
+                      QStringLiteral("Show layout choices from the maximize affordance."),
+                      QStringLiteral("rectangle.grid.3x2"), [](auto& s) -> auto& { return s.snapLayouts; });
+    addSnappingSwitch(bindings_, column, QStringLiteral("Cross-display move"),
+                      QStringLiteral("Allow Win-Shift-arrow to move windows across displays."),
+                      QStringLiteral("rectangle.connected.to.line.below"),
+                      [](auto& s) -> auto& { return s.crossDisplayMove; });
+
+    // The gap: whole points, the number beside the slider always the stored
+    // value.
+    auto* gapControl = new QWidget;
+    auto* gapLine = new QHBoxLayout(gapControl);
+    gapLine->setContentsMargins(0, 0, 0, 0);
+    gapLine->setSpacing(12);
+    gapSlider_ = new QSlider(Qt::Horizontal);
+    gapSlider_->setObjectName(QStringLiteral("gapSlider"));
+    gapSlider_->setAccessibleName(QStringLiteral("Gap"));
+    gapSlider_->setRange(0, static_cast<int>(snapGapSliderMaximum));
+    gapSlider_->setSingleStep(1);
+    gapSlider_->setPageStep(1);
+    gapSlider_->setFixedWidth(210);
+    gapValue_ = new DesignLabel(QString(), FontToken{11, FontWeight::semibold},
+                                DesignColor::semantic(SemanticStyle::secondary));
+    gapValue_->setObjectName(QStringLiteral("gapValue"));
+    gapValue_->setFixedWidth(28);
+    gapValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    gapLine->addWidget(gapSlider_);
+    gapLine->addWidget(gapValue_);
+    connect(gapSlider_, &QSlider::valueChanged, this,
+            [store = bindConfig(model, [](VantrelConfig& c) -> auto& { return c.snapping.gap; }).set](int position) {
+                store(snapGapFromSlider(position));
+            });
+    column.addWidget(new vantrel::design::SettingRow(QStringLiteral("Gap"),
+                                                     QStringLiteral("Adds a small breathing space around snapped windows."),
+                                                     QStringLiteral("rectangle.inset.filled"), gapControl));
+    bindings_.follow([this](const VantrelConfig& c) {
+        const QSignalBlocker quiet(gapSlider_);
+        gapSlider_->setValue(static_cast<int>(std::clamp<std::int64_t>(c.snapping.gap, 0, 32)));
+        gapValue_->setText(QString::number(static_cast<long long>(c.snapping.gap)));
+        preview_->setConfig(c.snapping);
+    });
+
+    addPanelDivider(column);
+    addPanelHeading(column, QStringLiteral("Taskbar Dock"));
+    addEnableTaskbarRow(bindings_, column, taskbar);
+    addPanelDivider(column);
+    addPanelHeading(column, QStringLiteral("macOS Dock"));
+    addDockMinimizeRows(bindings_, column);
+    addPanelDivider(column);
+    addTaskbarBehaviourRows(bindings_, column, taskbar);
+
+    finish(QStringLiteral("No pinned apps yet."), 6);
+}
+
+} // namespace tervalin::settings
