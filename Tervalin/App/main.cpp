@@ -18,6 +18,8 @@
 #include "Tervalin/App/Views/ShellArtwork.h"
 #include "Tervalin/App/Views/TaskbarStripAssembly.h"
 #include "Tervalin/Capture/ToastController.h"
+#include "Tervalin/InputSettings/Views/PermissionsPanelView.h"
+#include "Tervalin/InputSettings/Views/PointerPanelView.h"
 #include "Tervalin/Capture/Views/QtScreenshotPanels.h"
 #include "Tervalin/Capture/Views/QtToastPanel.h"
 #include "Tervalin/Taskbar/Tray/TrayOSDController.h"
@@ -336,6 +338,12 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                                                    [&app](bool on) { app->menuBarHiding().setEnabled(on); },
                                                    [&app](bool on) { app->desktopIcons().setEnabled(on); },
                                                    clipboardHistory, keyMonitors});
+    });
+    settingsWindow.setPageFactory(SettingsSection::pointer, [&](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::input_settings::PointerPanelView({model, scheduler, pasteboard});
+    });
+    settingsWindow.setPageFactory(SettingsSection::permissions, [&](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::input_settings::PermissionsPanelView({model, scheduler, pasteboard});
     });
     settingsWindow.setPageFactory(SettingsSection::about, [&backends](VantrelSettingsModel& model) -> QWidget* {
         return makeAboutPanelPage(model, backends);
