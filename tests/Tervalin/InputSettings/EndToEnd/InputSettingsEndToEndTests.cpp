@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,8 @@ using tervalin::testing::X11Session;
 // fixed layout puts them (the view tests hold the layout to these).
 constexpr std::pair<int, int> pointerRow{117, 228};
 constexpr std::pair<int, int> permissionsRow{117, 548};
+// The takeover switch of the Pointer section, with the window at its size.
+constexpr std::pair<int, int> takeoverSwitch{671, 175};
 
 // The real application on Xvfb with openbox, both agents running,
 // onboarding completed and Windows Mode on.
@@ -48,6 +51,12 @@ protected:
         for (const std::string& line : application.errorLines())
             text += line + "\n";
         return text;
+    }
+
+    std::optional<bool> savedPointerTakeover() const
+    {
+        const auto config = installation->readConfig();
+        return config ? std::optional<bool>(config->pointer.enabled) : std::nullopt;
     }
 
     std::optional<xcb_window_t> settingsWindow() const
@@ -85,15 +94,34 @@ TEST_F(InputSettingsEndToEndTest, ThePermissionsPanelReadsBothPermissionsGranted
         << applicationLog(application);
 }
 
-TEST_F(InputSettingsEndToEndTest, ThePointerPanelListsTheDevicesTheInputAgentReports)
+TEST_F(InputSettingsEndToEndTest, ThePointerPanelListsTheServersMouseAndItsSwitchWritesTheTakeover)
 {
     auto& application = startApplication();
     ASSERT_TRUE(settingsWindow().has_value());
     clickInWindow(*session, *settingsWindow(), pointerRow);
-    // Xvfb has no pointer but XTest's, which the input agent leaves out:
-    // the classes alone.
-    EXPECT_TRUE(application.waitForErrorLine("Pointer devices listed: All mice, All trackpads", 20s))
+    // Xvfb's own mouse (XTest's pointer is other programs' input, which the
+    // input agent leaves out).
+    ASSERT_TRUE(application.waitForErrorLine("Pointer devices listed: Xvfb mouse, All mice, All trackpads", 20s))
         << applicationLog(application);
+    std::optional<vantrel::core::PointerDeviceRecord> xvfbMouse;
+    ASSERT_TRUE(eventually([&] {
+        const auto listed = installation->readConfig();
+        if (!listed)
+            return false;
+        for (const auto& device : listed->pointer.knownDevices) {
+            if (device.displayName == "Xvfb mouse")
+                xvfbMouse = device;
+        }
+        return xvfbMouse.has_value();
+    }, 5s)) << "config.json does not know the mouse\n" << applicationLog(application);
+    EXPECT_EQ(xvfbMouse->signature.deviceClass, vantrel::core::DeviceClass::mouse);
+
+    // The takeover switch writes pointer.enabled, and turns it back on.
+    clickInWindow(*session, *settingsWindow(), takeoverSwitch);
+    EXPECT_TRUE(eventually([&] { return savedPointerTakeover() == false; }, 5s))
+        << "config.json did not say pointer.enabled false\n" << applicationLog(application);
+    clickInWindow(*session, *settingsWindow(), takeoverSwitch);
+    EXPECT_TRUE(eventually([&] { return savedPointerTakeover() == true; }, 5s)) << applicationLog(application);
 }
 
 } // namespace

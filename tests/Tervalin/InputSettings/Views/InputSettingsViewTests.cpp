@@ -248,6 +248,25 @@ TEST_F(InputSettingsViewTest, TheSidebarRowsOfThePanelsAreWhereTheEndToEndTestsC
         centres[row->section()] = row->mapTo(&window, row->rect().center());
     EXPECT_EQ(centres.at(app::SettingsSection::pointer), QPoint(117, 228));
     EXPECT_EQ(centres.at(app::SettingsSection::permissions), QPoint(117, 548));
+
+    // And the Pointer section's parts, with the one mouse Xvfb has and
+    // Accessibility granted, as on the test's session.
+    config = model->config.get();
+    config.pointer.knownDevices = {knownDevice("xvfb", "Xvfb mouse", DeviceClass::mouse)};
+    model->updateConfig(config);
+    reportAccessibility(true);
+    window.setPageFactory(app::SettingsSection::pointer,
+                          [this](app::VantrelSettingsModel& shown) -> QWidget* {
+                              return new PointerPanelView({shown, world.scheduler, pasteboard});
+                          });
+    model->selectedSection.set(app::SettingsSection::pointer);
+    QApplication::processEvents();
+    auto* panel = qobject_cast<PointerPanelView*>(window.currentPage());
+    ASSERT_NE(panel, nullptr);
+    for (int pass = 0; pass < 5; ++pass)
+        QApplication::processEvents();
+    vantrel::design::ToggleSwitch& takeover = panel->takeoverSwitch();
+    EXPECT_EQ(takeover.mapTo(&window, takeover.rect().center()), QPoint(671, 175));
     window.hide();
 }
 
