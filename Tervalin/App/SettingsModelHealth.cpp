@@ -30,11 +30,9 @@ void VantrelSettingsModel::probeAgentHealth(std::string_view key)
     const auto token = deadline.begin(backends_.scheduler.uptime(), healthReplyDeadline);
     if (!token)
         return;
-    auto records = agentHealth.get();
-    if (const auto found = records.find(key); found != records.end()) {
-        records.erase(found);
-        agentHealth.set(std::move(records));
-    }
+    // The last record stays until this probe ends: the views that show it
+    // would otherwise fall back to "checking" on every probe, and the
+    // permission guide probes every second.
     mainQueue_->asyncAfter(healthReplyDeadline, lifetime_.guard([this, key = std::string(key), token = *token] {
                                expireAgentHealthProbe(key, token);
                            }));
@@ -53,12 +51,14 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
 
     auto errors = agentHealthErrors.get();
     if (!record) {
+        // What the permission status believes changes before the views hear
+        // of it, so that they read the new answer.
+        acceptedHealth_.erase(key);
         auto records = agentHealth.get();
         records.erase(key);
         agentHealth.set(std::move(records));
         errors.insert_or_assign(key, "Not connected");
         agentHealthErrors.set(std::move(errors));
-        acceptedHealth_.erase(key);
         refreshLaunchAgentApproval();
         return;
     }
@@ -113,13 +113,13 @@ void VantrelSettingsModel::expireAgentHealthProbe(const std::string& key, const 
     const auto probe = healthProbes_.find(key);
     if (probe == healthProbes_.end() || !probe->second.expire(token, backends_.scheduler.uptime()))
         return;
+    acceptedHealth_.erase(key);
     auto records = agentHealth.get();
     records.erase(key);
     agentHealth.set(std::move(records));
     auto errors = agentHealthErrors.get();
     errors.insert_or_assign(key, "Helper response timed out");
     agentHealthErrors.set(std::move(errors));
-    acceptedHealth_.erase(key);
     connection(key).invalidate();
 }
 

@@ -20,6 +20,8 @@
 #include "Tervalin/App/Views/ShellArtwork.h"
 #include "Tervalin/App/Views/TaskbarStripAssembly.h"
 #include "Tervalin/Capture/ToastController.h"
+#include "Tervalin/InputSettings/Views/PermissionsPanelView.h"
+#include "Tervalin/InputSettings/Views/PointerPanelView.h"
 #include "Tervalin/Settings/Views/AltTabPanelView.h"
 #include "Tervalin/Settings/Views/TaskbarDockPanelView.h"
 #include "Tervalin/Settings/Views/WindowsPanelView.h"
@@ -360,7 +362,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     });
     DesktopApplicationChooser applicationChooser(*applications);
     settingsWindow.setPageFactory(SettingsSection::keyboard, [&](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::inputsettings::KeyboardPanelView(tervalin::inputsettings::KeyboardPanelEnvironment{
+        return new tervalin::input_settings::KeyboardPanelView(tervalin::input_settings::KeyboardPanelEnvironment{
             model, keyMonitors, applicationChooser, *applications, scheduler.mainQueue()});
     });
     settingsWindow.setPageFactory(SettingsSection::altTab, [](VantrelSettingsModel& model) -> QWidget* {
@@ -372,6 +374,12 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     });
     settingsWindow.setPageFactory(SettingsSection::taskbarDock, [&taskbarStrip](VantrelSettingsModel& model) -> QWidget* {
         return new tervalin::settings::TaskbarDockPanelView(model, taskbarStrip.taskbar());
+    });
+    settingsWindow.setPageFactory(SettingsSection::pointer, [&](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::input_settings::PointerPanelView({model, scheduler, pasteboard});
+    });
+    settingsWindow.setPageFactory(SettingsSection::permissions, [&](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::input_settings::PermissionsPanelView({model, scheduler, pasteboard});
     });
     settingsWindow.setPageFactory(SettingsSection::about, [&backends](VantrelSettingsModel& model) -> QWidget* {
         return makeAboutPanelPage(model, backends);

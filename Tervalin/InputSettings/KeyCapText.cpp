@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 bool isShortKeyCapText(std::string_view text)
 {
@@ -25,4 +25,4 @@ bool isShortKeyCapText(std::string_view text)
     return count < 3;
 }
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 using platform::ApplicationLookupStatus;
 using vantrel::core::AppKeyboardPolicy;
@@ -69,4 +69,4 @@ AppKeyboardPolicy shownKeyboardPolicy(const KeyboardConfig& keyboard, const std:
     return profile == keyboard.appProfiles.end() ? AppKeyboardPolicy::native : profile->second.policy;
 }
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

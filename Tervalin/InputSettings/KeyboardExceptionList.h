@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 // The applications listed under App exceptions, made afresh from the
 // configuration at each build of the panel: every default exclusion and
@@ -25,4 +25,4 @@ std::vector<KeyboardExceptionRowData> keyboardExceptionRows(const vantrel::core:
 vantrel::core::AppKeyboardPolicy shownKeyboardPolicy(const vantrel::core::KeyboardConfig& keyboard,
                                                      const std::string& bundleID);
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

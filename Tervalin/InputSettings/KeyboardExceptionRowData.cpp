@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 using vantrel::design::DesignColor;
 
@@ -39,4 +39,4 @@ const KeyboardExceptionRowData* suggestedKeyboardException(std::string_view bund
     return found == table.end() ? nullptr : found->second;
 }
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 // One application of the keyboard panel's exception list, as its row shows
 // it. `symbolName` "terminal" is drawn as a ">_" prompt instead of a symbol.
@@ -29,4 +29,4 @@ const std::vector<KeyboardExceptionRowData>& suggestedKeyboardExceptions();
 // The suggested row of that exact id (letter case included), or null.
 const KeyboardExceptionRowData* suggestedKeyboardException(std::string_view bundleID);
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

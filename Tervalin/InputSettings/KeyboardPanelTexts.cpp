@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 using vantrel::core::AppKeyboardPolicy;
 using vantrel::core::KeyboardChordID;
@@ -89,4 +89,4 @@ std::string_view keyboardPolicyTitle(AppKeyboardPolicy policy)
     return {};
 }
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 // The keyboard panel's one-line status: the exception count in smart mode
 // ("1 app exception", "0 app exceptions"), else what the mode does.
@@ -37,4 +37,4 @@ inline constexpr std::string_view recommendedRun = "Recommended.";
 // What the policy menu calls each policy.
 std::string_view keyboardPolicyTitle(vantrel::core::AppKeyboardPolicy policy);
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

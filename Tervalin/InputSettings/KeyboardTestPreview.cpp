@@ -6,7 +6,7 @@
 #include "VantrelCore/Input/KeyboardEventFlags.h"
 #include "VantrelCore/Input/KeyboardRemap.h"
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 using vantrel::core::KeyboardChordID;
 using vantrel::core::KeyboardEventPhase;
@@ -64,4 +64,4 @@ std::string_view KeyboardTestPreview::caption(bool focused) const
     return focused ? "listening" : "click to try";
 }
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

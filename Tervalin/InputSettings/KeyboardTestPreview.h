@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 // The frontmost application the test field previews under: not our own
 // identifier (the remapper leaves our windows alone) and never given a
@@ -38,4 +38,4 @@ struct KeyboardTestPreview {
 // is held and whatever the configuration says; none without Control.
 std::optional<std::string> caughtChordTitle(const vantrel::core::KeyboardEventSnapshot& snapshot);
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

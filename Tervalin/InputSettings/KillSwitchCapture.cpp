@@ -3,7 +3,7 @@
 #include "VantrelCore/Input/KeyboardEventFlags.h"
 #include "VantrelCore/Input/KillSwitchValidation.h"
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 using vantrel::core::KeyboardHotKey;
 using vantrel::core::KeyboardHotKeyValidationIssue;
@@ -40,4 +40,4 @@ std::string KillSwitchCapture::statusText() const
     return text;
 }
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 // The chord on display in the kill-switch sheet and what speaks against it.
 // Only saving stores anything, through the settings model.
@@ -27,4 +27,4 @@ struct KillSwitchCapture {
     std::string statusText() const;
 };
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

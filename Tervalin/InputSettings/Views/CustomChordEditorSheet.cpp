@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 using vantrel::core::KeyboardChordID;
 using vantrel::design::FontToken;
@@ -139,4 +139,4 @@ vantrel::design::ToggleSwitch& CustomChordEditorSheet::chordSwitch(KeyboardChord
 
 void CustomChordEditorSheet::reject() { close_(); }
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

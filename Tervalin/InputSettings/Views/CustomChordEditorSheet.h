@@ -14,7 +14,7 @@ namespace vantrel::design {
 class ToggleSwitch;
 }
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 // "Custom shortcuts" of one application: all thirteen chords, each from
 // its Control chord to the Command chord it becomes, with a switch that
@@ -50,4 +50,4 @@ private:
     QPushButton* done_;
 };
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 using vantrel::core::AppKeyboardPolicy;
 using vantrel::design::FontToken;
@@ -152,4 +152,4 @@ KeyboardExceptionRow::KeyboardExceptionRow(const KeyboardExceptionRowData& row, 
 
 bool KeyboardExceptionRow::showsRecommendedBadge() const { return !badge_->isHidden(); }
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

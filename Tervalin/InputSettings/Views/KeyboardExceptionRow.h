@@ -11,7 +11,7 @@
 
 class QLabel;
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 // The application's badge: its tint with a symbol, or a ">_" prompt for a
 // terminal, green on Terminal alone.
@@ -71,4 +71,4 @@ private:
     KeyboardPolicyMenu* menu_;
 };
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 using vantrel::design::Appearance;
 using vantrel::design::FontToken;
@@ -119,4 +119,4 @@ void VantrelKeyCombo::setKeys(const QStringList& keys, bool glow)
     setAccessibleName(keys.join(QLatin1Char(' ')));
 }
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

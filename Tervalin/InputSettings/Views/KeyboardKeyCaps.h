@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 // One key cap of the keyboard settings: short texts ("C", "⌘") on a 30-point
 // square cap at 15 points, longer ones ("Esc", "Ctrl") at 12 points on a
@@ -50,4 +50,4 @@ private:
 
 QStringList toQStringList(const std::vector<std::string>& texts);
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

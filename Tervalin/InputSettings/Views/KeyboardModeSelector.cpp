@@ -10,7 +10,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 using vantrel::core::KeyboardMode;
 using vantrel::design::FontToken;
@@ -127,4 +127,4 @@ QPushButton& KeyboardModeSelector::segment(KeyboardMode mode) const
 
 bool KeyboardModeSelector::showsCheckMark() const { return !checkMark_->isHidden(); }
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

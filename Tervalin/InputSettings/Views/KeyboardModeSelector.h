@@ -13,7 +13,7 @@ namespace platform {
 class SymbolView;
 }
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 // A section's heading in capitals; the first section has no space above.
 class KeyboardSectionLabel : public QLabel {
@@ -51,4 +51,4 @@ private:
     QLabel* explanation_;
 };
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

@@ -27,7 +27,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 using vantrel::core::AppKeyboardPolicy;
 using vantrel::core::KeyboardChordID;
@@ -461,4 +461,4 @@ void KeyboardPanelView::closeKillSwitchSheet()
     }
 }
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

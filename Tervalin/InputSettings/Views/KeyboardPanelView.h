@@ -31,7 +31,7 @@ class ApplicationChooser;
 class VantrelSettingsModel;
 } // namespace tervalin::app
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 class CustomChordEditorSheet;
 class KeyboardExceptionRow;
@@ -107,4 +107,4 @@ private:
     platform::Subscription applicationsObserver_;
 };
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
@@ -140,4 +140,4 @@ QString KeyboardTestFieldCard::statusText() const { return status_->text(); }
 QString KeyboardTestFieldCard::captionText() const { return caption_->text(); }
 QString KeyboardTestFieldCard::statusSymbol() const { return symbol_->symbolName(); }
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

@@ -16,7 +16,7 @@ namespace platform {
 class SymbolView;
 }
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 class VantrelKeyCombo;
 
@@ -61,4 +61,4 @@ private:
     QLabel* caption_;
 };
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 inline QString qText(std::string_view text)
 {
@@ -38,4 +38,4 @@ inline QLabel* styledLabel(const QString& text, vantrel::design::FontToken font,
     return label;
 }
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

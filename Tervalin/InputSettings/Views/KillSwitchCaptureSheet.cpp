@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
@@ -137,4 +137,4 @@ void KillSwitchCaptureSheet::refresh()
 
 QString KillSwitchCaptureSheet::statusText() const { return status_->text(); }
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

@@ -16,7 +16,7 @@ namespace platform {
 class SymbolView;
 }
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 
 class VantrelKeyCombo;
 
@@ -63,4 +63,4 @@ private:
     QPushButton* save_;
 };
 
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

@@ -19,7 +19,7 @@
 namespace {
 
 using tervalin::app::testing::AppWorld;
-using tervalin::inputsettings::KeyboardPanelView;
+using tervalin::input_settings::KeyboardPanelView;
 
 class NoChooser final : public tervalin::app::ApplicationChooser {
 public:
@@ -46,7 +46,7 @@ struct PanelWorld {
         }
         model->updateConfig(config);
     }
-    tervalin::inputsettings::KeyboardPanelEnvironment environment()
+    tervalin::input_settings::KeyboardPanelEnvironment environment()
     {
         return {*model, monitors, chooser, applications, world.scheduler.mainQueue()};
     }

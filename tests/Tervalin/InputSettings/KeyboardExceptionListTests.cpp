@@ -5,7 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 namespace {
 
 using platform::DesktopEntrySnapshot;
@@ -121,4 +121,4 @@ TEST(KeyboardExceptionListTest, TheSuggestedTableAnswersItsIdsExactly)
 }
 
 } // namespace
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 namespace {
 
 using vantrel::core::AppKeyboardPolicy;
@@ -51,4 +51,4 @@ TEST(KeyboardPanelTextsTest, ShortCapsCountUserPerceivedCharacters)
 }
 
 } // namespace
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

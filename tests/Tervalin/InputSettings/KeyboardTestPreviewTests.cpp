@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 namespace {
 
 using vantrel::core::AppKeyboardPolicy;
@@ -82,4 +82,4 @@ TEST(KeyboardTestPreviewTest, PreviewsAnOrdinaryApplicationWithTheKillSwitchRele
 }
 
 } // namespace
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

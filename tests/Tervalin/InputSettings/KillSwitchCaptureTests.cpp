@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 namespace {
 
 using vantrel::core::KeyboardEventFlags;
@@ -53,4 +53,4 @@ TEST(KillSwitchCaptureTest, OpensOnTheStoredChordAndUseDefaultRestoresTheDefault
 }
 
 } // namespace
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 namespace {
 
 namespace fs = std::filesystem;
@@ -201,4 +201,4 @@ TEST_F(KeyboardPanelEndToEndTest, TheKillSwitchSheetRecordsAChordThatTheInputAge
 }
 
 } // namespace
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

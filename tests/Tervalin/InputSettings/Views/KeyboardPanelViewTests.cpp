@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 namespace {
 
 using namespace testing;
@@ -269,4 +269,4 @@ TEST_F(KeyboardPanelTest, ThePencilOpensTheKillSwitchSheetOnTheStoredChord)
 }
 
 } // namespace
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tervalin::inputsettings {
+namespace tervalin::input_settings {
 namespace {
 
 using namespace testing;
@@ -159,4 +159,4 @@ TEST(KeyCapViewTest, ShortTextsGetTheSquareCapAndLongOnesTheWideOne)
 }
 
 } // namespace
-} // namespace tervalin::inputsettings
+} // namespace tervalin::input_settings

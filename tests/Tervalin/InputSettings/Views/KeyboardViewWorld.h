@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace tervalin::inputsettings::testing {
+namespace tervalin::input_settings::testing {
 
 // A chooser whose answer the test gives.
 class ScriptedChooser final : public app::ApplicationChooser {
@@ -59,4 +59,4 @@ constexpr std::uint64_t controlFlag = vantrel::core::KeyboardEventFlags::control
 constexpr std::uint64_t optionFlag = vantrel::core::KeyboardEventFlags::option;
 constexpr std::uint64_t commandFlag = vantrel::core::KeyboardEventFlags::command;
 
-} // namespace tervalin::inputsettings::testing
+} // namespace tervalin::input_settings::testing

@@ -1,0 +1,143 @@
+#include "Tervalin/InputSettings/PermissionGuideController.h"
+
+#include "Tervalin/InputSettings/PermissionGuideTexts.h"
+
+#include "Tervalin/App/AgentTable.h"
+#include "Tervalin/App/VantrelSettingsModel.h"
+
+#include "Platform/Pasteboard/Pasteboard.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
+
+namespace tervalin::input_settings {
+
+using vantrel::permissions::PermissionGrantStatus;
+
+PermissionGuideController::PermissionGuideController(settings::PermissionGuideKind kind,
+                                                     PermissionGuideServices services, std::function<void()> dismiss)
+    : state_(kind), services_(services), dismiss_(std::move(dismiss))
+{
+}
+
+PermissionGuideController::~PermissionGuideController() { disappear(); }
+
+bool PermissionGuideController::isGranted() const
+{
+    return services_.model.permissionStatus(settings::permission(state_.kind)) == PermissionGrantStatus::granted;
+}
+
+PermissionGuidePhase PermissionGuideController::phase() const
+{
+    return permissionGuidePhase({isGranted(), services_.model.launchAgentApprovalRequired.get(), state_.didRequest,
+                                 services_.model.agentReportsPermission(settings::permission(state_.kind))});
+}
+
+GuidePrimaryButton PermissionGuideController::primaryButton() const
+{
+    return input_settings::primaryButton(state_.kind, phase(), state_.didRequest);
+}
+
+std::string PermissionGuideController::statusText() const { return input_settings::statusText(state_.kind, phase()); }
+
+std::string PermissionGuideController::helperPath() const { return services_.model.inputAgentAppURL(); }
+
+void PermissionGuideController::appear()
+{
+    if (shown_)
+        return;
+    shown_ = true;
+    wasGranted_ = isGranted();
+    app::VantrelSettingsModel& model = services_.model;
+    // Published values reach their observers before they change, so the
+    // guide looks again once the change has landed.
+    const auto later = [main = services_.scheduler.mainQueue(), evaluate = lifetime_.guard([this] { evaluate(); })](
+                           const auto&) { main->async(evaluate); };
+    observers_.push_back(model.agentHealth.subscribe(later));
+    observers_.push_back(model.launchAgentApprovalRequired.subscribe(later));
+    observers_.push_back(model.permissions().observeSnapshot(later));
+
+    model.registerAgents();
+    model.refreshLaunchAgentApproval();
+    model.probeAgentHealth(app::inputAgentEntry.key);
+    model.probeAgentHealth(app::windowAgentEntry.key);
+    refresh();
+    pollTimer_ = services_.scheduler.scheduleRepeating(services_.scheduler.mainQueue(), pollInterval,
+                                                       lifetime_.guard([this] { refresh(); }));
+}
+
+void PermissionGuideController::disappear()
+{
+    if (!shown_)
+        return;
+    shown_ = false;
+    pollTimer_.cancel();
+    pendingDismissal_.cancel();
+    observers_.clear();
+    services_.model.stopScreenRecordingGrantWatch();
+}
+
+void PermissionGuideController::refresh()
+{
+    app::VantrelSettingsModel& model = services_.model;
+    model.permissions().refresh();
+    model.refreshLaunchAgentApproval();
+    model.probeAgentHealth(app::inputAgentEntry.key);
+    model.probeAgentHealth(app::windowAgentEntry.key);
+}
+
+void PermissionGuideController::evaluate()
+{
+    const bool granted = isGranted();
+    if (granted && !wasGranted_ && shown_) {
+        pendingDismissal_.cancel();
+        pendingDismissal_ = services_.scheduler.mainQueue()->asyncAfter(dismissDelay, lifetime_.guard([this] {
+            if (shown_ && dismiss_)
+                dismiss_();
+        }));
+    }
+    wasGranted_ = granted;
+    changed();
+}
+
+void PermissionGuideController::changed()
+{
+    if (onChange_)
+        onChange_();
+}
+
+void PermissionGuideController::pressPrimary()
+{
+    switch (primaryButton().action) {
+    case GuidePrimaryAction::dismiss:
+        if (dismiss_)
+            dismiss_();
+        return;
+    case GuidePrimaryAction::openLoginItems:
+        // The desktop starts the helpers without asking the user, so there
+        // is no list of login items to open here.
+        vantrel::core::VantrelLogger::app().notice("Login Items approval is not needed on this desktop; nothing to open");
+        return;
+    case GuidePrimaryAction::request:
+        state_.didRequest = true;
+        services_.model.requestPermissionAndGuide(settings::permission(state_.kind));
+        changed();
+        return;
+    }
+}
+
+void PermissionGuideController::openSettings() { services_.model.permissions().openSettings(settings::permission(state_.kind)); }
+
+void PermissionGuideController::copyPath()
+{
+    services_.pasteboard.clearContents();
+    services_.pasteboard.setString(helperPath());
+    state_.copiedPath = true;
+    changed();
+}
+
+void PermissionGuideController::setShowManualSteps(bool shown)
+{
+    state_.showManualSteps = shown;
+    changed();
+}
+
+} // namespace tervalin::input_settings

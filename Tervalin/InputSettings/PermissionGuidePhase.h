@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Tervalin/Settings/PermissionGuideKind.h"
+
+#include <string>
+
+namespace tervalin::input_settings {
+
+// Where the guide stands, in the order it is decided: granted, helpers
+// waiting for approval in Login Items, a request made but no word from the
+// responsible helper yet, a request made and the helper heard from, nothing
+// asked yet.
+enum class PermissionGuidePhase {
+    permissionGranted,
+    needsLoginItemsApproval,
+    startingHelper,
+    waitingForApproval,
+    notRequested,
+};
+
+// What the guide knows when it decides.
+struct PermissionGuideFacts {
+    bool isGranted = false;
+    bool launchAgentApprovalRequired = false;
+    bool didRequest = false;
+    // The model holds an accepted health record of the responsible helper.
+    bool agentReportsPermission = false;
+};
+
+PermissionGuidePhase permissionGuidePhase(const PermissionGuideFacts& facts);
+
+// The tint of the status row and the primary button.
+enum class GuideTint { success, warning, accent };
+GuideTint statusTint(PermissionGuidePhase phase);
+
+// What the primary button does.
+enum class GuidePrimaryAction { dismiss, openLoginItems, request };
+
+// The primary button (Return) of a phase: its title, symbol, tint and
+// action. The request button reads "Open Settings Again" once it was used.
+struct GuidePrimaryButton {
+    std::string title;
+    std::string symbolName;
+    GuideTint tint;
+    GuidePrimaryAction action;
+
+    bool operator==(const GuidePrimaryButton&) const = default;
+};
+GuidePrimaryButton primaryButton(settings::PermissionGuideKind kind, PermissionGuidePhase phase, bool didRequest);
+
+// The status row's symbol; none while a spinner shows (starting, waiting).
+std::string statusSymbol(PermissionGuidePhase phase);
+
+} // namespace tervalin::input_settings

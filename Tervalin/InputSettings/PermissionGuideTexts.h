@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Tervalin/InputSettings/PermissionGuidePhase.h"
+#include "Tervalin/Settings/PermissionGuideKind.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tervalin::input_settings {
+
+// The guide's words for each permission.
+std::string_view guideTitle(settings::PermissionGuideKind kind);
+std::string_view guideExplanation(settings::PermissionGuideKind kind);
+std::string_view guideSymbol(settings::PermissionGuideKind kind);
+// "Enable Accessibility" and its siblings.
+std::string_view enableTitle(settings::PermissionGuideKind kind);
+std::string statusText(settings::PermissionGuideKind kind, PermissionGuidePhase phase);
+// The manual steps, in order.
+const std::vector<std::string_view>& manualSteps(settings::PermissionGuideKind kind);
+// The helper-path box belongs to Input Monitoring alone.
+bool showsHelperPath(settings::PermissionGuideKind kind);
+
+inline constexpr std::string_view manualStepsTitle = "Still not showing up? Add it manually";
+inline constexpr std::string_view helperPathTitle = "Helper path for the + button";
+
+} // namespace tervalin::input_settings

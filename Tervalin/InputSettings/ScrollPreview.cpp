@@ -1,0 +1,27 @@
+#include "Tervalin/InputSettings/ScrollPreview.h"
+
+#include "Tervalin/InputSettings/PointerLevelScale.h"
+
+#include "Platform/Foundation/Identifiers/Uuid.h"
+
+namespace tervalin::input_settings {
+
+std::array<PreviewFile, 5> makePreviewFiles()
+{
+    return {{
+        {platform::makeUuid(), "Q2 Roadmap.pdf", "2.4 MB", PreviewFileColor::danger},
+        {platform::makeUuid(), "Switcher Guide - draft.pages", "188 KB", PreviewFileColor::warning},
+        {platform::makeUuid(), "Screenshot 2026-05-30 at 9.41.png", "880 KB", PreviewFileColor::cyan},
+        {platform::makeUuid(), "release-notes-1.4.md", "7 KB", PreviewFileColor::secondary},
+        {platform::makeUuid(), "Archive.zip", "42 MB", PreviewFileColor::purple},
+    }};
+}
+
+std::string scrollPreviewBadge(const vantrel::core::PointerDeviceSettings& settings)
+{
+    const std::string direction = settings.scrollDirection == vantrel::core::ScrollDirection::mac ? "Natural" : "Windows";
+    const std::string wheel = settings.steppedScrolling ? "Stepped" : "Smooth";
+    return direction + " - " + std::to_string(pointerLevel(settings.scrollSpeed)) + " - " + wheel;
+}
+
+} // namespace tervalin::input_settings

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Tervalin/InputSettings/PermissionGuideController.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QAbstractButton;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace platform {
+class SymbolView;
+}
+namespace vantrel::design {
+class ProminentButton;
+}
+
+namespace tervalin::input_settings {
+
+// The guide through one permission, 560 wide: what it is for, a live status
+// row, the primary button (Return), the manual steps while not granted (with
+// the helper's path for Input Monitoring), and "Not now" or "Close"
+// (Escape). While shown it polls once a second and closes itself 1.4 s after
+// the permission turns granted.
+class PermissionGuideSheet : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int sheetWidth = 560;
+
+    PermissionGuideSheet(settings::PermissionGuideKind kind, PermissionGuideServices services,
+                         QWidget* parent = nullptr);
+    ~PermissionGuideSheet() override;
+
+    PermissionGuideController& controller() { return controller_; }
+    QPushButton& primaryButton() const;
+    QPushButton& closeButton() const { return *closeButton_; }
+    QLabel& statusLabel() const { return *status_; }
+    // The disclosure of the manual steps, and what it shows.
+    QAbstractButton& manualStepsToggle() const { return *manualToggle_; }
+    QWidget& manualSteps() const { return *manualBox_; }
+    // The helper-path box; none except for Input Monitoring.
+    QWidget* helperPathBox() const { return helperPathBox_; }
+    QPushButton* copyPathButton() const { return copyButton_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void refresh();
+
+    PermissionGuideController controller_;
+    platform::SymbolView* statusIcon_ = nullptr;
+    QWidget* spinner_ = nullptr;
+    QLabel* status_ = nullptr;
+    QWidget* statusRow_ = nullptr;
+    vantrel::design::ProminentButton* primary_ = nullptr;
+    QWidget* primaryHolder_ = nullptr;
+    QWidget* manualSection_ = nullptr;
+    QAbstractButton* manualToggle_ = nullptr;
+    QWidget* manualBox_ = nullptr;
+    QWidget* helperPathBox_ = nullptr;
+    QPushButton* copyButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+};
+
+// Presents the guide as a window-modal sheet on `presenter`'s window; the
+// sheet deletes itself once closed, after calling `onClosed`. Every view
+// that offers the guide presents it through here.
+PermissionGuideSheet* presentPermissionGuide(QWidget& presenter, settings::PermissionGuideKind kind,
+                                             PermissionGuideServices services, std::function<void()> onClosed);
+
+} // namespace tervalin::input_settings

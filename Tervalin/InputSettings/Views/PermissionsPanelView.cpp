@@ -1,0 +1,95 @@
+#include "Tervalin/InputSettings/Views/PermissionsPanelView.h"
+
+#include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
+#include "Tervalin/InputSettings/Views/PointerPanelParts.h"
+
+#include "Tervalin/App/VantrelSettingsModel.h"
+#include "Tervalin/Settings/Views/PanelBlocks.h"
+
+#include "VantrelCore/Runtime/VantrelLogger.h"
+#include "VantrelDesign/PermissionCard.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tervalin::input_settings {
+
+namespace {
+
+using vantrel::design::PermissionCardState;
+using vantrel::permissions::PermissionGrantStatus;
+using vantrel::permissions::VantrelPermission;
+
+} // namespace
+
+PermissionsPanelView::PermissionsPanelView(PermissionGuideServices services, QWidget* parent)
+    : QWidget(parent), services_(services)
+{
+    setObjectName(QStringLiteral("permissionsPanel"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new settings::PanelFrame(28, 760, this);
+    outer->addWidget(frame);
+    QVBoxLayout& column = frame->column();
+    column.addWidget(designText(QStringLiteral("Permissions"),
+                                vantrel::design::VantrelDesignToken::Font::largeTitle,
+                                vantrel::design::DesignColor::semantic(vantrel::design::SemanticStyle::primary), frame));
+    accessibility_ = new vantrel::design::PermissionCard(
+        QStringLiteral("Accessibility"),
+        QStringLiteral("Required for Tervalin's hidden Input and Window helpers \u2014 it powers the event tap (Ctrl "
+                       "shortcuts, Alt-Tab, scrolling) and window control. The system lists both helpers; turn on "
+                       "each one."),
+        PermissionCardState::needed, QStringLiteral("Grant"),
+        [this] { openGuide(settings::PermissionGuideKind::accessibility); }, frame);
+    accessibility_->setObjectName(QStringLiteral("accessibilityCard"));
+    screenRecording_ = new vantrel::design::PermissionCard(
+        QStringLiteral("Screen Recording"),
+        QStringLiteral("Required by the hidden Tervalin Window Helper for Alt-Tab thumbnails and taskbar previews."),
+        PermissionCardState::needed, QStringLiteral("Grant"),
+        [this] { openGuide(settings::PermissionGuideKind::screenRecording); }, frame);
+    screenRecording_->setObjectName(QStringLiteral("screenRecordingCard"));
+    column.addWidget(accessibility_);
+    column.addWidget(screenRecording_);
+    column.addStretch(1);
+
+    // Published values reach observers before they land; the state is read
+    // once they have.
+    const auto changed = [main = services_.scheduler.mainQueue(), later = lifetime_.guard([this] { refresh(); })](
+                             const auto&) { main->async(later); };
+    observers_.push_back(services_.model.agentHealth.subscribe(changed));
+    observers_.push_back(services_.model.permissions().observeSnapshot(changed));
+    refresh();
+}
+
+void PermissionsPanelView::refresh()
+{
+    const auto stateOf = [this](VantrelPermission permission) {
+        return services_.model.permissionStatus(permission) == PermissionGrantStatus::granted
+                 ? PermissionCardState::granted
+                 : PermissionCardState::needed;
+    };
+    const PermissionCardState accessibility = stateOf(VantrelPermission::accessibility);
+    const PermissionCardState screenRecording = stateOf(VantrelPermission::screenRecording);
+    const bool changed = !shownOnce_ || accessibility != accessibility_->state()
+                      || screenRecording != screenRecording_->state();
+    accessibility_->setState(accessibility);
+    screenRecording_->setState(screenRecording);
+    if (!changed)
+        return;
+    shownOnce_ = true;
+    const auto word = [](PermissionCardState state) {
+        return state == PermissionCardState::granted ? std::string("granted") : std::string("needed");
+    };
+    vantrel::core::VantrelLogger::app().notice("Permissions panel shows Accessibility " + word(accessibility)
+                                               + ", Screen Recording " + word(screenRecording));
+}
+
+void PermissionsPanelView::openGuide(settings::PermissionGuideKind kind)
+{
+    if (permissionGuide_)
+        return;
+    permissionGuide_ = kind;
+    presentPermissionGuide(*this, kind, services_, lifetime_.guard([this] { permissionGuide_.reset(); }));
+}
+
+} // namespace tervalin::input_settings

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Tervalin/InputSettings/PermissionGuideController.h"
+
+#include "Tervalin/App/Lifetime.h"
+
+#include "Platform/Foundation/Subscription.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace vantrel::design {
+class PermissionCard;
+}
+
+namespace tervalin::input_settings {
+
+// The Permissions section: one card for Accessibility and one for Screen
+// Recording, each granted or needed as the model reports it, with "Grant"
+// opening the guide while it is needed. Input Monitoring has no card here.
+class PermissionsPanelView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PermissionsPanelView(PermissionGuideServices services, QWidget* parent = nullptr);
+
+    vantrel::design::PermissionCard& accessibilityCard() const { return *accessibility_; }
+    vantrel::design::PermissionCard& screenRecordingCard() const { return *screenRecording_; }
+    const std::optional<settings::PermissionGuideKind>& permissionGuide() const { return permissionGuide_; }
+
+private:
+    void refresh();
+    void openGuide(settings::PermissionGuideKind kind);
+
+    PermissionGuideServices services_;
+    std::optional<settings::PermissionGuideKind> permissionGuide_;
+    // The cards' states go to the log when they change.
+    bool shownOnce_ = false;
+    vantrel::design::PermissionCard* accessibility_ = nullptr;
+    vantrel::design::PermissionCard* screenRecording_ = nullptr;
+    std::vector<platform::Subscription> observers_;
+    app::Lifetime lifetime_;
+};
+
+} // namespace tervalin::input_settings

@@ -1,0 +1,68 @@
+#include "Tervalin/InputSettings/Views/PointerPanelParts.h"
+
+#include "Tervalin/Settings/Views/PanelBlocks.h"
+
+#include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/DesignLabel.h"
+
+#include <QFrame>
+#include <QVBoxLayout>
+
+namespace tervalin::input_settings {
+
+using vantrel::design::DesignColor;
+using vantrel::design::FontToken;
+using vantrel::design::FontWeight;
+using vantrel::design::SemanticStyle;
+
+QLabel* designText(const QString& text, FontToken font, DesignColor color, QWidget* parent)
+{
+    auto* label = new vantrel::design::DesignLabel(text, font, color, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QWidget* rowLabel(const QString& title, const QString& caption, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    column->addWidget(designText(title, FontToken{12.5, FontWeight::semibold},
+                                 DesignColor::semantic(SemanticStyle::primary), holder));
+    if (!caption.isEmpty()) {
+        QLabel* text = designText(caption, FontToken{11}, DesignColor::semantic(SemanticStyle::secondary), holder);
+        text->setWordWrap(true);
+        column->addWidget(text);
+    }
+    return holder;
+}
+
+QLabel* sectionHeading(const QString& title, QWidget* parent)
+{
+    QLabel* heading = designText(title, FontToken{11, FontWeight::semibold},
+                                 DesignColor::semantic(SemanticStyle::secondary), parent);
+    heading->setObjectName(QStringLiteral("sectionHeading"));
+    return heading;
+}
+
+QWidget* materialCard(QWidget* parent)
+{
+    return new settings::RoundedFill(
+        8,
+        [](const QWidget& widget) {
+            return vantrel::design::resolve(DesignColor::semantic(SemanticStyle::regularMaterial),
+                                            vantrel::design::appearanceOf(widget));
+        },
+        parent);
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    return line;
+}
+
+} // namespace tervalin::input_settings

@@ -1,0 +1,274 @@
+#include "Support/AppWorld.h"
+
+#include "Tervalin/InputSettings/PermissionGuideTexts.h"
+#include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
+#include "Tervalin/InputSettings/Views/PermissionsPanelView.h"
+#include "Tervalin/InputSettings/Views/PointerDeviceChooserView.h"
+#include "Tervalin/InputSettings/Views/PointerPanelView.h"
+#include "Tervalin/InputSettings/Views/PointerSettingsCards.h"
+#include "Tervalin/InputSettings/Views/ScrollPreviewCard.h"
+
+#include "Tervalin/App/Views/SettingsWindow.h"
+#include "Tervalin/Settings/Views/SettingsSidebar.h"
+#include "Tervalin/Settings/Views/SidebarNavRow.h"
+
+#include "Platform/Pasteboard/sim/SimPasteboard.h"
+#include "VantrelDesign/PermissionCard.h"
+#include "VantrelDesign/ToggleSwitch.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include "tests/Tervalin/InputSettings/PointerDeviceRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace tervalin::input_settings {
+namespace {
+
+using app::testing::AppWorld;
+using settings::PermissionGuideKind;
+using vantrel::core::DeviceClass;
+using vantrel::core::PointerDeviceRecord;
+
+using testing::knownDevice;
+
+class InputSettingsViewTest : public ::testing::Test {
+protected:
+    InputSettingsViewTest() : model(world.makeModel()) {}
+
+    PermissionGuideServices services() { return {*model, world.scheduler, pasteboard}; }
+    void advance(double seconds)
+    {
+        world.scheduler.advance(platform::seconds(seconds));
+        QApplication::processEvents();
+    }
+    void reportAccessibility(bool granted)
+    {
+        // Probes still in flight (a guide's) end first.
+        advance(1.5);
+        world.agents.startBoth();
+        world.agents.input->health.accessibilityPermission = granted;
+        world.agents.window->health.accessibilityPermission = granted;
+        world.agents.window->health.screenRecordingPermission = granted;
+        model->probeAgentHealth("input-agent");
+        model->probeAgentHealth("window-agent");
+        advance(0.1);
+    }
+
+    AppWorld world;
+    platform::SimPasteboard pasteboard;
+    std::unique_ptr<app::VantrelSettingsModel> model;
+};
+
+TEST_F(InputSettingsViewTest, TheSlidersShowLevelsAndStoreTheTablesMultipliers)
+{
+    PointerPanelView panel(services());
+    EXPECT_EQ(panel.cards().speedSlider().value(), 3) << "a stored 1.0 shows 3";
+    const struct {
+        int level;
+        double stored;
+    } rows[] = {{8, 3.1667}, {3, 1.0833}, {1, 0.25}, {10, 4.0}, {4, 1.5}};
+    for (const auto& row : rows) {
+        panel.cards().sensitivitySlider().setValue(row.level);
+        EXPECT_NEAR(model->config.get().pointer.defaults.mouse.sensitivity, row.stored, 0.00005) << row.level;
+        EXPECT_EQ(panel.cards().sensitivitySlider().value(), row.level);
+    }
+    EXPECT_EQ(panel.preview().badge(), "Windows - 3 - Stepped");
+    panel.cards().smoothWheel().click();
+    EXPECT_FALSE(model->config.get().pointer.defaults.mouse.steppedScrolling);
+    EXPECT_EQ(panel.preview().badge(), "Windows - 3 - Smooth");
+}
+
+TEST_F(InputSettingsViewTest, ChipsComeInOrderWithTheirSubtitlesAndChoosingOneEditsThatDevice)
+{
+    auto config = model->config.get();
+    config.pointer.knownDevices = {knownDevice("pad", "Touchpad", DeviceClass::trackpad),
+                                   knownDevice("m10", "Mouse 10", DeviceClass::mouse, "USB"),
+                                   knownDevice("m2", "Mouse 2", DeviceClass::mouse, "bluetooth")};
+    model->updateConfig(config);
+    PointerPanelView panel(services());
+
+    const std::vector<std::pair<QString, QString>> expected{{"Mouse 2", "Bluetooth mouse"},
+                                                            {"Mouse 10", "Usb mouse"},
+                                                            {"All mice", "Default for mice"},
+                                                            {"Touchpad", "Internal"},
+                                                            {"All trackpads", "Default"}};
+    const auto chips = panel.chooser().chipButtons();
+    ASSERT_EQ(chips.size(), expected.size());
+    for (std::size_t index = 0; index < chips.size(); ++index) {
+        EXPECT_EQ(chips[index]->findChild<QLabel*>("pointerDeviceChipTitle")->text(), expected[index].first);
+        EXPECT_EQ(chips[index]->findChild<QLabel*>("pointerDeviceChipSubtitle")->text(), expected[index].second);
+        EXPECT_EQ(chips[index]->isSelectedChip(), index == 2) << "All mice at first";
+    }
+    EXPECT_EQ(panel.caption().text(), "Editing All mice - default for every mouse.");
+
+    chips[0]->click();
+    EXPECT_EQ(panel.caption().text(), "Editing Mouse 2 - each device keeps its own settings.");
+    panel.cards().speedSlider().setValue(8);
+    ASSERT_TRUE(model->config.get().pointer.perDevice.contains("m2"));
+    EXPECT_NEAR(model->config.get().pointer.perDevice.at("m2").scrollSpeed, 3.1667, 0.00005);
+    EXPECT_TRUE(panel.chooser().chipButtons()[0]->isSelectedChip());
+
+    // The device goes away: the mouse texts and defaults again.
+    config = model->config.get();
+    std::erase_if(config.pointer.knownDevices,
+                  [](const PointerDeviceRecord& known) { return known.signature.stableID == "m2"; });
+    model->updateConfig(config);
+    EXPECT_EQ(panel.caption().text(), "Editing All mice - default for every mouse.");
+    for (PointerDeviceChipButton* chip : panel.chooser().chipButtons())
+        EXPECT_FALSE(chip->isSelectedChip());
+}
+
+TEST_F(InputSettingsViewTest, TheTakeoverSwitchDimsEverythingButItself)
+{
+    PointerPanelView panel(services());
+    panel.takeoverSwitch().click();
+    EXPECT_FALSE(model->config.get().pointer.enabled);
+    EXPECT_FALSE(panel.takeoverGroup().isEnabled());
+    EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(panel.takeoverGroup().graphicsEffect())->opacity(), 0.4);
+    EXPECT_TRUE(panel.takeoverSwitch().isEnabled());
+    panel.takeoverSwitch().click();
+    EXPECT_TRUE(model->config.get().pointer.enabled);
+    EXPECT_TRUE(panel.takeoverGroup().isEnabled());
+}
+
+TEST_F(InputSettingsViewTest, TheWarningCardShowsWhileAccessibilityIsMissingAndLeadsOn)
+{
+    QWidget window;
+    auto* panel = new PointerPanelView(services(), &window);
+    window.show();
+    EXPECT_TRUE(panel->warningCard().isVisible());
+
+    panel->warningCard().findChild<QPushButton*>("warningExplainButton")->click();
+    EXPECT_EQ(model->selectedSection.get(), app::SettingsSection::permissions);
+    panel->warningCard().findChild<QPushButton*>("warningOpenSettingsButton")->click();
+    EXPECT_EQ(world.permissions->opened.back(), vantrel::permissions::VantrelPermission::accessibility);
+
+    panel->warningCard().findChild<QPushButton*>("warningGrantButton")->click();
+    EXPECT_EQ(panel->permissionGuide(), PermissionGuideKind::accessibility);
+    auto* sheet = window.findChild<PermissionGuideSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->controller().kind(), PermissionGuideKind::accessibility);
+    sheet->closeButton().click();
+    QApplication::processEvents();
+    EXPECT_EQ(panel->permissionGuide(), std::nullopt);
+
+    reportAccessibility(true);
+    EXPECT_FALSE(panel->warningCard().isVisible()) << "gone once the agents report it";
+}
+
+TEST_F(InputSettingsViewTest, ThePermissionsPanelHasTwoCardsThatFollowTheAgents)
+{
+    QWidget window;
+    auto* panel = new PermissionsPanelView(services(), &window);
+    window.show();
+    EXPECT_EQ(panel->accessibilityCard().state(), vantrel::design::PermissionCardState::needed);
+    EXPECT_EQ(window.findChildren<vantrel::design::PermissionCard*>().size(), 2);
+    panel->screenRecordingCard().findChild<QPushButton*>("permissionCardAction")->click();
+    EXPECT_EQ(panel->permissionGuide(), PermissionGuideKind::screenRecording);
+    window.findChild<PermissionGuideSheet*>()->reject();
+    QApplication::processEvents();
+
+    reportAccessibility(true);
+    EXPECT_EQ(panel->accessibilityCard().state(), vantrel::design::PermissionCardState::granted);
+    EXPECT_EQ(panel->screenRecordingCard().state(), vantrel::design::PermissionCardState::granted);
+}
+
+TEST_F(InputSettingsViewTest, TheGuideShowsItsPhaseTextsAndAnswersReturnAndEscape)
+{
+    world.agents.launch.bootout("com.caldremon.tervalin.input-agent");
+    world.agents.launch.bootout("com.caldremon.tervalin.window-agent");
+    QWidget window;
+    window.show();
+    int closed = 0;
+    PermissionGuideSheet* sheet =
+        presentPermissionGuide(window, PermissionGuideKind::accessibility, services(), [&] { ++closed; });
+    advance(0.1);
+    EXPECT_EQ(sheet->findChild<QLabel*>("guideTitle")->text(), "Grant Accessibility");
+    EXPECT_EQ(sheet->primaryButton().text(), "Enable Accessibility");
+    EXPECT_EQ(sheet->statusLabel().text().toStdString(), statusText(PermissionGuideKind::accessibility,
+                                                                     PermissionGuidePhase::notRequested));
+    EXPECT_EQ(sheet->closeButton().text(), "Not now");
+    EXPECT_EQ(sheet->helperPathBox(), nullptr) << "only for Input Monitoring";
+    EXPECT_FALSE(sheet->manualSteps().isVisible());
+    sheet->manualStepsToggle().click();
+    EXPECT_TRUE(sheet->manualSteps().isVisible());
+    EXPECT_EQ(sheet->manualSteps().findChildren<QLabel*>("manualStepText").size(), 4);
+
+    QTest::keyClick(sheet, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(sheet->controller().state().didRequest);
+    EXPECT_EQ(sheet->primaryButton().text(), "Open Settings Again");
+    EXPECT_EQ(sheet->statusLabel().text().toStdString(), statusText(PermissionGuideKind::accessibility,
+                                                                     PermissionGuidePhase::startingHelper));
+    // The request registers and starts the helpers, which then answer.
+    advance(1.1);
+    EXPECT_EQ(sheet->statusLabel().text().toStdString(), statusText(PermissionGuideKind::accessibility,
+                                                                     PermissionGuidePhase::waitingForApproval));
+
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(InputSettingsViewTest, CopyPathOnTheInputMonitoringGuidePutsThePathOnTheClipboard)
+{
+    QWidget window;
+    window.show();
+    PermissionGuideSheet* sheet =
+        presentPermissionGuide(window, PermissionGuideKind::inputMonitoring, services(), [] {});
+    ASSERT_NE(sheet->copyPathButton(), nullptr);
+    EXPECT_EQ(sheet->copyPathButton()->text(), "Copy Path");
+    sheet->copyPathButton()->click();
+    EXPECT_EQ(pasteboard.string(), model->inputAgentAppURL());
+    EXPECT_EQ(sheet->copyPathButton()->text(), "Copied");
+    EXPECT_EQ(sheet->findChild<QLabel*>("helperPath")->text().toStdString(), model->inputAgentAppURL());
+    sheet->reject();
+    QApplication::processEvents();
+}
+
+// Where the end-to-end tests click the sidebar rows of the settings window.
+TEST_F(InputSettingsViewTest, TheSidebarRowsOfThePanelsAreWhereTheEndToEndTestsClick)
+{
+    auto config = model->config.get();
+    config.onboarding.completed = true;
+    model->updateConfig(config);
+    app::SettingsWindow window([](std::string_view, bool) {});
+    window.present(*model);
+    QApplication::processEvents();
+    std::map<app::SettingsSection, QPoint> centres;
+    for (settings::SidebarNavRow* row : window.sidebar().rows())
+        centres[row->section()] = row->mapTo(&window, row->rect().center());
+    EXPECT_EQ(centres.at(app::SettingsSection::pointer), QPoint(117, 228));
+    EXPECT_EQ(centres.at(app::SettingsSection::permissions), QPoint(117, 548));
+
+    // And the Pointer section's parts, with the one mouse Xvfb has and
+    // Accessibility granted, as on the test's session.
+    config = model->config.get();
+    config.pointer.knownDevices = {knownDevice("xvfb", "Xvfb mouse", DeviceClass::mouse)};
+    model->updateConfig(config);
+    reportAccessibility(true);
+    window.setPageFactory(app::SettingsSection::pointer,
+                          [this](app::VantrelSettingsModel& shown) -> QWidget* {
+                              return new PointerPanelView({shown, world.scheduler, pasteboard});
+                          });
+    model->selectedSection.set(app::SettingsSection::pointer);
+    QApplication::processEvents();
+    auto* panel = qobject_cast<PointerPanelView*>(window.currentPage());
+    ASSERT_NE(panel, nullptr);
+    for (int pass = 0; pass < 5; ++pass)
+        QApplication::processEvents();
+    vantrel::design::ToggleSwitch& takeover = panel->takeoverSwitch();
+    EXPECT_EQ(takeover.mapTo(&window, takeover.rect().center()), QPoint(671, 175));
+    window.hide();
+}
+
+} // namespace
+} // namespace tervalin::input_settings
