@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -24,7 +25,7 @@ constexpr double anglePerWheelStep = 120;
 } // namespace
 
 EditorCanvasView::EditorCanvasView(ScreenshotEditor& editor, QWidget* parent)
-    : QWidget(parent), editor_(editor), textField_(new EditorTextField(editor.document(), this))
+    : QWidget(parent), editor_(editor), gesture_(editor), textField_(new EditorTextField(editor.document(), this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setMouseTracking(false);
@@ -153,6 +154,48 @@ void EditorCanvasView::wheelEvent(QWheelEvent* event)
         return;
     }
     editor_.viewport().scrollZoom(delta, fromQPoint(event->position()), canvasSize());
+    event->accept();
+}
+
+CanvasDragEvent EditorCanvasView::dragEvent(const QMouseEvent& event) const
+{
+    EditorViewport& viewport = editor_.viewport();
+    viewport.sync(editor_.document());
+    const Point location = fromQPoint(event.position());
+    return {location, pressedAt_.value_or(location), viewport.imageRect(canvasSize()),
+            event.modifiers().testFlag(Qt::ShiftModifier)};
+}
+
+void EditorCanvasView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || pressedAt_) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pressedAt_ = fromQPoint(event->position());
+    gesture_.changed(dragEvent(*event));
+    event->accept();
+}
+
+void EditorCanvasView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pressedAt_) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    gesture_.changed(dragEvent(*event));
+    event->accept();
+}
+
+void EditorCanvasView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !pressedAt_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const CanvasDragEvent ended = dragEvent(*event);
+    pressedAt_.reset();
+    gesture_.ended(ended);
     event->accept();
 }
 

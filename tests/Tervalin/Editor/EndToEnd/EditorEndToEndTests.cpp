@@ -242,9 +242,9 @@ TEST_F(EditorEndToEnd, DraggingTheTopBarMovesTheWindow)
 {
     ASSERT_NO_FATAL_FAILURE(openTwoEditors());
     const xcb_window_t window = windows()[1];
-    // An empty place of the top bar, right of the window buttons.
+    // An empty place of the top bar: the band above the tool buttons.
     int x = centredEditor.x + 400;
-    int y = centredEditor.y + 24;
+    int y = centredEditor.y + 4;
     session->input().movePointer(x, y);
     session->input().pressButton(1);
     // The window manager takes the move over once it has the request; the
