@@ -242,9 +242,10 @@ TEST_F(EditorEndToEnd, DraggingTheTopBarMovesTheWindow)
 {
     ASSERT_NO_FATAL_FAILURE(openTwoEditors());
     const xcb_window_t window = windows()[1];
-    // An empty place of the top bar: the band above the tool buttons.
+    // An empty place of the top bar: the band above the tool buttons, below
+    // the window's resize grip.
     int x = centredEditor.x + 400;
-    int y = centredEditor.y + 4;
+    int y = centredEditor.y + 7;
     session->input().movePointer(x, y);
     session->input().pressButton(1);
     // The window manager takes the move over once it has the request; the

@@ -157,7 +157,7 @@ TEST_F(EditorTopBarTest, MessageShowsAtTheBottomAndGoesAfterItsTime)
 TEST_F(EditorTopBarTest, EmptyBandAboveTheButtonsBelongsToTheTopBar)
 {
     QWidget* top = view.topBar();
-    QWidget* hit = top->childAt(400, 4);
+    QWidget* hit = top->childAt(400, 7);
     // The press reaches the top bar through widgets that pass it on.
     for (QWidget* widget = hit; widget && widget != top; widget = widget->parentWidget())
         EXPECT_EQ(qobject_cast<QAbstractButton*>(widget), nullptr);
