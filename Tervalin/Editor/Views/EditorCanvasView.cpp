@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -135,9 +136,24 @@ void EditorCanvasView::paintEvent(QPaintEvent*)
         drawn = std::move(canvas.annotations.back());
         canvas.annotations.pop_back();
     }
+    // So is the annotation a drag moves or reshapes, for as long as the drag
+    // lasts: the layer of the others stays as it is.
+    std::optional<ScreenshotAnnotation> dragged;
+    const std::optional<AnnotationID> draggedID =
+        state.moveState ? std::optional(state.moveState->id)
+                        : (state.resizeState ? std::optional(state.resizeState->id) : std::nullopt);
+    if (draggedID) {
+        const auto found = std::ranges::find(canvas.annotations, *draggedID, &ScreenshotAnnotation::id);
+        if (found != canvas.annotations.end()) {
+            dragged = std::move(*found);
+            canvas.annotations.erase(found);
+        }
+    }
     cache_.drawAnnotations(painter, canvas.annotations, state.pixelatedImage, image, display, visible,
                            [&](QPainter& layer, const QRectF& held) { canvas.drawAnnotations(layer, image.size(), held); });
     painter.translate(image.topLeft());
+    if (dragged)
+        drawAnnotation(painter, *dragged, {image.size(), canvas.pixelatedImage, canvas.pixelSize()});
     if (drawn)
         drawAnnotation(painter, *drawn, {image.size(), canvas.pixelatedImage, canvas.pixelSize()});
     canvas.drawOverlays(painter, image.size());
