@@ -4,6 +4,8 @@
 // gesture followed by a repaint, as at 60 events a second; and the opening
 // of the "More tools" menu.
 #include "Tervalin/Editor/CanvasGesture.h"
+#include "EditorBenchScreenshot.h"
+
 #include "Tervalin/Editor/EditorDocument.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
 #include "Tervalin/Editor/Views/EditorCanvasView.h"
@@ -26,22 +28,10 @@ namespace {
 
 using namespace tervalin::app;
 
-constexpr int imageWidth = 3840;
-constexpr int imageHeight = 2160;
 constexpr int annotationCount = 200;
 constexpr QSize canvasSize(1440, 900);
 
-EditorImage screenshot()
-{
-    platform::CapturedImage pixels{imageWidth, imageHeight, {}};
-    pixels.pixels.resize(static_cast<std::size_t>(imageWidth) * imageHeight);
-    for (int y = 0; y < imageHeight; ++y) {
-        for (int x = 0; x < imageWidth; ++x)
-            pixels.pixels[static_cast<std::size_t>(y) * imageWidth + x] =
-                0xff000000u | (static_cast<std::uint32_t>((x / 7) & 0xff) << 16) | static_cast<std::uint32_t>((x ^ y) & 0xff);
-    }
-    return EditorImage::fromPixels(std::move(pixels));
-}
+using bench::screenshot;
 
 std::vector<ScreenshotAnnotation> annotations()
 {
