@@ -92,9 +92,21 @@ void ScreenshotEditorView::setHistoryPickerFactory(HistoryPickerFactory factory)
 
 void ScreenshotEditorView::documentChanged()
 {
+    regainFocus();
     followFocus();
     placeBubbles();
     syncHistoryPicker();
+}
+
+void ScreenshotEditorView::regainFocus()
+{
+    const EditorState& state = editor_->document().state();
+    const bool selected = state.selectedID && state.selectedID != lastSelectedID_ && !state.editingID;
+    const bool editEnded = lastEditingID_ && !state.editingID;
+    lastSelectedID_ = state.selectedID;
+    lastEditingID_ = state.editingID;
+    if ((selected || editEnded) && !state.editorFocused)
+        editor_->document().update([](EditorState& changed) { changed.editorFocused = true; });
 }
 
 void ScreenshotEditorView::placeBubbles()

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace tervalin::app {
 
@@ -62,6 +64,9 @@ protected:
 private:
     void followFocus();
     void documentChanged();
+    // A new selection outside text editing, and the end of a text edit,
+    // give the editor the keyboard focus back.
+    void regainFocus();
     void placeBubbles();
     void syncHistoryPicker();
 
@@ -77,6 +82,8 @@ private:
     EditorBubble* messageBubble_ = nullptr;
     HistoryPickerFactory historyPickerFactory_;
     QWidget* historyPicker_ = nullptr;
+    std::optional<std::string> lastSelectedID_;
+    std::optional<std::string> lastEditingID_;
     platform::Subscription observation_;
     platform::Subscription tooltipObservation_;
 };

@@ -163,5 +163,23 @@ TEST_F(EditorTopBarTest, EmptyBandAboveTheButtonsBelongsToTheTopBar)
         EXPECT_EQ(qobject_cast<QAbstractButton*>(widget), nullptr);
 }
 
+TEST_F(EditorTopBarTest, SelectingOrEndingATextEditGivesTheEditorTheFocus)
+{
+    document().update([](EditorState& state) {
+        state.annotations.push_back(annotation(EditorTool::rectangle, {0.2, 0.2}, {0.4, 0.4}, "box"));
+        state.editorFocused = false;
+    });
+    document().update([](EditorState& state) { state.selectedID = "box"; });
+    EXPECT_TRUE(document().state().editorFocused);
+
+    document().update([](EditorState& state) {
+        state.editingID = "box";
+        state.editorFocused = false;
+    });
+    EXPECT_FALSE(document().state().editorFocused) << "the text field has it while editing";
+    document().update([](EditorState& state) { state.editingID.reset(); });
+    EXPECT_TRUE(document().state().editorFocused);
+}
+
 } // namespace
 } // namespace tervalin::app
