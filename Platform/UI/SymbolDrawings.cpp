@@ -158,4 +158,97 @@ QPainterPath placeholder()
     return outer.subtracted(inner);
 }
 
+// The editor's tools.
+
+QPainterPath cursorArrow()
+{
+    QPainterPath arrow;
+    arrow.addPolygon(QPolygonF({QPointF(6, 3), QPointF(6, 19), QPointF(10, 15), QPointF(13, 21), QPointF(15.5, 20),
+                                QPointF(12.5, 14), QPointF(18, 14), QPointF(6, 3)}));
+    return arrow;
+}
+
+QPainterPath arrowUpRight()
+{
+    QPainterPath path = polyline({QPointF(6, 18), QPointF(18, 6)});
+    path.addPath(polyline({QPointF(10, 6), QPointF(18, 6), QPointF(18, 14)}));
+    return stroked(path);
+}
+
+QPainterPath lineDiagonal() { return stroked(polyline({QPointF(5, 19), QPointF(19, 5)})); }
+
+QPainterPath ruler()
+{
+    QPainterPath body;
+    body.addRoundedRect(QRectF(3, 8, 18, 8), 1.5, 1.5);
+    QPainterPath ticks;
+    for (const qreal x : {7.0, 11.0, 15.0})
+        ticks.addPath(polyline({QPointF(x, 8), QPointF(x, x == 11.0 ? 12.5 : 11)}));
+    return stroked(body).united(stroked(ticks, 1.5));
+}
+
+QPainterPath rectangleOutline()
+{
+    QPainterPath box;
+    box.addRoundedRect(QRectF(4, 6, 16, 12), 2, 2);
+    return stroked(box);
+}
+
+QPainterPath circleOutline() { return ring(middle, 8); }
+
+QPainterPath squareFill()
+{
+    QPainterPath box;
+    box.addRoundedRect(QRectF(5, 5, 14, 14), 2.5, 2.5);
+    return box;
+}
+
+QPainterPath numberCircle()
+{
+    QPainterPath one = polyline({QPointF(10, 9.5), QPointF(12.5, 7.5), QPointF(12.5, 16.5)});
+    return ring(middle, 8.5).united(stroked(one, 1.8));
+}
+
+QPainterPath crop()
+{
+    QPainterPath path = polyline({QPointF(7, 3), QPointF(7, 17), QPointF(21, 17)});
+    path.addPath(polyline({QPointF(3, 7), QPointF(17, 7), QPointF(17, 21)}));
+    return stroked(path);
+}
+
+QPainterPath lineWeight()
+{
+    QPainterPath thin = polyline({QPointF(4, 6), QPointF(20, 6)});
+    QPainterPath medium = polyline({QPointF(4, 12), QPointF(20, 12)});
+    QPainterPath thick = polyline({QPointF(4, 18.5), QPointF(20, 18.5)});
+    return stroked(thin, 1).united(stroked(medium, 2)).united(stroked(thick, 3.5));
+}
+
+QPainterPath scribble()
+{
+    QPainterPath path(QPointF(4, 15));
+    path.cubicTo(QPointF(7, 4), QPointF(11, 4), QPointF(10, 12));
+    path.cubicTo(QPointF(9, 20), QPointF(16, 20), QPointF(20, 8));
+    return stroked(path);
+}
+
+QPainterPath highlighter()
+{
+    QPainterPath pen;
+    pen.addPolygon(QPolygonF({QPointF(14, 3), QPointF(20, 9), QPointF(11, 18), QPointF(5, 12), QPointF(14, 3)}));
+    QPainterPath tip;
+    tip.addPolygon(QPolygonF({QPointF(5, 12), QPointF(11, 18), QPointF(8, 21), QPointF(3, 21), QPointF(3, 16),
+                              QPointF(5, 12)}));
+    return stroked(pen, 1.8).united(tip);
+}
+
+QPainterPath speechBubble()
+{
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(3, 4, 18, 12), 4, 4);
+    QPainterPath tail;
+    tail.addPolygon(QPolygonF({QPointF(7, 14), QPointF(6, 21), QPointF(13, 14), QPointF(7, 14)}));
+    return bubble.united(tail);
+}
+
 } // namespace platform::symbols

@@ -26,6 +26,20 @@ QPainterPath chevronDown();
 QPainterPath pin();
 QPainterPath pinSlash();
 QPainterPath appDashed();
+// The editor's tools.
+QPainterPath cursorArrow();
+QPainterPath arrowUpRight();
+QPainterPath lineDiagonal();
+QPainterPath ruler();
+QPainterPath rectangleOutline();
+QPainterPath circleOutline();
+QPainterPath squareFill();
+QPainterPath numberCircle();
+QPainterPath crop();
+QPainterPath lineWeight();
+QPainterPath scribble();
+QPainterPath highlighter();
+QPainterPath speechBubble();
 // A rounded square outline, for names nothing else knows.
 QPainterPath placeholder();
 

@@ -65,10 +65,12 @@ EditorSnapshot EditorDocument::snapshot() const
     return {state_.image, state_.annotations, state_.pixelRevision};
 }
 
-void EditorDocument::pushUndo()
+void EditorDocument::pushUndo() { pushUndo(snapshot()); }
+
+void EditorDocument::pushUndo(EditorSnapshot before)
 {
-    update([this](EditorState& state) {
-        state.undoStack.push_back(snapshot());
+    update([&before](EditorState& state) {
+        state.undoStack.push_back(std::move(before));
         if (state.undoStack.size() > undoLimit)
             state.undoStack.erase(state.undoStack.begin(),
                                   state.undoStack.begin() + static_cast<std::ptrdiff_t>(state.undoStack.size() - undoLimit));

@@ -93,6 +93,16 @@ struct EditorState {
     bool editorFocused = false;
     // The viewport's pan when a drag started panning it.
     std::optional<Size> panGestureStart;
+    // From a press that ended a text edit to the release of that gesture,
+    // which does nothing else.
+    bool consumedGesture = false;
+    // The short message at the bottom of the window.
+    std::optional<std::string> transientMessage;
+    // Popovers and sheets the view presents.
+    bool showEmojiPalette = false;
+    bool showColorPopover = false;
+    bool showHistoryPicker = false;
+    bool showResizeSheet = false;
 
     ScreenshotAnnotation* find(const AnnotationID& id);
     const ScreenshotAnnotation* find(const AnnotationID& id) const;
@@ -125,6 +135,11 @@ public:
     // Records the document before an undoable change; forgets the redo
     // history.
     void pushUndo();
+    // Records `before`, the document as it was taken earlier, as the undo
+    // step of a change that has only now turned out to be one.
+    void pushUndo(EditorSnapshot before);
+    // The document as an undo step would keep it now.
+    EditorSnapshot snapshot() const;
     void undo();
     void redo();
     // Ends the editing of a text; a text box or callout left blank goes.
@@ -143,7 +158,6 @@ public:
     bool isEdited() const;
 
 private:
-    EditorSnapshot snapshot() const;
     void restore(std::vector<EditorSnapshot>& from, std::vector<EditorSnapshot>& to);
 
     EditorState state_;

@@ -5,8 +5,8 @@
 namespace tervalin::app {
 
 ScreenshotEditor::ScreenshotEditor(EditorViewActions actions, EditorImage image,
-                                   std::shared_ptr<EditorPixellator> pixellator)
-    : actions_(std::move(actions)), document_(std::move(image), std::move(pixellator))
+                                   std::shared_ptr<EditorPixellator> pixellator, EditorServices services)
+    : actions_(std::move(actions)), document_(std::move(image), std::move(pixellator)), services_(std::move(services))
 {
 }
 

@@ -2,7 +2,9 @@
 
 #include "Tervalin/Editor/EditorDocument.h"
 #include "Tervalin/Editor/EditorImage.h"
+#include "Tervalin/Editor/EditorServices.h"
 #include "Tervalin/Editor/EditorViewport.h"
+#include "Tervalin/App/Lifetime.h"
 
 #include <functional>
 #include <memory>
@@ -42,13 +44,17 @@ public:
     // Renders the document into the image that leaves the editor.
     using Render = std::function<EditorImage(const EditorState&)>;
 
-    ScreenshotEditor(EditorViewActions actions, EditorImage image, std::shared_ptr<EditorPixellator> pixellator);
+    ScreenshotEditor(EditorViewActions actions, EditorImage image, std::shared_ptr<EditorPixellator> pixellator,
+                     EditorServices services = {});
 
     const EditorViewActions& actions() const { return actions_; }
     EditorDocument& document() { return document_; }
     const EditorDocument& document() const { return document_; }
     EditorViewport& viewport() { return viewport_; }
     const EditorViewport& viewport() const { return viewport_; }
+    const EditorServices& services() const { return services_; }
+    // Work deferred on the main queue runs only while the editor lives.
+    const Lifetime& lifetime() const { return lifetime_; }
 
     // The view is shown for the first time: the pixellated copy is started
     // and the editor takes the keyboard focus. Later calls do nothing.
@@ -61,8 +67,10 @@ private:
     EditorViewActions actions_;
     EditorDocument document_;
     EditorViewport viewport_;
+    EditorServices services_;
     bool appeared_ = false;
     bool disappeared_ = false;
+    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app

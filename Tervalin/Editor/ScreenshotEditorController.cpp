@@ -30,10 +30,13 @@ ScreenshotEditorController::ScreenshotEditorController(std::shared_ptr<Screensho
                                                        EditorWindowMaker& maker,
                                                        std::shared_ptr<platform::Queue> main,
                                                        std::shared_ptr<platform::Queue> background,
-                                                       platform::ApplicationPresence* presence)
+                                                       platform::ApplicationPresence* presence,
+                                                       EditorServices services)
     : registry_(std::move(registry)), maker_(maker), main_(std::move(main)), background_(std::move(background)),
-      presence_(presence)
+      presence_(presence), services_(std::move(services))
 {
+    if (!services_.main)
+        services_.main = main_;
 }
 
 void ScreenshotEditorController::open(std::shared_ptr<EditorWindowSession> session, EditorImage image,
@@ -53,7 +56,7 @@ void ScreenshotEditorController::open(std::shared_ptr<EditorWindowSession> sessi
                                   std::move(actions.pasteImageFromHistory)};
     const Size contentSize = editorContentSize(image.size);
     auto editor = std::make_shared<ScreenshotEditor>(std::move(viewActions), std::move(image),
-                                                     std::make_shared<EditorPixellator>(main_, background_));
+                                                     std::make_shared<EditorPixellator>(main_, background_), services_);
     const std::shared_ptr<EditorWindow> window =
         maker_.makeWindow({std::move(title), contentSize, editorMinimumSize, std::move(editor), session});
 

@@ -56,10 +56,11 @@ class ScreenshotEditorController {
 public:
     // `presence`, when given, makes the application a regular one (its
     // windows in the taskbar) when a window opens. `main` and `background`
-    // are the queues of each editor's pixellation.
+    // are the queues of each editor's pixellation. Every editor gets
+    // `services`, with `main` as its main queue when they name none.
     ScreenshotEditorController(std::shared_ptr<ScreenshotEditorRegistry> registry, EditorWindowMaker& maker,
                                std::shared_ptr<platform::Queue> main, std::shared_ptr<platform::Queue> background,
-                               platform::ApplicationPresence* presence = nullptr);
+                               platform::ApplicationPresence* presence = nullptr, EditorServices services = {});
 
     // Opens a window around `image` for a new session that the caller made,
     // shows it in front with the focus and registers it.
@@ -72,6 +73,7 @@ private:
     std::shared_ptr<platform::Queue> main_;
     std::shared_ptr<platform::Queue> background_;
     platform::ApplicationPresence* presence_;
+    EditorServices services_;
 };
 
 } // namespace tervalin::app

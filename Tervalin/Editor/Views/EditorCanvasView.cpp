@@ -9,8 +9,10 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -24,7 +26,7 @@ constexpr double anglePerWheelStep = 120;
 } // namespace
 
 EditorCanvasView::EditorCanvasView(ScreenshotEditor& editor, QWidget* parent)
-    : QWidget(parent), editor_(editor), textField_(new EditorTextField(editor.document(), this))
+    : QWidget(parent), editor_(editor), gesture_(editor), textField_(new EditorTextField(editor.document(), this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setMouseTracking(false);
@@ -134,9 +136,24 @@ void EditorCanvasView::paintEvent(QPaintEvent*)
         drawn = std::move(canvas.annotations.back());
         canvas.annotations.pop_back();
     }
+    // So is the annotation a drag moves or reshapes, for as long as the drag
+    // lasts: the layer of the others stays as it is.
+    std::optional<ScreenshotAnnotation> dragged;
+    const std::optional<AnnotationID> draggedID =
+        state.moveState ? std::optional(state.moveState->id)
+                        : (state.resizeState ? std::optional(state.resizeState->id) : std::nullopt);
+    if (draggedID) {
+        const auto found = std::ranges::find(canvas.annotations, *draggedID, &ScreenshotAnnotation::id);
+        if (found != canvas.annotations.end()) {
+            dragged = std::move(*found);
+            canvas.annotations.erase(found);
+        }
+    }
     cache_.drawAnnotations(painter, canvas.annotations, state.pixelatedImage, image, display, visible,
                            [&](QPainter& layer, const QRectF& held) { canvas.drawAnnotations(layer, image.size(), held); });
     painter.translate(image.topLeft());
+    if (dragged)
+        drawAnnotation(painter, *dragged, {image.size(), canvas.pixelatedImage, canvas.pixelSize()});
     if (drawn)
         drawAnnotation(painter, *drawn, {image.size(), canvas.pixelatedImage, canvas.pixelSize()});
     canvas.drawOverlays(painter, image.size());
@@ -153,6 +170,48 @@ void EditorCanvasView::wheelEvent(QWheelEvent* event)
         return;
     }
     editor_.viewport().scrollZoom(delta, fromQPoint(event->position()), canvasSize());
+    event->accept();
+}
+
+CanvasDragEvent EditorCanvasView::dragEvent(const QMouseEvent& event) const
+{
+    EditorViewport& viewport = editor_.viewport();
+    viewport.sync(editor_.document());
+    const Point location = fromQPoint(event.position());
+    return {location, pressedAt_.value_or(location), viewport.imageRect(canvasSize()),
+            event.modifiers().testFlag(Qt::ShiftModifier)};
+}
+
+void EditorCanvasView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || pressedAt_) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pressedAt_ = fromQPoint(event->position());
+    gesture_.changed(dragEvent(*event));
+    event->accept();
+}
+
+void EditorCanvasView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pressedAt_) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    gesture_.changed(dragEvent(*event));
+    event->accept();
+}
+
+void EditorCanvasView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !pressedAt_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const CanvasDragEvent ended = dragEvent(*event);
+    pressedAt_.reset();
+    gesture_.ended(ended);
     event->accept();
 }
 

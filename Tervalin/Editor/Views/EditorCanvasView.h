@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/Editor/CanvasGesture.h"
 #include "Tervalin/Editor/Views/EditorCanvasCache.h"
 
 #include "Platform/Foundation/Subscription.h"
@@ -7,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QPlainTextEdit;
@@ -45,8 +47,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A press, drag and release of the left button draws, selects, moves or
+    // pans, as the tool decides.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    CanvasDragEvent dragEvent(const QMouseEvent& event) const;
+
     void documentChanged();
     void viewportChanged();
     void layOutOverlays();
@@ -54,6 +63,9 @@ private:
 
     ScreenshotEditor& editor_;
     EditorCanvasCache cache_;
+    CanvasGesture gesture_;
+    // Where the left button went down, while it is down.
+    std::optional<Point> pressedAt_;
     EditorTextField* textField_ = nullptr;
     QPointer<QWidget> propertiesBar_;
     bool layoutPending_ = false;

@@ -29,8 +29,7 @@ EditorTopBar::EditorTopBar(std::function<void()> close, std::function<void()> mi
     row->addWidget(buttons_);
     tools_ = new QHBoxLayout;
     tools_->setSpacing(itemSpacing);
-    row->addLayout(tools_);
-    row->addStretch(1);
+    row->addLayout(tools_, 1);
 }
 
 void EditorTopBar::paintEvent(QPaintEvent*)

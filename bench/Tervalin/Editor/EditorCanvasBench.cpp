@@ -5,6 +5,8 @@
 // makes the scaled image and the annotation layer anew, the layer in bands
 // on several threads), and the pixellated copy of the image that blur
 // regions show.
+#include "EditorBenchScreenshot.h"
+
 #include "Tervalin/Editor/EditorDocument.h"
 #include "Tervalin/Editor/Pixellation.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
@@ -24,24 +26,10 @@ namespace {
 
 using namespace tervalin::app;
 
-constexpr int imageWidth = 3840;
-constexpr int imageHeight = 2160;
 constexpr int annotationCount = 200;
 constexpr QSize canvasSize(1440, 900);
 
-EditorImage screenshot()
-{
-    platform::CapturedImage pixels{imageWidth, imageHeight, {}};
-    pixels.pixels.resize(static_cast<std::size_t>(imageWidth) * imageHeight);
-    for (int y = 0; y < imageHeight; ++y) {
-        for (int x = 0; x < imageWidth; ++x) {
-            pixels.pixels[static_cast<std::size_t>(y) * imageWidth + x] =
-                0xff000000u | (static_cast<std::uint32_t>((x / 7) & 0xff) << 16)
-                | (static_cast<std::uint32_t>((y / 5) & 0xff) << 8) | static_cast<std::uint32_t>((x ^ y) & 0xff);
-        }
-    }
-    return EditorImage::fromPixels(std::move(pixels));
-}
+using bench::screenshot;
 
 std::vector<ScreenshotAnnotation> annotations()
 {

@@ -1,12 +1,16 @@
 #include "X11Session.h"
 
+#include "Platform/UI/QtImageCoding.h"
+
 #include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -242,9 +246,10 @@ TEST_F(EditorEndToEnd, DraggingTheTopBarMovesTheWindow)
 {
     ASSERT_NO_FATAL_FAILURE(openTwoEditors());
     const xcb_window_t window = windows()[1];
-    // An empty place of the top bar, right of the window buttons.
+    // An empty place of the top bar: the band above the tool buttons, below
+    // the window's resize grip.
     int x = centredEditor.x + 400;
-    int y = centredEditor.y + 24;
+    int y = centredEditor.y + 7;
     session->input().movePointer(x, y);
     session->input().pressButton(1);
     // The window manager takes the move over once it has the request; the
@@ -320,6 +325,58 @@ TEST_F(EditorEndToEnd, OwnZoomButtonMaximisesAndRestores)
     session->input().click();
     EXPECT_TRUE(eventually([&] { return !maximised() && session->state().geometry(window) == centredEditor; }))
         << "window at " << describe(session->state().geometry(window));
+}
+
+// Control-V in an editor with a picture on the clipboard (a 100 × 100 PNG
+// offered by xclip) places it as a selected picture: 0.4 of the 4:3
+// image's width, 0.4 × 4/3 of its height, centred. With nothing on the
+// clipboard it says so for 2.2 seconds.
+TEST_F(EditorEndToEnd, ControlVPastesTheClipboardPictureOrSaysThereIsNone)
+{
+    session->startClient({EDITOR_HARNESS_PATH, "--editors", "1", "--image", "400x300", "--commands",
+                          commands.string(), "--log", log.string()},
+                         {{"QT_QPA_PLATFORM", "xcb"}}, "editor-harness");
+    ASSERT_TRUE(eventually([&] { return windows().size() == 1; })) << session->logs();
+    ASSERT_NO_FATAL_FAILURE(waitForKey(0));
+    const auto hasLine = [&](const std::string& prefix) {
+        const auto now = lines();
+        return std::any_of(now.begin(), now.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+
+    const auto pressed = std::chrono::steady_clock::now();
+    session->input().chord({XKB_KEY_Control_L}, XKB_KEY_v);
+    ASSERT_TRUE(eventually([&] { return hasLine("message 0 No image on the clipboard"); })) << events();
+    ASSERT_TRUE(eventually([&] { return hasLine("message 0 -"); }, std::chrono::seconds(10))) << events();
+    EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(2200));
+    EXPECT_FALSE(hasLine("picture 0"));
+
+    platform::CapturedImage square{100, 100, std::vector<std::uint32_t>(100 * 100, 0xff2080c0u)};
+    const fs::path png = session->directory() / "square.png";
+    std::ofstream(png, std::ios::binary) << platform::QtImageCoding().pngData(square).value();
+    session->startClient({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i", png.string()}, {},
+                         "xclip");
+    // Pressed until the editor finds the picture: xclip serves the clipboard
+    // once it owns it.
+    ASSERT_TRUE(eventually([&] {
+        if (!hasLine("picture 0"))
+            session->input().chord({XKB_KEY_Control_L}, XKB_KEY_v);
+        return eventually([&] { return hasLine("picture 0"); }, std::chrono::milliseconds(500));
+    })) << events() << session->logs();
+    std::string picture;
+    for (const auto& line : lines()) {
+        if (line.rfind("picture 0", 0) == 0)
+            picture = line;
+    }
+    std::istringstream words(picture.substr(std::string("picture 0 ").size()));
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    std::string pixels, selected;
+    words >> minX >> minY >> maxX >> maxY >> pixels >> selected;
+    EXPECT_NEAR(maxX - minX, 0.4, 1e-6) << picture;
+    EXPECT_NEAR(maxY - minY, 0.4 * 4 / 3, 1e-6) << picture;
+    EXPECT_NEAR((minX + maxX) / 2, 0.5, 1e-6);
+    EXPECT_NEAR((minY + maxY) / 2, 0.5, 1e-6);
+    EXPECT_EQ(pixels, "100x100");
+    EXPECT_EQ(selected, "selected=1");
 }
 
 } // namespace

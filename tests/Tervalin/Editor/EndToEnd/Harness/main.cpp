@@ -9,7 +9,11 @@
 // "editor <i> zoom=<z> key=<0|1> minimized=<0|1>" line per open editor, then
 // "report-end").
 // log: "opened <i> <X window id>", "key <i>" (or "key -1" when no editor
-// has the focus), "zoom <i> <zoom>", "closed <i>", "edited <i>".
+// has the focus), "zoom <i> <zoom>", "closed <i>", "edited <i>",
+// "message <i> <text>" (or "message <i> -" when it went), and
+// "picture <i> <minX> <minY> <maxX> <maxY> <W>x<H> selected=<0|1>" for each
+// picture placed on the image (normalised place, kept pixel size).
+// The editors paste from the real clipboard.
 
 #include "Tervalin/Editor/EditorWindowSession.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
@@ -18,6 +22,8 @@
 #include "Tervalin/Editor/Views/QtEditorWindows.h"
 #include "Tervalin/Editor/Views/ScreenshotEditorView.h"
 
+#include "Platform/UI/QtImageCoding.h"
+#include "Platform/UI/QtPasteboard.h"
 #include "Platform/UI/QtScheduler.h"
 
 #include <QApplication>
@@ -29,7 +35,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,7 +53,8 @@ public:
     Harness(int editors, QSize imageSize, const std::string& log)
         : log_(log, std::ios::app), registry_(std::make_shared<ScreenshotEditorRegistry>()),
           controller_(registry_, maker_, scheduler_.mainQueue(),
-                      scheduler_.makeSerialQueue("com.caldremon.tervalin.editor.pixellation"))
+                      scheduler_.makeSerialQueue("com.caldremon.tervalin.editor.pixellation"), nullptr,
+                      EditorServices{scheduler_.mainQueue(), &pasteboard_, &images_, {}})
     {
         keyObservation_ = registry_->observe([this](const auto&) {
             // Heard before a change of the list takes effect; the focus is
@@ -92,6 +102,27 @@ private:
         zoomObservations_.push_back(editor->viewport().zoom.subscribe(
             [this, number](double zoom) { write("zoom " + number + " " + std::to_string(zoom)); }));
         write("opened " + number + " " + std::to_string(widget->winId()));
+        documentObservations_.push_back(editor->document().observe([this, number, editor] { logDocument(number, *editor); }));
+    }
+
+    // Messages as they come and go, and pictures as they are placed.
+    void logDocument(const std::string& number, const ScreenshotEditor& editor)
+    {
+        const EditorState& state = editor.document().state();
+        auto& seen = seen_[number];
+        if (state.transientMessage != seen.message) {
+            seen.message = state.transientMessage;
+            write("message " + number + " " + state.transientMessage.value_or("-"));
+        }
+        for (const ScreenshotAnnotation& annotation : state.annotations) {
+            if (annotation.tool != EditorTool::image || !annotation.image || !seen.pictures.insert(annotation.id).second)
+                continue;
+            const Size pixels = annotation.image->pixelSize();
+            write("picture " + number + " " + std::to_string(annotation.start.x) + " " + std::to_string(annotation.start.y)
+                  + " " + std::to_string(annotation.end.x) + " " + std::to_string(annotation.end.y) + " "
+                  + std::to_string(static_cast<int>(pixels.width)) + "x" + std::to_string(static_cast<int>(pixels.height))
+                  + " selected=" + std::to_string(state.selectedID == annotation.id));
+        }
     }
 
     static double zoomOf(const QtEditorWindow& window)
@@ -118,13 +149,22 @@ private:
         log_ << line << std::endl;
     }
 
+    struct Seen {
+        std::optional<std::string> message;
+        std::set<std::string> pictures;
+    };
+
     std::ofstream log_;
     platform::QtScheduler scheduler_;
+    platform::QtPasteboard pasteboard_;
+    platform::QtImageCoding images_;
     std::shared_ptr<ScreenshotEditorRegistry> registry_;
     QtEditorWindowMaker maker_;
     ScreenshotEditorController controller_;
     std::vector<std::weak_ptr<QtEditorWindow>> opened_;
     std::vector<platform::Subscription> zoomObservations_;
+    std::vector<platform::Subscription> documentObservations_;
+    std::map<std::string, Seen> seen_;
     platform::Subscription keyObservation_;
     int lastKey_ = -2;
 };

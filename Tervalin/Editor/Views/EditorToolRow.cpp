@@ -1,0 +1,214 @@
+#include "Tervalin/Editor/Views/EditorToolRow.h"
+
+#include "Tervalin/Editor/EditorToolbar.h"
+#include "Tervalin/Editor/ScreenshotEditor.h"
+#include "Tervalin/Editor/Views/EditorViewCommands.h"
+#include "Tervalin/Editor/Views/ToolbarIconButton.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+
+namespace tervalin::app {
+
+namespace {
+
+constexpr int rowSpacing = 4;
+constexpr int rowLeading = 4;
+constexpr int rowVertical = 7;
+constexpr int trailingTrailing = 14;
+constexpr int moreToolsWidth = 32;
+constexpr int emojiCell = 34;
+constexpr int emojiSpacing = 4;
+constexpr int emojiPadding = 10;
+constexpr int emojiPaletteWidth = 320;
+
+// A bar 1 point wide and 22 high with 10 points of space either side.
+class ToolbarSeparator : public QWidget {
+public:
+    explicit ToolbarSeparator(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(21, 22); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QColor bar = palette().windowText().color();
+        bar.setAlphaF(0.12);
+        painter.fillRect(QRectF(10, 0, 1, 22), bar);
+    }
+};
+
+void popUnder(QMenu* menu, QWidget* button)
+{
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+} // namespace
+
+EditorToolRow::EditorToolRow(EditorViewCommands& commands, EditorTooltipModel& tooltip, QWidget* parent)
+    : QWidget(parent), commands_(commands)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(rowLeading, rowVertical, 0, rowVertical);
+    row->setSpacing(rowSpacing);
+    EditorDocument& document = commands.editor().document();
+    for (const ToolCatalogEntry& entry : toolCatalog) {
+        auto* button = new ToolbarIconButton(std::string(entry.symbol), QString::fromUtf8(entry.help.data(),
+                                                                                        static_cast<int>(entry.help.size())),
+                                             &tooltip, this);
+        connect(button, &QAbstractButton::clicked, this, [&document, tool = entry.tool] { document.selectTool(tool); });
+        tools_[entry.tool] = button;
+        row->addWidget(button);
+    }
+    for (const ToolbarCommandEntry& entry : toolbarCommands) {
+        if (entry.command == ToolbarCommand::separator) {
+            row->addWidget(new ToolbarSeparator(this));
+            continue;
+        }
+        const QString help = QString::fromUtf8(entry.help.data(), static_cast<int>(entry.help.size()));
+        // The menus and the emoji button show the system's hover text.
+        const bool systemHelp = entry.command == ToolbarCommand::addImage || entry.command == ToolbarCommand::emoji
+            || entry.command == ToolbarCommand::arrange;
+        auto* button = new ToolbarIconButton(std::string(entry.symbol), help, systemHelp ? nullptr : &tooltip, this);
+        commandButtons_[entry.command] = button;
+        row->addWidget(button);
+        switch (entry.command) {
+        case ToolbarCommand::addImage:
+            addImageMenu_ = makeAddImageMenu(commands, this);
+            connect(button, &QAbstractButton::clicked, this, [this, button] { popUnder(addImageMenu_, button); });
+            break;
+        case ToolbarCommand::arrange:
+            arrangeMenu_ = makeArrangeMenu(commands, this);
+            connect(button, &QAbstractButton::clicked, this, [this, button] { popUnder(arrangeMenu_, button); });
+            break;
+        case ToolbarCommand::emoji:
+            emojiPalette_ = new EmojiPalette(
+                [this](const std::string& emoji) {
+                    commands_.addEmojiSticker(emoji);
+                    commands_.editor().document().update([](EditorState& state) { state.showEmojiPalette = false; });
+                },
+                this);
+            connect(emojiPalette_, &EmojiPalette::closed, this, [this] {
+                if (commands_.editor().document().state().showEmojiPalette)
+                    commands_.editor().document().update([](EditorState& state) { state.showEmojiPalette = false; });
+            });
+            connect(button, &QAbstractButton::clicked, this, [this] { commands_.toggleEmojiPalette(); });
+            break;
+        case ToolbarCommand::backdrop:
+            connect(button, &QAbstractButton::clicked, this, [this] {
+                if (commands_.operations().toggleBackdrop)
+                    commands_.operations().toggleBackdrop();
+            });
+            break;
+        case ToolbarCommand::recognizeText:
+            connect(button, &QAbstractButton::clicked, this, [this] {
+                if (commands_.operations().recognizeText)
+                    commands_.operations().recognizeText();
+            });
+            break;
+        case ToolbarCommand::deleteSelected:
+            connect(button, &QAbstractButton::clicked, this, [this] { commands_.deleteSelected(); });
+            break;
+        case ToolbarCommand::undo:
+            connect(button, &QAbstractButton::clicked, this, [this] { commands_.undo(); });
+            break;
+        case ToolbarCommand::redo:
+            connect(button, &QAbstractButton::clicked, this, [this] { commands_.redo(); });
+            break;
+        case ToolbarCommand::separator:
+            break;
+        }
+    }
+    observation_ = document.observe([this] { refresh(); });
+    refresh();
+}
+
+EditorToolRow::~EditorToolRow() = default;
+
+ToolbarIconButton* EditorToolRow::toolButton(EditorTool tool) const
+{
+    const auto found = tools_.find(tool);
+    return found == tools_.end() ? nullptr : found->second;
+}
+
+ToolbarIconButton* EditorToolRow::commandButton(ToolbarCommand command) const
+{
+    const auto found = commandButtons_.find(command);
+    return found == commandButtons_.end() ? nullptr : found->second;
+}
+
+int EditorToolRow::itemCount() const { return layout()->count(); }
+
+void EditorToolRow::refresh()
+{
+    const EditorState& state = commands_.editor().document().state();
+    for (const auto& [tool, button] : tools_) {
+        const ToolbarItemState shown = toolButtonState(state, tool);
+        button->setActive(shown.active);
+        button->setDisabled(shown.disabled);
+    }
+    for (const auto& [command, button] : commandButtons_) {
+        const ToolbarItemState shown = commandButtonState(state, command);
+        button->setActive(shown.active);
+        button->setDisabled(shown.disabled);
+    }
+    if (emojiPalette_ && state.showEmojiPalette != emojiPalette_->isVisible()) {
+        if (state.showEmojiPalette) {
+            ToolbarIconButton* anchor = commandButtons_.at(ToolbarCommand::emoji);
+            emojiPalette_->move(anchor->mapToGlobal(QPoint(anchor->width() / 2 - emojiPaletteWidth / 2, anchor->height())));
+            emojiPalette_->show();
+        } else {
+            emojiPalette_->hide();
+        }
+    }
+}
+
+EditorTrailingGroup::EditorTrailingGroup(EditorViewCommands& commands, QWidget* parent)
+    : QWidget(parent), more_(new ToolbarIconButton("ellipsis", QStringLiteral("More tools"), nullptr, this)),
+      menu_(makeMoreToolsMenu(commands, this))
+{
+    more_->setFixedSize(moreToolsWidth, ToolbarIconButton::faceHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, rowVertical, trailingTrailing, rowVertical);
+    row->setSpacing(6);
+    row->addWidget(more_);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(more_, &QAbstractButton::clicked, this, [this] { popUnder(menu_, more_); });
+}
+
+EmojiPalette::EmojiPalette(std::function<void(const std::string&)> onPick, QWidget* parent)
+    : QWidget(parent, Qt::Popup)
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(emojiPadding, emojiPadding, emojiPadding, emojiPadding);
+    grid->setHorizontalSpacing(emojiSpacing);
+    grid->setVerticalSpacing(emojiSpacing);
+    QFont font = this->font();
+    font.setPointSizeF(22 * 0.75);
+    int index = 0;
+    for (const std::string_view emoji : stickerEmojis) {
+        auto* button = new QToolButton(this);
+        button->setAutoRaise(true);
+        button->setFixedSize(emojiCell, emojiCell);
+        button->setFont(font);
+        button->setText(QString::fromUtf8(emoji.data(), static_cast<int>(emoji.size())));
+        connect(button, &QToolButton::clicked, this, [onPick, emoji] { onPick(std::string(emoji)); });
+        grid->addWidget(button, index / emojiPaletteColumns, index % emojiPaletteColumns, Qt::AlignCenter);
+        ++index;
+    }
+    setFixedWidth(emojiPaletteWidth);
+}
+
+int EmojiPalette::rows() const { return static_cast<QGridLayout*>(layout())->rowCount(); }
+
+int EmojiPalette::columns() const { return static_cast<QGridLayout*>(layout())->columnCount(); }
+
+void EmojiPalette::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    emit closed();
+}
+
+} // namespace tervalin::app

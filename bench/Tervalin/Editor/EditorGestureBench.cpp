@@ -1,0 +1,160 @@
+// Drawing and dragging on the editor's canvas with a large screenshot: a
+// 3840 × 2160 image carrying 200 annotations, in a 1440 × 900 canvas on the
+// offscreen platform. Each step is one pointer event through the canvas's
+// gesture followed by a repaint, as at 60 events a second; and the opening
+// of the "More tools" menu.
+#include "Tervalin/Editor/CanvasGesture.h"
+#include "EditorBenchScreenshot.h"
+
+#include "Tervalin/Editor/EditorDocument.h"
+#include "Tervalin/Editor/ScreenshotEditor.h"
+#include "Tervalin/Editor/Views/EditorCanvasView.h"
+#include "Tervalin/Editor/Views/EditorToolRow.h"
+#include "Tervalin/Editor/Views/ScreenshotEditorView.h"
+
+#include "Platform/Foundation/Identifiers/Uuid.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+using namespace tervalin::app;
+
+constexpr int annotationCount = 200;
+constexpr QSize canvasSize(1440, 900);
+
+using bench::screenshot;
+
+std::vector<ScreenshotAnnotation> annotations()
+{
+    constexpr std::array kinds{EditorTool::arrow, EditorTool::rectangle, EditorTool::oval, EditorTool::text,
+                               EditorTool::callout, EditorTool::step, EditorTool::pencil, EditorTool::ruler};
+    std::vector<ScreenshotAnnotation> made;
+    for (int i = 0; i < annotationCount; ++i) {
+        ScreenshotAnnotation a;
+        a.id = platform::makeUuid();
+        a.tool = kinds[static_cast<std::size_t>(i) % kinds.size()];
+        const double x = (i % 20) / 20.0;
+        const double y = (i / 20) / 10.0;
+        a.start = {x + 0.005, y + 0.01};
+        a.end = {x + 0.045, y + 0.08};
+        a.number = i;
+        if (a.tool == EditorTool::text || a.tool == EditorTool::callout)
+            a.text = "Note " + std::to_string(i);
+        if (a.tool == EditorTool::pencil) {
+            for (int p = 0; p < 12; ++p)
+                a.points.push_back({x + 0.004 * p, y + 0.02 + 0.01 * (p % 3)});
+        }
+        made.push_back(std::move(a));
+    }
+    return made;
+}
+
+struct Canvas {
+    Canvas()
+    {
+        editor.document().update([](EditorState& state) { state.annotations = annotations(); });
+        view.resize(canvasSize);
+        paint();
+    }
+
+    void paint()
+    {
+        QPainter painter(&target);
+        view.render(&painter);
+    }
+
+    Rect imageRect()
+    {
+        editor.viewport().sync(editor.document());
+        return editor.viewport().imageRect({static_cast<double>(canvasSize.width()), static_cast<double>(canvasSize.height())});
+    }
+
+    ScreenshotEditor editor{{}, screenshot(), nullptr};
+    EditorCanvasView view{editor};
+    CanvasGesture gesture{editor};
+    QImage target{canvasSize, QImage::Format_ARGB32_Premultiplied};
+};
+
+// One movement of a pencil stroke of up to 240 points, then a repaint.
+void PencilStrokeStep(benchmark::State& state)
+{
+    Canvas c;
+    c.editor.document().selectTool(EditorTool::pencil);
+    const Rect image = c.imageRect();
+    const Point start{image.minX() + 100, image.minY() + 100};
+    int step = 0;
+    for (auto _ : state) {
+        if (step == 0)
+            c.gesture.changed({start, start, image, false});
+        ++step;
+        const Point at{start.x + step * 4.0, start.y + (step % 20) * 3.0};
+        c.gesture.changed({at, start, image, false});
+        c.paint();
+        if (step == 240) {
+            state.PauseTiming();
+            c.gesture.ended({at, start, image, false});
+            c.editor.document().update([](EditorState& s) { s.annotations.resize(annotationCount); });
+            step = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(PencilStrokeStep)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One movement of an annotation dragged with the select tool, then a
+// repaint.
+void DragAnnotationStep(benchmark::State& state)
+{
+    Canvas c;
+    const Rect image = c.imageRect();
+    const ScreenshotAnnotation& target = c.editor.document().state().annotations[41];
+    const Point press{image.minX() + (target.start.x + target.end.x) / 2 * image.width(),
+                      image.minY() + (target.start.y + target.end.y) / 2 * image.height()};
+    c.gesture.changed({press, press, image, false});
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const Point at{press.x + (step % 200) * 2.0, press.y + (step % 100)};
+        c.gesture.changed({at, press, image, false});
+        c.paint();
+    }
+    c.gesture.ended({press, press, image, false});
+}
+BENCHMARK(DragAnnotationStep)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The "More tools" menu built and shown, then closed.
+void OpenMoreToolsMenu(benchmark::State& state)
+{
+    auto editor = std::make_shared<ScreenshotEditor>(EditorViewActions{}, screenshot(), nullptr);
+    ScreenshotEditorView view(editor);
+    view.resize(1440, 948);
+    view.show();
+    QMenu* menu = view.trailingGroup()->moreToolsMenu();
+    for (auto _ : state) {
+        menu->popup(QPoint(100, 100));
+        QApplication::processEvents();
+        menu->hide();
+    }
+}
+BENCHMARK(OpenMoreToolsMenu)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
