@@ -1,5 +1,6 @@
 #include "Platform/PhoneShare/linux/KdeConnectPhoneShare.h"
 
+#include "Platform/DBus/linux/GioBus.h"
 #include "Platform/Foundation/Log/Logger.h"
 
 #include <chrono>
@@ -51,23 +52,34 @@ std::string fileUrl(const std::filesystem::path& file)
 
 } // namespace
 
-KdeConnectPhoneShare::KdeConnectPhoneShare(std::string busAddress) : address_(std::move(busAddress)) {}
+// The session bus, connected on first use and again after it closed.
+struct KdeConnectPhoneShare::Bus {
+    std::string address;
+    GioBusConnection connection;
 
-GDBusConnection* KdeConnectPhoneShare::bus()
+    GDBusConnection* get()
+    {
+        if (connection && !g_dbus_connection_is_closed(connection.get()))
+            return connection.get();
+        std::string failure;
+        connection = openMessageBus(G_BUS_TYPE_SESSION, address, failure);
+        if (!connection)
+            Logger("com.caldremon.tervalin.app", "clipboard").info("No session bus for KDE Connect: " + failure);
+        return connection.get();
+    }
+};
+
+KdeConnectPhoneShare::KdeConnectPhoneShare(std::string busAddress)
+    : bus_(std::make_unique<Bus>(Bus{std::move(busAddress), nullptr}))
 {
-    if (bus_ && !g_dbus_connection_is_closed(bus_.get()))
-        return bus_.get();
-    std::string failure;
-    bus_ = openMessageBus(G_BUS_TYPE_SESSION, address_, failure);
-    if (!bus_)
-        Logger("com.caldremon.tervalin.app", "clipboard").info("No session bus for KDE Connect: " + failure);
-    return bus_.get();
 }
+
+KdeConnectPhoneShare::~KdeConnectPhoneShare() = default;
 
 std::vector<PhoneDevice> KdeConnectPhoneShare::reachablePhones()
 {
     std::vector<PhoneDevice> phones;
-    GDBusConnection* connection = bus();
+    GDBusConnection* connection = bus_->get();
     if (!connection || !busNameHasOwner(connection, service, callTimeout))
         return phones;
     std::string failure;
@@ -104,7 +116,7 @@ std::vector<PhoneDevice> KdeConnectPhoneShare::reachablePhones()
 bool KdeConnectPhoneShare::callShare(const std::string& deviceId, const char* method, const std::string& argument,
                                      std::string& failure)
 {
-    GDBusConnection* connection = bus();
+    GDBusConnection* connection = bus_->get();
     if (!connection || !isPlainId(deviceId))
         return false;
     const std::string path = devicePath(deviceId) + "/share";

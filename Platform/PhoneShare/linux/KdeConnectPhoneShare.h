@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Platform/DBus/linux/GioBus.h"
 #include "Platform/PhoneShare/PhoneShare.h"
+
+#include <memory>
 
 namespace platform {
 
@@ -12,6 +13,7 @@ class KdeConnectPhoneShare final : public PhoneShare {
 public:
     // An empty address: the user's session bus.
     explicit KdeConnectPhoneShare(std::string busAddress = {});
+    ~KdeConnectPhoneShare() override;
 
     std::vector<PhoneDevice> reachablePhones() override;
     bool shareFile(const std::string& deviceId, const std::filesystem::path& file) override;
@@ -19,12 +21,12 @@ public:
                    const std::filesystem::path& textFile) override;
 
 private:
-    GDBusConnection* bus();
+    struct Bus;
+
     bool callShare(const std::string& deviceId, const char* method, const std::string& argument,
                    std::string& failure);
 
-    std::string address_;
-    GioBusConnection bus_;
+    std::unique_ptr<Bus> bus_;
 };
 
 } // namespace platform
