@@ -16,7 +16,9 @@
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -91,7 +93,7 @@ protected:
     vantrel::ipc::testing::ChildProcess* application = nullptr;
 };
 
-TEST_F(ClipboardPanelEndToEndTest, TheHotKeyOpensThePanelAtThePointerAndAClickPastesIntoTheTerminal)
+TEST_F(ClipboardPanelEndToEndTest, TheHotKeyOpensThePanelAtThePointerAndAClickPastesIntoTheFocusedClient)
 {
     vantrel::core::VantrelConfig config;
     config.onboarding.completed = true;
@@ -130,35 +132,51 @@ TEST_F(ClipboardPanelEndToEndTest, TheHotKeyOpensThePanelAtThePointerAndAClickPa
             20s);
     };
 
-    // Until the history has recorded the copy, a click on the first row
-    // finds no row.
-    ASSERT_TRUE(eventually(
-        [&] {
-            if (!openPanel())
+    // Opens the panel, types a query that the item matches and clicks the
+    // first row, until `arrived` sees the paste. Until the history has
+    // recorded the copy there is no row to click.
+    const auto pickFirstRow = [&](const std::function<bool()>& arrived, std::optional<xcb_window_t> focused) {
+        return eventually(
+            [&] {
+                if (!openPanel())
+                    return false;
+                const auto at = panel();
+                if (!at)
+                    return false;
+                EXPECT_EQ(at->x, 206) << "6 right of the pointer";
+                EXPECT_EQ(at->y, 106) << "6 below the pointer";
+                EXPECT_EQ(session->state().activeWindow(), focused) << "the panel never takes the focus";
+                input.type("HISTORY");
+                input.sync();
+                input.movePointer(at->x + 100, at->y + 106);
+                input.click();
+                input.sync();
+                if (eventually(arrived, 3s))
+                    return true;
+                input.tap(XKB_KEY_Escape);
+                input.sync();
+                eventually([&] { return !panel().has_value(); }, 2s);
                 return false;
-            const auto at = panel();
-            if (!at)
-                return false;
-            EXPECT_EQ(at->x, 206) << "6 right of the pointer";
-            EXPECT_EQ(at->y, 106) << "6 below the pointer";
-            EXPECT_EQ(session->state().activeWindow(), terminal) << "the panel never takes the focus";
-            // Typed text reaches the search field; the item still matches.
-            input.type("HISTORY");
-            input.sync();
-            // The first row, below the header and the search bar.
-            input.movePointer(at->x + 100, at->y + 106);
-            input.click();
-            input.sync();
-            if (eventually([&] { return received(bytes).find(copied) != std::string::npos; }, 3s))
-                return true;
-            input.tap(XKB_KEY_Escape);
-            input.sync();
-            eventually([&] { return !panel().has_value(); }, 2s);
-            return false;
-        },
-        40s))
+            },
+            40s);
+    };
+
+    // A terminal pastes on Control-Shift-V.
+    ASSERT_TRUE(pickFirstRow([&] { return received(bytes).find(copied) != std::string::npos; }, terminal))
         << "received: " << received(bytes) << "\n" << session->logs() << applicationLog();
     EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 5s)) << "a pick closes the panel";
+
+    // Our Qt client pastes on Control-V into its line edit.
+    const fs::path edits = session->directory() / "line-edit.log";
+    session->startWindowClient({"--class", "Editor", "--window-title", "Editor", "--position", "60,300", "--size",
+                                "300x60", "--line-edit", "yes", "--log", edits.string()});
+    ASSERT_TRUE(session->waitForActiveClass("Editor")) << session->logs();
+    const auto editor = session->state().activeWindow();
+    const auto pastedIntoEditor = [&] {
+        const auto logged = lines(edits);
+        return std::find(logged.begin(), logged.end(), "text:" + copied) != logged.end();
+    };
+    EXPECT_TRUE(pickFirstRow(pastedIntoEditor, editor)) << session->logs() << applicationLog();
 
     // A press outside closes the panel, and the next hot key opens it again.
     ASSERT_TRUE(openPanel()) << applicationLog();
