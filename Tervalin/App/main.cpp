@@ -407,7 +407,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                              center.post(applicationDidBecomeActiveNotification);
                      });
     app->scheduleLaunch();
-    scheduler.mainQueue()->async([&clipboardHistory] { clipboardHistory.start(); });
+    scheduler.mainQueue()->async([&clipboardHistory, &phoneShareFiles] {
+        clipboardHistory.start();
+        phoneShareFiles.sweepLeftovers();
+    });
     return QApplication::exec();
 }
 

@@ -1,11 +1,10 @@
 #include "Tervalin/Clipboard/PhoneShareFiles.h"
 
+#include "Platform/Foundation/Files/linux/PosixFiles.h"
 #include "Platform/Foundation/Identifiers/Uuid.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include <fcntl.h>
@@ -17,20 +16,6 @@ namespace tervalin::app {
 namespace {
 
 constexpr std::string_view prefix = "clip-";
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 } // namespace
 
@@ -83,7 +68,7 @@ std::optional<std::filesystem::path> PhoneShareFiles::write(std::string_view byt
     if (fd < 0)
         return std::nullopt;
     // The mode must not depend on the process's umask being sane.
-    const bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes);
+    const bool ok = ::fchmod(fd, 0600) == 0 && platform::posix::writeAll(fd, bytes) == 0;
     const bool closed = ::close(fd) == 0;
     if (!ok || !closed) {
         ::unlink(file.c_str());

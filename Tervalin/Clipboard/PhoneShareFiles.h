@@ -31,14 +31,15 @@ public:
     // keepFor; none when the folder is unsafe or the file cannot be written.
     std::optional<std::filesystem::path> write(std::string_view bytes, std::string_view extension);
 
-    // Deletes every "clip-" file of the folder; done once before the first
-    // write.
-    void sweep();
+    // Deletes every "clip-" file an earlier run left in the folder (once per
+    // run; the first write does it too); nothing when the folder is unsafe.
+    void sweepLeftovers() { prepareFolder(); }
 
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
     bool prepareFolder();
+    void sweep();
     void forget(const std::filesystem::path& file);
 
     platform::Scheduler& scheduler_;

@@ -95,7 +95,7 @@ ClipboardHistoryView::ClipboardHistoryView(Environment environment, std::functio
     list_->setObjectName(QStringLiteral("clipboardList"));
     model_ = new ClipboardItemListModel(list_);
     list_->setModel(model_);
-    list_->setItemDelegate(new ClipboardRowDelegate(thumbnails_, list_));
+    list_->setItemDelegate(new ClipboardRowDelegate(*env_.thumbnails, list_));
     list_->setUniformItemSizes(true);
     list_->setSpacing(2);
     list_->setFrameShape(QFrame::NoFrame);
@@ -137,6 +137,7 @@ QString ClipboardHistoryView::notice() const { return notice_->isVisible() ? not
 
 void ClipboardHistoryView::refresh(const std::vector<ClipboardItem>& items)
 {
+    env_.thumbnails->keepOnly(items);
     clear_->setVisible(hasUnpinned(items));
     if (items.empty()) {
         body_->setCurrentIndex(0);

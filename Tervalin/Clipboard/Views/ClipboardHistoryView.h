@@ -36,6 +36,8 @@ public:
         platform::Scheduler& scheduler;
         // None: sending to a phone answers that no phone is connected.
         PhoneSharing* sharing = nullptr;
+        // Shared between the panels of one history.
+        std::shared_ptr<ClipboardThumbnails> thumbnails = std::make_shared<ClipboardThumbnails>();
     };
     static constexpr QSize fixedSize{340, 440};
     // The wait between the popover closing and the hand-over of its text.
@@ -67,7 +69,6 @@ private:
     Environment env_;
     std::function<void(const ClipboardItem&)> onPick_;
     std::function<void()> onClose_;
-    ClipboardThumbnails thumbnails_;
     ClipboardItemListModel* model_ = nullptr;
     QPushButton* clear_ = nullptr;
     QStackedWidget* body_ = nullptr;

@@ -75,8 +75,10 @@ QPalette darkPalette()
 
 ClipboardImagePickerView::ClipboardImagePickerView(ClipboardHistoryStore& store,
                                                    std::function<void(const ClipboardImage&)> onPick,
-                                                   std::function<void()> onCancel, QWidget* parent)
-    : QWidget(parent), store_(store), onPick_(std::move(onPick)), onCancel_(std::move(onCancel))
+                                                   std::function<void()> onCancel,
+                                                   std::shared_ptr<ClipboardThumbnails> thumbnails, QWidget* parent)
+    : QWidget(parent), store_(store), onPick_(std::move(onPick)), onCancel_(std::move(onCancel)),
+      thumbnails_(std::move(thumbnails))
 {
     // Dark whatever the desktop's appearance.
     setPalette(darkPalette());
@@ -114,7 +116,7 @@ ClipboardImagePickerView::ClipboardImagePickerView(ClipboardHistoryStore& store,
     grid_->setToolTip(qs(clipboard_texts::insertImage));
     model_ = new ClipboardItemListModel(grid_);
     grid_->setModel(model_);
-    grid_->setItemDelegate(new ThumbnailDelegate(thumbnails_, grid_));
+    grid_->setItemDelegate(new ThumbnailDelegate(*thumbnails_, grid_));
     connect(grid_, &QListView::clicked, this, [this](const QModelIndex& index) {
         const ClipboardItem& item = model_->item(index.row());
         if (const ClipboardImage* image = item.image(); image && onPick_)

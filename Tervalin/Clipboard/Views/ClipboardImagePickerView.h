@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QListView;
 class QStackedWidget;
@@ -26,7 +27,9 @@ public:
     static constexpr QSize thumbnailSize{92, 64};
 
     ClipboardImagePickerView(ClipboardHistoryStore& store, std::function<void(const ClipboardImage&)> onPick,
-                             std::function<void()> onCancel, QWidget* parent = nullptr);
+                             std::function<void()> onCancel,
+                             std::shared_ptr<ClipboardThumbnails> thumbnails = std::make_shared<ClipboardThumbnails>(),
+                             QWidget* parent = nullptr);
     ~ClipboardImagePickerView() override;
 
     QListView* grid() const { return grid_; }
@@ -41,7 +44,7 @@ private:
     ClipboardHistoryStore& store_;
     std::function<void(const ClipboardImage&)> onPick_;
     std::function<void()> onCancel_;
-    ClipboardThumbnails thumbnails_;
+    std::shared_ptr<ClipboardThumbnails> thumbnails_;
     ClipboardItemListModel* model_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QListView* grid_ = nullptr;

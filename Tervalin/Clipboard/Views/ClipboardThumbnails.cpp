@@ -20,10 +20,11 @@ QPixmap ClipboardThumbnails::thumbnail(const ClipboardItem& item, QSize size, Fi
     const ClipboardImage* image = item.image();
     if (!image)
         return {};
-    const QString key = QString::fromStdString(item.id) + QLatin1Char('/') + QString::number(size.width()) +
-                        QLatin1Char('x') + QString::number(size.height()) + QLatin1Char('/') +
-                        QString::number(static_cast<int>(fit)) + QLatin1Char('@') + QString::number(pixelRatio);
-    if (auto found = cache_.constFind(key); found != cache_.constEnd())
+    const QString key = QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height()) +
+                        QLatin1Char('/') + QString::number(static_cast<int>(fit)) + QLatin1Char('@') +
+                        QString::number(pixelRatio);
+    auto& sizes = cache_[QString::fromStdString(item.id)];
+    if (auto found = sizes.constFind(key); found != sizes.constEnd())
         return *found;
     const QImage full = fullImage(*image);
     QPixmap result;
@@ -41,8 +42,19 @@ QPixmap ClipboardThumbnails::thumbnail(const ClipboardItem& item, QSize size, Fi
         }
         result.setDevicePixelRatio(pixelRatio);
     }
-    cache_.insert(key, result);
+    sizes.insert(key, result);
     return result;
+}
+
+void ClipboardThumbnails::keepOnly(const std::vector<ClipboardItem>& items)
+{
+    QHash<QString, QHash<QString, QPixmap>> kept;
+    for (const auto& item : items) {
+        const QString id = QString::fromStdString(item.id);
+        if (auto found = cache_.find(id); found != cache_.end())
+            kept.insert(id, std::move(*found));
+    }
+    cache_ = std::move(kept);
 }
 
 } // namespace tervalin::app

@@ -4,7 +4,6 @@
 #include "Tervalin/Clipboard/Views/ClipboardImagePickerView.h"
 
 #include "Platform/Desktop/DisplayList.h"
-#include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -103,10 +102,6 @@ void QtClipboardPanels::openHistoryPanel(HistoryCallbacks callbacks)
     window->move(QPoint(static_cast<int>(origin.x), static_cast<int>(origin.y)));
     window->show();
     view->searchField()->setFocus();
-    if (QWidget::keyboardGrabber() == nullptr && QGuiApplication::platformName() == QLatin1String("xcb") &&
-        QWidget::mouseGrabber() == nullptr)
-        vantrel::core::VantrelLogger::app().info("The clipboard panel could not take the keyboard; Escape, a click "
-                                                 "in it or the hot key close it");
     history_ = window;
     historyView_ = view;
 }
@@ -124,7 +119,8 @@ void QtClipboardPanels::openImagePicker(PickerCallbacks callbacks)
     closeImagePicker();
     auto* window = new ClosingWindow(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, callbacks.cancel);
     window->setObjectName(QStringLiteral("clipboardImagePicker"));
-    window->layout()->addWidget(new ClipboardImagePickerView(env_.store, callbacks.pick, callbacks.cancel, window));
+    window->layout()->addWidget(
+        new ClipboardImagePickerView(env_.store, callbacks.pick, callbacks.cancel, env_.thumbnails, window));
     window->setFixedSize(ClipboardImagePickerView::fixedSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());

@@ -80,9 +80,12 @@ TEST_F(PhoneShareFilesTest, sweepsWhatAnEarlierRunLeft)
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
     std::ofstream(folder / "clip-OLD.txt") << "old secret";
+    std::ofstream(folder / "notes.txt") << "not ours";
     PhoneShareFiles files(scheduler, folder);
-    ASSERT_TRUE(files.write("new", "txt"));
+    files.sweepLeftovers();
     EXPECT_FALSE(fs::exists(folder / "clip-OLD.txt"));
+    EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+    ASSERT_TRUE(files.write("new", "txt"));
 }
 
 TEST_F(PhoneShareFilesTest, refusesAFolderOthersMayEnter)
@@ -97,9 +100,12 @@ TEST_F(PhoneShareFilesTest, refusesAFolderOthersMayEnter)
 TEST_F(PhoneShareFilesTest, refusesAFolderThatIsALink)
 {
     fs::create_directory(home.root() / "elsewhere");
+    std::ofstream(home.root() / "elsewhere" / "clip-THEIRS.txt") << "someone's file";
     fs::create_directory_symlink(home.root() / "elsewhere", folder);
     PhoneShareFiles files(scheduler, folder);
+    files.sweepLeftovers();
     EXPECT_FALSE(files.write("secret", "txt"));
+    EXPECT_TRUE(fs::exists(home.root() / "elsewhere" / "clip-THEIRS.txt")) << "the sweep follows no link";
 }
 
 TEST_F(PhoneShareFilesTest, sendsAnImageAsAFileAndATextAsText)
