@@ -5,6 +5,7 @@
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Desktop/DisplayReconfiguration.h"
 #include "Platform/Desktop/DockNotifications.h"
+#include "Platform/Desktop/FocusedWindowClass.h"
 #include "Platform/Desktop/ProcessTrust.h"
 #include "Platform/Desktop/WakeNotices.h"
 #include "Platform/Desktop/WindowServerList.h"
@@ -46,6 +47,8 @@ struct InputAgentBackends {
     WindowAgentLineFactory windowAgentLines;
     // Who else holds the chords the agent takes; none: not asked.
     platform::KeyChordProbe* chordProbe = nullptr;
+    // The focused window's program, for the paste keys; none: not asked.
+    const platform::FocusedWindowClass* focusedWindow = nullptr;
 };
 
 } // namespace tervalin::input_agent

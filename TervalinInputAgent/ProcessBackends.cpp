@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Desktop/sim/SimWorkspace.h"
+#include "Platform/Desktop/x11/X11FocusedWindowClass.h"
 #include "Platform/Desktop/x11/X11ProcessTrust.h"
 #include "Platform/Desktop/x11/X11Workspace.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
@@ -51,6 +52,7 @@ ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displ
         desktop.hid = std::make_unique<platform::X11HIDSystem>(probe->displayName());
         desktop.description = "the X display " + probe->displayName();
         desktop.chordProbe = std::make_unique<platform::X11KeyChordProbe>(probe);
+        desktop.focusedWindow = std::make_unique<platform::X11FocusedWindowClass>(probe);
         desktop.displayWatch = std::make_unique<platform::X11DisplayWatch>(
             probe, [displayLost, display = probe->displayName()] { displayLost(display); });
         return desktop;
@@ -78,7 +80,7 @@ InputAgentBackends ProcessBackends::backends()
     return InputAgentBackends{scheduler_,      fileManager_,   notify_,       *desktop_.input, *desktop_.workspace,
                               *desktop_.trust, accessibility_, windowServer_, dock_,           *desktop_.hid,
                               wakeNotices_,    displays_,      std::move(environment), std::move(windowAgentLines),
-                              desktop_.chordProbe.get()};
+                              desktop_.chordProbe.get(), desktop_.focusedWindow.get()};
 }
 
 } // namespace tervalin::input_agent

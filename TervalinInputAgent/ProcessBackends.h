@@ -9,6 +9,7 @@
 #include "Platform/Desktop/sim/SimWindowServerList.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 #include "Platform/Notify/linux/LinuxNotify.h"
+#include "Platform/Desktop/FocusedWindowClass.h"
 #include "Platform/X11/X11DisplayWatch.h"
 
 #include <functional>
@@ -53,6 +54,7 @@ public:
         std::unique_ptr<platform::HIDEventSystem> hid;
         std::unique_ptr<platform::X11DisplayWatch> displayWatch;
         std::unique_ptr<platform::KeyChordProbe> chordProbe;
+        std::unique_ptr<platform::FocusedWindowClass> focusedWindow;
         std::string description;
     };
 

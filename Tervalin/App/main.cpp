@@ -2,7 +2,6 @@
 // window, and registers, starts and watches the two agents.
 
 #include "Tervalin/App/AppProcessBackends.h"
-#include "Tervalin/App/StoredClipboardHistory.h"
 #include "Tervalin/App/Shell/PendingLaunchControl.h"
 #include "Tervalin/App/Shell/PresenceBridge.h"
 #include "Tervalin/App/Shell/VantrelApp.h"
@@ -11,7 +10,10 @@
 #include "Tervalin/App/Views/AboutPanelPage.h"
 #include "Tervalin/App/Views/ApplicationChooserDialog.h"
 #include "Tervalin/InputSettings/Views/KeyboardPanelView.h"
+#include "Tervalin/Clipboard/ClipboardHistoryController.h"
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
+#include "Tervalin/Clipboard/PhoneSharing.h"
+#include "Tervalin/Clipboard/Views/QtClipboardPanels.h"
 #include "Tervalin/App/Views/DesktopIconsToggleView.h"
 #include "Tervalin/App/Views/MenuBarHidingHintView.h"
 #include "Tervalin/App/Views/QtShellScreens.h"
@@ -41,6 +43,7 @@
 #include "Platform/Desktop/sim/SimDemoDesktop.h"
 #include "Platform/Desktop/x11/X11ApplicationDirectory.h"
 #include "Platform/Desktop/x11/X11ClientList.h"
+#include "Platform/Desktop/x11/X11DisplayList.h"
 #include "Platform/Desktop/x11/X11RunningApplications.h"
 #include "Platform/Desktop/x11/X11WindowServerList.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
@@ -48,6 +51,8 @@
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Launch/linux/DetachedLaunchControl.h"
+#include "Platform/PhoneShare/linux/KdeConnectPhoneShare.h"
+#include "Platform/X11/X11EventPump.h"
 #include "Platform/Secrets/linux/LibsecretStore.h"
 #include "Platform/Sound/linux/CanberraSoundPlayer.h"
 #include "Platform/SystemSettings/linux/GioSystemSettings.h"
@@ -187,6 +192,25 @@ std::unique_ptr<platform::WindowServerList> chooseWindowServer()
     }
 }
 
+// The displays with the room the desktop's panels leave, where the
+// clipboard panel stays inside; none on the simulated desktop or without a
+// display (the panel then goes by the screens Qt knows).
+std::unique_ptr<platform::DisplayList> chooseDisplayList()
+{
+    const char* choice = std::getenv("TERVALIN_DESKTOP");
+    if ((choice != nullptr && std::string_view(choice) == "sim")
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    try {
+        const auto connection = platform::X11Connection::open({}, std::chrono::seconds(3));
+        return std::make_unique<platform::X11DisplayList>(std::make_shared<platform::X11EventPump>(connection));
+    } catch (const platform::X11Error& error) {
+        vantrel::core::VantrelLogger::app().error(std::string("No display list for the clipboard panel: ") +
+                                                  error.what());
+        return nullptr;
+    }
+}
+
 // A display identifier as the launcher names screens.
 std::optional<platform::DisplayID> displayNumber(const std::optional<std::string>& displayID)
 {
@@ -310,6 +334,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         }});
 
     std::unique_ptr<VantrelApp> app;
+    ClipboardHistoryController* clipboardController = nullptr;
     SettingsWindow settingsWindow([&runtime](std::string_view token, bool visible) {
         if (runtime)
             runtime->setDockWindow(token, visible);
@@ -326,6 +351,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
             hooks.refreshWindows = [&taskbarStrip] {
                 if (TaskbarModel* taskbar = taskbarStrip.taskbar())
                     taskbar->windowList().refreshWindows();
+            };
+            hooks.hideClipboardPanel = [&clipboardController] {
+                if (clipboardController)
+                    clipboardController->hidePanel();
             };
             hooks.hideTaskbarPreview = [&taskbarStrip] {
                 if (TaskbarModel* taskbar = taskbarStrip.taskbar())
@@ -349,11 +378,25 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     platform::LibsecretStore secrets(scheduler, {});
     ClipboardHistoryStore clipboardStore(ClipboardHistoryStore::Backends{
         scheduler, pasteboard, imageCoding, *backends.fileManager, backends.defaults, secrets});
-    StoredClipboardHistory clipboardHistory(
-        backends.defaults, [&sharedRuntime, &clipboardStore](bool enabled, const HotKeyCombo& hotKey) {
-            clipboardStore.refreshMonitoring();
-            sharedRuntime().model().applyClipboardSettings(enabled, hotKey);
-        });
+    // The panel at the pointer when the input agent reports the hot key,
+    // and the files handed to a phone through KDE Connect.
+    const std::unique_ptr<platform::DisplayList> displayList = chooseDisplayList();
+    platform::KdeConnectPhoneShare phoneShare;
+    PhoneShareFiles phoneShareFiles(scheduler, platform::userRuntimeDirectory() / "share");
+    PhoneSharing phoneSharing(phoneShare, phoneShareFiles);
+    QtClipboardPanels clipboardPanels(ClipboardHistoryView::Environment{clipboardStore, scheduler, &phoneSharing},
+                                      displayList.get());
+    ClipboardHistoryController clipboardHistory(ClipboardHistoryController::Backends{
+        scheduler, backends.defaults, backends.notify, backends.notificationCenter, clipboardStore, clipboardPanels,
+        [&sharedRuntime] { return sharedRuntime().model().isWindowsModeActive(); },
+        [&sharedRuntime] { sharedRuntime().model().inputAgentClient().connect()->synthesizePaste([](bool) {}); }});
+    clipboardHistory.onSettingsChanged = [&sharedRuntime](bool enabled, const HotKeyCombo& hotKey) {
+        sharedRuntime().model().applyClipboardSettings(enabled, hotKey);
+    };
+    clipboardController = &clipboardHistory;
+    // The kill switch's hook may outlive the controller at exit.
+    const std::unique_ptr<ClipboardHistoryController*, void (*)(ClipboardHistoryController**)> forgetController(
+        &clipboardController, [](ClipboardHistoryController** controller) { *controller = nullptr; });
     settingsWindow.setPageFactory(SettingsSection::tray, [&](VantrelSettingsModel& model) -> QWidget* {
         return new TrayPanelView(TrayPanelFeatures{model, backends.defaults,
                                                    [&app](bool on) { app->menuBarHiding().setEnabled(on); },
@@ -410,7 +453,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     app->scheduleLaunch();
     if (taskManager)
         taskManager->registerHotKey();
-    scheduler.mainQueue()->async([&clipboardStore] { clipboardStore.refreshMonitoring(); });
+    scheduler.mainQueue()->async([&clipboardHistory, &phoneShareFiles] {
+        clipboardHistory.start();
+        phoneShareFiles.sweepLeftovers();
+    });
     return QApplication::exec();
 }
 

@@ -32,6 +32,9 @@ InputAgentServiceParts InputAgentServiceParts::of(std::shared_ptr<InputConfigRun
                 return std::nullopt;
             return takenChordNames(*probe, *runtime->snapshot().read());
         },
+        .focusedWindowClass = [focused = backends.focusedWindow]() -> std::optional<platform::WindowClassNames> {
+            return focused == nullptr ? std::nullopt : focused->focusedWindowClass();
+        },
         .input = backends.input,
         .trust = backends.trust,
         .scheduler = backends.scheduler,

@@ -2,6 +2,7 @@
 
 #include "TervalinInputAgent/InputAgentBackends.h"
 
+#include "Platform/Desktop/FocusedWindowClass.h"
 #include "Platform/Desktop/ProcessTrust.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/Input/InputSystem.h"
@@ -41,6 +42,9 @@ struct InputAgentServiceParts {
     // holds (see takenChordNames); none when the agent cannot tell. Asks
     // the display.
     std::function<std::optional<std::vector<std::string>>()> takenChords = {};
+    // The class names of the focused window, which choose the paste keys;
+    // none: not known.
+    std::function<std::optional<platform::WindowClassNames>()> focusedWindowClass = {};
 
     platform::InputSystem& input;
     const platform::ProcessTrust& trust;

@@ -37,7 +37,7 @@ std::optional<std::string> encodeDevices(const std::vector<vantrel::core::Pointe
 
 InputAgentXPCService::InputAgentXPCService(InputAgentServiceParts parts)
     : parts_(std::move(parts))
-    , paste_(parts_.input)
+    , paste_(parts_.input, parts_.focusedWindowClass)
     , startedAt_(parts_.scheduler.uptime())
 {
 }

@@ -9,16 +9,19 @@
 //   window-client --class Painter --window-title "Canvas" [--color #cc2233]
 //                 [--size 640x400] [--min-size WxH] [--max-size WxH]
 //                 [--position X,Y] [--windows N] [--log FILE]
-//                 [--clipboard TEXT]
+//                 [--clipboard TEXT] [--line-edit yes]
 //
 // With --clipboard it holds TEXT on the clipboard (the CLIPBOARD selection)
-// from the start, as a user who copied it.
+// from the start, as a user who copied it. With --line-edit its window holds
+// a focused line edit instead of the colour, and every change of its text is
+// logged as "text:<text>".
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QColor>
 #include <QFile>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPalette>
@@ -47,6 +50,7 @@ struct Options {
     int windows = 1;
     QString log;
     std::optional<QString> clipboard;
+    bool lineEdit = false;
 };
 
 std::optional<QSize> parseSize(const QString& text)
@@ -89,6 +93,8 @@ std::optional<Options> parse(const QStringList& arguments)
             options.log = value;
         } else if (name == "--clipboard") {
             options.clipboard = value;
+        } else if (name == "--line-edit") {
+            options.lineEdit = value == "yes";
         } else {
             return std::nullopt;
         }
@@ -120,6 +126,12 @@ public:
         palette.setColor(QPalette::Window, options_.color);
         canvas->setPalette(palette);
         window->setCentralWidget(canvas);
+        if (options_.lineEdit) {
+            auto* edit = new QLineEdit;
+            QObject::connect(edit, &QLineEdit::textChanged, [this](const QString& text) { record("text:" + text); });
+            window->setCentralWidget(edit);
+            edit->setFocus();
+        }
         if (options_.minimumSize)
             window->setMinimumSize(*options_.minimumSize);
         if (options_.maximumSize)

@@ -409,10 +409,12 @@ SessionProcess& X11Session::startKeyRecorder(const std::string& className, const
 
 fs::path X11Session::keyRecorderPath() { return TERVALIN_KEY_RECORDER_PATH; }
 
-SessionProcess& X11Session::startXtermRecordingBytes(const fs::path& log)
+SessionProcess& X11Session::startXtermRecordingBytes(const fs::path& log, const std::vector<std::string>& xtermOptions)
 {
-    return startClient({"xterm", "-geometry", "60x10+40+40", "-e", TERVALIN_BYTE_RECORDER_PATH, log.string()}, {},
-                       "xterm");
+    std::vector<std::string> argv{"xterm"};
+    argv.insert(argv.end(), xtermOptions.begin(), xtermOptions.end());
+    argv.insert(argv.end(), {"-geometry", "60x10+40+40", "-e", TERVALIN_BYTE_RECORDER_PATH, log.string()});
+    return startClient(std::move(argv), {}, "xterm");
 }
 
 SessionProcess& X11Session::startWindowClient(const std::vector<std::string>& arguments, std::string logName)

@@ -112,7 +112,8 @@ public:
     // xterm, its WM_CLASS "XTerm", running a program that logs every byte
     // the terminal sends it to `log`: "ready" once the terminal is raw, then
     // one byte a line in hexadecimal ("03" for Control-C).
-    SessionProcess& startXtermRecordingBytes(const std::filesystem::path& log);
+    SessionProcess& startXtermRecordingBytes(const std::filesystem::path& log,
+                                             const std::vector<std::string>& xtermOptions = {});
     // Our Qt window client (tests/Support/WindowClient) with these
     // arguments (see its main.cpp), its menus on the accessibility bus.
     SessionProcess& startWindowClient(const std::vector<std::string>& arguments, std::string logName = "window-client");

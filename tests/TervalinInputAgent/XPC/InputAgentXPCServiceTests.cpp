@@ -282,12 +282,12 @@ TEST_F(InputAgentXPCServiceTest, DevicesAreAnsweredFromThePointerControllersQueu
 
 InputEvent markedPasteKey(bool keyDown)
 {
-    auto event = InputEvent::keyboard(9, keyDown, InputEventFlags::command);
+    auto event = InputEvent::keyboard(9, keyDown, InputEventFlags::control);
     event.setIntegerValueField(platform::InputEventField::eventSourceUserData, PasteSynthesizer::marker);
     return event;
 }
 
-TEST_F(InputAgentXPCServiceTest, PasteTypesCommandVWithTheMarkerWhateverModifiersAreHeld)
+TEST_F(InputAgentXPCServiceTest, PasteTypesControlVWithTheMarkerWhateverModifiersAreHeld)
 {
     InputEvent held(platform::InputEventType::flagsChanged);
     held.setFlags(InputEventFlags::shift | InputEventFlags::alternate);
@@ -298,6 +298,34 @@ TEST_F(InputAgentXPCServiceTest, PasteTypesCommandVWithTheMarkerWhateverModifier
     ASSERT_TRUE(world.agent.input.waitUntilIdle(testing::waitLimit));
     EXPECT_EQ(world.agent.input.posted(), (std::vector<InputEvent>{markedPasteKey(true), markedPasteKey(false)}));
 }
+
+struct PasteKeysCase {
+    const char* name;
+    std::optional<platform::WindowClassNames> focused;
+    std::uint64_t flags;
+};
+
+class PasteKeysTest : public ::testing::TestWithParam<PasteKeysCase> {};
+
+TEST_P(PasteKeysTest, terminalsPasteOnControlShiftV)
+{
+    EXPECT_EQ(PasteSynthesizer::pasteFlags(GetParam().focused), GetParam().flags);
+}
+
+constexpr auto controlShift = InputEventFlags::control | InputEventFlags::shift;
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PasteKeysTest,
+    ::testing::Values(PasteKeysCase{"unknown", std::nullopt, InputEventFlags::control},
+                      PasteKeysCase{"editor", platform::WindowClassNames{"gedit", "Gedit"}, InputEventFlags::control},
+                      PasteKeysCase{"xterm", platform::WindowClassNames{"xterm", "XTerm"}, controlShift},
+                      PasteKeysCase{"urxvt", platform::WindowClassNames{"urxvt", "URxvt"}, controlShift},
+                      PasteKeysCase{"gnomeTerminal", platform::WindowClassNames{"gnome-terminal-server", "Gnome-terminal"},
+                                    controlShift},
+                      PasteKeysCase{"kitty", platform::WindowClassNames{"kitty", "kitty"}, controlShift},
+                      PasteKeysCase{"alacritty", platform::WindowClassNames{"Alacritty", "Alacritty"}, controlShift},
+                      PasteKeysCase{"xtermLookalike", platform::WindowClassNames{"xterminal", "Xterminal"},
+                                    InputEventFlags::control}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // Claiming a paste that never happened would leave the application waiting
 // for text that never arrives.

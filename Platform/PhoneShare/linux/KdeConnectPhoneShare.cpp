@@ -1,0 +1,147 @@
+#include "Platform/PhoneShare/linux/KdeConnectPhoneShare.h"
+
+#include "Platform/DBus/linux/GioBus.h"
+#include "Platform/Foundation/Log/Logger.h"
+
+#include <chrono>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* service = "org.kde.kdeconnect";
+constexpr const char* daemonPath = "/modules/kdeconnect";
+constexpr const char* daemonInterface = "org.kde.kdeconnect.daemon";
+constexpr const char* deviceInterface = "org.kde.kdeconnect.device";
+constexpr const char* shareInterface = "org.kde.kdeconnect.device.share";
+constexpr Duration callTimeout = std::chrono::seconds(1);
+
+std::string devicePath(const std::string& id) { return std::string(daemonPath) + "/devices/" + id; }
+
+// Device ids come from the daemon; one that would reach outside the
+// daemon's own object tree is not used as a path.
+bool isPlainId(const std::string& id)
+{
+    if (id.empty())
+        return false;
+    for (const char c : id) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::string fileUrl(const std::filesystem::path& file)
+{
+    std::string url = "file://";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (const unsigned char c : file.string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 0xF];
+        }
+    }
+    return url;
+}
+
+} // namespace
+
+// The session bus, connected on first use and again after it closed.
+struct KdeConnectPhoneShare::Bus {
+    std::string address;
+    GioBusConnection connection;
+
+    GDBusConnection* get()
+    {
+        if (connection && !g_dbus_connection_is_closed(connection.get()))
+            return connection.get();
+        std::string failure;
+        connection = openMessageBus(G_BUS_TYPE_SESSION, address, failure);
+        if (!connection)
+            Logger("com.caldremon.tervalin.app", "clipboard").info("No session bus for KDE Connect: " + failure);
+        return connection.get();
+    }
+};
+
+KdeConnectPhoneShare::KdeConnectPhoneShare(std::string busAddress)
+    : bus_(std::make_unique<Bus>(Bus{std::move(busAddress), nullptr}))
+{
+}
+
+KdeConnectPhoneShare::~KdeConnectPhoneShare() = default;
+
+std::vector<PhoneDevice> KdeConnectPhoneShare::reachablePhones()
+{
+    std::vector<PhoneDevice> phones;
+    GDBusConnection* connection = bus_->get();
+    if (!connection || !busNameHasOwner(connection, service, callTimeout))
+        return phones;
+    std::string failure;
+    const GioVariant reply = callBusMethod(connection, service, daemonPath, daemonInterface, "devices",
+                                           g_variant_new("(bb)", TRUE, TRUE), G_VARIANT_TYPE("(as)"), callTimeout,
+                                           failure);
+    if (!reply)
+        return phones;
+    GVariantIter* ids = nullptr;
+    g_variant_get(reply.get(), "(as)", &ids);
+    const gchar* id = nullptr;
+    while (g_variant_iter_next(ids, "&s", &id)) {
+        PhoneDevice phone{id, id};
+        if (!isPlainId(phone.id))
+            continue;
+        const std::string path = devicePath(phone.id);
+        const GioVariant name = callBusMethod(connection, service, path.c_str(), "org.freedesktop.DBus.Properties",
+                                              "Get", g_variant_new("(ss)", deviceInterface, "name"),
+                                              G_VARIANT_TYPE("(v)"), callTimeout, failure);
+        if (name) {
+            GVariant* value = nullptr;
+            g_variant_get(name.get(), "(v)", &value);
+            if (value && g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+                phone.name = g_variant_get_string(value, nullptr);
+            if (value)
+                g_variant_unref(value);
+        }
+        phones.push_back(std::move(phone));
+    }
+    g_variant_iter_free(ids);
+    return phones;
+}
+
+bool KdeConnectPhoneShare::callShare(const std::string& deviceId, const char* method, const std::string& argument,
+                                     std::string& failure)
+{
+    GDBusConnection* connection = bus_->get();
+    if (!connection || !isPlainId(deviceId))
+        return false;
+    const std::string path = devicePath(deviceId) + "/share";
+    const GioVariant reply = callBusMethod(connection, service, path.c_str(), shareInterface, method,
+                                           g_variant_new("(s)", argument.c_str()), nullptr, callTimeout, failure);
+    return reply != nullptr;
+}
+
+bool KdeConnectPhoneShare::shareFile(const std::string& deviceId, const std::filesystem::path& file)
+{
+    std::string failure;
+    if (callShare(deviceId, "shareUrl", fileUrl(file), failure))
+        return true;
+    Logger("com.caldremon.tervalin.app", "clipboard").info("KDE Connect did not take the file: " + failure);
+    return false;
+}
+
+bool KdeConnectPhoneShare::shareText(const std::string& deviceId, const std::string& text,
+                                     const std::filesystem::path& textFile)
+{
+    std::string failure;
+    if (callShare(deviceId, "shareText", text, failure))
+        return true;
+    // Older daemons know only files.
+    return shareFile(deviceId, textFile);
+}
+
+} // namespace platform

@@ -1,0 +1,267 @@
+#include "Tervalin/Clipboard/Views/ClipboardHistoryView.h"
+
+#include "Tervalin/Clipboard/ClipboardHistoryStore.h"
+#include "Tervalin/Clipboard/ClipboardPanelTexts.h"
+#include "Tervalin/Clipboard/ClipboardSearch.h"
+#include "Tervalin/Clipboard/PhoneSharing.h"
+#include "Tervalin/Clipboard/Views/ClipboardEmptyState.h"
+#include "Tervalin/Clipboard/Views/ClipboardItemListModel.h"
+#include "Tervalin/Clipboard/Views/ClipboardRowDelegate.h"
+#include "Tervalin/Clipboard/Views/PhoneQRPopover.h"
+
+#include "Platform/UI/SymbolView.h"
+
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace tervalin::app {
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+bool hasUnpinned(const std::vector<ClipboardItem>& items)
+{
+    return std::ranges::any_of(items, [](const ClipboardItem& item) { return !item.pinned; });
+}
+
+} // namespace
+
+ClipboardHistoryView::ClipboardHistoryView(Environment environment, std::function<void(const ClipboardItem&)> onPick,
+                                           std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent), env_(environment), onPick_(std::move(onPick)), onClose_(std::move(onClose))
+{
+    setFixedSize(fixedSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    clear_ = new QPushButton(qs(clipboard_texts::clear), this);
+    clear_->setObjectName(QStringLiteral("clipboardClear"));
+    clear_->setFlat(true);
+    QFont small = clear_->font();
+    small.setPixelSize(11);
+    clear_->setFont(small);
+    clear_->setForegroundRole(QPalette::PlaceholderText);
+    connect(clear_, &QPushButton::clicked, this, [this] { env_.store.clearUnpinned(); });
+    layout->addWidget(makeClipboardHeader(clipboard_texts::panelTitle, clear_, this));
+    layout->addWidget(makeClipboardDivider(this));
+
+    body_ = new QStackedWidget(this);
+    body_->addWidget(makeClipboardEmptyState("doc.on.clipboard", clipboard_texts::nothingCopied, body_));
+    auto* content = new QWidget(body_);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+    auto* searchBar = new QWidget(content);
+    auto* searchLayout = new QHBoxLayout(searchBar);
+    searchLayout->setContentsMargins(12, 7, 12, 7);
+    searchLayout->setSpacing(6);
+    searchLayout->addWidget(
+        new platform::SymbolView(QStringLiteral("magnifyingglass"), 11, palette().color(QPalette::PlaceholderText), searchBar));
+    search_ = new QLineEdit(searchBar);
+    search_->setObjectName(QStringLiteral("clipboardSearch"));
+    search_->setPlaceholderText(qs(clipboard_texts::searchPlaceholder));
+    search_->setFrame(false);
+    QFont searchFont = search_->font();
+    searchFont.setPixelSize(12);
+    search_->setFont(searchFont);
+    searchLayout->addWidget(search_);
+    clearSearch_ = new QToolButton(searchBar);
+    clearSearch_->setObjectName(QStringLiteral("clipboardClearSearch"));
+    clearSearch_->setAutoRaise(true);
+    clearSearch_->setToolTip(qs(clipboard_texts::clearSearch));
+    clearSearch_->setText(QStringLiteral("×"));
+    clearSearch_->setVisible(false);
+    connect(clearSearch_, &QToolButton::clicked, search_, &QLineEdit::clear);
+    searchLayout->addWidget(clearSearch_);
+    contentLayout->addWidget(searchBar);
+    contentLayout->addWidget(makeClipboardDivider(content));
+
+    results_ = new QStackedWidget(content);
+    results_->addWidget(makeClipboardEmptyState("magnifyingglass", clipboard_texts::noMatches, results_));
+    list_ = new QListView(results_);
+    list_->setObjectName(QStringLiteral("clipboardList"));
+    model_ = new ClipboardItemListModel(list_);
+    list_->setModel(model_);
+    list_->setItemDelegate(new ClipboardRowDelegate(*env_.thumbnails, list_));
+    list_->setUniformItemSizes(true);
+    list_->setSpacing(2);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setFocusPolicy(Qt::NoFocus);
+    list_->setMouseTracking(true);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setContentsMargins(6, 6, 6, 6);
+    list_->viewport()->installEventFilter(this);
+    list_->viewport()->setAttribute(Qt::WA_Hover);
+    results_->addWidget(list_);
+    contentLayout->addWidget(results_);
+    body_->addWidget(content);
+    layout->addWidget(body_);
+
+    notice_ = new QLabel(this);
+    notice_->setObjectName(QStringLiteral("clipboardNotice"));
+    notice_->setWordWrap(true);
+    notice_->setContentsMargins(12, 6, 12, 6);
+    notice_->setFont(small);
+    notice_->setVisible(false);
+    layout->addWidget(notice_);
+
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        clearSearch_->setVisible(!text.isEmpty());
+        refresh(env_.store.items.get());
+    });
+    itemsWatch_ = env_.store.items.subscribe([this](const std::vector<ClipboardItem>& items) { refresh(items); });
+    refresh(env_.store.items.get());
+    search_->setFocus();
+}
+
+ClipboardHistoryView::~ClipboardHistoryView() = default;
+
+const std::vector<ClipboardItem>& ClipboardHistoryView::shownItems() const { return model_->items(); }
+
+QString ClipboardHistoryView::notice() const { return notice_->isVisible() ? notice_->text() : QString(); }
+
+void ClipboardHistoryView::refresh(const std::vector<ClipboardItem>& items)
+{
+    env_.thumbnails->keepOnly(items);
+    clear_->setVisible(hasUnpinned(items));
+    if (items.empty()) {
+        body_->setCurrentIndex(0);
+        model_->setItems({});
+        return;
+    }
+    body_->setCurrentIndex(1);
+    model_->setItems(filteredItems(items, search_->text().toStdString()));
+    results_->setCurrentIndex(model_->rowCount() == 0 ? 0 : 1);
+}
+
+void ClipboardHistoryView::keyPressEvent(QKeyEvent* event)
+{
+    const bool cancel = event->key() == Qt::Key_Escape ||
+                        (event->key() == Qt::Key_Period && event->modifiers().testFlag(Qt::ControlModifier));
+    if (cancel) {
+        if (onClose_)
+            onClose_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool ClipboardHistoryView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == list_->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                const QModelIndex index = list_->indexAt(mouse->position().toPoint());
+                if (index.isValid())
+                    rowClicked(index, mouse->position().toPoint());
+                return true;
+            }
+        } else if (event->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            const QModelIndex index = list_->indexAt(help->pos());
+            if (index.isValid()) {
+                const ClipboardItem& item = model_->item(index.row());
+                QString tip;
+                switch (ClipboardRowDelegate::partAt(list_->visualRect(index), help->pos())) {
+                case ClipboardRowDelegate::Part::send:
+                    tip = qs(item.image() ? clipboard_texts::sendImageTip : clipboard_texts::sendTextTip);
+                    break;
+                case ClipboardRowDelegate::Part::pin:
+                    tip = qs(item.pinned ? clipboard_texts::unpin : clipboard_texts::pin);
+                    break;
+                case ClipboardRowDelegate::Part::remove: tip = qs(clipboard_texts::remove); break;
+                default: break;
+                }
+                if (!tip.isEmpty())
+                    QToolTip::showText(help->globalPos(), tip, list_->viewport());
+                else
+                    QToolTip::hideText();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ClipboardHistoryView::rowClicked(const QModelIndex& index, const QPoint& position)
+{
+    const ClipboardItem item = model_->item(index.row());
+    const QRect row = list_->visualRect(index);
+    switch (ClipboardRowDelegate::partAt(row, position)) {
+    case ClipboardRowDelegate::Part::main:
+        if (onPick_)
+            onPick_(item);
+        break;
+    case ClipboardRowDelegate::Part::pin: env_.store.togglePin(item.id); break;
+    case ClipboardRowDelegate::Part::remove: env_.store.remove(item.id); break;
+    case ClipboardRowDelegate::Part::send:
+        sendToPhone(index.row(), list_->viewport()->mapToGlobal(
+                                     ClipboardRowDelegate::partRect(row, ClipboardRowDelegate::Part::send).topRight()));
+        break;
+    case ClipboardRowDelegate::Part::none: break;
+    }
+}
+
+void ClipboardHistoryView::sendToPhone(int row, const QPoint& globalAt)
+{
+    const ClipboardItem item = model_->item(row);
+    if (item.image()) {
+        sendWith([this, item](const std::string& device) { return env_.sharing->sendImage(device, item); }, globalAt);
+        return;
+    }
+    const std::string* shown = item.text();
+    if (!shown)
+        return;
+    const std::string text = *shown;
+    auto* popover = new PhoneQRPopover(text, [this, text, globalAt, alive = std::weak_ptr<int>(alive_)] {
+        env_.scheduler.mainQueue()->asyncAfter(sendDelay, [this, text, globalAt, alive] {
+            if (alive.lock())
+                sendWith([this, text](const std::string& device) { return env_.sharing->sendText(device, text); },
+                         globalAt);
+        });
+    }, this);
+    popover->setObjectName(QStringLiteral("phonePopover"));
+    popover->adjustSize();
+    popover->move(globalAt + QPoint(4, -popover->height() / 2));
+    popover->show();
+}
+
+void ClipboardHistoryView::sendWith(std::function<bool(const std::string& deviceId)> send, const QPoint& globalAt)
+{
+    const auto phones = env_.sharing ? env_.sharing->phones() : std::vector<platform::PhoneDevice>{};
+    if (phones.empty()) {
+        notice_->setText(qs(clipboard_texts::noPhone));
+        notice_->setVisible(true);
+        return;
+    }
+    notice_->setVisible(false);
+    if (phones.size() == 1) {
+        send(phones.front().id);
+        return;
+    }
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("phoneMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto& phone : phones) {
+        menu->addAction(QString::fromStdString(phone.name), this, [send, id = phone.id] { send(id); });
+    }
+    menu->popup(globalAt);
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,29 @@
+#include "Tervalin/Clipboard/Views/ClipboardItemListModel.h"
+
+#include "Tervalin/Clipboard/ClipboardPanelTexts.h"
+
+namespace tervalin::app {
+
+void ClipboardItemListModel::setItems(std::vector<ClipboardItem> items)
+{
+    beginResetModel();
+    items_ = std::move(items);
+    endResetModel();
+}
+
+int ClipboardItemListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(items_.size());
+}
+
+QVariant ClipboardItemListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
+        return {};
+    const ClipboardItem& shown = item(index.row());
+    if (const std::string* text = shown.text())
+        return QString::fromStdString(*text);
+    return QString::fromUtf8(clipboard_texts::imageLabel.data(), static_cast<qsizetype>(clipboard_texts::imageLabel.size()));
+}
+
+} // namespace tervalin::app

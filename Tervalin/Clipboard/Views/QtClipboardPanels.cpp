@@ -1,0 +1,139 @@
+#include "Tervalin/Clipboard/Views/QtClipboardPanels.h"
+
+#include "Tervalin/Clipboard/ClipboardPanelPlacement.h"
+#include "Tervalin/Clipboard/Views/ClipboardImagePickerView.h"
+
+#include "Platform/Desktop/DisplayList.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tervalin::app {
+
+namespace {
+
+// A window that tells once, whoever closes it, that it closed.
+class ClosingWindow final : public QWidget {
+public:
+    ClosingWindow(Qt::WindowFlags flags, std::function<void()> closed) : QWidget(nullptr, flags), closed_(std::move(closed))
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+
+    // Closing on the controller's word: nobody needs telling.
+    void closeQuietly()
+    {
+        closed_ = nullptr;
+        close();
+    }
+
+protected:
+    void hideEvent(QHideEvent* event) override
+    {
+        QWidget::hideEvent(event);
+        // A popup the toolkit hides (a press outside, the focus gone) is
+        // closed for good.
+        if (auto closed = std::exchange(closed_, nullptr)) {
+            closed();
+            close();
+        }
+    }
+
+private:
+    std::function<void()> closed_;
+};
+
+// The displays as Qt knows them, in the display list's form (origin at the
+// bottom left of the primary display).
+std::vector<platform::DisplayScreen> qtScreens()
+{
+    std::vector<platform::DisplayScreen> screens;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return screens;
+    const double height = primary->geometry().height();
+    const auto flip = [height](const QRect& rect) {
+        return platform::DisplayRect{double(rect.x()), height - rect.y() - rect.height(), double(rect.width()),
+                                     double(rect.height())};
+    };
+    screens.push_back({std::nullopt, flip(primary->geometry()), flip(primary->availableGeometry()), 1});
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            screens.push_back({std::nullopt, flip(screen->geometry()), flip(screen->availableGeometry()), 1});
+    }
+    return screens;
+}
+
+} // namespace
+
+QtClipboardPanels::QtClipboardPanels(ClipboardHistoryView::Environment environment,
+                                     const platform::DisplayList* displays)
+    : env_(environment), displays_(displays)
+{
+}
+
+QtClipboardPanels::~QtClipboardPanels()
+{
+    closeHistoryPanel();
+    closeImagePicker();
+}
+
+void QtClipboardPanels::openHistoryPanel(HistoryCallbacks callbacks)
+{
+    closeHistoryPanel();
+    auto* window = new ClosingWindow(Qt::Popup | Qt::FramelessWindowHint, callbacks.closed);
+    window->setObjectName(QStringLiteral("clipboardPanel"));
+    auto* view = new ClipboardHistoryView(env_, callbacks.pick, callbacks.closed, window);
+    window->layout()->addWidget(view);
+    window->setFixedSize(ClipboardHistoryView::fixedSize);
+
+    const QPoint pointer = QCursor::pos();
+    const auto screens = displays_ ? displays_->screens() : qtScreens();
+    const auto main = displays_ ? displays_->mainScreen()
+                                : (screens.empty() ? std::nullopt : std::optional(screens.front()));
+    const auto origin = clipboardPanelOrigin({double(pointer.x()), double(pointer.y())},
+                                             {double(window->width()), double(window->height())}, screens, main);
+    window->move(QPoint(static_cast<int>(origin.x), static_cast<int>(origin.y)));
+    window->show();
+    view->searchField()->setFocus();
+    history_ = window;
+    historyView_ = view;
+}
+
+void QtClipboardPanels::closeHistoryPanel()
+{
+    if (auto* window = static_cast<ClosingWindow*>(history_.data()))
+        window->closeQuietly();
+    history_ = nullptr;
+    historyView_ = nullptr;
+}
+
+void QtClipboardPanels::openImagePicker(PickerCallbacks callbacks)
+{
+    closeImagePicker();
+    auto* window = new ClosingWindow(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, callbacks.cancel);
+    window->setObjectName(QStringLiteral("clipboardImagePicker"));
+    window->layout()->addWidget(
+        new ClipboardImagePickerView(env_.store, callbacks.pick, callbacks.cancel, env_.thumbnails, window));
+    window->setFixedSize(ClipboardImagePickerView::fixedSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    window->show();
+    window->activateWindow();
+    picker_ = window;
+}
+
+void QtClipboardPanels::closeImagePicker()
+{
+    if (auto* window = static_cast<ClosingWindow*>(picker_.data()))
+        window->closeQuietly();
+    picker_ = nullptr;
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,191 @@
+// The clipboard panel of the real application on a real X server with
+// openbox and the input agent: opened by the hot key's notification at the
+// pointer, never taking the focus from the user's terminal, filtered by
+// typing, pasting a clicked item into the terminal through the agent, and
+// closed by a press outside.
+#include "Support/AppInstallation.h"
+#include "Support/AppWindows.h"
+#include "X11Session.h"
+
+#include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
+#include "Platform/Notify/linux/LinuxNotify.h"
+#include "VantrelCore/Notifications/VantrelDarwinNotification.h"
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tervalin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tervalin::testing::eventually;
+using tervalin::testing::X11Session;
+
+std::vector<std::string> lines(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> found;
+    for (std::string line; std::getline(in, line);)
+        found.push_back(line);
+    return found;
+}
+
+// The bytes the terminal passed on, as text.
+std::string received(const fs::path& log)
+{
+    std::string text;
+    for (const std::string& line : lines(log)) {
+        if (line.size() == 2)
+            text += static_cast<char>(std::stoi(line, nullptr, 16));
+    }
+    return text;
+}
+
+class ClipboardPanelEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        session = std::make_unique<X11Session>();
+        installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
+            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
+            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+    }
+
+    // The panel: a viewable top-level window of the panel's size.
+    std::optional<tervalin::testing::X11Rect> panel() const
+    {
+        for (const xcb_window_t window : testing::descendants(session->connection()->get(), session->connection()->root())) {
+            if (!testing::isViewable(session->connection()->get(), window))
+                continue;
+            const auto geometry = session->state().geometry(window);
+            if (geometry && geometry->width == 340 && geometry->height == 440)
+                return geometry;
+        }
+        return std::nullopt;
+    }
+
+    std::string applicationLog() const
+    {
+        std::string text = "--- application\n";
+        for (const std::string& line : application->errorLines())
+            text += line + "\n";
+        return text;
+    }
+
+    std::unique_ptr<X11Session> session;
+    std::unique_ptr<testing::AppInstallation> installation;
+    vantrel::ipc::testing::ChildProcess* application = nullptr;
+};
+
+TEST_F(ClipboardPanelEndToEndTest, TheHotKeyOpensThePanelAtThePointerAndAClickPastesIntoTheFocusedClient)
+{
+    vantrel::core::VantrelConfig config;
+    config.onboarding.completed = true;
+    config.windowsMode = true;
+    installation->writeConfig(config);
+    application = &installation->startApplication(session->environment());
+    ASSERT_TRUE(application->waitForErrorLine("Tervalin runtime starting", 20s)) << applicationLog();
+    ASSERT_TRUE(testing::waitForAgentHealth(*application, "input-agent", 30s)) << applicationLog();
+
+    // Something on the clipboard for the history to record.
+    const std::string copied = "pasted from the clipboard history";
+    session->startWindowClient({"--class", "Holder", "--window-title", "Holder", "--position", "700,400",
+                                "--size", "200x100", "--clipboard", copied});
+    ASSERT_TRUE(session->waitForClient("Holder").has_value()) << session->logs();
+
+    const fs::path bytes = session->directory() / "xterm-bytes.log";
+    session->startXtermRecordingBytes(
+        bytes, {"-xrm", "XTerm*VT100.translations: #override Ctrl Shift <Key>V: insert-selection(CLIPBOARD)"});
+    ASSERT_TRUE(session->waitForActiveClass("XTerm")) << session->logs();
+    ASSERT_TRUE(eventually([&] { return lines(bytes) == std::vector<std::string>{"ready"}; })) << session->logs();
+    const auto terminal = session->state().activeWindow();
+
+    platform::LinuxNotify notify(
+        platform::userRuntimeDirectory(installation->environment({}).at("XDG_RUNTIME_DIR")));
+    auto& input = session->input();
+    const auto openPanel = [&] {
+        input.movePointer(200, 100);
+        input.sync();
+        // Posted as the input agent posts it for the hot key, until the
+        // controller listens.
+        return eventually(
+            [&] {
+                notify.post(vantrel::core::VantrelDarwinNotification::clipboardToggleRequestedName);
+                return eventually([&] { return panel().has_value(); }, 1s);
+            },
+            20s);
+    };
+
+    // Opens the panel, types a query that the item matches and clicks the
+    // first row, until `arrived` sees the paste. Until the history has
+    // recorded the copy there is no row to click.
+    const auto pickFirstRow = [&](const std::function<bool()>& arrived, std::optional<xcb_window_t> focused) {
+        return eventually(
+            [&] {
+                if (!openPanel())
+                    return false;
+                const auto at = panel();
+                if (!at)
+                    return false;
+                EXPECT_EQ(at->x, 206) << "6 right of the pointer";
+                EXPECT_EQ(at->y, 106) << "6 below the pointer";
+                EXPECT_EQ(session->state().activeWindow(), focused) << "the panel never takes the focus";
+                input.type("HISTORY");
+                input.sync();
+                input.movePointer(at->x + 100, at->y + 106);
+                input.click();
+                input.sync();
+                if (eventually(arrived, 3s))
+                    return true;
+                input.tap(XKB_KEY_Escape);
+                input.sync();
+                eventually([&] { return !panel().has_value(); }, 2s);
+                return false;
+            },
+            40s);
+    };
+
+    // A terminal pastes on Control-Shift-V.
+    ASSERT_TRUE(pickFirstRow([&] { return received(bytes).find(copied) != std::string::npos; }, terminal))
+        << "received: " << received(bytes) << "\n" << session->logs() << applicationLog();
+    EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 5s)) << "a pick closes the panel";
+
+    // Our Qt client pastes on Control-V into its line edit.
+    const fs::path edits = session->directory() / "line-edit.log";
+    session->startWindowClient({"--class", "Editor", "--window-title", "Editor", "--position", "60,300", "--size",
+                                "300x60", "--line-edit", "yes", "--log", edits.string()});
+    ASSERT_TRUE(session->waitForActiveClass("Editor")) << session->logs();
+    const auto editor = session->state().activeWindow();
+    const auto pastedIntoEditor = [&] {
+        const auto logged = lines(edits);
+        return std::find(logged.begin(), logged.end(), "text:" + copied) != logged.end();
+    };
+    EXPECT_TRUE(pickFirstRow(pastedIntoEditor, editor)) << session->logs() << applicationLog();
+
+    // A press outside closes the panel, and the next hot key opens it again.
+    ASSERT_TRUE(openPanel()) << applicationLog();
+    input.movePointer(1000, 700);
+    input.click();
+    input.sync();
+    EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 5s)) << applicationLog();
+    EXPECT_TRUE(openPanel()) << "one hot key opens the panel after an outside press\n" << applicationLog();
+}
+
+} // namespace
+} // namespace tervalin::app
