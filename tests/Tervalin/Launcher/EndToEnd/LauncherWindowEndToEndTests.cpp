@@ -173,8 +173,11 @@ TEST_F(LauncherWindowEndToEndTest, TheStartButtonTogglesTheLauncherAndGivesTheFo
     const auto extents = tree.windowExtents(*button);
     const auto strip = testing::viewableWindowTitled(*session, "Tervalin Taskbar");
     ASSERT_TRUE(extents.has_value() && strip.has_value()) << log();
-    const std::pair<int, int> centre{extents->x + static_cast<int>(extents->width) / 2,
-                                     extents->y + static_cast<int>(extents->height) / 2};
+    // Qt reports the extents on the screen; inside the strip either way.
+    const X11Rect frame = session->state().geometry(*strip).value_or(X11Rect{});
+    const bool onScreen = extents->y >= frame.y && extents->x >= frame.x;
+    const std::pair<int, int> centre{extents->x - (onScreen ? frame.x : 0) + static_cast<int>(extents->width) / 2,
+                                     extents->y - (onScreen ? frame.y : 0) + static_cast<int>(extents->height) / 2};
 
     testing::clickInWindow(*session, *strip, centre);
     ASSERT_TRUE(eventually([&] { return panelIsActive(); }, 10s)) << log();
