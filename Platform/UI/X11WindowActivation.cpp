@@ -1,5 +1,7 @@
 #include "Platform/UI/X11WindowActivation.h"
 
+#include "Platform/UI/X11OwnConnection.h"
+
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -12,6 +14,7 @@
 namespace platform {
 
 struct X11WindowActivation::Connection {
+    std::unique_ptr<X11OwnConnection> own;
     xcb_connection_t* xcb = nullptr;
     xcb_window_t root = 0;
     // Unmapped; its property changes give the server's time.
@@ -19,48 +22,29 @@ struct X11WindowActivation::Connection {
     xcb_atom_t activeWindow = 0;
     xcb_atom_t timestamp = 0;
     xcb_atom_t compositor = 0;
-
-    xcb_atom_t atom(const std::string& name)
-    {
-        const xcb_intern_atom_cookie_t cookie =
-            xcb_intern_atom(xcb, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(xcb, cookie, nullptr);
-        const xcb_atom_t result = reply != nullptr ? reply->atom : 0;
-        std::free(reply);
-        return result;
-    }
 };
 
 X11WindowActivation::X11WindowActivation()
 {
-    int screenNumber = 0;
-    xcb_connection_t* xcb = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(xcb) != 0) {
-        xcb_disconnect(xcb);
+    std::unique_ptr<X11OwnConnection> own = X11OwnConnection::open();
+    if (!own)
         return;
-    }
     auto connection = std::make_unique<Connection>();
-    connection->xcb = xcb;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(xcb));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    connection->root = screens.data->root;
-    connection->activeWindow = connection->atom("_NET_ACTIVE_WINDOW");
-    connection->timestamp = connection->atom("_TERVALIN_TIMESTAMP");
-    connection->compositor = connection->atom("_NET_WM_CM_S" + std::to_string(screenNumber));
-    connection->clock = xcb_generate_id(xcb);
+    connection->xcb = own->xcb;
+    connection->root = own->root;
+    connection->activeWindow = own->atom("_NET_ACTIVE_WINDOW");
+    connection->timestamp = own->atom("_TERVALIN_TIMESTAMP");
+    connection->compositor = own->atom("_NET_WM_CM_S" + std::to_string(own->screenNumber));
+    connection->clock = xcb_generate_id(own->xcb);
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(xcb, XCB_COPY_FROM_PARENT, connection->clock, connection->root, -1, -1, 1, 1, 0,
+    xcb_create_window(own->xcb, XCB_COPY_FROM_PARENT, connection->clock, connection->root, -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-    xcb_flush(xcb);
+    xcb_flush(own->xcb);
+    connection->own = std::move(own);
     connection_ = std::move(connection);
 }
 
-X11WindowActivation::~X11WindowActivation()
-{
-    if (connection_)
-        xcb_disconnect(connection_->xcb);
-}
+X11WindowActivation::~X11WindowActivation() = default;
 
 std::uint32_t X11WindowActivation::serverTime()
 {

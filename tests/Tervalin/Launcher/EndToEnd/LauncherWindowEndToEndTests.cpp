@@ -170,16 +170,32 @@ TEST_F(LauncherWindowEndToEndTest, TheStartButtonTogglesTheLauncherAndGivesTheFo
     tervalin::testing::AtspiTree tree(*session->sessionBusAddress());
     const auto button = tree.waitFor(application->pid(), "push button", "Open Tervalin Launcher", 30s);
     ASSERT_TRUE(button.has_value()) << tree.describe(application->pid()) << log();
-    const auto extents = tree.windowExtents(*button);
     const auto strip = testing::viewableWindowTitled(*session, "Tervalin Taskbar");
-    ASSERT_TRUE(extents.has_value() && strip.has_value()) << log();
-    // Qt reports the extents on the screen; inside the strip either way.
-    const X11Rect frame = session->state().geometry(*strip).value_or(X11Rect{});
-    const bool onScreen = extents->y >= frame.y && extents->x >= frame.x;
-    const std::pair<int, int> centre{extents->x - (onScreen ? frame.x : 0) + static_cast<int>(extents->width) / 2,
-                                     extents->y - (onScreen ? frame.y : 0) + static_cast<int>(extents->height) / 2};
-
-    testing::clickInWindow(*session, *strip, centre);
+    ASSERT_TRUE(strip.has_value()) << log();
+    // The button's place inside the strip, read afresh: the strip centres
+    // its buttons with the program buttons, which come and go. Qt reports
+    // the extents on the screen; inside the strip either way.
+    const auto buttonCentre = [&]() -> std::optional<std::pair<int, int>> {
+        const auto extents = tree.windowExtents(*button);
+        if (!extents)
+            return std::nullopt;
+        const X11Rect frame = session->state().geometry(*strip).value_or(X11Rect{});
+        const bool onScreen = extents->y >= frame.y && extents->x >= frame.x;
+        return std::pair<int, int>{extents->x - (onScreen ? frame.x : 0) + static_cast<int>(extents->width) / 2,
+                                   extents->y - (onScreen ? frame.y : 0) + static_cast<int>(extents->height) / 2};
+    };
+    std::pair<int, int> centre;
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto at = buttonCentre();
+            if (!at)
+                return false;
+            centre = *at;
+            testing::clickInWindow(*session, *strip, centre);
+            return eventually([&] { return panel().has_value(); }, 2s);
+        },
+        20s))
+        << log();
     ASSERT_TRUE(eventually([&] { return panelIsActive(); }, 10s)) << log();
     testing::clickInWindow(*session, *strip, centre);
     EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 10s)) << log();
