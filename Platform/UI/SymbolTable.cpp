@@ -130,6 +130,15 @@ constexpr SymbolEntry table[] = {
     {"square.dashed", {nullptr, nullptr}, &appDashed},
     // An application the desktop cannot show an icon for.
     {"app.dashed", {nullptr, nullptr}, &appDashed},
+    // The launcher's result rows, power buttons and settings results.
+    {"return", {"mail-reply-sender-symbolic", nullptr}, nullptr},
+    {"person.crop.circle.badge.xmark", {"system-log-out-symbolic", nullptr}, nullptr},
+    {"cursorarrow.motionlines", {"input-mouse-symbolic", nullptr}, nullptr},
+    {"switch.2", {"view-app-grid-symbolic", nullptr}, nullptr},
+    {"macwindow.on.rectangle", {"focus-windows-symbolic", nullptr}, nullptr},
+    {"dock.rectangle", {"view-dual-symbolic", nullptr}, nullptr},
+    {"paintpalette", {"applications-graphics-symbolic", nullptr}, nullptr},
+    {"hand.raised", {"security-high-symbolic", nullptr}, nullptr},
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Platform/UI/X11TaskbarState.h"
 
+#include "Platform/UI/X11OwnConnection.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -10,47 +12,30 @@
 namespace platform {
 
 struct X11TaskbarState::Connection {
+    std::unique_ptr<X11OwnConnection> own;
     xcb_connection_t* xcb = nullptr;
     xcb_window_t root = 0;
     xcb_atom_t state = 0;
     xcb_atom_t skipTaskbar = 0;
     xcb_atom_t skipPager = 0;
-
-    xcb_atom_t atom(const char* name)
-    {
-        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(xcb, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(xcb, cookie, nullptr);
-        const xcb_atom_t result = reply != nullptr ? reply->atom : 0;
-        std::free(reply);
-        return result;
-    }
 };
 
 X11TaskbarState::X11TaskbarState()
 {
-    int screenNumber = 0;
-    xcb_connection_t* xcb = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(xcb) != 0) {
-        xcb_disconnect(xcb);
+    std::unique_ptr<X11OwnConnection> own = X11OwnConnection::open();
+    if (!own)
         return;
-    }
     auto connection = std::make_unique<Connection>();
-    connection->xcb = xcb;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(xcb));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    connection->root = screens.data->root;
-    connection->state = connection->atom("_NET_WM_STATE");
-    connection->skipTaskbar = connection->atom("_NET_WM_STATE_SKIP_TASKBAR");
-    connection->skipPager = connection->atom("_NET_WM_STATE_SKIP_PAGER");
+    connection->xcb = own->xcb;
+    connection->root = own->root;
+    connection->state = own->atom("_NET_WM_STATE");
+    connection->skipTaskbar = own->atom("_NET_WM_STATE_SKIP_TASKBAR");
+    connection->skipPager = own->atom("_NET_WM_STATE_SKIP_PAGER");
+    connection->own = std::move(own);
     connection_ = std::move(connection);
 }
 
-X11TaskbarState::~X11TaskbarState()
-{
-    if (connection_)
-        xcb_disconnect(connection_->xcb);
-}
+X11TaskbarState::~X11TaskbarState() = default;
 
 void X11TaskbarState::setSkipsTaskbar(std::uint32_t window, bool skips)
 {

@@ -29,6 +29,7 @@
 #include "Tervalin/Settings/Views/WindowsPanelView.h"
 #include "Tervalin/Capture/Views/QtScreenshotPanels.h"
 #include "Tervalin/Capture/Views/QtToastPanel.h"
+#include "Tervalin/Launcher/Views/QtLauncherWindow.h"
 #include "Tervalin/Taskbar/Tray/TrayOSDController.h"
 #include "Tervalin/Taskbar/Tray/Views/QtTrayOSDPanel.h"
 #include "Tervalin/Taskbar/Tray/Views/TrayMenuView.h"
@@ -263,9 +264,27 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     QtShellScreens screens;
     MenuBarHidingHintView menuBarHint;
 
-    // The launcher and captures are not part of this build:
-    // the coordinator logs each request for them.
+    // The captures are not part of this build: the coordinator logs each
+    // request for them.
     CoordinatorFeatures features;
+    // The launcher, on the desktop's applications (chosen below), made on
+    // first use once the runtime and its model exist.
+    QtLauncherWindow* launcherWindow = nullptr;
+    platform::ApplicationLookup* launcherApplications = nullptr;
+    features.makeLauncher = [&](VantrelSettingsModel& model) -> std::unique_ptr<LauncherWindowControlling> {
+        try {
+            auto window = std::make_unique<QtLauncherWindow>(
+                model, QtLauncherWindow::Parts{scheduler, backends.notificationCenter, *launcherApplications,
+                                               [](std::optional<SettingsSection> section) {
+                                                   VantrelRuntime::shared({}).showSettings(section);
+                                               }});
+            launcherWindow = window.get();
+            return window;
+        } catch (const std::exception& error) {
+            vantrel::core::VantrelLogger::app().error(std::string("No launcher: ") + error.what());
+            return nullptr;
+        }
+    };
     // The task manager, on an X display; its window holds the application's
     // dock token through the runtime, once there is one.
     std::function<void(std::string_view, bool)> taskManagerDock;
@@ -296,6 +315,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         return runtime ? runtime->model().config.get() : vantrel::core::VantrelConfig::defaults();
     });
     const std::unique_ptr<platform::ApplicationLookup> applications = chooseApplicationLookup(scheduler);
+    launcherApplications = applications.get();
     const std::unique_ptr<platform::WindowServerList> windowServer = chooseWindowServer();
     // Only on X: under another display server the X display (if any) is
     // not the one whose window manager takes the user's keys.
@@ -318,6 +338,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     // The tray and the menus offer the task manager only once one is part
     // of the build.
     ShellFeatures shellFeatures;
+    shellFeatures.toggleLauncher = [&runtime, &coordinator] { coordinator.toggleLauncher(runtime->model()); };
     if (coordinator.offersTaskManager()) {
         stripActions.showTaskManager = [&coordinator] { coordinator.showTaskManager(); };
         shellFeatures.showTaskManager = [&coordinator] { coordinator.showTaskManager(); };
@@ -346,6 +367,14 @@ int run(int argc, char** argv, const sigset_t& stopSet)
             hooks.presentToast = [&toasts](const std::string& message, const std::string& symbol,
                                            platform::Duration duration) { toasts.present(message, symbol, duration); };
             hooks.screenshotPanels = screenshotPanels;
+            hooks.dismissLauncher = [&launcherWindow] {
+                if (launcherWindow)
+                    launcherWindow->dismiss(false);
+            };
+            hooks.reloadLauncherApps = [&launcherWindow] {
+                if (launcherWindow)
+                    launcherWindow->refreshLauncherApps();
+            };
             // The taskbar's model comes with the strip, after the settings
             // model.
             hooks.refreshWindows = [&taskbarStrip] {

@@ -133,14 +133,12 @@ TEST_F(ApplicationEndToEndTest, TheInputAgentsRequestsReachTheCoordinatorOnceThe
     ASSERT_TRUE(application.waitForErrorLine("Tervalin runtime starting", 20s)) << applicationLog(application);
     ASSERT_TRUE(testing::waitForAgentHealth(application, "input-agent", 30s)) << applicationLog(application);
 
-    // Tapped until the agent watches the keyboard; the launcher is not
-    // built, so the application says it did not open.
-    const std::string said = "Launcher toggle not carried out: the launcher is not available yet.";
+    // Tapped until the agent watches the keyboard and the launcher opens.
     EXPECT_TRUE(eventually(
         [&] {
             session->input().tap(XKB_KEY_Super_L);
             session->input().sync();
-            return application.waitForErrorLine(said, 500ms);
+            return eventually([&] { return viewableWindowTitled("Tervalin Launcher").has_value(); }, 500ms);
         },
         20s))
         << applicationLog(application);
@@ -189,7 +187,8 @@ TEST_F(ApplicationEndToEndTest, TheMainThreadKeepsServingWhileTheXServerIsStoppe
 
     platform::LinuxNotify notify(
         platform::userRuntimeDirectory(installation->environment({}).at("XDG_RUNTIME_DIR")));
-    const std::string said = "Launcher toggle not carried out: the launcher is not available yet.";
+    // Windows mode is off: the launcher says it does not show.
+    const std::string said = "Launcher not shown: Windows mode is off.";
     const auto answers = [&] {
         const auto lines = application.errorLines();
         return std::count_if(lines.begin(), lines.end(),

@@ -1,0 +1,142 @@
+#include "Platform/UI/QtLauncherPanel.h"
+
+#include "Platform/UI/X11TaskbarState.h"
+#include "Platform/UI/X11WindowActivation.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+} // namespace
+
+QtLauncherPanel::QtLauncherPanel(std::shared_ptr<Queue> mainQueue, QWidget* content)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      mainQueue_(std::move(mainQueue)),
+      content_(content)
+{
+    setWindowTitle(QStringLiteral("Tervalin Launcher"));
+    setObjectName(QStringLiteral("LauncherPanel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content_);
+    if (onX11()) {
+        taskbarState_ = std::make_unique<X11TaskbarState>();
+        activation_ = std::make_unique<X11WindowActivation>();
+    }
+}
+
+QtLauncherPanel::~QtLauncherPanel() = default;
+
+void QtLauncherPanel::setFrame(const DisplayRect& frame)
+{
+    frame_ = frame;
+    // Display space grows upwards from the bottom of the primary display.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const double flip = primary != nullptr ? primary->geometry().height() : 0;
+    setGeometry(static_cast<int>(std::lround(frame.x)), static_cast<int>(std::lround(flip - frame.maxY())),
+                static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
+}
+
+void QtLauncherPanel::showEvent(QShowEvent* event)
+{
+    // Before the window is mapped, so the window manager reads the state
+    // when it takes the window on.
+    if (taskbarState_)
+        taskbarState_->setSkipsTaskbar(static_cast<std::uint32_t>(winId()), true);
+    QWidget::showEvent(event);
+}
+
+void QtLauncherPanel::orderFrontAndMakeKey()
+{
+    show();
+    raise();
+    activateWindow();
+    if (activation_)
+        activation_->activate(static_cast<std::uint32_t>(winId()));
+}
+
+void QtLauncherPanel::orderOut()
+{
+    if (fade_)
+        fade_->stop();
+    hide();
+}
+
+void QtLauncherPanel::setIgnoresMouseEvents(bool ignores)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
+}
+
+bool QtLauncherPanel::fades() const { return activation_ && activation_->compositorRunning(); }
+
+void QtLauncherPanel::setAlpha(double alpha)
+{
+    if (fade_)
+        fade_->stop();
+    setWindowOpacity(fades() ? alpha : 1.0);
+}
+
+void QtLauncherPanel::fadeTo(double alpha, Duration duration, std::function<void()> completion)
+{
+    if (fade_)
+        fade_->stop();
+    const auto finish = [queue = mainQueue_, completion = std::move(completion)] {
+        if (completion)
+            queue->async(completion);
+    };
+    if (!fades()) {
+        setWindowOpacity(1.0);
+        finish();
+        return;
+    }
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(windowOpacity());
+    animation->setEndValue(alpha);
+    animation->setDuration(static_cast<int>(toSeconds(duration) * 1000));
+    animation->setEasingCurve(alpha > windowOpacity() ? QEasingCurve::OutQuad : QEasingCurve::InQuad);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setWindowOpacity(value.toDouble()); });
+    // A stopped fade (a newer one began) never completes: its token is
+    // stale anyway.
+    connect(animation, &QVariantAnimation::finished, this, finish);
+    fade_ = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void QtLauncherPanel::prepareContent()
+{
+    // Laid out and polished as a showing would, without mapping a window.
+    ensurePolished();
+    content_->ensurePolished();
+    layout()->activate();
+    content_->adjustSize();
+    (void)winId();
+}
+
+void QtLauncherPanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && QWidget::isVisible() && resignKey_)
+        resignKey_();
+}
+
+void QtLauncherPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+} // namespace platform

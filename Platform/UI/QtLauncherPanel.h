@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Platform/UI/LauncherPanel.h"
+
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <memory>
+
+namespace platform {
+
+class X11TaskbarState;
+class X11WindowActivation;
+
+// The launcher panel as a Qt window: frameless, above normal windows, on
+// no taskbar or pager, rounded by a shape mask (corner radius 16). On X11
+// it is made active through the window manager as a pager would, so it
+// gets the focus even when the request came through another program. The
+// fade goes through the window's opacity only while a compositing manager
+// runs; without one the panel appears and disappears at once. Main thread
+// only.
+class QtLauncherPanel final : public QWidget, public LauncherPanel {
+    Q_OBJECT
+
+public:
+    static constexpr int cornerRadius = 16;
+
+    // `content` fills the panel and is owned by it.
+    QtLauncherPanel(std::shared_ptr<Queue> mainQueue, QWidget* content);
+    ~QtLauncherPanel() override;
+
+    void setFrame(const DisplayRect& frame) override;
+    DisplayRect frame() const override { return frame_; }
+    void orderFrontAndMakeKey() override;
+    void orderOut() override;
+    bool isVisible() const override { return QWidget::isVisible(); }
+    bool isKey() const override { return isActiveWindow(); }
+    void setIgnoresMouseEvents(bool ignores) override;
+    void setAlpha(double alpha) override;
+    void fadeTo(double alpha, Duration duration, std::function<void()> completion) override;
+    void prepareContent() override;
+    void setResignKeyHandler(std::function<void()> handler) override { resignKey_ = std::move(handler); }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool fades() const;
+
+    std::shared_ptr<Queue> mainQueue_;
+    QWidget* content_;
+    DisplayRect frame_;
+    std::function<void()> resignKey_;
+    QPointer<QVariantAnimation> fade_;
+    std::unique_ptr<X11TaskbarState> taskbarState_;
+    std::unique_ptr<X11WindowActivation> activation_;
+};
+
+} // namespace platform

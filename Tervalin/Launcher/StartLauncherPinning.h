@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Tervalin/Launcher/LauncherRecords.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tervalin::app {
+
+class LauncherItems;
+class VantrelSettingsModel;
+
+// The one entry of an application's context menu in the launcher: unpin
+// when its id is pinned (every occurrence goes), else pin it at the end.
+struct StartLauncherPinAction {
+    std::string title;
+    std::string symbolName;
+    std::function<void()> perform;
+};
+StartLauncherPinAction startLauncherPinAction(VantrelSettingsModel& model, LauncherItems& items,
+                                              const LauncherAppRecord& app);
+
+// The drag of a pinned tile over the other pinned tiles, which reorders the
+// pins live as it enters each one. The drag carries the pin's id under a
+// type of our own; only a drag with that payload, equal to the pin being
+// dragged, moves anything, so text dragged in from another program never
+// does. Every end of a drag (a drop anywhere, a cancel, Escape) forgets the
+// dragged pin. Main queue only.
+class StartLauncherPinnedDrag {
+public:
+    static constexpr std::string_view mimeType = "application/x-tervalin-launcher-pin";
+
+    explicit StartLauncherPinnedDrag(LauncherItems& items) : items_(items) {}
+
+    // A pinned tile starts to be dragged: the payload it carries.
+    std::string begin(const std::string& id);
+    // The drag entered the pinned tile `targetID`; `payload` is what it
+    // carries under mimeType, nothing for any other drag.
+    void enter(const std::string& targetID, const std::optional<std::string>& payload);
+    // The drag ended, wherever and however.
+    void end() { dragged_.reset(); }
+
+    const std::optional<std::string>& draggedPinnedID() const { return dragged_; }
+
+private:
+    LauncherItems& items_;
+    std::optional<std::string> dragged_;
+};
+
+} // namespace tervalin::app

@@ -1,0 +1,119 @@
+#include "Tervalin/Launcher/Views/LauncherPowerButton.h"
+
+#include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
+
+#include "Platform/UI/SymbolRegistry.h"
+#include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/VantrelDesignToken.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tervalin::app {
+
+namespace {
+
+QString qString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+// The floating caption: the title at its natural width on one line.
+class PowerCaption final : public QWidget {
+public:
+    PowerCaption(const QString& title, QWidget* parent) : QWidget(parent), title_(title)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("LauncherPowerCaption"));
+        const QFontMetrics metrics(launcherFont(11, QFont::DemiBold));
+        resize(metrics.horizontalAdvance(title_) + 18, metrics.height() + 10);
+    }
+
+    QString title() const { return title_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4), 7, 7);
+        painter.fillPath(shape, QColor(40, 40, 46, 235));
+        painter.strokePath(shape, QPen(launcherWhite(0.14), 0.8));
+        painter.setFont(launcherFont(11, QFont::DemiBold));
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, title_);
+    }
+
+private:
+    QString title_;
+};
+
+} // namespace
+
+LauncherPowerButton::LauncherPowerButton(const LauncherPowerButtonLook& look, QWidget* captionHost, QWidget* parent)
+    : QAbstractButton(parent), look_(look), captionHost_(captionHost)
+{
+    setToolTip(qString(look_.title));
+    setAccessibleName(qString(look_.title));
+    setObjectName(QStringLiteral("LauncherPowerButton-") + qString(look_.symbolName));
+    setFixedSize(36, 36);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+}
+
+LauncherPowerButton::~LauncherPowerButton()
+{
+    if (caption_)
+        caption_->deleteLater();
+}
+
+void LauncherPowerButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 9, 9);
+    painter.fillPath(shape, launcherWhite(hovering_ ? 0.16 : 0.08));
+    const QColor color = look_.danger
+                             ? vantrel::design::toQColor(vantrel::design::VantrelDesignToken::Color::danger)
+                             : launcherWhite(0.90);
+    platform::SymbolRegistry::standard().paint(painter, QRectF(rect()).adjusted(10, 10, -10, -10),
+                                               look_.symbolName, color);
+}
+
+void LauncherPowerButton::enterEvent(QEnterEvent* event)
+{
+    QAbstractButton::enterEvent(event);
+    setHovering(true);
+}
+
+void LauncherPowerButton::leaveEvent(QEvent* event)
+{
+    QAbstractButton::leaveEvent(event);
+    setHovering(false);
+}
+
+void LauncherPowerButton::hideEvent(QHideEvent* event)
+{
+    QAbstractButton::hideEvent(event);
+    setHovering(false);
+}
+
+void LauncherPowerButton::setHovering(bool hovering)
+{
+    if (hovering_ == hovering)
+        return;
+    hovering_ = hovering;
+    if (hovering_ && captionHost_) {
+        auto* caption = new PowerCaption(qString(look_.title), captionHost_);
+        // Centred over the button, its top 34 above the button's top.
+        const QPoint top = mapTo(captionHost_, QPoint(width() / 2, 0));
+        caption->move(top.x() - caption->width() / 2, top.y() - 34);
+        caption->show();
+        caption->raise();
+        caption_ = caption;
+    } else if (caption_) {
+        delete caption_.data();
+    }
+    update();
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,193 @@
+#include "Tervalin/Launcher/Views/LauncherResultList.h"
+
+#include "Tervalin/Launcher/Views/LauncherIcons.h"
+#include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
+
+#include "Platform/UI/SymbolRegistry.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
+
+namespace tervalin::app {
+
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+QColor secondaryText() { return launcherWhite(0.55); }
+
+// One result row: icon or section symbol, two lines of text, the "return"
+// glyph at the end; accent fill and outline when selected.
+class ResultRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = index.data(LauncherResultModel::selectedRole).toBool();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF row = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5 - LauncherResultList::rowSpacing);
+        QPainterPath shape;
+        shape.addRoundedRect(row, 10, 10);
+        painter->fillPath(shape, selected ? launcherAccent(0.24) : launcherWhite(0.07));
+        painter->strokePath(shape, QPen(selected ? launcherAccent(0.88) : launcherWhite(0.08), 1));
+
+        const QRectF lead(row.left() + 12, row.center().y() - 18, 36, 36);
+        const QString symbol = index.data(LauncherResultModel::symbolRole).toString();
+        if (symbol.isEmpty()) {
+            index.data(Qt::DecorationRole).value<QIcon>().paint(painter, lead.toRect());
+        } else {
+            QPainterPath square;
+            square.addRoundedRect(lead, 9, 9);
+            painter->fillPath(square, launcherAccent(0.18));
+            platform::SymbolRegistry::standard().paint(*painter, lead.adjusted(8, 8, -8, -8), symbol.toStdString(),
+                                                       launcherAccent());
+        }
+        const QRectF glyph(row.right() - 12 - 14, row.center().y() - 7, 14, 14);
+        platform::SymbolRegistry::standard().paint(*painter, glyph, "return", secondaryText());
+
+        const QRectF text(lead.right() + 13, row.top(), glyph.left() - 13 - lead.right() - 13, row.height());
+        painter->setFont(launcherFont(14, QFont::DemiBold));
+        painter->setPen(launcherWhite(0.92));
+        const QFontMetricsF title(painter->font());
+        const double titleHeight = title.height();
+        const QFont subtitleFont = launcherFont(11, QFont::Normal);
+        const double subtitleHeight = QFontMetricsF(subtitleFont).height();
+        const double top = text.center().y() - (titleHeight + 2 + subtitleHeight) / 2;
+        painter->drawText(QRectF(text.left(), top, text.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                          title.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
+        painter->setFont(subtitleFont);
+        painter->setPen(secondaryText());
+        painter->drawText(QRectF(text.left(), top + titleHeight + 2, text.width(), subtitleHeight),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetricsF(subtitleFont).elidedText(index.data(LauncherResultModel::subtitleRole).toString(),
+                                                                 Qt::ElideRight, text.width()));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return {200, LauncherResultList::rowHeight + LauncherResultList::rowSpacing};
+    }
+};
+
+} // namespace
+
+LauncherResultModel::LauncherResultModel(LauncherIcons& icons, QObject* parent)
+    : QAbstractListModel(parent), icons_(icons)
+{
+}
+
+void LauncherResultModel::setItems(std::vector<StartLauncherSearchItem> items)
+{
+    if (items == items_)
+        return;
+    beginResetModel();
+    items_ = std::move(items);
+    endResetModel();
+}
+
+void LauncherResultModel::setSelectedRow(int row)
+{
+    if (row == selected_)
+        return;
+    const int before = selected_;
+    selected_ = row;
+    for (const int changed : {before, row})
+        if (changed >= 0 && changed < rowCount())
+            emit dataChanged(index(changed), index(changed), {selectedRole});
+}
+
+int LauncherResultModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(items_.size());
+}
+
+QVariant LauncherResultModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const StartLauncherSearchItem& item = items_[static_cast<std::size_t>(index.row())];
+    if (role == selectedRole)
+        return index.row() == selected_;
+    return std::visit(
+        Overloaded{
+            [&](const LauncherAppRecord& app) -> QVariant {
+                switch (role) {
+                case Qt::DisplayRole: return QString::fromStdString(app.name);
+                case subtitleRole: return QString::fromStdString(app.bundleID ? *app.bundleID : app.url.string());
+                case Qt::DecorationRole: return icons_.app(app);
+                default: return {};
+                }
+            },
+            [&](SettingsSection section) -> QVariant {
+                const SettingsSectionInfo& info = settingsSectionInfo(section);
+                switch (role) {
+                case Qt::DisplayRole: return QString::fromUtf8(info.title.data(), static_cast<int>(info.title.size()));
+                case subtitleRole: return QStringLiteral("Setting");
+                case symbolRole:
+                    return QString::fromUtf8(info.symbolName.data(), static_cast<int>(info.symbolName.size()));
+                default: return {};
+                }
+            },
+            [&](const LauncherFileRecord& file) -> QVariant {
+                switch (role) {
+                case Qt::DisplayRole: return QString::fromStdString(file.name);
+                case subtitleRole:
+                    return QString::fromStdString(file.kind + " - " + file.url.parent_path().string());
+                case Qt::ToolTipRole: return QString::fromStdString(file.url.string());
+                case Qt::DecorationRole: return icons_.file(file);
+                default: return {};
+                }
+            },
+        },
+        item.value);
+}
+
+LauncherResultList::LauncherResultList(LauncherIcons& icons, QWidget* parent)
+    : QListView(parent), model_(new LauncherResultModel(icons, this))
+{
+    setModel(model_);
+    setItemDelegate(new ResultRowDelegate(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+}
+
+void LauncherResultList::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressed_ = indexAt(event->position().toPoint());
+    event->accept();
+}
+
+void LauncherResultList::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QModelIndex released = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && pressed_.isValid() && released == pressed_ && onActivate)
+        onActivate(model_->items()[static_cast<std::size_t>(released.row())]);
+    pressed_ = QPersistentModelIndex();
+    event->accept();
+}
+
+void LauncherResultList::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QModelIndex at = indexAt(event->pos());
+    if (!at.isValid() || !onContextMenu)
+        return;
+    if (const auto* app = std::get_if<LauncherAppRecord>(&model_->items()[static_cast<std::size_t>(at.row())].value))
+        onContextMenu(*app, event->globalPos());
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,89 @@
+#include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
+
+#include "Tervalin/Launcher/Views/LauncherAppGrid.h"
+
+#include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/VantrelDesignToken.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+namespace tervalin::app {
+
+QColor launcherWhite(double opacity)
+{
+    QColor color(Qt::white);
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+QColor launcherAccent(double opacity)
+{
+    return vantrel::design::toQColor(vantrel::design::VantrelDesignToken::Color::brandAccent, opacity);
+}
+
+QFont launcherFont(double pointSize, QFont::Weight weight)
+{
+    QFont font;
+    font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
+void LauncherTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const bool selected = index.data(LauncherAppListModel::selectedRole).toBool();
+    const bool hovering = (option.state & QStyle::State_MouseOver) != 0;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QRectF box = QRectF(option.rect).adjusted(0.75, 0.75, -0.75, -0.75);
+    if (hovering && !selected) {
+        const QPointF centre = box.center();
+        painter->translate(centre);
+        painter->scale(1.05, 1.05);
+        painter->translate(-centre);
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(box, 14, 14);
+    if (selected)
+        painter->fillPath(shape, launcherAccent(0.22));
+    else if (hovering)
+        painter->fillPath(shape, launcherWhite(0.10));
+    if (selected)
+        painter->strokePath(shape, QPen(launcherAccent(0.90), 1.5));
+
+    const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+    const QRectF iconBox(box.center().x() - 19, box.top() + 10, 38, 38);
+    icon.paint(painter, iconBox.toRect());
+
+    painter->setPen(launcherWhite(0.92));
+    painter->setFont(launcherFont(11, QFont::Medium));
+    const QRectF textBox(box.left() + 4, iconBox.bottom() + 8, box.width() - 8, 28);
+    const QString name = index.data(Qt::DisplayRole).toString();
+    // Two lines at most; the last one cut with an ellipsis.
+    const QFontMetricsF metrics(painter->font());
+    QTextLayout layout(name, painter->font());
+    layout.beginLayout();
+    QStringList lines;
+    int start = 0;
+    for (int line = 0; line < 2; ++line) {
+        QTextLine textLine = layout.createLine();
+        if (!textLine.isValid())
+            break;
+        textLine.setLineWidth(textBox.width());
+        start = textLine.textStart();
+        lines << (line == 1 ? metrics.elidedText(name.mid(start), Qt::ElideRight, textBox.width())
+                            : name.mid(start, textLine.textLength()).trimmed());
+    }
+    layout.endLayout();
+    painter->drawText(textBox, Qt::AlignHCenter | Qt::AlignTop, lines.join(QLatin1Char('\n')));
+    painter->restore();
+}
+
+QSize LauncherTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return {72, LauncherAppGrid::tileHeight};
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace tervalin::app {
+
+// The colours and fonts the launcher paints with: white text and fills on
+// the taskbar's tinted glass, the selection in the accent colour.
+QColor launcherWhite(double opacity);
+QColor launcherAccent(double opacity = 1);
+QFont launcherFont(double pointSize, QFont::Weight weight);
+
+// An application tile: its icon (38) over its name in at most two lines,
+// the keyboard selection as an accent fill and outline, the pointer's hover
+// as a white fill and a slight enlargement (never on a selected tile).
+class LauncherTileDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+} // namespace tervalin::app

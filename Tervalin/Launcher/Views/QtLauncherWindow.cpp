@@ -1,0 +1,138 @@
+#include "Tervalin/Launcher/Views/QtLauncherWindow.h"
+
+#include "Tervalin/App/VantrelSettingsModel.h"
+#include "Tervalin/Launcher/LauncherModel.h"
+#include "Tervalin/Launcher/LauncherUserName.h"
+#include "Tervalin/Launcher/LauncherWindowController.h"
+#include "Tervalin/Launcher/Views/LauncherIcons.h"
+#include "Tervalin/Launcher/Views/StartLauncherView.h"
+
+#include "Platform/Desktop/linux/GioDefaultHandlerOpener.h"
+#include "Platform/Desktop/x11/X11ApplicationControl.h"
+#include "Platform/Desktop/x11/X11ApplicationDirectory.h"
+#include "Platform/Desktop/x11/X11ApplicationLauncher.h"
+#include "Platform/Desktop/x11/X11ClientList.h"
+#include "Platform/Desktop/x11/X11DisplayList.h"
+#include "Platform/Desktop/x11/X11RunningApplications.h"
+#include "Platform/Desktop/x11/X11WindowRequests.h"
+#include "Platform/Desktop/x11/X11Workspace.h"
+#include "Platform/FileSearch/linux/DesktopFileSearch.h"
+#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
+#include "Platform/Power/linux/LogindPower.h"
+#include "Platform/UI/QtLauncherPanel.h"
+#include "Platform/UI/x11/X11GlobalEventMonitors.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11EventPump.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace tervalin::app {
+
+namespace {
+
+std::filesystem::path trashFolder()
+{
+    return std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString())
+           / "Trash";
+}
+
+} // namespace
+
+// In the order they are made; they go in the reverse one.
+struct QtLauncherWindow::Backends {
+    Backends(VantrelSettingsModel& settings, Parts& parts)
+        : pump(std::make_shared<platform::X11EventPump>(platform::X11Connection::open({}))),
+          clients(std::make_shared<platform::X11ClientList>(pump->connection())),
+          running(std::make_shared<platform::X11RunningApplications>(
+              clients, std::make_shared<platform::X11ApplicationDirectory>(pump->connection()))),
+          requests(std::make_shared<platform::X11WindowRequests>(clients)),
+          workspace(pump, running),
+          displays(pump),
+          control(std::make_shared<platform::X11ApplicationControl>(running, requests)),
+          launcher(running, control, std::make_shared<platform::LinuxProcessRunner>()),
+          monitors(pump, parts.scheduler),
+          fileSearch(parts.scheduler, platform::DesktopFileSearch::standardOptions()),
+          power(platform::LogindPower::Options{}),
+          model(settings, LauncherServices{parts.scheduler, parts.applications, launcher, opener, fileSearch, power,
+                                           trashFolder()}),
+          icons(parts.applications)
+    {
+    }
+
+    std::shared_ptr<platform::X11EventPump> pump;
+    std::shared_ptr<platform::X11ClientList> clients;
+    std::shared_ptr<platform::X11RunningApplications> running;
+    std::shared_ptr<platform::X11WindowRequests> requests;
+    platform::X11Workspace workspace;
+    platform::X11DisplayList displays;
+    std::shared_ptr<platform::X11ApplicationControl> control;
+    platform::X11ApplicationLauncher launcher;
+    platform::X11GlobalEventMonitors monitors;
+    platform::GioDefaultHandlerOpener opener;
+    platform::DesktopFileSearch fileSearch;
+    platform::LogindPower power;
+    LauncherModel model;
+    LauncherIcons icons;
+};
+
+QtLauncherWindow::QtLauncherWindow(VantrelSettingsModel& model, Parts parts)
+    : backends_(std::make_unique<Backends>(model, parts))
+{
+    Backends& b = *backends_;
+    controller_ = std::make_unique<LauncherWindowController>(
+        model,
+        LauncherWindowServices{
+            .scheduler = parts.scheduler,
+            .notificationCenter = parts.notificationCenter,
+            .monitors = b.monitors,
+            .displays = b.displays,
+            .workspace = b.workspace,
+            .applications = *b.control,
+            .pointerLocation = []() -> std::optional<vantrel::core::Point> {
+                // Display space grows upwards from the primary display's
+                // bottom edge.
+                const QScreen* primary = QGuiApplication::primaryScreen();
+                if (primary == nullptr)
+                    return std::nullopt;
+                const QPoint at = QCursor::pos();
+                return vantrel::core::Point{static_cast<double>(at.x()),
+                                            static_cast<double>(primary->geometry().height() - at.y())};
+            },
+            .pointerOverOwnWindow = [] { return QApplication::topLevelAt(QCursor::pos()) != nullptr; },
+            .makePanel =
+                [this, &model, parts]() -> std::unique_ptr<platform::LauncherPanel> {
+                    Backends& owned = *backends_;
+                    auto* view = new StartLauncherView(StartLauncherViewSources{
+                        model, owned.model, parts.notificationCenter, owned.icons,
+                        [this] { controller_->dismiss(true); },
+                        [this](std::function<void()> action) { controller_->performLauncherAction(action); },
+                        [show = parts.showSettings](SettingsSection section) { show(section); },
+                        currentLauncherUserName().value_or(std::string())});
+                    return std::make_unique<platform::QtLauncherPanel>(parts.scheduler.mainQueue(), view);
+                },
+            .refreshLauncherApps = [this] { backends_->model.catalogue().refreshLauncherApps(); },
+            .ownProcess = ::getpid(),
+        });
+}
+
+QtLauncherWindow::~QtLauncherWindow()
+{
+    // The panel and its view read the launcher's model: they go first.
+    controller_.reset();
+}
+
+bool QtLauncherWindow::isShown() const { return controller_->isShown(); }
+void QtLauncherWindow::present(std::optional<platform::DisplayID> screen) { controller_->present(screen); }
+void QtLauncherWindow::dismiss(bool animated) { controller_->dismiss(animated); }
+void QtLauncherWindow::dismissAndReactivate() { controller_->dismissAndReactivate(); }
+bool QtLauncherWindow::hasPanel() const { return controller_->hasPanel(); }
+void QtLauncherWindow::prewarmPanel() { controller_->prewarmPanel(); }
+void QtLauncherWindow::refreshLauncherApps() { backends_->model.catalogue().refreshLauncherApps(); }
+
+} // namespace tervalin::app

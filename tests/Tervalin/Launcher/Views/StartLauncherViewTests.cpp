@@ -1,0 +1,262 @@
+#include "LauncherWorld.h"
+
+#include "Tervalin/App/InProcessNotifications.h"
+#include "Tervalin/Launcher/StartLauncherPinning.h"
+#include "Tervalin/Launcher/Views/LauncherAppGrid.h"
+#include "Tervalin/Launcher/Views/LauncherIcons.h"
+#include "Tervalin/Launcher/Views/LauncherPowerButton.h"
+#include "Tervalin/Launcher/Views/LauncherResultList.h"
+#include "Tervalin/Launcher/Views/ScreenshotEditorIcon.h"
+#include "Tervalin/Launcher/Views/StartLauncherView.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace tervalin::app {
+namespace {
+
+using testing::LauncherWorld;
+
+// The launcher's view on a simulated catalogue of `count` applications
+// ("App 000" as "app000", ...), its actions run at once and counted.
+struct ViewWorld {
+    explicit ViewWorld(int count, std::vector<std::string> pins = {}, bool scanned = true)
+    {
+        for (int index = 0; index < count; ++index) {
+            char id[16];
+            std::snprintf(id, sizeof id, "%03d", index);
+            world.applications.install(std::string("app") + id, std::string("App ") + id,
+                                       "/usr/share/applications/app" + std::string(id) + ".desktop");
+        }
+        world.run();
+        world.catalogue().refreshLauncherApps();
+        world.configure([&](vantrel::core::VantrelConfig& config) { config.launcher.pinned = pins; });
+        world.run();
+        if (!scanned)
+            world.model->launcherApps.set({});
+        view = std::make_unique<StartLauncherView>(StartLauncherViewSources{
+            *world.model, *world.launcherModel, world.app.center, icons, [this] { ++dismissals; },
+            [this](std::function<void()> action) {
+                ++actions;
+                action();
+            },
+            [](SettingsSection) {}, "Ada Lovelace"});
+        view->resize(820, 840);
+        view->show();
+        settle();
+    }
+
+    void settle()
+    {
+        world.run();
+        QApplication::processEvents();
+    }
+    void key(int key, const QString& text = {})
+    {
+        QTest::keyClick(view->searchField(), static_cast<Qt::Key>(key), Qt::NoModifier);
+        (void)text;
+        settle();
+    }
+    std::vector<std::string> pinned() const { return world.model->config.get().launcher.pinned; }
+    // The navigation position whose tile shows the selection, if any.
+    std::optional<int> selectedTile() const
+    {
+        int base = 0;
+        for (LauncherAppGrid* grid : {view->pinnedGrid(), view->appsGrid()}) {
+            LauncherAppListModel& model = grid->appModel();
+            for (int row = 0; row < model.rowCount(); ++row)
+                if (model.data(model.index(row), LauncherAppListModel::selectedRole).toBool())
+                    return base + row;
+            base += model.rowCount();
+        }
+        return std::nullopt;
+    }
+
+    LauncherWorld world;
+    LauncherIcons icons{world.applications};
+    int dismissals = 0;
+    int actions = 0;
+    std::unique_ptr<StartLauncherView> view;
+};
+
+TEST(StartLauncherViewTest, ArrowKeysMarkTilesByTheNavigationTableAndEscapeDismisses)
+{
+    ViewWorld w(30, {"app000", "app001", "app002"});
+    EXPECT_EQ(w.selectedTile(), std::nullopt) << "no tile is marked before an arrow key";
+    w.key(Qt::Key_Right);
+    EXPECT_EQ(w.selectedTile(), 1);
+    w.key(Qt::Key_Down);
+    EXPECT_EQ(w.selectedTile(), 9) << "the seventh tile of All apps";
+    w.key(Qt::Key_Tab);
+    EXPECT_EQ(w.selectedTile(), 9) << "Tab does nothing";
+    w.key(Qt::Key_Up);
+    w.key(Qt::Key_Up);
+    EXPECT_EQ(w.selectedTile(), 0);
+    EXPECT_EQ(w.dismissals, 0);
+    w.key(Qt::Key_Escape);
+    EXPECT_EQ(w.dismissals, 1);
+    EXPECT_EQ(w.actions, 0) << "Escape runs no action";
+
+    // Return opens the selected tile through the gate.
+    w.key(Qt::Key_Right);
+    w.key(Qt::Key_Return);
+    EXPECT_EQ(w.actions, 1);
+    ASSERT_EQ(w.world.launcher.opened().size(), 1U);
+    EXPECT_EQ(w.world.launcher.opened()[0].bundleIdentifier, "app001");
+}
+
+TEST(StartLauncherViewTest, TypingSearchesAndTheShownNoticeResetsTheView)
+{
+    ViewWorld w(30);
+    QTest::keyClicks(w.view->searchField(), QStringLiteral("App 01"));
+    w.settle();
+    EXPECT_FALSE(w.view->resultList()->isHidden());
+    EXPECT_EQ(w.view->resultList()->resultModel().rowCount(), 10);
+    w.key(Qt::Key_Down);
+    EXPECT_TRUE(w.view->resultList()->resultModel().data(w.view->resultList()->resultModel().index(1),
+                                                         LauncherResultModel::selectedRole).toBool());
+
+    w.world.app.center.post(launcherShownNotification);
+    w.settle();
+    EXPECT_TRUE(w.view->searchField()->text().isEmpty());
+    EXPECT_EQ(w.selectedTile(), std::nullopt);
+    EXPECT_TRUE(w.view->resultList()->isHidden() || !w.view->resultList()->isVisibleTo(w.view.get()));
+
+    QTest::keyClicks(w.view->searchField(), QStringLiteral("zzzz"));
+    w.settle();
+    const auto labels = w.view->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
+        return label->text() == QStringLiteral("No matches") && label->isVisibleTo(w.view.get());
+    }));
+}
+
+TEST(StartLauncherViewTest, IndexingShowsUntilTheCatalogueLandsAndTheEmptyPinsCardWithoutPins)
+{
+    // Just after the launch, before the first scan landed.
+    ViewWorld w(0, {}, false);
+    const auto visibleText = [&](const QString& text) {
+        const auto labels = w.view->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
+            return label->text() == text && label->isVisibleTo(w.view.get());
+        });
+    };
+    EXPECT_TRUE(visibleText(QStringLiteral("Indexing apps...")));
+    EXPECT_TRUE(visibleText(QStringLiteral("No pinned apps yet")));
+    w.world.install("late", "Late App");
+    w.world.catalogue().refreshLauncherApps();
+    w.settle();
+    EXPECT_FALSE(visibleText(QStringLiteral("Indexing apps...")));
+    EXPECT_EQ(w.view->appsGrid()->appModel().rowCount(), 2) << "the application and the Trash";
+    EXPECT_TRUE(visibleText(QStringLiteral("Ada Lovelace"))) << "the footer's name";
+}
+
+TEST(StartLauncherViewTest, DragsOverPinnedTilesFollowTheTableAndIgnoreForeignOrStaleDrags)
+{
+    ViewWorld w(6, {"app000", "app001", "app002", "app003"});
+    LauncherAppGrid* grid = w.view->pinnedGrid();
+    const auto tileCentre = [&](int row) { return grid->visualRect(grid->appModel().index(row)).center(); };
+    const auto dragOver = [&](int row, QMimeData& data) {
+        QDragEnterEvent enter(tileCentre(row), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &enter);
+        QDragMoveEvent move(tileCentre(row), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+        w.settle();
+    };
+    const QString pinType = QString::fromLatin1(StartLauncherPinnedDrag::mimeType.data());
+
+    // A (row 0) onto C (row 2).
+    QMimeData ours;
+    ours.setData(pinType, QByteArray::fromStdString(w.view->pinnedDrag().begin("app000")));
+    dragOver(2, ours);
+    EXPECT_EQ(w.pinned(), (std::vector<std::string>{"app001", "app000", "app002", "app003"}));
+    QDropEvent drop(tileCentre(2), Qt::MoveAction, &ours, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &drop);
+    EXPECT_FALSE(w.view->pinnedDrag().draggedPinnedID().has_value());
+
+    // A drag of A that ended elsewhere, then text from another program over C.
+    w.view->pinnedDrag().begin("app000");
+    w.view->pinnedDrag().end();
+    QMimeData foreign;
+    foreign.setText(QStringLiteral("app000"));
+    dragOver(2, foreign);
+    dragOver(2, ours);
+    EXPECT_EQ(w.pinned(), (std::vector<std::string>{"app001", "app000", "app002", "app003"}));
+}
+
+TEST(StartLauncherViewTest, ThePinMenuOffersUnpinForAPinAndPinOtherwise)
+{
+    ViewWorld w(6, {"app001"});
+    const auto chooseFromMenu = [&](const LauncherAppRecord& app) {
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            ASSERT_EQ(menu->actions().size(), 1);
+            title = menu->actions().front()->text();
+            menu->actions().front()->trigger();
+            menu->close();
+        });
+        w.view->showPinMenu(app, QPoint(10, 10));
+        w.settle();
+        return title;
+    };
+    const LauncherAppRecord pinned = *w.world.items().launcherApp("app001");
+    const LauncherAppRecord other = *w.world.items().launcherApp("app004");
+    EXPECT_EQ(chooseFromMenu(other), QStringLiteral("Pin to Start"));
+    EXPECT_EQ(w.pinned(), (std::vector<std::string>{"app001", "app004"}));
+    EXPECT_EQ(chooseFromMenu(pinned), QStringLiteral("Unpin from Start"));
+    EXPECT_EQ(w.pinned(), std::vector<std::string>{"app004"});
+}
+
+TEST(StartLauncherViewTest, PowerButtonsShowACaptionThatLetsClicksThroughAndRunThroughTheGate)
+{
+    ViewWorld w(3);
+    const auto& buttons = w.view->powerButtons();
+    ASSERT_EQ(buttons.size(), 5U);
+    EXPECT_EQ(buttons[2]->toolTip(), QStringLiteral("Shut Down Computer"));
+    LauncherPowerButton* sleep = buttons[0];
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), sleep->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(sleep, &enter);
+    QWidget* caption = sleep->caption();
+    ASSERT_NE(caption, nullptr);
+    if (caption == nullptr)
+        return;
+    EXPECT_TRUE(caption->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_LT(caption->geometry().bottom(), sleep->mapTo(w.view.get(), QPoint(0, 0)).y());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(sleep, &leave);
+    EXPECT_EQ(sleep->caption(), nullptr);
+
+    QTest::mouseClick(sleep, Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(w.actions, 1);
+    EXPECT_EQ(w.world.power.performed().size(), 1U);
+}
+
+TEST(ScreenshotEditorIconTest, EachSizeIsDrawnOnceAndShared)
+{
+    const QImage& first = screenshotEditorIcon(64);
+    const QImage& again = screenshotEditorIcon(64);
+    const QImage& small = screenshotEditorIcon(32);
+    EXPECT_EQ(&first, &again);
+    EXPECT_NE(&first, &small);
+    EXPECT_EQ(first.size(), QSize(64, 64));
+    EXPECT_EQ(small.size(), QSize(32, 32));
+    // The corners outside the rounded square stay clear; the centre holds
+    // the blue dot.
+    EXPECT_EQ(qAlpha(first.pixel(1, 1)), 0);
+    const QColor centre = first.pixelColor(32, 32);
+    EXPECT_GT(centre.blueF(), 0.8);
+}
+
+} // namespace
+} // namespace tervalin::app
