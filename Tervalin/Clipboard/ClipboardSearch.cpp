@@ -1,5 +1,7 @@
 #include "Tervalin/Clipboard/ClipboardSearch.h"
 
+#include "Platform/Foundation/Text/CaseFolding.h"
+
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -27,40 +29,9 @@ icu::UnicodeString folded(std::string_view text)
 
 } // namespace
 
-std::string trimmedText(std::string_view text)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    // From the first character that is not white space to the end of the
-    // last one.
-    std::int32_t begin = -1;
-    std::int32_t end = 0;
-    std::int32_t offset = 0;
-    while (offset < length) {
-        const std::int32_t start = offset;
-        UChar32 character = 0;
-        U8_NEXT(bytes, offset, length, character);
-        if (character < 0 || !u_isUWhiteSpace(character)) {
-            if (begin < 0)
-                begin = start;
-            end = offset;
-        }
-    }
-    if (begin < 0)
-        return {};
-    return std::string(text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
-}
-
-bool containsIgnoringCase(std::string_view text, std::string_view query)
-{
-    if (query.empty())
-        return true;
-    return folded(text).indexOf(folded(query)) >= 0;
-}
-
 std::vector<ClipboardItem> filteredItems(const std::vector<ClipboardItem>& items, std::string_view query)
 {
-    const std::string trimmed = trimmedText(query);
+    const std::string_view trimmed = platform::trimWhiteSpace(query);
     if (trimmed.empty())
         return items;
     const icu::UnicodeString sought = folded(trimmed);

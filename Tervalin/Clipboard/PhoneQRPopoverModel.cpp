@@ -3,6 +3,8 @@
 #include "Tervalin/Clipboard/ClipboardPanelTexts.h"
 #include "Tervalin/Clipboard/ClipboardSearch.h"
 
+#include "Platform/Foundation/Text/CaseFolding.h"
+
 namespace tervalin::app {
 
 PhoneQRPopoverModel::Layout PhoneQRPopoverModel::layoutFor(std::string_view text, std::int64_t limit,
@@ -15,7 +17,7 @@ PhoneQRPopoverModel::Layout PhoneQRPopoverModel::layoutFor(std::string_view text
 
 std::string_view PhoneQRPopoverModel::captionFor(std::string_view text)
 {
-    const std::string trimmed = trimmedText(text);
+    const std::string_view trimmed = platform::trimWhiteSpace(text);
     const bool link = trimmed.starts_with("http://") || trimmed.starts_with("https://");
     return link ? clipboard_texts::linkCaption : clipboard_texts::textCaption;
 }

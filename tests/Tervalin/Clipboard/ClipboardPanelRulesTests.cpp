@@ -61,10 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"nothing", "zebra", {}}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-TEST(SearchTest, trimsOnlyTheEnds)
+TEST(SearchTest, aQueryOfWhiteSpaceOnlyListsEverything)
 {
-    EXPECT_EQ(trimmedText("\u00A0 a b \n"), "a b");
-    EXPECT_EQ(trimmedText(" \t "), "");
+    const std::vector<ClipboardItem> items = {text("1", "a b")};
+    EXPECT_EQ(filteredItems(items, "\u00A0 \t \n").size(), 1u);
+    EXPECT_EQ(filteredItems(items, "\u00A0 a b \n").size(), 1u);
 }
 
 // A code is drawn for every text the generator takes.
