@@ -112,7 +112,8 @@ TEST_F(ToastEndToEndTest, NeverTakesTheFocusLetsClicksThroughAndHidesForACapture
     // What a still does before it reads the screen.
     ::kill(client.pid(), SIGUSR1);
     EXPECT_TRUE(eventually([&] { return !toastWindow(); })) << session.logs();
-    EXPECT_NE(readLog(session.directory() / "toast.log").find("hidden"), std::string::npos);
+    // The client writes its log line after the window went away.
+    EXPECT_TRUE(eventually([&] { return readLog(session.directory() / "toast.log").find("hidden") != std::string::npos; }));
 }
 
 } // namespace

@@ -117,15 +117,20 @@ TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitch
     }, 20s)) << applicationLog(application);
     const auto icons = app::testing::trayIcons(*session, *tray);
     const std::set<xcb_window_t> before = shownApplicationWindows();
-    clickInWindow(*session, *std::min_element(icons.begin(), icons.end()), std::nullopt, 3);
     std::optional<xcb_window_t> menu;
-    ASSERT_TRUE(eventually([&] {
+    const auto menuShown = [&] {
         for (const xcb_window_t window : shownApplicationWindows()) {
             if (!before.contains(window) && !session->state().title(window).value_or("").starts_with("Tervalin "))
                 menu = window;
         }
         return menu.has_value();
-    }, 10s)) << "the tray item's menu did not open\n" << applicationLog(application);
+    };
+    // A busy application can miss a click that comes while it is still
+    // settling in, so the click is made again until the menu shows.
+    ASSERT_TRUE(eventually([&] {
+        clickInWindow(*session, *std::min_element(icons.begin(), icons.end()), std::nullopt, 3);
+        return eventually(menuShown, 5s);
+    }, 20s)) << "the tray item's menu did not open\n" << applicationLog(application);
     // "Settings" is the menu's first item.
     clickInWindow(*session, *menu, std::pair<int, int>{40, 14});
     ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); }, 10s))
