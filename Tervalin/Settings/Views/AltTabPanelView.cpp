@@ -60,7 +60,7 @@ AltTabPanelView::AltTabPanelView(app::VantrelSettingsModel& model, QWidget* pare
                                     QStringLiteral("switch.2"), [](auto& a) -> auto& { return a.enabled; }));
     rows_.push_back(addAltTabPicker(
         bindings_, column, QStringLiteral("Switcher style"),
-        QStringLiteral("Use the Tervalin switcher, or hand Option-Tab to macOS Mission Control or App Exposé."),
+        QStringLiteral("Use the Tervalin switcher, or hand Alt-Tab to the desktop's own window overview."),
         QStringLiteral("rectangle.on.rectangle.angled"), altTabStyleSegments, 360,
         [](auto& a) -> auto& { return a.style; }));
     rows_.push_back(addAltTabPicker(

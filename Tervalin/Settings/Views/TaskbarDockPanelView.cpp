@@ -180,7 +180,7 @@ TaskbarDockPanelView::TaskbarDockPanelView(app::VantrelSettingsModel& model, app
 
     column.addWidget(new TaskbarBehaviorCard);
     addPanelDivider(column);
-    addPanelHeading(column, QStringLiteral("macOS Dock"));
+    addPanelHeading(column, QStringLiteral("Desktop dock"));
     addDockMinimizeRows(bindings_, column);
     addPanelDivider(column);
     addTaskbarBehaviourRows(bindings_, column, taskbar);

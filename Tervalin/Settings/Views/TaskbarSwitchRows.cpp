@@ -76,7 +76,7 @@ void addEnableTaskbarRow(ConfigRows& rows, QVBoxLayout& column, app::TaskbarMode
 void addDockMinimizeRows(ConfigRows& rows, QVBoxLayout& column)
 {
     addStoringSwitch(rows, column, QStringLiteral("Click a Dock icon to minimize"),
-                     QStringLiteral("Like a Windows taskbar button: click the front app's icon in the real macOS Dock "
+                     QStringLiteral("Like a Windows taskbar button: click the front app's icon in the desktop's own dock "
                                     "to hide it. Every other Dock click stays native."),
                      QStringLiteral("arrow.down.right.and.arrow.up.left.rectangle"),
                      [](auto& c) -> auto& { return c.dock.clickToMinimize; });
@@ -108,8 +108,8 @@ void addTaskbarBehaviourRows(ConfigRows& rows, QVBoxLayout& column, app::Taskbar
                            QStringLiteral("Shows a thumbnail card when pointing at a Taskbar Dock icon."),
                            QStringLiteral("rectangle.on.rectangle"), taskbar,
                            [](auto& c) -> auto& { return c.taskbar.hoverPreview; });
-    addStoringSwitch(rows, column, QStringLiteral("Hide the macOS Dock"),
-                     QStringLiteral("Keeps the stock Dock from sliding in at the bottom edge so the Taskbar Dock is "
+    addStoringSwitch(rows, column, QStringLiteral("Hide the desktop's dock"),
+                     QStringLiteral("Keeps the desktop's dock from sliding in at the bottom edge so the Taskbar Dock is "
                                     "the only one. Restored when turned off."),
                      QStringLiteral("dock.arrow.down.rectangle"), [](auto& c) -> auto& { return c.taskbar.hideMacOSDock; });
 }

@@ -52,8 +52,8 @@ WindowsPanelView::WindowsPanelView(app::VantrelSettingsModel& model, app::Taskba
 
     addPanelHeading(column, QStringLiteral("Snapping"), 2);
     auto* explanation = new DesignLabel(
-        QStringLiteral("Dragging a window to a screen edge tiles it — macOS handles that natively. Tervalin adds the "
-                       "parts macOS doesn't: keyboard snapping, Snap Assist, Snap Layouts, thirds, and an adjustable gap."),
+        QStringLiteral("Dragging a window to a screen edge tiles it — the window manager handles that natively. Tervalin "
+                       "adds the parts it doesn't: keyboard snapping, Snap Assist, Snap Layouts, thirds, and an adjustable gap."),
         FontToken{11}, DesignColor::semantic(SemanticStyle::secondary));
     explanation->setObjectName(QStringLiteral("snappingExplanation"));
     explanation->setWordWrap(true);
@@ -119,7 +119,7 @@ WindowsPanelView::WindowsPanelView(app::VantrelSettingsModel& model, app::Taskba
     addPanelHeading(column, QStringLiteral("Taskbar Dock"));
     addEnableTaskbarRow(bindings_, column, taskbar);
     addPanelDivider(column);
-    addPanelHeading(column, QStringLiteral("macOS Dock"));
+    addPanelHeading(column, QStringLiteral("Desktop dock"));
     addDockMinimizeRows(bindings_, column);
     addPanelDivider(column);
     addTaskbarBehaviourRows(bindings_, column, taskbar);
