@@ -77,7 +77,10 @@ TEST_F(AppProcessTest, TheWatchRevivesAKilledInputAgentAndTheNewProcessAnswers)
     ASSERT_TRUE(driver.waitForLine("ready"));
     driver.writeLine("start");
 
-    const auto first = nextHealthPid(driver, "input-agent", [](pid_t pid) { return pid > 0; }, 20s);
+    // The probes right after the start find no agent when it comes up slowly
+    // (a busy machine, a sanitizer build); the first watch tick, 20 s later,
+    // probes again and revives it if it is still silent.
+    const auto first = nextHealthPid(driver, "input-agent", [](pid_t pid) { return pid > 0; }, 50s);
     ASSERT_TRUE(first.has_value()) << "the registered agent never answered";
     EXPECT_EQ(::getsid(*first), *first) << "started detached, in a session of its own";
     EXPECT_TRUE(fs::exists(bundle.root() / "config" / "autostart" / "com.caldremon.tervalin.input-agent.desktop"));
