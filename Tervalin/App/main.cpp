@@ -26,7 +26,10 @@
 #include "Tervalin/InputSettings/Views/KeyboardPanelView.h"
 #include "Tervalin/InputSettings/Views/PermissionsPanelView.h"
 #include "Tervalin/InputSettings/Views/PointerPanelView.h"
+#include "Tervalin/Settings/AboutTexts.h"
 #include "Tervalin/Launcher/Views/QtLauncherWindow.h"
+#include "Tervalin/Onboarding/Views/DashboardView.h"
+#include "Tervalin/Onboarding/Views/OnboardingWizardView.h"
 #include "Tervalin/Settings/Views/AltTabPanelView.h"
 #include "Tervalin/Settings/Views/TaskbarDockPanelView.h"
 #include "Tervalin/Settings/Views/WindowsPanelView.h"
@@ -44,6 +47,7 @@
 #include "Platform/Desktop/sim/SimDemoDesktop.h"
 #include "Platform/Desktop/x11/X11ApplicationDirectory.h"
 #include "Platform/Desktop/x11/X11ClientList.h"
+#include "Platform/Desktop/x11/X11DesktopSessionCheck.h"
 #include "Platform/Desktop/x11/X11DisplayList.h"
 #include "Platform/Desktop/x11/X11RunningApplications.h"
 #include "Platform/Desktop/x11/X11WindowServerList.h"
@@ -455,6 +459,23 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     });
     settingsWindow.setPageFactory(SettingsSection::about, [&backends](VantrelSettingsModel& model) -> QWidget* {
         return makeAboutPanelPage(model, backends);
+    });
+    // The first run walks through the wizard; the dashboard follows it.
+    settingsWindow.setWizardFactory([&](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::onboarding::OnboardingWizardView(tervalin::onboarding::OnboardingEnvironment{
+            {model, scheduler, pasteboard}, backends.defaults, [] { return platform::WallClock::now(); },
+            {backends.bundle.root(), *backends.fileManager, openWebLink}});
+    });
+    const auto environmentValue = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value != nullptr ? value : "");
+    };
+    const platform::X11DesktopSessionCheck sessionCheck({}, environmentValue("XDG_SESSION_TYPE"),
+                                                        environmentValue("WAYLAND_DISPLAY"));
+    settingsWindow.setPageFactory(SettingsSection::dashboard, [&](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::onboarding::DashboardView(tervalin::onboarding::DashboardEnvironment{
+            {model, scheduler, pasteboard}, sessionCheck,
+            [&backends] { return tervalin::settings::appVersionDisplayText(backends.bundle); }});
     });
 
     const QColor trayText = QApplication::palette().color(QPalette::WindowText);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Tervalin/App/SettingsSection.h"
+
+#include "VantrelDesign/VantrelStatus.h"
+
+#include <string>
+#include <vector>
+
+namespace tervalin::onboarding {
+
+// What the dashboard's cards and hero are made from.
+struct DashboardFacts {
+    bool windowsMode = false;
+    bool screenRecordingMissing = false;
+    bool taskbarEnabled = false;
+};
+
+// One feature card: its texts, its status, and the section its action
+// selects. `grantsScreenRecording`: the action opens the Screen Recording
+// guide instead, as long as the grant is still missing when it runs.
+struct FeatureCard {
+    std::string title;
+    std::string symbolName;
+    vantrel::design::VantrelStatus status = vantrel::design::VantrelStatus::off;
+    std::string statusTitle;
+    std::string message;
+    std::string actionTitle;
+    app::SettingsSection section = app::SettingsSection::dashboard;
+    bool grantsScreenRecording = false;
+
+    bool operator==(const FeatureCard&) const = default;
+};
+
+inline constexpr std::string_view grantAccessTitle = "Grant access";
+
+// The six cards in their order: Pointer & Scroll, Keyboard, Alt-Tab,
+// Snapping, Taskbar Dock, Launcher.
+std::vector<FeatureCard> featureCards(const DashboardFacts& facts);
+
+struct HeroTexts {
+    vantrel::design::VantrelStatus dot = vantrel::design::VantrelStatus::off;
+    std::string title;
+    std::string summary;
+
+    bool operator==(const HeroTexts&) const = default;
+};
+
+// The hero's title and summary. With Screen Recording missing the summary
+// counts the cards that are active, so that it never claims more than the
+// cards below it show.
+HeroTexts heroTexts(const DashboardFacts& facts);
+
+// "One" to "Six", capitalised to begin a sentence; larger numbers in digits.
+std::string countWord(int count);
+
+} // namespace tervalin::onboarding

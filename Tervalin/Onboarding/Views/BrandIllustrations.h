@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QRectF>
+#include <QWidget>
+
+#include <array>
+
+class QPainter;
+
+namespace tervalin::onboarding {
+
+// The soft background behind the wizard's card: a diagonal wash from the
+// window colour through faint accent and warning tints, an accent glow from
+// the top-left corner and a red glow from the bottom-right one.
+class VantrelBackdrop : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit VantrelBackdrop(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Where the parts of the product's mark lie in an s by s square at the
+// origin: every length is a fraction of s, except the back window's edge,
+// which never gets thinner than half a point.
+struct WindowMarkGeometry {
+    QRectF tile;
+    qreal tileRadius = 0;
+    QRectF backWindow;
+    QRectF frontWindow;
+    QRectF titleBar;
+    qreal windowRadius = 0;
+    qreal backEdgeWidth = 0;
+    std::array<QRectF, 3> buttons;
+};
+WindowMarkGeometry windowMarkGeometry(qreal size);
+void paintWindowMark(QPainter& painter, const QPointF& origin, qreal size);
+
+// The product's mark, two overlapping windows on a blue tile, at any size.
+class VantrelWindowMark : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit VantrelWindowMark(qreal size, QWidget* parent = nullptr);
+    qreal markSize() const { return size_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal size_;
+};
+
+// Where the miniature desktop's parts lie inside its panel.
+struct MiniDesktopLayout {
+    QRectF panel;
+    QRectF window;
+    QRectF titleBar;
+    QRectF sideColumn;
+    QRectF taskbar;
+    std::array<QRectF, 4> appTiles;
+    QRectF clock;
+};
+MiniDesktopLayout miniDesktopLayout(const QRectF& panel);
+
+// A miniature desktop (a window, a side column, a taskbar with a clock) with
+// a "Ctrl + C copies" badge overhanging its top-right corner by 28 to the
+// right and 18 upwards. The widget is that much larger than the panel, so
+// nothing is clipped: a panel of w by h needs a widget of w + 28 by h + 18.
+class MiniDesktopIllustration : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int badgeOverhangX = 28;
+    static constexpr int badgeOverhangY = 18;
+
+    explicit MiniDesktopIllustration(QWidget* parent = nullptr);
+
+    QRectF panelRect() const;
+    QWidget& badge() const { return *badge_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* badge_;
+};
+
+} // namespace tervalin::onboarding

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace platform {
+class SymbolView;
+}
+namespace vantrel::design {
+class LargeSwitch;
+}
+
+namespace tervalin::onboarding {
+
+// One permission on the wizard's permissions page: its icon, name and why
+// it is needed, and "Grant" (while missing) or "On" (granted) in the
+// status colour. The button calls `action` only while the permission is
+// missing.
+class OnboardingPermissionRow : public QWidget {
+    Q_OBJECT
+
+public:
+    OnboardingPermissionRow(const QString& title, const QString& message, const QString& symbolName,
+                            std::function<void()> action, QWidget* parent = nullptr);
+
+    void setGranted(bool granted);
+    bool isGranted() const { return granted_; }
+    QPushButton& button() const { return *button_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::function<void()> action_;
+    bool granted_ = false;
+    platform::SymbolView* icon_;
+    QPushButton* button_;
+};
+
+// A green tick tile naming one feature Windows mode brings, 44 high. A
+// title too long for its column shrinks to 78 % and is then cut.
+class OnboardingChecklistItem : public QWidget {
+    Q_OBJECT
+
+public:
+    OnboardingChecklistItem(const QString& title, const QString& symbolName, QWidget* parent = nullptr);
+    QString title() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* title_;
+};
+
+// The wizard's large Windows Mode switch, 96 by 54: the design's large
+// switch with a capsule track and a white knob inset by 5.
+vantrel::design::LargeSwitch* makeOnboardingWindowsModeSwitch(std::function<bool()> get, std::function<void(bool)> set,
+                                                              QWidget* parent);
+void drawOnboardingSwitch(QPainter& painter, const QRectF& frame, bool isOn, qreal knob);
+
+} // namespace tervalin::onboarding
