@@ -41,6 +41,7 @@ public:
     explicit WizardCard(QWidget* parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("onboardingCard"));
+        setAccessibleName(QStringLiteral("Welcome to Tervalin"));
         setMaximumSize(820, 612);
     }
 

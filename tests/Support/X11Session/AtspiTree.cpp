@@ -160,6 +160,26 @@ bool AtspiTree::isOnScreen(const platform::AtspiObject& object)
     return (first & (showing | visible)) != 0;
 }
 
+std::optional<bool> AtspiTree::hasState(const platform::AtspiObject& object, unsigned state)
+{
+    GVariant* reply = bus_->call(object, accessible, "GetState", nullptr, "(au)", callLimit);
+    if (reply == nullptr)
+        return std::nullopt;
+    GVariantIter* words = nullptr;
+    g_variant_get(reply, "(au)", &words);
+    guint32 word = 0;
+    bool found = false;
+    for (unsigned index = 0; g_variant_iter_next(words, "u", &word); ++index) {
+        if (index == state / 32) {
+            found = (word & (1u << (state % 32))) != 0;
+            break;
+        }
+    }
+    g_variant_iter_free(words);
+    g_variant_unref(reply);
+    return found;
+}
+
 std::optional<platform::AtspiObject> AtspiTree::showingMenu(pid_t process)
 {
     // A menu bar's closed menus are visible, though not showing: its

@@ -53,6 +53,9 @@ public:
     std::optional<X11Rect> screenExtents(const platform::AtspiObject& object);
     // Carries out the object's action `index` (a menu item's "click").
     bool doAction(const platform::AtspiObject& object, int index = 0);
+    // Whether the object's state set holds the state numbered `state` in
+    // AT-SPI's list (4 checked, 8 enabled); nothing when it cannot be read.
+    std::optional<bool> hasState(const platform::AtspiObject& object, unsigned state);
 
 private:
     std::optional<X11Rect> extents(const platform::AtspiObject& object, unsigned coordinateType);

@@ -1,0 +1,232 @@
+#include "AtspiTree.h"
+#include "Support/AppInstallation.h"
+#include "Support/AppWindows.h"
+#include "X11Session.h"
+
+#include "VantrelCore/Config/VantrelConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace tervalin::onboarding {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tervalin::testing::AtspiTree;
+using tervalin::testing::eventually;
+using tervalin::testing::X11Session;
+using tervalin::testing::X11SessionOptions;
+
+constexpr const char* legalText = "I have read and agree to the Tervalin legal terms.";
+constexpr unsigned checkedState = 4;
+constexpr unsigned enabledState = 8;
+constexpr unsigned showingState = 25;
+
+// The real application on Xvfb, found and clicked through the
+// accessibility bus as a user finds it on screen.
+class OnboardingEndToEndTest : public ::testing::Test {
+protected:
+    void start(bool windowManager, bool freshHome)
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        X11SessionOptions options;
+        options.accessibilityBus = true;
+        options.windowManager = windowManager;
+        session = std::make_unique<X11Session>(options);
+        tree = std::make_unique<AtspiTree>(*session->sessionBusAddress());
+        if (windowManager) {
+            session->startClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                                  "--height", "32", "--SetDockType", "true"});
+            ASSERT_TRUE(session->waitForClient("trayer").has_value()) << session->logs();
+        }
+        installation = std::make_unique<app::testing::AppInstallation>(app::testing::AppInstallation::Programs{
+            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
+            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        if (freshHome)
+            fs::remove(installation->configFolder() / "config.json");
+        auto environment = session->environment();
+        environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+        environment["XDG_SESSION_TYPE"] = "x11";
+        environment["WAYLAND_DISPLAY"] = "";
+        application = &installation->startApplication(environment);
+        ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); }, 20s)) << applicationLog();
+    }
+
+    std::string applicationLog() const
+    {
+        std::string text = session->logs() + "--- application\n";
+        for (const std::string& line : application->errorLines())
+            text += line + "\n";
+        return text;
+    }
+
+    std::optional<xcb_window_t> settingsWindow() const
+    {
+        return app::testing::viewableWindowTitled(*session, "Tervalin");
+    }
+
+    // The object's middle on the screen once it has stopped moving.
+    std::optional<std::pair<int, int>> placeOf(const platform::AtspiObject& object)
+    {
+        std::optional<tervalin::testing::X11Rect> last;
+        int still = 0;
+        eventually([&] {
+            const auto extents = tree->screenExtents(object);
+            still = extents && extents->width > 0 && extents == last ? still + 1 : 0;
+            last = extents;
+            return still >= 3;
+        }, 10s);
+        if (still < 3)
+            return std::nullopt;
+        return std::pair<int, int>{last->x + last->width / 2, last->y + last->height / 2};
+    }
+
+    platform::AtspiObject waitFor(const std::string& role, const std::string& name)
+    {
+        const auto found = tree->waitFor(application->pid(), role, name);
+        EXPECT_TRUE(found) << role << " " << name << "\n" << tree->describe(application->pid()) << applicationLog();
+        if (!found)
+            throw std::runtime_error("not found: " + name);
+        return *found;
+    }
+
+    void click(const platform::AtspiObject& object)
+    {
+        const auto place = placeOf(object);
+        ASSERT_TRUE(place) << "not on screen\n" << tree->describe(application->pid());
+        session->input().movePointer(place->first, place->second);
+        session->input().click(1);
+        session->input().sync();
+    }
+
+    bool stateIs(const platform::AtspiObject& object, unsigned state, bool expected)
+    {
+        return eventually([&] { return tree->hasState(object, state) == expected; }, 10s);
+    }
+
+    // The first name of the role that starts with `prefix`, once there is one.
+    std::optional<std::string> waitForNameStarting(const std::string& role, const std::string& prefix,
+                                                   std::chrono::milliseconds limit = 30s)
+    {
+        std::optional<std::string> found;
+        eventually([&] {
+            for (const std::string& name : tree->names(application->pid(), role)) {
+                if (name.rfind(prefix, 0) == 0) {
+                    found = name;
+                    return true;
+                }
+            }
+            return false;
+        }, limit);
+        return found;
+    }
+
+    std::string defaultsText() const
+    {
+        std::ifstream in(fs::path(installation->environment({}).at("XDG_CONFIG_HOME")) / "tervalin" / "defaults"
+                         / "com.caldremon.tervalin.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    bool agentsRegistered() const
+    {
+        const fs::path autostart = installation->bundle().root() / "config" / "autostart";
+        return fs::exists(autostart / "com.caldremon.tervalin.input-agent.desktop")
+            && fs::exists(autostart / "com.caldremon.tervalin.window-agent.desktop");
+    }
+
+    std::unique_ptr<X11Session> session;
+    std::unique_ptr<AtspiTree> tree;
+    std::unique_ptr<app::testing::AppInstallation> installation;
+    vantrel::ipc::testing::ChildProcess* application = nullptr;
+};
+
+TEST_F(OnboardingEndToEndTest, AFreshHomeWalksThroughTheWizardToTheDashboard)
+{
+    start(true, true);
+    const auto checkbox = waitFor("check box", legalText);
+    EXPECT_FALSE(agentsRegistered()) << "the agents wait for the wizard";
+    const auto getStarted = waitFor("push button", "Get started");
+    ASSERT_TRUE(stateIs(getStarted, enabledState, false)) << "Get started is disabled until the box is ticked";
+    click(getStarted);
+    click(checkbox);
+    ASSERT_TRUE(stateIs(checkbox, checkedState, true)) << applicationLog();
+    ASSERT_TRUE(stateIs(getStarted, enabledState, true));
+    EXPECT_EQ(defaultsText().find("acceptedAgreementVersion"), std::string::npos)
+        << "the disabled click recorded nothing";
+    click(getStarted);
+    ASSERT_TRUE(eventually([&] {
+        const std::string text = defaultsText();
+        return text.find("\"com.caldremon.tervalin.legal.acceptedAgreementVersion\"") != std::string::npos
+            && text.find("\"com.caldremon.tervalin.legal.acceptedAt\"") != std::string::npos;
+    }, 10s)) << defaultsText();
+
+    click(waitFor("push button", "Continue"));
+    // The sidebar behind the wizard has a switch of the same name.
+    const auto card = waitFor("filler", "Welcome to Tervalin");
+    const auto windowsMode = tree->findUnder(card, "push button", "Windows Mode");
+    ASSERT_TRUE(windowsMode) << tree->describe(application->pid());
+    waitFor("push button", "Start using Tervalin");
+
+    // On: the preset, both agents registered and started, the taskbar strip.
+    click(*windowsMode);
+    ASSERT_TRUE(eventually([&] {
+        const auto config = installation->readConfig();
+        return config && config->windowsMode && config->recommendedProfileApplied && !config->onboarding.completed;
+    }, 10s)) << applicationLog();
+    EXPECT_TRUE(eventually([&] { return agentsRegistered(); }, 30s)) << applicationLog();
+    // Their health records arrive (the dashboard behind the wizard logs them).
+    EXPECT_TRUE(app::testing::waitForAgentHealth(*application, "input-agent", 30s)) << applicationLog();
+    EXPECT_TRUE(app::testing::waitForAgentHealth(*application, "window-agent", 30s)) << applicationLog();
+    EXPECT_TRUE(eventually([&] { return app::testing::viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); },
+                           20s))
+        << applicationLog();
+
+    // Off keeps the preset applied; on again only sets the flag.
+    click(*windowsMode);
+    ASSERT_TRUE(eventually([&] {
+        const auto config = installation->readConfig();
+        return config && !config->windowsMode && config->recommendedProfileApplied;
+    }, 10s)) << applicationLog();
+    click(*windowsMode);
+    ASSERT_TRUE(eventually([&] {
+        const auto config = installation->readConfig();
+        return config && config->windowsMode && config->recommendedProfileApplied;
+    }, 10s)) << applicationLog();
+
+    click(waitFor("push button", "Start using Tervalin"));
+    ASSERT_TRUE(eventually([&] {
+        const auto config = installation->readConfig();
+        return config && config->onboarding.completed && config->windowsMode;
+    }, 10s)) << applicationLog();
+    // The wizard went and the dashboard is on screen.
+    EXPECT_TRUE(eventually([&] { return !tree->find(application->pid(), "filler", "Welcome to Tervalin"); }, 10s))
+        << tree->describe(application->pid());
+    EXPECT_TRUE(stateIs(waitFor("label", "Dashboard"), showingState, true)) << tree->describe(application->pid());
+    EXPECT_TRUE(waitForNameStarting("push button", "Input Agent, Connected. "))
+        << tree->describe(application->pid());
+    EXPECT_TRUE(waitForNameStarting("push button", "Window Agent, Connected. "))
+        << tree->describe(application->pid());
+    EXPECT_TRUE(waitForNameStarting("push button", "Desktop Compatibility, Supported. "))
+        << tree->describe(application->pid());
+}
+
+TEST_F(OnboardingEndToEndTest, WithoutAnEwmhWindowManagerTheCompatibilityTileSaysWhatIsMissing)
+{
+    start(false, false);
+    const auto name = waitForNameStarting("push button", "Desktop Compatibility, ");
+    ASSERT_TRUE(name) << tree->describe(application->pid()) << applicationLog();
+    EXPECT_EQ(*name, "Desktop Compatibility, Unsupported. Missing: an EWMH window manager.");
+}
+
+} // namespace
+} // namespace tervalin::onboarding
