@@ -21,43 +21,12 @@ using vantrel::design::SemanticStyle;
 using vantrel::design::VantrelStatus;
 using Token = vantrel::design::VantrelDesignToken::Color;
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
-
 void setTextColor(QLabel& label, const QColor& color)
 {
     QPalette palette = label.palette();
     palette.setColor(QPalette::WindowText, color);
     label.setPalette(palette);
 }
-
-// An icon centred on a rounded square of its colour at a low opacity.
-class SymbolTile : public QWidget {
-public:
-    SymbolTile(platform::SymbolView* symbol, int edge, qreal radius, double opacity, QWidget* parent)
-        : QWidget(parent), symbol_(symbol), radius_(radius), opacity_(opacity)
-    {
-        setFixedSize(edge, edge);
-        symbol->setParent(this);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(symbol, 0, Qt::AlignCenter);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QColor fill = symbol_->color();
-        fill.setAlphaF(static_cast<float>(fill.alphaF() * opacity_));
-        paintCard(painter, rect(), radius_, fill, Qt::transparent, 0);
-    }
-
-private:
-    platform::SymbolView* symbol_;
-    qreal radius_;
-    double opacity_;
-};
 
 } // namespace
 
@@ -128,21 +97,21 @@ FeatureSummaryCard::FeatureSummaryCard(QWidget* parent)
 void FeatureSummaryCard::setCard(const FeatureCard& card)
 {
     card_ = card;
-    symbol_->setSymbolName(qt(card.symbolName));
-    pill_->setStatus(card.status, qt(card.statusTitle));
-    title_->setText(qt(card.title));
-    message_->setText(qt(card.message));
+    symbol_->setSymbolName(qtText(card.symbolName));
+    pill_->setStatus(card.status, qtText(card.statusTitle));
+    title_->setText(qtText(card.title));
+    message_->setText(qtText(card.message));
     const bool grants = card.actionTitle == grantAccessTitle;
-    action_->setText((grants ? QStringLiteral("\U0001F513 ") : QString()) + qt(card.actionTitle)
+    action_->setText((grants ? QStringLiteral("\U0001F513 ") : QString()) + qtText(card.actionTitle)
                      + QStringLiteral(" \u203A"));
     setTextColor(*action_, tokenColor(grants ? Token::warning : Token::brandAccent));
-    setText(qt(card.title));
-    setAccessibleName(qt(card.title));
-    setAccessibleDescription(qt(card.statusTitle + ". " + card.message));
+    setText(qtText(card.title));
+    setAccessibleName(qtText(card.title));
+    setAccessibleDescription(qtText(card.statusTitle + ". " + card.message));
     update();
 }
 
-QString FeatureSummaryCard::actionTitle() const { return qt(card_.actionTitle); }
+QString FeatureSummaryCard::actionTitle() const { return qtText(card_.actionTitle); }
 
 QSize FeatureSummaryCard::sizeHint() const { return layout() ? layout()->sizeHint().expandedTo({214, 146}) : QSize(214, 146); }
 
@@ -205,12 +174,12 @@ void DashboardStatusTile::setTexts(const StatusTileTexts& texts)
     texts_ = texts;
     const QColor tint = statusTint(texts.status, *this);
     symbol_->setColor(tint);
-    pill_->setStatus(texts.status, qt(texts.badge));
+    pill_->setStatus(texts.status, qtText(texts.badge));
     for (QLabel* label : openSettings_->findChildren<QLabel*>())
         setTextColor(*label, tint);
     openSettings_->setVisible(onTap_ && texts.status != VantrelStatus::active);
-    setToolTip(qt(statusTileToolTip(texts.detail, static_cast<bool>(onTap_))));
-    setAccessibleName(qt(statusTileAccessibleName(title_.toStdString(), texts.badge, texts.detail)));
+    setToolTip(qtText(statusTileToolTip(texts.detail, static_cast<bool>(onTap_))));
+    setAccessibleName(qtText(statusTileAccessibleName(title_.toStdString(), texts.badge, texts.detail)));
     update();
 }
 

@@ -33,30 +33,6 @@ using vantrel::permissions::PermissionGrantStatus;
 using vantrel::permissions::VantrelPermission;
 using Token = vantrel::design::VantrelDesignToken::Color;
 
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-
-// A widget painted as a rounded card of one fill and edge.
-class CardPanel : public QWidget {
-public:
-    CardPanel(qreal radius, QColor fill, QColor stroke, qreal lineWidth, QWidget* parent)
-        : QWidget(parent), radius_(radius), fill_(std::move(fill)), stroke_(std::move(stroke)), lineWidth_(lineWidth)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        paintCard(painter, rect(), radius_, fill_, stroke_, lineWidth_);
-    }
-
-private:
-    qreal radius_;
-    QColor fill_;
-    QColor stroke_;
-    qreal lineWidth_;
-};
-
 QLabel* caption(const QString& text, QWidget* parent)
 {
     return styledText(text, 10, QFont::Bold, semanticFor(SemanticStyle::tertiary, *parent), parent);
@@ -102,7 +78,7 @@ DashboardView::DashboardView(DashboardEnvironment environment, QWidget* parent)
     header->addWidget(styledText(QStringLiteral("Dashboard"), 18, QFont::DemiBold,
                                  semanticFor(SemanticStyle::primary, *this), columnWidget));
     header->addStretch(1);
-    version_ = styledText(qt(environment_.versionText()), 11, QFont::Normal,
+    version_ = styledText(qtText(environment_.versionText()), 11, QFont::Normal,
                           semanticFor(SemanticStyle::tertiary, *this), columnWidget);
     version_->setObjectName(QStringLiteral("dashboardVersion"));
     header->addWidget(version_, 0, Qt::AlignBottom);
@@ -136,6 +112,7 @@ DashboardView::DashboardView(DashboardEnvironment environment, QWidget* parent)
     observers_.push_back(model.configNotice.subscribe(changed));
     observers_.push_back(model.launchAgentApprovalRequired.subscribe(changed));
     observers_.push_back(model.permissions().observeSnapshot(changed));
+    compatibility_ = onboarding::compatibilityTile(environment_.session.check());
     refresh();
 }
 
@@ -181,6 +158,7 @@ QWidget* DashboardView::makeSystemStatus()
     refresh_->setToolTip(QStringLiteral("Re-check the crash-isolated helpers"));
     connect(refresh_, &QPushButton::clicked, this, [this] {
         refreshSystemStatus(environment_.guide.model);
+        compatibility_ = onboarding::compatibilityTile(environment_.session.check());
         refresh();
     });
     header->addWidget(refresh_);
@@ -207,7 +185,7 @@ QWidget* DashboardView::makeSystemStatus()
 
     auto* grid = new AdaptiveGrid(196, 12, section);
     app::VantrelSettingsModel& model = environment_.guide.model;
-    tiles_[0] = new DashboardStatusTile(qt(compatibilityTileTitle), QStringLiteral("desktopcomputer"), {}, grid);
+    tiles_[0] = new DashboardStatusTile(qtText(compatibilityTileTitle), QStringLiteral("desktopcomputer"), {}, grid);
     tiles_[1] = new DashboardStatusTile(QStringLiteral("Input Agent"), QStringLiteral("keyboard"), [&model] {
         settings::openSettingsForMissingPermission(model, app::inputAgentEntry.key);
     }, grid);
@@ -259,25 +237,25 @@ void DashboardView::refresh()
                                model.config.get().taskbar.enabled};
     const HeroTexts hero = heroTexts(facts);
     heroDot_->setStatus(hero.dot);
-    heroTitle_->setText(qt(hero.title));
-    heroSummary_->setText(qt(hero.summary));
+    heroTitle_->setText(qtText(hero.title));
+    heroSummary_->setText(qtText(hero.summary));
     const std::vector<FeatureCard> cards = featureCards(facts);
     for (std::size_t index = 0; index < cards_.size(); ++index)
         cards_[index]->setCard(cards[index]);
 
-    tiles_[0]->setTexts(onboarding::compatibilityTile(environment_.session.check()));
+    tiles_[0]->setTexts(compatibility_);
     tiles_[1]->setTexts(agentTexts(model, app::inputAgentEntry.key));
     tiles_[2]->setTexts(agentTexts(model, app::windowAgentEntry.key));
     approvalNotice_->setVisible(model.launchAgentApprovalRequired.get());
 
     const std::optional<std::string>& notice = model.configNotice.get();
-    noticeText_->setText(notice ? qt(*notice) : QString());
+    noticeText_->setText(notice ? qtText(*notice) : QString());
     notice_->setVisible(notice.has_value());
     // Hidden, not disabled: a notice that cannot go has no button at all.
     dismissNotice_->setVisible(notice.has_value() && model.configPersistenceAllowed());
     const std::optional<std::string>& lastError = model.lastError.get();
     const bool repeatsNotice = lastError && notice && *lastError == *notice;
-    error_->setText(lastError && !repeatsNotice ? qt(*lastError) : QString());
+    error_->setText(lastError && !repeatsNotice ? qtText(*lastError) : QString());
     error_->setVisible(lastError && !repeatsNotice);
 
     for (const auto& [key, record] : model.agentHealth.get()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tervalin/InputSettings/PermissionGuideController.h"
+#include "Tervalin/Onboarding/SystemStatusTexts.h"
 
 #include "Tervalin/App/Lifetime.h"
 
@@ -86,6 +87,9 @@ private:
     QPushButton* refresh_ = nullptr;
     QWidget* approvalNotice_ = nullptr;
     std::array<DashboardStatusTile*, 3> tiles_{};
+    // The session is asked when the dashboard is made and on Refresh only:
+    // on X11 each check opens a connection of its own.
+    StatusTileTexts compatibility_;
     std::array<FeatureSummaryCard*, 6> cards_{};
     QWidget* notice_ = nullptr;
     QLabel* noticeText_ = nullptr;

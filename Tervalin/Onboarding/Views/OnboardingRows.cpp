@@ -25,33 +25,6 @@ QColor statusColor(bool granted, double opacity = 1)
     return tokenColor(granted ? Token::success : Token::warning, opacity);
 }
 
-// The icon on its tinted rounded square.
-class IconTile : public QWidget {
-public:
-    IconTile(platform::SymbolView* symbol, int edge, qreal radius, QWidget* parent)
-        : QWidget(parent), symbol_(symbol), radius_(radius)
-    {
-        setFixedSize(edge, edge);
-        symbol->setParent(this);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(symbol, 0, Qt::AlignCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QColor fill = symbol_->color();
-        fill.setAlphaF(0.14f);
-        paintCard(painter, rect(), radius_, fill, Qt::transparent, 0);
-    }
-
-private:
-    platform::SymbolView* symbol_;
-    qreal radius_;
-};
-
 } // namespace
 
 OnboardingPermissionRow::OnboardingPermissionRow(const QString& title, const QString& message,
@@ -64,7 +37,7 @@ OnboardingPermissionRow::OnboardingPermissionRow(const QString& title, const QSt
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(15, 15, 15, 15);
     row->setSpacing(15);
-    row->addWidget(new IconTile(icon_, 42, 11, this));
+    row->addWidget(new SymbolTile(icon_, 42, 11, 0.14, this));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     texts->addWidget(styledText(title, 15, QFont::DemiBold, semanticFor(SemanticStyle::primary, *this), this));

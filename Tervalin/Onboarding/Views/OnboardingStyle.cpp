@@ -1,6 +1,9 @@
 #include "Tervalin/Onboarding/Views/OnboardingStyle.h"
 
+#include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
+
+#include <QHBoxLayout>
 
 #include <QLabel>
 #include <QPainter>
@@ -65,6 +68,38 @@ void paintCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor
         painter.drawPath(edge);
     }
     painter.restore();
+}
+
+QString qtText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+SymbolTile::SymbolTile(platform::SymbolView* symbol, int edge, qreal radius, double opacity, QWidget* parent)
+    : QWidget(parent), symbol_(symbol), radius_(radius), opacity_(opacity)
+{
+    setFixedSize(edge, edge);
+    symbol->setParent(this);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(symbol, 0, Qt::AlignCenter);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SymbolTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QColor fill = symbol_->color();
+    fill.setAlphaF(static_cast<float>(fill.alphaF() * opacity_));
+    paintCard(painter, rect(), radius_, fill, Qt::transparent, 0);
+}
+
+CardPanel::CardPanel(qreal radius, QColor fill, QColor stroke, qreal lineWidth, QWidget* parent)
+    : QWidget(parent), radius_(radius), fill_(std::move(fill)), stroke_(std::move(stroke)), lineWidth_(lineWidth)
+{
+}
+
+void CardPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintCard(painter, rect(), radius_, fill_, stroke_, lineWidth_);
 }
 
 } // namespace tervalin::onboarding

@@ -6,11 +6,17 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QWidget>
+
+#include <string_view>
 
 class QLabel;
+
+namespace platform {
+class SymbolView;
+}
 class QPainter;
 class QRectF;
-class QWidget;
 
 namespace tervalin::onboarding {
 
@@ -30,5 +36,41 @@ QLabel* styledText(const QString& text, qreal pointSize, QFont::Weight weight, c
 // A rounded rectangle filled, then stroked inside its edge.
 void paintCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, const QColor& stroke,
                qreal lineWidth);
+
+QString qtText(std::string_view text);
+
+// An icon centred on a rounded square of its own colour at a low opacity;
+// clicks pass through to what it lies on.
+class SymbolTile : public QWidget {
+    Q_OBJECT
+
+public:
+    SymbolTile(platform::SymbolView* symbol, int edge, qreal radius, double opacity, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    platform::SymbolView* symbol_;
+    qreal radius_;
+    double opacity_;
+};
+
+// A plain widget painted as a rounded card of one fill and edge.
+class CardPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    CardPanel(qreal radius, QColor fill, QColor stroke, qreal lineWidth, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal radius_;
+    QColor fill_;
+    QColor stroke_;
+    qreal lineWidth_;
+};
 
 } // namespace tervalin::onboarding

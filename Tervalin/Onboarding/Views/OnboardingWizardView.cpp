@@ -33,27 +33,6 @@ using vantrel::permissions::VantrelPermission;
 using Token = vantrel::design::VantrelDesignToken::Color;
 namespace legal = settings::legal;
 
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-
-// The floating card: a light plate with a faint white edge.
-class WizardCard : public QWidget {
-public:
-    explicit WizardCard(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("onboardingCard"));
-        setAccessibleName(QStringLiteral("Welcome to Tervalin"));
-        setMaximumSize(820, 612);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        paintCard(painter, rect(), 14, semanticFor(SemanticStyle::regularMaterial, *this),
-                  QColor::fromRgbF(1, 1, 1, 0.25f), 0.5);
-    }
-};
-
 // One dot per page; the current one wide and in the accent.
 class PageDots : public QWidget {
 public:
@@ -125,7 +104,12 @@ OnboardingWizardView::OnboardingWizardView(OnboardingEnvironment environment, QW
     stack->addWidget(backdrop);
     auto* frame = new QVBoxLayout(backdrop);
     frame->setContentsMargins(38, 38, 38, 38);
-    auto* card = new WizardCard(backdrop);
+    // The floating card: a light plate with a faint white edge.
+    auto* card = new CardPanel(14, semanticFor(SemanticStyle::regularMaterial, *backdrop),
+                               QColor::fromRgbF(1, 1, 1, 0.25f), 0.5, backdrop);
+    card->setObjectName(QStringLiteral("onboardingCard"));
+    card->setAccessibleName(QStringLiteral("Welcome to Tervalin"));
+    card->setMaximumSize(820, 612);
     frame->addWidget(card, 0, Qt::AlignCenter);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
@@ -201,7 +185,7 @@ QWidget* OnboardingWizardView::makeWelcomePage()
             links->addWidget(styledText(QStringLiteral("\u00B7"), 11, QFont::Medium,
                                         semanticFor(SemanticStyle::tertiary, *page), page));
         first = false;
-        QPushButton* link = linkButton(qt(legal::info(document).shortTitle), page);
+        QPushButton* link = linkButton(qtText(legal::info(document).shortTitle), page);
         connect(link, &QPushButton::clicked, this, [this, document] { openDocument(document); });
         links_.emplace_back(document, link);
         links->addWidget(link);
