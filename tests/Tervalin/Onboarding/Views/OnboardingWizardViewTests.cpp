@@ -141,6 +141,7 @@ TEST_F(OnboardingWizardTest, TheSwitchGoesThroughWindowsModeAndFinishingComplete
     model->setWindowsMode(false);
     settle();
 
+    model->selectedSection.set(app::SettingsSection::keyboard);
     wizard.primaryButton().click();
     EXPECT_TRUE(model->config.get().onboarding.completed) << "completed with the switch off";
     EXPECT_FALSE(model->config.get().windowsMode);
