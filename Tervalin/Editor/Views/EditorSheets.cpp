@@ -426,9 +426,9 @@ void BackdropPanel::refresh()
     adjustSize();
 }
 
-EditorSheets::EditorSheets(ScreenshotEditor& editor, const EditorImageOperations& operations, QWidget* view,
+EditorSheets::EditorSheets(ScreenshotEditor& editor, EditorImageOperations operations, QWidget* view,
                            QWidget* topBar)
-    : QObject(view), editor_(editor), operations_(operations), view_(view), topBar_(topBar)
+    : QObject(view), editor_(editor), operations_(std::move(operations)), view_(view), topBar_(topBar)
 {
     view->installEventFilter(this);
     observation_ = editor.document().observe([this] { sync(); });

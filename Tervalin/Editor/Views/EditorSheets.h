@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tervalin/Editor/ResizeSheetModel.h"
+#include "Tervalin/Editor/Views/EditorViewCommands.h"
 
 #include "Platform/Foundation/Subscription.h"
 
@@ -20,7 +21,6 @@ class QSlider;
 namespace tervalin::app {
 
 class ScreenshotEditor;
-struct EditorImageOperations;
 
 // "Resize Image": the Width and Height fields with the aspect lock, the
 // percentage buttons, Cancel and Apply. Apply is refused, with a note, for
@@ -125,7 +125,8 @@ private:
 class EditorSheets : public QObject {
     Q_OBJECT
 public:
-    EditorSheets(ScreenshotEditor& editor, const EditorImageOperations& operations, QWidget* view, QWidget* topBar);
+    // Keeps its own copy of the operations, so a sheet never outlives them.
+    EditorSheets(ScreenshotEditor& editor, EditorImageOperations operations, QWidget* view, QWidget* topBar);
     ~EditorSheets() override;
 
     ResizeSheet* resizeSheet() const { return resize_; }
@@ -142,7 +143,7 @@ private:
     void sync();
 
     ScreenshotEditor& editor_;
-    const EditorImageOperations& operations_;
+    EditorImageOperations operations_;
     QWidget* view_;
     QPointer<QWidget> topBar_;
     QPointer<ResizeSheet> resize_;

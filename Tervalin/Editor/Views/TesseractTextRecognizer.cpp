@@ -1,5 +1,6 @@
 #include "Tervalin/Editor/Views/TesseractTextRecognizer.h"
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
@@ -110,6 +111,10 @@ std::optional<std::vector<RecognizedLine>> TesseractTextRecognizer::recognize(co
     if (!image.hasBitmap())
         return std::nullopt;
     const platform::CapturedImage& pixels = *image.bitmap;
+    // Tesseract's OpenMP teams spin on their cores while they wait; on a
+    // busy desktop they starve each other and the reading slows many times
+    // over. Dynamic teams take only the cores the load leaves free.
+    omp_set_dynamic(1);
     tesseract::TessBaseAPI engine;
     if (engine.Init(nullptr, languageArgument_.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
         return std::nullopt;

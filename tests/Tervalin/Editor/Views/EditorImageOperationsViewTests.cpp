@@ -14,6 +14,7 @@
 #include "Tervalin/Editor/Views/TesseractTextRecognizer.h"
 #include "Tervalin/Editor/Views/ToolbarIconButton.h"
 
+#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 
 #include "tests/Platform/UI/EventWaiting.h"
@@ -332,6 +333,28 @@ TEST_F(EditorOperationsTest, RecognitionOfAnEmptyImageFindsNoText)
     view.toolRow()->commandButton(ToolbarCommand::recognizeText)->click();
     scheduler.runUntilIdle();
     EXPECT_EQ(state().transientMessage, "No text found");
+}
+
+TEST(TextRecognitionLifetime, ClosingTheEditorMidwayStopsTheReaderAndPresentsNothing)
+{
+    platform::VirtualScheduler scheduler;
+    std::vector<QString> lines;
+    for (int line = 0; line < 30; ++line)
+        lines.push_back(QStringLiteral("Line %1 of a long page of text to read").arg(line));
+    auto editor = std::make_shared<ScreenshotEditor>(EditorViewActions{}, textImage(1600, 1600, lines), nullptr,
+                                                     EditorServices{scheduler.mainQueue(), nullptr, nullptr, {}});
+    auto worker = std::make_shared<platform::SerialQueueThread>("ocr-close-test");
+    {
+        ScreenshotEditorView view(editor, makeImageOperations(*editor, std::make_shared<TesseractTextRecognizer>(), worker));
+        view.toolRow()->commandButton(ToolbarCommand::recognizeText)->click();
+        EXPECT_EQ(editor->document().state().transientMessage, "Recognizing text…");
+    }
+    const std::weak_ptr<ScreenshotEditor> gone = editor;
+    editor.reset();
+    EXPECT_TRUE(gone.expired());
+    // The worker ends: its queue answers once the stopped reader returned.
+    worker->sync([] {});
+    scheduler.runUntilIdle();
 }
 
 } // namespace
