@@ -154,48 +154,54 @@ void paintBackdropShadow(QPainter& painter, const QRectF& rect, double corner, d
         return;
     const double blur = reference * shadowBlur;
     const double drop = reference * shadowDrop;
-    // The mask in device pixels, with room for the blur around it; each
-    // box pass of radius r/3... three passes spread about the blur radius.
     const QTransform device = painter.deviceTransform();
     const double scale = std::sqrt(std::abs(device.determinant()));
     const int spread = static_cast<int>(std::ceil(blur * scale));
     QRect area = device.mapRect(rect.translated(0, drop)).toAlignedRect().adjusted(-spread, -spread, spread, spread);
     if (painter.hasClipping())
         area &= device.mapRect(painter.clipBoundingRect()).toAlignedRect().adjusted(-spread, -spread, spread, spread);
-    if (!area.isEmpty()) {
-        QImage mask(area.size(), QImage::Format_Alpha8);
-        if (!mask.isNull()) {
-            mask.fill(0);
-            QPainter shape(&mask);
-            shape.setRenderHint(QPainter::Antialiasing);
-            shape.setTransform(device * QTransform::fromTranslate(-area.x(), -area.y()));
-            QPainterPath plate;
-            plate.addRoundedRect(rect.translated(0, drop), corner, corner);
-            shape.fillPath(plate, Qt::black);
-            shape.end();
-            std::vector<float> alpha(static_cast<std::size_t>(area.width()) * area.height());
-            for (int y = 0; y < area.height(); ++y) {
-                const uchar* row = mask.constScanLine(y);
-                for (int x = 0; x < area.width(); ++x)
-                    alpha[static_cast<std::size_t>(y) * area.width() + x] = row[x] / 255.0F;
-            }
-            const int radius = std::max(1, static_cast<int>(std::lround(blur * scale / 3)));
-            for (int i = 0; i < 3; ++i)
-                boxBlur(alpha, area.width(), area.height(), radius);
-            QImage shadow(area.size(), QImage::Format_ARGB32_Premultiplied);
-            for (int y = 0; y < area.height(); ++y) {
-                auto* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-                for (int x = 0; x < area.width(); ++x) {
-                    const auto a = static_cast<int>(std::lround(
-                        std::clamp(alpha[static_cast<std::size_t>(y) * area.width() + x], 0.0F, 1.0F) * shadowOpacity * 255));
-                    row[x] = qRgba(0, 0, 0, a);
-                }
-            }
-            painter.save();
-            painter.resetTransform();
-            painter.drawImage(area.topLeft(), shadow);
-            painter.restore();
+    // A blur this soft loses nothing when made at a fraction of the size and
+    // drawn scaled up, at a fraction of the cost: the mask is made with about
+    // eight pixels to the blur radius.
+    const double reduction = std::max(1.0, blur * scale / 8);
+    const QSize small(std::max(1, static_cast<int>(std::ceil(area.width() / reduction))),
+                      std::max(1, static_cast<int>(std::ceil(area.height() / reduction))));
+    QImage mask(small, QImage::Format_Alpha8);
+    if (!area.isEmpty() && !mask.isNull()) {
+        mask.fill(0);
+        QPainter shape(&mask);
+        shape.setRenderHint(QPainter::Antialiasing);
+        shape.setTransform(device * QTransform::fromTranslate(-area.x(), -area.y())
+                           * QTransform::fromScale(1 / reduction, 1 / reduction));
+        QPainterPath plate;
+        plate.addRoundedRect(rect.translated(0, drop), corner, corner);
+        shape.fillPath(plate, Qt::black);
+        shape.end();
+        const int width = small.width();
+        const int height = small.height();
+        std::vector<float> alpha(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            const uchar* row = mask.constScanLine(y);
+            for (int x = 0; x < width; ++x)
+                alpha[static_cast<std::size_t>(y) * width + x] = row[x] / 255.0F;
         }
+        // Three box blurs of a third of the radius each.
+        const int radius = std::max(1, static_cast<int>(std::lround(blur * scale / reduction / 3)));
+        for (int i = 0; i < 3; ++i)
+            boxBlur(alpha, width, height, radius);
+        QImage shadow(small, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const float a = std::clamp(alpha[static_cast<std::size_t>(y) * width + x], 0.0F, 1.0F);
+                row[x] = qRgba(0, 0, 0, static_cast<int>(std::lround(a * shadowOpacity * 255)));
+            }
+        }
+        painter.save();
+        painter.resetTransform();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(area.topLeft(), QSizeF(small.width() * reduction, small.height() * reduction)), shadow);
+        painter.restore();
     }
     QPainterPath plate;
     plate.addRoundedRect(rect, corner, corner);
