@@ -16,12 +16,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -90,6 +92,19 @@ protected:
 private:
     BackdropStyle style_;
     bool current_ = false;
+};
+
+// The shade over the editor while a sheet is shown: it takes the pointer,
+// so the sheet is the one thing to answer.
+class SheetScrim : public QWidget {
+public:
+    explicit SheetScrim(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 40)); }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void wheelEvent(QWheelEvent* event) override { event->accept(); }
 };
 
 QPushButton* roundButton(std::string_view symbol, const QString& help, QWidget* parent)
@@ -487,6 +502,15 @@ void EditorSheets::sync()
         gone->deleteLater();
         text_ = nullptr;
     }
+    const bool sheetShown = resize_ || text_;
+    if (sheetShown && !scrim_) {
+        auto* scrim = new SheetScrim(view_);
+        scrim_ = scrim;
+        scrim->show();
+    } else if (QWidget* gone = scrim_.data(); !sheetShown && gone) {
+        gone->deleteLater();
+        scrim_ = nullptr;
+    }
     if (state.backdrop != BackdropStyle::none && !backdrop_) {
         auto* panel = new BackdropPanel(editor_, view_);
         backdrop_ = panel;
@@ -502,20 +526,24 @@ void EditorSheets::sync()
 
 void EditorSheets::place()
 {
+    if (BackdropPanel* panel = backdrop_.data()) {
+        panel->adjustSize();
+        panel->move(view_->width() - panelMargin - panel->width(), view_->height() - panelMargin - panel->height());
+        panel->raise();
+    }
     // The sheets hang from the top bar's lower edge, centred.
     const QWidget* bar = topBar_.data();
     const int topBarHeight = bar ? bar->height() : 0;
+    if (QWidget* scrim = scrim_.data()) {
+        scrim->setGeometry(view_->rect());
+        scrim->raise();
+    }
     for (QWidget* sheet : {static_cast<QWidget*>(resize_.data()), static_cast<QWidget*>(text_.data())}) {
         if (!sheet)
             continue;
         sheet->adjustSize();
         sheet->move(std::max(0, (view_->width() - sheet->width()) / 2), topBarHeight);
         sheet->raise();
-    }
-    if (BackdropPanel* panel = backdrop_.data()) {
-        panel->adjustSize();
-        panel->move(view_->width() - panelMargin - panel->width(), view_->height() - panelMargin - panel->height());
-        panel->raise();
     }
 }
 

@@ -121,7 +121,8 @@ private:
 };
 
 // Presents the resize sheet, the recognised-text sheet and the backdrop
-// panel over the editor's view while its document asks for them.
+// panel over the editor's view while its document asks for them; while a
+// sheet is shown a shade over the rest of the editor takes the pointer.
 class EditorSheets : public QObject {
     Q_OBJECT
 public:
@@ -149,6 +150,7 @@ private:
     QPointer<ResizeSheet> resize_;
     QPointer<RecognizedTextSheet> text_;
     QPointer<BackdropPanel> backdrop_;
+    QPointer<QWidget> scrim_;
     platform::Subscription observation_;
 };
 

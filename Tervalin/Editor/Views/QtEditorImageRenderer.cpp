@@ -27,13 +27,24 @@ std::optional<EditorImage> premultiplied(const QImage& image)
                            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
-QImage blankImage(QSize size)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (!image.isNull())
-        image.fill(Qt::transparent);
-    return image;
-}
+// A transparent picture painted in place: the QImage draws straight into
+// the pixels the editor keeps, so the output is neither filled nor copied
+// a second time.
+struct OutputPixels {
+    explicit OutputPixels(QSize size)
+        : pixels{size.width(), size.height(),
+                 std::vector<std::uint32_t>(static_cast<std::size_t>(size.width()) * size.height())},
+          image(reinterpret_cast<uchar*>(pixels.pixels.data()), size.width(), size.height(),
+                size.width() * static_cast<qsizetype>(sizeof(std::uint32_t)), QImage::Format_ARGB32_Premultiplied)
+    {
+    }
+
+    // Ends the painting first.
+    EditorImage take() { return EditorImage::fromPixels(std::move(pixels)); }
+
+    platform::CapturedImage pixels;
+    QImage image;
+};
 
 // The canvas of the output: no editing marks, the image at `drawRect`.
 ScreenshotAnnotationCanvas outputCanvas(const EditorState& state, std::vector<ScreenshotAnnotation> annotations,
@@ -99,17 +110,15 @@ std::optional<EditorImage> QtEditorImageRenderer::renderRegion(const EditorState
     std::vector<ScreenshotAnnotation> pictures;
     std::ranges::copy_if(state.annotations, std::back_inserter(pictures),
                          [](const ScreenshotAnnotation& a) { return a.tool == EditorTool::image; });
-    QImage output = blankImage(pixels);
-    if (output.isNull())
-        return std::nullopt;
+    OutputPixels output(pixels);
     const QRectF drawRect(-region.minX() * points.width, -region.minY() * points.height, points.width, points.height);
     const ScreenshotAnnotationCanvas canvas = outputCanvas(state, std::move(pictures), drawRect);
-    QPainter painter(&output);
+    QPainter painter(&output.image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(scale, scale);
     canvas.render(painter, QSizeF(frameWidth, frameHeight));
     painter.end();
-    return editorImage(output);
+    return output.take();
 }
 
 EditorImage QtEditorImageRenderer::flattened(const EditorState& state) const
@@ -129,10 +138,10 @@ EditorImage QtEditorImageRenderer::flattened(const EditorState& state) const
     const double scale = outputScale(outputWidth, outputHeight);
     const QSize pixels(std::max(1, static_cast<int>(std::lround(outputWidth * scale))),
                        std::max(1, static_cast<int>(std::lround(outputHeight * scale))));
-    QImage output = blankImage(pixels);
-    if (output.isNull() || !(contentWidth > 0) || !(contentHeight > 0))
+    if (!(contentWidth > 0) || !(contentHeight > 0))
         return state.image;
-    QPainter painter(&output);
+    OutputPixels output(pixels);
+    QPainter painter(&output.image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(scale, scale);
     const QRectF content(pad, pad, contentWidth, contentHeight);
@@ -149,7 +158,7 @@ EditorImage QtEditorImageRenderer::flattened(const EditorState& state) const
     const QRectF drawRect(-bounds.minX() * points.width, -bounds.minY() * points.height, points.width, points.height);
     outputCanvas(state, state.annotations, drawRect).render(painter, content.size());
     painter.end();
-    return editorImage(output);
+    return output.take();
 }
 
 } // namespace tervalin::app

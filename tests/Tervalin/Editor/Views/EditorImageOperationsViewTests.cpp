@@ -5,6 +5,7 @@
 #include "Tervalin/Editor/EditorTextRecognition.h"
 #include "Tervalin/Editor/EditorToolbar.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
+#include "Tervalin/Editor/Views/EditorCanvasView.h"
 #include "Tervalin/Editor/Views/EditorOperations.h"
 #include "Tervalin/Editor/Views/EditorQt.h"
 #include "Tervalin/Editor/Views/EditorSheets.h"
@@ -212,6 +213,9 @@ TEST_F(EditorOperationsTest, ResizeSheetFollowsTheKeysTypedAndRefusesGiantSizes)
     document().update([](EditorState& s) { s.showResizeSheet = true; });
     ResizeSheet* sheet = view.sheets()->resizeSheet();
     ASSERT_TRUE(sheet);
+    // The canvas below the sheet takes no pointer while it is shown.
+    const QWidget* hit = view.childAt(view.canvas()->geometry().bottomLeft() + QPoint(5, -5));
+    EXPECT_TRUE(hit && hit != view.canvas() && !view.canvas()->isAncestorOf(hit));
     EXPECT_EQ(sheet->widthField()->text(), QStringLiteral("300"));
     sheet->widthField()->clear();
     QTest::keyClicks(sheet->widthField(), QStringLiteral("100"));
