@@ -24,7 +24,15 @@ CapturedImage fromQImage(const QImage& image)
         return {};
     const QImage converted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     CapturedImage captured{converted.width(), converted.height(), {}};
-    captured.pixels.resize(static_cast<std::size_t>(captured.width) * captured.height);
+    const std::size_t count = static_cast<std::size_t>(captured.width) * captured.height;
+    // Rows without padding copy in one pass, without clearing the pixels
+    // first.
+    if (converted.bytesPerLine() == static_cast<qsizetype>(captured.width * sizeof(std::uint32_t))) {
+        const auto* first = reinterpret_cast<const std::uint32_t*>(converted.constBits());
+        captured.pixels.assign(first, first + count);
+        return captured;
+    }
+    captured.pixels.resize(count);
     for (int y = 0; y < converted.height(); ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(converted.constScanLine(y));
         std::copy_n(row, captured.width, captured.pixels.data() + static_cast<std::size_t>(y) * captured.width);

@@ -103,6 +103,9 @@ struct EditorState {
     bool showColorPopover = false;
     bool showHistoryPicker = false;
     bool showResizeSheet = false;
+    // The last recognised text, and its sheet.
+    std::optional<std::string> ocrText;
+    bool showOCRSheet = false;
 
     ScreenshotAnnotation* find(const AnnotationID& id);
     const ScreenshotAnnotation* find(const AnnotationID& id) const;

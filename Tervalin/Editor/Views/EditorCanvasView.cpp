@@ -3,6 +3,7 @@
 #include "Tervalin/Editor/EditorCanvasLayout.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
 #include "Tervalin/Editor/Views/AnnotationPainter.h"
+#include "Tervalin/Editor/Views/BackdropPainter.h"
 #include "Tervalin/Editor/Views/EditorQt.h"
 #include "Tervalin/Editor/Views/EditorTextField.h"
 #include "Tervalin/Editor/Views/ScreenshotAnnotationCanvas.h"
@@ -116,10 +117,19 @@ void EditorCanvasView::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), palette().window().color().darker(100 * 4 / 3));
     painter.setRenderHint(QPainter::Antialiasing);
     // The content is clipped to its frame, with the backdrop's rounded
-    // corners when there is one.
+    // corners when there is one; the backdrop fills the margin around it.
     const BackdropMeasures backdrop = backdropMeasures(state, fromQRect(image));
+    QRectF content = display;
+    if (state.backdrop != BackdropStyle::none) {
+        const Rect& bounds = viewport.contentBounds;
+        content = QRectF(image.x() + bounds.minX() * image.width(), image.y() + bounds.minY() * image.height(),
+                         bounds.width() * image.width(), bounds.height() * image.height());
+        paintBackdrop(painter, state.backdrop, display);
+        if (backdrop.shadow)
+            paintBackdropShadow(painter, content, backdrop.corner, backdrop.reference);
+    }
     QPainterPath frame;
-    frame.addRoundedRect(display, backdrop.corner, backdrop.corner);
+    frame.addRoundedRect(content, backdrop.corner, backdrop.corner);
     painter.setClipPath(frame);
 
     cache_.drawImage(painter, state.image, image, visible);

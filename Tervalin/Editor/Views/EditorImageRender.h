@@ -6,9 +6,10 @@ namespace tervalin::app {
 
 struct EditorState;
 
-// The base image with the annotations drawn into it, one pixel per point of
-// the image, without any editing marks; the image itself when it has no
-// annotations.
+// The flattened document (QtEditorImageRenderer::flattened): the base image
+// with the annotations drawn into it, one pixel per point of the image,
+// without any editing marks, on its backdrop; the image itself when it has
+// no annotations and no backdrop.
 EditorImage imageWithAnnotations(const EditorState& state);
 
 } // namespace tervalin::app

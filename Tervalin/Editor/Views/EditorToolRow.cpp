@@ -7,6 +7,8 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
@@ -167,7 +169,7 @@ void EditorToolRow::refresh()
 
 EditorTrailingGroup::EditorTrailingGroup(EditorViewCommands& commands, QWidget* parent)
     : QWidget(parent), more_(new ToolbarIconButton("ellipsis", QStringLiteral("More tools"), nullptr, this)),
-      menu_(makeMoreToolsMenu(commands, this))
+      menu_(makeMoreToolsMenu(commands, this)), commands_(commands)
 {
     more_->setFixedSize(moreToolsWidth, ToolbarIconButton::faceHeight);
     auto* row = new QHBoxLayout(this);
@@ -176,6 +178,61 @@ EditorTrailingGroup::EditorTrailingGroup(EditorViewCommands& commands, QWidget* 
     row->addWidget(more_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(more_, &QAbstractButton::clicked, this, [this] { popUnder(menu_, more_); });
+
+    const EditorImageOperations& op = commands.operations();
+    const auto run = [](const std::function<void()>& action) {
+        return [action] {
+            if (action)
+                action();
+        };
+    };
+    auto* apply = new QPushButton(QStringLiteral("Apply"), this);
+    apply->setDefault(false);
+    QFont semibold = apply->font();
+    semibold.setPointSizeF(12 * 0.75);
+    semibold.setWeight(QFont::DemiBold);
+    apply->setFont(semibold);
+    apply->setIcon(symbolIcon("checkmark", apply));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    QFont plain = cancel->font();
+    plain.setPointSizeF(12 * 0.75);
+    cancel->setFont(plain);
+    applyCrop_ = apply;
+    cancelCrop_ = cancel;
+    cropSeparator_ = new ToolbarSeparator(this);
+    connect(apply, &QPushButton::clicked, this, run(op.applyCrop));
+    connect(cancel, &QPushButton::clicked, this, run(op.cancelCrop));
+    copy_ = new ToolbarIconButton("doc.on.doc", QStringLiteral("Copy to clipboard"), nullptr, this);
+    save_ = new ToolbarIconButton("square.and.arrow.down", QStringLiteral("Save to a file"), nullptr, this);
+    pin_ = new ToolbarIconButton("pin", QStringLiteral("Pin on top of all windows"), nullptr, this);
+    connect(copy_, &QAbstractButton::clicked, this, run(op.copyResult));
+    connect(save_, &QAbstractButton::clicked, this, run(op.saveResult));
+    connect(pin_, &QAbstractButton::clicked, this, run(op.pinResult));
+    auto* title = new QLabel(QStringLiteral("Pelvarin"), this);
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(14 * 0.75);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    QPalette accent = title->palette();
+    accent.setColor(QPalette::WindowText, accent.color(QPalette::Highlight));
+    title->setPalette(accent);
+    title->setContentsMargins(8 - 6, 0, 2, 0);
+    title_ = title;
+    for (QWidget* item : std::initializer_list<QWidget*>{apply, cancel, cropSeparator_, copy_, save_, pin_, title})
+        row->addWidget(item);
+    observation_ = commands.editor().document().observe([this] { refresh(); });
+    refresh();
+}
+
+void EditorTrailingGroup::refresh()
+{
+    const bool cropping = commands_.editor().document().state().cropRect.has_value();
+    if (applyCrop_->isVisibleTo(this) == cropping && cropSeparator_->isVisibleTo(this) == cropping)
+        return;
+    for (QWidget* item : {static_cast<QWidget*>(applyCrop_), static_cast<QWidget*>(cancelCrop_), cropSeparator_})
+        item->setVisible(cropping);
+    adjustSize();
+    updateGeometry();
 }
 
 EmojiPalette::EmojiPalette(std::function<void(const std::string&)> onPick, QWidget* parent)

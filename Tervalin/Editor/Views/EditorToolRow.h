@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+class QAbstractButton;
 class QMenu;
 
 namespace tervalin::app {
@@ -48,8 +49,9 @@ private:
     platform::Subscription observation_;
 };
 
-// The trailing group of the top bar: the "More tools" menu's button. It
-// keeps its width while the tool row scrolls.
+// The trailing group of the top bar: the "More tools" menu's button, the
+// crop's Apply and Cancel while a crop is pending, the copy, save and pin
+// buttons and the title. It keeps its width while the tool row scrolls.
 class EditorTrailingGroup : public QWidget {
     Q_OBJECT
 public:
@@ -57,10 +59,27 @@ public:
 
     ToolbarIconButton* moreToolsButton() const { return more_; }
     QMenu* moreToolsMenu() const { return menu_; }
+    QAbstractButton* applyCropButton() const { return applyCrop_; }
+    QAbstractButton* cancelCropButton() const { return cancelCrop_; }
+    ToolbarIconButton* copyButton() const { return copy_; }
+    ToolbarIconButton* saveButton() const { return save_; }
+    ToolbarIconButton* pinButton() const { return pin_; }
+    QWidget* title() const { return title_; }
 
 private:
+    void refresh();
+
     ToolbarIconButton* more_;
     QMenu* menu_;
+    QAbstractButton* applyCrop_ = nullptr;
+    QAbstractButton* cancelCrop_ = nullptr;
+    QWidget* cropSeparator_ = nullptr;
+    ToolbarIconButton* copy_ = nullptr;
+    ToolbarIconButton* save_ = nullptr;
+    ToolbarIconButton* pin_ = nullptr;
+    QWidget* title_ = nullptr;
+    EditorViewCommands& commands_;
+    platform::Subscription observation_;
 };
 
 // The emoji stickers in a grid of 8 columns, as a popup under its button.

@@ -18,8 +18,6 @@
 
 namespace tervalin::app {
 
-namespace {
-
 QIcon symbolIcon(std::string_view symbol, const QWidget* widget)
 {
     constexpr int side = 16;
@@ -33,6 +31,8 @@ QIcon symbolIcon(std::string_view symbol, const QWidget* widget)
     platform::SymbolRegistry::standard().paint(painter, QRectF(0, 0, side, side), symbol, colour);
     return QIcon(pixmap);
 }
+
+namespace {
 
 QAction* addItem(QMenu* menu, const char* title, std::string_view symbol, std::function<void()> run)
 {

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "Tervalin/Editor/EditorImage.h"
+
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <string>
+#include <string_view>
 
+class QIcon;
 class QMenu;
 
 namespace tervalin::app {
 
 class ScreenshotEditor;
+struct EditorState;
 
 // The commands of an editor's image operations, backdrop and text
 // recognition, given by whoever builds them; an empty one does nothing.
@@ -23,6 +28,17 @@ struct EditorImageOperations {
     std::function<void()> sendToBack;
     std::function<void()> toggleBackdrop;
     std::function<void()> recognizeText;
+    // The header's crop buttons and output actions.
+    std::function<void()> applyCrop;
+    std::function<void()> cancelCrop;
+    std::function<void()> copyResult;
+    std::function<void()> saveResult;
+    std::function<void()> pinResult;
+    // The resize sheet's Apply, with the pixel size asked for.
+    std::function<void(vantrel::core::Size)> resize;
+    // The document as it leaves the editor; empty: the image with its
+    // annotations.
+    std::function<EditorImage(const EditorState&)> flatten;
 };
 
 // The toolbar's and menus' commands that need the window: loading a picture
@@ -51,6 +67,9 @@ private:
     QPointer<QWidget> window_;
     EditorImageOperations operations_;
 };
+
+// A 16-point icon of a symbol in the widget's text colour.
+QIcon symbolIcon(std::string_view symbol, const QWidget* widget);
 
 // The menus of the top bar, in their order, without shortcuts. Their
 // enabled states are read from the editor each time they open.

@@ -2,6 +2,7 @@
 
 #include "Tervalin/Editor/EditorWindowSession.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
+#include "Tervalin/Editor/Views/EditorOperations.h"
 #include "Tervalin/Editor/Views/ScreenshotEditorView.h"
 
 #include <QCloseEvent>
@@ -62,7 +63,7 @@ private:
 EditorWindowWidget::EditorWindowWidget(std::shared_ptr<ScreenshotEditor> editor,
                                        std::weak_ptr<EditorWindowSession> delegate)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), delegate_(std::move(delegate)),
-      view_(new ScreenshotEditorView(std::move(editor)))
+      view_(new ScreenshotEditorView(editor, makeImageOperations(*editor)))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

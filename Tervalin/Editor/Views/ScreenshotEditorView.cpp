@@ -8,6 +8,7 @@
 #include "Tervalin/Editor/Views/EditorCanvasView.h"
 #include "Tervalin/Editor/Views/EditorImageRender.h"
 #include "Tervalin/Editor/Views/EditorPropertiesBar.h"
+#include "Tervalin/Editor/Views/EditorSheets.h"
 #include "Tervalin/Editor/Views/EditorToolRow.h"
 #include "Tervalin/Editor/Views/EditorTopBar.h"
 #include "Tervalin/Editor/Views/EditorViewCommands.h"
@@ -83,6 +84,7 @@ ScreenshotEditorView::ScreenshotEditorView(std::shared_ptr<ScreenshotEditor> edi
         QMetaObject::invokeMethod(this, [this] { placeBubbles(); }, Qt::QueuedConnection);
     });
     observation_ = editor_->document().observe([this] { documentChanged(); });
+    sheets_ = new EditorSheets(*editor_, commands_->operations(), this, topBar_);
 }
 
 void ScreenshotEditorView::setHistoryPickerFactory(HistoryPickerFactory factory)
@@ -210,7 +212,11 @@ void ScreenshotEditorView::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, [this] { editor_->appear(); });
 }
 
-void ScreenshotEditorView::disappear() { editor_->disappear(imageWithAnnotations); }
+void ScreenshotEditorView::disappear()
+{
+    const auto& flatten = commands_->operations().flatten;
+    editor_->disappear(flatten ? ScreenshotEditor::Render(flatten) : ScreenshotEditor::Render(imageWithAnnotations));
+}
 
 void ScreenshotEditorView::followFocus()
 {

@@ -16,6 +16,7 @@ namespace tervalin::app {
 class EditorBubble;
 class EditorCanvasView;
 class EditorPropertiesBar;
+class EditorSheets;
 class EditorToolRow;
 class EditorTooltipModel;
 class EditorTopBar;
@@ -44,6 +45,8 @@ public:
     EditorTooltipModel& tooltip() const { return *tooltip_; }
     EditorBubble* tooltipBubble() const { return tooltipBubble_; }
     EditorBubble* messageBubble() const { return messageBubble_; }
+    // The resize and recognised-text sheets and the backdrop panel.
+    EditorSheets* sheets() const { return sheets_; }
 
     // Makes the screenshot history's picker, shown over the editor while
     // the document asks for it; it hands the chosen picture or none.
@@ -80,6 +83,7 @@ private:
     EditorPropertiesBar* propertiesBar_ = nullptr;
     EditorBubble* tooltipBubble_ = nullptr;
     EditorBubble* messageBubble_ = nullptr;
+    EditorSheets* sheets_ = nullptr;
     HistoryPickerFactory historyPickerFactory_;
     QWidget* historyPicker_ = nullptr;
     std::optional<std::string> lastSelectedID_;

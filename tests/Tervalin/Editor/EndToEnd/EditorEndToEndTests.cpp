@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::testing::eventually;
 using tervalin::testing::X11Rect;
+using tervalin::testing::SessionProcess;
 using tervalin::testing::X11Session;
 
 // Editors opened by the test harness (EndToEnd/Harness) on a real X server
@@ -377,6 +378,119 @@ TEST_F(EditorEndToEnd, ControlVPastesTheClipboardPictureOrSaysThereIsNone)
     EXPECT_NEAR((minY + maxY) / 2, 0.5, 1e-6);
     EXPECT_EQ(pixels, "100x100");
     EXPECT_EQ(selected, "selected=1");
+}
+
+// The width and height in a PNG's header, none for anything else.
+std::optional<std::pair<int, int>> pngSize(const std::string& data)
+{
+    if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || data.compare(12, 4, "IHDR") != 0)
+        return std::nullopt;
+    const auto word = [&](std::size_t at) {
+        int value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value = value * 256 + static_cast<unsigned char>(data[at + i]);
+        return value;
+    };
+    return std::pair{word(16), word(20)};
+}
+
+// The crop tool picked in the top bar, a drag over the middle of the image,
+// Apply in the header, then the header's copy: the clipboard holds a PNG of
+// the cropped image's size, as another program reads it.
+TEST_F(EditorEndToEnd, CropAppliedFromTheHeaderThenCopiedGivesThePngOfTheCroppedImage)
+{
+    session->startClient({EDITOR_HARNESS_PATH, "--editors", "1", "--image", "400x300", "--commands",
+                          commands.string(), "--log", log.string()},
+                         {{"QT_QPA_PLATFORM", "xcb"}}, "editor-harness");
+    ASSERT_TRUE(eventually([&] { return windows().size() == 1; })) << session->logs();
+    ASSERT_TRUE(eventually([&] { return session->state().geometry(windows()[0]) == centredEditor; }));
+    ASSERT_NO_FATAL_FAILURE(waitForKey(0));
+    // Where a part of the editor is shown now, once it is.
+    const auto place = [&](const std::string& name) {
+        std::optional<X11Rect> found;
+        EXPECT_TRUE(eventually([&] {
+            const std::size_t before = lines().size();
+            send("place " + name);
+            if (!eventually([&] {
+                    const auto now = lines();
+                    return std::find(now.begin() + static_cast<std::ptrdiff_t>(std::min(before, now.size())), now.end(),
+                                     "place-end")
+                        != now.end();
+                }))
+                return false;
+            const auto now = lines();
+            for (std::size_t at = before; at < now.size(); ++at) {
+                X11Rect rect{};
+                char part[32] = {};
+                if (std::sscanf(now[at].c_str(), "place 0 %31s %d %d %d %d", part, &rect.x, &rect.y, &rect.width,
+                                &rect.height)
+                        == 5
+                    && name == part)
+                    found = rect;
+            }
+            return found.has_value();
+        })) << name << "\n"
+            << events();
+        return found.value_or(X11Rect{});
+    };
+    const auto lastLine = [&](const std::string& prefix) {
+        std::string found;
+        for (const auto& line : lines()) {
+            if (line.rfind(prefix, 0) == 0)
+                found = line.substr(prefix.size());
+        }
+        return found;
+    };
+    const auto clickAt = [&](const X11Rect& rect) {
+        session->input().movePointer(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        session->input().click();
+    };
+
+    // Qt folds a pointer move into a later one still queued, across a click
+    // between them: the drag waits until the click on the tool was taken.
+    clickAt(place("crop-tool"));
+    ASSERT_TRUE(eventually([&] { return lastLine("crop-tool 0 ") == "1"; })) << events();
+    const X11Rect canvas = place("canvas");
+    const int cx = canvas.x + canvas.width / 2;
+    const int cy = canvas.y + canvas.height / 2;
+    session->input().movePointer(cx - 60, cy - 40);
+    session->input().pressButton(1);
+    for (int step = 1; step <= 12; ++step)
+        session->input().movePointer(cx - 60 + step * 10, cy - 40 + step * 20 / 3);
+    session->input().releaseButton(1);
+    session->input().sync();
+    ASSERT_TRUE(eventually([&] { return lastLine("crop 0 ") == "1"; })) << events();
+    clickAt(place("apply-crop"));
+    ASSERT_TRUE(eventually([&] { return !lastLine("image 0 ").empty(); })) << events();
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(std::sscanf(lastLine("image 0 ").c_str(), "%dx%d", &width, &height), 2);
+    EXPECT_GT(width, 40);
+    EXPECT_LT(width, 400);
+    EXPECT_LT(height, 300);
+    // A 120 × 80 drag: the crop keeps its 3:2 shape.
+    EXPECT_NEAR(static_cast<double>(width) / height, 1.5, 0.1) << width << "x" << height;
+
+    clickAt(place("copy"));
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    ASSERT_TRUE(eventually([&] { return lastLine("copied 0 ") == size; })) << events();
+    // Read back as another program reads the clipboard, until the editor
+    // answers with the PNG.
+    std::optional<std::pair<int, int>> read;
+    int attempt = 0;
+    ASSERT_TRUE(eventually([&] {
+        const std::string name = "xclip-out-" + std::to_string(attempt++);
+        SessionProcess& reader =
+            session->startClient({"xclip", "-o", "-selection", "clipboard", "-t", "image/png"}, {}, name);
+        if (!eventually([&] { return reader.status().has_value(); }, std::chrono::seconds(5)))
+            return false;
+        std::ifstream in(session->directory() / (name + ".log"), std::ios::binary);
+        std::ostringstream data;
+        data << in.rdbuf();
+        read = pngSize(data.str());
+        return read.has_value();
+    })) << session->logs();
+    EXPECT_EQ(read, (std::pair{width, height}));
 }
 
 } // namespace

@@ -14,19 +14,32 @@
 // "picture <i> <minX> <minY> <maxX> <maxY> <W>x<H> selected=<0|1>" for each
 // picture placed on the image (normalised place, kept pixel size).
 // The editors paste from the real clipboard.
+// "place <name>" logs "place <i> <name> <x> <y> <w> <h>" for each editor
+// where that part is shown ("crop-tool", "apply-crop", "copy", "canvas"),
+// then "place-end"; "image <i> <W>x<H>" is logged when an editor's image
+// changes its size, "crop-tool <i> <0|1>" when the crop tool is picked or
+// left, "crop <i> <0|1>" when a crop becomes pending or not,
+// and "copied <i> <W>x<H>" when the header's copy puts a PNG of that size on
+// the clipboard.
 
 #include "Tervalin/Editor/EditorWindowSession.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
 #include "Tervalin/Editor/ScreenshotEditorController.h"
 #include "Tervalin/Editor/ScreenshotEditorRegistry.h"
+#include "Tervalin/Editor/Views/EditorCanvasView.h"
+#include "Tervalin/Editor/Views/EditorQt.h"
+#include "Tervalin/Editor/Views/EditorToolRow.h"
 #include "Tervalin/Editor/Views/QtEditorWindows.h"
+#include "Tervalin/Editor/Views/ToolbarIconButton.h"
 #include "Tervalin/Editor/Views/ScreenshotEditorView.h"
 
 #include "Platform/UI/QtImageCoding.h"
 #include "Platform/UI/QtPasteboard.h"
 #include "Platform/UI/QtScheduler.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QSocketNotifier>
 #include <QStringList>
 
@@ -78,10 +91,42 @@ public:
                       + " key=" + std::to_string(window->isKey()) + " minimized=" + std::to_string(window->isMinimized()));
             }
             write("report-end");
+        } else if (line.starts_with("place ")) {
+            logPlaces(line.substr(6));
         }
     }
 
 private:
+    void logPlaces(const std::string& name)
+    {
+        for (std::size_t index = 0; index < opened_.size(); ++index) {
+            const auto window = opened_[index].lock();
+            EditorWindowWidget* widget = window ? window->widget() : nullptr;
+            ScreenshotEditorView* view = widget ? widget->editorView() : nullptr;
+            if (!view)
+                continue;
+            const std::map<std::string, QWidget*> parts{
+                {"crop-tool", view->toolRow()->toolButton(EditorTool::crop)},
+                {"apply-crop", view->trailingGroup()->applyCropButton()},
+                {"copy", view->trailingGroup()->copyButton()},
+                {"canvas", static_cast<QWidget*>(view->canvas())}};
+            const auto part = parts.find(name);
+            if (part == parts.end() || !part->second->isVisible())
+                continue;
+            const QPoint at = part->second->mapToGlobal(QPoint(0, 0));
+            write("place " + std::to_string(index) + " " + name + " " + std::to_string(at.x()) + " "
+                  + std::to_string(at.y()) + " " + std::to_string(part->second->width()) + " "
+                  + std::to_string(part->second->height()));
+        }
+        write("place-end");
+    }
+
+    static std::string sizeText(const EditorImage& image)
+    {
+        const Size pixels = image.pixelSize();
+        return std::to_string(static_cast<int>(pixels.width)) + "x" + std::to_string(static_cast<int>(pixels.height));
+    }
+
     void open(int index, QSize imageSize)
     {
         platform::CapturedImage pixels{imageSize.width(), imageSize.height(),
@@ -91,7 +136,11 @@ private:
         const std::string number = std::to_string(index);
         controller_.open(std::make_shared<EditorWindowSession>(), EditorImage::fromPixels(std::move(pixels)),
                          "Pelvarin",
-                         {{}, {}, {}, [this, number] { write("closed " + number); },
+                         {[this, number](const EditorImage& image) {
+                              QApplication::clipboard()->setImage(toQImage(image));
+                              write("copied " + number + " " + sizeText(image));
+                          },
+                          {}, {}, [this, number] { write("closed " + number); },
                           [this, number](const EditorImage&) { write("edited " + number); }, {}});
         auto window = std::static_pointer_cast<QtEditorWindow>(registry_->windows().back());
         opened_.push_back(window);
@@ -110,6 +159,19 @@ private:
     {
         const EditorState& state = editor.document().state();
         auto& seen = seen_[number];
+        if (const std::string size = sizeText(state.image); size != seen.size) {
+            if (!seen.size.empty())
+                write("image " + number + " " + size);
+            seen.size = size;
+        }
+        if ((state.tool == EditorTool::crop) != seen.cropTool) {
+            seen.cropTool = state.tool == EditorTool::crop;
+            write("crop-tool " + number + " " + std::to_string(seen.cropTool));
+        }
+        if (state.cropRect.has_value() != seen.cropping) {
+            seen.cropping = state.cropRect.has_value();
+            write("crop " + number + " " + std::to_string(seen.cropping));
+        }
         if (state.transientMessage != seen.message) {
             seen.message = state.transientMessage;
             write("message " + number + " " + state.transientMessage.value_or("-"));
@@ -152,6 +214,9 @@ private:
     struct Seen {
         std::optional<std::string> message;
         std::set<std::string> pictures;
+        std::string size;
+        bool cropping = false;
+        bool cropTool = false;
     };
 
     std::ofstream log_;

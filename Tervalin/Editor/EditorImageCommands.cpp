@@ -1,0 +1,151 @@
+#include "Tervalin/Editor/EditorImageCommands.h"
+
+#include "Tervalin/Editor/AnnotationGeometry.h"
+#include "Tervalin/Editor/EditorDocument.h"
+#include "Tervalin/Editor/EditorImageInsertion.h"
+#include "Tervalin/Editor/EditorImageRenderer.h"
+#include "Tervalin/Editor/ScreenshotEditor.h"
+
+#include "Platform/Foundation/Identifiers/Uuid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tervalin::app {
+
+bool withinOutputLimits(double width, double height)
+{
+    return std::isfinite(width) && std::isfinite(height) && width <= maxOutputSide && height <= maxOutputSide
+        && width * height <= maxOutputPixels;
+}
+
+double outputScale(double width, double height)
+{
+    double scale = 1;
+    if (width > 0)
+        scale = std::min(scale, maxOutputSide / width);
+    if (height > 0)
+        scale = std::min(scale, maxOutputSide / height);
+    if (width > 0 && height > 0)
+        scale = std::min(scale, std::sqrt(maxOutputPixels / (width * height)));
+    return scale;
+}
+
+namespace {
+
+// Takes the new pixels in as one undo step.
+void replaceImage(EditorDocument& document, EditorImage image, const std::function<void(EditorState&)>& alsoChange)
+{
+    document.update([&](EditorState& state) {
+        document.pushUndo();
+        state.pixelRevision = platform::makeUuid();
+        state.image = std::move(image);
+        state.pixelatedImage.reset();
+        alsoChange(state);
+    });
+    document.rebuildPixelatedImage();
+}
+
+} // namespace
+
+void applyImageTransform(EditorDocument& document, const EditorImageRenderer& renderer, EditorImageTransform transform)
+{
+    document.finishTextEditing();
+    if (!document.state().image.hasBitmap())
+        return;
+    auto turned = renderer.transformed(document.state().image, transform);
+    if (!turned)
+        return;
+    replaceImage(document, std::move(*turned), [transform](EditorState& state) {
+        for (ScreenshotAnnotation& annotation : state.annotations)
+            mapAnnotationPoints(annotation, [transform](Point p) { return transformedPoint(p, transform); });
+        state.cropRect.reset();
+        state.selectedID.reset();
+        state.editingID.reset();
+        state.textFieldFocused = false;
+    });
+}
+
+void cancelCrop(EditorDocument& document)
+{
+    document.update([](EditorState& state) { state.cropRect.reset(); });
+}
+
+void applyCrop(ScreenshotEditor& editor, const EditorImageRenderer& renderer)
+{
+    EditorDocument& document = editor.document();
+    const EditorState& state = document.state();
+    if (!state.cropRect || state.cropRect->width() <= minimumCropSide || state.cropRect->height() <= minimumCropSide) {
+        cancelCrop(document);
+        return;
+    }
+    const Rect crop = *state.cropRect;
+    const Rect bounds = annotatedContentRect(state.annotations);
+    const Size pixels = state.image.pixelSize();
+    if (!withinOutputLimits(bounds.width() * pixels.width, bounds.height() * pixels.height)) {
+        cancelCrop(document);
+        showMessage(editor, "That area is too large");
+        return;
+    }
+    const auto region = renderer.renderRegion(state, bounds);
+    if (!region) {
+        cancelCrop(document);
+        return;
+    }
+    auto cut = cutImage(*region, cropPixelRect(crop, bounds, region->pixelSize()));
+    if (!cut) {
+        cancelCrop(document);
+        return;
+    }
+    replaceImage(document, std::move(*cut), [crop](EditorState& changed) {
+        changed.annotations = croppedAnnotations(changed.annotations, crop);
+        changed.cropRect.reset();
+        changed.selectedID.reset();
+        changed.editingID.reset();
+        changed.textFieldFocused = false;
+        changed.tool = EditorTool::select;
+    });
+    editor.viewport().sync(document);
+}
+
+void resizeImage(EditorDocument& document, const EditorImageRenderer& renderer, Size size)
+{
+    document.finishTextEditing();
+    if (!withinOutputLimits(size.width, size.height))
+        return;
+    const auto width = static_cast<int>(std::lround(size.width));
+    const auto height = static_cast<int>(std::lround(size.height));
+    if (width < 1 || height < 1 || !document.state().image.hasBitmap())
+        return;
+    auto resized = renderer.resized(document.state().image, width, height);
+    if (!resized)
+        return;
+    replaceImage(document, std::move(*resized), [](EditorState&) {});
+}
+
+namespace {
+
+void moveSelection(EditorDocument& document, bool front)
+{
+    const EditorState& state = document.state();
+    if (!state.selectedID || !state.find(*state.selectedID))
+        return;
+    document.update([front](EditorState& changed) {
+        auto& list = changed.annotations;
+        const auto found = std::ranges::find(list, *changed.selectedID, &ScreenshotAnnotation::id);
+        ScreenshotAnnotation moved = std::move(*found);
+        list.erase(found);
+        if (front)
+            list.push_back(std::move(moved));
+        else
+            list.insert(list.begin(), std::move(moved));
+    });
+}
+
+} // namespace
+
+void bringSelectionToFront(EditorDocument& document) { moveSelection(document, true); }
+
+void sendSelectionToBack(EditorDocument& document) { moveSelection(document, false); }
+
+} // namespace tervalin::app
