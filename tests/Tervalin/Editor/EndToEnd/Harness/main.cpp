@@ -7,18 +7,27 @@
 //
 // commands: "bring" (the registry's bringAllToFront), "report" (one
 // "editor <i> zoom=<z> key=<0|1> minimized=<0|1>" line per open editor, then
-// "report-end").
+// "report-end"), "buttons" (one "button <i> <x> <y> <w> <h> <name>" line per
+// shown button of each editor's top bar, its place on the screen and its
+// accessible name, then "buttons-end"), "canvas" (one "canvas <i> <x> <y>
+// <w> <h>" line per editor: the image's place on the screen, then
+// "canvas-end").
 // log: "opened <i> <X window id>", "key <i>" (or "key -1" when no editor
 // has the focus), "zoom <i> <zoom>", "closed <i>", "edited <i>",
 // "message <i> <text>" (or "message <i> -" when it went), and
 // "picture <i> <minX> <minY> <maxX> <maxY> <W>x<H> selected=<0|1>" for each
-// picture placed on the image (normalised place, kept pixel size).
+// picture placed on the image (normalised place, kept pixel size), and
+// "tool <i> <tool>" when the tool changes, "annotation <i> <tool> <startX> <startY> <endX> <endY> points=<n>" for
+// each other annotation added (its tool's menu title, normalised ends, the
+// number of points of a pencil stroke).
 // The editors paste from the real clipboard.
 
+#include "Tervalin/Editor/EditorToolbar.h"
 #include "Tervalin/Editor/EditorWindowSession.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
 #include "Tervalin/Editor/ScreenshotEditorController.h"
 #include "Tervalin/Editor/ScreenshotEditorRegistry.h"
+#include "Tervalin/Editor/Views/EditorCanvasView.h"
 #include "Tervalin/Editor/Views/QtEditorWindows.h"
 #include "Tervalin/Editor/Views/ScreenshotEditorView.h"
 
@@ -26,6 +35,7 @@
 #include "Platform/UI/QtPasteboard.h"
 #include "Platform/UI/QtScheduler.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -33,7 +43,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -78,10 +90,65 @@ public:
                       + " key=" + std::to_string(window->isKey()) + " minimized=" + std::to_string(window->isMinimized()));
             }
             write("report-end");
+        } else if (line == "buttons") {
+            forEachWidget([this](const std::string& number, QtEditorWindow& window) {
+                EditorWindowWidget* widget = window.widget();
+                if (!widget)
+                    return;
+                for (const QAbstractButton* button : widget->findChildren<QAbstractButton*>()) {
+                    if (!button->isVisible() || button->accessibleName().isEmpty())
+                        continue;
+                    const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+                    write("button " + number + " " + describe(place) + " " + button->accessibleName().toStdString());
+                }
+            });
+            write("buttons-end");
+        } else if (line == "canvas") {
+            forEachWidget([this](const std::string& number, QtEditorWindow& window) {
+                ScreenshotEditor* editor = window.editor();
+                EditorWindowWidget* widget = window.widget();
+                ScreenshotEditorView* view = widget ? widget->editorView() : nullptr;
+                EditorCanvasView* canvas = view ? view->canvas() : nullptr;
+                if (!editor || !canvas)
+                    return;
+                const Size size{static_cast<double>(canvas->width()), static_cast<double>(canvas->height())};
+                const Rect image = editor->viewport().imageRect(size);
+                const QPoint origin = canvas->mapToGlobal(QPoint(0, 0));
+                write("canvas " + number + " "
+                      + describe(QRect(origin.x() + static_cast<int>(std::lround(image.minX())),
+                                       origin.y() + static_cast<int>(std::lround(image.minY())),
+                                       static_cast<int>(std::lround(image.width())),
+                                       static_cast<int>(std::lround(image.height())))));
+            });
+            write("canvas-end");
         }
     }
 
 private:
+    void forEachWidget(const std::function<void(const std::string&, QtEditorWindow&)>& visit)
+    {
+        for (std::size_t index = 0; index < opened_.size(); ++index) {
+            const auto window = opened_[index].lock();
+            if (window && window->widget() && window->editor())
+                visit(std::to_string(index), *window);
+        }
+    }
+
+    static std::string describe(const QRect& rect)
+    {
+        return std::to_string(rect.x()) + " " + std::to_string(rect.y()) + " " + std::to_string(rect.width()) + " "
+               + std::to_string(rect.height());
+    }
+
+    static std::string toolTitle(EditorTool tool)
+    {
+        for (const ToolCatalogEntry& entry : toolCatalog) {
+            if (entry.tool == tool)
+                return std::string(entry.title);
+        }
+        return "other";
+    }
+
     void open(int index, QSize imageSize)
     {
         platform::CapturedImage pixels{imageSize.width(), imageSize.height(),
@@ -110,11 +177,20 @@ private:
     {
         const EditorState& state = editor.document().state();
         auto& seen = seen_[number];
+        if (state.tool != seen.tool) {
+            seen.tool = state.tool;
+            write("tool " + number + " " + toolTitle(state.tool));
+        }
         if (state.transientMessage != seen.message) {
             seen.message = state.transientMessage;
             write("message " + number + " " + state.transientMessage.value_or("-"));
         }
         for (const ScreenshotAnnotation& annotation : state.annotations) {
+            if (annotation.tool != EditorTool::image && seen.annotations.insert(annotation.id).second) {
+                write("annotation " + number + " " + toolTitle(annotation.tool) + " " + std::to_string(annotation.start.x)
+                      + " " + std::to_string(annotation.start.y) + " " + std::to_string(annotation.end.x) + " "
+                      + std::to_string(annotation.end.y) + " points=" + std::to_string(annotation.points.size()));
+            }
             if (annotation.tool != EditorTool::image || !annotation.image || !seen.pictures.insert(annotation.id).second)
                 continue;
             const Size pixels = annotation.image->pixelSize();
@@ -152,6 +228,8 @@ private:
     struct Seen {
         std::optional<std::string> message;
         std::set<std::string> pictures;
+        std::set<std::string> annotations;
+        EditorTool tool = EditorTool::select;
     };
 
     std::ofstream log_;
