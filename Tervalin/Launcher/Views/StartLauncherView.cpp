@@ -387,7 +387,9 @@ bool StartLauncherView::eventFilter(QObject* watched, QEvent* event)
     if (watched != field_)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-        header_->setFocused(field_->hasFocus());
+        // The field stays its window's focus while the panel is away: only
+        // a move of the focus inside the panel changes the capsule's look.
+        header_->setFocused(field_->window()->focusWidget() == field_);
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

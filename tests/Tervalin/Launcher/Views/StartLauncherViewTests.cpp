@@ -325,6 +325,15 @@ TEST(StartLauncherViewTest, TheSearchCapsuleEasesIntoItsFocusedLookAndTheClearBu
     EXPECT_LT(header.focusProgress(), 1);
     finish(focus);
     EXPECT_EQ(header.focusProgress(), 1);
+    // The panel going away takes the keyboard from the window, not the
+    // field from it: the next showing starts focused, without a transition.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    w.settle();
+    ASSERT_FALSE(w.view->searchField()->hasFocus()) << "the view's window is no longer active";
+    EXPECT_EQ(header.focusProgress(), 1);
+    EXPECT_NE(focus.state(), QAbstractAnimation::Running);
     // The shadow lies below the capsule, 3 points down and softened.
     const QImage drawn = header.grab().toImage();
     const QRectF capsule = header.capsule();
