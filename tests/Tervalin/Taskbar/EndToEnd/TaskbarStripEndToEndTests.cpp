@@ -487,6 +487,30 @@ TEST_F(TaskbarEditorCellEndToEndTest, AnOpenEditorHasItsCellOnTheStripUntilItsOw
         return editor == X11Rect{200, 220, 880, 360};
     })) << ::testing::PrintToString(editor) << "\n" << applicationLog(application);
 
+    // Another program takes the focus; a click on the editors' cell brings
+    // the editor forward. The strip's cells stand in a centred group, 224 +
+    // n x 46 + (n - 1) x 6 + 4 wide.
+    session->startClient({"xterm", "-geometry", "40x10+40+40"});
+    ASSERT_TRUE(session->waitForActiveClass("XTerm")) << session->logs();
+    const auto shown = stripLine(application, [](const std::string& line) {
+        return line.find("\"Pelvarin\" (Screenshot editor)") != std::string::npos;
+    });
+    ASSERT_TRUE(shown.has_value());
+    const auto cellsIn = [](const std::string& text) {
+        int cells = 0;
+        for (auto at = text.find("\" ("); at != std::string::npos; at = text.find("\" (", at + 1))
+            ++cells;
+        return cells;
+    };
+    const int cells = cellsIn(*shown);
+    const int index = cellsIn(shown->substr(0, shown->find("\"Pelvarin\"")));
+    const int x0 = (1280 - (224 + cells * 46 + (cells - 1) * 6 + 4)) / 2;
+    click(x0 + 224 + 2 + index * 52 + 23, 800 - 52 + 26);
+    EXPECT_TRUE(eventually([&] {
+        const auto active = session->state().activeWindow();
+        return active && session->state().title(*active) == "Pelvarin";
+    })) << "the cell brings the editor forward\n" << *shown << "\n" << applicationLog(application);
+
     // Its own close button: the first circle of the top bar, 20 points in, 7
     // more to its centre, half way down the 48-point bar.
     click(editor->x + 27, editor->y + 24);
