@@ -33,11 +33,13 @@ protected:
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        session = std::make_unique<X11Session>(X11SessionOptions::sideBySide(800, 600));
+        session = std::make_unique<X11Session>(sessionOptions());
         installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
             APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
             fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
     }
+
+    virtual X11SessionOptions sessionOptions() const { return X11SessionOptions::sideBySide(800, 600); }
 
     // Windows mode on, a strip on every display.
     void configure(TaskbarPosition position, std::vector<std::string> pinned = {}) const
@@ -448,15 +450,7 @@ TEST_F(TaskbarStripEndToEndTest, APinnedApplicationWithoutWindowsShowsAsPinnedBe
 // One monitor of 1280 x 800, where an editor window fits whole.
 class TaskbarEditorCellEndToEndTest : public TaskbarStripEndToEndTest {
 protected:
-    void SetUp() override
-    {
-        if (auto reason = X11Session::skipReason())
-            GTEST_SKIP() << *reason;
-        session = std::make_unique<X11Session>();
-        installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
-            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
-    }
+    X11SessionOptions sessionOptions() const override { return {}; }
 
     // A picture of 400 x 300 pixels of one colour, as a binary PPM.
     fs::path picture() const
