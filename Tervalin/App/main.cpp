@@ -23,6 +23,11 @@
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
 #include "Tervalin/Clipboard/PhoneSharing.h"
 #include "Tervalin/Clipboard/Views/QtClipboardPanels.h"
+#include "Tervalin/Editor/EditorWindowSession.h"
+#include "Tervalin/Editor/ScreenshotEditorController.h"
+#include "Tervalin/Editor/ScreenshotEditorRegistry.h"
+#include "Tervalin/Editor/Views/EditorQt.h"
+#include "Tervalin/Editor/Views/QtEditorWindows.h"
 #include "Tervalin/InputSettings/Views/KeyboardPanelView.h"
 #include "Tervalin/InputSettings/Views/PermissionsPanelView.h"
 #include "Tervalin/InputSettings/Views/PointerPanelView.h"
@@ -30,10 +35,12 @@
 #include "Tervalin/Launcher/Views/QtLauncherWindow.h"
 #include "Tervalin/Onboarding/Views/DashboardView.h"
 #include "Tervalin/Onboarding/Views/OnboardingWizardView.h"
+#include "Tervalin/Launcher/Views/ScreenshotEditorIcon.h"
 #include "Tervalin/Settings/Views/AltTabPanelView.h"
 #include "Tervalin/Settings/Views/TaskbarDockPanelView.h"
 #include "Tervalin/Settings/Views/WindowsPanelView.h"
 #include "Tervalin/TaskManager/Views/TaskManagerAssembly.h"
+#include "Tervalin/Taskbar/TaskbarEditorWindows.h"
 #include "Tervalin/Taskbar/Tray/TrayOSDController.h"
 #include "Tervalin/Taskbar/Tray/Views/QtTrayOSDPanel.h"
 #include "Tervalin/Taskbar/Tray/Views/TrayMenuView.h"
@@ -226,6 +233,24 @@ std::optional<platform::DisplayID> displayNumber(const std::optional<std::string
     return number;
 }
 
+// The end-to-end tests' way into the editor while the captures are not part
+// of this build: the image file that TERVALIN_TEST_EDITOR_IMAGE names opens
+// in an editor window after the launch.
+void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEditorController& controller)
+{
+    const char* file = std::getenv("TERVALIN_TEST_EDITOR_IMAGE");
+    if (file == nullptr || *file == '\0')
+        return;
+    scheduler.mainQueue()->async([path = QString::fromLocal8Bit(file), &controller] {
+        const QImage image(path);
+        if (image.isNull()) {
+            vantrel::core::VantrelLogger::app().error("No editor: the test image cannot be read.");
+            return;
+        }
+        controller.open(std::make_shared<EditorWindowSession>(), editorImage(image), "Pelvarin", {});
+    });
+}
+
 int run(int argc, char** argv, const sigset_t& stopSet)
 {
     // Asking the session's service manager takes a child process: it runs
@@ -328,6 +353,16 @@ int run(int argc, char** argv, const sigset_t& stopSet)
             ? AppProcessBackends::windowManagerKeys(backends.fileManager)
             : nullptr;
     platform::QtPasteboard pasteboard;
+    // The screenshot editors' windows: the captures open them, the strip's
+    // editor cell follows them.
+    const auto editorRegistry = std::make_shared<ScreenshotEditorRegistry>(&presence);
+    QtEditorWindowMaker editorWindowMaker;
+    const platform::QtImageCoding editorImageCoding;
+    ScreenshotEditorController editorController(
+        editorRegistry, editorWindowMaker, scheduler.mainQueue(),
+        scheduler.makeSerialQueue("com.caldremon.tervalin.editor.pixellation"), &presence,
+        EditorServices{scheduler.mainQueue(), &pasteboard, &editorImageCoding, {}});
+    TaskbarEditorWindows taskbarEditors(editorRegistry);
     platform::FileManagerReveal fileReveal(scheduler.makeSerialQueue("com.caldremon.tervalin.app.file-reveal"), {},
                                            platform::FileManagerReveal::gioDefaultHandler());
     TaskbarStripActions stripActions;
@@ -356,7 +391,8 @@ int run(int argc, char** argv, const sigset_t& stopSet)
             return new TrayMenuView(
                 TrayEnvironment{model, scheduler, outputAudio, localeCalendar, backends.settingsPanes, trayIcon},
                 std::move(actions), TaskbarStripController::trayWidth);
-        }});
+        },
+        &taskbarEditors, screenshotEditorIcon(64)});
 
     std::unique_ptr<VantrelApp> app;
     ClipboardHistoryController* clipboardController = nullptr;
@@ -501,6 +537,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                              center.post(applicationDidBecomeActiveNotification);
                      });
     app->scheduleLaunch();
+    openEditorNamedByEnvironment(scheduler, editorController);
     if (taskManager)
         taskManager->registerHotKey();
     scheduler.mainQueue()->async([&clipboardHistory, &phoneShareFiles] {

@@ -57,12 +57,12 @@ std::unique_ptr<TaskbarStripHost> TaskbarStripAssembly::make(VantrelSettingsMode
                            return chooser.chooseEntry(title, prompt);
                        },
                });
-    icons_ = std::make_unique<TaskbarAppIcons>(parts_.taskManagerIcon, QImage());
+    icons_ = std::make_unique<TaskbarAppIcons>(parts_.taskManagerIcon, parts_.screenshotEditorGlyph);
     desktop_ = std::make_unique<QtTaskbarDesktop>(mainQueue, watcher_.get());
     monitors_ = std::make_unique<QtTaskbarEventMonitors>(mainQueue, watcher_.get());
     panels_ = std::make_unique<QtTaskbarPanels>(
         TaskbarStripViewSources{model, *taskbar_, mainQueue, parts_.notificationCenter, *icons_,
-                                parts_.applicationIcon, nullptr, parts_.taskManager},
+                                parts_.applicationIcon, parts_.editors, parts_.taskManager},
         [make = parts_.makeTrayFlyout, &model](TrayFlyoutActions actions) { return make(model, std::move(actions)); });
     return std::make_unique<TaskbarStripController>(
         model, *taskbar_,

@@ -23,6 +23,7 @@
 namespace tervalin::app {
 
 class QtTaskbarDesktop;
+class ScreenshotEditorWindows;
 class TaskManagerCellSource;
 class QtTaskbarEventMonitors;
 class QtTaskbarPanels;
@@ -58,6 +59,10 @@ public:
         // A new tray flyout on the model with its actions, for the tray
         // panel.
         std::function<QWidget*(VantrelSettingsModel&, TrayFlyoutActions)> makeTrayFlyout;
+        // The open screenshot editors for their cell, and the cell's icon;
+        // none: no cell.
+        ScreenshotEditorWindows* editors = nullptr;
+        QImage screenshotEditorGlyph;
     };
 
     explicit TaskbarStripAssembly(Parts parts);

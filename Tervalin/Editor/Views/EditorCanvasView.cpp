@@ -23,6 +23,7 @@ namespace {
 
 // A wheel's angle comes in eighths of a degree, 120 to a step.
 constexpr double anglePerWheelStep = 120;
+constexpr int selectionTransitionMilliseconds = 120;
 
 } // namespace
 
@@ -34,6 +35,20 @@ EditorCanvasView::EditorCanvasView(ScreenshotEditor& editor, QWidget* parent)
     subscriptions_.push_back(editor_.document().observe([this] { documentChanged(); }));
     subscriptions_.push_back(editor_.viewport().zoom.subscribe([this](double) { viewportChanged(); }));
     subscriptions_.push_back(editor_.viewport().pan.subscribe([this](Size) { viewportChanged(); }));
+    shownSelection_ = editor_.document().state().selectedID;
+    shownTool_ = editor_.document().state().tool;
+    // Ease-out: quick at first, settling gently.
+    QEasingCurve easeOut(QEasingCurve::BezierSpline);
+    easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    selectionTransition_.setEasingCurve(easeOut);
+    selectionTransition_.setDuration(selectionTransitionMilliseconds);
+    selectionTransition_.setStartValue(0.0);
+    selectionTransition_.setEndValue(1.0);
+    connect(&selectionTransition_, &QVariantAnimation::valueChanged, this, [this] {
+        layOutOverlays();
+        update();
+    });
+    connect(&selectionTransition_, &QVariantAnimation::finished, this, [this] { barFrom_.reset(); });
 }
 
 EditorCanvasView::~EditorCanvasView() = default;
@@ -52,6 +67,12 @@ Size EditorCanvasView::canvasSize() const { return {static_cast<double>(width())
 
 void EditorCanvasView::documentChanged()
 {
+    const EditorState& state = editor_.document().state();
+    if (state.selectedID != shownSelection_ || state.tool != shownTool_) {
+        shownSelection_ = state.selectedID;
+        shownTool_ = state.tool;
+        startSelectionTransition();
+    }
     layOutOverlays();
     update();
 }
@@ -70,6 +91,22 @@ void EditorCanvasView::viewportChanged()
             layOutOverlays();
         },
         Qt::QueuedConnection);
+}
+
+void EditorCanvasView::startSelectionTransition()
+{
+    QWidget* bar = propertiesBar_.data();
+    // A bar that was on screen glides from where it stands, also from the
+    // middle of an earlier transition; one that appears starts in place.
+    barFrom_ = bar && bar->isVisible() ? std::optional(bar->pos()) : std::nullopt;
+    selectionTransition_.stop();
+    selectionTransition_.start();
+}
+
+double EditorCanvasView::selectionProgress() const
+{
+    return selectionTransition_.state() == QAbstractAnimation::Running ? selectionTransition_.currentValue().toDouble()
+                                                                       : 1.0;
 }
 
 void EditorCanvasView::resizeEvent(QResizeEvent* event)
@@ -91,8 +128,11 @@ void EditorCanvasView::layOutOverlays()
             const QSize size = (bar->sizeHint().isValid() ? bar->sizeHint() : bar->size())
                                    .expandedTo(bar->minimumSize())
                                    .boundedTo(bar->maximumSize());
-            bar->setGeometry(QRect(QPoint(static_cast<int>(std::lround(centre->x - size.width() / 2.0)),
-                                          static_cast<int>(std::lround(centre->y - size.height() / 2.0))),
+            QPointF place(centre->x - size.width() / 2.0, centre->y - size.height() / 2.0);
+            if (barFrom_)
+                place = QPointF(*barFrom_) + (place - QPointF(*barFrom_)) * selectionProgress();
+            bar->setGeometry(QRect(QPoint(static_cast<int>(std::lround(place.x())),
+                                          static_cast<int>(std::lround(place.y()))),
                                    size));
             bar->show();
             bar->raise();
@@ -166,6 +206,7 @@ void EditorCanvasView::paintEvent(QPaintEvent*)
         drawAnnotation(painter, *dragged, {image.size(), canvas.pixelatedImage, canvas.pixelSize()});
     if (drawn)
         drawAnnotation(painter, *drawn, {image.size(), canvas.pixelatedImage, canvas.pixelSize()});
+    painter.setOpacity(selectionProgress());
     canvas.drawOverlays(painter, image.size());
 }
 

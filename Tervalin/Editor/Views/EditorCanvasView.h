@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Subscription.h"
 
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <optional>
@@ -38,6 +39,9 @@ public:
     // The text field over the annotation being edited, while there is one.
     QPlainTextEdit* textField() const;
     const EditorCanvasCache& cache() const { return cache_; }
+    // A new selection or tool eases in over 0.12 s: the selection marks fade
+    // in and the properties bar glides to its new place.
+    QVariantAnimation& selectionTransition() { return selectionTransition_; }
 
     // One scroll-wheel step of this many units zooms like a scroll delta of
     // 10 (an eighth).
@@ -59,6 +63,9 @@ private:
     void documentChanged();
     void viewportChanged();
     void layOutOverlays();
+    void startSelectionTransition();
+    // How far the transition is, 0 to 1; 1 when none runs.
+    double selectionProgress() const;
     Size canvasSize() const;
 
     ScreenshotEditor& editor_;
@@ -69,6 +76,12 @@ private:
     EditorTextField* textField_ = nullptr;
     QPointer<QWidget> propertiesBar_;
     bool layoutPending_ = false;
+    QVariantAnimation selectionTransition_;
+    // What the marks and the bar show, and where the bar stood when the
+    // transition began.
+    std::optional<AnnotationID> shownSelection_;
+    EditorTool shownTool_ = EditorTool::select;
+    std::optional<QPoint> barFrom_;
     std::vector<platform::Subscription> subscriptions_;
 };
 

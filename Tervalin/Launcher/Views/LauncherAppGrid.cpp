@@ -95,6 +95,41 @@ LauncherAppGrid::LauncherAppGrid(LauncherIcons& icons, StartLauncherPinnedDrag* 
     setDragDropMode(drag_ != nullptr ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(model_, &QAbstractItemModel::modelReset, this, &LauncherAppGrid::relayout);
+    // New tiles start at rest.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { springs_.reset(); });
+    clock_.start();
+    frames_.setInterval(16);
+    connect(&frames_, &QTimer::timeout, this, [this] {
+        viewport()->update();
+        if (!springs_.isMoving(now()))
+            frames_.stop();
+    });
+}
+
+double LauncherAppGrid::now() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
+
+double LauncherAppGrid::tileScale(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.data(LauncherAppListModel::selectedRole).toBool())
+        return 1;
+    return springs_.scale(index.row(), now());
+}
+
+void LauncherAppGrid::hover(std::optional<int> row)
+{
+    if (row == springs_.hovered())
+        return;
+    springs_.setHovered(row, now());
+    viewport()->update();
+    if (!frames_.isActive())
+        frames_.start();
+}
+
+bool LauncherAppGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave || event->type() == QEvent::HoverLeave)
+        hover(std::nullopt);
+    return QListView::viewportEvent(event);
 }
 
 int LauncherAppGrid::contentHeight() const
@@ -142,6 +177,8 @@ void LauncherAppGrid::mouseReleaseEvent(QMouseEvent* event)
 void LauncherAppGrid::mouseMoveEvent(QMouseEvent* event)
 {
     QListView::mouseMoveEvent(event);
+    const QModelIndex under = indexAt(event->position().toPoint());
+    hover(under.isValid() ? std::optional(under.row()) : std::nullopt);
     if (drag_ == nullptr || !pressed_.isValid() || !(event->buttons() & Qt::LeftButton)
         || (event->position().toPoint() - pressPosition_).manhattanLength() < QApplication::startDragDistance())
         return;

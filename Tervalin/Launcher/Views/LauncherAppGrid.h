@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Tervalin/Launcher/LauncherRecords.h"
+#include "Tervalin/Launcher/Views/LauncherHoverSprings.h"
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QListView>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -61,6 +64,12 @@ public:
 
     QSize sizeHint() const override;
 
+    // The tiles' hover enlargement, on this grid's clock.
+    LauncherHoverSprings& hoverSprings() { return springs_; }
+    double now() const;
+    // A tile's scale now: its hover spring's, 1 while it is selected.
+    double tileScale(const QModelIndex& index) const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -70,14 +79,20 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     int contentHeight() const;
+    void hover(std::optional<int> row);
 
     LauncherAppListModel* model_;
     StartLauncherPinnedDrag* drag_;
     QPoint pressPosition_;
     QPersistentModelIndex pressed_;
+    LauncherHoverSprings springs_;
+    QElapsedTimer clock_;
+    // Repaints while a spring moves.
+    QTimer frames_;
 };
 
 } // namespace tervalin::app

@@ -1,6 +1,7 @@
 #include "Tervalin/Launcher/Views/LauncherResultList.h"
 
 #include "Tervalin/Launcher/Views/LauncherIcons.h"
+#include "Tervalin/Launcher/Views/LauncherShadow.h"
 #include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
 
 #include "Platform/UI/SymbolRegistry.h"
@@ -41,7 +42,7 @@ public:
         const QRectF lead(row.left() + 12, row.center().y() - 18, 36, 36);
         const QString symbol = index.data(LauncherResultModel::symbolRole).toString();
         if (symbol.isEmpty()) {
-            index.data(Qt::DecorationRole).value<QIcon>().paint(painter, lead.toRect());
+            paintLauncherIcon(*painter, index.data(Qt::DecorationRole).value<QIcon>(), lead);
         } else {
             QPainterPath square;
             square.addRoundedRect(lead, 9, 9);

@@ -1,6 +1,7 @@
 #include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
 
 #include "Tervalin/Launcher/Views/LauncherAppGrid.h"
+#include "Tervalin/Launcher/Views/LauncherShadow.h"
 
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/VantrelDesignToken.h"
@@ -8,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+
+#include <algorithm>
 
 namespace tervalin::app {
 
@@ -34,28 +37,35 @@ QFont launcherFont(double pointSize, QFont::Weight weight)
 void LauncherTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const bool selected = index.data(LauncherAppListModel::selectedRole).toBool();
-    const bool hovering = (option.state & QStyle::State_MouseOver) != 0;
+    // The grid springs the hovered tile up; elsewhere the hover shows at
+    // once.
+    const auto* grid = qobject_cast<const LauncherAppGrid*>(option.widget);
+    const double scale = selected ? 1.0
+                         : grid   ? grid->tileScale(index)
+                                  : ((option.state & QStyle::State_MouseOver) != 0 ? LauncherHoverSprings::hoverScale : 1.0);
+    // How far the hover has come, 0 to 1 (past 1 while the spring overshoots).
+    const double hover = (scale - 1) / (LauncherHoverSprings::hoverScale - 1);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QRectF box = QRectF(option.rect).adjusted(0.75, 0.75, -0.75, -0.75);
-    if (hovering && !selected) {
+    if (scale != 1) {
         const QPointF centre = box.center();
         painter->translate(centre);
-        painter->scale(1.05, 1.05);
+        painter->scale(scale, scale);
         painter->translate(-centre);
     }
     QPainterPath shape;
     shape.addRoundedRect(box, 14, 14);
     if (selected)
         painter->fillPath(shape, launcherAccent(0.22));
-    else if (hovering)
-        painter->fillPath(shape, launcherWhite(0.10));
+    else if (hover > 0)
+        painter->fillPath(shape, launcherWhite(0.10 * std::min(hover, 1.0)));
     if (selected)
         painter->strokePath(shape, QPen(launcherAccent(0.90), 1.5));
 
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
     const QRectF iconBox(box.center().x() - 19, box.top() + 10, 38, 38);
-    icon.paint(painter, iconBox.toRect());
+    paintLauncherIcon(*painter, icon, iconBox);
 
     painter->setPen(launcherWhite(0.92));
     painter->setFont(launcherFont(11, QFont::Medium));

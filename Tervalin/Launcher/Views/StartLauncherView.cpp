@@ -8,6 +8,8 @@
 #include "Tervalin/Launcher/Views/LauncherIcons.h"
 #include "Tervalin/Launcher/Views/LauncherPowerButton.h"
 #include "Tervalin/Launcher/Views/LauncherResultList.h"
+#include "Tervalin/Launcher/Views/LauncherSearchHeader.h"
+#include "Tervalin/Launcher/Views/LauncherShadow.h"
 #include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
 #include "Tervalin/Taskbar/Views/TaskbarGlassBackground.h"
 
@@ -48,12 +50,20 @@ public:
     RecentButton(const LauncherAppRecord& app, const QIcon& icon, QWidget* parent) : QPushButton(parent)
     {
         setText(QString::fromStdString(app.name));
-        setIcon(icon);
-        setIconSize(QSize(24, 24));
+        // The 24-point icon with its shadow around it: 2 points more on
+        // each side, taken off the padding.
+        QPixmap shadowed(28, 28);
+        shadowed.fill(Qt::transparent);
+        {
+            QPainter painter(&shadowed);
+            paintLauncherIcon(painter, icon, QRectF(2, 2, 24, 24));
+        }
+        setIcon(QIcon(shadowed));
+        setIconSize(QSize(28, 28));
         setFixedHeight(42);
         setFocusPolicy(Qt::NoFocus);
         setFont(launcherFont(12, QFont::Medium));
-        setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 11px; color: white;"
+        setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 9px; color: white;"
                                      " background: rgba(255,255,255,8%); border: none; border-radius: 9px; }"));
     }
 };
@@ -103,18 +113,21 @@ StartLauncherView::~StartLauncherView() { s_.launcher.fileSearch().clearLauncher
 
 QWidget* StartLauncherView::makeHeader()
 {
-    auto* header = new QWidget;
-    auto* outer = new QHBoxLayout(header);
-    outer->setContentsMargins(32, 16, 32, 13);
-    auto* capsule = new QWidget;
-    capsule->setObjectName(QStringLiteral("LauncherSearchCapsule"));
-    capsule->setFixedHeight(44);
-    capsule->setStyleSheet(QStringLiteral("#LauncherSearchCapsule { background: rgba(255,255,255,7%);"
-                                          " border-radius: 22px; border: 1px solid rgba(59,112,247,62%); }"));
-    auto* row = new QHBoxLayout(capsule);
-    row->setContentsMargins(16, 0, 16, 0);
+    header_ = new LauncherSearchHeader;
+    header_->setObjectName(QStringLiteral("LauncherSearchCapsule"));
+    auto* row = new QHBoxLayout(header_);
+    using H = LauncherSearchHeader;
+    row->setContentsMargins(H::sideMargin + 16, H::topMargin, H::sideMargin + 16, H::bottomMargin);
     row->setSpacing(10);
-    magnifier_ = new platform::SymbolView(QStringLiteral("magnifyingglass"), 15, launcherAccent());
+    magnifier_ = new platform::SymbolView(QStringLiteral("magnifyingglass"), 15, launcherWhite(0.55));
+    header_->onFocusProgress = [this](double progress) {
+        // From white at 55 % to the accent colour as the focus comes.
+        const QColor from = launcherWhite(0.55);
+        const QColor to = launcherAccent();
+        const auto mix = [progress](float a, float b) { return static_cast<float>(a + (b - a) * progress); };
+        magnifier_->setColor(QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                                              mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF())));
+    };
     row->addWidget(magnifier_);
     field_ = new QLineEdit;
     field_->setObjectName(QStringLiteral("LauncherSearchField"));
@@ -133,15 +146,14 @@ QWidget* StartLauncherView::makeHeader()
     auto* clearSymbol = new platform::SymbolView(QStringLiteral("xmark.circle.fill"), 15, launcherWhite(0.40), clear_);
     clearSymbol->setAttribute(Qt::WA_TransparentForMouseEvents);
     clearSymbol->setGeometry(0, 0, 20, 20);
-    clear_->hide();
     connect(clear_, &QToolButton::clicked, this, [this] { field_->clear(); });
     row->addWidget(clear_);
-    outer->addWidget(capsule);
+    header_->setClearButton(clear_);
     connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
         search_.setQuery(text.toStdString());
         refresh();
     });
-    return header;
+    return header_;
 }
 
 QWidget* StartLauncherView::makeStartPage()
@@ -294,7 +306,7 @@ void StartLauncherView::scheduleRefresh()
 void StartLauncherView::refresh()
 {
     const bool searching = search_.isSearching();
-    clear_->setVisible(!search_.query().empty());
+    header_->setClearShown(!search_.query().empty());
     pages_->setCurrentIndex(searching ? 1 : 0);
     if (searching)
         refreshResults();
@@ -375,7 +387,9 @@ bool StartLauncherView::eventFilter(QObject* watched, QEvent* event)
     if (watched != field_)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-        magnifier_->setColor(field_->hasFocus() ? launcherAccent() : launcherWhite(0.55));
+        // The field stays its window's focus while the panel is away: only
+        // a move of the focus inside the panel changes the capsule's look.
+        header_->setFocused(field_->window()->focusWidget() == field_);
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -29,6 +29,7 @@ class LauncherAppGrid;
 class LauncherIcons;
 class LauncherPowerButton;
 class LauncherResultList;
+class LauncherSearchHeader;
 
 // What the launcher's view reads and calls; all of it outlives the view.
 struct StartLauncherViewSources {
@@ -68,6 +69,7 @@ public:
     LauncherAppGrid* pinnedGrid() const { return pinnedGrid_; }
     LauncherAppGrid* appsGrid() const { return appsGrid_; }
     LauncherResultList* resultList() const { return results_; }
+    LauncherSearchHeader* searchHeader() const { return header_; }
     const std::vector<LauncherPowerButton*>& powerButtons() const { return powerButtons_; }
     // The pin menu of an application, as a right-click opens it.
     void showPinMenu(const LauncherAppRecord& app, QPoint globalPosition);
@@ -90,6 +92,7 @@ private:
     StartLauncherViewSources s_;
     StartLauncherSearch search_;
     StartLauncherPinnedDrag drag_;
+    LauncherSearchHeader* header_ = nullptr;
     QLineEdit* field_ = nullptr;
     platform::SymbolView* magnifier_ = nullptr;
     QToolButton* clear_ = nullptr;

@@ -1,6 +1,7 @@
 #include "X11Session.h"
 
 #include "Platform/UI/QtImageCoding.h"
+#include "Platform/X11/X11Reply.h"
 
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -170,6 +172,120 @@ protected:
         ASSERT_TRUE(eventually([&] { return keyEditor() == editor && isFrontAndActive(window); }))
             << "editor " << editor << "\n"
             << events();
+    }
+
+    // The lines a command answers with, up to its end line.
+    std::vector<std::string> ask(const std::string& command)
+    {
+        const std::size_t before = lines().size();
+        send(command);
+        const std::string end = command + "-end";
+        std::vector<std::string> answer;
+        EXPECT_TRUE(eventually([&] {
+            const auto now = lines();
+            answer.assign(now.begin() + static_cast<std::ptrdiff_t>(std::min(before, now.size())), now.end());
+            return std::find(answer.begin(), answer.end(), end) != answer.end();
+        })) << events();
+        return answer;
+    }
+
+    // Where on the screen a shown button of an editor's top bar lies, by its
+    // accessible name.
+    std::optional<X11Rect> button(int editor, const std::string& name)
+    {
+        for (const std::string& line : ask("buttons")) {
+            int index = 0;
+            X11Rect place;
+            int consumed = 0;
+            if (std::sscanf(line.c_str(), "button %d %d %d %d %d %n", &index, &place.x, &place.y, &place.width,
+                            &place.height, &consumed)
+                    == 5
+                && index == editor && line.substr(static_cast<std::size_t>(consumed)) == name)
+                return place;
+        }
+        return std::nullopt;
+    }
+
+    // Where on the screen an editor shows its image.
+    std::optional<X11Rect> image(int editor)
+    {
+        for (const std::string& line : ask("canvas")) {
+            int index = 0;
+            X11Rect place;
+            if (std::sscanf(line.c_str(), "canvas %d %d %d %d %d", &index, &place.x, &place.y, &place.width,
+                            &place.height)
+                    == 5
+                && index == editor)
+                return place;
+        }
+        return std::nullopt;
+    }
+
+    // A drag of the left button through `points`, in small steps as a hand
+    // moves.
+    void drag(const std::vector<std::pair<int, int>>& points)
+    {
+        session->input().movePointer(points.front().first, points.front().second);
+        session->input().pressButton(1);
+        for (std::size_t at = 1; at < points.size(); ++at) {
+            const auto [x0, y0] = points[at - 1];
+            const auto [x1, y1] = points[at];
+            for (int step = 1; step <= 8; ++step)
+                session->input().movePointer(x0 + (x1 - x0) * step / 8, y0 + (y1 - y0) * step / 8);
+        }
+        session->input().releaseButton(1);
+        session->input().sync();
+    }
+
+    // The screen's pixels in a rectangle, as 0xRRGGBB.
+    std::vector<std::uint32_t> screenPixels(const X11Rect& area) const
+    {
+        xcb_connection_t* c = session->connection()->get();
+        auto reply = platform::x11Reply(xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, session->connection()->root(), static_cast<std::int16_t>(area.x),
+                          static_cast<std::int16_t>(area.y), static_cast<std::uint16_t>(area.width),
+                          static_cast<std::uint16_t>(area.height), ~0u),
+            nullptr));
+        std::vector<std::uint32_t> pixels;
+        if (!reply)
+            return pixels;
+        const std::uint8_t* data = xcb_get_image_data(reply.get());
+        const int count = xcb_get_image_data_length(reply.get()) / 4;
+        for (int index = 0; index < count; ++index) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, data + 4 * index, 4);
+            pixels.push_back(pixel & 0xFFFFFFu);
+        }
+        return pixels;
+    }
+
+    bool hasLine(const std::string& wanted) const
+    {
+        const auto all = lines();
+        return std::find(all.begin(), all.end(), wanted) != all.end();
+    }
+
+    // An annotation line of the log for this editor and tool: its ends and
+    // its number of points.
+    struct Drawn {
+        double startX = 0, startY = 0, endX = 0, endY = 0;
+        int points = 0;
+    };
+    std::optional<Drawn> drawn(int editor, const std::string& tool) const
+    {
+        std::optional<Drawn> found;
+        for (const std::string& line : lines()) {
+            int index = 0;
+            char name[64] = {};
+            Drawn read;
+            if (std::sscanf(line.c_str(), "annotation %d %63s %lf %lf %lf %lf points=%d", &index, name, &read.startX,
+                            &read.startY, &read.endX, &read.endY, &read.points)
+                    == 7
+                && index == editor && tool == name)
+                found = read;
+        }
+        return found;
     }
 
     std::unique_ptr<X11Session> session;
@@ -491,6 +607,67 @@ TEST_F(EditorEndToEnd, CropAppliedFromTheHeaderThenCopiedGivesThePngOfTheCropped
         return read.has_value();
     })) << session->logs();
     EXPECT_EQ(read, (std::pair{width, height}));
+}
+
+// A user picks a tool in the top bar and drags on the canvas: the shape is
+// in the document where the drag went, and the screen shows it.
+TEST_F(EditorEndToEnd, ToolsPickedInTheTopBarDrawWhereTheDragGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(openTwoEditors());
+    // The front editor's picture is blue; new shapes are red.
+    const int front = 1;
+    const auto rectangle = button(front, "Rectangle");
+    const auto pencil = button(front, "Pencil");
+    const auto shown = image(front);
+    ASSERT_TRUE(rectangle && pencil && shown) << events();
+
+    session->input().movePointer(rectangle->x + rectangle->width / 2, rectangle->y + rectangle->height / 2);
+    session->input().click();
+    // Qt folds a pointer move into a later one still queued, across a click
+    // between them: the next gesture waits until the click has been taken.
+    ASSERT_TRUE(eventually([&] { return hasLine("tool 1 Rectangle"); })) << events();
+    const X11Rect& i = *shown;
+    const int left = i.x + i.width / 4;
+    const int top = i.y + i.height / 4;
+    const int right = i.x + i.width * 3 / 4;
+    const int bottom = i.y + i.height * 3 / 4;
+    drag({{left, top}, {right, bottom}});
+    std::optional<Drawn> box;
+    ASSERT_TRUE(eventually([&] { return (box = drawn(front, "Rectangle")).has_value(); })) << events();
+    EXPECT_NEAR(box->startX, 0.25, 0.01);
+    EXPECT_NEAR(box->startY, 0.25, 0.01);
+    EXPECT_NEAR(box->endX, 0.75, 0.01);
+    EXPECT_NEAR(box->endY, 0.75, 0.01);
+
+    const auto isRed = [](std::uint32_t pixel) {
+        return ((pixel >> 16) & 0xFF) > 180 && ((pixel >> 8) & 0xFF) < 110 && (pixel & 0xFF) < 110;
+    };
+    const auto isPicture = [](std::uint32_t pixel) { return pixel == 0x2266cc; };
+    // Across the left edge half way down: red where the stroke is; blue
+    // inside (not filled) and outside.
+    const int middle = (top + bottom) / 2;
+    EXPECT_TRUE(eventually([&] {
+        const auto row = screenPixels({left - 12, middle, 24, 1});
+        return row.size() == 24 && isPicture(row.front()) && isPicture(row.back())
+               && std::any_of(row.begin(), row.end(), isRed);
+    })) << "the rectangle's stroke shows on the screen";
+    EXPECT_TRUE(isPicture(screenPixels({(left + right) / 2, middle, 1, 1}).at(0)));
+
+    // A pencil stroke over the top of the picture, clear of the rectangle.
+    session->input().movePointer(pencil->x + pencil->width / 2, pencil->y + pencil->height / 2);
+    session->input().click();
+    ASSERT_TRUE(eventually([&] { return hasLine("tool 1 Pencil"); })) << events();
+    const int high = i.y + i.height / 8;
+    drag({{i.x + i.width / 10, high}, {i.x + i.width / 5, high + 10}, {i.x + i.width * 3 / 10, high}});
+    std::optional<Drawn> stroke;
+    ASSERT_TRUE(eventually([&] { return (stroke = drawn(front, "Pencil")).has_value(); })) << events();
+    // (The toolkit folds pointer moves that come faster than it paints.)
+    EXPECT_GE(stroke->points, 2) << "a stroke has the points the pointer went through";
+    EXPECT_TRUE(eventually([&] {
+        const auto row = screenPixels({i.x + i.width / 10 + 4, high - 6, 1, 12});
+        return std::any_of(row.begin(), row.end(), isRed);
+    })) << "the stroke shows on the screen";
+    EXPECT_FALSE(drawn(0, "Rectangle") || drawn(0, "Pencil")) << "the editor behind has nothing drawn\n" << events();
 }
 
 } // namespace

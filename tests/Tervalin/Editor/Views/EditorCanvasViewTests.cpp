@@ -240,5 +240,43 @@ TEST_F(CanvasView, PropertiesBarIsPlacedByTheLayoutRule)
     EXPECT_TRUE(bar->isHidden());
 }
 
+// A new selection eases in: the properties bar glides from its old place to
+// the new one and the selection marks fade in, over 0.12 s.
+TEST_F(CanvasView, ANewSelectionEasesInOverATenthOfASecond)
+{
+    auto* bar = new QWidget;
+    bar->setFixedSize(200, 38);
+    canvas.setPropertiesBar(bar);
+    QVariantAnimation& transition = canvas.selectionTransition();
+    EXPECT_EQ(transition.duration(), 120);
+    editor.document().selectTool(EditorTool::rectangle);
+    EXPECT_EQ(bar->geometry().center(), QPoint(399, 30)) << "a bar that appears stands in its place at once";
+    transition.setCurrentTime(transition.duration());
+
+    // A rectangle over the middle of the image, (200, 300) to (600, 400) on
+    // the canvas: the bar's place is 12 points above it.
+    const ScreenshotAnnotation box = annotation(EditorTool::rectangle, {0.25, 0.5}, {0.75, 0.75});
+    editor.document().update([&](EditorState& state) {
+        state.annotations.push_back(box);
+        state.selectedID = box.id;
+    });
+    // (QRect's centre lies half a pixel up and left of the true one.)
+    const QPoint target(399, 300 - 12 - 19 - 1);
+    EXPECT_EQ(bar->geometry().center(), QPoint(399, 30)) << "the bar has not moved yet";
+    // Around the rectangle, clear of the bar.
+    const QRect marks(150, 310, 500, 110);
+    const QImage faded = grab().copy(marks);
+
+    // Half way in time the ease-out has done more than half of the way.
+    transition.setCurrentTime(60);
+    const int y = bar->geometry().center().y();
+    EXPECT_GT(y, 30 + (target.y() - 30) / 2);
+    EXPECT_LT(y, target.y());
+    transition.setCurrentTime(transition.duration());
+    EXPECT_EQ(transition.state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(bar->geometry().center(), target);
+    EXPECT_NE(grab().copy(marks), faded) << "the selection marks show once faded in";
+}
+
 } // namespace
 } // namespace tervalin::app

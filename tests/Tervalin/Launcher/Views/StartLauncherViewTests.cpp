@@ -3,9 +3,12 @@
 #include "Tervalin/App/InProcessNotifications.h"
 #include "Tervalin/Launcher/StartLauncherPinning.h"
 #include "Tervalin/Launcher/Views/LauncherAppGrid.h"
+#include "Tervalin/Launcher/Views/LauncherHoverSprings.h"
 #include "Tervalin/Launcher/Views/LauncherIcons.h"
 #include "Tervalin/Launcher/Views/LauncherPowerButton.h"
 #include "Tervalin/Launcher/Views/LauncherResultList.h"
+#include "Tervalin/Launcher/Views/LauncherSearchHeader.h"
+#include "Tervalin/Launcher/Views/LauncherShadow.h"
 #include "Tervalin/Launcher/Views/ScreenshotEditorIcon.h"
 #include "Tervalin/Launcher/Views/StartLauncherView.h"
 
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -240,6 +244,129 @@ TEST(StartLauncherViewTest, PowerButtonsShowACaptionThatLetsClicksThroughAndRunT
     w.settle();
     EXPECT_EQ(w.actions, 1);
     EXPECT_EQ(w.world.power.performed().size(), 1U);
+}
+
+// The hover spring: up to 1.05 and back to 1 with a slight overshoot
+// (damping fraction 0.8), each change from where the tile stands.
+TEST(LauncherHoverSpringsTest, ATileSpringsUpWhileHoveredAndBackWhenLeft)
+{
+    LauncherHoverSprings springs;
+    constexpr double up = LauncherHoverSprings::hoverScale;
+    EXPECT_EQ(springs.scale(3, 0), 1);
+    springs.setHovered(3, 10);
+    EXPECT_EQ(springs.scale(3, 10), 1) << "it starts where it stood";
+    EXPECT_GT(springs.scale(3, 10.05), 1.01);
+    EXPECT_LT(springs.scale(3, 10.05), up);
+    double highest = 0;
+    for (double t = 10; t < 11; t += 0.005)
+        highest = std::max(highest, springs.scale(3, t));
+    EXPECT_GT(highest, up) << "it overshoots a little";
+    EXPECT_LT(highest, up + 0.05 * 0.03);
+    EXPECT_NEAR(springs.scale(3, 10.4), up, 0.0005) << "settled within 0.4 s";
+    EXPECT_TRUE(springs.isMoving(10.2));
+    EXPECT_FALSE(springs.isMoving(11));
+    EXPECT_EQ(springs.scale(4, 10.2), 1) << "the others stay";
+
+    // The pointer moves on half way through: the first tile goes back from
+    // where it got to, the next one rises.
+    springs.setHovered(3, 20);
+    springs.setHovered(std::nullopt, 20.4);
+    springs.setHovered(3, 21);
+    const double midway = springs.scale(3, 21.05);
+    springs.setHovered(4, 21.05);
+    EXPECT_DOUBLE_EQ(springs.scale(3, 21.05), midway);
+    EXPECT_LT(springs.scale(3, 21.1), midway);
+    EXPECT_NEAR(springs.scale(3, 21.6), 1, 0.0005);
+    EXPECT_NEAR(springs.scale(4, 21.6), up, 0.0005);
+    springs.reset();
+    EXPECT_EQ(springs.scale(4, 21.6), 1);
+    EXPECT_FALSE(springs.hovered());
+}
+
+TEST(StartLauncherViewTest, AHoveredTileSpringsUpUnlessSelected)
+{
+    ViewWorld w(30, {"app000", "app001"});
+    LauncherAppGrid& grid = *w.view->appsGrid();
+    const QModelIndex second = grid.model()->index(1, 0);
+    const QPoint centre = grid.visualRect(second).center();
+    QTest::mouseMove(grid.viewport(), centre);
+    w.settle();
+    EXPECT_EQ(grid.hoverSprings().hovered(), 1);
+    const double at = grid.now();
+    EXPECT_NEAR(grid.hoverSprings().scale(1, at + 1), LauncherHoverSprings::hoverScale, 0.0005);
+
+    // The keyboard selection on that tile: never scaled.
+    for (int press = 0; press < 3; ++press)
+        w.key(Qt::Key_Right);
+    ASSERT_EQ(w.selectedTile(), 3) << "the second tile of All apps after two pins";
+    EXPECT_EQ(grid.tileScale(second), 1);
+}
+
+TEST(StartLauncherViewTest, TheSearchCapsuleEasesIntoItsFocusedLookAndTheClearButtonFades)
+{
+    ViewWorld w(3);
+    LauncherSearchHeader& header = *w.view->searchHeader();
+    QVariantAnimation& focus = header.focusTransition();
+    EXPECT_EQ(focus.duration(), 150);
+    // Runs a transition to its end, whichever way it goes.
+    const auto finish = [](QVariantAnimation& animation) {
+        animation.setCurrentTime(animation.direction() == QAbstractAnimation::Forward ? animation.duration() : 0);
+    };
+    w.view->searchField()->clearFocus();
+    w.settle();
+    finish(focus);
+    EXPECT_EQ(header.focusProgress(), 0) << "unfocused: outline at 14 %, no shadow";
+
+    w.view->searchField()->setFocus();
+    w.settle();
+    ASSERT_EQ(focus.state(), QAbstractAnimation::Running);
+    focus.setCurrentTime(75);
+    EXPECT_GT(header.focusProgress(), 0.5) << "ease-out: more than half way at half time";
+    EXPECT_LT(header.focusProgress(), 1);
+    finish(focus);
+    EXPECT_EQ(header.focusProgress(), 1);
+    // The panel going away takes the keyboard from the window, not the
+    // field from it: the next showing starts focused, without a transition.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    w.settle();
+    ASSERT_FALSE(w.view->searchField()->hasFocus()) << "the view's window is no longer active";
+    EXPECT_EQ(header.focusProgress(), 1);
+    EXPECT_NE(focus.state(), QAbstractAnimation::Running);
+    // The shadow lies below the capsule, 3 points down and softened.
+    const QImage drawn = header.grab().toImage();
+    const QRectF capsule = header.capsule();
+    const QColor below = drawn.pixelColor(static_cast<int>(capsule.center().x()), static_cast<int>(capsule.bottom()) + 4);
+    EXPECT_GT(below.alpha(), 0) << "a shadow under the focused capsule";
+
+    QVariantAnimation& clear = header.clearTransition();
+    EXPECT_EQ(clear.duration(), 120);
+    QTest::keyClicks(w.view->searchField(), QStringLiteral("a"));
+    w.settle();
+    QWidget* button = w.view->findChild<QWidget*>(QStringLiteral("LauncherClearButton"));
+    ASSERT_TRUE(button != nullptr);
+    EXPECT_TRUE(button->isVisible()) << "it comes in with the text";
+    finish(clear);
+    w.view->searchField()->clear();
+    w.settle();
+    EXPECT_TRUE(button->isVisible()) << "fading out";
+    EXPECT_TRUE(button->testAttribute(Qt::WA_TransparentForMouseEvents)) << "no clicks while it goes";
+    finish(clear);
+    w.settle();
+    EXPECT_FALSE(button->isVisible());
+}
+
+TEST(LauncherShadowTest, AnIconsShadowIsSoftAndFaintBelowIt)
+{
+    QImage square(20, 20, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::white);
+    const QImage shadow = softShadow(square, 2, QColor::fromRgbF(0, 0, 0, 0.16F));
+    EXPECT_EQ(shadow.size(), QSize(24, 24));
+    EXPECT_NEAR(shadow.pixelColor(12, 12).alphaF(), 0.16, 0.01) << "full strength under the middle";
+    EXPECT_GT(shadow.pixelColor(1, 12).alphaF(), 0) << "softened past the edge";
+    EXPECT_LT(shadow.pixelColor(1, 12).alphaF(), shadow.pixelColor(3, 12).alphaF());
+    EXPECT_EQ(shadow.pixelColor(12, 12).red(), 0);
 }
 
 TEST(ScreenshotEditorIconTest, EachSizeIsDrawnOnceAndShared)

@@ -33,11 +33,13 @@ protected:
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        session = std::make_unique<X11Session>(X11SessionOptions::sideBySide(800, 600));
+        session = std::make_unique<X11Session>(sessionOptions());
         installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
             APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
             fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
     }
+
+    virtual X11SessionOptions sessionOptions() const { return X11SessionOptions::sideBySide(800, 600); }
 
     // Windows mode on, a strip on every display.
     void configure(TaskbarPosition position, std::vector<std::string> pinned = {}) const
@@ -443,6 +445,78 @@ TEST_F(TaskbarStripEndToEndTest, APinnedApplicationWithoutWindowsShowsAsPinnedBe
         " shows: \"Terminal\" (Pinned), \"Files\" (Home), \"Text Editor\" (Active) [2], \"Web Browser\" (Start Page)";
     EXPECT_TRUE(stripLine(application, [&](const std::string& line) { return line.ends_with(expected); }, 30s))
         << applicationLog(application);
+}
+
+// One monitor of 1280 x 800, where an editor window fits whole.
+class TaskbarEditorCellEndToEndTest : public TaskbarStripEndToEndTest {
+protected:
+    X11SessionOptions sessionOptions() const override { return {}; }
+
+    // A picture of 400 x 300 pixels of one colour, as a binary PPM.
+    fs::path picture() const
+    {
+        const fs::path file = session->directory() / "shot.ppm";
+        std::ofstream out(file, std::ios::binary);
+        out << "P6\n400 300\n255\n";
+        for (int pixel = 0; pixel < 400 * 300; ++pixel)
+            out << '\x22' << '\x66' << '\xcc';
+        return file;
+    }
+};
+
+TEST_F(TaskbarEditorCellEndToEndTest, AnOpenEditorHasItsCellOnTheStripUntilItsOwnCloseButtonClosesIt)
+{
+    configure(TaskbarPosition::bottom);
+    auto environment = session->environment();
+    environment["TERVALIN_TEST_EDITOR_IMAGE"] = picture().string();
+    auto& application = installation->startApplication(environment);
+
+    ASSERT_TRUE(stripLine(application, [](const std::string& line) {
+        return line.find("\"Pelvarin\" (Screenshot editor)") != std::string::npos;
+    }, 30s)) << applicationLog(application) << session->logs();
+    // The editor of a 400 x 300 picture: 880 x 360, centred on the screen.
+    std::optional<X11Rect> editor;
+    ASSERT_TRUE(eventually([&] {
+        editor = viewable("Pelvarin");
+        return editor == X11Rect{200, 220, 880, 360};
+    })) << ::testing::PrintToString(editor) << "\n" << applicationLog(application);
+
+    // Another program takes the focus; a click on the editors' cell brings
+    // the editor forward. The strip's cells stand in a centred group, 224 +
+    // n x 46 + (n - 1) x 6 + 4 wide.
+    session->startClient({"xterm", "-geometry", "40x10+40+40"});
+    ASSERT_TRUE(session->waitForActiveClass("XTerm")) << session->logs();
+    const auto shown = stripLine(application, [](const std::string& line) {
+        return line.find("\"Pelvarin\" (Screenshot editor)") != std::string::npos;
+    });
+    ASSERT_TRUE(shown.has_value());
+    const auto cellsIn = [](const std::string& text) {
+        int cells = 0;
+        for (auto at = text.find("\" ("); at != std::string::npos; at = text.find("\" (", at + 1))
+            ++cells;
+        return cells;
+    };
+    const int cells = cellsIn(*shown);
+    const int index = cellsIn(shown->substr(0, shown->find("\"Pelvarin\"")));
+    const int x0 = (1280 - (224 + cells * 46 + (cells - 1) * 6 + 4)) / 2;
+    click(x0 + 224 + 2 + index * 52 + 23, 800 - 52 + 26);
+    EXPECT_TRUE(eventually([&] {
+        const auto active = session->state().activeWindow();
+        return active && session->state().title(*active) == "Pelvarin";
+    })) << "the cell brings the editor forward\n" << *shown << "\n" << applicationLog(application);
+
+    // Its own close button: the first circle of the top bar, 20 points in, 7
+    // more to its centre, half way down the 48-point bar.
+    click(editor->x + 27, editor->y + 24);
+    EXPECT_TRUE(eventually([&] { return !viewable("Pelvarin").has_value(); })) << applicationLog(application);
+    EXPECT_TRUE(eventually([&] {
+        std::string last;
+        for (const std::string& line : application.errorLines()) {
+            if (line.find("Taskbar strip") != std::string::npos)
+                last = line;
+        }
+        return !last.empty() && last.find("Pelvarin") == std::string::npos;
+    })) << "the cell goes with the last editor\n" << applicationLog(application);
 }
 
 } // namespace

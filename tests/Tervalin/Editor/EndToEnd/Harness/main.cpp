@@ -7,12 +7,19 @@
 //
 // commands: "bring" (the registry's bringAllToFront), "report" (one
 // "editor <i> zoom=<z> key=<0|1> minimized=<0|1>" line per open editor, then
-// "report-end").
+// "report-end"), "buttons" (one "button <i> <x> <y> <w> <h> <name>" line per
+// shown button of each editor's top bar, its place on the screen and its
+// accessible name, then "buttons-end"), "canvas" (one "canvas <i> <x> <y>
+// <w> <h>" line per editor: the image's place on the screen, then
+// "canvas-end").
 // log: "opened <i> <X window id>", "key <i>" (or "key -1" when no editor
 // has the focus), "zoom <i> <zoom>", "closed <i>", "edited <i>",
 // "message <i> <text>" (or "message <i> -" when it went), and
 // "picture <i> <minX> <minY> <maxX> <maxY> <W>x<H> selected=<0|1>" for each
-// picture placed on the image (normalised place, kept pixel size).
+// picture placed on the image (normalised place, kept pixel size), and
+// "tool <i> <tool>" when the tool changes, "annotation <i> <tool> <startX> <startY> <endX> <endY> points=<n>" for
+// each other annotation added (its tool's menu title, normalised ends, the
+// number of points of a pencil stroke).
 // The editors paste from the real clipboard.
 // "place <name>" logs "place <i> <name> <x> <y> <w> <h>" for each editor
 // where that part is shown ("crop-tool", "apply-crop", "copy", "canvas"),
@@ -22,6 +29,7 @@
 // and "copied <i> <W>x<H>" when the header's copy puts a PNG of that size on
 // the clipboard.
 
+#include "Tervalin/Editor/EditorToolbar.h"
 #include "Tervalin/Editor/EditorWindowSession.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
 #include "Tervalin/Editor/ScreenshotEditorController.h"
@@ -46,7 +54,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -93,6 +103,37 @@ public:
             write("report-end");
         } else if (line.starts_with("place ")) {
             logPlaces(line.substr(6));
+        } else if (line == "buttons") {
+            forEachWidget([this](const std::string& number, QtEditorWindow& window) {
+                EditorWindowWidget* widget = window.widget();
+                if (!widget)
+                    return;
+                for (const QAbstractButton* button : widget->findChildren<QAbstractButton*>()) {
+                    if (!button->isVisible() || button->accessibleName().isEmpty())
+                        continue;
+                    const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+                    write("button " + number + " " + describe(place) + " " + button->accessibleName().toStdString());
+                }
+            });
+            write("buttons-end");
+        } else if (line == "canvas") {
+            forEachWidget([this](const std::string& number, QtEditorWindow& window) {
+                ScreenshotEditor* editor = window.editor();
+                EditorWindowWidget* widget = window.widget();
+                ScreenshotEditorView* view = widget ? widget->editorView() : nullptr;
+                EditorCanvasView* canvas = view ? view->canvas() : nullptr;
+                if (!editor || !canvas)
+                    return;
+                const Size size{static_cast<double>(canvas->width()), static_cast<double>(canvas->height())};
+                const Rect image = editor->viewport().imageRect(size);
+                const QPoint origin = canvas->mapToGlobal(QPoint(0, 0));
+                write("canvas " + number + " "
+                      + describe(QRect(origin.x() + static_cast<int>(std::lround(image.minX())),
+                                       origin.y() + static_cast<int>(std::lround(image.minY())),
+                                       static_cast<int>(std::lround(image.width())),
+                                       static_cast<int>(std::lround(image.height())))));
+            });
+            write("canvas-end");
         }
     }
 
@@ -125,6 +166,30 @@ private:
     {
         const Size pixels = image.pixelSize();
         return std::to_string(static_cast<int>(pixels.width)) + "x" + std::to_string(static_cast<int>(pixels.height));
+    }
+
+    void forEachWidget(const std::function<void(const std::string&, QtEditorWindow&)>& visit)
+    {
+        for (std::size_t index = 0; index < opened_.size(); ++index) {
+            const auto window = opened_[index].lock();
+            if (window && window->widget() && window->editor())
+                visit(std::to_string(index), *window);
+        }
+    }
+
+    static std::string describe(const QRect& rect)
+    {
+        return std::to_string(rect.x()) + " " + std::to_string(rect.y()) + " " + std::to_string(rect.width()) + " "
+               + std::to_string(rect.height());
+    }
+
+    static std::string toolTitle(EditorTool tool)
+    {
+        for (const ToolCatalogEntry& entry : toolCatalog) {
+            if (entry.tool == tool)
+                return std::string(entry.title);
+        }
+        return "other";
     }
 
     void open(int index, QSize imageSize)
@@ -172,11 +237,20 @@ private:
             seen.cropping = state.cropRect.has_value();
             write("crop " + number + " " + std::to_string(seen.cropping));
         }
+        if (state.tool != seen.tool) {
+            seen.tool = state.tool;
+            write("tool " + number + " " + toolTitle(state.tool));
+        }
         if (state.transientMessage != seen.message) {
             seen.message = state.transientMessage;
             write("message " + number + " " + state.transientMessage.value_or("-"));
         }
         for (const ScreenshotAnnotation& annotation : state.annotations) {
+            if (annotation.tool != EditorTool::image && seen.annotations.insert(annotation.id).second) {
+                write("annotation " + number + " " + toolTitle(annotation.tool) + " " + std::to_string(annotation.start.x)
+                      + " " + std::to_string(annotation.start.y) + " " + std::to_string(annotation.end.x) + " "
+                      + std::to_string(annotation.end.y) + " points=" + std::to_string(annotation.points.size()));
+            }
             if (annotation.tool != EditorTool::image || !annotation.image || !seen.pictures.insert(annotation.id).second)
                 continue;
             const Size pixels = annotation.image->pixelSize();
@@ -217,6 +291,8 @@ private:
         std::string size;
         bool cropping = false;
         bool cropTool = false;
+        std::set<std::string> annotations;
+        EditorTool tool = EditorTool::select;
     };
 
     std::ofstream log_;
