@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <variant>
 #include <vector>
 
 class QPushButton;
@@ -57,13 +59,26 @@ public:
     void rebuild();
 
 private:
+    // What one row shows: an application's group, or one window.
+    using RowData = std::variant<app::TaskbarWindowGroup, vantrel::core::VantrelWindowRecord>;
+    struct ShownRow {
+        RowData data;
+        QWidget* widget = nullptr;
+    };
+
     void scheduleRebuild();
+    // Every row made afresh: at first and when the labels switch.
+    void rebuildAll(std::vector<RowData> next, bool showLabels);
+    QWidget* makeRow(const RowData& data);
 
     TaskbarRowContext context_;
     QVBoxLayout* column_;
-    // The rows, made afresh at each rebuild.
     QWidget* content_ = nullptr;
     QVBoxLayout* items_ = nullptr;
+    // The rows in their order with what each shows, and the labels switch
+    // they were made with: a row whose data has not changed is kept.
+    std::vector<ShownRow> shown_;
+    std::optional<bool> shownLabels_;
     bool rebuildPending_ = false;
     platform::Subscription configObserver_;
     platform::Subscription windowsObserver_;

@@ -1,15 +1,20 @@
 // The settings window's live window list rebuilt for 200 windows of 40
 // applications, as group rows and as window rows: made, laid out, and the
 // previous rows released; then also with the first 600 points painted, as
-// much as a settings window shows.
+// much as a settings window shows. Each rebuild follows a new list with no
+// window changed (the usual republication), one window renamed, or every
+// window renamed (every row made anew).
 #include "Support/TaskbarWorld.h"
 
 #include "Tervalin/Settings/Views/TaskbarSettingsBlocks.h"
 
 #include <QApplication>
 #include <QPixmap>
+#include <QScrollArea>
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 namespace {
 
@@ -23,29 +28,58 @@ void LiveListRebuild(benchmark::State& state)
         c.taskbar.groupWindows = grouped;
         c.taskbar.pinned = {"org.example.app3", "org.example.app7"};
     });
-    std::vector<vantrel::core::VantrelWindowRecord> windows;
-    for (std::uint32_t id = 1; id <= 200; ++id) {
-        const std::uint32_t app = id % 40;
-        windows.push_back(tervalin::app::testing::windowRecord(
-            id, static_cast<std::int32_t>(1000 + app), "org.example.app" + std::to_string(app),
-            "App " + std::to_string(app), "Document " + std::to_string(id), id % 9 == 0, id == 17));
-    }
-    world.agentReports(windows);
+    const auto windowsNamed = [](const std::function<std::string(std::uint32_t)>& title) {
+        std::vector<vantrel::core::VantrelWindowRecord> windows;
+        for (std::uint32_t id = 1; id <= 200; ++id) {
+            const std::uint32_t app = id % 40;
+            windows.push_back(tervalin::app::testing::windowRecord(
+                id, static_cast<std::int32_t>(1000 + app), "org.example.app" + std::to_string(app),
+                "App " + std::to_string(app), title(id), id % 9 == 0, id == 17));
+        }
+        return windows;
+    };
+    const auto document = [](std::uint32_t id) { return "Document " + std::to_string(id); };
+    world.agentReports(windowsNamed(document));
     world.refresh();
-    tervalin::settings::TaskbarLiveWindowList list({*world.model, *world.taskbar});
-    list.resize(800, 600);
-    list.show();
+    // In a scrolled view 600 points high, as the settings window holds it:
+    // what is out of view is laid out but not painted.
+    QScrollArea view;
+    view.setWidgetResizable(true);
+    auto* shown = new tervalin::settings::TaskbarLiveWindowList({*world.model, *world.taskbar});
+    view.setWidget(shown);
+    tervalin::settings::TaskbarLiveWindowList& list = *shown;
+    view.resize(800, 600);
+    view.show();
     QApplication::processEvents();
     const bool paint = state.range(1) != 0;
+    const std::int64_t changed = state.range(2);
+    std::uint32_t round = 0;
     for (auto _ : state) {
+        if (changed != 0) {
+            state.PauseTiming();
+            ++round;
+            world.agentReports(windowsNamed([&](std::uint32_t id) {
+                const bool renamed = changed == 2 || id == round % 200 + 1;
+                return "Document " + std::to_string(id) + (renamed ? " v" + std::to_string(round) : std::string());
+            }));
+            // What the rest of the world does with the new list is not timed;
+            // the list's own queued rebuild is dropped: the timed one does it.
+            world.refresh();
+            QCoreApplication::removePostedEvents(&list, QEvent::MetaCall);
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
         list.rebuild();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         if (paint)
-            benchmark::DoNotOptimize(list.grab(QRect(0, 0, 800, 600)));
+            benchmark::DoNotOptimize(view.grab(QRect(0, 0, 800, 600)));
     }
 }
-BENCHMARK(LiveListRebuild)->ArgsProduct({{1, 0}, {0, 1}})->ArgNames({"grouped", "painted"})->Unit(benchmark::kMillisecond);
+BENCHMARK(LiveListRebuild)
+    ->ArgsProduct({{1, 0}, {0, 1}, {0, 1, 2}})
+    ->ArgNames({"grouped", "painted", "changed"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -25,6 +25,9 @@ void clickInWindow(tervalin::testing::X11Session& session, xcb_window_t window, 
 // Asks the window manager to close the window, as its close button does
 // (_NET_CLOSE_WINDOW).
 void closeWindow(tervalin::testing::X11Session& session, xcb_window_t window);
+// Asks the window manager to activate the window, as a pager does
+// (_NET_ACTIVE_WINDOW).
+void activateWindow(tervalin::testing::X11Session& session, xcb_window_t window);
 
 // The application's windows that the tray `tray` has embedded.
 std::vector<xcb_window_t> trayIcons(const tervalin::testing::X11Session& session, xcb_window_t tray);

@@ -1,3 +1,5 @@
+#include "AtspiTree.h"
+#include "SettingsWindowDriver.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
 #include "X11Session.h"
@@ -6,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace tervalin::input_settings {
@@ -17,7 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using app::testing::clickInWindow;
+using tervalin::testing::AtspiTree;
 using tervalin::testing::eventually;
+using tervalin::testing::SettingsWindowDriver;
 using tervalin::testing::X11Session;
 
 // Where the sidebar's rows are in the settings window's content, as its
@@ -28,14 +35,18 @@ constexpr std::pair<int, int> permissionsRow{117, 548};
 constexpr std::pair<int, int> takeoverSwitch{671, 175};
 
 // The real application on Xvfb with openbox, both agents running,
-// onboarding completed and Windows Mode on.
+// onboarding completed and Windows Mode on; its user interface on the
+// accessibility bus.
 class InputSettingsEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        session = std::make_unique<X11Session>();
+        tervalin::testing::X11SessionOptions options;
+        options.accessibilityBus = true;
+        session = std::make_unique<X11Session>(options);
+        tree = std::make_unique<AtspiTree>(*session->sessionBusAddress());
         installation = std::make_unique<app::testing::AppInstallation>(app::testing::AppInstallation::Programs{
             APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
             fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
@@ -45,64 +56,67 @@ protected:
         installation->writeConfig(config);
     }
 
-    std::string applicationLog(vantrel::ipc::testing::ChildProcess& application) const
-    {
-        std::string text = session->logs() + "--- application\n";
-        for (const std::string& line : application.errorLines())
-            text += line + "\n";
-        return text;
-    }
-
     std::optional<bool> savedPointerTakeover() const
     {
         const auto config = installation->readConfig();
         return config ? std::optional<bool>(config->pointer.enabled) : std::nullopt;
     }
 
-    std::optional<xcb_window_t> settingsWindow() const
-    {
-        for (const xcb_window_t window : session->state().clientList()) {
-            if (session->state().title(window) == "Tervalin"
-                && app::testing::isViewable(session->connection()->get(), window))
-                return window;
-        }
-        return std::nullopt;
-    }
-
     // The application with both agents answering and its settings window
     // shown.
     vantrel::ipc::testing::ChildProcess& startApplication()
     {
-        auto& application = installation->startApplication(session->environment());
-        EXPECT_TRUE(app::testing::waitForAgentHealth(application, "input-agent", 30s)) << applicationLog(application);
-        EXPECT_TRUE(app::testing::waitForAgentHealth(application, "window-agent", 30s)) << applicationLog(application);
-        EXPECT_TRUE(eventually([&] { return settingsWindow().has_value(); }, 20s)) << applicationLog(application);
+        auto environment = session->environment();
+        environment.emplace("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        auto& application = installation->startApplication(environment);
+        settings = std::make_unique<SettingsWindowDriver>(*session, application, tree.get());
+        EXPECT_TRUE(settings->waitUntilReady()) << settings->log();
         return application;
     }
 
+    // The input agent's log, as its launcher keeps it.
+    std::string inputAgentLog() const
+    {
+        std::string text;
+        // Under the runtime folder the application was started with.
+        const fs::path runtime = installation->environment(session->environment()).at("XDG_RUNTIME_DIR");
+        std::error_code error;
+        for (auto entry = fs::recursive_directory_iterator(runtime, error); entry != fs::recursive_directory_iterator();
+             entry.increment(error)) {
+            if (entry->path().filename() == "com.caldremon.tervalin.input-agent.log") {
+                std::ifstream in(entry->path());
+                for (std::string line; std::getline(in, line);)
+                    text += line + "\n";
+            }
+        }
+        return text;
+    }
+
     std::unique_ptr<X11Session> session;
+    std::unique_ptr<AtspiTree> tree;
     std::unique_ptr<app::testing::AppInstallation> installation;
+    std::unique_ptr<SettingsWindowDriver> settings;
 };
 
 TEST_F(InputSettingsEndToEndTest, ThePermissionsPanelReadsBothPermissionsGrantedFromTheAgents)
 {
     auto& application = startApplication();
-    ASSERT_TRUE(settingsWindow().has_value());
-    clickInWindow(*session, *settingsWindow(), permissionsRow);
+    ASSERT_TRUE(settings->window().has_value());
+    clickInWindow(*session, *settings->window(), permissionsRow);
     EXPECT_TRUE(application.waitForErrorLine("Permissions panel shows Accessibility granted, Screen Recording granted",
                                              20s))
-        << applicationLog(application);
+        << settings->log();
 }
 
 TEST_F(InputSettingsEndToEndTest, ThePointerPanelListsTheServersMouseAndItsSwitchWritesTheTakeover)
 {
     auto& application = startApplication();
-    ASSERT_TRUE(settingsWindow().has_value());
-    clickInWindow(*session, *settingsWindow(), pointerRow);
+    ASSERT_TRUE(settings->window().has_value());
+    clickInWindow(*session, *settings->window(), pointerRow);
     // Xvfb's own mouse (XTest's pointer is other programs' input, which the
     // input agent leaves out).
     ASSERT_TRUE(application.waitForErrorLine("Pointer devices listed: Xvfb mouse, All mice, All trackpads", 20s))
-        << applicationLog(application);
+        << settings->log();
     std::optional<vantrel::core::PointerDeviceRecord> xvfbMouse;
     ASSERT_TRUE(eventually([&] {
         const auto listed = installation->readConfig();
@@ -113,15 +127,81 @@ TEST_F(InputSettingsEndToEndTest, ThePointerPanelListsTheServersMouseAndItsSwitc
                 xvfbMouse = device;
         }
         return xvfbMouse.has_value();
-    }, 5s)) << "config.json does not know the mouse\n" << applicationLog(application);
+    }, 5s)) << "config.json does not know the mouse\n" << settings->log();
     EXPECT_EQ(xvfbMouse->signature.deviceClass, vantrel::core::DeviceClass::mouse);
 
     // The takeover switch writes pointer.enabled, and turns it back on.
-    clickInWindow(*session, *settingsWindow(), takeoverSwitch);
+    clickInWindow(*session, *settings->window(), takeoverSwitch);
     EXPECT_TRUE(eventually([&] { return savedPointerTakeover() == false; }, 5s))
-        << "config.json did not say pointer.enabled false\n" << applicationLog(application);
-    clickInWindow(*session, *settingsWindow(), takeoverSwitch);
-    EXPECT_TRUE(eventually([&] { return savedPointerTakeover() == true; }, 5s)) << applicationLog(application);
+        << "config.json did not say pointer.enabled false\n" << settings->log();
+    clickInWindow(*session, *settings->window(), takeoverSwitch);
+    EXPECT_TRUE(eventually([&] { return savedPointerTakeover() == true; }, 5s)) << settings->log();
+}
+
+TEST_F(InputSettingsEndToEndTest, SensitivityLevelEightOnTheMouseChipGoesToThatDeviceAndTheInputAgent)
+{
+    auto& application = startApplication();
+    ASSERT_TRUE(settings->openSection("Pointer")) << settings->describe();
+    ASSERT_TRUE(application.waitForErrorLine("Pointer devices listed: Xvfb mouse, All mice, All trackpads", 20s))
+        << settings->log();
+    std::optional<vantrel::core::PointerDeviceRecord> mouse;
+    ASSERT_TRUE(eventually([&] {
+        const auto listed = installation->readConfig();
+        for (const auto& device : listed ? listed->pointer.knownDevices : std::vector<vantrel::core::PointerDeviceRecord>{})
+            if (device.displayName == "Xvfb mouse")
+                mouse = device;
+        return mouse.has_value();
+    }, 5s)) << settings->log();
+
+    // The chip, then the slider: clicked for the focus, then Right up to
+    // level 10 (4.0) and Left twice, to level 8 (3.1667).
+    ASSERT_TRUE(settings->click("push button", "Xvfb mouse")) << settings->describe();
+    const auto slider = settings->find("slider", "sensitivitySlider");
+    ASSERT_TRUE(slider.has_value()) << settings->describe();
+    const std::string readingsBefore = inputAgentLog();
+    const auto savedDevice = [&]() -> std::optional<vantrel::core::PointerDeviceSettings> {
+        const auto saved = installation->readConfig();
+        if (!saved)
+            return std::nullopt;
+        const auto entry = saved->pointer.perDevice.find(mouse->id());
+        if (entry == saved->pointer.perDevice.end())
+            return std::nullopt;
+        return entry->second;
+    };
+    const auto savedSensitivity = [&]() -> std::optional<double> {
+        const auto device = savedDevice();
+        return device ? std::optional<double>(device->sensitivity) : std::nullopt;
+    };
+    ASSERT_TRUE(eventually([&] {
+        if (!settings->click(*slider))
+            return false;
+        // One key at a time, each waited for in config.json: the slider
+        // shows each stored level as it comes back.
+        const auto press = [&](std::uint32_t key, double level) {
+            session->input().tap(key);
+            session->input().sync();
+            return eventually([&] { return savedSensitivity() && std::abs(*savedSensitivity() - level) < 0.001; },
+                              1s);
+        };
+        bool top = false;
+        for (int step = 0; step < 10 && !top; ++step)
+            top = press(XKB_KEY_Right, 4.0);
+        return top && press(XKB_KEY_Left, 3.5833) && press(XKB_KEY_Left, 3.1667);
+    }, 30s)) << "config.json has no perDevice entry at level 8 (" << savedSensitivity().value_or(-1.0) << ")\n"
+             << settings->log();
+
+    // The entry began as the mouse defaults; only the sensitivity differs.
+    auto expected = vantrel::core::PointerDeviceSettings::mouseDefaults();
+    expected.sensitivity = savedDevice()->sensitivity;
+    EXPECT_EQ(*savedDevice(), expected);
+    const auto defaults = installation->readConfig()->pointer.defaults.mouse;
+    EXPECT_EQ(defaults, vantrel::core::PointerDeviceSettings::mouseDefaults()) << "the class defaults stayed";
+    // The input agent read the file that holds it.
+    EXPECT_TRUE(eventually([&] {
+        const std::string log = inputAgentLog();
+        return log.size() > readingsBefore.size()
+               && log.find("Reloaded config snapshot", readingsBefore.size()) != std::string::npos;
+    }, 10s)) << inputAgentLog() << settings->log();
 }
 
 } // namespace

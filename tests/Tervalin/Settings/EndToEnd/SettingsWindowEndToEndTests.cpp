@@ -1,3 +1,4 @@
+#include "SettingsWindowDriver.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
 #include "X11Session.h"
@@ -20,6 +21,7 @@ using namespace std::chrono_literals;
 using app::testing::clickInWindow;
 using app::testing::viewableWindowTitled;
 using tervalin::testing::eventually;
+using tervalin::testing::SettingsWindowDriver;
 using tervalin::testing::X11Session;
 
 // Where the sidebar's parts are in the settings window's content, as its
@@ -55,26 +57,6 @@ protected:
         return config ? std::optional<bool>(config->windowsMode) : std::nullopt;
     }
 
-    std::string applicationLog(vantrel::ipc::testing::ChildProcess& application) const
-    {
-        std::string text = session->logs() + "--- application\n";
-        for (const std::string& line : application.errorLines())
-            text += line + "\n";
-        return text;
-    }
-
-    // The settings window while it is shown: the managed window of that
-    // title (the tray's icons carry the application's name too).
-    std::optional<xcb_window_t> settingsWindow() const
-    {
-        for (const xcb_window_t window : session->state().clientList()) {
-            if (session->state().title(window) == "Tervalin"
-                && app::testing::isViewable(session->connection()->get(), window))
-                return window;
-        }
-        return std::nullopt;
-    }
-
     // The top-level windows of the application that are shown now.
     std::set<xcb_window_t> shownApplicationWindows() const
     {
@@ -96,25 +78,26 @@ protected:
 TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitchesWindowsModeAndSearches)
 {
     auto& application = installation->startApplication(session->environment());
-    ASSERT_TRUE(app::testing::waitForAgentHealth(application, "input-agent", 30s)) << applicationLog(application);
-    ASSERT_TRUE(app::testing::waitForAgentHealth(application, "window-agent", 30s)) << applicationLog(application);
+    SettingsWindowDriver driver(*session, application, nullptr);
+    ASSERT_TRUE(app::testing::waitForAgentHealth(application, "input-agent", 30s)) << driver.log();
+    ASSERT_TRUE(app::testing::waitForAgentHealth(application, "window-agent", 30s)) << driver.log();
     ASSERT_TRUE(eventually([&] { return viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); }, 20s))
-        << "the strip shows while Windows Mode is on\n" << applicationLog(application);
+        << "the strip shows while Windows Mode is on\n" << driver.log();
 
     // The window shows at launch; closed, it comes back from the tray item's
     // menu.
-    ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); }, 20s))
-        << applicationLog(application);
+    ASSERT_TRUE(eventually([&] { return driver.window().has_value(); }, 20s))
+        << driver.log();
     ASSERT_TRUE(application.waitForErrorLine("Settings window ordered front", 10s));
-    const xcb_window_t launched = *settingsWindow();
+    const xcb_window_t launched = *driver.window();
     app::testing::closeWindow(*session, launched);
-    ASSERT_TRUE(eventually([&] { return !settingsWindow().has_value(); }, 10s))
+    ASSERT_TRUE(eventually([&] { return !driver.window().has_value(); }, 10s))
         << "the settings window did not close";
 
     ASSERT_TRUE(eventually([&] {
         const auto icons = app::testing::trayIcons(*session, *tray);
         return icons.size() == 3 && app::testing::trayIconsLaidOut(*session, icons);
-    }, 20s)) << applicationLog(application);
+    }, 20s)) << driver.log();
     const auto icons = app::testing::trayIcons(*session, *tray);
     const std::set<xcb_window_t> before = shownApplicationWindows();
     std::optional<xcb_window_t> menu;
@@ -130,12 +113,12 @@ TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitch
     ASSERT_TRUE(eventually([&] {
         clickInWindow(*session, *std::min_element(icons.begin(), icons.end()), std::nullopt, 3);
         return eventually(menuShown, 5s);
-    }, 20s)) << "the tray item's menu did not open\n" << applicationLog(application);
+    }, 20s)) << "the tray item's menu did not open\n" << driver.log();
     // "Settings" is the menu's first item.
     clickInWindow(*session, *menu, std::pair<int, int>{40, 14});
-    ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); }, 10s))
-        << "Settings did not open from the tray menu\n" << applicationLog(application);
-    const xcb_window_t settings = *settingsWindow();
+    ASSERT_TRUE(eventually([&] { return driver.window().has_value(); }, 10s))
+        << "Settings did not open from the tray menu\n" << driver.log();
+    const xcb_window_t settings = *driver.window();
     EXPECT_EQ(settings, launched) << "the same window, shown again";
 
     // Typing into the search field leaves the sections that match. A busy
@@ -155,19 +138,19 @@ TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitch
             ASSERT_FALSE(application.waitForErrorLine("Settings search lists:", 0s)) << "some keys were lost";
         }
     }
-    EXPECT_TRUE(listed) << applicationLog(application);
+    EXPECT_TRUE(listed) << driver.log();
 
     // The sidebar's switch turns Windows Mode off: saved, and the strip goes.
     clickInWindow(*session, settings, windowsModeSwitch);
     EXPECT_TRUE(eventually([&] { return savedWindowsMode() == false; }, 2s))
-        << "config.json did not say windowsMode false\n" << applicationLog(application);
+        << "config.json did not say windowsMode false\n" << driver.log();
     EXPECT_TRUE(eventually([&] { return !viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); }, 10s))
-        << "the taskbar strip is still mapped\n" << applicationLog(application);
+        << "the taskbar strip is still mapped\n" << driver.log();
     // A second click brings it back.
     clickInWindow(*session, settings, windowsModeSwitch);
-    EXPECT_TRUE(eventually([&] { return savedWindowsMode() == true; }, 2s)) << applicationLog(application);
+    EXPECT_TRUE(eventually([&] { return savedWindowsMode() == true; }, 2s)) << driver.log();
     EXPECT_TRUE(eventually([&] { return viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); }, 10s))
-        << "the taskbar strip did not come back\n" << applicationLog(application);
+        << "the taskbar strip did not come back\n" << driver.log();
 }
 
 } // namespace

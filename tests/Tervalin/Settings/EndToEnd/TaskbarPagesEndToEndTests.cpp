@@ -1,4 +1,5 @@
 #include "AtspiTree.h"
+#include "SettingsWindowDriver.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
 #include "X11Session.h"
@@ -8,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <xkbcommon/xkbcommon-keysyms.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace tervalin::settings {
@@ -18,15 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using app::testing::clickInWindow;
 using tervalin::testing::AtspiTree;
 using tervalin::testing::eventually;
-using tervalin::testing::X11Rect;
+using tervalin::testing::SettingsWindowDriver;
 using tervalin::testing::X11Session;
 using tervalin::testing::X11SessionOptions;
 
 constexpr const char* terminalTitle = "Tervalin Test Terminal";
 constexpr const char* logoTitle = "Tervalin Test Logo";
+// xterm's desktop entry, the only one the application and the agents see.
+constexpr const char* terminalID = "org.example.XTerm";
+constexpr const char* terminalName = "Test Terminal";
 
 // The real application with both agents on Xvfb and openbox, an xterm and
 // an xlogo running, its settings window found and clicked through the
@@ -55,85 +61,27 @@ protected:
         config.onboarding.version = 1;
         config.taskbar.groupWindows = true;
         installation->writeConfig(config);
+        // The desktop's entries are this folder's alone, so that xterm is
+        // known by the entry here and by no entry of the machine's.
+        const fs::path data = session->directory() / "desktop-data";
+        fs::create_directories(data / "applications");
+        std::ofstream(data / "applications" / (std::string(terminalID) + ".desktop"))
+            << "[Desktop Entry]\nType=Application\nName=" << terminalName << "\nExec=xterm\nStartupWMClass=XTerm\n";
         auto environment = session->environment();
         environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+        environment["XDG_DATA_DIRS"] = data.string();
         application = &installation->startApplication(environment);
-        ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "window-agent", 30s)) << applicationLog();
-        ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); }, 20s)) << applicationLog();
-    }
-
-    std::string applicationLog() const
-    {
-        std::string text = session->logs() + "--- application\n";
-        for (const std::string& line : application->errorLines())
-            text += line + "\n";
-        return text;
-    }
-
-    std::optional<xcb_window_t> settingsWindow() const
-    {
-        for (const xcb_window_t window : session->state().clientList()) {
-            if (session->state().title(window) == "Tervalin"
-                && app::testing::isViewable(session->connection()->get(), window))
-                return window;
-        }
-        return std::nullopt;
-    }
-
-    // The object's middle on the screen, once it lies inside the settings
-    // window and has stopped moving.
-    std::optional<std::pair<int, int>> placeOf(const platform::AtspiObject& object)
-    {
-        std::optional<X11Rect> last;
-        int still = 0;
-        eventually([&] {
-            const auto extents = tree->screenExtents(object);
-            const auto frame = session->state().geometry(*settingsWindow());
-            const auto origin = app::testing::screenOrigin(*session, *settingsWindow());
-            const bool inside = extents && frame && origin && extents->width > 0 && extents->y >= origin->second
-                                && extents->y + extents->height <= origin->second + frame->height;
-            still = inside && extents == last ? still + 1 : 0;
-            last = extents;
-            return still >= 3;
-        }, 10s);
-        if (still < 3)
-            return std::nullopt;
-        return std::pair<int, int>{last->x + last->width / 2, last->y + last->height / 2};
+        settings = std::make_unique<SettingsWindowDriver>(*session, *application, tree.get());
+        ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "window-agent", 30s)) << settings->log();
+        ASSERT_TRUE(eventually([&] { return settings->window().has_value(); }, 20s)) << settings->log();
     }
 
     void clickObject(const std::string& role, const std::string& name, int button = 1)
     {
-        const auto found = tree->waitFor(application->pid(), role, name);
-        ASSERT_TRUE(found) << name << "\n" << tree->describe(application->pid());
-        const auto place = placeOf(*found);
-        ASSERT_TRUE(place) << name << " is not on screen";
-        session->input().movePointer(place->first, place->second);
-        session->input().click(button);
-        session->input().sync();
+        ASSERT_TRUE(settings->click(role, name, button)) << name << " is not on screen\n" << settings->describe();
     }
 
     void clickButton(const std::string& name, int button = 1) { clickObject("push button", name, button); }
-
-    // Scrolls the panel until the button shows.
-    void scrollTo(const std::string& name)
-    {
-        const auto found = tree->waitFor(application->pid(), "push button", name);
-        ASSERT_TRUE(found) << name << "\n" << tree->describe(application->pid());
-        const auto origin = app::testing::screenOrigin(*session, *settingsWindow());
-        ASSERT_TRUE(origin);
-        const auto frame = session->state().geometry(*settingsWindow());
-        ASSERT_TRUE(frame);
-        session->input().movePointer(origin->first + 700, origin->second + 400);
-        // Each step is waited for: the place is read again before the next.
-        for (int step = 0; step < 80; ++step) {
-            const auto extents = tree->screenExtents(*found);
-            if (extents && extents->y >= origin->second
-                && extents->y + extents->height <= origin->second + frame->height - 10)
-                return;
-            session->input().click(5);
-            session->input().sync();
-        }
-    }
 
     void openSection(const std::string& title) { clickButton(title); }
 
@@ -144,27 +92,37 @@ protected:
             .value_or(std::vector<std::uint32_t>{});
     }
 
+    // Opens the context menu of the live list's row of that window title and
+    // chooses its item `item`.
+    void chooseFromRowMenu(const std::string& title, int item)
+    {
+        const auto row = settings->find("push button", title);
+        ASSERT_TRUE(row) << title << "\n" << settings->describe();
+        ASSERT_TRUE(settings->chooseFromMenu([&] { settings->click(*row, 3); }, item))
+            << "the row's menu did not open or close\n" << settings->log();
+    }
+
     std::unique_ptr<X11Session> session;
     std::unique_ptr<AtspiTree> tree;
     std::optional<xcb_window_t> terminal;
     std::optional<xcb_window_t> logo;
     std::unique_ptr<app::testing::AppInstallation> installation;
     vantrel::ipc::testing::ChildProcess* application = nullptr;
+    std::unique_ptr<SettingsWindowDriver> settings;
 };
 
 TEST_F(TaskbarPagesEndToEndTest, TheLiveListShowsTheClientsByTitleAndARowActivatesItsWindow)
 {
     openSection("Windows");
     // Nested rows lead with the window's title.
-    ASSERT_TRUE(tree->waitFor(application->pid(), "push button", terminalTitle)) << tree->describe(application->pid());
-    ASSERT_TRUE(tree->waitFor(application->pid(), "push button", logoTitle)) << tree->describe(application->pid());
+    ASSERT_TRUE(tree->waitFor(application->pid(), "push button", terminalTitle)) << settings->describe();
+    ASSERT_TRUE(tree->waitFor(application->pid(), "push button", logoTitle)) << settings->describe();
 
-    ASSERT_TRUE(eventually([&] { return session->state().activeWindow() == settingsWindow(); }, 10s))
+    ASSERT_TRUE(eventually([&] { return session->state().activeWindow() == settings->window(); }, 10s))
         << "the sidebar's click did not leave the settings window active";
-    scrollTo(logoTitle);
     clickButton(logoTitle);
     EXPECT_TRUE(eventually([&] { return session->state().activeWindow() == logo; }, 10s))
-        << "the click did not activate xlogo\n" << applicationLog();
+        << "the click did not activate xlogo\n" << settings->log();
 }
 
 TEST_F(TaskbarPagesEndToEndTest, LeftEdgeMovesTheStripWhoseStrutReservesTheLeftEdge)
@@ -173,7 +131,7 @@ TEST_F(TaskbarPagesEndToEndTest, LeftEdgeMovesTheStripWhoseStrutReservesTheLeftE
     ASSERT_TRUE(eventually([&] {
         strip = app::testing::viewableWindowTitled(*session, "Tervalin Taskbar");
         return strip.has_value();
-    }, 20s)) << applicationLog();
+    }, 20s)) << settings->log();
     openSection("Taskbar Dock");
     clickObject("check box", "Left edge");
     EXPECT_TRUE(eventually([&] {
@@ -181,27 +139,110 @@ TEST_F(TaskbarPagesEndToEndTest, LeftEdgeMovesTheStripWhoseStrutReservesTheLeftE
         const auto frame = session->state().frameGeometry(*strip);
         return reserved.size() == 12 && reserved[0] > 0 && reserved[3] == 0 && frame && frame->x == 0
                && frame->height > frame->width;
-    }, 10s)) << ::testing::PrintToString(strut(*strip)) << applicationLog();
+    }, 10s)) << ::testing::PrintToString(strut(*strip)) << settings->log();
 }
 
 TEST_F(TaskbarPagesEndToEndTest, TryingAltTabShowsTheSwitcherAndHidesItWithoutSwitching)
 {
     openSection("Alt-Tab");
     const auto button = tree->waitFor(application->pid(), "push button", "Try Alt-Tab");
-    ASSERT_TRUE(button) << tree->describe(application->pid());
-    ASSERT_TRUE(eventually([&] { return session->state().activeWindow() == settingsWindow(); }, 10s));
+    ASSERT_TRUE(button) << settings->describe();
+    ASSERT_TRUE(eventually([&] { return session->state().activeWindow() == settings->window(); }, 10s));
     const auto active = session->state().activeWindow();
     clickButton("Try Alt-Tab");
     ASSERT_TRUE(eventually([&] { return app::testing::viewableWindowTitled(*session, "Window Switcher").has_value(); },
                            10s))
-        << "the switcher did not show\n" << applicationLog();
+        << "the switcher did not show\n" << settings->log();
     const auto shownAt = std::chrono::steady_clock::now();
     EXPECT_TRUE(eventually([&] { return !app::testing::viewableWindowTitled(*session, "Window Switcher").has_value(); },
                            10s))
-        << "the switcher stayed\n" << applicationLog();
+        << "the switcher stayed\n" << settings->log();
     EXPECT_GE(std::chrono::steady_clock::now() - shownAt, 2s) << "hidden about 2.5 s after it showed";
     EXPECT_TRUE(eventually([&] { return session->state().activeWindow() == active; }, 5s))
         << "the try-out switched windows";
+}
+
+TEST_F(TaskbarPagesEndToEndTest, CloseWindowFromARowsMenuClosesThatClient)
+{
+    openSection("Windows");
+    ASSERT_TRUE(settings->find("push button", logoTitle)) << settings->describe();
+    // "Close Window" is the menu's first item.
+    chooseFromRowMenu(logoTitle, 0);
+    EXPECT_TRUE(eventually([&] {
+        const auto clients = session->state().clientList();
+        return std::find(clients.begin(), clients.end(), *logo) == clients.end();
+    }, 10s)) << "xlogo is still in _NET_CLIENT_LIST\n" << settings->log();
+    const auto clients = session->state().clientList();
+    EXPECT_NE(std::find(clients.begin(), clients.end(), *terminal), clients.end()) << "xterm stays";
+}
+
+TEST_F(TaskbarPagesEndToEndTest, PinAppFromARowsMenuPinsTheApplicationOnTheStripAndInThePinnedApps)
+{
+    openSection("Windows");
+    ASSERT_TRUE(settings->find("push button", terminalTitle)) << settings->describe();
+    // "Close Window", then "Pin App" after a separator.
+    chooseFromRowMenu(terminalTitle, 1);
+    ASSERT_TRUE(eventually([&] {
+        const auto saved = installation->readConfig();
+        return saved && std::find(saved->taskbar.pinned.begin(), saved->taskbar.pinned.end(), terminalID)
+                            != saved->taskbar.pinned.end();
+    }, 5s)) << "config.json did not pin xterm\n" << settings->log();
+    // The pinned apps list it by its id under its name.
+    EXPECT_TRUE(settings->find("label", terminalID, 10s)) << settings->describe();
+    EXPECT_TRUE(settings->find("label", terminalName, 10s)) << settings->describe();
+    // The strip keeps a button for it once its window is gone.
+    app::testing::closeWindow(*session, *terminal);
+    EXPECT_TRUE(eventually([&] {
+        return settings->describe().find(std::string(": ") + terminalName + ", Pinned") != std::string::npos;
+    }, 20s)) << settings->describe();
+}
+
+TEST_F(TaskbarPagesEndToEndTest, SnappingLeftKeepsTheGapSetOnTheWindowsPanel)
+{
+    openSection("Windows");
+    const auto slider = settings->find("slider", "Gap");
+    ASSERT_TRUE(slider) << settings->describe();
+    const auto savedGap = [&]() -> std::optional<std::int64_t> {
+        const auto saved = installation->readConfig();
+        return saved ? std::optional<std::int64_t>(saved->snapping.gap) : std::nullopt;
+    };
+    // Clicked for the focus, then an arrow key at a time, each waited for in
+    // config.json (the slider shows each stored value as it comes back).
+    ASSERT_TRUE(eventually([&] {
+        if (!settings->click(*slider))
+            return false;
+        for (int step = 0; step < 40 && savedGap() != 16; ++step) {
+            const std::int64_t before = savedGap().value_or(0);
+            session->input().tap(before < 16 ? XKB_KEY_Right : XKB_KEY_Left);
+            session->input().sync();
+            if (!eventually([&] { return savedGap() != before; }, 1s))
+                return false;
+        }
+        return savedGap() == 16;
+    }, 30s)) << "config.json's gap is " << savedGap().value_or(-1) << "\n" << settings->log();
+
+    // Super-Left on xterm, made active as a pager does (the settings window
+    // lies over it).
+    ASSERT_TRUE(SettingsWindowDriver::activate(*session, *terminal)) << "xterm did not become active";
+    const auto workArea = platform::X11Properties(*session->connection())
+                              .cardinals(session->connection()->root(), "_NET_WORKAREA")
+                              .value_or(std::vector<std::uint32_t>{});
+    ASSERT_GE(workArea.size(), 4U);
+    const auto snapped = [&] {
+        const auto frame = session->state().frameGeometry(*terminal);
+        return frame && frame->x == static_cast<int>(workArea[0]) + 16;
+    };
+    // Pressed again only while the window has not moved at all: a busy
+    // agent may not have its keys yet.
+    const auto unsnapped = session->state().frameGeometry(*terminal);
+    EXPECT_TRUE(eventually([&] {
+        if (session->state().frameGeometry(*terminal) == unsnapped) {
+            session->input().chord({XKB_KEY_Super_L}, XKB_KEY_Left);
+            session->input().sync();
+        }
+        return eventually(snapped, 3s);
+    }, 30s)) << "xterm's frame is at " << ::testing::PrintToString(session->state().frameGeometry(*terminal))
+             << ", the work area at " << ::testing::PrintToString(workArea) << "\n" << settings->log();
 }
 
 } // namespace

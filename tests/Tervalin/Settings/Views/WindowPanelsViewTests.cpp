@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -366,6 +367,43 @@ TEST_F(WindowPanelsTest, TheLiveListShowsGroupsOrWindowsAsTheSettingSays)
     switchTitled(panel, QStringLiteral("Show labels")).click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(labelTexts(*panel.liveList()->rows()[0], QStringLiteral("rowFirstLine")).isEmpty());
+}
+
+// The list is published again with most windows as they were: their rows
+// stay, a changed window's row is made anew, and the order follows the list.
+TEST_F(WindowPanelsTest, TheLiveListKeepsTheRowsOfUnchangedWindows)
+{
+    world.configure([](VantrelConfig& c) {
+        c.taskbar.groupWindows = false;
+        c.taskbar.showLabels = true;
+    });
+    world.agentReports({windowRecord(1, 10, "org.alpha", "Alpha", "a1"), windowRecord(2, 20, "org.beta", "Beta", "b1"),
+                        windowRecord(3, 30, "org.gamma", "Gamma", "c1")});
+    world.refresh();
+    TaskbarDockPanelView panel(*world.model, world.taskbar.get());
+    const auto before = panel.liveList()->rows();
+    ASSERT_EQ(before.size(), 3u);
+
+    world.agentReports({windowRecord(3, 30, "org.gamma", "Gamma", "c1"), windowRecord(1, 10, "org.alpha", "Alpha", "a1"),
+                        windowRecord(2, 20, "org.beta", "Beta", "b1 renamed")});
+    world.refresh();
+    QCoreApplication::processEvents();
+    const auto after = panel.liveList()->rows();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0], before[2]) << "moved, not made again";
+    EXPECT_EQ(after[1], before[0]);
+    EXPECT_NE(after[2], before[1]) << "its title changed";
+    EXPECT_EQ(labelTexts(*after[2], QStringLiteral("rowFirstLine")), QStringList{"Beta"});
+    EXPECT_EQ(static_cast<TaskbarSettingsWindowRow*>(after[2])->window().title, "b1 renamed");
+
+    // A window that went takes its row along.
+    QPointer<QWidget> gone = after[1];
+    world.agentReports({windowRecord(3, 30, "org.gamma", "Gamma", "c1"), windowRecord(2, 20, "org.beta", "Beta", "b1 renamed")});
+    world.refresh();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel.liveList()->rows(), (std::vector<QWidget*>{after[0], after[2]}));
+    EXPECT_TRUE(gone.isNull());
 }
 
 TEST_F(WindowPanelsTest, AGroupWithoutWindowsShowsZeroAndClicksNothing)

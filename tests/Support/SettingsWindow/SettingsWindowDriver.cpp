@@ -1,0 +1,186 @@
+#include "SettingsWindowDriver.h"
+
+#include "Support/AppInstallation.h"
+#include "Support/AppWindows.h"
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace tervalin::testing {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Kept clear at the window's bottom edge.
+constexpr int bottomMargin = 10;
+// Readings of the same place in a row that tell the part has stopped moving.
+constexpr int stillReadings = 3;
+
+} // namespace
+
+SettingsWindowDriver::SettingsWindowDriver(X11Session& session, vantrel::ipc::testing::ChildProcess& application,
+                                           AtspiTree* tree)
+    : session_(session), application_(application), tree_(tree)
+{
+}
+
+std::string SettingsWindowDriver::log() const
+{
+    std::string text = session_.logs() + "--- application\n";
+    for (const std::string& line : application_.errorLines())
+        text += line + "\n";
+    return text;
+}
+
+std::optional<xcb_window_t> SettingsWindowDriver::window() const
+{
+    for (const xcb_window_t window : session_.state().clientList()) {
+        if (session_.state().title(window) == "Tervalin" && app::testing::isViewable(session_.connection()->get(), window))
+            return window;
+    }
+    return std::nullopt;
+}
+
+bool SettingsWindowDriver::bringToFront()
+{
+    const auto shown = window();
+    return shown && activate(session_, *shown);
+}
+
+bool SettingsWindowDriver::activate(X11Session& session, xcb_window_t window)
+{
+    if (session.state().activeWindow() == window)
+        return true;
+    app::testing::activateWindow(session, window);
+    return eventually([&] { return session.state().activeWindow() == window; }, 10s);
+}
+
+bool SettingsWindowDriver::waitUntilReady(std::chrono::milliseconds limit)
+{
+    return app::testing::waitForAgentHealth(application_, "input-agent", limit)
+           && app::testing::waitForAgentHealth(application_, "window-agent", limit)
+           && eventually([&] { return window().has_value(); }, limit);
+}
+
+std::optional<platform::AtspiObject> SettingsWindowDriver::find(const std::string& role, const std::string& name,
+                                                                std::chrono::milliseconds limit)
+{
+    if (tree_ == nullptr)
+        return std::nullopt;
+    return tree_->waitFor(application_.pid(), role, name, limit);
+}
+
+std::string SettingsWindowDriver::describe()
+{
+    return tree_ == nullptr ? std::string("(no accessibility bus)") : tree_->describe(application_.pid());
+}
+
+bool SettingsWindowDriver::openSection(const std::string& title) { return click("push button", title); }
+
+std::optional<std::pair<int, int>> SettingsWindowDriver::onScreen(std::pair<int, int> at) const
+{
+    const auto shown = window();
+    const auto origin = shown ? app::testing::screenOrigin(session_, *shown) : std::nullopt;
+    if (!origin)
+        return std::nullopt;
+    return std::pair<int, int>{origin->first + at.first, origin->second + at.second};
+}
+
+std::optional<std::pair<int, int>> SettingsWindowDriver::bringIntoView(const platform::AtspiObject& object)
+{
+    if (tree_ == nullptr)
+        return std::nullopt;
+    std::optional<X11Rect> last;
+    int still = 0;
+    // Each wheel step is waited for: the place is read again before the next.
+    eventually([&] {
+        const auto shown = window();
+        const auto frame = shown ? session_.state().geometry(*shown) : std::nullopt;
+        const auto origin = shown ? app::testing::screenOrigin(session_, *shown) : std::nullopt;
+        const auto extents = tree_->screenExtents(object);
+        if (!frame || !origin || !extents || extents->width <= 0) {
+            still = 0;
+            return false;
+        }
+        const int top = origin->second;
+        const int bottom = origin->second + static_cast<int>(frame->height) - bottomMargin;
+        const bool above = extents->y < top;
+        // A part that the last step did not move lies at the panel's end:
+        // taken where it is once it shows whole.
+        const bool stuck = extents == last && extents->y + extents->height <= bottom + bottomMargin;
+        const bool below = extents->y + extents->height > bottom && !stuck;
+        if (above || below) {
+            // Over the panel's right edge, where its scroll bar lies and no
+            // slider takes the wheel.
+            session_.input().movePointer(origin->first + static_cast<int>(frame->width) - 6,
+                                         origin->second + static_cast<int>(frame->height) / 2);
+            session_.input().click(above ? 4 : 5);
+            session_.input().sync();
+            still = 0;
+            last = extents;
+            return false;
+        }
+        still = extents == last ? still + 1 : 0;
+        last = extents;
+        return still >= stillReadings;
+    }, 20s);
+    if (still < stillReadings)
+        return std::nullopt;
+    return std::pair<int, int>{last->x + last->width / 2, last->y + last->height / 2};
+}
+
+bool SettingsWindowDriver::click(const platform::AtspiObject& object, int button)
+{
+    const auto place = bringIntoView(object);
+    if (!place)
+        return false;
+    session_.input().movePointer(place->first, place->second);
+    session_.input().click(button);
+    session_.input().sync();
+    return true;
+}
+
+bool SettingsWindowDriver::click(const std::string& role, const std::string& name, int button)
+{
+    const auto found = find(role, name);
+    return found && click(*found, button);
+}
+
+bool SettingsWindowDriver::chooseFromMenu(const std::function<void()>& open, int item)
+{
+    const auto popups = [&] {
+        auto shown = session_.state().shownPopups();
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::vector<xcb_window_t> before = popups();
+        open();
+        std::optional<xcb_window_t> menu;
+        const bool shown = eventually([&] {
+            for (const xcb_window_t window : popups()) {
+                if (!std::binary_search(before.begin(), before.end(), window))
+                    menu = window;
+            }
+            return menu.has_value();
+        }, 5s);
+        if (!shown)
+            continue;
+        // The menu grabs the keyboard: the first Down lights its first item.
+        for (int step = 0; step <= item; ++step)
+            session_.input().tap(XKB_KEY_Down);
+        session_.input().tap(XKB_KEY_Return);
+        session_.input().sync();
+        if (eventually([&] { return !session_.state().isViewable(*menu); }, 5s))
+            return true;
+        session_.input().tap(XKB_KEY_Escape);
+        session_.input().sync();
+    }
+    return false;
+}
+
+} // namespace tervalin::testing

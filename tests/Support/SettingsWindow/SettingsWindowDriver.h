@@ -1,0 +1,75 @@
+#pragma once
+
+#include "AtspiTree.h"
+#include "X11Session.h"
+
+#include "Support/ChildProcess.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <xcb/xcb.h>
+
+namespace tervalin::testing {
+
+// The real application's settings window on an X11Session, worked as a
+// user works it: its parts are found on the accessibility bus (when the
+// session has one) as a screen reader finds them, and pressed, scrolled to
+// and typed into through XTest. Every call waits for the state it needs.
+class SettingsWindowDriver {
+public:
+    // `tree` may be null: the window's parts are then reached by their
+    // places alone.
+    SettingsWindowDriver(X11Session& session, vantrel::ipc::testing::ChildProcess& application, AtspiTree* tree);
+
+    // The session's logs and the application's, for a failing test's
+    // message.
+    std::string log() const;
+    // The settings window while it is shown: the managed window of that
+    // title (the tray's icons carry the application's name too).
+    std::optional<xcb_window_t> window() const;
+    // Asks the window manager to activate the settings window, as a pager
+    // does (another client may lie over it), and waits until it is active.
+    bool bringToFront();
+    // The same for any client window.
+    static bool activate(X11Session& session, xcb_window_t window);
+    // Both agents answered a health probe and the settings window shows.
+    bool waitUntilReady(std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+    // The part of that role and name; waits for it.
+    std::optional<platform::AtspiObject> find(const std::string& role, const std::string& name,
+                                              std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // The application's parts as the accessibility bus shows them.
+    std::string describe();
+    // Shows the sidebar's section of that title.
+    bool openSection(const std::string& title);
+    // Scrolls the panel with the mouse wheel until the part lies whole in
+    // the window, clear of the bottom edge where the taskbar strip may lie
+    // over it, and has stopped moving; its middle on the screen.
+    std::optional<std::pair<int, int>> bringIntoView(const platform::AtspiObject& object);
+    // Clicks the part's middle with `button`, once it is in view.
+    bool click(const platform::AtspiObject& object, int button = 1);
+    bool click(const std::string& role, const std::string& name, int button = 1);
+
+    // Opens a popup menu with `open` (a click on its button, say) and
+    // chooses its item `item` (0 for the first, separators not counted) with
+    // the arrow keys and Return, as the keyboard does. Qt leaves popup
+    // menus out of the accessibility tree (only their events reach a screen
+    // reader), so the menu is found as the new override-redirect window on
+    // the screen. Tries again when the menu did not show or stayed.
+    bool chooseFromMenu(const std::function<void()>& open, int item);
+
+    // The place of `at` (relative to the window's content) on the screen.
+    std::optional<std::pair<int, int>> onScreen(std::pair<int, int> at) const;
+
+private:
+    X11Session& session_;
+    vantrel::ipc::testing::ChildProcess& application_;
+    AtspiTree* tree_;
+};
+
+} // namespace tervalin::testing
