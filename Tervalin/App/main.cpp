@@ -16,8 +16,10 @@
 #include "Tervalin/App/Views/SettingsWindow.h"
 #include "Tervalin/App/Views/ShellArtwork.h"
 #include "Tervalin/App/Views/TaskbarStripAssembly.h"
+#include "Tervalin/Capture/ScreenshotHistoryStore.h"
 #include "Tervalin/Capture/ToastController.h"
 #include "Tervalin/Capture/Views/QtScreenshotPanels.h"
+#include "Tervalin/Capture/Views/ScreenshotHistoryWindow.h"
 #include "Tervalin/Capture/Views/QtToastPanel.h"
 #include "Tervalin/Clipboard/ClipboardHistoryController.h"
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
@@ -59,6 +61,7 @@
 #include "Platform/UI/IconTheme.h"
 #include "Platform/UI/QtAlertPresenter.h"
 #include "Platform/UI/QtApplicationPresence.h"
+#include "Platform/UI/QtImageCodec.h"
 #include "Platform/UI/QtImageCoding.h"
 #include "Platform/UI/QtKeyDownMonitors.h"
 #include "Platform/UI/QtPasteboard.h"
@@ -426,6 +429,24 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     // The kill switch's hook may outlive the controller at exit.
     const std::unique_ptr<ClipboardHistoryController*, void (*)(ClipboardHistoryController**)> forgetController(
         &clipboardController, [](ClipboardHistoryController** controller) { *controller = nullptr; });
+    // The screenshot history: one store for the history window, the
+    // editor's picker and the screenshot settings, its thumbnails decoded
+    // off the main thread.
+    const platform::QtImageCodec screenshotCodec;
+    ScreenshotHistoryStore screenshotHistory(
+        ScreenshotHistoryStore::Services{*backends.fileManager, backends.defaults, screenshotCodec, scheduler},
+        ScreenshotHistoryStore::defaultFolder(*backends.fileManager),
+        {scheduler.mainQueue(), scheduler.makeSerialQueue("com.caldremon.tervalin.app.history-thumbnails")});
+    ScreenshotHistoryController screenshotHistoryWindow(screenshotHistory, {});
+    shellFeatures.showScreenshotHistory = [&] {
+        screenshotHistoryWindow.setOnRestore([&](const ScreenshotHistoryEntry& entry) {
+            coordinator.restoreHistoryEntry(entry, sharedRuntime().model());
+        });
+        screenshotHistoryWindow.show();
+    };
+    shellFeatures.screenshotHistoryCount = [&screenshotHistory] {
+        return static_cast<int>(screenshotHistory.entries.get().size());
+    };
     settingsWindow.setPageFactory(SettingsSection::tray, [&](VantrelSettingsModel& model) -> QWidget* {
         return new TrayPanelView(TrayPanelFeatures{model, backends.defaults,
                                                    [&app](bool on) { app->menuBarHiding().setEnabled(on); },
