@@ -21,6 +21,7 @@
 #include "Tervalin/Capture/Views/QtScreenshotPanels.h"
 #include "Tervalin/Capture/Views/ScreenshotHistoryWindow.h"
 #include "Tervalin/Capture/Views/QtToastPanel.h"
+#include "Tervalin/Capture/Views/ScreenshotEditors.h"
 #include "Tervalin/Clipboard/ClipboardHistoryController.h"
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
 #include "Tervalin/Clipboard/PhoneSharing.h"
@@ -447,6 +448,18 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     shellFeatures.screenshotHistoryCount = [&screenshotHistory] {
         return static_cast<int>(screenshotHistory.entries.get().size());
     };
+    // The screenshot editors the captures open: pasting from the clipboard,
+    // inserting from the screenshot history, and from the clipboard
+    // history's image picker while that history is on.
+    ScreenshotEditors screenshotEditors(ScreenshotEditors::Parts{
+        scheduler, &presence, pasteboard, imageCoding, screenshotHistory,
+        [&clipboardHistory] { return clipboardHistory.isEnabled(); },
+        [&clipboardHistory, &imageCoding](ImagePickCompletion done) {
+            clipboardHistory.showImagePicker([&imageCoding, done](std::optional<ClipboardImage> image) {
+                platform::SharedImage pixels = image ? imageCoding.decode(*image->encoded) : nullptr;
+                done(pixels ? std::optional<EditorImage>(EditorImage(std::move(pixels))) : std::nullopt);
+            });
+        }});
     settingsWindow.setPageFactory(SettingsSection::tray, [&](VantrelSettingsModel& model) -> QWidget* {
         return new TrayPanelView(TrayPanelFeatures{model, backends.defaults,
                                                    [&app](bool on) { app->menuBarHiding().setEnabled(on); },
