@@ -62,7 +62,6 @@
 #include "Platform/UI/IconTheme.h"
 #include "Platform/UI/QtAlertPresenter.h"
 #include "Platform/UI/QtApplicationPresence.h"
-#include "Platform/UI/QtImageCodec.h"
 #include "Platform/UI/QtImageCoding.h"
 #include "Platform/UI/QtKeyDownMonitors.h"
 #include "Platform/UI/QtPasteboard.h"
@@ -433,9 +432,8 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     // The screenshot history: one store for the history window, the
     // editor's picker and the screenshot settings, its thumbnails decoded
     // off the main thread.
-    const platform::QtImageCodec screenshotCodec;
     ScreenshotHistoryStore screenshotHistory(
-        ScreenshotHistoryStore::Services{*backends.fileManager, backends.defaults, screenshotCodec, scheduler},
+        ScreenshotHistoryStore::Services{*backends.fileManager, backends.defaults, imageCoding, scheduler},
         ScreenshotHistoryStore::defaultFolder(*backends.fileManager),
         {scheduler.mainQueue(), scheduler.makeSerialQueue("com.caldremon.tervalin.app.history-thumbnails")});
     ScreenshotHistoryController screenshotHistoryWindow(screenshotHistory, {});

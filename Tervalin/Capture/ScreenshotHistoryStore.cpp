@@ -10,7 +10,7 @@
 #include "Platform/Json/JsonReader.h"
 #include "Platform/Json/JsonWriter.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
-#include "Platform/Media/ImageCodec.h"
+#include "Platform/Images/ImageCoding.h"
 
 #include <algorithm>
 #include <stdexcept>

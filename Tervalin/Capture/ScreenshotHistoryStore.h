@@ -17,7 +17,7 @@
 namespace platform {
 class Defaults;
 class FileManager;
-class ImageCodec;
+class ImageCoding;
 class Queue;
 class Scheduler;
 } // namespace platform
@@ -51,7 +51,7 @@ public:
     struct Services {
         platform::FileManager& files;
         platform::Defaults& defaults;
-        const platform::ImageCodec& codec;
+        const platform::ImageCoding& codec;
         // Dates the entries.
         const platform::Scheduler& clock;
     };
