@@ -22,6 +22,7 @@
 #include "Tervalin/Capture/Views/ScreenshotHistoryWindow.h"
 #include "Tervalin/Capture/Views/QtToastPanel.h"
 #include "Tervalin/Capture/Views/ScreenshotEditors.h"
+#include "Tervalin/Capture/Views/ScreenshotHistorySend.h"
 #include "Tervalin/Clipboard/ClipboardHistoryController.h"
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
 #include "Tervalin/Clipboard/PhoneSharing.h"
@@ -436,7 +437,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         ScreenshotHistoryStore::Services{*backends.fileManager, backends.defaults, imageCoding, scheduler},
         ScreenshotHistoryStore::defaultFolder(*backends.fileManager),
         {scheduler.mainQueue(), scheduler.makeSerialQueue("com.caldremon.tervalin.app.history-thumbnails")});
-    ScreenshotHistoryController screenshotHistoryWindow(screenshotHistory, {});
+    ScreenshotHistoryController screenshotHistoryWindow(
+        screenshotHistory, sendHistoryEntryToPhone(screenshotHistory, phoneShare, [&toasts](const std::string& text) {
+            toasts.present(text, "exclamationmark.triangle", platform::seconds(1.8));
+        }));
     shellFeatures.showScreenshotHistory = [&] {
         screenshotHistoryWindow.setOnRestore([&](const ScreenshotHistoryEntry& entry) {
             coordinator.restoreHistoryEntry(entry, sharedRuntime().model());
