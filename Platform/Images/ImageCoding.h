@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// The file formats a still is written in.
+enum class ImageFileFormat { png, jpeg };
+
 struct ImageSize {
     int width = 0;
     int height = 0;
@@ -17,8 +20,9 @@ struct ImageSize {
     bool operator==(const ImageSize&) const = default;
 };
 
-// Encoded images (PNG, JPEG, TIFF, BMP, ...) to pixels and pixels to PNG.
-// Safe to use from any thread.
+// Encoded images (PNG, JPEG, TIFF, BMP, ...) to pixels, and pixels to PNG
+// or JPEG file bytes. Safe to use from any thread, so pictures can be
+// decoded off the main thread.
 class ImageCoding {
 public:
     virtual ~ImageCoding() = default;
@@ -29,8 +33,20 @@ public:
     virtual std::optional<ImageSize> imageSize(std::string_view encoded) const = 0;
     // The pixels; null when the bytes cannot be decoded.
     virtual SharedImage decode(std::string_view encoded) const = 0;
+    // PNG at a fast compression level, or JPEG at `quality` (0...1, the share
+    // of the best quality). Nothing when the image cannot be encoded (an
+    // empty image, an encoder that fails).
+    virtual std::optional<std::string> encode(const CapturedImage& image, ImageFileFormat format,
+                                              double quality = 1.0) const = 0;
+    // The image scaled down (never up) so that its longer side is at most
+    // `maximumPixelSize` pixels, its aspect ratio kept; none as for decode().
+    virtual SharedImage thumbnail(std::string_view encoded, int maximumPixelSize) const = 0;
+
     // The image as PNG; nothing when the encoder fails.
-    virtual std::optional<std::string> pngData(const CapturedImage& image) const = 0;
+    std::optional<std::string> pngData(const CapturedImage& image) const
+    {
+        return encode(image, ImageFileFormat::png);
+    }
 };
 
 } // namespace platform

@@ -7,13 +7,15 @@ class QImage;
 namespace platform {
 
 // Qt's image readers (PNG, JPEG, BMP, GIF and whatever image plugins are
-// installed, TIFF among them) and its PNG writer (libpng). Works without an
-// application object.
+// installed, TIFF among them) and its PNG and JPEG writers (libpng,
+// libjpeg-turbo). Works without an application object.
 class QtImageCoding final : public ImageCoding {
 public:
     std::optional<ImageSize> imageSize(std::string_view encoded) const override;
     SharedImage decode(std::string_view encoded) const override;
-    std::optional<std::string> pngData(const CapturedImage& image) const override;
+    std::optional<std::string> encode(const CapturedImage& image, ImageFileFormat format,
+                                      double quality = 1.0) const override;
+    SharedImage thumbnail(std::string_view encoded, int maximumPixelSize) const override;
 };
 
 // Decodes with room for images up to `maximumPixels` (Qt's own limit stops

@@ -16,9 +16,13 @@
 #include "Tervalin/App/Views/SettingsWindow.h"
 #include "Tervalin/App/Views/ShellArtwork.h"
 #include "Tervalin/App/Views/TaskbarStripAssembly.h"
+#include "Tervalin/Capture/ScreenshotHistoryStore.h"
 #include "Tervalin/Capture/ToastController.h"
 #include "Tervalin/Capture/Views/QtScreenshotPanels.h"
+#include "Tervalin/Capture/Views/ScreenshotHistoryWindow.h"
 #include "Tervalin/Capture/Views/QtToastPanel.h"
+#include "Tervalin/Capture/Views/ScreenshotEditors.h"
+#include "Tervalin/Capture/Views/ScreenshotHistorySend.h"
 #include "Tervalin/Clipboard/ClipboardHistoryController.h"
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
 #include "Tervalin/Clipboard/PhoneSharing.h"
@@ -466,6 +470,38 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     // The kill switch's hook may outlive the controller at exit.
     const std::unique_ptr<ClipboardHistoryController*, void (*)(ClipboardHistoryController**)> forgetController(
         &clipboardController, [](ClipboardHistoryController** controller) { *controller = nullptr; });
+    // The screenshot history: one store for the history window, the
+    // editor's picker and the screenshot settings, its thumbnails decoded
+    // off the main thread.
+    ScreenshotHistoryStore screenshotHistory(
+        ScreenshotHistoryStore::Services{*backends.fileManager, backends.defaults, imageCoding, scheduler},
+        ScreenshotHistoryStore::defaultFolder(*backends.fileManager),
+        {scheduler.mainQueue(), scheduler.makeSerialQueue("com.caldremon.tervalin.app.history-thumbnails")});
+    ScreenshotHistoryController screenshotHistoryWindow(
+        screenshotHistory, sendHistoryEntryToPhone(screenshotHistory, phoneShare, [&toasts](const std::string& text) {
+            toasts.present(text, "exclamationmark.triangle", platform::seconds(1.8));
+        }));
+    shellFeatures.showScreenshotHistory = [&] {
+        screenshotHistoryWindow.setOnRestore([&](const ScreenshotHistoryEntry& entry) {
+            coordinator.restoreHistoryEntry(entry, sharedRuntime().model());
+        });
+        screenshotHistoryWindow.show();
+    };
+    shellFeatures.screenshotHistoryCount = [&screenshotHistory] {
+        return static_cast<int>(screenshotHistory.entries.get().size());
+    };
+    // The screenshot editors the captures open: pasting from the clipboard,
+    // inserting from the screenshot history, and from the clipboard
+    // history's image picker while that history is on.
+    ScreenshotEditors screenshotEditors(ScreenshotEditors::Parts{
+        scheduler, &presence, pasteboard, imageCoding, screenshotHistory,
+        [&clipboardHistory] { return clipboardHistory.isEnabled(); },
+        [&clipboardHistory, &imageCoding](ImagePickCompletion done) {
+            clipboardHistory.showImagePicker([&imageCoding, done](std::optional<ClipboardImage> image) {
+                platform::SharedImage pixels = image ? imageCoding.decode(*image->encoded) : nullptr;
+                done(pixels ? std::optional<EditorImage>(EditorImage(std::move(pixels))) : std::nullopt);
+            });
+        }});
     settingsWindow.setPageFactory(SettingsSection::tray, [&](VantrelSettingsModel& model) -> QWidget* {
         return new TrayPanelView(TrayPanelFeatures{model, backends.defaults,
                                                    [&app](bool on) { app->menuBarHiding().setEnabled(on); },

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Capture/CapturedImage.h"
-#include "Platform/Media/ImageCodec.h"
+#include "Platform/Images/ImageCoding.h"
 
 #include <optional>
 #include <string>
@@ -13,7 +13,7 @@ namespace tervalin::app {
 // the history keeps as PNG and the folder also wants as PNG is encoded once.
 class EncodedScreenshot {
 public:
-    EncodedScreenshot(platform::SharedImage image, const platform::ImageCodec& codec)
+    EncodedScreenshot(platform::SharedImage image, const platform::ImageCoding& codec)
         : image_(std::move(image)), codec_(codec)
     {
     }
@@ -32,7 +32,7 @@ private:
     };
 
     platform::SharedImage image_;
-    const platform::ImageCodec& codec_;
+    const platform::ImageCoding& codec_;
     std::optional<Encoding> png_;
     std::optional<Encoding> jpeg_;
 };

@@ -9,7 +9,8 @@
 #include "Platform/Json/JsonParser.h"
 #include "Platform/Json/JsonReader.h"
 #include "Platform/Json/JsonWriter.h"
-#include "Platform/Media/ImageCodec.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Images/ImageCoding.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -58,8 +59,9 @@ fs::path ScreenshotHistoryStore::defaultFolder(const platform::FileManager& file
     return base / "Pelvarin" / "History";
 }
 
-ScreenshotHistoryStore::ScreenshotHistoryStore(Services services, fs::path folder)
-    : services_(services), folder_(std::move(folder)), indexFile_(folder_ / "index.json")
+ScreenshotHistoryStore::ScreenshotHistoryStore(Services services, fs::path folder, ThumbnailQueues thumbnailQueues)
+    : services_(services), folder_(std::move(folder)), indexFile_(folder_ / "index.json"),
+      thumbnailQueues_(std::move(thumbnailQueues))
 {
     try {
         services_.files.createDirectory(folder_, true, 0700);
@@ -71,6 +73,8 @@ ScreenshotHistoryStore::ScreenshotHistoryStore(Services services, fs::path folde
     limit.set(stored == 0 ? defaultLimit : stored);
     load();
 }
+
+ScreenshotHistoryStore::~ScreenshotHistoryStore() = default;
 
 void ScreenshotHistoryStore::load()
 {
@@ -162,7 +166,7 @@ void ScreenshotHistoryStore::updateEdited(const std::optional<std::string>& id, 
     } catch (const std::exception&) {
         return;
     }
-    thumbnails_.erase(found->id);
+    dropThumbnail(found->id);
     found->width = edited.image()->width;
     found->height = edited.image()->height;
     found->edited = true;
@@ -178,7 +182,7 @@ void ScreenshotHistoryStore::forget(const Entry& entry)
     } catch (const std::exception&) {
         // Already gone, or not ours to remove: the entry goes either way.
     }
-    thumbnails_.erase(entry.id);
+    dropThumbnail(entry.id);
 }
 
 void ScreenshotHistoryStore::remove(const Entry& entry)
@@ -199,7 +203,6 @@ void ScreenshotHistoryStore::clearAll()
 {
     for (const Entry& entry : entries.get())
         forget(entry);
-    thumbnails_.clear();
     entries.set({});
     save();
 }
@@ -262,6 +265,57 @@ platform::SharedImage ScreenshotHistoryStore::thumbnail(const Entry& entry, int 
     if (made)
         thumbnails_.emplace(entry.id, made);
     return made;
+}
+
+void ScreenshotHistoryStore::dropThumbnail(const std::string& id)
+{
+    thumbnails_.erase(id);
+    ++pictureChanges_[id];
+}
+
+void ScreenshotHistoryStore::loadThumbnail(const Entry& entry, std::function<void(platform::SharedImage)> done,
+                                           int maximumPixelSize)
+{
+    if (const auto cached = thumbnails_.find(entry.id); cached != thumbnails_.end()) {
+        done(cached->second);
+        return;
+    }
+    const Entry* own = listed(entry.id);
+    if (!own) {
+        done(nullptr);
+        return;
+    }
+    if (!thumbnailQueues_.main || !thumbnailQueues_.background) {
+        done(thumbnail(entry, maximumPixelSize));
+        return;
+    }
+    const std::string id = own->id;
+    const std::uint64_t change = pictureChanges_[id];
+    // The background touches only the file layer and the codec, both safe
+    // from any thread, never the store.
+    thumbnailQueues_.background->async([file = fileOf(*own), &files = services_.files, &codec = services_.codec,
+                                        maximumPixelSize, main = thumbnailQueues_.main,
+                                        alive = std::weak_ptr<bool>(alive_), this, id, change,
+                                        done = std::move(done)]() mutable {
+        platform::SharedImage made;
+        try {
+            made = codec.thumbnail(files.readFile(file), maximumPixelSize);
+        } catch (const std::exception&) {
+        }
+        main->async([this, alive = std::move(alive), id, change, made = std::move(made), done = std::move(done)] {
+            if (alive.expired())
+                return;
+            if (!listed(id)) {
+                done(nullptr);
+                return;
+            }
+            // A picture replaced meanwhile is decoded again on the next
+            // request; this one still shows until then.
+            if (made && pictureChanges_[id] == change)
+                thumbnails_.emplace(id, made);
+            done(made);
+        });
+    });
 }
 
 platform::SharedImage ScreenshotHistoryStore::image(const Entry& entry) const

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +17,8 @@
 namespace platform {
 class Defaults;
 class FileManager;
-class ImageCodec;
+class ImageCoding;
+class Queue;
 class Scheduler;
 } // namespace platform
 
@@ -48,9 +51,17 @@ public:
     struct Services {
         platform::FileManager& files;
         platform::Defaults& defaults;
-        const platform::ImageCodec& codec;
+        const platform::ImageCoding& codec;
         // Dates the entries.
         const platform::Scheduler& clock;
+    };
+
+    // Where loadThumbnail() reads and decodes (`background`) and where it
+    // answers (`main`, the store's own queue). Without them it decodes
+    // before it returns.
+    struct ThumbnailQueues {
+        std::shared_ptr<platform::Queue> main;
+        std::shared_ptr<platform::Queue> background;
     };
 
     // "Pelvarin/History" in the application's data folder, else in the
@@ -59,7 +70,10 @@ public:
 
     // Creates the folder (a failure leaves an empty history) and loads the
     // index.
-    ScreenshotHistoryStore(Services services, std::filesystem::path folder);
+    ScreenshotHistoryStore(Services services, std::filesystem::path folder, ThumbnailQueues thumbnailQueues = {});
+    ~ScreenshotHistoryStore();
+    ScreenshotHistoryStore(const ScreenshotHistoryStore&) = delete;
+    ScreenshotHistoryStore& operator=(const ScreenshotHistoryStore&) = delete;
 
     platform::Published<std::vector<Entry>> entries;
     platform::Published<bool> isEnabled{true};
@@ -84,6 +98,13 @@ public:
     // The entry's picture scaled to `maximumPixelSize`, made once and kept
     // until the entry changes or goes; none when its file cannot be read.
     platform::SharedImage thumbnail(const Entry& entry, int maximumPixelSize = thumbnailPixelSize);
+    // The same without holding up the main queue: a kept thumbnail is
+    // handed over at once, any other is read and decoded on the background
+    // queue and handed over later on the main queue (none when its file
+    // cannot be read or the entry went meanwhile). Nothing is handed over
+    // once the store is gone.
+    void loadThumbnail(const Entry& entry, std::function<void(platform::SharedImage)> done,
+                       int maximumPixelSize = thumbnailPixelSize);
     // The entry's whole picture; none when it is not listed or its file
     // cannot be read as a picture with pixels.
     platform::SharedImage image(const Entry& entry) const;
@@ -95,10 +116,18 @@ private:
     void forget(const Entry& entry);
     const Entry* listed(const std::string& id) const;
 
+    void dropThumbnail(const std::string& id);
+
     Services services_;
     std::filesystem::path folder_;
     std::filesystem::path indexFile_;
+    ThumbnailQueues thumbnailQueues_;
     std::map<std::string, platform::SharedImage, std::less<>> thumbnails_;
+    // Counts the changes of each entry's picture, so a thumbnail decoded
+    // from an older picture is not kept.
+    std::map<std::string, std::uint64_t, std::less<>> pictureChanges_;
+    // Gone with the store: answers from the background look at it first.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace tervalin::app

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Media/ImageCodec.h"
+#include "Platform/Images/ImageCoding.h"
 #include "VantrelCore/Config/ScreenshotConfig.h"
 
 #include <filesystem>

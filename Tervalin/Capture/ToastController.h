@@ -20,7 +20,7 @@ public:
     virtual void fadeIn(platform::Duration duration) = 0;
     // Fades to transparent, then calls `done`.
     virtual void fadeOut(platform::Duration duration, std::function<void()> done) = 0;
-    // Hides it at once.
+    // Hides it at once: off the screen when this returns.
     virtual void orderOut() = 0;
 };
 
@@ -41,7 +41,8 @@ public:
 
     void present(const std::string& message, const std::string& symbol, platform::Duration duration);
     // Hides the toast at once, before a still or a recording reads the
-    // screen: X11 cannot leave a window out of a capture.
+    // screen: X11 cannot leave a window out of a capture. On return the
+    // X server has unmapped it.
     void hideForCapture();
     bool isShowing() const { return current_ != nullptr; }
 

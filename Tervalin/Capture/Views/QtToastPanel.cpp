@@ -1,5 +1,6 @@
 #include "Tervalin/Capture/Views/QtToastPanel.h"
 
+#include "Platform/UI/DisplaySync.h"
 #include "Platform/UI/FloatingPanel.h"
 #include "Platform/UI/SymbolView.h"
 
@@ -124,6 +125,9 @@ void QtToastPanel::orderOut()
     if (animation_)
         animation_->stop();
     panel_->orderOut();
+    // A still reads the screen through a connection of its own: the toast
+    // must be unmapped on the server before this returns.
+    platform::syncWithDisplayServer();
 }
 
 } // namespace tervalin::app

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -27,13 +28,19 @@ constexpr int columns = 3;
 // none.
 class PickerTile final : public QToolButton {
 public:
-    PickerTile(QImage thumbnail, QWidget* parent) : QToolButton(parent), thumbnail_(std::move(thumbnail))
+    explicit PickerTile(QWidget* parent) : QToolButton(parent)
     {
         setFixedSize(ScreenshotHistoryPicker::tileSize);
         setToolTip(QStringLiteral("Insert this screenshot"));
         setCursor(Qt::PointingHandCursor);
     }
     bool hasThumbnail() const { return !thumbnail_.isNull(); }
+    void setThumbnail(QImage thumbnail)
+    {
+        thumbnail_ = std::move(thumbnail);
+        loaded_ = true;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -50,8 +57,10 @@ protected:
                               thumbnail_);
         } else {
             painter.fillRect(rect(), QColor(255, 255, 255, static_cast<int>(0.15 * 255)));
-            painter.setPen(QColor(200, 200, 200));
-            painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("⚠"));
+            if (loaded_) {
+                painter.setPen(QColor(200, 200, 200));
+                painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("⚠"));
+            }
         }
         painter.setClipping(false);
         painter.setPen(QPen(QColor(255, 255, 255, static_cast<int>(0.14 * 255)), 0.5));
@@ -60,6 +69,8 @@ protected:
 
 private:
     QImage thumbnail_;
+    // The warning shows only once the decoding found no picture.
+    bool loaded_ = false;
 };
 
 } // namespace
@@ -141,7 +152,11 @@ void ScreenshotHistoryPicker::rebuild()
     tiles_.clear();
     int index = 0;
     for (const ScreenshotHistoryEntry& entry : entries) {
-        auto* tile = new PickerTile(platform::toQImage(store_.thumbnail(entry)), grid_);
+        auto* tile = new PickerTile(grid_);
+        store_.loadThumbnail(entry, [tile = QPointer<PickerTile>(tile)](platform::SharedImage thumbnail) {
+            if (tile)
+                tile->setThumbnail(platform::toQImage(thumbnail));
+        });
         tile->setObjectName(QString::fromStdString(entry.id));
         connect(tile, &QToolButton::clicked, this, [this, entry] {
             platform::SharedImage whole = store_.image(entry);

@@ -292,9 +292,11 @@ void ScreenshotHistoryWindow::rebuild()
         captions->addWidget(size);
         stack->addLayout(captions);
         cells_.append(cell);
-        // Filled in as they come, after the window is drawn.
-        QTimer::singleShot(0, thumbnail, [this, thumbnail, entry] {
-            thumbnail->setPicture(platform::toQImage(store_.thumbnail(entry)));
+        // Decoded off the main queue and filled in as they come; a cell
+        // rebuilt meanwhile takes no picture.
+        store_.loadThumbnail(entry, [thumbnail = QPointer<HistoryThumbnail>(thumbnail)](platform::SharedImage picture) {
+            if (thumbnail)
+                thumbnail->setPicture(platform::toQImage(picture));
         });
     }
     layoutCells();

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tervalin::app {
 
@@ -70,6 +71,18 @@ std::vector<platform::DisplayScreen> qtScreens()
     return screens;
 }
 
+// The screen the user works on: the one of the window with the keyboard
+// focus (the editor asking for a picture), else the one under the pointer,
+// else the primary one.
+const QScreen* workingScreen()
+{
+    if (const QWindow* focused = QGuiApplication::focusWindow(); focused && focused->screen())
+        return focused->screen();
+    if (const QScreen* underPointer = QGuiApplication::screenAt(QCursor::pos()))
+        return underPointer;
+    return QGuiApplication::primaryScreen();
+}
+
 } // namespace
 
 QtClipboardPanels::QtClipboardPanels(ClipboardHistoryView::Environment environment,
@@ -122,7 +135,7 @@ void QtClipboardPanels::openImagePicker(PickerCallbacks callbacks)
     window->layout()->addWidget(
         new ClipboardImagePickerView(env_.store, callbacks.pick, callbacks.cancel, env_.thumbnails, window));
     window->setFixedSize(ClipboardImagePickerView::fixedSize);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    if (const QScreen* screen = workingScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
     window->show();
     window->activateWindow();

@@ -180,6 +180,8 @@ void QtEditorWindow::zoom()
 std::shared_ptr<EditorWindow> QtEditorWindowMaker::makeWindow(const EditorWindowSpec& spec)
 {
     auto* widget = new EditorWindowWidget(spec.editor, spec.delegate);
+    if (historyPicker_)
+        widget->editorView()->setHistoryPickerFactory(historyPicker_);
     widget->setWindowTitle(QString::fromStdString(spec.title));
     widget->setMinimumSize(static_cast<int>(std::ceil(spec.minimumSize.width)),
                            static_cast<int>(std::ceil(spec.minimumSize.height)));

@@ -2,6 +2,7 @@
 
 #include "Tervalin/Editor/EditorWindow.h"
 #include "Tervalin/Editor/ScreenshotEditorController.h"
+#include "Tervalin/Editor/Views/ScreenshotEditorView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,7 +14,6 @@ namespace tervalin::app {
 
 class EditorWindowSession;
 class ScreenshotEditor;
-class ScreenshotEditorView;
 
 // An editor's top-level window: without the window manager's decorations
 // (the top bar has the window's own buttons), resized at its edges and moved
@@ -65,10 +65,19 @@ private:
     QPointer<EditorWindowWidget> widget_;
 };
 
-// Makes editor windows on Qt Widgets.
+// Makes editor windows on Qt Widgets, each with the screenshot history's
+// picker when one is given.
 class QtEditorWindowMaker final : public EditorWindowMaker {
 public:
+    QtEditorWindowMaker() = default;
+    explicit QtEditorWindowMaker(ScreenshotEditorView::HistoryPickerFactory historyPicker)
+        : historyPicker_(std::move(historyPicker))
+    {
+    }
     std::shared_ptr<EditorWindow> makeWindow(const EditorWindowSpec& spec) override;
+
+private:
+    ScreenshotEditorView::HistoryPickerFactory historyPicker_;
 };
 
 } // namespace tervalin::app

@@ -8,7 +8,7 @@
 #include "Platform/Foundation/Defaults/Defaults.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
-#include "Platform/UI/QtImageCodec.h"
+#include "Platform/UI/QtImageCoding.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,7 +52,7 @@ void BM_EncodeAndSavePng(benchmark::State& state)
     Folder folder;
     auto files = std::make_shared<platform::LinuxFileManager>();
     platform::VirtualScheduler clock;
-    platform::QtImageCodec codec;
+    platform::QtImageCoding codec;
     ScreenshotOutput output({*files, clock, folder.root});
     vantrel::core::ScreenshotConfig settings;
     const platform::SharedImage image = screenLike();
@@ -70,7 +70,7 @@ void BM_RecordInHistoryWithTheSameBytes(benchmark::State& state)
     auto files = std::make_shared<platform::LinuxFileManager>();
     platform::Defaults defaults("com.caldremon.tervalin.bench", files);
     platform::VirtualScheduler clock;
-    platform::QtImageCodec codec;
+    platform::QtImageCoding codec;
     ScreenshotHistoryStore store({*files, defaults, codec, clock}, folder.root / "History");
     store.setLimit(-1);
     EncodedScreenshot capture(screenLike(), codec);

@@ -3,7 +3,7 @@
 #include "Tervalin/Capture/EncodedScreenshot.h"
 #include "Tervalin/Capture/ScreenshotPanels.h"
 
-#include "Platform/Media/sim/SimImageCodec.h"
+#include "Platform/Media/sim/SimImageCoding.h"
 #include "VantrelCore/Store/FileConfigStore.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +83,7 @@ protected:
     }
 
     AppWorld world;
-    platform::SimImageCodec codec;
+    platform::SimImageCoding codec;
     fs::path desktop = world.home.home() / "Desktop";
     std::shared_ptr<ScriptedPanels> panels = std::make_shared<ScriptedPanels>();
     std::vector<Toast> toasts;
@@ -152,7 +152,7 @@ TEST_F(ScreenshotSavingTest, TheSaveDialogKeepsItsFormatAndItsFolderBecomesTheSc
     const fs::path chosen = world.home.root() / "Chosen" / "mine.png";
     fs::create_directories(chosen.parent_path());
     panels->answer(chosen);
-    const auto header = platform::SimImageCodec::header(world.files->readFile(chosen));
+    const auto header = platform::SimImageCoding::header(world.files->readFile(chosen));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->format, platform::ImageFileFormat::png);
     EXPECT_EQ(model->config.get().screenshot.saveDirectory, chosen.parent_path().string());

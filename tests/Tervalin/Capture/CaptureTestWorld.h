@@ -3,7 +3,7 @@
 #include "Platform/Foundation/Defaults/Defaults.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
-#include "Platform/Media/sim/SimImageCodec.h"
+#include "Platform/Media/sim/SimImageCoding.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 
 #include <filesystem>
@@ -55,7 +55,7 @@ struct CaptureTestWorld {
     platform::testing::TemporaryHome home;
     std::shared_ptr<FailingFiles> files = std::make_shared<FailingFiles>();
     std::unique_ptr<platform::Defaults> defaults;
-    platform::SimImageCodec codec;
+    platform::SimImageCoding codec;
     platform::VirtualScheduler scheduler;
 };
 

@@ -316,5 +316,63 @@ TEST_F(ScreenshotHistoryStoreTest, APictureThatCannotBeEncodedIsNotRecorded)
     EXPECT_TRUE(filesInFolder().empty());
 }
 
+TEST_F(ScreenshotHistoryStoreTest, ThumbnailsLoadOnTheBackgroundAndAnswerOnTheMainQueueUnlessTheStoreWent)
+{
+    const auto background = world.scheduler.makeSerialQueue("thumbnails");
+    auto store = std::make_unique<ScreenshotHistoryStore>(
+        ScreenshotHistoryStore::Services{*world.files, *world.defaults, world.codec, world.scheduler}, folder,
+        ScreenshotHistoryStore::ThumbnailQueues{world.scheduler.mainQueue(), background});
+    ASSERT_TRUE(record(*store, 1600, 900));
+    const auto second = record(*store, 40, 30);
+    const ScreenshotHistoryEntry entry = store->entries.get()[1];
+    std::vector<platform::SharedImage> answers;
+    const auto collect = [&answers](platform::SharedImage image) { answers.push_back(std::move(image)); };
+
+    store->loadThumbnail(entry, collect);
+    EXPECT_TRUE(answers.empty()) << "decoded off the caller's turn";
+    world.scheduler.runUntilIdle();
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_TRUE(answers[0]);
+    EXPECT_EQ(answers[0]->width, 360);
+    // Kept: the next request answers at once with the same picture.
+    store->loadThumbnail(entry, collect);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1], answers[0]);
+
+    // A picture edited while its old one decodes: the old thumbnail is
+    // handed over but not kept.
+    const ScreenshotHistoryEntry newest = store->entries.get()[0];
+    store->loadThumbnail(newest, collect);
+    EncodedScreenshot picture(CaptureTestWorld::solidImage(9, 8, 0xFFFF0000), world.codec);
+    store->updateEdited(second, picture);
+    world.scheduler.runUntilIdle();
+    ASSERT_EQ(answers.size(), 3u);
+    store->loadThumbnail(store->entries.get()[0], collect);
+    EXPECT_EQ(answers.size(), 3u) << "decoded again";
+    world.scheduler.runUntilIdle();
+    ASSERT_EQ(answers.size(), 4u);
+    ASSERT_TRUE(answers[3]);
+    EXPECT_EQ(answers[3]->pixel(0, 0), 0xFFFF0000u);
+
+    // An entry removed before or while its picture decodes gets none; a
+    // store gone answers nothing.
+    const ScreenshotHistoryEntry removed = store->entries.get()[1];
+    store->remove(removed);
+    store->loadThumbnail(removed, collect);
+    ASSERT_EQ(answers.size(), 5u);
+    EXPECT_FALSE(answers[4]);
+    ASSERT_TRUE(record(*store, 20, 10));
+    store->loadThumbnail(store->entries.get()[0], collect);
+    store->remove(store->entries.get()[0]);
+    world.scheduler.runUntilIdle();
+    ASSERT_EQ(answers.size(), 6u);
+    EXPECT_FALSE(answers[5]);
+    ASSERT_TRUE(record(*store, 20, 10));
+    store->loadThumbnail(store->entries.get()[0], collect);
+    store.reset();
+    world.scheduler.runUntilIdle();
+    EXPECT_EQ(answers.size(), 6u);
+}
+
 } // namespace
 } // namespace tervalin::app

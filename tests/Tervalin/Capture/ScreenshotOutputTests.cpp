@@ -125,7 +125,7 @@ TEST_F(ScreenshotOutputTest, SavesInTheSameSecondUnderNumberedNamesIntoAFolderIt
     const auto jpeg = output.save(picture, settings, folder);
     ASSERT_TRUE(jpeg.path);
     EXPECT_EQ(jpeg.path->filename(), "Shot.jpg");
-    const auto header = platform::SimImageCodec::header(world.files->readFile(*jpeg.path));
+    const auto header = platform::SimImageCoding::header(world.files->readFile(*jpeg.path));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->format, platform::ImageFileFormat::jpeg);
     EXPECT_EQ(header->quality, 0.4);
@@ -185,7 +185,7 @@ TEST_F(ScreenshotOutputTest, TheSavePanelReplacesTheFileTheUserChose)
     auto picture = capture();
     const auto outcome = output.saveAs(picture, ScreenshotFormat::jpeg, 0.7, desktop.parent_path() / "Chosen.jpg");
     ASSERT_TRUE(outcome.path);
-    EXPECT_EQ(platform::SimImageCodec::header(world.files->readFile(*outcome.path))->quality, 0.7);
+    EXPECT_EQ(platform::SimImageCoding::header(world.files->readFile(*outcome.path))->quality, 0.7);
 }
 
 TEST_F(ScreenshotOutputTest, TimedCapturesGetAFolderOfTheirOwn)

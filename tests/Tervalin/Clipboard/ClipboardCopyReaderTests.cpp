@@ -28,7 +28,7 @@ std::string encoded(const char* format, int width, int height)
     return bytes.toStdString();
 }
 
-// Qt's readers, with a PNG writer that always fails.
+// Qt's readers, with writers that always fail.
 class NoPNGWriter final : public platform::ImageCoding {
 public:
     std::optional<platform::ImageSize> imageSize(std::string_view bytes) const override
@@ -36,7 +36,15 @@ public:
         return qt.imageSize(bytes);
     }
     platform::SharedImage decode(std::string_view bytes) const override { return qt.decode(bytes); }
-    std::optional<std::string> pngData(const platform::CapturedImage&) const override { return std::nullopt; }
+    std::optional<std::string> encode(const platform::CapturedImage&, platform::ImageFileFormat,
+                                      double) const override
+    {
+        return std::nullopt;
+    }
+    platform::SharedImage thumbnail(std::string_view bytes, int maximumPixelSize) const override
+    {
+        return qt.thumbnail(bytes, maximumPixelSize);
+    }
 
 private:
     platform::QtImageCoding qt;

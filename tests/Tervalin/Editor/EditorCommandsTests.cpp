@@ -44,7 +44,12 @@ public:
             size->width, size->height,
             std::vector<std::uint32_t>(static_cast<std::size_t>(size->pixels()), 0xff808080u)});
     }
-    std::optional<std::string> pngData(const platform::CapturedImage&) const override { return std::nullopt; }
+    std::optional<std::string> encode(const platform::CapturedImage&, platform::ImageFileFormat,
+                                      double) const override
+    {
+        return std::nullopt;
+    }
+    platform::SharedImage thumbnail(std::string_view, int) const override { return nullptr; }
 };
 
 class EditorCommandsTest : public ::testing::Test {

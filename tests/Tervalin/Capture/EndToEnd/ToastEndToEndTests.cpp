@@ -109,11 +109,12 @@ TEST_F(ToastEndToEndTest, NeverTakesTheFocusLetsClicksThroughAndHidesForACapture
     EXPECT_TRUE(eventually([&] { return primaryOwner() != root; })) << session.logs();
     EXPECT_EQ(session.state().activeWindow(), xterm) << "the click took no focus either";
 
-    // What a still does before it reads the screen.
+    // What a still does before it reads the screen: once the hook has
+    // returned (the client then writes its log line), the server has the
+    // toast unmapped already, with no wait.
     ::kill(client.pid(), SIGUSR1);
-    EXPECT_TRUE(eventually([&] { return !toastWindow(); })) << session.logs();
-    // The client writes its log line after the window went away.
     EXPECT_TRUE(eventually([&] { return readLog(session.directory() / "toast.log").find("hidden") != std::string::npos; }));
+    EXPECT_FALSE(toastWindow()) << "still mapped when the hook returned\n" << session.logs();
 }
 
 } // namespace

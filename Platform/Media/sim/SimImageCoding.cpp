@@ -1,4 +1,4 @@
-#include "Platform/Media/sim/SimImageCodec.h"
+#include "Platform/Media/sim/SimImageCoding.h"
 
 #include "Platform/Capture/ImageScaling.h"
 
@@ -22,7 +22,7 @@ struct Layout {
 
 } // namespace
 
-std::optional<std::string> SimImageCodec::encode(const CapturedImage& image, ImageFileFormat format,
+std::optional<std::string> SimImageCoding::encode(const CapturedImage& image, ImageFileFormat format,
                                                  double quality) const
 {
     if (failsEncoding_ || image.width <= 0 || image.height <= 0 ||
@@ -41,7 +41,7 @@ std::optional<std::string> SimImageCodec::encode(const CapturedImage& image, Ima
     return bytes;
 }
 
-std::optional<SimImageCodec::Header> SimImageCodec::header(std::string_view bytes)
+std::optional<SimImageCoding::Header> SimImageCoding::header(std::string_view bytes)
 {
     Layout layout{};
     if (bytes.size() < sizeof layout)
@@ -53,7 +53,16 @@ std::optional<SimImageCodec::Header> SimImageCodec::header(std::string_view byte
     return Header{layout.format == 1 ? ImageFileFormat::jpeg : ImageFileFormat::png, layout.quality};
 }
 
-SharedImage SimImageCodec::decode(std::string_view bytes) const
+std::optional<ImageSize> SimImageCoding::imageSize(std::string_view bytes) const
+{
+    if (!header(bytes))
+        return std::nullopt;
+    Layout layout{};
+    std::memcpy(&layout, bytes.data(), sizeof layout);
+    return ImageSize{layout.width, layout.height};
+}
+
+SharedImage SimImageCoding::decode(std::string_view bytes) const
 {
     if (!header(bytes))
         return nullptr;
@@ -67,7 +76,7 @@ SharedImage SimImageCodec::decode(std::string_view bytes) const
     return image;
 }
 
-SharedImage SimImageCodec::thumbnail(std::string_view bytes, int maximumPixelSize) const
+SharedImage SimImageCoding::thumbnail(std::string_view bytes, int maximumPixelSize) const
 {
     SharedImage full = decode(bytes);
     if (!full || maximumPixelSize <= 0)

@@ -1,4 +1,4 @@
-#include "Platform/UI/QtImageCodec.h"
+#include "Platform/UI/QtImageCoding.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,9 @@ int channelDistance(std::uint32_t a, std::uint32_t b)
     return worst;
 }
 
-TEST(QtImageCodecTest, PngKeepsEveryPixelAndJpegComesCloseAtItsQuality)
+TEST(QtImageCodingEncodingTest, PngKeepsEveryPixelAndJpegComesCloseAtItsQuality)
 {
-    const QtImageCodec codec;
+    const QtImageCoding codec;
     const CapturedImage image = quarters(64, 48);
 
     const auto png = codec.encode(image, ImageFileFormat::png);
@@ -49,9 +49,9 @@ TEST(QtImageCodecTest, PngKeepsEveryPixelAndJpegComesCloseAtItsQuality)
         EXPECT_LE(channelDistance(fromJpeg->pixel(x, y), image.pixel(x, y)), 12) << x << "," << y;
 }
 
-TEST(QtImageCodecTest, ThumbnailsShrinkToTheLongerSideAndNeverGrow)
+TEST(QtImageCodingEncodingTest, ThumbnailsShrinkToTheLongerSideAndNeverGrow)
 {
-    const QtImageCodec codec;
+    const QtImageCoding codec;
     const auto png = codec.encode(quarters(1600, 900), ImageFileFormat::png);
     ASSERT_TRUE(png);
     const SharedImage thumbnail = codec.thumbnail(*png, 360);
@@ -64,9 +64,9 @@ TEST(QtImageCodecTest, ThumbnailsShrinkToTheLongerSideAndNeverGrow)
     EXPECT_EQ(codec.thumbnail(*small, 360)->width, 20);
 }
 
-TEST(QtImageCodecTest, NothingIsMadeOfAnEmptyPictureOrOfBytesThatHoldNone)
+TEST(QtImageCodingEncodingTest, NothingIsMadeOfAnEmptyPictureOrOfBytesThatHoldNone)
 {
-    const QtImageCodec codec;
+    const QtImageCoding codec;
     EXPECT_FALSE(codec.encode(CapturedImage{}, ImageFileFormat::png));
     EXPECT_FALSE(codec.decode("not a picture"));
     EXPECT_FALSE(codec.thumbnail("", 360));

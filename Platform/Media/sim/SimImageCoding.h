@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Media/ImageCodec.h"
+#include "Platform/Images/ImageCoding.h"
 
 #include <atomic>
 
@@ -10,8 +10,9 @@ namespace platform {
 // a header naming the format and the JPEG quality, the size, then the raw
 // pixels. What it writes it reads back exactly; anything else is no image.
 // Encoding can be made to fail, as an encoder out of memory would.
-class SimImageCodec : public ImageCodec {
+class SimImageCoding : public ImageCoding {
 public:
+    std::optional<ImageSize> imageSize(std::string_view bytes) const override;
     std::optional<std::string> encode(const CapturedImage& image, ImageFileFormat format,
                                       double quality = 1.0) const override;
     SharedImage decode(std::string_view bytes) const override;

@@ -1,0 +1,147 @@
+#include "Support/AppInstallation.h"
+#include "Support/AppWindows.h"
+#include "AtspiTree.h"
+#include "X11Session.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace tervalin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tervalin::testing::AtspiTree;
+using tervalin::testing::eventually;
+using tervalin::testing::X11Session;
+
+constexpr const char* captureID = "5B1F3C2A-9D4E-4F60-8A71-2C3D4E5F6A7B";
+
+// The real application with a screenshot history already on disk, on a real
+// X server with openbox, a system tray and the accessibility bus, through
+// which the test reads the screenshot menu and the history window.
+class ScreenshotHistoryEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        tervalin::testing::X11SessionOptions options;
+        options.accessibilityBus = true;
+        session = std::make_unique<X11Session>(options);
+        session->startClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                              "32", "--SetDockType", "true"});
+        tray = session->waitForClient("trayer");
+        ASSERT_TRUE(tray.has_value()) << session->logs();
+        installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
+            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
+            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+    }
+
+    // One saved capture of 40 × 30 pixels, as the history keeps it.
+    void saveCapture() const
+    {
+        const fs::path folder = fs::path(installation->environment({}).at("XDG_DATA_HOME")) / "Pelvarin" / "History";
+        fs::create_directories(folder);
+        QImage picture(40, 30, QImage::Format_ARGB32);
+        picture.fill(QColor(40, 120, 200));
+        ASSERT_TRUE(picture.save(QString::fromStdString((folder / (std::string(captureID) + ".png")).string()), "PNG"));
+        std::ofstream(folder / "index.json") << R"([{"id":")" << captureID << R"(","date":800000000,"fileName":")"
+                                              << captureID
+                                              << R"(.png","width":40,"height":30,"edited":false}])";
+    }
+
+    // The application's viewable pop-up windows (menus) on the screen.
+    std::set<xcb_window_t> popups() const
+    {
+        std::set<xcb_window_t> found;
+        xcb_connection_t* connection = session->connection()->get();
+        for (const xcb_window_t window : testing::descendants(connection, session->connection()->root())) {
+            const auto windowClass = session->state().windowClass(window);
+            if (!windowClass || windowClass->className != "Tervalin" || !testing::isViewable(connection, window))
+                continue;
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, window), nullptr);
+            if (attributes != nullptr && attributes->override_redirect)
+                found.insert(window);
+            free(attributes);
+        }
+        return found;
+    }
+
+    std::string log() const
+    {
+        std::string text = "--- application\n";
+        if (application != nullptr)
+            for (const std::string& line : application->errorLines())
+                text += line + "\n";
+        return text + session->logs();
+    }
+
+    std::unique_ptr<X11Session> session;
+    std::optional<xcb_window_t> tray;
+    std::unique_ptr<testing::AppInstallation> installation;
+    vantrel::ipc::testing::ChildProcess* application = nullptr;
+};
+
+TEST_F(ScreenshotHistoryEndToEndTest, TheScreenshotMenuOpensTheHistoryWindowListingTheSavedCapture)
+{
+    saveCapture();
+    X11Session::Environment environment = session->environment();
+    environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    application = &installation->startApplication(environment);
+
+    // The tray item (made first) and two more: the one whose click pops a
+    // menu up is the screenshot item.
+    ASSERT_TRUE(eventually([&] { return testing::trayIcons(*session, *tray).size() == 3; }, 30s)) << log();
+    auto icons = testing::trayIcons(*session, *tray);
+    ASSERT_TRUE(eventually([&] { return testing::trayIconsLaidOut(*session, icons); })) << log();
+    icons.erase(std::min_element(icons.begin(), icons.end()));
+    std::size_t next = 0;
+    // A click that an application still busy starting missed is given again.
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::set<xcb_window_t> before = popups();
+            testing::clickInWindow(*session, icons[next++ % icons.size()], std::nullopt);
+            const bool opened = eventually(
+                [&] {
+                    const std::set<xcb_window_t> now = popups();
+                    return std::any_of(now.begin(), now.end(), [&](xcb_window_t w) { return !before.contains(w); });
+                },
+                3s);
+            if (!opened)
+                session->input().tap(XKB_KEY_Escape);
+            return opened;
+        },
+        60s))
+        << log();
+    // Every capture is missing from this build, so its items are disabled:
+    // the first one the keys reach is the history's.
+    session->input().tap(XKB_KEY_Down);
+    session->input().tap(XKB_KEY_Return);
+
+    ASSERT_TRUE(eventually([&] { return testing::viewableWindowTitled(*session, "Screenshot History").has_value(); },
+                           20s))
+        << log();
+    // The saved capture is listed with its size; the header counts it.
+    AtspiTree tree(*session->sessionBusAddress());
+    EXPECT_TRUE(tree.waitFor(application->pid(), "label", "40 × 30", 20s).has_value())
+        << tree.describe(application->pid()) << log();
+    EXPECT_TRUE(tree.find(application->pid(), "label", "Recent Captures").has_value());
+    EXPECT_TRUE(tree.find(application->pid(), "label", "1").has_value()) << tree.describe(application->pid());
+}
+
+} // namespace
+} // namespace tervalin::app
