@@ -28,10 +28,8 @@
 #include "Tervalin/Clipboard/PhoneSharing.h"
 #include "Tervalin/Clipboard/Views/QtClipboardPanels.h"
 #include "Tervalin/Editor/EditorWindowSession.h"
-#include "Tervalin/Editor/ScreenshotEditorController.h"
 #include "Tervalin/Editor/ScreenshotEditorRegistry.h"
 #include "Tervalin/Editor/Views/EditorQt.h"
-#include "Tervalin/Editor/Views/QtEditorWindows.h"
 #include "Tervalin/InputSettings/Views/KeyboardPanelView.h"
 #include "Tervalin/InputSettings/Views/PermissionsPanelView.h"
 #include "Tervalin/InputSettings/Views/PointerPanelView.h"
@@ -240,18 +238,18 @@ std::optional<platform::DisplayID> displayNumber(const std::optional<std::string
 // The end-to-end tests' way into the editor while the captures are not part
 // of this build: the image file that TERVALIN_TEST_EDITOR_IMAGE names opens
 // in an editor window after the launch.
-void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEditorController& controller)
+void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEditors& editors)
 {
     const char* file = std::getenv("TERVALIN_TEST_EDITOR_IMAGE");
     if (file == nullptr || *file == '\0')
         return;
-    scheduler.mainQueue()->async([path = QString::fromLocal8Bit(file), &controller] {
+    scheduler.mainQueue()->async([path = QString::fromLocal8Bit(file), &editors] {
         const QImage image(path);
         if (image.isNull()) {
             vantrel::core::VantrelLogger::app().error("No editor: the test image cannot be read.");
             return;
         }
-        controller.open(std::make_shared<EditorWindowSession>(), editorImage(image), "Pelvarin", {});
+        editors.open(std::make_shared<EditorWindowSession>(), editorImage(image), "Pelvarin", {});
     });
 }
 
@@ -357,15 +355,9 @@ int run(int argc, char** argv, const sigset_t& stopSet)
             ? AppProcessBackends::windowManagerKeys(backends.fileManager)
             : nullptr;
     platform::QtPasteboard pasteboard;
-    // The screenshot editors' windows: the captures open them, the strip's
-    // editor cell follows them.
+    // The screenshot editors' windows (opened through `screenshotEditors`
+    // below); the strip's editor cell follows them.
     const auto editorRegistry = std::make_shared<ScreenshotEditorRegistry>(&presence);
-    QtEditorWindowMaker editorWindowMaker;
-    const platform::QtImageCoding editorImageCoding;
-    ScreenshotEditorController editorController(
-        editorRegistry, editorWindowMaker, scheduler.mainQueue(),
-        scheduler.makeSerialQueue("com.caldremon.tervalin.editor.pixellation"), &presence,
-        EditorServices{scheduler.mainQueue(), &pasteboard, &editorImageCoding, {}});
     TaskbarEditorWindows taskbarEditors(editorRegistry);
     platform::FileManagerReveal fileReveal(scheduler.makeSerialQueue("com.caldremon.tervalin.app.file-reveal"), {},
                                            platform::FileManagerReveal::gioDefaultHandler());
@@ -501,7 +493,8 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                 platform::SharedImage pixels = image ? imageCoding.decode(*image->encoded) : nullptr;
                 done(pixels ? std::optional<EditorImage>(EditorImage(std::move(pixels))) : std::nullopt);
             });
-        }});
+        },
+        editorRegistry});
     settingsWindow.setPageFactory(SettingsSection::tray, [&](VantrelSettingsModel& model) -> QWidget* {
         return new TrayPanelView(TrayPanelFeatures{model, backends.defaults,
                                                    [&app](bool on) { app->menuBarHiding().setEnabled(on); },
@@ -573,7 +566,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                              center.post(applicationDidBecomeActiveNotification);
                      });
     app->scheduleLaunch();
-    openEditorNamedByEnvironment(scheduler, editorController);
+    openEditorNamedByEnvironment(scheduler, screenshotEditors);
     if (taskManager)
         taskManager->registerHotKey();
     scheduler.mainQueue()->async([&clipboardHistory, &phoneShareFiles] {

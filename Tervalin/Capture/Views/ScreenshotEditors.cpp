@@ -19,7 +19,7 @@ ScreenshotEditorView::HistoryPickerFactory ScreenshotEditors::historyPicker(Scre
 }
 
 ScreenshotEditors::ScreenshotEditors(Parts parts)
-    : parts_(std::move(parts)), registry_(std::make_shared<ScreenshotEditorRegistry>()),
+    : parts_(std::move(parts)), registry_(parts_.registry ? parts_.registry : std::make_shared<ScreenshotEditorRegistry>(parts_.presence)),
       maker_(historyPicker(parts_.history)),
       controller_(registry_, maker_, parts_.scheduler.mainQueue(),
                   parts_.scheduler.makeSerialQueue("com.caldremon.tervalin.editor.pixellation"), parts_.presence,

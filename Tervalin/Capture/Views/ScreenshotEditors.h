@@ -38,6 +38,8 @@ public:
         // Whether the clipboard history is on, and its image picker.
         std::function<bool()> clipboardHistoryOn;
         std::function<void(ImagePickCompletion)> pickClipboardImage;
+        // The registry the taskbar already follows; a new one when none.
+        std::shared_ptr<ScreenshotEditorRegistry> registry = nullptr;
     };
 
     explicit ScreenshotEditors(Parts parts);
