@@ -9,6 +9,7 @@
 #include "Tervalin/App/VantrelRuntime.h"
 #include "Tervalin/App/Views/AboutPanelPage.h"
 #include "Tervalin/App/Views/ApplicationChooserDialog.h"
+#include "Tervalin/App/Views/CaptureAssembly.h"
 #include "Tervalin/App/Views/DesktopIconsToggleView.h"
 #include "Tervalin/App/Views/MenuBarHidingHintView.h"
 #include "Tervalin/App/Views/QtShellScreens.h"
@@ -264,9 +265,18 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     QtShellScreens screens;
     MenuBarHidingHintView menuBarHint;
 
-    // The captures are not part of this build: the coordinator logs each
-    // request for them.
+    // The window, scrolling and timed captures are not part of this build:
+    // the coordinator logs each request for them.
     CoordinatorFeatures features;
+    // Region, full-screen and last-region captures on an X display.
+    const std::shared_ptr<CaptureAssembly> captureAssembly = CaptureAssembly::make(
+        {scheduler, [&toasts] {
+             const bool shown = toasts.isShowing();
+             toasts.hideForCapture();
+             return shown;
+         },
+         &presence});
+    features.capture = captureAssembly;
     // The launcher, on the desktop's applications (chosen below), made on
     // first use once the runtime and its model exist.
     QtLauncherWindow* launcherWindow = nullptr;
@@ -324,6 +334,8 @@ int run(int argc, char** argv, const sigset_t& stopSet)
             ? AppProcessBackends::windowManagerKeys(backends.fileManager)
             : nullptr;
     platform::QtPasteboard pasteboard;
+    if (captureAssembly)
+        captureAssembly->setPasteboard(pasteboard);
     platform::FileManagerReveal fileReveal(scheduler.makeSerialQueue("com.caldremon.tervalin.app.file-reveal"), {},
                                            platform::FileManagerReveal::gioDefaultHandler());
     TaskbarStripActions stripActions;
@@ -423,6 +435,14 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         sharedRuntime().model().applyClipboardSettings(enabled, hotKey);
     };
     clipboardController = &clipboardHistory;
+    if (captureAssembly)
+        captureAssembly->setClipboardHistory([&clipboardHistory] { return clipboardHistory.isEnabled(); },
+                                             [&clipboardHistory](CaptureAssembly::EncodedPick picked) {
+                                                 clipboardHistory.showImagePicker(
+                                                     [picked](std::optional<ClipboardImage> image) {
+                                                         picked(image ? std::optional(*image->encoded) : std::nullopt);
+                                                     });
+                                             });
     // The kill switch's hook may outlive the controller at exit.
     const std::unique_ptr<ClipboardHistoryController*, void (*)(ClipboardHistoryController**)> forgetController(
         &clipboardController, [](ClipboardHistoryController** controller) { *controller = nullptr; });

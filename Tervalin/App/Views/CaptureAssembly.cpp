@@ -1,0 +1,158 @@
+#include "Tervalin/App/Views/CaptureAssembly.h"
+
+#include "Tervalin/App/SettingsModelSnipHost.h"
+#include "Tervalin/Capture/CapturePixels.h"
+#include "Tervalin/Capture/ScreenCrop.h"
+#include "Tervalin/Capture/ScreenshotHistoryStore.h"
+#include "Tervalin/Capture/SnippingController.h"
+#include "Tervalin/Capture/Views/QtSnipOverlays.h"
+#include "Tervalin/Capture/Views/QtSnipScreens.h"
+#include "Tervalin/Editor/EditorWindowSession.h"
+#include "Tervalin/Editor/ScreenshotEditorController.h"
+#include "Tervalin/Editor/ScreenshotEditorRegistry.h"
+#include "Tervalin/Editor/Views/QtEditorWindows.h"
+
+#include "Platform/Capture/x11/X11DisplayStills.h"
+#include "Platform/UI/QtImageCodec.h"
+#include "Platform/UI/QtImageCoding.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
+
+#include <QGuiApplication>
+
+#include <fstream>
+#include <sstream>
+
+namespace tervalin::app {
+
+using vantrel::core::Rect;
+
+struct CaptureAssembly::Backends {
+    explicit Backends(std::shared_ptr<platform::X11Connection> connection) : stills(std::move(connection)) {}
+
+    platform::X11DisplayStills stills;
+    QtSnipScreens screens;
+    QtSnipOverlays overlays;
+    platform::QtImageCodec codec;
+    platform::QtImageCoding coding;
+    QtEditorWindowMaker windowMaker;
+    std::shared_ptr<ScreenshotEditorRegistry> editorRegistry;
+    std::unique_ptr<ScreenshotEditorController> editor;
+};
+
+std::shared_ptr<CaptureAssembly> CaptureAssembly::make(Parts parts)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    try {
+        auto backends = std::make_unique<Backends>(platform::X11Connection::open());
+        return std::shared_ptr<CaptureAssembly>(new CaptureAssembly(std::move(parts), std::move(backends)));
+    } catch (const std::exception& error) {
+        vantrel::core::VantrelLogger::app().error(std::string("No screen captures: ") + error.what());
+        return nullptr;
+    }
+}
+
+CaptureAssembly::CaptureAssembly(Parts parts, std::unique_ptr<Backends> backends)
+    : parts_(std::move(parts)), backends_(std::move(backends))
+{
+    backends_->editorRegistry = std::make_shared<ScreenshotEditorRegistry>(parts_.presence);
+}
+
+CaptureAssembly::~CaptureAssembly() = default;
+
+void CaptureAssembly::setClipboardHistory(std::function<bool()> enabled, std::function<void(EncodedPick)> pick)
+{
+    clipboardHistoryEnabled_ = std::move(enabled);
+    pickClipboardImage_ = std::move(pick);
+}
+
+std::shared_ptr<SnippingControlling> CaptureAssembly::makeSnippingController(VantrelSettingsModel& host)
+{
+    if (!pasteboard_)
+        return nullptr;
+    if (!backends_->editor) {
+        EditorServices services;
+        services.main = parts_.scheduler.mainQueue();
+        services.pasteboard = pasteboard_;
+        services.images = &backends_->coding;
+        backends_->editor = std::make_unique<ScreenshotEditorController>(
+            backends_->editorRegistry, backends_->windowMaker, parts_.scheduler.mainQueue(),
+            parts_.scheduler.makeSerialQueue("com.caldremon.tervalin.app.editor"), parts_.presence,
+            std::move(services));
+    }
+    SnippingController::Services services{parts_.scheduler.mainQueue(),
+                                          backends_->stills,
+                                          backends_->screens,
+                                          backends_->overlays,
+                                          *pasteboard_,
+                                          backends_->codec,
+                                          history_,
+                                          parts_.hideOwnPanels,
+                                          [this](EditorHandoff handoff) { openEditor(std::move(handoff)); },
+                                          {},
+                                          {},
+                                          {},
+                                          clipboardHistoryEnabled_,
+                                          {}};
+    if (pickClipboardImage_) {
+        services.pickClipboardImage = [this](EditorHandoff::ImageCallback picked) {
+            pickClipboardImage_([this, picked = std::move(picked)](std::optional<std::string> encoded) {
+                picked(encoded ? backends_->codec.decode(*encoded) : nullptr);
+            });
+        };
+    }
+    return std::make_shared<SnippingController>(std::make_shared<SettingsModelSnipHost>(host), std::move(services));
+}
+
+void CaptureAssembly::openEditor(EditorHandoff handoff)
+{
+    const auto wrap = [](EditorHandoff::ImageCallback callback) -> ImageAction {
+        if (!callback)
+            return {};
+        return [callback = std::move(callback)](const EditorImage& image) { callback(image.bitmap); };
+    };
+    EditorCallerActions actions{wrap(std::move(handoff.copy)), wrap(std::move(handoff.save)),
+                                wrap(std::move(handoff.pin)),  std::move(handoff.closed),
+                                wrap(std::move(handoff.edited)), {}};
+    if (handoff.pasteFromHistory) {
+        actions.pasteImageFromHistory = [pick = std::move(handoff.pasteFromHistory)](ImagePickCompletion done) {
+            pick([done = std::move(done)](platform::SharedImage image) {
+                done(image ? std::optional<EditorImage>(EditorImage(std::move(image))) : std::nullopt);
+            });
+        };
+    }
+    backends_->editor->open(std::make_shared<EditorWindowSession>(), EditorImage(std::move(handoff.image)),
+                            std::move(handoff.title), std::move(actions));
+}
+
+std::optional<platform::DisplayScreen> CaptureAssembly::screenUnderPointer() const
+{
+    const std::vector<Rect> frames = backends_->screens.frames();
+    const auto index = app::screenUnderPointer(frames, backends_->screens.pointer());
+    if (!index)
+        return std::nullopt;
+    // Given from the primary screen's bottom edge, as the desktop's screens
+    // are.
+    const Rect frame = flippedToTopLeft(frames[*index], frames.front().height());
+    platform::DisplayScreen screen;
+    screen.frame = {frame.minX(), frame.minY(), frame.width(), frame.height()};
+    screen.visibleFrame = screen.frame;
+    return screen;
+}
+
+std::filesystem::path CaptureAssembly::historyFolder() const { return history_ ? history_->folder() : std::filesystem::path(); }
+
+CaptureImage CaptureAssembly::loadImage(const std::filesystem::path& file) const
+{
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        return nullptr;
+    std::stringstream bytes;
+    bytes << stream.rdbuf();
+    platform::SharedImage image = backends_->codec.decode(bytes.str());
+    if (!image || image->width <= 0 || image->height <= 0)
+        return nullptr;
+    return captureImageOf(std::move(image));
+}
+
+} // namespace tervalin::app
