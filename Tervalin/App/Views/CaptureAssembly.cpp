@@ -3,8 +3,11 @@
 #include "Tervalin/App/SettingsModelSnipHost.h"
 #include "Tervalin/Capture/CapturePixels.h"
 #include "Tervalin/Capture/ScreenCrop.h"
+#include "Tervalin/Capture/ScreenshotFocusController.h"
 #include "Tervalin/Capture/ScreenshotHistoryStore.h"
 #include "Tervalin/Capture/SnippingController.h"
+#include "Tervalin/Capture/Views/PinnedScreenshots.h"
+#include "Tervalin/Capture/Views/QtFocusWindows.h"
 #include "Tervalin/Capture/Views/QtSnipOverlays.h"
 #include "Tervalin/Capture/Views/QtSnipScreens.h"
 #include "Tervalin/Editor/EditorWindowSession.h"
@@ -27,7 +30,12 @@ namespace tervalin::app {
 using vantrel::core::Rect;
 
 struct CaptureAssembly::Backends {
-    explicit Backends(std::shared_ptr<platform::X11Connection> connection) : stills(std::move(connection)) {}
+    Backends(std::shared_ptr<platform::X11Connection> connection, std::shared_ptr<platform::Queue> mainQueue,
+             platform::ApplicationPresence* presence)
+        : stills(connection), editorRegistry(std::make_shared<ScreenshotEditorRegistry>(presence)),
+          focusWindows(editorRegistry, connection), focus(focusWindows, std::move(mainQueue))
+    {
+    }
 
     platform::X11DisplayStills stills;
     QtSnipScreens screens;
@@ -37,6 +45,10 @@ struct CaptureAssembly::Backends {
     QtEditorWindowMaker windowMaker;
     std::shared_ptr<ScreenshotEditorRegistry> editorRegistry;
     std::unique_ptr<ScreenshotEditorController> editor;
+    PinnedScreenshotController pins;
+    QtFocusWindows focusWindows;
+    // One bracket for every editor of the application.
+    ScreenshotFocusController focus;
 };
 
 std::shared_ptr<CaptureAssembly> CaptureAssembly::make(Parts parts)
@@ -44,7 +56,7 @@ std::shared_ptr<CaptureAssembly> CaptureAssembly::make(Parts parts)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     try {
-        auto backends = std::make_unique<Backends>(platform::X11Connection::open());
+        auto backends = std::make_unique<Backends>(platform::X11Connection::open(), parts.scheduler.mainQueue(), parts.presence);
         return std::shared_ptr<CaptureAssembly>(new CaptureAssembly(std::move(parts), std::move(backends)));
     } catch (const std::exception& error) {
         vantrel::core::VantrelLogger::app().error(std::string("No screen captures: ") + error.what());
@@ -55,7 +67,6 @@ std::shared_ptr<CaptureAssembly> CaptureAssembly::make(Parts parts)
 CaptureAssembly::CaptureAssembly(Parts parts, std::unique_ptr<Backends> backends)
     : parts_(std::move(parts)), backends_(std::move(backends))
 {
-    backends_->editorRegistry = std::make_shared<ScreenshotEditorRegistry>(parts_.presence);
 }
 
 CaptureAssembly::~CaptureAssembly() = default;
@@ -89,9 +100,9 @@ std::shared_ptr<SnippingControlling> CaptureAssembly::makeSnippingController(Van
                                           history_,
                                           parts_.hideOwnPanels,
                                           [this](EditorHandoff handoff) { openEditor(std::move(handoff)); },
-                                          {},
-                                          {},
-                                          {},
+                                          [this](platform::SharedImage image) { backends_->pins.pin(std::move(image)); },
+                                          [this] { backends_->focus.begin(); },
+                                          [this] { backends_->focus.end(); },
                                           clipboardHistoryEnabled_,
                                           {}};
     if (pickClipboardImage_) {
