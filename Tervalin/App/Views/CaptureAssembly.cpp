@@ -6,11 +6,11 @@
 #include "Tervalin/Capture/ScreenshotFocusController.h"
 #include "Tervalin/Capture/ScreenshotHistoryStore.h"
 #include "Tervalin/Capture/SnippingController.h"
+#include "Tervalin/Capture/Views/EditorHandoffOpening.h"
 #include "Tervalin/Capture/Views/PinnedScreenshots.h"
 #include "Tervalin/Capture/Views/QtFocusWindows.h"
 #include "Tervalin/Capture/Views/QtSnipOverlays.h"
 #include "Tervalin/Capture/Views/QtSnipScreens.h"
-#include "Tervalin/Editor/EditorWindowSession.h"
 #include "Tervalin/Editor/ScreenshotEditorController.h"
 #include "Tervalin/Editor/ScreenshotEditorRegistry.h"
 #include "Tervalin/Editor/Views/QtEditorWindows.h"
@@ -115,26 +115,7 @@ std::shared_ptr<SnippingControlling> CaptureAssembly::makeSnippingController(Van
     return std::make_shared<SnippingController>(std::make_shared<SettingsModelSnipHost>(host), std::move(services));
 }
 
-void CaptureAssembly::openEditor(EditorHandoff handoff)
-{
-    const auto wrap = [](EditorHandoff::ImageCallback callback) -> ImageAction {
-        if (!callback)
-            return {};
-        return [callback = std::move(callback)](const EditorImage& image) { callback(image.bitmap); };
-    };
-    EditorCallerActions actions{wrap(std::move(handoff.copy)), wrap(std::move(handoff.save)),
-                                wrap(std::move(handoff.pin)),  std::move(handoff.closed),
-                                wrap(std::move(handoff.edited)), {}};
-    if (handoff.pasteFromHistory) {
-        actions.pasteImageFromHistory = [pick = std::move(handoff.pasteFromHistory)](ImagePickCompletion done) {
-            pick([done = std::move(done)](platform::SharedImage image) {
-                done(image ? std::optional<EditorImage>(EditorImage(std::move(image))) : std::nullopt);
-            });
-        };
-    }
-    backends_->editor->open(std::make_shared<EditorWindowSession>(), EditorImage(std::move(handoff.image)),
-                            std::move(handoff.title), std::move(actions));
-}
+void CaptureAssembly::openEditor(EditorHandoff handoff) { openInEditor(*backends_->editor, std::move(handoff)); }
 
 std::optional<platform::DisplayScreen> CaptureAssembly::screenUnderPointer() const
 {

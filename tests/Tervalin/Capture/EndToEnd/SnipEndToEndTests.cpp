@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -170,6 +171,41 @@ protected:
         return image.convertToFormat(QImage::Format_ARGB32);
     }
 
+    // The first managed window with this title that is on screen.
+    std::optional<xcb_window_t> shownWindowTitled(const std::string& title) const
+    {
+        for (const xcb_window_t window : session_->state().clientList())
+            if (session_->state().title(window) == title && session_->state().isViewable(window))
+                return window;
+        return std::nullopt;
+    }
+
+    // What the window manager's close button does.
+    void askToClose(xcb_window_t window)
+    {
+        xcb_connection_t* c = session_->connection()->get();
+        auto& atoms = session_->connection()->atoms();
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atoms.get("WM_PROTOCOLS");
+        event.data.data32[0] = atoms.get("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(c);
+    }
+
+    // Closes the editor that Edit opened and waits until it has gone.
+    void closeEditor(std::size_t closings)
+    {
+        std::optional<xcb_window_t> editor;
+        ASSERT_TRUE(eventually([&] { return (editor = shownWindowTitled("Pelvarin")).has_value(); }))
+            << session_->logs();
+        askToClose(*editor);
+        ASSERT_TRUE(eventually([&] { return lines("editor closed").size() == closings; })) << session_->logs();
+    }
+
     std::optional<X11Session> session_;
     std::filesystem::path fifo_;
     std::filesystem::path shots_;
@@ -236,6 +272,11 @@ TEST_F(SnipEndToEndTest, EveryWayOutGivesTheKeyboardBack)
         drag(400, 300, 500 + static_cast<int>(bars) * 10, 400);
         ++bars;
         click(button(way, bars));
+        if (way == "Edit") {
+            // The editor takes the focus; closing it gives it back.
+            expectReleased(way);
+            closeEditor(1);
+        }
         typeReachesTheClient(way);
     }
 
@@ -288,6 +329,59 @@ TEST_F(SnipEndToEndTest, ThePointerFullScreenAndTheLastRegion)
     EXPECT_EQ(again->pixel(600, 400), solidRed);
     session_->input().tap(XKB_KEY_Escape);
     expectReleased("Escape on a presented capture");
+}
+
+TEST_F(SnipEndToEndTest, APinStaysAboveWithoutTheFocusAndADoubleClickClosesIt)
+{
+    startSolidClient();
+    const auto solid = session_->state().activeWindow();
+    startSnipClient({});
+    capture("region");
+    drag(400, 300, 600, 450);
+    click(button("Pin", 1));
+    expectReleased("Pin");
+
+    std::optional<xcb_window_t> pin;
+    ASSERT_TRUE(eventually([&] { return (pin = shownWindowTitled("Tervalin Pin")).has_value(); })) << session_->logs();
+    const auto hasState = [&](const std::string& state) {
+        const auto states = session_->state().wmState(*pin);
+        return std::find(states.begin(), states.end(), state) != states.end();
+    };
+    EXPECT_TRUE(eventually([&] { return hasState("_NET_WM_STATE_ABOVE"); }));
+    EXPECT_TRUE(eventually([&] { return hasState("_NET_WM_STATE_SKIP_TASKBAR"); }));
+    EXPECT_EQ(session_->state().activeWindow(), solid) << "pinning took no focus";
+    const auto frame = session_->state().geometry(*pin);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width, 200);
+    EXPECT_EQ(frame->height, 150);
+
+    session_->input().movePointer(frame->x + frame->width / 2, frame->y + frame->height / 2);
+    session_->input().click(1);
+    session_->input().click(1);
+    session_->input().sync();
+    EXPECT_TRUE(eventually([&] { return !shownWindowTitled("Tervalin Pin"); })) << session_->logs();
+}
+
+TEST_F(SnipEndToEndTest, EditHidesOurOtherWindowsAndClosingItGivesTheFocusBack)
+{
+    startSnipClient({"--settings-window", "yes"});
+    ASSERT_TRUE(eventually([&] { return shownWindowTitled("Settings").has_value(); })) << session_->logs();
+    session_->startClient({"xterm", "-geometry", "80x24+50+50"}, {}, "xterm");
+    ASSERT_TRUE(session_->waitForActiveClass("XTerm")) << session_->logs();
+    const auto xterm = session_->state().activeWindow();
+
+    capture("region");
+    drag(300, 300, 500, 450);
+    click(button("Edit", 1));
+    expectReleased("Edit");
+    EXPECT_TRUE(eventually([&] { return !shownWindowTitled("Settings"); })) << "the settings window steps aside";
+    ASSERT_TRUE(eventually([&] { return shownWindowTitled("Pelvarin").has_value(); })) << session_->logs();
+
+    closeEditor(1);
+    EXPECT_TRUE(eventually([&] { return shownWindowTitled("Settings").has_value(); })) << session_->logs();
+    EXPECT_TRUE(eventually([&] { return session_->state().activeWindow() == xterm; }))
+        << "the xterm has the focus again\n"
+        << session_->logs();
 }
 
 } // namespace

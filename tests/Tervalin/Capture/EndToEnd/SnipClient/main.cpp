@@ -8,15 +8,28 @@
 //   saved PATH               a capture written into --folder (PNG)
 //   sound success|failure    the feedback sounds
 //   access                   a still failed
-// Options: --folder DIR (saving on), --copy yes, --cursor yes.
+//   editor closed            an editor window closed
+// Options: --folder DIR (saving on), --copy yes, --cursor yes,
+// --settings-window yes (an ordinary window of ours, titled "Settings",
+// shown from the start). Pin and Edit work as in the application: pins,
+// the screenshot editor, and the focus bracket around it.
 
 #include "Tervalin/Capture/EncodedScreenshot.h"
 #include "Tervalin/Capture/SnippingController.h"
+#include "Tervalin/Capture/ScreenshotFocusController.h"
+#include "Tervalin/Capture/Views/EditorHandoffOpening.h"
+#include "Tervalin/Capture/Views/PinnedScreenshots.h"
+#include "Tervalin/Capture/Views/QtFocusWindows.h"
 #include "Tervalin/Capture/Views/QtSnipOverlays.h"
 #include "Tervalin/Capture/Views/QtSnipScreens.h"
 
 #include "Platform/Capture/x11/X11DisplayStills.h"
+#include "Tervalin/Editor/ScreenshotEditorController.h"
+#include "Tervalin/Editor/ScreenshotEditorRegistry.h"
+#include "Tervalin/Editor/Views/QtEditorWindows.h"
+
 #include "Platform/UI/QtImageCodec.h"
+#include "Platform/UI/QtImageCoding.h"
 #include "Platform/UI/QtPasteboard.h"
 #include "Platform/UI/QtScheduler.h"
 
@@ -139,9 +152,12 @@ private:
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // As in the application: closing the editor does not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
     platform::QtScheduler scheduler;
     auto host = std::make_shared<ClientHost>();
     std::string commands;
+    bool settingsWindow = false;
     const QStringList arguments = QApplication::arguments();
     for (int at = 1; at + 1 < arguments.size(); at += 2) {
         const std::string value = arguments[at + 1].toStdString();
@@ -153,15 +169,44 @@ int main(int argc, char** argv)
             host->copy = value == "yes";
         else if (arguments[at] == "--cursor")
             host->cursor = value == "yes";
+        else if (arguments[at] == "--settings-window")
+            settingsWindow = value == "yes";
     }
-    platform::X11DisplayStills stills(platform::X11Connection::open());
+    const auto connection = platform::X11Connection::open();
+    platform::X11DisplayStills stills(connection);
     QtSnipScreens screens;
     TellingOverlays overlays;
     platform::QtPasteboard pasteboard;
     platform::QtImageCodec codec;
+    platform::QtImageCoding coding;
+    PinnedScreenshotController pins;
+    const auto registry = std::make_shared<ScreenshotEditorRegistry>();
+    QtEditorWindowMaker windowMaker;
+    EditorServices editorServices;
+    editorServices.main = scheduler.mainQueue();
+    editorServices.pasteboard = &pasteboard;
+    editorServices.images = &coding;
+    ScreenshotEditorController editor(registry, windowMaker, scheduler.mainQueue(),
+                                      scheduler.makeSerialQueue("snip-client.editor"), nullptr, editorServices);
+    QtFocusWindows focusWindows(registry, connection);
+    ScreenshotFocusController focus(focusWindows, scheduler.mainQueue());
     auto controller = std::make_shared<SnippingController>(
-        host, SnippingController::Services{scheduler.mainQueue(), stills, screens, overlays, pasteboard, codec,
-                                           nullptr, {}, {}, {}, {}, {}, {}, {}});
+        host, SnippingController::Services{
+                  scheduler.mainQueue(), stills, screens, overlays, pasteboard, codec, nullptr, {},
+                  [&editor](EditorHandoff handoff) { openInEditor(editor, std::move(handoff)); },
+                  [&pins](platform::SharedImage image) { pins.pin(std::move(image)); },
+                  [&focus] { focus.begin(); },
+                  [&focus] {
+                      say("editor closed");
+                      focus.end();
+                  },
+                  {}, {}});
+    QWidget settings;
+    settings.setWindowTitle(QStringLiteral("Settings"));
+    settings.resize(500, 300);
+    settings.move(900, 100);
+    if (settingsWindow)
+        settings.show();
 
     // Opened read-write so that the FIFO never reports its end.
     const int fifo = ::open(commands.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
