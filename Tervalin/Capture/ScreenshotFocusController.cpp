@@ -21,11 +21,13 @@ void ScreenshotFocusController::end()
     mainQueue_->async([this, alive = std::weak_ptr<bool>(alive_), windows = std::move(windows), previous] {
         if (alive.expired())
             return;
+        // The windows first: on X11 the window manager may focus a window
+        // as it maps it, so the focus is given back last.
+        for (const FocusWindows::OwnWindow window : windows)
+            windows_.orderBack(window);
         // Ours, or none: nothing of ours is brought forward.
         if (previous && !windows_.isOwn(*previous))
             windows_.activate(*previous);
-        for (const FocusWindows::OwnWindow window : windows)
-            windows_.orderBack(window);
     });
 }
 

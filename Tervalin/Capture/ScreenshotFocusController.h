@@ -33,10 +33,10 @@ public:
 };
 
 // Brackets the time editor windows are open: the first opening remembers
-// the active window and hides our other windows; the last closing gives the
-// focus back to that window (unless it was ours, when nothing of ours is
-// activated) and shows the hidden windows again, one turn of the main queue
-// later, once the editor's own closing has finished. Main queue only.
+// the active window and hides our other windows; the last closing shows the
+// hidden windows again and then gives the focus back to that window (unless
+// it was ours, when nothing of ours is activated), one turn of the main
+// queue later, once the editor's own closing has finished. Main queue only.
 class ScreenshotFocusController {
 public:
     ScreenshotFocusController(FocusWindows& windows, std::shared_ptr<platform::Queue> mainQueue)

@@ -52,7 +52,9 @@ std::optional<Rect> SnippingController::screenFrameUnderPointer() const
     return frames[*index];
 }
 
-void SnippingController::startRegionSnip()
+void SnippingController::startRegionSnip() { beginUnderPointer(Flow::region); }
+
+void SnippingController::beginUnderPointer(Flow flow)
 {
     if (isActive_)
         return;
@@ -62,7 +64,7 @@ void SnippingController::startRegionSnip()
         isActive_ = false;
         return;
     }
-    beginFlow(Flow::region, *screen);
+    beginFlow(flow, *screen);
 }
 
 void SnippingController::captureFullScreen(const platform::DisplayScreen& screen)
@@ -88,18 +90,7 @@ void SnippingController::captureFullScreen(const platform::DisplayScreen& screen
     beginFlow(Flow::fullScreen, *chosen);
 }
 
-void SnippingController::captureFullScreenUnderPointer()
-{
-    if (isActive_)
-        return;
-    isActive_ = true;
-    const auto screen = screenFrameUnderPointer();
-    if (!screen) {
-        isActive_ = false;
-        return;
-    }
-    beginFlow(Flow::fullScreen, *screen);
-}
+void SnippingController::captureFullScreenUnderPointer() { beginUnderPointer(Flow::fullScreen); }
 
 void SnippingController::takeStill(const Rect& screen,
                                    std::function<void(SnippingController&, platform::SharedImage)> done)

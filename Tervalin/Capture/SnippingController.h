@@ -99,6 +99,8 @@ private:
     enum class Flow { region, fullScreen };
 
     std::optional<vantrel::core::Rect> screenFrameUnderPointer() const;
+    // Ignored while a capture is in progress.
+    void beginUnderPointer(Flow flow);
     // Hides our panels, then takes the still of `screen` a moment later and
     // hands it (or none) to `done`, if this controller still exists.
     void takeStill(const vantrel::core::Rect& screen,

@@ -5,19 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
 namespace platform {
 
 namespace {
-
-bool serverSharesMemory(xcb_connection_t* c)
-{
-    return x11Reply(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr)) != nullptr;
-}
 
 bool serverHasCursorImages(xcb_connection_t* c)
 {
@@ -59,12 +52,9 @@ std::uint32_t over(std::uint32_t source, std::uint32_t destination)
 } // namespace
 
 X11DisplayStills::X11DisplayStills(std::shared_ptr<X11Connection> connection)
-    : connection_(std::move(connection)), sharedMemory_(serverSharesMemory(connection_->get())),
-      cursorExtension_(serverHasCursorImages(connection_->get()))
+    : connection_(std::move(connection)), segment_(connection_), cursorExtension_(serverHasCursorImages(connection_->get()))
 {
 }
-
-X11DisplayStills::~X11DisplayStills() { releaseSegment(); }
 
 DisplayStills::Still X11DisplayStills::capture(const PixelArea& area, bool showsCursor)
 {
@@ -78,7 +68,7 @@ DisplayStills::Still X11DisplayStills::capture(const PixelArea& area, bool shows
     image.width = area.width;
     image.height = area.height;
     image.pixels.resize(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
-    usedSharedMemory_ = sharedMemory_ && readShared(area, image);
+    usedSharedMemory_ = readShared(area, image);
     if (!usedSharedMemory_ && !readInBands(area, image))
         return std::string("the screen's pixels could not be read");
     if (showsCursor && cursorExtension_)
@@ -86,58 +76,20 @@ DisplayStills::Still X11DisplayStills::capture(const PixelArea& area, bool shows
     return image;
 }
 
-bool X11DisplayStills::ensureSegment(std::size_t size)
-{
-    if (segmentAddress_ != nullptr && segmentSize_ >= size)
-        return true;
-    releaseSegment();
-    const int shmid = ::shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (shmid < 0)
-        return false;
-    void* address = ::shmat(shmid, nullptr, 0);
-    xcb_connection_t* c = connection_->get();
-    const std::uint32_t id = xcb_generate_id(c);
-    const bool attached = address != reinterpret_cast<void*>(-1)
-                          && x11Check(c, xcb_shm_attach_checked(c, id, static_cast<std::uint32_t>(shmid), 0)) == nullptr;
-    // Gone once both sides let go, also when either ends first.
-    ::shmctl(shmid, IPC_RMID, nullptr);
-    if (!attached) {
-        if (address != reinterpret_cast<void*>(-1))
-            ::shmdt(address);
-        sharedMemory_ = false;
-        return false;
-    }
-    segmentID_ = id;
-    segmentAddress_ = address;
-    segmentSize_ = size;
-    return true;
-}
-
-void X11DisplayStills::releaseSegment()
-{
-    if (segmentAddress_ == nullptr)
-        return;
-    xcb_shm_detach(connection_->get(), segmentID_);
-    connection_->flush();
-    ::shmdt(segmentAddress_);
-    segmentAddress_ = nullptr;
-    segmentSize_ = 0;
-}
-
 bool X11DisplayStills::readShared(const PixelArea& area, CapturedImage& image)
 {
-    if (!ensureSegment(image.pixels.size() * 4))
+    if (!segment_.ensure(image.pixels.size() * 4))
         return false;
     xcb_connection_t* c = connection_->get();
     auto reply = x11Reply(xcb_shm_get_image_reply(
         c,
         xcb_shm_get_image(c, connection_->root(), static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y),
                           static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(area.height),
-                          ~std::uint32_t{0}, XCB_IMAGE_FORMAT_Z_PIXMAP, segmentID_, 0),
+                          ~std::uint32_t{0}, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_.id(), 0),
         nullptr));
     if (!reply)
         return false;
-    copyRows(c, static_cast<const std::uint8_t*>(segmentAddress_), image.pixels.size(), image.pixels.data());
+    copyRows(c, segment_.data(), image.pixels.size(), image.pixels.data());
     return true;
 }
 

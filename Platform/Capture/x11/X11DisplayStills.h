@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Platform/Capture/DisplayStills.h"
+#include "Platform/Capture/x11/X11ShmSegment.h"
 #include "Platform/X11/X11Connection.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -17,7 +16,6 @@ namespace platform {
 class X11DisplayStills final : public DisplayStills {
 public:
     explicit X11DisplayStills(std::shared_ptr<X11Connection> connection);
-    ~X11DisplayStills() override;
     X11DisplayStills(const X11DisplayStills&) = delete;
     X11DisplayStills& operator=(const X11DisplayStills&) = delete;
 
@@ -26,22 +24,17 @@ public:
     // Whether the last still went through shared memory (for the tests).
     bool usedSharedMemory() const { return usedSharedMemory_; }
     // Leaves shared memory aside, as with a remote server (for the tests).
-    void disableSharedMemory() { sharedMemory_ = false; }
+    void disableSharedMemory() { segment_.disable(); }
 
 private:
     bool readShared(const PixelArea& area, CapturedImage& image);
     bool readInBands(const PixelArea& area, CapturedImage& image);
     void drawCursor(const PixelArea& area, CapturedImage& image);
-    bool ensureSegment(std::size_t size);
-    void releaseSegment();
 
     const std::shared_ptr<X11Connection> connection_;
-    bool sharedMemory_;
+    X11ShmSegment segment_;
     bool usedSharedMemory_ = false;
     bool cursorExtension_;
-    std::uint32_t segmentID_ = 0;
-    void* segmentAddress_ = nullptr;
-    std::size_t segmentSize_ = 0;
 };
 
 } // namespace platform

@@ -95,7 +95,8 @@ private:
 class PinnedScreenshotWindow final : public QWidget {
 public:
     PinnedScreenshotWindow(platform::SharedImage pixels, std::function<void()> onClose)
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                               | Qt::WindowDoesNotAcceptFocus),
           pixels_(std::move(pixels)),
           image_(reinterpret_cast<const uchar*>(pixels_->pixels.data()), pixels_->width, pixels_->height,
                  pixels_->width * 4, QImage::Format_ARGB32_Premultiplied),

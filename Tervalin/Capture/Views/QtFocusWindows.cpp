@@ -6,6 +6,9 @@
 #include "Platform/X11/X11Properties.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+
+#include <cstdlib>
 
 #include <set>
 
@@ -76,6 +79,16 @@ bool QtFocusWindows::isOwn(DesktopWindow window) const
     return false;
 }
 
-void QtFocusWindows::activate(DesktopWindow window) { activation_.activate(window); }
+void QtFocusWindows::activate(DesktopWindow window)
+{
+    // The editor's window must be gone at the server first: the window
+    // manager hands the focus on when it goes, and that must not come after
+    // our request.
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* c = x11->connection();
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    activation_.activate(window);
+}
 
 } // namespace tervalin::app

@@ -54,7 +54,7 @@ TEST_F(ScreenshotFocusControllerTest, NestedEditorsRestoreOnlyAfterTheLastOneATu
     focus.end();
     EXPECT_EQ(windows.log.size(), 2u) << "not before the next turn";
     scheduler.runUntilIdle();
-    EXPECT_EQ(windows.log, (std::vector<std::string>{"out 1", "out 2", "activate 42", "back 1", "back 2"}));
+    EXPECT_EQ(windows.log, (std::vector<std::string>{"out 1", "out 2", "back 1", "back 2", "activate 42"}));
     EXPECT_EQ(focus.depth(), 0);
 }
 
