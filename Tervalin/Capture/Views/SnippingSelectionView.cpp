@@ -67,8 +67,10 @@ QRegion SnippingSelectionView::movingParts() const
 {
     QRegion region;
     if (selection_) {
+        // Its outline; the inside changes only where the selection grows or
+        // shrinks (see changeThen).
         const QRect box = qRect(*selection_).toAlignedRect().adjusted(-3, -3, 3, 3);
-        region += box;
+        region += QRegion(box).subtracted(QRegion(box.adjusted(6, 6, -6, -6)));
         const QFontMetrics metrics(labelFont());
         const QString text = sizeText(*selection_);
         const Rect label = sizeLabelBox(
@@ -91,8 +93,10 @@ QRegion SnippingSelectionView::movingParts() const
 void SnippingSelectionView::changeThen(const std::function<void()>& change)
 {
     const QRegion before = movingParts();
+    const QRect selectedBefore = selection_ ? qRect(*selection_).toAlignedRect() : QRect();
     change();
-    update(before + movingParts());
+    const QRect selectedAfter = selection_ ? qRect(*selection_).toAlignedRect() : QRect();
+    update(before + movingParts() + QRegion(selectedBefore).xored(QRegion(selectedAfter)));
 }
 
 void SnippingSelectionView::mousePressEvent(QMouseEvent* event)
