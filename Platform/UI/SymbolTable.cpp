@@ -81,6 +81,7 @@ constexpr SymbolEntry table[] = {
     {"display.2", {"video-joined-displays-symbolic", nullptr}, nullptr},
     {"face.smiling", {"face-smile-symbolic", nullptr}, nullptr},
     {"pencil", {"document-edit-symbolic", nullptr}, nullptr},
+    {"pencil.tip.crop.circle", {"document-edit-symbolic", nullptr}, nullptr},
     {"text.cursor", {"insert-text-symbolic", nullptr}, nullptr},
     {"textformat.size.larger", {"zoom-in-symbolic", nullptr}, nullptr},
     {"textformat.size.smaller", {"zoom-out-symbolic", nullptr}, nullptr},

@@ -136,6 +136,10 @@ void VantrelAppCoordinator::captureWindow(VantrelSettingsModel& model)
     if (!snipping(model, "Window capture"))
         return;
     windowCaptureController_ = features_.capture->makeWindowCaptureController();
+    if (!windowCaptureController_) {
+        logUnavailable("Window capture", "window capture");
+        return;
+    }
     const std::uint64_t generation = ++windowCaptureGeneration_;
     windowCaptureController_->start(lifetime_.guard([this, generation](CaptureImage image) {
         if (image && snippingController_)
@@ -150,6 +154,10 @@ void VantrelAppCoordinator::captureScrolling(VantrelSettingsModel& model)
     if (!snipping(model, "Scrolling capture"))
         return;
     scrollingCaptureController_ = features_.capture->makeScrollingCaptureController();
+    if (!scrollingCaptureController_) {
+        logUnavailable("Scrolling capture", "scrolling capture");
+        return;
+    }
     const std::uint64_t generation = ++scrollingCaptureGeneration_;
     // The window agent posts the scroll events, so they reach the window
     // under the selection like the user's own.

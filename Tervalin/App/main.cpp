@@ -9,6 +9,7 @@
 #include "Tervalin/App/VantrelRuntime.h"
 #include "Tervalin/App/Views/AboutPanelPage.h"
 #include "Tervalin/App/Views/ApplicationChooserDialog.h"
+#include "Tervalin/App/Views/CaptureAssembly.h"
 #include "Tervalin/App/Views/DesktopIconsToggleView.h"
 #include "Tervalin/App/Views/MenuBarHidingHintView.h"
 #include "Tervalin/App/Views/QtShellScreens.h"
@@ -235,9 +236,9 @@ std::optional<platform::DisplayID> displayNumber(const std::optional<std::string
     return number;
 }
 
-// The end-to-end tests' way into the editor while the captures are not part
-// of this build: the image file that TERVALIN_TEST_EDITOR_IMAGE names opens
-// in an editor window after the launch.
+// The end-to-end tests' way into an editor without driving a capture: the
+// image file that TERVALIN_TEST_EDITOR_IMAGE names opens in an editor window
+// after the launch.
 void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEditors& editors)
 {
     const char* file = std::getenv("TERVALIN_TEST_EDITOR_IMAGE");
@@ -295,9 +296,22 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     QtShellScreens screens;
     MenuBarHidingHintView menuBarHint;
 
-    // The captures are not part of this build: the coordinator logs each
-    // request for them.
+    // The window, scrolling and timed captures are not part of this build:
+    // the coordinator logs each request for them.
     CoordinatorFeatures features;
+    // The screenshot editors' windows (opened through `screenshotEditors`
+    // below); the strip's editor cell and the captures' focus bracket
+    // follow them.
+    const auto editorRegistry = std::make_shared<ScreenshotEditorRegistry>(&presence);
+    // Region, full-screen and last-region captures on an X display.
+    const std::shared_ptr<CaptureAssembly> captureAssembly = CaptureAssembly::make(
+        {scheduler, [&toasts] {
+             const bool shown = toasts.isShowing();
+             toasts.hideForCapture();
+             return shown;
+         },
+         &presence, editorRegistry});
+    features.capture = captureAssembly;
     // The launcher, on the desktop's applications (chosen below), made on
     // first use once the runtime and its model exist.
     QtLauncherWindow* launcherWindow = nullptr;
@@ -355,10 +369,9 @@ int run(int argc, char** argv, const sigset_t& stopSet)
             ? AppProcessBackends::windowManagerKeys(backends.fileManager)
             : nullptr;
     platform::QtPasteboard pasteboard;
-    // The screenshot editors' windows (opened through `screenshotEditors`
-    // below); the strip's editor cell follows them.
-    const auto editorRegistry = std::make_shared<ScreenshotEditorRegistry>(&presence);
     TaskbarEditorWindows taskbarEditors(editorRegistry);
+    if (captureAssembly)
+        captureAssembly->setPasteboard(pasteboard);
     platform::FileManagerReveal fileReveal(scheduler.makeSerialQueue("com.caldremon.tervalin.app.file-reveal"), {},
                                            platform::FileManagerReveal::gioDefaultHandler());
     TaskbarStripActions stripActions;
@@ -459,6 +472,14 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         sharedRuntime().model().applyClipboardSettings(enabled, hotKey);
     };
     clipboardController = &clipboardHistory;
+    if (captureAssembly)
+        captureAssembly->setClipboardHistory([&clipboardHistory] { return clipboardHistory.isEnabled(); },
+                                             [&clipboardHistory](CaptureAssembly::EncodedPick picked) {
+                                                 clipboardHistory.showImagePicker(
+                                                     [picked](std::optional<ClipboardImage> image) {
+                                                         picked(image ? std::optional(*image->encoded) : std::nullopt);
+                                                     });
+                                             });
     // The kill switch's hook may outlive the controller at exit.
     const std::unique_ptr<ClipboardHistoryController*, void (*)(ClipboardHistoryController**)> forgetController(
         &clipboardController, [](ClipboardHistoryController** controller) { *controller = nullptr; });
@@ -495,6 +516,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
             });
         },
         editorRegistry});
+    if (captureAssembly) {
+        captureAssembly->setHistory(&screenshotHistory);
+        captureAssembly->setEditors(screenshotEditors);
+    }
     settingsWindow.setPageFactory(SettingsSection::tray, [&](VantrelSettingsModel& model) -> QWidget* {
         return new TrayPanelView(TrayPanelFeatures{model, backends.defaults,
                                                    [&app](bool on) { app->menuBarHiding().setEnabled(on); },

@@ -5,20 +5,12 @@
 
 #include <cstring>
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <xcb/composite.h>
 #include <xcb/shm.h>
 
 namespace platform {
 
 namespace {
-
-bool serverSharesMemory(xcb_connection_t* c)
-{
-    auto reply = x11Reply(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
-    return reply != nullptr;
-}
 
 // Bits per pixel the server uses in images of this depth; 0 when it has no
 // such format.
@@ -35,11 +27,9 @@ int bitsPerPixel(xcb_connection_t* c, std::uint8_t depth)
 } // namespace
 
 X11WindowPixels::X11WindowPixels(std::shared_ptr<X11Connection> connection)
-    : connection_(std::move(connection)), sharedMemory_(serverSharesMemory(connection_->get()))
+    : connection_(std::move(connection)), segment_(connection_)
 {
 }
-
-X11WindowPixels::~X11WindowPixels() { releaseSegment(); }
 
 bool X11WindowPixels::redirectTopLevelWindows(X11Connection& connection)
 {
@@ -52,58 +42,20 @@ bool X11WindowPixels::redirectTopLevelWindows(X11Connection& connection)
     return error == nullptr;
 }
 
-bool X11WindowPixels::ensureSegment(std::size_t size)
-{
-    if (segment_.address != nullptr && segment_.size >= size)
-        return true;
-    releaseSegment();
-    const int shmid = ::shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (shmid < 0)
-        return false;
-    void* address = ::shmat(shmid, nullptr, 0);
-    xcb_connection_t* c = connection_->get();
-    const std::uint32_t id = xcb_generate_id(c);
-    const bool attached =
-        address != reinterpret_cast<void*>(-1) &&
-        x11Check(c, xcb_shm_attach_checked(c, id, static_cast<std::uint32_t>(shmid), 0)) == nullptr;
-    // Gone once both sides let go: nothing is left behind if this process
-    // or the server ends first.
-    ::shmctl(shmid, IPC_RMID, nullptr);
-    if (!attached) {
-        if (address != reinterpret_cast<void*>(-1))
-            ::shmdt(address);
-        // A server on another machine, say: the replies carry the pixels.
-        sharedMemory_ = false;
-        return false;
-    }
-    segment_ = {id, shmid, address, size};
-    return true;
-}
-
-void X11WindowPixels::releaseSegment()
-{
-    if (segment_.address == nullptr)
-        return;
-    xcb_shm_detach(connection_->get(), segment_.id);
-    connection_->flush();
-    ::shmdt(segment_.address);
-    segment_ = {};
-}
-
 std::variant<std::string, const std::uint8_t*> X11WindowPixels::read(xcb_pixmap_t pixmap, int width, int height,
                                                                    std::string& storage)
 {
     xcb_connection_t* c = connection_->get();
     const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    if (sharedMemory_ && ensureSegment(size)) {
+    if (segment_.ensure(size)) {
         auto reply = x11Reply(xcb_shm_get_image_reply(
             c,
             xcb_shm_get_image(c, pixmap, 0, 0, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
-                              ~std::uint32_t{0}, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_.id, 0),
+                              ~std::uint32_t{0}, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_.id(), 0),
             nullptr));
         if (!reply)
             return std::string("the window's pixels could not be read");
-        return static_cast<const std::uint8_t*>(segment_.address);
+        return segment_.data();
     }
     auto reply = x11Reply(xcb_get_image_reply(
         c,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Capture/CapturedImage.h"
+#include "Platform/Capture/x11/X11ShmSegment.h"
 #include "Platform/X11/X11Connection.h"
 
 #include <cstddef>
@@ -27,7 +28,6 @@ public:
     // The connection's top-level windows must be redirected already (see
     // redirectTopLevelWindows).
     explicit X11WindowPixels(std::shared_ptr<X11Connection> connection);
-    ~X11WindowPixels();
     X11WindowPixels(const X11WindowPixels&) = delete;
     X11WindowPixels& operator=(const X11WindowPixels&) = delete;
 
@@ -43,18 +43,9 @@ public:
 private:
     std::variant<std::string, const std::uint8_t*> read(xcb_pixmap_t pixmap, int width, int height,
                                                       std::string& storage);
-    bool ensureSegment(std::size_t size);
-    void releaseSegment();
 
     const std::shared_ptr<X11Connection> connection_;
-    bool sharedMemory_;
-    struct Segment {
-        std::uint32_t id = 0;
-        int shmid = -1;
-        void* address = nullptr;
-        std::size_t size = 0;
-    };
-    Segment segment_;
+    X11ShmSegment segment_;
 };
 
 } // namespace platform

@@ -1,0 +1,141 @@
+#include "Tervalin/App/Views/CaptureAssembly.h"
+
+#include "Tervalin/App/SettingsModelSnipHost.h"
+#include "Tervalin/Capture/CapturePixels.h"
+#include "Tervalin/Capture/ScreenCrop.h"
+#include "Tervalin/Capture/ScreenshotFocusController.h"
+#include "Tervalin/Capture/ScreenshotHistoryStore.h"
+#include "Tervalin/Capture/SnippingController.h"
+#include "Tervalin/Capture/Views/EditorHandoffOpening.h"
+#include "Tervalin/Capture/Views/PinnedScreenshots.h"
+#include "Tervalin/Capture/Views/QtFocusWindows.h"
+#include "Tervalin/Capture/Views/QtSnipOverlays.h"
+#include "Tervalin/Capture/Views/QtSnipScreens.h"
+#include "Tervalin/Capture/Views/ScreenshotEditors.h"
+#include "Tervalin/Editor/EditorWindowSession.h"
+#include "Tervalin/Editor/ScreenshotEditorRegistry.h"
+
+#include "Platform/Capture/x11/X11DisplayStills.h"
+#include "Platform/UI/QtImageCoding.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
+
+#include <QGuiApplication>
+
+#include <fstream>
+#include <sstream>
+
+namespace tervalin::app {
+
+using vantrel::core::Rect;
+
+struct CaptureAssembly::Backends {
+    Backends(std::shared_ptr<platform::X11Connection> connection, std::shared_ptr<platform::Queue> mainQueue,
+             std::shared_ptr<ScreenshotEditorRegistry> editorRegistry)
+        : stills(connection), focusWindows(std::move(editorRegistry), connection), focus(focusWindows, std::move(mainQueue))
+    {
+    }
+
+    platform::X11DisplayStills stills;
+    QtSnipScreens screens;
+    QtSnipOverlays overlays;
+    platform::QtImageCoding codec;
+    PinnedScreenshotController pins;
+    QtFocusWindows focusWindows;
+    // One bracket for every editor of the application.
+    ScreenshotFocusController focus;
+};
+
+std::shared_ptr<CaptureAssembly> CaptureAssembly::make(Parts parts)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    try {
+        auto backends = std::make_unique<Backends>(platform::X11Connection::open(), parts.scheduler.mainQueue(),
+                                                   parts.editorRegistry ? parts.editorRegistry
+                                                                        : std::make_shared<ScreenshotEditorRegistry>());
+        return std::shared_ptr<CaptureAssembly>(new CaptureAssembly(std::move(parts), std::move(backends)));
+    } catch (const std::exception& error) {
+        vantrel::core::VantrelLogger::app().error(std::string("No screen captures: ") + error.what());
+        return nullptr;
+    }
+}
+
+CaptureAssembly::CaptureAssembly(Parts parts, std::unique_ptr<Backends> backends)
+    : parts_(std::move(parts)), backends_(std::move(backends))
+{
+}
+
+CaptureAssembly::~CaptureAssembly() = default;
+
+void CaptureAssembly::setClipboardHistory(std::function<bool()> enabled, std::function<void(EncodedPick)> pick)
+{
+    clipboardHistoryEnabled_ = std::move(enabled);
+    pickClipboardImage_ = std::move(pick);
+}
+
+std::shared_ptr<SnippingControlling> CaptureAssembly::makeSnippingController(VantrelSettingsModel& host)
+{
+    if (!pasteboard_ || !editors_)
+        return nullptr;
+    SnippingController::Services services{parts_.scheduler.mainQueue(),
+                                          backends_->stills,
+                                          backends_->screens,
+                                          backends_->overlays,
+                                          *pasteboard_,
+                                          backends_->codec,
+                                          history_,
+                                          parts_.hideOwnPanels,
+                                          [this](EditorHandoff handoff) { openEditor(std::move(handoff)); },
+                                          [this](platform::SharedImage image) { backends_->pins.pin(std::move(image)); },
+                                          [this] { backends_->focus.begin(); },
+                                          [this] { backends_->focus.end(); },
+                                          clipboardHistoryEnabled_,
+                                          {}};
+    if (pickClipboardImage_) {
+        services.pickClipboardImage = [this](EditorHandoff::ImageCallback picked) {
+            pickClipboardImage_([this, picked = std::move(picked)](std::optional<std::string> encoded) {
+                picked(encoded ? backends_->codec.decode(*encoded) : nullptr);
+            });
+        };
+    }
+    return std::make_shared<SnippingController>(std::make_shared<SettingsModelSnipHost>(host), std::move(services));
+}
+
+void CaptureAssembly::openEditor(EditorHandoff handoff)
+{
+    EditorOpening opening = editorOpening(std::move(handoff));
+    editors_->open(std::make_shared<EditorWindowSession>(), std::move(opening.image), std::move(opening.title),
+                   std::move(opening.actions));
+}
+
+std::optional<platform::DisplayScreen> CaptureAssembly::screenUnderPointer() const
+{
+    const std::vector<Rect> frames = backends_->screens.frames();
+    const auto index = app::screenUnderPointer(frames, backends_->screens.pointer());
+    if (!index)
+        return std::nullopt;
+    // Given from the primary screen's bottom edge, as the desktop's screens
+    // are.
+    const Rect frame = flippedToTopLeft(frames[*index], frames.front().height());
+    platform::DisplayScreen screen;
+    screen.frame = {frame.minX(), frame.minY(), frame.width(), frame.height()};
+    screen.visibleFrame = screen.frame;
+    return screen;
+}
+
+std::filesystem::path CaptureAssembly::historyFolder() const { return history_ ? history_->folder() : std::filesystem::path(); }
+
+CaptureImage CaptureAssembly::loadImage(const std::filesystem::path& file) const
+{
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        return nullptr;
+    std::stringstream bytes;
+    bytes << stream.rdbuf();
+    platform::SharedImage image = backends_->codec.decode(bytes.str());
+    if (!image || image->width <= 0 || image->height <= 0)
+        return nullptr;
+    return captureImageOf(std::move(image));
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Tervalin/Capture/CaptureControllers.h"
+#include "Tervalin/Capture/SnipServices.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+class ApplicationPresence;
+class DisplayStills;
+class ImageCoding;
+class Pasteboard;
+class Scheduler;
+} // namespace platform
+
+namespace tervalin::app {
+
+class ScreenshotEditorRegistry;
+class ScreenshotEditors;
+class ScreenshotHistoryStore;
+
+// The still captures put together on an X display: the stills of the root,
+// the Qt overlays and screens, the screenshot editor, and the screenshot
+// controller the coordinator makes through it. The window, scrolling and
+// timed captures are not part of it. Main queue only.
+class CaptureAssembly final : public CaptureFeature {
+public:
+    struct Parts {
+        platform::Scheduler& scheduler;
+        // Hides our toast and HUD before a still; whether any was shown.
+        std::function<bool()> hideOwnPanels;
+        platform::ApplicationPresence* presence = nullptr;
+        // The application's editors, which the focus bracket leaves alone.
+        std::shared_ptr<ScreenshotEditorRegistry> editorRegistry = nullptr;
+    };
+    // Hands the picture the user picked from the clipboard history (its
+    // encoded bytes), or none.
+    using EncodedPick = std::function<void(std::optional<std::string>)>;
+
+    // None off X11, or when the display cannot be reached.
+    static std::shared_ptr<CaptureAssembly> make(Parts parts);
+    ~CaptureAssembly() override;
+
+    // Bound at launch once they exist, before the first capture.
+    void setPasteboard(platform::Pasteboard& pasteboard) { pasteboard_ = &pasteboard; }
+    void setClipboardHistory(std::function<bool()> enabled, std::function<void(EncodedPick)> pick);
+    void setHistory(ScreenshotHistoryStore* history) { history_ = history; }
+    // The editors that Edit opens, made over `Parts::editorRegistry`.
+    void setEditors(ScreenshotEditors& editors) { editors_ = &editors; }
+
+    std::shared_ptr<SnippingControlling> makeSnippingController(VantrelSettingsModel& host) override;
+    std::shared_ptr<WindowCaptureControlling> makeWindowCaptureController() override { return nullptr; }
+    std::shared_ptr<ScrollingCaptureControlling> makeScrollingCaptureController() override { return nullptr; }
+    std::unique_ptr<TimedCaptureControlling> makeTimedCaptureController() override { return nullptr; }
+    std::optional<platform::DisplayScreen> screenUnderPointer() const override;
+    std::filesystem::path historyFolder() const override;
+    CaptureImage loadImage(const std::filesystem::path& file) const override;
+
+private:
+    struct Backends;
+    CaptureAssembly(Parts parts, std::unique_ptr<Backends> backends);
+    void openEditor(EditorHandoff handoff);
+
+    Parts parts_;
+    std::unique_ptr<Backends> backends_;
+    platform::Pasteboard* pasteboard_ = nullptr;
+    ScreenshotHistoryStore* history_ = nullptr;
+    ScreenshotEditors* editors_ = nullptr;
+    std::function<bool()> clipboardHistoryEnabled_;
+    std::function<void(EncodedPick)> pickClipboardImage_;
+};
+
+} // namespace tervalin::app

@@ -1,0 +1,25 @@
+#include "Tervalin/Capture/Views/EditorHandoffOpening.h"
+
+namespace tervalin::app {
+
+EditorOpening editorOpening(EditorHandoff handoff)
+{
+    const auto wrap = [](EditorHandoff::ImageCallback callback) -> ImageAction {
+        if (!callback)
+            return {};
+        return [callback = std::move(callback)](const EditorImage& image) { callback(image.bitmap); };
+    };
+    EditorCallerActions actions{wrap(std::move(handoff.copy)),   wrap(std::move(handoff.save)),
+                                wrap(std::move(handoff.pin)),    std::move(handoff.closed),
+                                wrap(std::move(handoff.edited)), {}};
+    if (handoff.pasteFromHistory) {
+        actions.pasteImageFromHistory = [pick = std::move(handoff.pasteFromHistory)](ImagePickCompletion done) {
+            pick([done = std::move(done)](platform::SharedImage image) {
+                done(image ? std::optional<EditorImage>(EditorImage(std::move(image))) : std::nullopt);
+            });
+        };
+    }
+    return {EditorImage(std::move(handoff.image)), std::move(handoff.title), std::move(actions)};
+}
+
+} // namespace tervalin::app

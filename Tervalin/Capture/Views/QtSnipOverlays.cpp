@@ -1,0 +1,246 @@
+#include "Tervalin/Capture/Views/QtSnipOverlays.h"
+
+#include "Tervalin/Capture/Views/SnipActionBar.h"
+#include "Tervalin/Capture/Views/SnippingSelectionView.h"
+
+#include "Platform/UI/CapturedImageConversion.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+namespace tervalin::app {
+
+using vantrel::core::Point;
+using vantrel::core::Rect;
+using vantrel::core::Size;
+
+namespace {
+
+constexpr int grabRetryMs = 10;
+constexpr int grabPatienceMs = 1000;
+
+QImage imageOf(const platform::SharedImage& pixels)
+{
+    return QImage(reinterpret_cast<const uchar*>(pixels->pixels.data()), pixels->width, pixels->height,
+                  pixels->width * 4, QImage::Format_ARGB32_Premultiplied);
+}
+
+// The still stretched over the whole overlay (a full-screen capture).
+class StillView final : public QWidget {
+public:
+    StillView(platform::SharedImage pixels, QWidget* parent)
+        : QWidget(parent), pixels_(std::move(pixels)), image_(imageOf(pixels_))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawImage(rect(), image_);
+    }
+
+private:
+    platform::SharedImage pixels_;
+    QImage image_;
+};
+
+// A picture from elsewhere on a dark backdrop, scaled into its frame with
+// a thin light border.
+class PresentedView final : public QWidget {
+public:
+    PresentedView(platform::SharedImage pixels, const Rect& frame, QWidget* parent)
+        : QWidget(parent), pixels_(std::move(pixels)), image_(imageOf(pixels_)),
+          frame_(frame.minX(), frame.minY(), frame.width(), frame.height())
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(0.88 * 255)));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath rounded;
+        rounded.addRoundedRect(frame_, 4, 4);
+        painter.save();
+        painter.setClipPath(rounded);
+        painter.drawImage(frame_, image_);
+        painter.restore();
+        painter.setPen(QPen(QColor(255, 255, 255, static_cast<int>(0.7 * 255)), 1));
+        painter.drawRoundedRect(frame_, 4, 4);
+    }
+
+private:
+    platform::SharedImage pixels_;
+    QImage image_;
+    QRectF frame_;
+};
+
+// The overlay's window: its content fills it; Escape cancels whatever the
+// content does with keys.
+class OverlayWindow final : public QWidget {
+public:
+    OverlayWindow(const Rect& screen, SnipOverlays::Callbacks callbacks)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
+                               | Qt::WindowStaysOnTopHint),
+          callbacks_(std::move(callbacks))
+    {
+        setWindowTitle(QString::fromLatin1(QtSnipOverlays::windowTitle));
+        setAttribute(Qt::WA_TranslucentBackground);
+        setCursor(Qt::CrossCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setGeometry(QRect(static_cast<int>(screen.minX()), static_cast<int>(screen.minY()),
+                          static_cast<int>(screen.width()), static_cast<int>(screen.height())));
+    }
+
+    void setContent(QWidget* content)
+    {
+        content_ = content;
+        content->setGeometry(rect());
+        setFocusProxy(content);
+    }
+
+    // Shows the window and takes the keyboard and the pointer.
+    void present()
+    {
+        // Not activated: the grabs bring the keys here, and the window that
+        // had the focus keeps it for after the capture.
+        show();
+        raise();
+        if (content_)
+            content_->setFocus();
+        patience_.start();
+        tryGrab();
+    }
+
+    void releaseGrabs()
+    {
+        if (QWindow* window = windowHandle()) {
+            window->setKeyboardGrabEnabled(false);
+            window->setMouseGrabEnabled(false);
+        }
+        grabbed_ = false;
+    }
+
+    SnipOverlays::Callbacks& callbacks() { return callbacks_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && callbacks_.cancelled) {
+            callbacks_.cancelled();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    void tryGrab()
+    {
+        QWindow* window = windowHandle();
+        const bool keyboard = window && window->setKeyboardGrabEnabled(true);
+        const bool pointer = keyboard && window->setMouseGrabEnabled(true);
+        if (keyboard && pointer) {
+            grabbed_ = true;
+            return;
+        }
+        if (window)
+            window->setKeyboardGrabEnabled(false);
+        if (patience_.elapsed() < grabPatienceMs) {
+            QTimer::singleShot(grabRetryMs, this, [this] { tryGrab(); });
+            return;
+        }
+        if (callbacks_.grabRefused)
+            std::exchange(callbacks_.grabRefused, {})();
+    }
+
+    SnipOverlays::Callbacks callbacks_;
+    QWidget* content_ = nullptr;
+    QElapsedTimer patience_;
+    bool grabbed_ = false;
+};
+
+// The controller's handle on one overlay window: dropping it lets the
+// grabs go and the window with them (later, since the drop may come from
+// inside one of the window's own event handlers).
+class QtSnipOverlay final : public SnipOverlay {
+public:
+    explicit QtSnipOverlay(OverlayWindow* window) : window_(window) {}
+
+    ~QtSnipOverlay() override
+    {
+        if (!window_)
+            return;
+        window_->callbacks() = {};
+        window_->releaseGrabs();
+        window_->hide();
+        window_->deleteLater();
+    }
+
+    Size actionBarSize() const override
+    {
+        const QSize size = SnipActionBar({}, nullptr).sizeHint();
+        const int margin = 2 * SnipActionBar::shadowMargin;
+        return {static_cast<double>(size.width() - margin), static_cast<double>(size.height() - margin)};
+    }
+
+    void showActionBar(Point origin, SnipActions actions) override
+    {
+        if (!window_)
+            return;
+        auto* bar = new SnipActionBar(std::move(actions), window_);
+        bar->move(static_cast<int>(origin.x) - SnipActionBar::shadowMargin,
+                  static_cast<int>(origin.y) - SnipActionBar::shadowMargin);
+        bar->show();
+        bar->raise();
+    }
+
+private:
+    QPointer<OverlayWindow> window_;
+};
+
+std::unique_ptr<SnipOverlay> present(OverlayWindow* window, QWidget* content)
+{
+    window->setContent(content);
+    window->present();
+    return std::make_unique<QtSnipOverlay>(window);
+}
+
+} // namespace
+
+std::unique_ptr<SnipOverlay> QtSnipOverlays::showSelection(const Rect& screen, platform::SharedImage still,
+                                                           SelectionFinished finished, Callbacks callbacks)
+{
+    auto* window = new OverlayWindow(screen, callbacks);
+    auto* view = new SnippingSelectionView(std::move(still), window);
+    view->onSelectionFinished = std::move(finished);
+    view->onCancel = [window] {
+        if (window->callbacks().cancelled)
+            window->callbacks().cancelled();
+    };
+    return present(window, view);
+}
+
+std::unique_ptr<SnipOverlay> QtSnipOverlays::showStill(const Rect& screen, platform::SharedImage still,
+                                                       Callbacks callbacks)
+{
+    auto* window = new OverlayWindow(screen, std::move(callbacks));
+    return present(window, new StillView(std::move(still), window));
+}
+
+std::unique_ptr<SnipOverlay> QtSnipOverlays::showPresented(const Rect& screen, platform::SharedImage image,
+                                                           const Rect& frame, Callbacks callbacks)
+{
+    auto* window = new OverlayWindow(screen, std::move(callbacks));
+    return present(window, new PresentedView(std::move(image), frame, window));
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Tervalin/Capture/SnipServices.h"
+
+#include <QWidget>
+
+namespace tervalin::app {
+
+// Capture overlays as Qt windows: frameless, outside the window manager's
+// care, above everything on their screen, with the crosshair cursor. Once
+// mapped each takes the keyboard and the pointer (retrying for a moment,
+// since a grab on a window not yet viewable is refused) so that Escape and
+// the drag reach it while nothing else is activated; destroying the
+// overlay lets both go and unmaps the window, which also ends any grab.
+class QtSnipOverlays final : public SnipOverlays {
+public:
+    std::unique_ptr<SnipOverlay> showSelection(const vantrel::core::Rect& screen, platform::SharedImage still,
+                                               SelectionFinished finished, Callbacks callbacks) override;
+    std::unique_ptr<SnipOverlay> showStill(const vantrel::core::Rect& screen, platform::SharedImage still,
+                                           Callbacks callbacks) override;
+    std::unique_ptr<SnipOverlay> showPresented(const vantrel::core::Rect& screen, platform::SharedImage image,
+                                               const vantrel::core::Rect& frame, Callbacks callbacks) override;
+
+    // The title of every overlay window, by which tests find it.
+    static constexpr const char* windowTitle = "Tervalin Capture";
+};
+
+} // namespace tervalin::app

@@ -1,0 +1,388 @@
+#include "X11Session.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tervalin::testing {
+namespace {
+
+constexpr std::uint32_t solidRed = 0xFFCC2233;
+
+std::string readLog(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The region, full-screen and last-region captures of our screenshot
+// controller on Xvfb with openbox, over our solid-colour client.
+class SnipEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        X11SessionOptions options;
+        options.width = 1600;
+        options.height = 900;
+        session_.emplace(options);
+        fifo_ = session_->directory() / "snip-commands";
+        ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0);
+        shots_ = session_->directory() / "shots";
+        std::filesystem::create_directories(shots_);
+    }
+
+    void startSolidClient()
+    {
+        session_->startWindowClient({"--class", "Solid", "--window-title", "Solid", "--color", "#cc2233", "--size",
+                                     "600x400", "--position", "300,200"},
+                                    "solid");
+        ASSERT_TRUE(session_->waitForActiveClass("Solid")) << session_->logs();
+    }
+
+    void startSnipClient(std::vector<std::string> options)
+    {
+        std::vector<std::string> argv{SNIP_CLIENT, "--commands", fifo_.string()};
+        argv.insert(argv.end(), options.begin(), options.end());
+        session_->startClient(argv, {{"QT_QPA_PLATFORM", "xcb"}}, "snip");
+        ASSERT_TRUE(eventually([&] { return log().find("ready") != std::string::npos; })) << session_->logs();
+    }
+
+    std::string log() const { return readLog(session_->directory() / "snip.log"); }
+
+    // Lines of the client's log that start with `prefix`, without it.
+    std::vector<std::string> lines(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        std::istringstream text(log());
+        for (std::string line; std::getline(text, line);)
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line.substr(prefix.size()));
+        return found;
+    }
+
+    void send(const std::string& command)
+    {
+        const int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const std::string line = command + "\n";
+        ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        ::close(fd);
+    }
+
+    // Someone holds the keyboard: a grab of our own is refused. One that
+    // succeeds is let go at once.
+    bool keyboardGrabbed() const
+    {
+        xcb_connection_t* c = session_->connection()->get();
+        auto* reply = xcb_grab_keyboard_reply(
+            c,
+            xcb_grab_keyboard(c, 0, session_->connection()->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                              XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const bool taken = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
+            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        std::free(reply);
+        xcb_flush(c);
+        return taken;
+    }
+
+    bool overlayShown() const
+    {
+        xcb_connection_t* connection = session_->connection()->get();
+        auto* tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, session_->connection()->root()), nullptr);
+        bool found = false;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
+            const xcb_window_t window = xcb_query_tree_children(tree)[i];
+            auto* attributes =
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+            const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (mapped && session_->state().title(window) == "Tervalin Capture")
+                found = true;
+        }
+        std::free(tree);
+        return found;
+    }
+
+    // A request and the overlay up with both grabs.
+    void capture(const std::string& command)
+    {
+        send(command);
+        ASSERT_TRUE(eventually([&] { return overlayShown() && keyboardGrabbed(); })) << session_->logs();
+    }
+
+    void drag(int fromX, int fromY, int toX, int toY)
+    {
+        auto& input = session_->input();
+        input.movePointer(fromX, fromY);
+        input.pressButton(1);
+        for (int step = 1; step <= 4; ++step)
+            input.movePointer(fromX + (toX - fromX) * step / 4, fromY + (toY - fromY) * step / 4);
+        input.releaseButton(1);
+        input.sync();
+    }
+
+    std::pair<int, int> button(const std::string& name, std::size_t count)
+    {
+        std::pair<int, int> centre;
+        EXPECT_TRUE(eventually([&] { return lines("button " + name + " ").size() >= count; })) << log();
+        const auto found = lines("button " + name + " ");
+        if (found.size() >= count)
+            std::istringstream(found[count - 1]) >> centre.first >> centre.second;
+        return centre;
+    }
+
+    void click(std::pair<int, int> at)
+    {
+        session_->input().movePointer(at.first, at.second);
+        session_->input().click(1);
+        session_->input().sync();
+    }
+
+    void expectReleased(const std::string& way)
+    {
+        EXPECT_TRUE(eventually([&] { return !overlayShown() && !keyboardGrabbed(); }))
+            << way << " left the overlay or its grab behind\n"
+            << session_->logs();
+    }
+
+    std::optional<QImage> savedShot(std::size_t count)
+    {
+        if (!eventually([&] { return lines("saved ").size() >= count; }))
+            return std::nullopt;
+        QImage image(QString::fromStdString(lines("saved ")[count - 1]));
+        if (image.isNull())
+            return std::nullopt;
+        return image.convertToFormat(QImage::Format_ARGB32);
+    }
+
+    // The first managed window with this title that is on screen.
+    std::optional<xcb_window_t> shownWindowTitled(const std::string& title) const
+    {
+        for (const xcb_window_t window : session_->state().clientList())
+            if (session_->state().title(window) == title && session_->state().isViewable(window))
+                return window;
+        return std::nullopt;
+    }
+
+    // What the window manager's close button does.
+    void askToClose(xcb_window_t window)
+    {
+        xcb_connection_t* c = session_->connection()->get();
+        auto& atoms = session_->connection()->atoms();
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atoms.get("WM_PROTOCOLS");
+        event.data.data32[0] = atoms.get("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(c);
+    }
+
+    // Closes the editor that Edit opened and waits until it has gone.
+    void closeEditor(std::size_t closings)
+    {
+        std::optional<xcb_window_t> editor;
+        ASSERT_TRUE(eventually([&] { return (editor = shownWindowTitled("Pelvarin")).has_value(); }))
+            << session_->logs();
+        askToClose(*editor);
+        ASSERT_TRUE(eventually([&] { return lines("editor closed").size() == closings; })) << session_->logs();
+    }
+
+    std::optional<X11Session> session_;
+    std::filesystem::path fifo_;
+    std::filesystem::path shots_;
+};
+
+TEST_F(SnipEndToEndTest, ADraggedRegionIsTheClientsPixelsCopiedAsPngAndSaved)
+{
+    startSolidClient();
+    startSnipClient({"--folder", shots_.string(), "--copy", "yes"});
+    capture("region");
+    drag(450, 350, 650, 470);
+
+    const auto shot = savedShot(1);
+    ASSERT_TRUE(shot) << session_->logs();
+    EXPECT_EQ(shot->size(), QSize(200, 120));
+    for (const QPoint at : {QPoint(0, 0), QPoint(199, 0), QPoint(100, 60), QPoint(0, 119), QPoint(199, 119)})
+        EXPECT_EQ(shot->pixel(at), solidRed) << at.x() << ", " << at.y();
+    EXPECT_EQ(lines("remembered "), std::vector<std::string>{"200 120"});
+    EXPECT_EQ(lines("sound success").size(), 1u) << "the copy";
+
+    // Copied as PNG: another program reads the picture off the clipboard.
+    const auto pasted = session_->directory() / "pasted.png";
+    auto& xclip = session_->startClient({"sh", "-c", "xclip -o -selection clipboard -t image/png > " + pasted.string()},
+                                        {}, "xclip");
+    ASSERT_TRUE(eventually([&] { return !xclip.isRunning(); })) << session_->logs();
+    EXPECT_EQ(QImage(QString::fromStdString(pasted.string())).size(), QSize(200, 120));
+
+    // The bar sits 14 below the mouse-up point.
+    ASSERT_TRUE(eventually([&] { return !lines("bar ").empty(); }));
+    int barX = 0;
+    int barY = 0;
+    std::istringstream(lines("bar ").front()) >> barX >> barY;
+    EXPECT_EQ(barY, 470 + 14);
+    click(button("Cancel", 1));
+    expectReleased("Cancel");
+}
+
+TEST_F(SnipEndToEndTest, EveryWayOutGivesTheKeyboardBack)
+{
+    session_->startWindowClient({"--class", "Typist", "--window-title", "Typist", "--line-edit", "yes", "--size",
+                                 "600x400", "--position", "300,200", "--log",
+                                 (session_->directory() / "typist-text.log").string()},
+                                "typist");
+    ASSERT_TRUE(session_->waitForActiveClass("Typist")) << session_->logs();
+    startSnipClient({"--folder", shots_.string()});
+    std::string typed;
+    const auto typeReachesTheClient = [&](const std::string& way) {
+        expectReleased(way);
+        typed += "a";
+        session_->input().type("a");
+        EXPECT_TRUE(eventually([&] {
+            return readLog(session_->directory() / "typist-text.log").find("text:" + typed) != std::string::npos;
+        })) << way << ": the key did not reach the client\n"
+            << session_->logs();
+    };
+
+    capture("region");
+    session_->input().tap(XKB_KEY_Escape);
+    typeReachesTheClient("Escape while selecting");
+
+    std::size_t bars = 0;
+    for (const std::string way : {"Cancel", "Copy", "Save", "Pin", "Edit"}) {
+        capture("region");
+        drag(400, 300, 500 + static_cast<int>(bars) * 10, 400);
+        ++bars;
+        click(button(way, bars));
+        if (way == "Edit") {
+            // The editor takes the focus; closing it gives it back.
+            expectReleased(way);
+            closeEditor(1);
+        }
+        typeReachesTheClient(way);
+    }
+
+    capture("region");
+    drag(400, 300, 500, 400);
+    ++bars;
+    ASSERT_TRUE(eventually([&] { return lines("bar ").size() == bars; }));
+    session_->input().tap(XKB_KEY_Escape);
+    typeReachesTheClient("Escape while the bar is shown");
+
+    capture("region");
+    send("drop");
+    typeReachesTheClient("the controller released while selecting");
+}
+
+TEST_F(SnipEndToEndTest, ThePointerFullScreenAndTheLastRegion)
+{
+    startSolidClient();
+    startSnipClient({"--folder", shots_.string(), "--cursor", "yes"});
+    session_->input().movePointer(550, 410);
+    session_->input().sync();
+    capture("region");
+    drag(500, 360, 600, 460);
+    const auto shot = savedShot(1);
+    ASSERT_TRUE(shot) << session_->logs();
+    int pointerPixels = 0;
+    for (int y = 0; y < shot->height(); ++y)
+        for (int x = 0; x < shot->width(); ++x)
+            pointerPixels += shot->pixel(x, y) != solidRed ? 1 : 0;
+    EXPECT_GT(pointerPixels, 20) << "the pointer is drawn into the still where it was";
+    click(button("Cancel", 1));
+    expectReleased("Cancel");
+
+    capture("full");
+    ASSERT_TRUE(eventually([&] { return lines("bar ").size() == 2; })) << session_->logs();
+    EXPECT_EQ(lines("remembered ").back(), "1600 900");
+    int barX = 0;
+    int barY = 0;
+    std::istringstream(lines("bar ").back()) >> barX >> barY;
+    EXPECT_EQ(barY, 8) << "at the top after a full-screen capture";
+    click(button("Cancel", 2));
+    expectReleased("Cancel");
+
+    capture("last");
+    ASSERT_TRUE(eventually([&] { return lines("remembered ").size() == 3; })) << session_->logs();
+    EXPECT_EQ(lines("remembered ").back(), "1600 900") << "the whole screen again";
+    const auto again = savedShot(3);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->size(), QSize(1600, 900));
+    EXPECT_EQ(again->pixel(600, 400), solidRed);
+    session_->input().tap(XKB_KEY_Escape);
+    expectReleased("Escape on a presented capture");
+}
+
+TEST_F(SnipEndToEndTest, APinStaysAboveWithoutTheFocusAndADoubleClickClosesIt)
+{
+    startSolidClient();
+    const auto solid = session_->state().activeWindow();
+    startSnipClient({});
+    capture("region");
+    drag(400, 300, 600, 450);
+    click(button("Pin", 1));
+    expectReleased("Pin");
+
+    std::optional<xcb_window_t> pin;
+    ASSERT_TRUE(eventually([&] { return (pin = shownWindowTitled("Tervalin Pin")).has_value(); })) << session_->logs();
+    const auto hasState = [&](const std::string& state) {
+        const auto states = session_->state().wmState(*pin);
+        return std::find(states.begin(), states.end(), state) != states.end();
+    };
+    EXPECT_TRUE(eventually([&] { return hasState("_NET_WM_STATE_ABOVE"); }));
+    EXPECT_TRUE(eventually([&] { return hasState("_NET_WM_STATE_SKIP_TASKBAR"); }));
+    EXPECT_EQ(session_->state().activeWindow(), solid) << "pinning took no focus";
+    const auto frame = session_->state().geometry(*pin);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width, 200);
+    EXPECT_EQ(frame->height, 150);
+
+    session_->input().movePointer(frame->x + frame->width / 2, frame->y + frame->height / 2);
+    session_->input().click(1);
+    session_->input().click(1);
+    session_->input().sync();
+    EXPECT_TRUE(eventually([&] { return !shownWindowTitled("Tervalin Pin"); })) << session_->logs();
+}
+
+TEST_F(SnipEndToEndTest, EditHidesOurOtherWindowsAndClosingItGivesTheFocusBack)
+{
+    startSnipClient({"--settings-window", "yes"});
+    ASSERT_TRUE(eventually([&] { return shownWindowTitled("Settings").has_value(); })) << session_->logs();
+    session_->startClient({"xterm", "-geometry", "80x24+50+50"}, {}, "xterm");
+    ASSERT_TRUE(session_->waitForActiveClass("XTerm")) << session_->logs();
+    const auto xterm = session_->state().activeWindow();
+
+    capture("region");
+    drag(300, 300, 500, 450);
+    click(button("Edit", 1));
+    expectReleased("Edit");
+    EXPECT_TRUE(eventually([&] { return !shownWindowTitled("Settings"); })) << "the settings window steps aside";
+    ASSERT_TRUE(eventually([&] { return shownWindowTitled("Pelvarin").has_value(); })) << session_->logs();
+
+    closeEditor(1);
+    EXPECT_TRUE(eventually([&] { return shownWindowTitled("Settings").has_value(); })) << session_->logs();
+    EXPECT_TRUE(eventually([&] { return session_->state().activeWindow() == xterm; }))
+        << "the xterm has the focus again\n"
+        << session_->logs();
+}
+
+} // namespace
+} // namespace tervalin::testing
