@@ -17,6 +17,8 @@
 #include "Tervalin/App/Views/ShellArtwork.h"
 #include "Tervalin/App/Views/TaskbarStripAssembly.h"
 #include "Tervalin/Capture/ToastController.h"
+#include "Tervalin/Capture/ScreenshotHistorySettings.h"
+#include "Tervalin/Capture/ScreenshotHistoryStore.h"
 #include "Tervalin/Capture/Views/QtScreenshotPanels.h"
 #include "Tervalin/Capture/Views/QtToastPanel.h"
 #include "Tervalin/Clipboard/ClipboardHistoryController.h"
@@ -26,8 +28,14 @@
 #include "Tervalin/InputSettings/Views/KeyboardPanelView.h"
 #include "Tervalin/InputSettings/Views/PermissionsPanelView.h"
 #include "Tervalin/InputSettings/Views/PointerPanelView.h"
+#include "Tervalin/Launcher/LauncherSettingsApps.h"
+#include "Tervalin/Launcher/Views/LauncherIcons.h"
 #include "Tervalin/Launcher/Views/QtLauncherWindow.h"
 #include "Tervalin/Settings/Views/AltTabPanelView.h"
+#include "Tervalin/Settings/Views/AppearancePanelView.h"
+#include "Tervalin/Settings/Views/FinderPanelView.h"
+#include "Tervalin/Settings/Views/LauncherPanelView.h"
+#include "Tervalin/Settings/Views/ScreenshotsPanelView.h"
 #include "Tervalin/Settings/Views/TaskbarDockPanelView.h"
 #include "Tervalin/Settings/Views/WindowsPanelView.h"
 #include "Tervalin/TaskManager/Views/TaskManagerAssembly.h"
@@ -59,6 +67,7 @@
 #include "Platform/UI/IconTheme.h"
 #include "Platform/UI/QtAlertPresenter.h"
 #include "Platform/UI/QtApplicationPresence.h"
+#include "Platform/UI/QtImageCodec.h"
 #include "Platform/UI/QtImageCoding.h"
 #include "Platform/UI/QtKeyDownMonitors.h"
 #include "Platform/UI/QtPasteboard.h"
@@ -77,6 +86,7 @@
 #include "VantrelIPC/VantrelCodeSigning.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
 #include <QStandardPaths>
@@ -455,6 +465,36 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     });
     settingsWindow.setPageFactory(SettingsSection::about, [&backends](VantrelSettingsModel& model) -> QWidget* {
         return makeAboutPanelPage(model, backends);
+    });
+    // The screenshot history's own settings, on the application's one store.
+    const platform::QtImageCodec historyCodec;
+    ScreenshotHistoryStore screenshotHistory(
+        ScreenshotHistoryStore::Services{*backends.fileManager, backends.defaults, historyCodec, scheduler},
+        ScreenshotHistoryStore::defaultFolder(*backends.fileManager));
+    StoreHistorySettings screenshotHistorySettings(screenshotHistory);
+    settingsWindow.setPageFactory(SettingsSection::screenshots, [&](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::settings::ScreenshotsPanelView({model, keyMonitors, screenshotHistorySettings});
+    });
+    settingsWindow.setPageFactory(SettingsSection::finder, [](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::settings::FinderPanelView(model);
+    });
+    settingsWindow.setPageFactory(SettingsSection::appearance, [](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::settings::AppearancePanelView(model);
+    });
+    // The Launcher panel acts on the launcher's own catalogue, made here
+    // when it is not yet.
+    std::unique_ptr<LauncherSettingsApps> launcherSettingsApps;
+    LauncherIcons launcherPanelIcons(*applications);
+    settingsWindow.setPageFactory(SettingsSection::launcher, [&](VantrelSettingsModel& model) -> QWidget* {
+        coordinator.prewarmLauncher(model);
+        if (!launcherSettingsApps && launcherWindow)
+            launcherSettingsApps = std::make_unique<LauncherSettingsApps>(launcherWindow->launcherModel());
+        if (!launcherSettingsApps)
+            return new QLabel(QStringLiteral("The launcher is not available on this display."));
+        return new tervalin::settings::LauncherPanelView(
+            {model, keyMonitors, *launcherSettingsApps,
+             [&launcherPanelIcons](const LauncherAppRecord& record) { return launcherPanelIcons.app(record); },
+             [&coordinator](bool recording) { coordinator.setLauncherTriggerRecording(recording); }});
     });
 
     const QColor trayText = QApplication::palette().color(QPalette::WindowText);
