@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace tervalin::settings {
 
@@ -12,7 +13,7 @@ using vantrel::core::LauncherTriggerMode;
 
 LauncherTriggerCapture LauncherTriggerCapture::from(const vantrel::core::LauncherConfig& launcher)
 {
-    return {launcher.triggerMode, launcher.triggerModifier, launcher.triggerHotKey};
+    return {launcher.triggerMode, launcher.triggerModifier, launcher.triggerHotKey, {}};
 }
 
 void LauncherTriggerCapture::keyDown(std::uint16_t keyCode, KeyboardModifiers modifiers)
@@ -23,15 +24,18 @@ void LauncherTriggerCapture::keyDown(std::uint16_t keyCode, KeyboardModifiers mo
     hotKey = {keyCode, modifiers};
 }
 
-void LauncherTriggerCapture::modifiersChanged(KeyboardModifiers held)
+void LauncherTriggerCapture::modifiersChanged(KeyboardModifiers now)
 {
+    const KeyboardModifiers before = std::exchange(held, now);
+    if (!before.isEmpty())
+        return;
     constexpr std::array<KeyboardModifiers, 5> lone{KeyboardModifiers::command(), KeyboardModifiers::control(),
                                                     KeyboardModifiers::option(), KeyboardModifiers::shift(),
                                                     KeyboardModifiers::function()};
-    if (std::find(lone.begin(), lone.end(), held) == lone.end())
+    if (std::find(lone.begin(), lone.end(), now) == lone.end())
         return;
     mode = LauncherTriggerMode::modifierOnly;
-    modifier = held;
+    modifier = now;
 }
 
 void LauncherTriggerCapture::useCommand()

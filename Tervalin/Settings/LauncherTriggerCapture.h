@@ -14,13 +14,17 @@ struct LauncherTriggerCapture {
     vantrel::core::LauncherTriggerMode mode = vantrel::core::LauncherTriggerMode::modifierOnly;
     vantrel::core::KeyboardModifiers modifier = vantrel::core::KeyboardModifiers::command();
     vantrel::core::KeyboardHotKey hotKey{49, {6}};
+    // The modifiers held as last reported.
+    vantrel::core::KeyboardModifiers held{};
 
     static LauncherTriggerCapture from(const vantrel::core::LauncherConfig& launcher);
 
     // A key with modifiers records a chord; a key without changes nothing.
     void keyDown(std::uint16_t keyCode, vantrel::core::KeyboardModifiers modifiers);
-    // Exactly one modifier held records it alone; none or several change
-    // nothing.
+    // One modifier pressed while none was held records it alone. Adding a
+    // second one, and releasing any, changes nothing: letting go of a
+    // two-modifier chord one key at a time leaves one held, which is no
+    // new press.
     void modifiersChanged(vantrel::core::KeyboardModifiers held);
     void useCommand();
     std::vector<std::string> displayKeys() const;

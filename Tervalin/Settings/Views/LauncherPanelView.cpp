@@ -73,6 +73,10 @@ LauncherPanelView::LauncherPanelView(Environment environment, QWidget* parent)
     changeTrigger_->setAccessibleName(QStringLiteral("Change trigger"));
     triggerRow->addWidget(trigger_);
     triggerRow->addWidget(changeTrigger_);
+    // A click leaves the focus where it was: the trigger pressed right
+    // after Save, before the input agent holds it, must not press Change
+    // again with its Space.
+    changeTrigger_->setFocusPolicy(Qt::TabFocus);
     connect(changeTrigger_, &QPushButton::clicked, this, [this] { showTriggerSheet(); });
     column.addWidget(new SettingRow(QStringLiteral("Trigger"), QStringLiteral("Separate from the desktop's own search."),
                                     QStringLiteral("command"), triggerControls));
@@ -171,10 +175,17 @@ void LauncherPanelView::showTriggerSheet()
 
 void LauncherPanelView::closeSheet()
 {
-    if (auto* sheet = std::exchange(sheet_, nullptr)) {
-        sheet->hide();
-        sheet->deleteLater();
-    }
+    // The sheet goes once the click that closed it is over: a window
+    // hidden inside its own mouse release leaves the release to whatever
+    // lies beneath, which would be clicked too.
+    if (auto* sheet = std::exchange(sheet_, nullptr))
+        QMetaObject::invokeMethod(
+            sheet,
+            [sheet] {
+                sheet->hide();
+                sheet->deleteLater();
+            },
+            Qt::QueuedConnection);
 }
 
 QStringList LauncherPanelView::triggerKeys() const { return trigger_->keys(); }

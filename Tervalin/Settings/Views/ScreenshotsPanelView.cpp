@@ -88,6 +88,9 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
         row.chord = new KeyChordSlot;
         row.change = new QPushButton(QStringLiteral("Change"));
         row.change->setAccessibleName(QStringLiteral("Change ") + qText(region.label));
+        // As the launcher's: a new shortcut pressed after Save must not
+        // press Change again.
+        row.change->setFocusPolicy(Qt::TabFocus);
         stack->addWidget(row.chord);
         stack->addWidget(row.change);
         connect(row.change, &QPushButton::clicked, this, [this] { editShortcut(HotKeyField::region); });
@@ -264,6 +267,7 @@ ScreenshotsPanelView::ShortcutRow ScreenshotsPanelView::makeShortcutControls(Hot
     row.notSet = secondaryText(QStringLiteral("Not set"));
     row.change = new QPushButton(QStringLiteral("Change"));
     row.change->setAccessibleName(QStringLiteral("Change ") + label);
+    row.change->setFocusPolicy(Qt::TabFocus);
     row.clear = new QPushButton(QStringLiteral("Clear"));
     row.clear->setAccessibleName(QStringLiteral("Clear ") + label);
     stack->addWidget(row.chord);
@@ -359,10 +363,17 @@ void ScreenshotsPanelView::editShortcut(HotKeyField field)
 void ScreenshotsPanelView::closeSheet()
 {
     editingField_.reset();
-    if (auto* sheet = std::exchange(sheet_, nullptr)) {
-        sheet->hide();
-        sheet->deleteLater();
-    }
+    // The sheet goes once the click that closed it is over: a window
+    // hidden inside its own mouse release leaves the release to whatever
+    // lies beneath, which would be clicked too.
+    if (auto* sheet = std::exchange(sheet_, nullptr))
+        QMetaObject::invokeMethod(
+            sheet,
+            [sheet] {
+                sheet->hide();
+                sheet->deleteLater();
+            },
+            Qt::QueuedConnection);
 }
 
 QPushButton& ScreenshotsPanelView::changeButton(HotKeyField field) const

@@ -127,7 +127,10 @@ TEST(LauncherTriggerCaptureTest, OnlyALoneModifierOrAChordWithModifiersIsRecorde
         {"shift alone", {held(1), held(0)}, LauncherTriggerMode::modifierOnly, {"⇧"}},
         {"control then option", {held(2), held(6)}, LauncherTriggerMode::modifierOnly, {"⌃"}},
         {"keys without modifiers", {down(0, 0), down(36, 0), down(53, 0)}, LauncherTriggerMode::modifierOnly, {"⌘"}},
-        {"control option space", {held(2), held(6), down(49, 6)}, LauncherTriggerMode::hotKey, {"⌃", "⌥", "Space"}},
+        {"control option space, released one by one", {held(2), held(6), down(49, 6), held(2), held(0)},
+         LauncherTriggerMode::hotKey, {"⌃", "⌥", "Space"}},
+        {"shift after all were released", {held(2), held(6), held(0), held(1)}, LauncherTriggerMode::modifierOnly,
+         {"⇧"}},
         {"use Super after a chord", {down(49, 6), Step([](LauncherTriggerCapture& c) { c.useCommand(); })},
          LauncherTriggerMode::modifierOnly, {"⌘"}},
     };
@@ -195,6 +198,7 @@ TEST(LauncherTriggerSheetTest, TheSheetLoadsTheSavedTriggerConsumesEveryKeyAndSa
     EXPECT_EQ(world.model->config.get().launcher.triggerModifier, KeyboardModifiers::command());
     EXPECT_EQ(world.model->config.get().launcher.triggerHotKey, (KeyboardHotKey{49, {6}}));
     EXPECT_EQ(panel->triggerKeys(), QStringList{QStringLiteral("⌘")});
+    QApplication::processEvents();
     EXPECT_EQ(world.recording, (std::vector<bool>{true, false}));
     EXPECT_EQ(world.monitors.monitorCount(), 0u);
     EXPECT_EQ(world.monitors.modifierMonitorCount(), 0u);

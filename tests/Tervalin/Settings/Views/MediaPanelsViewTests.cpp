@@ -21,6 +21,7 @@
 #include "VantrelDesign/ToggleSwitch.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,6 +208,7 @@ TEST(ScreenshotsPanelTest, TheSheetRecordsAndConsumesEveryKeyDownAndOnlyItsButto
     EXPECT_EQ(sheet->shownKeys(), QStringList{QStringLiteral("PrtSc")});
     QTest::mouseClick(&sheet->saveButton(), Qt::LeftButton);
     EXPECT_EQ(world.model->config.get().screenshot.hotKey, (KeyboardHotKey{105, {}}));
+    QApplication::processEvents();
     EXPECT_EQ(world.monitors.monitorCount(), 0u) << "the monitor goes with the sheet";
 
     // Cancel stores nothing.
