@@ -45,12 +45,13 @@ std::unique_ptr<LatestValueWorker<bool>> VantrelSettingsModel::makeFileManagerSw
         failure.set(refusal);
         if (!refusal)
             return;
+        if (config.get().finder.*field == value) {
+            vantrel::core::VantrelConfig restored = config.get();
+            restored.finder.*field = !value;
+            updateConfig(std::move(restored));
+        }
+        // After the update, which clears the last error.
         lastError.set(refusal->message);
-        if (config.get().finder.*field != value)
-            return;
-        vantrel::core::VantrelConfig restored = config.get();
-        restored.finder.*field = !value;
-        updateConfig(std::move(restored));
     });
     return std::make_unique<LatestValueWorker<bool>>(
         backends_.scheduler.makeSerialQueue(std::move(label)),
