@@ -146,7 +146,14 @@ protected:
     {
         const auto row = tree->waitFor(application->pid(), "filler", title);
         ASSERT_TRUE(row) << title << "\n" << tree->describe(application->pid());
-        ASSERT_TRUE(placeOf(*row, *settingsWindow())) << title << " is not on screen";
+        // The page may still grow (the desktop's answers come late): scroll
+        // again until the row stands still on screen.
+        bool placed = false;
+        for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
+            scrollTo("filler", title);
+            placed = placeOf(*row, *settingsWindow()).has_value();
+        }
+        ASSERT_TRUE(placed) << title << " is not on screen";
         const auto extents = tree->screenExtents(*row);
         ASSERT_TRUE(extents);
         session->input().movePointer(extents->x + extents->width - 25, extents->y + extents->height / 2);
