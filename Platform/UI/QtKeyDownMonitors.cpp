@@ -20,14 +20,24 @@ QtKeyDownMonitors::~QtKeyDownMonitors()
 
 Subscription QtKeyDownMonitors::addLocalMonitor(Handler handler)
 {
+    return add(std::make_shared<Entry>(Entry{std::move(handler), nullptr}));
+}
+
+Subscription QtKeyDownMonitors::addModifierMonitor(ModifierHandler handler)
+{
+    return add(std::make_shared<Entry>(Entry{nullptr, std::move(handler)}));
+}
+
+Subscription QtKeyDownMonitors::add(std::shared_ptr<Entry> entry)
+{
     QCoreApplication* application = QCoreApplication::instance();
     if (!application)
         return {};
     if (entries_->empty()) {
         keymap_ = loadApplicationKeymap();
+        heldModifiers_.clear();
         application->installEventFilter(this);
     }
-    auto entry = std::make_shared<Entry>(Entry{std::move(handler)});
     entries_->push_back(entry);
     return Subscription([this, entries = std::weak_ptr<Entries>(entries_), weak = std::weak_ptr<Entry>(entry)] {
         // The entries live as long as the monitors object.
@@ -44,13 +54,49 @@ void QtKeyDownMonitors::remove(const std::shared_ptr<Entry>& entry)
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
+bool QtKeyDownMonitors::modifierKeyEvent(const QEvent& event)
+{
+    const auto& keyEvent = static_cast<const QKeyEvent&>(event);
+    const std::optional<std::uint64_t> flag = modifierFlagOfKey(keyEvent.key());
+    if (!flag || keyEvent.isAutoRepeat())
+        return false;
+    // The same event passes the window and each widget on its way; only
+    // its first pass changes the held set.
+    std::uint64_t before = 0;
+    for (const auto& [code, bit] : heldModifiers_)
+        before |= bit;
+    if (event.type() == QEvent::KeyPress)
+        heldModifiers_[{keyEvent.nativeScanCode(), keyEvent.key()}] = *flag;
+    else
+        heldModifiers_.erase({keyEvent.nativeScanCode(), keyEvent.key()});
+    std::uint64_t after = 0;
+    for (const auto& [code, bit] : heldModifiers_)
+        after |= bit;
+    if (after == before)
+        return false;
+    const Entries entries = *entries_;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if ((*it)->modifierHandler && (*it)->modifierHandler(ModifierChangeEvent{after}))
+            return true;
+    }
+    return false;
+}
+
 bool QtKeyDownMonitors::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+    // Keys released in another application's window never reach us.
+    if (event->type() == QEvent::ApplicationDeactivate)
+        heldModifiers_.clear();
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride
+        && event->type() != QEvent::KeyRelease)
         return false;
     if (!watched->isWidgetType() && !watched->isWindowType())
         return false;
     const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
+    if (event->type() != QEvent::ShortcutOverride && modifierFlagOfKey(keyEvent.key()))
+        return modifierKeyEvent(*event);
+    if (event->type() == QEvent::KeyRelease)
+        return false;
     const auto keyDown = keyDownEventFrom(keyEvent, keymap_.get());
     if (!keyDown)
         return false;
@@ -68,7 +114,7 @@ bool QtKeyDownMonitors::eventFilter(QObject* watched, QEvent* event)
         return false;
     const Entries entries = *entries_;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if ((*it)->handler(*keyDown))
+        if ((*it)->handler && (*it)->handler(*keyDown))
             return true;
     }
     lastPassed_ = press;

@@ -4,6 +4,9 @@
 
 #include <QObject>
 
+#include <cstdint>
+#include <map>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -24,6 +27,7 @@ public:
     ~QtKeyDownMonitors() override;
 
     [[nodiscard]] Subscription addLocalMonitor(Handler handler) override;
+    [[nodiscard]] Subscription addModifierMonitor(ModifierHandler handler) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,10 +35,15 @@ protected:
 private:
     struct Entry {
         Handler handler;
+        ModifierHandler modifierHandler;
     };
     using Entries = std::vector<std::shared_ptr<Entry>>;
 
+    Subscription add(std::shared_ptr<Entry> entry);
     void remove(const std::shared_ptr<Entry>& entry);
+    // A press or release of a modifier key: the held set it leaves, when
+    // that changed.
+    bool modifierKeyEvent(const QEvent& event);
 
     struct SeenPress {
         const QEvent* event = nullptr;
@@ -46,6 +55,10 @@ private:
     std::shared_ptr<Entries> entries_ = std::make_shared<Entries>();
     std::shared_ptr<const X11Keymap> keymap_;
     SeenPress lastPassed_;
+    // The modifier keys held, by their X keycode and key (a synthesised
+    // press has no keycode), with their flag bits.
+    std::map<std::pair<quint32, int>, std::uint64_t> heldModifiers_;
+
 };
 
 } // namespace platform

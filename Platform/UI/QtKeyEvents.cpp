@@ -107,6 +107,19 @@ std::optional<std::string> qtKeyCharacters(int key)
 
 } // namespace
 
+std::optional<std::uint64_t> modifierFlagOfKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Shift: return InputEventFlags::shift;
+    case Qt::Key_Control: return InputEventFlags::control;
+    case Qt::Key_Alt: return InputEventFlags::alternate;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R: return InputEventFlags::command;
+    default: return std::nullopt;
+    }
+}
+
 std::optional<KeyDownEvent> keyDownEventFrom(const QKeyEvent& event, const X11Keymap* keymap)
 {
     if (isModifierKey(event.key()))

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/KeyDownMonitors.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -17,6 +18,10 @@ class X11Keymap;
 // it is, read on the ANSI layout. None for a modifier key pressed alone and
 // for a key with no virtual key code.
 std::optional<KeyDownEvent> keyDownEventFrom(const QKeyEvent& event, const X11Keymap* keymap);
+
+// The InputEventFlags bit a modifier key holds down: Super (and Meta) is
+// Command, Alt is Option. None for any other key, Caps Lock included.
+std::optional<std::uint64_t> modifierFlagOfKey(int qtKey);
 
 // The keymap of the X display the application runs on; none on other Qt
 // platforms or when the display cannot be read.

@@ -35,18 +35,36 @@ void VantrelSettingsModel::toggleDarkMode()
     runSystemSwitch([](platform::SystemSettings& settings) { toggleDarkAppearance(settings); });
 }
 
-std::unique_ptr<LatestValueWorker<bool>>
-VantrelSettingsModel::makeFileManagerSwitchWorker(std::string label, void (*apply)(platform::SystemSettings&, bool))
+std::unique_ptr<LatestValueWorker<bool>> VantrelSettingsModel::makeFileManagerSwitchWorker(
+    std::string label, void (*apply)(platform::SystemSettings&, bool), bool vantrel::core::FinderConfig::*field,
+    platform::Published<std::optional<FileManagerSwitchFailure>>& failure)
 {
-    auto report = lifetime_.guard([this](std::string text) { lastError.set(std::move(text)); });
+    // The desktop's answer comes back to the main queue. A refusal puts the
+    // old value back, unless the user has changed the switch again since.
+    auto settle = lifetime_.guard([this, field, &failure](bool value, std::optional<FileManagerSwitchFailure> refusal) {
+        failure.set(refusal);
+        if (!refusal)
+            return;
+        if (config.get().finder.*field == value) {
+            vantrel::core::VantrelConfig restored = config.get();
+            restored.finder.*field = !value;
+            updateConfig(std::move(restored));
+        }
+        // After the update, which clears the last error.
+        lastError.set(refusal->message);
+    });
     return std::make_unique<LatestValueWorker<bool>>(
         backends_.scheduler.makeSerialQueue(std::move(label)),
-        [settings = backends_.systemSettings, apply, main = mainQueue_, report](const bool& value) {
+        [settings = backends_.systemSettings, apply, main = mainQueue_, settle](const bool& value) {
+            std::optional<FileManagerSwitchFailure> refusal;
             try {
                 apply(*settings, value);
+            } catch (const SystemSwitchError& error) {
+                refusal = FileManagerSwitchFailure{error.what(), error.notAvailable()};
             } catch (const std::exception& error) {
-                main->async([report, text = std::string(error.what())] { report(text); });
+                refusal = FileManagerSwitchFailure{error.what(), false};
             }
+            main->async([settle, value, refusal] { settle(value, refusal); });
         });
 }
 
@@ -60,8 +78,9 @@ void VantrelSettingsModel::setShowAllFileExtensions(bool shows)
         return;
     }
     if (!showExtensionsWorker_)
-        showExtensionsWorker_ = makeFileManagerSwitchWorker("com.caldremon.tervalin.app.show-extensions",
-                                                            &app::setFinderShowsAllExtensions);
+        showExtensionsWorker_ =
+            makeFileManagerSwitchWorker("com.caldremon.tervalin.app.show-extensions", &app::setFinderShowsAllExtensions,
+                                        &vantrel::core::FinderConfig::showExtensions, showExtensionsFailure);
     showExtensionsWorker_->submit(shows);
 }
 
@@ -75,9 +94,38 @@ void VantrelSettingsModel::setShowHiddenFiles(bool shows)
         return;
     }
     if (!showHiddenWorker_)
-        showHiddenWorker_ = makeFileManagerSwitchWorker("com.caldremon.tervalin.app.show-hidden-files",
-                                                        &app::setFinderShowsHiddenFiles);
+        showHiddenWorker_ =
+            makeFileManagerSwitchWorker("com.caldremon.tervalin.app.show-hidden-files", &app::setFinderShowsHiddenFiles,
+                                        &vantrel::core::FinderConfig::showHidden, showHiddenFailure);
     showHiddenWorker_->submit(shows);
+}
+
+void VantrelSettingsModel::probeFileManagerSwitches()
+{
+    if (!backends_.systemSettings)
+        return;
+    auto publish = lifetime_.guard([this](std::optional<FileManagerSwitchFailure> extensions,
+                                          std::optional<FileManagerSwitchFailure> hidden) {
+        // Only a missing setting is news here; a change's own answer stays.
+        if (extensions)
+            showExtensionsFailure.set(extensions);
+        if (hidden)
+            showHiddenFailure.set(hidden);
+    });
+    utilityQueue_->async([settings = backends_.systemSettings, main = mainQueue_, publish] {
+        const auto missing = [settings](bool (*read)(platform::SystemSettings&)) -> std::optional<FileManagerSwitchFailure> {
+            try {
+                read(*settings);
+            } catch (const SystemSwitchError& error) {
+                if (error.notAvailable())
+                    return FileManagerSwitchFailure{error.what(), true};
+            }
+            return std::nullopt;
+        };
+        auto extensions = missing(&app::finderShowsAllExtensions);
+        auto hidden = missing(&app::finderShowsHiddenFiles);
+        main->async([publish, extensions, hidden] { publish(extensions, hidden); });
+    });
 }
 
 } // namespace tervalin::app

@@ -10,7 +10,8 @@ template <typename T>
 T valueOrThrow(const platform::SystemSettingResult<T>& result)
 {
     if (!result)
-        throw SystemSwitchError(result.error().message);
+        throw SystemSwitchError(result.error().message,
+                                result.error().kind == platform::SystemSettingError::Kind::notAvailable);
     return result.value();
 }
 
@@ -32,6 +33,16 @@ void setFinderShowsHiddenFiles(platform::SystemSettings& settings, bool shows)
 {
     valueOrThrow(settings.setFileManagerShowsHiddenFiles(shows));
     valueOrThrow(settings.restartFileManager());
+}
+
+bool finderShowsAllExtensions(platform::SystemSettings& settings)
+{
+    return valueOrThrow(settings.fileManagerShowsAllExtensions());
+}
+
+bool finderShowsHiddenFiles(platform::SystemSettings& settings)
+{
+    return valueOrThrow(settings.fileManagerShowsHiddenFiles());
 }
 
 } // namespace tervalin::app

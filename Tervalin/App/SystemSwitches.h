@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace platform {
 class SystemSettings;
@@ -13,7 +14,24 @@ namespace tervalin::app {
 // desktop.").
 class SystemSwitchError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SystemSwitchError(const std::string& what, bool notAvailable = false)
+        : std::runtime_error(what), notAvailable_(notAvailable)
+    {
+    }
+    // The desktop has no such setting at all, rather than refusing it.
+    bool notAvailable() const { return notAvailable_; }
+
+private:
+    bool notAvailable_;
+};
+
+// Why the desktop did not take the last change of one of the file manager's
+// switches.
+struct FileManagerSwitchFailure {
+    std::string message;
+    bool notAvailable = false;
+
+    friend bool operator==(const FileManagerSwitchFailure&, const FileManagerSwitchFailure&) = default;
 };
 
 // The desktop's own settings that the application switches for the user.
@@ -26,5 +44,8 @@ void toggleDarkAppearance(platform::SystemSettings& settings);
 // the file manager is not restarted when the change failed.
 void setFinderShowsAllExtensions(platform::SystemSettings& settings, bool shows);
 void setFinderShowsHiddenFiles(platform::SystemSettings& settings, bool shows);
+// Reads the file manager's display; throws when the desktop cannot say.
+bool finderShowsAllExtensions(platform::SystemSettings& settings);
+bool finderShowsHiddenFiles(platform::SystemSettings& settings);
 
 } // namespace tervalin::app

@@ -264,7 +264,14 @@ void VantrelAppCoordinator::installObservers(VantrelSettingsModel& model)
 {
     if (!launcherObserver_) {
         launcherObserver_.emplace(observe(VantrelDarwinNotification::launcherToggleRequestedName, model,
-                                          [this](VantrelSettingsModel& target) { toggleLauncher(target); }));
+                                          [this](VantrelSettingsModel& target) {
+                                              if (launcherTriggerRecording_) {
+                                                  vantrel::core::VantrelLogger::app().notice(
+                                                      "Launcher request ignored while the trigger is recorded");
+                                                  return;
+                                              }
+                                              toggleLauncher(target);
+                                          }));
     }
     if (!activityMonitorObserver_) {
         // Needs neither the coordinator nor the model: the task manager is

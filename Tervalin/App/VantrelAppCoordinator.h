@@ -55,6 +55,10 @@ public:
     // The start button of the strip on `screen`: closing gives the focus
     // back to the application that had it.
     void toggleLauncherFromTaskbar(VantrelSettingsModel& model, std::optional<platform::DisplayID> screen);
+    // While the settings record a new launcher trigger, the input agent's
+    // launcher requests are ignored: pressing the saved trigger to record
+    // it must not open the launcher and take the focus from the recording.
+    void setLauncherTriggerRecording(bool recording) { launcherTriggerRecording_ = recording; }
 
     // The capture actions of the menus, the tray and the hot keys.
     void captureRegion(VantrelSettingsModel& model);
@@ -111,6 +115,7 @@ private:
     std::uint64_t scrollingCaptureGeneration_ = 0;
 
     std::optional<vantrel::core::DarwinNotificationObserver> launcherObserver_;
+    bool launcherTriggerRecording_ = false;
     std::optional<vantrel::core::DarwinNotificationObserver> activityMonitorObserver_;
     // Region, window, full screen, scrolling and last region.
     std::optional<std::array<vantrel::core::DarwinNotificationObserver, 5>> screenshotObservers_;

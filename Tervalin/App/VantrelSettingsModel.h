@@ -9,6 +9,7 @@
 #include "Tervalin/App/LatestValueWorker.h"
 #include "Tervalin/App/Lifetime.h"
 #include "Tervalin/App/SettingsSection.h"
+#include "Tervalin/App/SystemSwitches.h"
 #include "Tervalin/Capture/CaptureControllers.h"
 #include "Tervalin/Capture/ShotHost.h"
 #include "Tervalin/Launcher/LauncherRecords.h"
@@ -176,6 +177,14 @@ public:
     void setShowHiddenFiles(bool shows);
     void setFinderShowsAllExtensions(bool shows) { setShowAllFileExtensions(shows); }
     void setFinderShowsHiddenFiles(bool shows) { setShowHiddenFiles(shows); }
+    // Why the desktop did not take the last change of each switch; none once
+    // it took one. A refused change puts the switch's old value back into
+    // the configuration, so the switch never shows what the desktop lacks.
+    platform::Published<std::optional<FileManagerSwitchFailure>> showExtensionsFailure;
+    platform::Published<std::optional<FileManagerSwitchFailure>> showHiddenFailure;
+    // Asks the desktop, on the utility queue, whether it has the two
+    // settings at all; one it lacks is published as a failure.
+    void probeFileManagerSwitches();
     // Restarts the file manager; 0.3 s later the window agent minimises
     // again the windows the request names, when it names any.
     void restartFinderAndReminimize(vantrel::core::ReminimizeWindowsRequest request);
@@ -299,7 +308,8 @@ private:
     void finishLocalDataReset(std::optional<std::string> failure);
     void runSystemSwitch(std::function<void(platform::SystemSettings&)> change);
     std::unique_ptr<LatestValueWorker<bool>> makeFileManagerSwitchWorker(
-        std::string label, void (*apply)(platform::SystemSettings&, bool));
+        std::string label, void (*apply)(platform::SystemSettings&, bool), bool vantrel::core::FinderConfig::*field,
+        platform::Published<std::optional<FileManagerSwitchFailure>>& failure);
     void confirmScreenshotSaved(const std::filesystem::path& file);
     void updatePointerDefaults(vantrel::core::DeviceClass deviceClass,
                                const std::function<void(vantrel::core::PointerDeviceSettings&)>& change);

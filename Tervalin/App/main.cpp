@@ -19,6 +19,7 @@
 #include "Tervalin/App/Views/TaskbarStripAssembly.h"
 #include "Tervalin/Capture/ScreenshotHistoryStore.h"
 #include "Tervalin/Capture/ToastController.h"
+#include "Tervalin/Capture/ScreenshotHistorySettings.h"
 #include "Tervalin/Capture/Views/QtScreenshotPanels.h"
 #include "Tervalin/Capture/Views/ScreenshotHistoryWindow.h"
 #include "Tervalin/Capture/Views/QtToastPanel.h"
@@ -35,11 +36,17 @@
 #include "Tervalin/InputSettings/Views/PermissionsPanelView.h"
 #include "Tervalin/InputSettings/Views/PointerPanelView.h"
 #include "Tervalin/Settings/AboutTexts.h"
+#include "Tervalin/Launcher/LauncherSettingsApps.h"
+#include "Tervalin/Launcher/Views/LauncherIcons.h"
 #include "Tervalin/Launcher/Views/QtLauncherWindow.h"
 #include "Tervalin/Onboarding/Views/DashboardView.h"
 #include "Tervalin/Onboarding/Views/OnboardingWizardView.h"
 #include "Tervalin/Launcher/Views/ScreenshotEditorIcon.h"
 #include "Tervalin/Settings/Views/AltTabPanelView.h"
+#include "Tervalin/Settings/Views/AppearancePanelView.h"
+#include "Tervalin/Settings/Views/FinderPanelView.h"
+#include "Tervalin/Settings/Views/LauncherPanelView.h"
+#include "Tervalin/Settings/Views/ScreenshotsPanelView.h"
 #include "Tervalin/Settings/Views/TaskbarDockPanelView.h"
 #include "Tervalin/Settings/Views/WindowsPanelView.h"
 #include "Tervalin/TaskManager/Views/TaskManagerAssembly.h"
@@ -91,6 +98,7 @@
 #include "VantrelIPC/VantrelCodeSigning.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
 #include <QStandardPaths>
@@ -566,6 +574,32 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         return new tervalin::onboarding::DashboardView(tervalin::onboarding::DashboardEnvironment{
             {model, scheduler, pasteboard}, sessionCheck,
             [&backends] { return tervalin::settings::appVersionDisplayText(backends.bundle); }});
+    });
+    // The screenshot history's own settings, on the application's one store.
+    StoreHistorySettings screenshotHistorySettings(screenshotHistory);
+    settingsWindow.setPageFactory(SettingsSection::screenshots, [&](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::settings::ScreenshotsPanelView({model, keyMonitors, screenshotHistorySettings});
+    });
+    settingsWindow.setPageFactory(SettingsSection::finder, [](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::settings::FinderPanelView(model);
+    });
+    settingsWindow.setPageFactory(SettingsSection::appearance, [](VantrelSettingsModel& model) -> QWidget* {
+        return new tervalin::settings::AppearancePanelView(model);
+    });
+    // The Launcher panel acts on the launcher's own catalogue, made here
+    // when it is not yet.
+    std::unique_ptr<LauncherSettingsApps> launcherSettingsApps;
+    LauncherIcons launcherPanelIcons(*applications);
+    settingsWindow.setPageFactory(SettingsSection::launcher, [&](VantrelSettingsModel& model) -> QWidget* {
+        coordinator.prewarmLauncher(model);
+        if (!launcherSettingsApps && launcherWindow)
+            launcherSettingsApps = std::make_unique<LauncherSettingsApps>(launcherWindow->launcherModel());
+        if (!launcherSettingsApps)
+            return new QLabel(QStringLiteral("The launcher is not available on this display."));
+        return new tervalin::settings::LauncherPanelView(
+            {model, keyMonitors, *launcherSettingsApps,
+             [&launcherPanelIcons](const LauncherAppRecord& record) { return launcherPanelIcons.app(record); },
+             [&coordinator](bool recording) { coordinator.setLauncherTriggerRecording(recording); }});
     });
 
     const QColor trayText = QApplication::palette().color(QPalette::WindowText);

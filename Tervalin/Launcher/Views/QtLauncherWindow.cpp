@@ -133,6 +133,8 @@ void QtLauncherWindow::dismiss(bool animated) { controller_->dismiss(animated); 
 void QtLauncherWindow::dismissAndReactivate() { controller_->dismissAndReactivate(); }
 bool QtLauncherWindow::hasPanel() const { return controller_->hasPanel(); }
 void QtLauncherWindow::prewarmPanel() { controller_->prewarmPanel(); }
+LauncherModel& QtLauncherWindow::launcherModel() { return backends_->model; }
+
 void QtLauncherWindow::refreshLauncherApps() { backends_->model.catalogue().refreshLauncherApps(); }
 
 } // namespace tervalin::app

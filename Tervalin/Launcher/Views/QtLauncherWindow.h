@@ -13,6 +13,7 @@
 
 namespace tervalin::app {
 
+class LauncherModel;
 class LauncherWindowController;
 class VantrelSettingsModel;
 
@@ -44,6 +45,8 @@ public:
 
     // The catalogue scan that the engine's start asks for.
     void refreshLauncherApps();
+    // The catalogue and pins, for the settings window's Launcher panel.
+    LauncherModel& launcherModel();
 
 private:
     struct Backends;

@@ -287,6 +287,19 @@ TEST_F(CoordinatorTest, ARequestRunsOnALaterTurnOfTheMainQueueAndOnlyWhileTheMod
     EXPECT_EQ(taskManager.shows, 0);
 }
 
+TEST_F(CoordinatorTest, TheInputAgentsLauncherRequestsAreIgnoredWhileTheTriggerIsRecorded)
+{
+    makeCoordinator(allFeatures());
+    coordinator->installObservers(*model);
+    coordinator->setLauncherTriggerRecording(true);
+    post(VantrelDarwinNotification::launcherToggleRequestedName);
+    EXPECT_TRUE(log.empty()) << "the launcher stays shut";
+    EXPECT_EQ(launchersMade, 0);
+    coordinator->setLauncherTriggerRecording(false);
+    post(VantrelDarwinNotification::launcherToggleRequestedName);
+    EXPECT_EQ(log, Log{"present under pointer"});
+}
+
 TEST_F(CoordinatorTest, TheStartButtonClosesAnOpenLauncherGivingTheFocusBackAndOpensOnItsScreen)
 {
     makeCoordinator(allFeatures());

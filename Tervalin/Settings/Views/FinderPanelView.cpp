@@ -1,0 +1,117 @@
+#include "Tervalin/Settings/Views/FinderPanelView.h"
+
+#include "Tervalin/App/VantrelSettingsModel.h"
+#include "Tervalin/Settings/ConfigBinding.h"
+#include "Tervalin/Settings/Views/PanelBlocks.h"
+#include "Tervalin/Settings/Views/PanelLabels.h"
+
+#include "VantrelDesign/SettingRow.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tervalin::settings {
+
+using vantrel::core::FinderConfig;
+using vantrel::core::VantrelConfig;
+
+namespace {
+
+struct FinderSwitch {
+    const char* title;
+    std::optional<QString> subtitle;
+    const char* symbol;
+    bool FinderConfig::*field;
+};
+
+void addFinderSwitches(ConfigRows& rows, QVBoxLayout& column, const std::vector<FinderSwitch>& switches)
+{
+    for (const FinderSwitch& entry : switches) {
+        const auto field = entry.field;
+        auto binding = bindConfig(rows.model(), [field](VantrelConfig& c) -> bool& { return c.finder.*field; });
+        rows.addSwitch(column, QString::fromUtf8(entry.title), entry.subtitle, QString::fromUtf8(entry.symbol),
+                       [field](const VantrelConfig& c) { return c.finder.*field; }, binding.set);
+    }
+}
+
+} // namespace
+
+FinderPanelView::FinderPanelView(app::VantrelSettingsModel& model, QWidget* parent)
+    : QWidget(parent), bindings_(model)
+{
+    setObjectName(QStringLiteral("FinderPanelView"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new PanelFrame(26, 780, this);
+    outer->addWidget(frame);
+    QVBoxLayout& column = frame->column();
+    column.addWidget(new PanelHeader(QStringLiteral("File Manager"),
+                                     QStringLiteral("Explorer-style file actions where the desktop gives us a "
+                                                    "supported hook.")));
+
+    auto* shortcuts = new SettingsGroup(QStringLiteral("Shortcuts"));
+    addFinderSwitches(bindings_, shortcuts->content(),
+                      {{"Cut and paste moves files", std::nullopt, "scissors", &FinderConfig::cutPasteMove},
+                       {"F2 renames, Enter opens", std::nullopt, "text.cursor", &FinderConfig::f2RenameEnterOpen},
+                       {"Delete sends to Trash", std::nullopt, "trash", &FinderConfig::deleteToTrash},
+                       {"Control-click selects multiple files", std::nullopt, "checklist",
+                        &FinderConfig::controlClickMultiSelect}});
+    column.addWidget(shortcuts);
+
+    auto* surface = new SettingsGroup(QStringLiteral("File manager surface"));
+    addFinderSwitches(
+        bindings_, surface->content(),
+        {{"Path entry",
+          QStringLiteral("Ctrl-L or clicking the file manager's title/path bar opens the path field. The taskbar "
+                         "file manager menu can open a copied path directly."),
+          "location", &FinderConfig::addressBar},
+         {"New file context items", std::nullopt, "doc.badge.plus", &FinderConfig::newFileContextItems}});
+    column.addWidget(surface);
+
+    auto* visibility = new SettingsGroup(QStringLiteral("Visibility"));
+    extensionsRow_ = bindings_.addSwitch(
+        visibility->content(), QStringLiteral("Show file extensions"), std::nullopt,
+        QStringLiteral("doc.text.magnifyingglass"), [](const VantrelConfig& c) { return c.finder.showExtensions; },
+        [&model](bool on) { model.setShowAllFileExtensions(on); });
+    hiddenRow_ = bindings_.addSwitch(
+        visibility->content(), QStringLiteral("Show hidden files"), std::nullopt, QStringLiteral("eye"),
+        [](const VantrelConfig& c) { return c.finder.showHidden; },
+        [&model](bool on) { model.setShowHiddenFiles(on); });
+    visibility->content().addWidget(
+        noteLabel(QStringLiteral("The file manager relaunches when visibility toggles change.")));
+    failure_ = noteLabel(QString());
+    failure_->setObjectName(QStringLiteral("fileManagerSwitchFailure"));
+    visibility->content().addWidget(failure_);
+    column.addWidget(visibility);
+    column.addStretch(1);
+
+    bindings_.refresh(model.config.get());
+    showFailures(model.showExtensionsFailure.get(), model.showHiddenFailure.get());
+    configObserver_ = model.config.subscribe([this](const VantrelConfig& next) { bindings_.refresh(next); });
+    // The model announces a value before it holds it.
+    extensionsObserver_ = model.showExtensionsFailure.subscribe(
+        [this, &model](const Failure& next) { showFailures(next, model.showHiddenFailure.get()); });
+    hiddenObserver_ = model.showHiddenFailure.subscribe(
+        [this, &model](const Failure& next) { showFailures(model.showExtensionsFailure.get(), next); });
+    model.probeFileManagerSwitches();
+}
+
+QString FinderPanelView::failureText() const { return failure_->text(); }
+
+void FinderPanelView::showFailures(const Failure& extensions, const Failure& hidden)
+{
+    QStringList texts;
+    const auto show = [&texts](vantrel::design::SettingRow& row,
+                               const std::optional<app::FileManagerSwitchFailure>& failure) {
+        row.setEnabled(!failure || !failure->notAvailable);
+        row.setToolTip(failure && failure->notAvailable ? QString::fromStdString(failure->message) : QString());
+        if (failure && !texts.contains(QString::fromStdString(failure->message)))
+            texts << QString::fromStdString(failure->message);
+    };
+    show(*extensionsRow_, extensions);
+    show(*hiddenRow_, hidden);
+    failure_->setText(texts.join(QLatin1Char(' ')));
+    failure_->setVisible(!texts.isEmpty());
+}
+
+} // namespace tervalin::settings

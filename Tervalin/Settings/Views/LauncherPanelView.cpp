@@ -1,0 +1,212 @@
+#include "Tervalin/Settings/Views/LauncherPanelView.h"
+
+#include "Tervalin/App/VantrelSettingsModel.h"
+#include "Tervalin/Settings/ConfigBinding.h"
+#include "Tervalin/Settings/LauncherPanelApps.h"
+#include "Tervalin/Settings/Views/KeyChordSlot.h"
+#include "Tervalin/Settings/Views/LauncherTriggerCaptureSheet.h"
+#include "Tervalin/Settings/Views/PanelBlocks.h"
+#include "Tervalin/Settings/Views/PanelTitleRow.h"
+
+#include "Platform/UI/SymbolView.h"
+#include "VantrelCore/Input/KeyDisplayText.h"
+#include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/SettingRow.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tervalin::settings {
+
+using vantrel::core::VantrelConfig;
+using vantrel::design::SettingRow;
+
+namespace {
+
+// Removes what a layout holds; a widget whose button is being clicked
+// goes once the click is over.
+void clearLayout(QVBoxLayout& layout)
+{
+    while (QLayoutItem* item = layout.takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+template <typename Field>
+void addLauncherSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& title,
+                       const std::optional<QString>& subtitle, const QString& symbol, Field field)
+{
+    auto binding = bindConfig(rows.model(), [field](VantrelConfig& c) -> bool& { return field(c.launcher); });
+    rows.addSwitch(
+        column, title, subtitle, symbol, [field](const VantrelConfig& c) { return field(c.launcher); }, binding.set);
+}
+
+} // namespace
+
+LauncherPanelView::LauncherPanelView(Environment environment, QWidget* parent)
+    : QWidget(parent), environment_(std::move(environment)),
+      actions_{environment_.model, environment_.apps, environment_.icon}, bindings_(environment_.model)
+{
+    setObjectName(QStringLiteral("LauncherPanelView"));
+    app::VantrelSettingsModel& model = environment_.model;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new PanelFrame(28, 860, this);
+    outer->addWidget(frame);
+    QVBoxLayout& column = frame->column();
+    titleRow_ = new PanelTitleRow(QStringLiteral("Launcher"), QStringLiteral("Refresh"),
+                                  QStringLiteral("arrow.clockwise"), [this] { environment_.apps.refresh(); });
+    column.addWidget(titleRow_);
+
+    auto* triggerControls = new QWidget;
+    auto* triggerRow = new QHBoxLayout(triggerControls);
+    triggerRow->setContentsMargins(0, 0, 0, 0);
+    triggerRow->setSpacing(10);
+    trigger_ = new KeyChordSlot;
+    changeTrigger_ = new QPushButton(QStringLiteral("Change"));
+    changeTrigger_->setAccessibleName(QStringLiteral("Change trigger"));
+    triggerRow->addWidget(trigger_);
+    triggerRow->addWidget(changeTrigger_);
+    // A click leaves the focus where it was: the trigger pressed right
+    // after Save, before the input agent holds it, must not press Change
+    // again with its Space.
+    changeTrigger_->setFocusPolicy(Qt::TabFocus);
+    connect(changeTrigger_, &QPushButton::clicked, this, [this] { showTriggerSheet(); });
+    column.addWidget(new SettingRow(QStringLiteral("Trigger"), QStringLiteral("Separate from the desktop's own search."),
+                                    QStringLiteral("command"), triggerControls));
+    addLauncherSwitch(bindings_, column, QStringLiteral("Search apps"), std::nullopt, QStringLiteral("app.badge"),
+                      [](auto& l) -> auto& { return l.searchApps; });
+    addLauncherSwitch(bindings_, column, QStringLiteral("Search settings"), std::nullopt, QStringLiteral("gearshape"),
+                      [](auto& l) -> auto& { return l.searchSettings; });
+    addLauncherSwitch(bindings_, column, QStringLiteral("Search files"),
+                      QStringLiteral("Uses the desktop's file index when there is one, else looks through your home "
+                                     "folder as you type; nothing is indexed in the background."),
+                      QStringLiteral("doc.text.magnifyingglass"), [](auto& l) -> auto& { return l.searchFiles; });
+    addLauncherSwitch(bindings_, column, QStringLiteral("Show recents"), std::nullopt,
+                      QStringLiteral("clock.arrow.circlepath"), [](auto& l) -> auto& { return l.showRecents; });
+
+    strips_ = new QVBoxLayout;
+    strips_->setSpacing(18);
+    column.addLayout(strips_);
+
+    auto* picker = new QVBoxLayout;
+    picker->setSpacing(10);
+    picker->setContentsMargins(0, 2, 0, 0);
+    auto* field = new RoundedFill(8, [](const QWidget& widget) {
+        return vantrel::design::semanticColor(vantrel::design::SemanticStyle::regularMaterial,
+                                              vantrel::design::appearanceOf(widget));
+    });
+    field->setFixedHeight(34);
+    auto* fieldRow = new QHBoxLayout(field);
+    fieldRow->setContentsMargins(11, 0, 11, 0);
+    fieldRow->setSpacing(8);
+    fieldRow->addWidget(new platform::SymbolView(
+        QStringLiteral("magnifyingglass"), 13,
+        vantrel::design::semanticColor(vantrel::design::SemanticStyle::secondary,
+                                       vantrel::design::appearanceOf(*field))));
+    search_ = new QLineEdit;
+    search_->setFrame(false);
+    search_->setPlaceholderText(QStringLiteral("Search apps"));
+    search_->setAccessibleName(QStringLiteral("Search apps"));
+    fieldRow->addWidget(search_, 1);
+    picker->addWidget(field);
+    rows_ = new QVBoxLayout;
+    rows_->setSpacing(10);
+    picker->addLayout(rows_);
+    column.addLayout(picker);
+    column.addStretch(1);
+    connect(search_, &QLineEdit::textChanged, this, [this] { rebuildRows(environment_.model.config.get()); });
+
+    showConfiguration(model.config.get());
+    // Both announce a value before holding it: the new one is passed on.
+    configObserver_ = model.config.subscribe([this](const VantrelConfig& next) { showConfiguration(next); });
+    catalogueObserver_ = model.launcherApps.subscribe([this](const auto&) {
+        // The lists are read from the launcher once the catalogue is in.
+        QMetaObject::invokeMethod(this, [this] { rebuildApps(environment_.model.config.get()); }, Qt::QueuedConnection);
+    });
+}
+
+LauncherPanelView::~LauncherPanelView() { delete sheet_; }
+
+void LauncherPanelView::showConfiguration(const VantrelConfig& configuration)
+{
+    bindings_.refresh(configuration);
+    trigger_->setKeys(vantrel::core::triggerDisplayKeys(configuration.launcher));
+    rebuildApps(configuration);
+}
+
+void LauncherPanelView::rebuildApps(const VantrelConfig& configuration)
+{
+    clearLayout(*strips_);
+    // Resolved against `configuration`: the model announces a new one
+    // before it holds it.
+    const std::vector<app::LauncherAppRecord>& catalogue = environment_.model.launcherApps.get();
+    strips_->addWidget(new LauncherAppStrip(QStringLiteral("Pinned"),
+                                            catalogueApps(configuration.launcher.pinned, catalogue), actions_));
+    if (configuration.launcher.showRecents)
+        strips_->addWidget(new LauncherAppStrip(QStringLiteral("Recent"),
+                                                catalogueApps(configuration.launcher.recent, catalogue), actions_));
+    rebuildRows(configuration);
+}
+
+void LauncherPanelView::rebuildRows(const VantrelConfig& configuration)
+{
+    clearLayout(*rows_);
+    if (!configuration.launcher.searchApps)
+        return;
+    for (const app::LauncherAppRecord& record : environment_.apps.filteredApps(search_->text().toStdString()))
+        rows_->addWidget(new LauncherAppRow(record, isPinned(configuration.launcher, record.id), actions_));
+}
+
+void LauncherPanelView::showTriggerSheet()
+{
+    if (sheet_)
+        return;
+    sheet_ = new LauncherTriggerCaptureSheet(environment_.model, environment_.keyMonitors,
+                                             environment_.triggerRecording, [this] { closeSheet(); }, this);
+    sheet_->show();
+}
+
+void LauncherPanelView::closeSheet()
+{
+    // The sheet goes once the click that closed it is over: a window
+    // hidden inside its own mouse release leaves the release to whatever
+    // lies beneath, which would be clicked too.
+    if (auto* sheet = std::exchange(sheet_, nullptr))
+        QMetaObject::invokeMethod(
+            sheet,
+            [sheet] {
+                sheet->hide();
+                sheet->deleteLater();
+            },
+            Qt::QueuedConnection);
+}
+
+QStringList LauncherPanelView::triggerKeys() const { return trigger_->keys(); }
+
+std::vector<LauncherAppStrip*> LauncherPanelView::strips() const
+{
+    std::vector<LauncherAppStrip*> shown;
+    for (int index = 0; index < strips_->count(); ++index)
+        if (auto* strip = qobject_cast<LauncherAppStrip*>(strips_->itemAt(index)->widget()))
+            if (!strip->isHidden())
+                shown.push_back(strip);
+    return shown;
+}
+
+std::vector<LauncherAppRow*> LauncherPanelView::rows() const
+{
+    std::vector<LauncherAppRow*> shown;
+    for (int index = 0; index < rows_->count(); ++index)
+        if (auto* row = qobject_cast<LauncherAppRow*>(rows_->itemAt(index)->widget()))
+            shown.push_back(row);
+    return shown;
+}
+
+} // namespace tervalin::settings

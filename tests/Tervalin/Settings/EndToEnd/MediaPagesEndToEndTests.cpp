@@ -1,0 +1,328 @@
+#include "AtspiTree.h"
+#include "Support/AppInstallation.h"
+#include "Support/AppWindows.h"
+#include "X11Session.h"
+
+#include "VantrelCore/Config/VantrelConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace tervalin::settings {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tervalin::testing::AtspiTree;
+using tervalin::testing::eventually;
+using tervalin::testing::X11Rect;
+using tervalin::testing::X11Session;
+using tervalin::testing::X11SessionOptions;
+using vantrel::core::KeyboardHotKey;
+using vantrel::core::LauncherTriggerMode;
+
+const fs::path testSchemas = TERVALIN_TEST_SCHEMAS;
+
+// The real application with both agents on Xvfb and openbox, its settings
+// window found and clicked through the accessibility bus and keys typed
+// through XTest, as a user would.
+class MediaPagesEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        X11SessionOptions options;
+        options.accessibilityBus = true;
+        session = std::make_unique<X11Session>(options);
+        tree = std::make_unique<AtspiTree>(*session->sessionBusAddress());
+        installation = std::make_unique<app::testing::AppInstallation>(app::testing::AppInstallation::Programs{
+            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
+            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        vantrel::core::VantrelConfig config = vantrel::core::VantrelConfig::recommendedWindowsMode();
+        config.onboarding.completed = true;
+        config.onboarding.version = 1;
+        installation->writeConfig(config);
+    }
+
+    // `schemaSet`: the desktop's settings are the test schemas of that name,
+    // their values in a key file of the temporary home.
+    void start(const std::string& schemaSet)
+    {
+        auto environment = session->environment();
+        environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+        environment["GSETTINGS_SCHEMA_DIR"] = (testSchemas / schemaSet).string();
+        environment["GSETTINGS_BACKEND"] = "keyfile";
+        // No schema of the machine's own joins the test ones.
+        const fs::path noData = fs::path(installation->environment({}).at("XDG_CONFIG_HOME")).parent_path() / "no-data";
+        fs::create_directories(noData);
+        environment["XDG_DATA_DIRS"] = noData.string();
+        application = &installation->startApplication(environment);
+        ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "input-agent", 30s)) << applicationLog();
+        ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); }, 20s)) << applicationLog();
+    }
+
+    std::string applicationLog() const
+    {
+        std::string text = session->logs() + "--- application\n";
+        if (application)
+            for (const std::string& line : application->errorLines())
+                text += line + "\n";
+        return text;
+    }
+
+    std::optional<xcb_window_t> windowTitled(const std::string& title) const
+    {
+        for (const xcb_window_t window : session->state().clientList()) {
+            if (session->state().title(window) == title
+                && app::testing::isViewable(session->connection()->get(), window))
+                return window;
+        }
+        return std::nullopt;
+    }
+    std::optional<xcb_window_t> settingsWindow() const { return windowTitled("Tervalin"); }
+
+    // The object's middle on the screen, once it lies inside `window` and
+    // has stopped moving.
+    std::optional<std::pair<int, int>> placeOf(const platform::AtspiObject& object, xcb_window_t window)
+    {
+        std::optional<X11Rect> last;
+        int still = 0;
+        eventually([&] {
+            const auto extents = tree->screenExtents(object);
+            const auto frame = session->state().geometry(window);
+            const auto origin = app::testing::screenOrigin(*session, window);
+            const bool inside = extents && frame && origin && extents->width > 0 && extents->y >= origin->second
+                                && extents->y + extents->height <= origin->second + frame->height;
+            still = inside && extents == last ? still + 1 : 0;
+            last = extents;
+            return still >= 3;
+        }, 10s);
+        if (still < 3)
+            return std::nullopt;
+        return std::pair<int, int>{last->x + last->width / 2, last->y + last->height / 2};
+    }
+
+    void click(const std::string& role, const std::string& name, xcb_window_t window)
+    {
+        const auto found = tree->waitFor(application->pid(), role, name);
+        ASSERT_TRUE(found) << name << "\n" << tree->describe(application->pid());
+        const auto place = placeOf(*found, window);
+        ASSERT_TRUE(place) << name << " is not on screen";
+        session->input().movePointer(place->first, place->second);
+        session->input().click(1);
+        session->input().sync();
+    }
+
+    // Scrolls the settings panel until the object shows whole.
+    void scrollTo(const std::string& role, const std::string& name)
+    {
+        const auto found = tree->waitFor(application->pid(), role, name);
+        ASSERT_TRUE(found) << name << "\n" << tree->describe(application->pid());
+        const auto origin = app::testing::screenOrigin(*session, *settingsWindow());
+        const auto frame = session->state().geometry(*settingsWindow());
+        ASSERT_TRUE(origin && frame);
+        session->input().movePointer(origin->first + 700, origin->second + 400);
+        for (int step = 0; step < 80; ++step) {
+            const auto extents = tree->screenExtents(*found);
+            if (extents && extents->y >= origin->second
+                && extents->y + extents->height <= origin->second + frame->height - 10)
+                return;
+            session->input().click(5);
+            session->input().sync();
+        }
+    }
+
+    // A row's switch sits at the row's far end; the switch itself is
+    // announced by its state.
+    void clickRowSwitch(const std::string& title)
+    {
+        const auto row = tree->waitFor(application->pid(), "filler", title);
+        ASSERT_TRUE(row) << title << "\n" << tree->describe(application->pid());
+        // The page may still grow (the desktop's answers come late): scroll
+        // again until the row stands still on screen.
+        bool placed = false;
+        for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
+            scrollTo("filler", title);
+            placed = placeOf(*row, *settingsWindow()).has_value();
+        }
+        ASSERT_TRUE(placed) << title << " is not on screen";
+        const auto extents = tree->screenExtents(*row);
+        ASSERT_TRUE(extents);
+        session->input().movePointer(extents->x + extents->width - 25, extents->y + extents->height / 2);
+        session->input().click(1);
+        session->input().sync();
+    }
+
+    bool showsLabelContaining(const std::string& text)
+    {
+        return eventually(
+            [&] {
+                for (const std::string& name : tree->names(application->pid(), "label"))
+                    if (name.find(text) != std::string::npos)
+                        return true;
+                return false;
+            },
+            10s);
+    }
+
+    // The sheet titled `title`, up and holding the focus.
+    std::optional<xcb_window_t> activeSheet(const std::string& title)
+    {
+        std::optional<xcb_window_t> sheet;
+        eventually([&] {
+            sheet = windowTitled(title);
+            return sheet && session->state().activeWindow() == sheet;
+        }, 10s);
+        return sheet && session->state().activeWindow() == sheet ? sheet : std::nullopt;
+    }
+
+    std::unique_ptr<X11Session> session;
+    std::unique_ptr<AtspiTree> tree;
+    std::unique_ptr<app::testing::AppInstallation> installation;
+    vantrel::ipc::testing::ChildProcess* application = nullptr;
+};
+
+TEST_F(MediaPagesEndToEndTest, PrintRecordedInTheShortcutSheetIsStoredAndHeldByTheInputAgent)
+{
+    start("full");
+    click("push button", "Screenshots", *settingsWindow());
+    click("push button", "Change Region shortcut", *settingsWindow());
+    const auto sheet = activeSheet("Change region shortcut");
+    ASSERT_TRUE(sheet) << applicationLog();
+    session->input().tap(XKB_KEY_Print);
+    session->input().sync();
+    ASSERT_TRUE(application->waitForErrorLine("Screenshot shortcut sheet shows: PrtSc", 10s)) << applicationLog();
+    click("push button", "Save", *sheet);
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto config = installation->readConfig();
+            return config && config->screenshot.hotKey == KeyboardHotKey{105, {}};
+        },
+        10s))
+        << applicationLog();
+    EXPECT_TRUE(eventually([&] { return !windowTitled("Change region shortcut").has_value(); }, 10s));
+
+    // The input agent takes the saved key up: the application starts a
+    // region capture, whose overlay Escape ends.
+    const auto overlayShown = [&] {
+        for (const xcb_window_t window : session->state().shownPopups()) {
+            if (session->state().title(window) == "Tervalin Capture")
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(eventually(
+        [&] {
+            session->input().tap(XKB_KEY_Print);
+            session->input().sync();
+            return eventually(overlayShown, 1500ms);
+        },
+        30s))
+        << applicationLog();
+    session->input().tap(XKB_KEY_Escape);
+    session->input().sync();
+    EXPECT_TRUE(eventually([&] { return !overlayShown(); }, 10s)) << applicationLog();
+}
+
+TEST_F(MediaPagesEndToEndTest, AChordRecordedInTheTriggerSheetOpensTheLauncherAndSuperNoLongerDoes)
+{
+    start("full");
+    click("push button", "Launcher", *settingsWindow());
+    click("push button", "Change trigger", *settingsWindow());
+    const auto sheet = activeSheet("Change launcher trigger");
+    ASSERT_TRUE(sheet) << applicationLog();
+
+    // The saved trigger, Super alone, is recorded and opens nothing.
+    session->input().tap(XKB_KEY_Super_L);
+    session->input().sync();
+    ASSERT_TRUE(application->waitForErrorLine("Launcher trigger sheet shows: ⌘ - Modifier-only trigger", 10s))
+        << applicationLog();
+    EXPECT_FALSE(eventually([&] { return windowTitled("Tervalin Launcher").has_value(); }, 3s))
+        << "the launcher opened while its trigger was recorded";
+    EXPECT_EQ(session->state().activeWindow(), sheet);
+
+    session->input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L}, XKB_KEY_space);
+    session->input().sync();
+    ASSERT_TRUE(application->waitForErrorLine("Launcher trigger sheet shows: ⌃ ⌥ Space - Shortcut chord", 10s))
+        << applicationLog();
+    click("push button", "Save", *sheet);
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto config = installation->readConfig();
+            return config && config->launcher.triggerMode == LauncherTriggerMode::hotKey
+                   && config->launcher.triggerHotKey == KeyboardHotKey{49, {6}};
+        },
+        10s))
+        << applicationLog();
+    ASSERT_TRUE(eventually([&] { return !windowTitled("Change launcher trigger").has_value(); }, 10s));
+
+    // The input agent holds the chord: pressing it opens the launcher.
+    ASSERT_TRUE(eventually(
+        [&] {
+            session->input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L}, XKB_KEY_space);
+            session->input().sync();
+            return eventually([&] { return windowTitled("Tervalin Launcher").has_value(); }, 1500ms);
+        },
+        30s))
+        << applicationLog();
+    session->input().tap(XKB_KEY_Escape);
+    session->input().sync();
+    ASSERT_TRUE(eventually([&] { return !windowTitled("Tervalin Launcher").has_value(); }, 10s)) << applicationLog();
+
+    session->input().tap(XKB_KEY_Super_L);
+    session->input().sync();
+    EXPECT_FALSE(eventually([&] { return windowTitled("Tervalin Launcher").has_value(); }, 3s))
+        << "Super alone still opens the launcher";
+}
+
+TEST_F(MediaPagesEndToEndTest, ShowHiddenFilesFlipsTheDesktopsKey)
+{
+    start("full");
+    click("push button", "Finder", *settingsWindow());
+    scrollTo("filler", "Show hidden files");
+    clickRowSwitch("Show hidden files");
+    const fs::path keyFile =
+        fs::path(installation->environment({}).at("XDG_CONFIG_HOME")) / "glib-2.0" / "settings" / "keyfile";
+    const auto keyFileText = [&] {
+        std::ifstream in(keyFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_TRUE(eventually([&] { return keyFileText().find("show-hidden=true") != std::string::npos; }, 10s))
+        << keyFileText() << applicationLog();
+    EXPECT_TRUE(eventually(
+        [&] {
+            const auto stored = installation->readConfig();
+            return stored && stored->finder.showHidden;
+        },
+        10s));
+}
+
+TEST_F(MediaPagesEndToEndTest, WithoutTheSchemaTheHiddenFilesRowNamesTheReasonAndStaysOff)
+{
+    start("partial");
+    click("push button", "Finder", *settingsWindow());
+    const std::string reason = "Showing hidden files is not available on this desktop.";
+    ASSERT_TRUE(showsLabelContaining(reason)) << tree->describe(application->pid());
+    scrollTo("filler", "Show hidden files");
+    clickRowSwitch("Show hidden files");
+    // The disabled row takes no click: the configuration keeps it off.
+    EXPECT_FALSE(eventually(
+        [&] {
+            const auto stored = installation->readConfig();
+            return stored && stored->finder.showHidden;
+        },
+        3s));
+}
+
+} // namespace
+} // namespace tervalin::settings
