@@ -254,6 +254,9 @@ TEST_F(SnipEndToEndTest, EveryWayOutGivesTheKeyboardBack)
     std::string typed;
     const auto typeReachesTheClient = [&](const std::string& way) {
         expectReleased(way);
+        // A user types once the client has the focus again (after an
+        // editor, one turn after it went).
+        EXPECT_TRUE(session_->waitForActiveClass("Typist")) << way << "\n" << session_->logs();
         typed += "a";
         session_->input().type("a");
         EXPECT_TRUE(eventually([&] {

@@ -12,6 +12,7 @@
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -227,9 +228,13 @@ TEST_F(KeyboardPanelEndToEndTest, AnExceptionsPolicyDecidesWhatARealClientReceiv
             session->startClient({"xev", "-id", std::to_string(*window), "-event", "keyboard"}, {}, name + "-xev");
         return window;
     };
+    // The last press of C: the agent may press Control again after a
+    // rewritten chord while the user still holds it.
     const auto lastPress = [&](const std::string& name) {
         const auto presses = xevKeyPresses(session->directory() / (name + "-xev.log"));
-        return presses.empty() ? std::string("(none)") : presses.back();
+        const auto c = std::find_if(presses.rbegin(), presses.rend(),
+                                    [](const std::string& press) { return press.ends_with(" c"); });
+        return c == presses.rend() ? std::string("(none)") : *c;
     };
     // The input agent decides by the frontmost application, so each press
     // waits for the client to be active, and is made again until xev saw it

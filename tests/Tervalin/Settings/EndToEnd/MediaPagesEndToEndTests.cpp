@@ -227,9 +227,15 @@ TEST_F(MediaPagesEndToEndTest, PrintRecordedInTheShortcutSheetIsStoredAndHeldByT
         },
         30s))
         << applicationLog();
-    session->input().tap(XKB_KEY_Escape);
-    session->input().sync();
-    EXPECT_TRUE(eventually([&] { return !overlayShown(); }, 10s)) << applicationLog();
+    // Escape reaches the overlay once its grabs are taken.
+    EXPECT_TRUE(eventually(
+        [&] {
+            session->input().tap(XKB_KEY_Escape);
+            session->input().sync();
+            return eventually([&] { return !overlayShown(); }, 1500ms);
+        },
+        15s))
+        << applicationLog();
 }
 
 TEST_F(MediaPagesEndToEndTest, AChordRecordedInTheTriggerSheetOpensTheLauncherAndSuperNoLongerDoes)
