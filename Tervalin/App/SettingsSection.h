@@ -42,7 +42,7 @@ inline constexpr std::array<SettingsSectionInfo, 13> settingsSectionTable{{
     {SettingsSection::launcher, "launcher", "Launcher", "square.grid.3x3"},
     {SettingsSection::tray, "tray", "Tray", "calendar.badge.clock"},
     {SettingsSection::screenshots, "screenshots", "Screenshots", "camera.viewfinder"},
-    {SettingsSection::finder, "finder", "Finder", "folder"},
+    {SettingsSection::finder, "finder", "File Manager", "folder"},
     {SettingsSection::appearance, "appearance", "Appearance", "paintpalette"},
     {SettingsSection::permissions, "permissions", "Permissions", "hand.raised"},
     {SettingsSection::about, "about", "About", "info.circle"},

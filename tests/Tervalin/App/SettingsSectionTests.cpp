@@ -27,7 +27,7 @@ TEST(SettingsSection, ListsTheThirteenSectionsWithTheirTitlesAndSymbolsInSidebar
         {"launcher", "Launcher", "square.grid.3x3"},
         {"tray", "Tray", "calendar.badge.clock"},
         {"screenshots", "Screenshots", "camera.viewfinder"},
-        {"finder", "Finder", "folder"},
+        {"finder", "File Manager", "folder"},
         {"appearance", "Appearance", "paintpalette"},
         {"permissions", "Permissions", "hand.raised"},
         {"about", "About", "info.circle"},

@@ -292,7 +292,7 @@ TEST_F(MediaPagesEndToEndTest, AChordRecordedInTheTriggerSheetOpensTheLauncherAn
 TEST_F(MediaPagesEndToEndTest, ShowHiddenFilesFlipsTheDesktopsKey)
 {
     start("full");
-    click("push button", "Finder", *settingsWindow());
+    click("push button", "File Manager", *settingsWindow());
     scrollTo("filler", "Show hidden files");
     clickRowSwitch("Show hidden files");
     const fs::path keyFile =
@@ -316,7 +316,7 @@ TEST_F(MediaPagesEndToEndTest, ShowHiddenFilesFlipsTheDesktopsKey)
 TEST_F(MediaPagesEndToEndTest, WithoutTheSchemaTheHiddenFilesRowNamesTheReasonAndStaysOff)
 {
     start("partial");
-    click("push button", "Finder", *settingsWindow());
+    click("push button", "File Manager", *settingsWindow());
     const std::string reason = "Showing hidden files is not available on this desktop.";
     ASSERT_TRUE(showsLabelContaining(reason)) << tree->describe(application->pid());
     scrollTo("filler", "Show hidden files");

@@ -176,7 +176,7 @@ TEST_F(SettingsRootTest, TheSearchFieldFiltersTheRowsAndItsClearButtonBringsThem
     EXPECT_TRUE(window.sidebar().clearButton().isVisibleTo(&window)) << "spaces are text";
     EXPECT_EQ(listed().size(), 13u) << "but they match everything";
     type(QStringLiteral("clipboard"));
-    EXPECT_EQ(listed(), (std::vector<std::string>{"Screenshots", "Finder"}));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Screenshots", "File Manager"}));
     type(QStringLiteral("alt-tab"));
     EXPECT_TRUE(listed().empty());
     EXPECT_TRUE(window.sidebar().showsNoMatches());
