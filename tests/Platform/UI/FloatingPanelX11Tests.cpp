@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,14 +13,6 @@ namespace {
 bool contains(const std::vector<std::string>& names, const std::string& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-std::string readLog(const std::filesystem::path& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // A floating panel shown while the user works in another window, on a real
@@ -81,7 +71,7 @@ TEST_F(FloatingPanelX11Test, StaysAboveWithoutTakingTheFocusAndTheFirstPressReac
 
     session.input().movePointer(250, 200);
     session.input().click();
-    ASSERT_TRUE(eventually([&] { return readLog(session.directory() / "panel.log").find("pressed") != std::string::npos; }))
+    ASSERT_TRUE(eventually([&] { return X11Session::readText(session.directory() / "panel.log").find("pressed") != std::string::npos; }))
         << session.logs();
     EXPECT_EQ(session.state().activeWindow(), recorder) << "the press took no focus either";
     const auto stacking = session.state().clientListStacking();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -467,6 +468,11 @@ bool X11Session::waitForActiveClass(const std::string& className, std::chrono::m
             return found && found->className == className;
         },
         limit);
+}
+
+std::string X11Session::readText(const fs::path& file)
+{
+    return tail(file, std::numeric_limits<std::size_t>::max());
 }
 
 std::string X11Session::logs() const

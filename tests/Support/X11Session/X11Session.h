@@ -138,6 +138,9 @@ public:
 
     // The tail of every log of the session, for failure messages.
     std::string logs() const;
+    // The whole of a file a client writes (a log it keeps for the test);
+    // empty while it does not exist.
+    static std::string readText(const std::filesystem::path& file);
 
 private:
     void startXvfb(const X11SessionOptions& options);

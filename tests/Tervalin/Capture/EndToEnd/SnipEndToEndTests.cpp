@@ -6,7 +6,6 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include <fcntl.h>
@@ -17,14 +16,6 @@ namespace tervalin::testing {
 namespace {
 
 constexpr std::uint32_t solidRed = 0xFFCC2233;
-
-std::string readLog(const std::filesystem::path& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // The region, full-screen and last-region captures of our screenshot
 // controller on Xvfb with openbox, over our solid-colour client.
@@ -60,7 +51,7 @@ protected:
         ASSERT_TRUE(eventually([&] { return log().find("ready") != std::string::npos; })) << session_->logs();
     }
 
-    std::string log() const { return readLog(session_->directory() / "snip.log"); }
+    std::string log() const { return X11Session::readText(session_->directory() / "snip.log"); }
 
     // Lines of the client's log that start with `prefix`, without it.
     std::vector<std::string> lines(const std::string& prefix) const
@@ -260,7 +251,7 @@ TEST_F(SnipEndToEndTest, EveryWayOutGivesTheKeyboardBack)
         typed += "a";
         session_->input().type("a");
         EXPECT_TRUE(eventually([&] {
-            return readLog(session_->directory() / "typist-text.log").find("text:" + typed) != std::string::npos;
+            return X11Session::readText(session_->directory() / "typist-text.log").find("text:" + typed) != std::string::npos;
         })) << way << ": the key did not reach the client\n"
             << session_->logs();
     };

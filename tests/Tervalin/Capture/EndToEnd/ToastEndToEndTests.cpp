@@ -3,19 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 
 namespace tervalin::testing {
 namespace {
-
-std::string readLog(const std::filesystem::path& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // The toast over an xterm that the user works in, on a real X server with
 // openbox.
@@ -98,7 +88,7 @@ TEST_F(ToastEndToEndTest, NeverTakesTheFocusLetsClicksThroughAndHidesForACapture
     std::optional<X11Rect> frame;
     ASSERT_TRUE(eventually([&] { return (toast = toastWindow()) && (frame = session.state().geometry(*toast)); }))
         << session.logs();
-    ASSERT_TRUE(eventually([&] { return readLog(session.directory() / "toast.log").find("shown") != std::string::npos; }));
+    ASSERT_TRUE(eventually([&] { return X11Session::readText(session.directory() / "toast.log").find("shown") != std::string::npos; }));
     EXPECT_EQ(session.state().activeWindow(), xterm) << "showing the toast took no focus";
     EXPECT_NEAR(frame->x + frame->width / 2, 640, 2);
     EXPECT_EQ(800 - (frame->y + frame->height), 90);
@@ -113,7 +103,7 @@ TEST_F(ToastEndToEndTest, NeverTakesTheFocusLetsClicksThroughAndHidesForACapture
     // returned (the client then writes its log line), the server has the
     // toast unmapped already, with no wait.
     ::kill(client.pid(), SIGUSR1);
-    EXPECT_TRUE(eventually([&] { return readLog(session.directory() / "toast.log").find("hidden") != std::string::npos; }));
+    EXPECT_TRUE(eventually([&] { return X11Session::readText(session.directory() / "toast.log").find("hidden") != std::string::npos; }));
     EXPECT_FALSE(toastWindow()) << "still mapped when the hook returned\n" << session.logs();
 }
 
