@@ -32,19 +32,35 @@ bool StitchedStrips::start(const platform::CapturedImage& firstFrame)
     width_ = firstFrame.width;
     rows_ = std::min(firstFrame.height, maximumRows);
     copyRows(firstFrame, 0, rows_, pieces_.emplace_back());
+    startHoldsFooter_ = rows_ == firstFrame.height;
     return true;
 }
 
 int StitchedStrips::appendStrip(const platform::CapturedImage& frame, int newRows, int footer)
 {
     lastCopied_ = 0;
-    if (newRows < 1 || footer < 0 || !hasPixels(frame))
+    if (newRows < 1 || footer < 0 || !hasPixels(frame) || footer >= frame.height
+        || (!empty() && frame.width != width_))
         return 0;
-    const int top = frame.height - footer - newRows;
-    if (top < 0 || (!empty() && frame.width != width_))
-        return 0;
+    if (empty()) {
+        rowsUnderContent_ = footer;
+    } else if (startHoldsFooter_) {
+        // The first frame's bottom rows are the same fixed bar: it goes
+        // under everything once, at the end.
+        const int bar = std::min(footer, rows_ - 1);
+        rows_ -= bar;
+        pieces_.front().resize(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(width_));
+        rowsUnderContent_ = footer;
+    }
+    startHoldsFooter_ = false;
+
+    // The stitched content ended `rowsUnderContent_` rows above the bottom
+    // of the last frame; that row is now `newRows` higher.
+    const int top = std::max(frame.height - rowsUnderContent_ - newRows, 0);
+    const int end = frame.height - footer;
+    rowsUnderContent_ = footer;
     reservedFooterRows_ = footer;
-    const int count = std::min(newRows, maximumRows - rows_ - footer);
+    const int count = std::min(end - top, maximumRows - rows_ - footer);
     if (count <= 0)
         return 0;
     width_ = frame.width;

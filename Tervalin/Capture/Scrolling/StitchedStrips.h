@@ -24,13 +24,19 @@ public:
     // frame has no pixels.
     bool start(const platform::CapturedImage& firstFrame);
 
-    // Appends the `newRows` rows of `frame` that end just above its bottom
-    // `footer` rows: the content that scrolled into view above the fixed
-    // footer. With nothing stitched yet the strip becomes the start. Keeps
+    // Appends the `newRows` rows of `frame` that scrolled into view above
+    // its bottom `footer` rows, which stay fixed (a status bar) and are left
+    // for `setFooter`. The first strip also takes the footer off the first
+    // frame, so the bar is not stitched in under it. When the footer seen
+    // changes from one frame to the next (blank rows at the bottom of a
+    // page look fixed too), the strip starts where the stitched content
+    // ended, so nothing is skipped or repeated; with a steady footer it is
+    // the rows from `frame.height - footer - newRows` to `frame.height -
+    // footer`. With nothing stitched yet the strip becomes the start. Keeps
     // room for `footer` rows under the strips; when the strip does not fit
     // entirely, its upper rows that fit are appended and the image is full.
-    // Gives the number of rows appended: 0 for no rows, a strip outside the
-    // frame, a frame of another width, or a full image.
+    // Gives the number of rows appended: 0 for no new rows, a footer taller
+    // than the frame, a frame of another width, or a full image.
     int appendStrip(const platform::CapturedImage& frame, int newRows, int footer);
 
     // The bottom `footerRows` rows of `frame`, to be placed once under
@@ -62,6 +68,11 @@ private:
     int width_ = 0;
     int rows_ = 0;
     int reservedFooterRows_ = 0;
+    // Rows at the bottom of the last frame appended that lie under the
+    // stitched content: that frame's footer.
+    int rowsUnderContent_ = 0;
+    // The start is a whole frame whose own footer is not known yet.
+    bool startHoldsFooter_ = false;
     std::vector<std::vector<std::uint32_t>> pieces_;
     std::vector<std::uint32_t> footer_;
     int footerRows_ = 0;
