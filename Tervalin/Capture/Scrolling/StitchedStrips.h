@@ -11,10 +11,12 @@ namespace tervalin::app {
 // The tall image of a scrolling capture while it grows: the first frame,
 // the strips of new rows each later frame revealed, and the rows that stay
 // fixed at the bottom of the pane (a status bar), placed once under
-// everything. Each append copies only its own strip, and the whole image is
-// put together once, by `assemble`, so a long capture costs the same per
-// frame at its end as at its start. The image stops growing at
-// `maximumRows` rows, footer included.
+// everything. The rows go one after the other into one buffer set aside
+// for `maximumRows` rows when the first arrive (address space only: pages
+// are used as rows are written), so each append copies only its own strip,
+// a long capture costs the same per frame at its end as at its start, and
+// the finished image is that buffer with the footer under it. The image
+// stops growing at `maximumRows` rows, footer included.
 class StitchedStrips {
 public:
     static constexpr int maximumRows = 32000;
@@ -52,8 +54,10 @@ public:
     // No strip rows fit any more.
     bool isFull() const;
 
-    // The whole image, top to bottom; none with nothing stitched.
-    platform::SharedImage assemble() const;
+    // The whole image, top to bottom; none with nothing stitched. The first
+    // copies the rows; the second hands them over and leaves this empty.
+    platform::SharedImage assemble() const&;
+    platform::SharedImage assemble() &&;
 
     // Pixel bytes copied by the last `start`, `appendStrip` or `setFooter`
     // call, and by all of them together (not counting `assemble`).
@@ -61,9 +65,11 @@ public:
     std::size_t bytesCopied() const { return totalCopied_; }
 
 private:
-    // Takes `count` rows of `frame` from row `top` as a new piece of
-    // `into`, counting the bytes.
+    // Puts `count` rows of `frame` from row `top` at the end of `into`,
+    // counting the bytes.
     void copyRows(const platform::CapturedImage& frame, int top, int count, std::vector<std::uint32_t>& into);
+    // The first rows set the width and the room for every row to come.
+    void begin(int width);
 
     int width_ = 0;
     int rows_ = 0;
@@ -73,7 +79,7 @@ private:
     int rowsUnderContent_ = 0;
     // The start is a whole frame whose own footer is not known yet.
     bool startHoldsFooter_ = false;
-    std::vector<std::vector<std::uint32_t>> pieces_;
+    std::vector<std::uint32_t> content_;
     std::vector<std::uint32_t> footer_;
     int footerRows_ = 0;
     std::size_t lastCopied_ = 0;

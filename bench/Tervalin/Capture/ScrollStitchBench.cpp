@@ -47,16 +47,21 @@ BENCHMARK(grayRowsAndOneUnalignedMatch)->Unit(benchmark::kMillisecond);
 
 // 50 grabs of a 900-row pane moved by 405 rows each: the first whole, then
 // 50 strips of 405 rows, then the one image of 21,150 rows.
+StitchedStrips fiftyStrips(const platform::CapturedImage& frame)
+{
+    StitchedStrips strips;
+    strips.start(frame);
+    for (int i = 0; i < 50; ++i)
+        strips.appendStrip(frame, 405, 0);
+    return strips;
+}
+
 void appendAndAssemble50Strips(benchmark::State& state)
 {
     const platform::CapturedImage frame = scrolltest::rowsOf(scrolltest::colourPage(1600, 900), 0, 900);
     int height = 0;
     for (auto _ : state) {
-        StitchedStrips strips;
-        strips.start(frame);
-        for (int i = 0; i < 50; ++i)
-            strips.appendStrip(frame, 405, 0);
-        const platform::SharedImage image = strips.assemble();
+        const platform::SharedImage image = fiftyStrips(frame).assemble();
         height = image->height;
         benchmark::DoNotOptimize(image->pixels.data());
     }
@@ -64,19 +69,31 @@ void appendAndAssemble50Strips(benchmark::State& state)
 }
 BENCHMARK(appendAndAssemble50Strips)->Unit(benchmark::kMillisecond);
 
+// The last step alone, as the capture takes it: the rows handed over.
 void assemble50Strips(benchmark::State& state)
 {
     const platform::CapturedImage frame = scrolltest::rowsOf(scrolltest::colourPage(1600, 900), 0, 900);
-    StitchedStrips strips;
-    strips.start(frame);
-    for (int i = 0; i < 50; ++i)
-        strips.appendStrip(frame, 405, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        StitchedStrips strips = fiftyStrips(frame);
+        state.ResumeTiming();
+        const platform::SharedImage image = std::move(strips).assemble();
+        benchmark::DoNotOptimize(image->pixels.data());
+    }
+}
+BENCHMARK(assemble50Strips)->Unit(benchmark::kMillisecond);
+
+// The same, copying the rows (the strips stay).
+void assemble50StripsByCopy(benchmark::State& state)
+{
+    const platform::CapturedImage frame = scrolltest::rowsOf(scrolltest::colourPage(1600, 900), 0, 900);
+    const StitchedStrips strips = fiftyStrips(frame);
     for (auto _ : state) {
         const platform::SharedImage image = strips.assemble();
         benchmark::DoNotOptimize(image->pixels.data());
     }
 }
-BENCHMARK(assemble50Strips)->Unit(benchmark::kMillisecond);
+BENCHMARK(assemble50StripsByCopy)->Unit(benchmark::kMillisecond);
 
 // The floor under both: one copy of the finished image's bytes into newly
 // allocated memory, which is what putting it together must do at least

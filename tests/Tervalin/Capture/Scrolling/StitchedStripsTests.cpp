@@ -129,13 +129,17 @@ TEST(StitchedStripsTest, StopsAtTheRowCapFooterIncludedCopyingTheSameBytesForEve
     EXPECT_EQ(strips.bytesCopiedByLastAppend(), 0u);
 
     strips.setFooter(last, 30);
-    const platform::SharedImage image = strips.assemble();
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->height, StitchedStrips::maximumRows);
+    const platform::SharedImage copied = strips.assemble();
+    const std::size_t copiedBytes = strips.bytesCopied();
     EXPECT_EQ(strips.rowCount(), StitchedStrips::maximumRows);
+    const platform::SharedImage image = std::move(strips).assemble();
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(*image == *copied) << "handing the rows over gives the same image as copying them";
+    EXPECT_EQ(image->height, StitchedStrips::maximumRows);
     EXPECT_EQ(rowLabels(image), joined(labels(0, StitchedStrips::maximumRows - 30), labels(barLabel, 30)));
     // Every row was copied once on its way in (the first frame's bar too).
-    EXPECT_EQ(strips.bytesCopied(), static_cast<std::size_t>(StitchedStrips::maximumRows + 30) * width * 4);
+    EXPECT_EQ(copiedBytes, static_cast<std::size_t>(StitchedStrips::maximumRows + 30) * width * 4);
 }
 
 // What the scrolling capture does with each grab, on a page of text lines
