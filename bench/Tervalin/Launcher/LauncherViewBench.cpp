@@ -1,13 +1,19 @@
 // The launcher's view with 2,000 catalogue entries on the offscreen
 // platform: one keystroke in the search field until the results are
 // repainted, the start page built and painted from an empty view, and an
-// icon lookup that the cache already holds.
+// icon lookup that the cache already holds. Then the settings window's
+// Launcher panel on the same catalogue: one keystroke in its app search
+// until its rows (24 at most) are made again and painted.
 
 #include "LauncherWorld.h"
 
 #include "Tervalin/Launcher/Views/LauncherAppGrid.h"
 #include "Tervalin/Launcher/Views/LauncherIcons.h"
+#include "Tervalin/Launcher/LauncherSettingsApps.h"
 #include "Tervalin/Launcher/Views/StartLauncherView.h"
+#include "Tervalin/Settings/Views/LauncherPanelView.h"
+
+#include "Platform/UI/sim/SimKeyDownMonitors.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -88,6 +94,34 @@ void CachedIconLookup(benchmark::State& state)
         benchmark::DoNotOptimize(&launcher.icons.app(record));
 }
 BENCHMARK(CachedIconLookup)->Unit(benchmark::kNanosecond);
+
+// Typed a letter at a time, as a user types, with the few words that match
+// many entries and one that matches none.
+void LauncherPanelSearchKeystrokeWith2000Entries(benchmark::State& state)
+{
+    Launcher launcher;
+    platform::SimKeyDownMonitors monitors;
+    tervalin::app::LauncherSettingsApps apps(*launcher.world.launcherModel);
+    tervalin::settings::LauncherPanelView panel({*launcher.world.model, monitors, apps,
+                                                 [&launcher](const LauncherAppRecord& record) {
+                                                     return launcher.icons.app(record);
+                                                 },
+                                                 [](bool) {}});
+    panel.resize(760, 1400);
+    panel.show();
+    QApplication::processEvents();
+    QPixmap target(panel.size());
+    const QString typed = QStringLiteral("Application 1 Application 19 zz");
+    qsizetype length = 0;
+    for (auto _ : state) {
+        length = length % typed.size() + 1;
+        panel.searchField().setText(typed.left(length));
+        QApplication::processEvents();
+        panel.render(&target);
+    }
+    state.counters["rows"] = static_cast<double>(panel.rows().size());
+}
+BENCHMARK(LauncherPanelSearchKeystrokeWith2000Entries)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
