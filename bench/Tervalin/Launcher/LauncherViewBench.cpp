@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -95,8 +96,8 @@ void CachedIconLookup(benchmark::State& state)
 }
 BENCHMARK(CachedIconLookup)->Unit(benchmark::kNanosecond);
 
-// Typed a letter at a time, as a user types, with the few words that match
-// many entries and one that matches none.
+// Typed a letter at a time, as a user types: two words that match more
+// than the 24 rows shown, and one that matches none.
 void LauncherPanelSearchKeystrokeWith2000Entries(benchmark::State& state)
 {
     Launcher launcher;
@@ -111,15 +112,20 @@ void LauncherPanelSearchKeystrokeWith2000Entries(benchmark::State& state)
     panel.show();
     QApplication::processEvents();
     QPixmap target(panel.size());
-    const QString typed = QStringLiteral("Application 1 Application 19 zz");
-    qsizetype length = 0;
+    // Each word typed from an empty field, a letter at a time.
+    std::vector<QString> keystrokes;
+    for (const QString& word : {QStringLiteral("Application 1"), QStringLiteral("Application 19"), QStringLiteral("zz")})
+        for (qsizetype length = 1; length <= word.size(); ++length)
+            keystrokes.push_back(word.left(length));
+    std::size_t next = 0;
+    std::size_t rows = 0;
     for (auto _ : state) {
-        length = length % typed.size() + 1;
-        panel.searchField().setText(typed.left(length));
+        panel.searchField().setText(keystrokes[next++ % keystrokes.size()]);
         QApplication::processEvents();
         panel.render(&target);
+        rows += panel.rows().size();
     }
-    state.counters["rows"] = static_cast<double>(panel.rows().size());
+    state.counters["rowsPerKeystroke"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(LauncherPanelSearchKeystrokeWith2000Entries)->Unit(benchmark::kMillisecond);
 
