@@ -1,6 +1,7 @@
 #include "Tervalin/Settings/Views/TaskbarLiveRowDelegate.h"
 
 #include "Tervalin/Settings/TaskbarListRowTexts.h"
+#include "Tervalin/Settings/Views/SettingsColors.h"
 #include "Tervalin/Settings/Views/TaskbarLiveWindowModel.h"
 
 #include "Platform/UI/SymbolRegistry.h"
@@ -136,6 +137,13 @@ void TaskbarLiveRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     }
     painter->setRenderHint(QPainter::TextAntialiasing);
     paintContent(*painter, widget, content, index, !startsCard(row));
+    // The row Return or Space would press, while the list has the keyboard.
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(settingsColors().brandAccent, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(pressableRect(option.rect, index.row())).adjusted(1, 1, -1, -1), cardRadius,
+                                 cardRadius);
+    }
     painter->restore();
 }
 

@@ -373,6 +373,12 @@ TEST_F(WindowPanelsTest, TheLiveListShowsGroupsOrWindowsAsTheSettingSays)
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(lastOfAGroup.center().x(), lastOfAGroup.bottom()));
     world.run();
     EXPECT_EQ(world.agent->clicks.size(), 2u);
+    // Return presses the current row, as Space does a button.
+    view.setCurrentIndex(list.index(6));
+    QTest::keyClick(&view, Qt::Key_Return);
+    world.run();
+    ASSERT_EQ(world.agent->clicks.size(), 3u);
+    EXPECT_NE(world.agent->clicks[2].find("\"windowID\":4"), std::string::npos) << world.agent->clicks[2];
 
     switchTitled(panel, QStringLiteral("Group windows")).click();
     QCoreApplication::processEvents();
