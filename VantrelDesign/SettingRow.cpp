@@ -2,6 +2,7 @@
 
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/DesignLabel.h"
+#include "VantrelDesign/ToggleSwitch.h"
 
 #include "Platform/UI/SymbolView.h"
 
@@ -58,6 +59,10 @@ SettingRow::SettingRow(const QString& title, const std::optional<QString>& subti
     row->addSpacerItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
 
     if (trailing_) {
+        // A switch without a label of its own is named by the row, so that
+        // a screen reader tells which setting is on or off.
+        if (auto* toggle = qobject_cast<ToggleSwitch*>(trailing_); toggle && toggle->announcesItsValue())
+            toggle->setAccessibleName(title);
         trailing_->setParent(this);
         row->addWidget(trailing_, 0, Qt::AlignVCenter);
     }

@@ -14,7 +14,8 @@ namespace vantrel::design {
 // One setting: an optional symbol, the title over an optional subtitle that
 // wraps rather than being cut, and a trailing control at the far end (or
 // none). At least 44 high; announced as one element with its title and
-// subtitle. Parts for tests: settingRowSymbol, settingRowTitle,
+// subtitle; a switch at the end without a label or name is named by the
+// title. Parts for tests: settingRowSymbol, settingRowTitle,
 // settingRowSubtitle.
 class SettingRow : public QWidget {
     Q_OBJECT

@@ -80,12 +80,23 @@ void ToggleSwitch::checkStateSet()
     updateAccessibleName();
 }
 
+// The value is always told as the description; the name is the label, else
+// the name the caller gave (a row's title), else the value itself.
 void ToggleSwitch::updateAccessibleName()
 {
-    if (!text().isEmpty())
+    const QString value = isChecked() ? QStringLiteral("On") : QStringLiteral("Off");
+    if (!text().isEmpty()) {
         setAccessibleName(text());
-    else
-        setAccessibleName(isChecked() ? QStringLiteral("On") : QStringLiteral("Off"));
+    } else if (announcesItsValue()) {
+        valueName_ = value;
+        setAccessibleName(value);
+    }
+    setAccessibleDescription(value);
+}
+
+bool ToggleSwitch::announcesItsValue() const
+{
+    return text().isEmpty() && (accessibleName().isEmpty() || accessibleName() == valueName_);
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent*)

@@ -1,7 +1,9 @@
+#include "VantrelDesign/SettingRow.h"
 #include "VantrelDesign/ToggleSwitch.h"
 
 #include "tests/Platform/UI/EventWaiting.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -55,6 +57,36 @@ TEST(ToggleSwitchTest, AnUnlabelledSwitchIsAnnouncedByItsValue)
     EXPECT_EQ(toggle.accessibleName(), QStringLiteral("On"));
     toggle.setChecked(false);
     EXPECT_EQ(toggle.accessibleName(), QStringLiteral("Off"));
+}
+
+// What a screen reader is told: the switch's name and its value, through
+// Qt's accessibility interface, after the switch was flipped by a click and
+// set from outside.
+TEST(ToggleSwitchTest, ASwitchInARowIsNamedByTheRowOrItsCallerAndToldItsValue)
+{
+    struct Case {
+        const char* given; // the caller's accessible name, or none
+        const char* expected;
+    };
+    for (const Case& each : {Case{nullptr, "Group windows"}, Case{"Manage pointer & scroll", "Manage pointer & scroll"}}) {
+        SCOPED_TRACE(each.expected);
+        auto* toggle = new ToggleSwitch(QString(), false);
+        if (each.given)
+            toggle->setAccessibleName(QString::fromUtf8(each.given));
+        SettingRow row(QStringLiteral("Group windows"), std::nullopt, std::nullopt, toggle);
+        row.show();
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(toggle);
+        ASSERT_NE(spoken, nullptr);
+        const auto told = [&] {
+            return std::pair(spoken->text(QAccessible::Name), spoken->text(QAccessible::Description));
+        };
+        EXPECT_EQ(told(), std::pair(QString::fromUtf8(each.expected), QStringLiteral("Off")));
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_EQ(told(), std::pair(QString::fromUtf8(each.expected), QStringLiteral("On")));
+        EXPECT_TRUE(spoken->state().checked);
+        toggle->setChecked(false);
+        EXPECT_EQ(told(), std::pair(QString::fromUtf8(each.expected), QStringLiteral("Off")));
+    }
 }
 
 TEST(ToggleSwitchTest, AClickMovesTheKnobWithTheSpringWhileAValueSetFromOutsideShowsAtOnce)

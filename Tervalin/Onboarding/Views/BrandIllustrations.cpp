@@ -19,9 +19,6 @@ namespace tervalin::onboarding {
 
 namespace {
 
-using vantrel::design::SemanticStyle;
-using Token = vantrel::design::VantrelDesignToken::Color;
-
 QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity)); }
 
 void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QBrush& brush)

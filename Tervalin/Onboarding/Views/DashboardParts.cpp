@@ -17,9 +17,7 @@ namespace tervalin::onboarding {
 
 namespace {
 
-using vantrel::design::SemanticStyle;
 using vantrel::design::VantrelStatus;
-using Token = vantrel::design::VantrelDesignToken::Color;
 
 void setTextColor(QLabel& label, const QColor& color)
 {

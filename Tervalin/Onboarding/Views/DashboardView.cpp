@@ -28,10 +28,8 @@ namespace tervalin::onboarding {
 namespace {
 
 using settings::PermissionGuideKind;
-using vantrel::design::SemanticStyle;
 using vantrel::permissions::PermissionGrantStatus;
 using vantrel::permissions::VantrelPermission;
-using Token = vantrel::design::VantrelDesignToken::Color;
 
 QLabel* caption(const QString& text, QWidget* parent)
 {

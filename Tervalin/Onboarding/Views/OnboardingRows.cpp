@@ -17,9 +17,6 @@ namespace tervalin::onboarding {
 
 namespace {
 
-using vantrel::design::SemanticStyle;
-using Token = vantrel::design::VantrelDesignToken::Color;
-
 QColor statusColor(bool granted, double opacity = 1)
 {
     return tokenColor(granted ? Token::success : Token::warning, opacity);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VantrelDesign/DesignColor.h"
+#include "VantrelDesign/VantrelDesignToken.h"
 #include "VantrelDesign/VantrelStatus.h"
 
 #include <QColor>
@@ -19,6 +20,10 @@ class QPainter;
 class QRectF;
 
 namespace tervalin::onboarding {
+
+// The names the onboarding and dashboard views paint with.
+using vantrel::design::SemanticStyle;
+using Token = vantrel::design::VantrelDesignToken::Color;
 
 // The onboarding and dashboard views' shared look: texts of a size and
 // weight in a colour, the design's colours resolved for a widget's

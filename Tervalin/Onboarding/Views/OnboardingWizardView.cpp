@@ -27,10 +27,8 @@ namespace tervalin::onboarding {
 namespace {
 
 using settings::PermissionGuideKind;
-using vantrel::design::SemanticStyle;
 using vantrel::permissions::PermissionGrantStatus;
 using vantrel::permissions::VantrelPermission;
-using Token = vantrel::design::VantrelDesignToken::Color;
 namespace legal = settings::legal;
 
 // One dot per page; the current one wide and in the accent.

@@ -5,6 +5,8 @@
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 #include "Tervalin/Settings/Views/SettingsColors.h"
 #include "Tervalin/Settings/Views/SymbolIcon.h"
+#include "Tervalin/Settings/Views/TaskbarLiveWindowModel.h"
+#include "Tervalin/Settings/Views/TaskbarLiveWindowView.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
 
 #include "Platform/UI/SymbolView.h"
@@ -16,9 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <string>
-#include <unordered_map>
 
 namespace tervalin::settings {
 
@@ -175,12 +175,15 @@ QWidget* TaskbarPinnedAppsBlock::emptyLabel() const
 }
 
 TaskbarLiveWindowList::TaskbarLiveWindowList(TaskbarRowContext context, QWidget* parent)
-    : QWidget(parent), context_(context), column_(new QVBoxLayout(this))
+    : QWidget(parent), context_(context), model_(new TaskbarLiveWindowModel(this)),
+      view_(new TaskbarLiveWindowView(context, *model_))
 {
     setObjectName(QStringLiteral("TaskbarLiveWindowList"));
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(10);
-    column_->addWidget(heading(QStringLiteral("Live Window List")));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(heading(QStringLiteral("Live Window List")));
+    column->addWidget(view_);
 
     rebuild();
     // The rows read the grouping, the labels and the pins.
@@ -210,136 +213,12 @@ void TaskbarLiveWindowList::scheduleRebuild()
         Qt::QueuedConnection);
 }
 
-QWidget* TaskbarLiveWindowList::makeRow(const RowData& shows)
-{
-    if (const auto* group = std::get_if<app::TaskbarWindowGroup>(&shows))
-        return new TaskbarSettingsGroupRow(context_, *group);
-    return new TaskbarSettingsWindowRow(context_, std::get<vantrel::core::VantrelWindowRecord>(shows), false);
-}
-
-// The rows are made in a container that is not shown yet and replace the
-// old ones in one step: made among shown widgets, each row would be shown
-// and laid out on its own.
-void TaskbarLiveWindowList::rebuildAll(std::vector<RowData> next, bool showLabels)
-{
-    auto* content = new QWidget;
-    auto* items = new QVBoxLayout(content);
-    items->setContentsMargins(0, 0, 0, 0);
-    items->setSpacing(10);
-    std::vector<ShownRow> rows;
-    rows.reserve(next.size());
-    for (RowData& shows : next) {
-        QWidget* row = makeRow(shows);
-        items->addWidget(row);
-        rows.push_back({std::move(shows), row});
-    }
-    if (content_) {
-        delete column_->replaceWidget(content_, content);
-        content_->hide();
-        content_->deleteLater();
-    } else {
-        column_->addWidget(content);
-    }
-    content_ = content;
-    items_ = items;
-    shown_ = std::move(rows);
-    shownLabels_ = showLabels;
-}
-
-// The window list is published again and again with most windows as they
-// were: a row that would show the same keeps its widgets, and only the rows
-// that changed are made.
 void TaskbarLiveWindowList::rebuild()
 {
     const vantrel::core::TaskbarConfig taskbar = context_.model.config.get().taskbar;
-    std::vector<RowData> next;
-    if (taskbar.groupWindows) {
-        for (app::TaskbarWindowGroup& group : context_.taskbar.windowList().taskbarWindowGroups())
-            next.emplace_back(std::move(group));
-    } else {
-        for (const vantrel::core::VantrelWindowRecord& window : context_.model.currentWindows.get())
-            next.emplace_back(window);
-    }
-    if (!content_ || shownLabels_ != taskbar.showLabels) {
-        rebuildAll(std::move(next), taskbar.showLabels);
-        return;
-    }
-
-    const auto keyOf = [](const RowData& shows) {
-        if (const auto* group = std::get_if<app::TaskbarWindowGroup>(&shows))
-            return "group:" + group->id;
-        return "window:" + std::to_string(std::get<vantrel::core::VantrelWindowRecord>(shows).windowID);
-    };
-    std::unordered_map<std::string, std::size_t> shownAt;
-    shownAt.reserve(shown_.size());
-    for (std::size_t index = 0; index < shown_.size(); ++index)
-        shownAt.emplace(keyOf(shown_[index].data), index);
-    std::vector<bool> kept(shown_.size(), false);
-    std::vector<ShownRow> rows;
-    rows.reserve(next.size());
-    bool unchanged = next.size() == shown_.size();
-    for (std::size_t index = 0; index < next.size(); ++index) {
-        const auto found = shownAt.find(keyOf(next[index]));
-        if (found != shownAt.end() && !kept[found->second] && shown_[found->second].data == next[index]) {
-            kept[found->second] = true;
-            rows.push_back({std::move(next[index]), shown_[found->second].widget});
-            unchanged = unchanged && found->second == index;
-        } else {
-            rows.push_back({std::move(next[index]), nullptr});
-            unchanged = false;
-        }
-    }
-    if (unchanged) {
-        shown_ = std::move(rows);
-        return;
-    }
-    // Mostly new: made in full out of sight, which is cheaper than making
-    // most rows among shown ones.
-    const auto keptCount = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), true));
-    if (keptCount * 2 < rows.size()) {
-        std::vector<RowData> fresh;
-        fresh.reserve(rows.size());
-        for (ShownRow& row : rows)
-            fresh.push_back(std::move(row.data));
-        rebuildAll(std::move(fresh), taskbar.showLabels);
-        return;
-    }
-    const auto retire = [](QWidget* widget) {
-        widget->hide();
-        widget->deleteLater();
-    };
-    // The same rows in the same places but for some that changed: those are
-    // swapped where they stand, and the layout keeps the rest.
-    bool inPlace = rows.size() == shown_.size();
-    for (std::size_t index = 0; inPlace && index < rows.size(); ++index)
-        inPlace = rows[index].widget == nullptr || rows[index].widget == shown_[index].widget;
-    if (inPlace) {
-        for (std::size_t index = 0; index < rows.size(); ++index) {
-            if (rows[index].widget != nullptr)
-                continue;
-            rows[index].widget = makeRow(rows[index].data);
-            delete items_->replaceWidget(shown_[index].widget, rows[index].widget);
-            retire(shown_[index].widget);
-        }
-        shown_ = std::move(rows);
-        return;
-    }
-    // Else the layout is filled again in the new order; the kept rows only
-    // move.
-    while (QLayoutItem* item = items_->takeAt(0))
-        delete item;
-    for (std::size_t index = 0; index < shown_.size(); ++index) {
-        if (!kept[index])
-            retire(shown_[index].widget);
-    }
-    for (ShownRow& row : rows) {
-        if (row.widget == nullptr)
-            row.widget = makeRow(row.data);
-        items_->addWidget(row.widget);
-    }
-    shown_ = std::move(rows);
+    model_->setRows(taskbar.groupWindows ? groupedLiveRows(context_.taskbar.windowList().taskbarWindowGroups())
+                                         : windowLiveRows(context_.model.currentWindows.get()),
+                    taskbar.showLabels);
 }
-
-std::vector<QWidget*> TaskbarLiveWindowList::rows() const { return widgetsOf(*items_); }
 
 } // namespace tervalin::settings

@@ -6,12 +6,15 @@
 
 #include <QWidget>
 
-#include <optional>
-#include <variant>
 #include <vector>
 
 class QPushButton;
 class QVBoxLayout;
+
+namespace tervalin::settings {
+class TaskbarLiveWindowModel;
+class TaskbarLiveWindowView;
+}
 
 namespace tervalin::settings {
 
@@ -43,42 +46,27 @@ private:
     platform::Subscription configObserver_;
 };
 
-// The windows the window agent reports: one row per application group while
-// "Group windows" is on, else one row per window, in the model's order.
-// Rebuilt once the window list or the configuration has changed: the model
-// tells of a change before it holds the new value, and the taskbar's groups
-// are read from the model.
+// The windows the window agent reports: one group header followed by its
+// windows per application group while "Group windows" is on, else one row
+// per window, in the model's order. Rebuilt once the window list or the
+// configuration has changed: the model tells of a change before it holds
+// the new value, and the taskbar's groups are read from the model.
 class TaskbarLiveWindowList : public QWidget {
     Q_OBJECT
 
 public:
     explicit TaskbarLiveWindowList(TaskbarRowContext context, QWidget* parent = nullptr);
 
-    // The top-level rows now shown, group or window rows.
-    std::vector<QWidget*> rows() const;
+    const TaskbarLiveWindowModel& model() const { return *model_; }
+    TaskbarLiveWindowView& view() const { return *view_; }
     void rebuild();
 
 private:
-    // What one row shows: an application's group, or one window.
-    using RowData = std::variant<app::TaskbarWindowGroup, vantrel::core::VantrelWindowRecord>;
-    struct ShownRow {
-        RowData data;
-        QWidget* widget = nullptr;
-    };
-
     void scheduleRebuild();
-    // Every row made afresh: at first and when the labels switch.
-    void rebuildAll(std::vector<RowData> next, bool showLabels);
-    QWidget* makeRow(const RowData& data);
 
     TaskbarRowContext context_;
-    QVBoxLayout* column_;
-    QWidget* content_ = nullptr;
-    QVBoxLayout* items_ = nullptr;
-    // The rows in their order with what each shows, and the labels switch
-    // they were made with: a row whose data has not changed is kept.
-    std::vector<ShownRow> shown_;
-    std::optional<bool> shownLabels_;
+    TaskbarLiveWindowModel* model_;
+    TaskbarLiveWindowView* view_;
     bool rebuildPending_ = false;
     platform::Subscription configObserver_;
     platform::Subscription windowsObserver_;

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "Tervalin/Taskbar/TaskbarItems.h"
-
-#include "VantrelCore/Config/VantrelConfig.h"
-
-#include <QAbstractButton>
+#include "VantrelCore/Geometry/WindowRecord.h"
 
 class QMenu;
+class QWidget;
 
 namespace tervalin::app {
 class TaskbarModel;
@@ -14,6 +11,8 @@ class VantrelSettingsModel;
 }
 
 namespace tervalin::settings {
+
+struct TaskbarLiveRow;
 
 // What the rows of the live window list act through: the settings model
 // for the configuration, the taskbar's model for clicks, closes and pins,
@@ -23,66 +22,15 @@ struct TaskbarRowContext {
     app::TaskbarModel& taskbar;
 };
 
-// One window of another application: a click does what a click on its
-// button in the strip does; the context menu closes it or pins or unpins
-// its application. Inside a group row (`nested`) it leads with the title
-// and lies on the group's background.
-// A row that is one plain button: its whole rectangle takes the click, and
-// it is announced as a button named by its first line.
-class TaskbarRowButton : public QAbstractButton {
-    Q_OBJECT
+// A press on a row does what a click on its button in the strip does: a
+// window row clicks its window, a group row its primary window (nothing
+// for a group without windows).
+void pressLiveRow(TaskbarRowContext context, const TaskbarLiveRow& row);
 
-public:
-    // `material`: drawn on the regular material with 8-point corners.
-    explicit TaskbarRowButton(bool material, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool material_;
-};
-
-class TaskbarSettingsWindowRow : public TaskbarRowButton {
-    Q_OBJECT
-
-public:
-    TaskbarSettingsWindowRow(TaskbarRowContext context, vantrel::core::VantrelWindowRecord window, bool nested,
-                             QWidget* parent = nullptr);
-
-    const vantrel::core::VantrelWindowRecord& window() const { return window_; }
-    // The context menu as it is offered now, without a parent; the caller
-    // owns it.
-    QMenu* makeContextMenu();
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    TaskbarRowContext context_;
-    vantrel::core::VantrelWindowRecord window_;
-    bool nested_;
-};
-
-// One application's windows: a header that clicks the group's primary
-// window, then each window as a nested row.
-class TaskbarSettingsGroupRow : public QWidget {
-    Q_OBJECT
-
-public:
-    TaskbarSettingsGroupRow(TaskbarRowContext context, app::TaskbarWindowGroup group, QWidget* parent = nullptr);
-
-    const app::TaskbarWindowGroup& group() const { return group_; }
-    TaskbarRowButton& header() const { return *header_; }
-    void clickHeader();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    TaskbarRowContext context_;
-    app::TaskbarWindowGroup group_;
-    TaskbarRowButton* header_;
-};
+// A window row's context menu as it is offered now: "Close Window", and
+// "Pin App" or "Unpin App" for a window with a bundle. Without a parent;
+// the caller owns it. `iconsFor` gives the symbols their colour.
+QMenu* windowRowMenu(TaskbarRowContext context, const vantrel::core::VantrelWindowRecord& window,
+                     const QWidget& iconsFor);
 
 } // namespace tervalin::settings

@@ -4,6 +4,8 @@
 // the selection view after a pointer move (guides, loupe, size label: only
 // the changed areas). The still needs an X display (DISPLAY); the repaint
 // runs on Qt's offscreen platform.
+#include "SavingSnipHost.h"
+
 #include "Tervalin/Capture/EncodedScreenshot.h"
 #include "Tervalin/Capture/SnippingController.h"
 #include "Tervalin/Capture/Views/SnippingSelectionView.h"
@@ -21,7 +23,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include <unistd.h>
 
@@ -56,35 +57,6 @@ void displayStillThroughSharedMemory(benchmark::State& state)
     state.counters["sharedMemory"] = stills.usedSharedMemory() ? 1 : 0;
 }
 BENCHMARK(displayStillThroughSharedMemory)->Unit(benchmark::kMillisecond);
-
-// Saves into a folder as the settings model does, closing the file.
-class SavingHost final : public SnipHost {
-public:
-    explicit SavingHost(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    void requestScreenRecordingAccess() override {}
-    std::optional<std::filesystem::path> saveScreenshot(EncodedScreenshot&, const std::filesystem::path&) override
-    {
-        return std::nullopt;
-    }
-    bool copyToClipboard() const override { return false; }
-    bool saveToFile() const override { return true; }
-    bool captureCursor() const override { return false; }
-    bool hideDesktopIcons() const override { return false; }
-    void setLastScreenshot(platform::SharedImage) override {}
-    void setActiveHistoryEntry(std::optional<std::string>) override {}
-    std::optional<std::string> activeHistoryEntry() const override { return std::nullopt; }
-    void saveScreenshotToDefaultFolder(EncodedScreenshot& capture) override
-    {
-        std::ofstream(folder_ / ("shot-" + std::to_string(++count_) + ".png"), std::ios::binary) << *capture.png();
-    }
-    void promptSaveScreenshot(std::shared_ptr<EncodedScreenshot>) override {}
-    void playSuccessSound() override {}
-    void playFailureSound() override {}
-
-private:
-    std::filesystem::path folder_;
-    int count_ = 0;
-};
 
 class NoOverlay final : public SnipOverlay {
 public:
@@ -129,7 +101,7 @@ void regionFromMouseUpToFile(benchmark::State& state)
     platform::SimPasteboard pasteboard;
     platform::QtImageCoding codec;
     auto controller = std::make_shared<SnippingController>(
-        std::make_shared<SavingHost>(folder),
+        std::make_shared<tervalin::bench::SavingSnipHost>(folder),
         SnippingController::Services{scheduler.mainQueue(), stills, screens, overlays, pasteboard, codec, nullptr, {},
                                      {}, {}, {}, {}, {}, {}});
     const Rect region(static_cast<double>(state.range(0)), 0, 1600 - static_cast<double>(state.range(0)), 900);

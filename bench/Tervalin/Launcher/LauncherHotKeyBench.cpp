@@ -14,6 +14,8 @@
 
 #include "Platform/X11/X11Connection.h"
 
+#include "bench/Support/Latencies.h"
+
 #include <benchmark/benchmark.h>
 
 #include <xcb/xcb.h>
@@ -37,15 +39,6 @@ using tervalin::app::testing::AppInstallation;
 using Clock = std::chrono::steady_clock;
 
 constexpr int runs = 20;
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    const double rank = fraction * static_cast<double>(values.size() - 1);
-    const auto below = static_cast<std::size_t>(std::floor(rank));
-    const auto above = static_cast<std::size_t>(std::ceil(rank));
-    return values[below] + (values[above] - values[below]) * (rank - static_cast<double>(below));
-}
 
 void HotKeyToTheFocusedPanel(benchmark::State& state)
 {
@@ -147,8 +140,8 @@ void HotKeyToTheFocusedPanel(benchmark::State& state)
             }
         }
     }
-    state.counters["median_ms"] = percentile(milliseconds, 0.5);
-    state.counters["p90_ms"] = percentile(milliseconds, 0.9);
+    state.counters["median_ms"] = tervalin::bench::percentileOf(milliseconds, 0.5);
+    state.counters["p90_ms"] = tervalin::bench::percentileOf(milliseconds, 0.9);
     state.counters["max_ms"] = *std::max_element(milliseconds.begin(), milliseconds.end());
 }
 BENCHMARK(HotKeyToTheFocusedPanel)->Iterations(1)->Unit(benchmark::kMillisecond);

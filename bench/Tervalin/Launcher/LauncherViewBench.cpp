@@ -1,13 +1,19 @@
 // The launcher's view with 2,000 catalogue entries on the offscreen
 // platform: one keystroke in the search field until the results are
 // repainted, the start page built and painted from an empty view, and an
-// icon lookup that the cache already holds.
+// icon lookup that the cache already holds. Then the settings window's
+// Launcher panel on the same catalogue: one keystroke in its app search
+// until its rows (24 at most) are made again and painted.
 
 #include "LauncherWorld.h"
 
 #include "Tervalin/Launcher/Views/LauncherAppGrid.h"
 #include "Tervalin/Launcher/Views/LauncherIcons.h"
+#include "Tervalin/Launcher/LauncherSettingsApps.h"
 #include "Tervalin/Launcher/Views/StartLauncherView.h"
+#include "Tervalin/Settings/Views/LauncherPanelView.h"
+
+#include "Platform/UI/sim/SimKeyDownMonitors.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -16,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -88,6 +95,39 @@ void CachedIconLookup(benchmark::State& state)
         benchmark::DoNotOptimize(&launcher.icons.app(record));
 }
 BENCHMARK(CachedIconLookup)->Unit(benchmark::kNanosecond);
+
+// Typed a letter at a time, as a user types: two words that match more
+// than the 24 rows shown, and one that matches none.
+void LauncherPanelSearchKeystrokeWith2000Entries(benchmark::State& state)
+{
+    Launcher launcher;
+    platform::SimKeyDownMonitors monitors;
+    tervalin::app::LauncherSettingsApps apps(*launcher.world.launcherModel);
+    tervalin::settings::LauncherPanelView panel({*launcher.world.model, monitors, apps,
+                                                 [&launcher](const LauncherAppRecord& record) {
+                                                     return launcher.icons.app(record);
+                                                 },
+                                                 [](bool) {}});
+    panel.resize(760, 1400);
+    panel.show();
+    QApplication::processEvents();
+    QPixmap target(panel.size());
+    // Each word typed from an empty field, a letter at a time.
+    std::vector<QString> keystrokes;
+    for (const QString& word : {QStringLiteral("Application 1"), QStringLiteral("Application 19"), QStringLiteral("zz")})
+        for (qsizetype length = 1; length <= word.size(); ++length)
+            keystrokes.push_back(word.left(length));
+    std::size_t next = 0;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        panel.searchField().setText(keystrokes[next++ % keystrokes.size()]);
+        QApplication::processEvents();
+        panel.render(&target);
+        rows += panel.rows().size();
+    }
+    state.counters["rowsPerKeystroke"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(LauncherPanelSearchKeystrokeWith2000Entries)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,13 +1,20 @@
 // The settings window on the offscreen platform: a cold window made,
 // presented and painted; a switch of sections, painted; one keystroke of the
-// sidebar's search with the rows rebuilt; and a 40 KB legal document laid
-// out and painted in its sheet.
+// sidebar's search with the rows rebuilt; a 40 KB legal document laid out
+// and painted in its sheet; and the Screenshots panel made, laid out and
+// painted on the application's history store.
 #include "Support/AppWorld.h"
 
 #include "Tervalin/App/Views/SettingsWindow.h"
+#include "Tervalin/Capture/ScreenshotHistorySettings.h"
+#include "Tervalin/Capture/ScreenshotHistoryStore.h"
 #include "Tervalin/Settings/LegalMarkup.h"
 #include "Tervalin/Settings/Views/LegalDocumentView.h"
+#include "Tervalin/Settings/Views/ScreenshotsPanelView.h"
 #include "Tervalin/Settings/Views/SettingsSidebar.h"
+
+#include "Platform/UI/QtImageCoding.h"
+#include "Platform/UI/sim/SimKeyDownMonitors.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -80,6 +87,28 @@ void SearchKeystroke(benchmark::State& state)
     window.hide();
 }
 BENCHMARK(SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// From nothing to the first paint at the settings window's size, as a click
+// on "Screenshots" in the sidebar makes it.
+void ScreenshotsPanelBuild(benchmark::State& state)
+{
+    AppWorld world;
+    auto model = world.makeModel();
+    completeOnboarding(*model);
+    platform::QtImageCoding codec;
+    tervalin::app::ScreenshotHistoryStore store({*world.files, *world.defaults, codec, world.scheduler},
+                                                world.folder() / "History");
+    tervalin::app::StoreHistorySettings history(store);
+    platform::SimKeyDownMonitors monitors;
+    for (auto _ : state) {
+        tervalin::settings::ScreenshotsPanelView panel({*model, monitors, history});
+        panel.resize(720, 640);
+        panel.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(panel.grab());
+    }
+}
+BENCHMARK(ScreenshotsPanelBuild)->Unit(benchmark::kMillisecond);
 
 std::string fortyKilobytes()
 {

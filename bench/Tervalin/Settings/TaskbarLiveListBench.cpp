@@ -1,9 +1,9 @@
 // The settings window's live window list rebuilt for 200 windows of 40
-// applications, as group rows and as window rows: made, laid out, and the
-// previous rows released; then also with the first 600 points painted, as
-// much as a settings window shows. Each rebuild follows a new list with no
-// window changed (the usual republication), one window renamed, or every
-// window renamed (every row made anew).
+// applications, as group rows and as window rows: the rows handed to the
+// list's model and laid out; then also with the first 600 points painted,
+// as much as a settings window shows. Each rebuild follows a new list with
+// no window changed (the usual republication), one window renamed, every
+// window renamed, or one window opened or closed (the list laid out anew).
 #include "Support/TaskbarWorld.h"
 
 #include "Tervalin/Settings/Views/TaskbarSettingsBlocks.h"
@@ -28,9 +28,12 @@ void LiveListRebuild(benchmark::State& state)
         c.taskbar.groupWindows = grouped;
         c.taskbar.pinned = {"org.example.app3", "org.example.app7"};
     });
-    const auto windowsNamed = [](const std::function<std::string(std::uint32_t)>& title) {
+    const auto windowsNamed = [](const std::function<std::string(std::uint32_t)>& title,
+                                 std::uint32_t closed = 0) {
         std::vector<vantrel::core::VantrelWindowRecord> windows;
         for (std::uint32_t id = 1; id <= 200; ++id) {
+            if (id == closed)
+                continue;
             const std::uint32_t app = id % 40;
             windows.push_back(tervalin::app::testing::windowRecord(
                 id, static_cast<std::int32_t>(1000 + app), "org.example.app" + std::to_string(app),
@@ -58,10 +61,14 @@ void LiveListRebuild(benchmark::State& state)
         if (changed != 0) {
             state.PauseTiming();
             ++round;
-            world.agentReports(windowsNamed([&](std::uint32_t id) {
-                const bool renamed = changed == 2 || id == round % 200 + 1;
-                return "Document " + std::to_string(id) + (renamed ? " v" + std::to_string(round) : std::string());
-            }));
+            if (changed == 3) {
+                world.agentReports(windowsNamed(document, round % 2 == 0 ? 0 : round % 200 + 1));
+            } else {
+                world.agentReports(windowsNamed([&](std::uint32_t id) {
+                    const bool renamed = changed == 2 || id == round % 200 + 1;
+                    return "Document " + std::to_string(id) + (renamed ? " v" + std::to_string(round) : std::string());
+                }));
+            }
             // What the rest of the world does with the new list is not timed;
             // the list's own queued rebuild is dropped: the timed one does it.
             world.refresh();
@@ -77,7 +84,7 @@ void LiveListRebuild(benchmark::State& state)
     }
 }
 BENCHMARK(LiveListRebuild)
-    ->ArgsProduct({{1, 0}, {0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{1, 0}, {0, 1}, {0, 1, 2, 3}})
     ->ArgNames({"grouped", "painted", "changed"})
     ->Unit(benchmark::kMillisecond);
 

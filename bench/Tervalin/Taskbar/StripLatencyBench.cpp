@@ -9,6 +9,8 @@
 #include "Support/AppInstallation.h"
 #include "X11Session.h"
 
+#include "bench/Support/Latencies.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,23 +29,6 @@ using tervalin::app::testing::AppInstallation;
 using Clock = std::chrono::steady_clock;
 
 constexpr int runs = 20;
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    const double rank = fraction * static_cast<double>(values.size() - 1);
-    const auto below = static_cast<std::size_t>(std::floor(rank));
-    const auto above = static_cast<std::size_t>(std::ceil(rank));
-    return values[below] + (values[above] - values[below]) * (rank - static_cast<double>(below));
-}
-
-void report(benchmark::State& state, const std::vector<double>& milliseconds)
-{
-    state.counters["median_ms"] = percentile(milliseconds, 0.5);
-    state.counters["p90_ms"] = percentile(milliseconds, 0.9);
-    state.counters["min_ms"] = *std::min_element(milliseconds.begin(), milliseconds.end());
-    state.counters["max_ms"] = *std::max_element(milliseconds.begin(), milliseconds.end());
-}
 
 // Whether a line the strip logged since line `from` holds `text`.
 bool stripSaid(vantrel::ipc::testing::ChildProcess& application, const std::string& text, std::size_t from = 0)
@@ -112,7 +97,7 @@ void WindowOpenedToItsButtonOnTheStrip(benchmark::State& state)
             milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - opened).count());
         }
     }
-    report(state, milliseconds);
+    tervalin::bench::reportMilliseconds(state, milliseconds);
 }
 BENCHMARK(WindowOpenedToItsButtonOnTheStrip)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -162,7 +147,7 @@ void FocusMovedToTheActiveButtonOnTheStrip(benchmark::State& state)
             milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
         }
     }
-    report(state, milliseconds);
+    tervalin::bench::reportMilliseconds(state, milliseconds);
 }
 BENCHMARK(FocusMovedToTheActiveButtonOnTheStrip)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -79,6 +79,12 @@ std::string SettingsWindowDriver::describe()
     return tree_ == nullptr ? std::string("(no accessibility bus)") : tree_->describe(application_.pid());
 }
 
+std::optional<platform::AtspiObject> SettingsWindowDriver::findRow(const std::string& name,
+                                                                  std::chrono::milliseconds limit)
+{
+    return find("list item", name, limit);
+}
+
 bool SettingsWindowDriver::openSection(const std::string& title) { return click("push button", title); }
 
 std::optional<std::pair<int, int>> SettingsWindowDriver::onScreen(std::pair<int, int> at) const

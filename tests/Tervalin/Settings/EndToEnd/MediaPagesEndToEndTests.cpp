@@ -1,6 +1,7 @@
 #include "AtspiTree.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "SettingsInstallation.h"
 #include "X11Session.h"
 
 #include "VantrelCore/Config/VantrelConfig.h"
@@ -43,13 +44,9 @@ protected:
         options.accessibilityBus = true;
         session = std::make_unique<X11Session>(options);
         tree = std::make_unique<AtspiTree>(*session->sessionBusAddress());
-        installation = std::make_unique<app::testing::AppInstallation>(app::testing::AppInstallation::Programs{
-            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
-        vantrel::core::VantrelConfig config = vantrel::core::VantrelConfig::recommendedWindowsMode();
-        config.onboarding.completed = true;
-        config.onboarding.version = 1;
-        installation->writeConfig(config);
+        installation = tervalin::testing::installWithSettingsShown(
+            {APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
+             fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
     }
 
     // `schemaSet`: the desktop's settings are the test schemas of that name,

@@ -1,6 +1,7 @@
 #include "SettingsWindowDriver.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "SettingsInstallation.h"
 #include "X11Session.h"
 
 #include "VantrelCore/Config/VantrelConfig.h"
@@ -42,13 +43,9 @@ protected:
                               "32", "--SetDockType", "true"});
         tray = session->waitForClient("trayer");
         ASSERT_TRUE(tray.has_value()) << session->logs();
-        installation = std::make_unique<app::testing::AppInstallation>(app::testing::AppInstallation::Programs{
-            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
-        vantrel::core::VantrelConfig config = vantrel::core::VantrelConfig::recommendedWindowsMode();
-        config.onboarding.completed = true;
-        config.onboarding.version = 1;
-        installation->writeConfig(config);
+        installation = tervalin::testing::installWithSettingsShown(
+            {APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
+             fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
     }
 
     std::optional<bool> savedWindowsMode() const

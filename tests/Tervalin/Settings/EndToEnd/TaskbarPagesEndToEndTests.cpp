@@ -2,6 +2,7 @@
 #include "SettingsWindowDriver.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "SettingsInstallation.h"
 #include "X11Session.h"
 
 #include "Platform/X11/X11Properties.h"
@@ -53,14 +54,10 @@ protected:
         logo = session->waitForClient("XLogo");
         ASSERT_TRUE(terminal && logo) << session->logs();
 
-        installation = std::make_unique<app::testing::AppInstallation>(app::testing::AppInstallation::Programs{
-            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
-        vantrel::core::VantrelConfig config = vantrel::core::VantrelConfig::recommendedWindowsMode();
-        config.onboarding.completed = true;
-        config.onboarding.version = 1;
-        config.taskbar.groupWindows = true;
-        installation->writeConfig(config);
+        installation = tervalin::testing::installWithSettingsShown(
+            {APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
+             fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"},
+            [](vantrel::core::VantrelConfig& c) { c.taskbar.groupWindows = true; });
         // The desktop's entries are this folder's alone, so that xterm is
         // known by the entry here and by no entry of the machine's.
         const fs::path data = session->directory() / "desktop-data";
@@ -96,7 +93,7 @@ protected:
     // chooses its item `item`.
     void chooseFromRowMenu(const std::string& title, int item)
     {
-        const auto row = settings->find("push button", title);
+        const auto row = settings->findRow(title);
         ASSERT_TRUE(row) << title << "\n" << settings->describe();
         ASSERT_TRUE(settings->chooseFromMenu([&] { settings->click(*row, 3); }, item))
             << "the row's menu did not open or close\n" << settings->log();
@@ -115,12 +112,13 @@ TEST_F(TaskbarPagesEndToEndTest, TheLiveListShowsTheClientsByTitleAndARowActivat
 {
     openSection("Windows");
     // Nested rows lead with the window's title.
-    ASSERT_TRUE(tree->waitFor(application->pid(), "push button", terminalTitle)) << settings->describe();
-    ASSERT_TRUE(tree->waitFor(application->pid(), "push button", logoTitle)) << settings->describe();
+    ASSERT_TRUE(settings->findRow(terminalTitle)) << settings->describe();
+    const auto logoRow = settings->findRow(logoTitle);
+    ASSERT_TRUE(logoRow) << settings->describe();
 
     ASSERT_TRUE(eventually([&] { return session->state().activeWindow() == settings->window(); }, 10s))
         << "the sidebar's click did not leave the settings window active";
-    clickButton(logoTitle);
+    ASSERT_TRUE(settings->click(*logoRow)) << "the row is not on screen\n" << settings->describe();
     EXPECT_TRUE(eventually([&] { return session->state().activeWindow() == logo; }, 10s))
         << "the click did not activate xlogo\n" << settings->log();
 }
@@ -165,7 +163,7 @@ TEST_F(TaskbarPagesEndToEndTest, TryingAltTabShowsTheSwitcherAndHidesItWithoutSw
 TEST_F(TaskbarPagesEndToEndTest, CloseWindowFromARowsMenuClosesThatClient)
 {
     openSection("Windows");
-    ASSERT_TRUE(settings->find("push button", logoTitle)) << settings->describe();
+    ASSERT_TRUE(settings->findRow(logoTitle)) << settings->describe();
     // "Close Window" is the menu's first item.
     chooseFromRowMenu(logoTitle, 0);
     EXPECT_TRUE(eventually([&] {
@@ -179,7 +177,7 @@ TEST_F(TaskbarPagesEndToEndTest, CloseWindowFromARowsMenuClosesThatClient)
 TEST_F(TaskbarPagesEndToEndTest, PinAppFromARowsMenuPinsTheApplicationOnTheStripAndInThePinnedApps)
 {
     openSection("Windows");
-    ASSERT_TRUE(settings->find("push button", terminalTitle)) << settings->describe();
+    ASSERT_TRUE(settings->findRow(terminalTitle)) << settings->describe();
     // "Close Window", then "Pin App" after a separator.
     chooseFromRowMenu(terminalTitle, 1);
     ASSERT_TRUE(eventually([&] {

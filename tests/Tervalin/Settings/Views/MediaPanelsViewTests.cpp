@@ -1,5 +1,6 @@
 // The Screenshots, File Manager and Appearance panels and the screenshot
 // shortcut sheet, on the settings model with simulated desktop services.
+#include "PanelRows.h"
 #include "Support/AppWorld.h"
 
 #include "Tervalin/Capture/ScreenshotHistorySettings.h"
@@ -43,21 +44,8 @@ using vantrel::core::VantrelConfig;
 using vantrel::design::SettingRow;
 using vantrel::design::ToggleSwitch;
 
-SettingRow* rowTitled(const QWidget& panel, const QString& title)
-{
-    for (SettingRow* row : panel.findChildren<SettingRow*>()) {
-        if (row->findChild<QLabel*>(QStringLiteral("settingRowTitle"))->text() == title)
-            return row;
-    }
-    return nullptr;
-}
-
-ToggleSwitch& switchTitled(const QWidget& panel, const QString& title)
-{
-    SettingRow* row = rowTitled(panel, title);
-    EXPECT_NE(row, nullptr) << title.toStdString();
-    return *ConfigRows::switchOf(*row);
-}
+using testing::rowTitled;
+using testing::switchTitled;
 
 // The history's two settings in memory, as the store keeps them.
 class MemoryHistorySettings final : public app::ScreenshotHistorySettings {

@@ -1,3 +1,4 @@
+#include "PanelRows.h"
 #include "Support/TaskbarWorld.h"
 
 #include "Tervalin/Settings/Views/AltTabPanelView.h"
@@ -7,6 +8,8 @@
 #include "Tervalin/Settings/Views/SnapLayoutPreview.h"
 #include "Tervalin/Settings/Views/TaskbarDockPanelView.h"
 #include "Tervalin/Settings/Views/TaskbarSettingsBlocks.h"
+#include "Tervalin/Settings/Views/TaskbarLiveWindowModel.h"
+#include "Tervalin/Settings/Views/TaskbarLiveWindowView.h"
 #include "Tervalin/Settings/Views/TaskbarSettingsRows.h"
 #include "Tervalin/Settings/Views/WindowsPanelView.h"
 #include "Tervalin/Settings/Views/SettingsColors.h"
@@ -18,8 +21,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 
@@ -37,36 +40,36 @@ using vantrel::core::VantrelConfig;
 using vantrel::design::SettingRow;
 using vantrel::design::ToggleSwitch;
 
-// Every row of a panel, by title.
-SettingRow* rowTitled(const QWidget& panel, const QString& title)
-{
-    for (SettingRow* row : panel.findChildren<SettingRow*>()) {
-        if (row->findChild<QLabel*>(QStringLiteral("settingRowTitle"))->text() == title)
-            return row;
+using testing::rowTitled;
+using testing::switchTitled;
+using testing::pickerTitled;
+
+// What a live list row shows, as its delegate paints it.
+struct ShownRow {
+    QString firstLine;
+    QString secondLine;
+    QString count;
+    bool minimized = false;
+
+    bool operator==(const ShownRow&) const = default;
+    friend void PrintTo(const ShownRow& row, std::ostream* out)
+    {
+        *out << '{' << row.firstLine.toStdString() << " | " << row.secondLine.toStdString() << " | "
+             << row.count.toStdString() << (row.minimized ? " | Minimized}" : "}");
     }
-    return nullptr;
-}
+};
 
-ToggleSwitch& switchTitled(const QWidget& panel, const QString& title)
+std::vector<ShownRow> shownRows(const TaskbarLiveWindowModel& list)
 {
-    SettingRow* row = rowTitled(panel, title);
-    EXPECT_NE(row, nullptr) << title.toStdString();
-    return *ConfigRows::switchOf(*row);
-}
-
-SegmentedPicker& pickerTitled(const QWidget& panel, const QString& title)
-{
-    SettingRow* row = rowTitled(panel, title);
-    EXPECT_NE(row, nullptr) << title.toStdString();
-    return *ConfigRows::pickerOf(*row);
-}
-
-QStringList labelTexts(const QWidget& widget, const QString& name)
-{
-    QStringList texts;
-    for (const QLabel* label : widget.findChildren<QLabel*>(name))
-        texts << label->text();
-    return texts;
+    std::vector<ShownRow> rows;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const QModelIndex index = list.index(row);
+        rows.push_back({index.data(TaskbarLiveWindowModel::FirstLineRole).toString(),
+                        index.data(TaskbarLiveWindowModel::SecondLineRole).toString(),
+                        index.data(TaskbarLiveWindowModel::CountRole).toString(),
+                        index.data(TaskbarLiveWindowModel::MinimizedRole).toBool()});
+    }
+    return rows;
 }
 
 class WindowPanelsTest : public ::testing::Test {
@@ -295,7 +298,7 @@ TEST_F(WindowPanelsTest, EachPanelHasItsOwnEmptyPinnedText)
     EXPECT_EQ(static_cast<QLabel*>(windows.pinnedApps()->emptyLabel())->text(), "No pinned apps yet.");
     EXPECT_EQ(static_cast<QLabel*>(dock.pinnedApps()->emptyLabel())->text(),
               "No pinned apps yet. Right-click any running app on the Taskbar Dock to pin it.");
-    EXPECT_TRUE(windows.liveList()->rows().empty()) << "no text for an empty list";
+    EXPECT_EQ(windows.liveList()->model().rowCount(), 0) << "no text for an empty list";
 }
 
 TEST_F(WindowPanelsTest, PinnedRowsFollowTheStoredOrderAndUnpinEveryCopy)
@@ -336,42 +339,62 @@ TEST_F(WindowPanelsTest, TheLiveListShowsGroupsOrWindowsAsTheSettingSays)
                         windowRecord(4, 30, std::nullopt, "Loose", "l1")});
     world.refresh();
     TaskbarDockPanelView panel(*world.model, world.taskbar.get());
-    auto rows = panel.liveList()->rows();
-    ASSERT_EQ(rows.size(), 3u);
+    panel.resize(700, 900);
+    panel.show();
+    const TaskbarLiveWindowModel& list = panel.liveList()->model();
+    // Each group's header, then its windows under it; "Minimized" on a
+    // group only when every window is.
+    EXPECT_EQ(shownRows(list), (std::vector<ShownRow>{{"Zed", "1 windows", "1", true},
+                                                      {"z1", "Zed", "", true},
+                                                      {"Alpha", "2 windows", "2", false},
+                                                      {"a1", "Alpha", "", false},
+                                                      {"a2", "Alpha", "", true},
+                                                      {"Loose", "1 windows", "1", false},
+                                                      {"l1", "Loose", "", false}}));
     QStringList ids;
-    for (QWidget* row : rows)
-        ids << QString::fromStdString(static_cast<TaskbarSettingsGroupRow*>(row)->group().id);
+    for (const TaskbarLiveRow& row : list.rows()) {
+        if (const auto* group = row.groupRow())
+            ids << QString::fromStdString(group->group.id);
+    }
     EXPECT_EQ(ids, (QStringList{"org.pinned", "org.alpha", "pid-30"}));
-    auto* pinned = static_cast<TaskbarSettingsGroupRow*>(rows[0]);
-    EXPECT_EQ(labelTexts(pinned->header(), QStringLiteral("groupCountLine")), QStringList{"1 windows"});
-    EXPECT_EQ(labelTexts(pinned->header(), QStringLiteral("rowMinimized")), QStringList{"Minimized"});
-    auto* alpha = static_cast<TaskbarSettingsGroupRow*>(rows[1]);
-    EXPECT_TRUE(labelTexts(alpha->header(), QStringLiteral("rowMinimized")).isEmpty()) << "not every window";
-    EXPECT_EQ(labelTexts(alpha->header(), QStringLiteral("groupCount")), QStringList{"2"});
-    const auto nested = alpha->findChildren<TaskbarSettingsWindowRow*>();
-    ASSERT_EQ(nested.size(), 2u);
-    EXPECT_EQ(labelTexts(*nested[0], QStringLiteral("rowFirstLine")), QStringList{"a1"}) << "title first";
 
-    // The header clicks the frontmost window.
-    QTest::mouseClick(&alpha->header(), Qt::LeftButton, {}, QPoint(5, 5));
+    // A click on the header clicks the frontmost window; one on a nested
+    // row its own window.
+    TaskbarLiveWindowView& view = panel.liveList()->view();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(list.index(2)).center());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(list.index(3)).center());
     world.run();
-    ASSERT_EQ(world.agent->clicks.size(), 1u);
+    ASSERT_EQ(world.agent->clicks.size(), 2u);
     EXPECT_NE(world.agent->clicks[0].find("\"windowID\":3"), std::string::npos) << world.agent->clicks[0];
+    EXPECT_NE(world.agent->clicks[1].find("\"windowID\":1"), std::string::npos) << world.agent->clicks[1];
+    // The space between two cards takes no click.
+    const QRect lastOfAGroup = view.visualRect(list.index(1));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(lastOfAGroup.center().x(), lastOfAGroup.bottom()));
+    world.run();
+    EXPECT_EQ(world.agent->clicks.size(), 2u);
+    // Return presses the current row, as Space does a button.
+    view.setCurrentIndex(list.index(6));
+    QTest::keyClick(&view, Qt::Key_Return);
+    world.run();
+    ASSERT_EQ(world.agent->clicks.size(), 3u);
+    EXPECT_NE(world.agent->clicks[2].find("\"windowID\":4"), std::string::npos) << world.agent->clicks[2];
 
     switchTitled(panel, QStringLiteral("Group windows")).click();
     QCoreApplication::processEvents();
-    rows = panel.liveList()->rows();
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(labelTexts(*rows[0], QStringLiteral("rowFirstLine")), QStringList{"Alpha"}) << "application first";
+    ASSERT_EQ(list.rowCount(), 4);
+    EXPECT_EQ(shownRows(list)[0], (ShownRow{"Alpha", "a1", "", false})) << "application first";
 
     switchTitled(panel, QStringLiteral("Show labels")).click();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(labelTexts(*panel.liveList()->rows()[0], QStringLiteral("rowFirstLine")).isEmpty());
+    EXPECT_EQ(shownRows(list)[0], (ShownRow{"", "", "", false}));
+    EXPECT_EQ(list.index(0).data(Qt::AccessibleTextRole).toString(), "Alpha") << "still named for a screen reader";
 }
 
-// The list is published again with most windows as they were: their rows
-// stay, a changed window's row is made anew, and the order follows the list.
-TEST_F(WindowPanelsTest, TheLiveListKeepsTheRowsOfUnchangedWindows)
+// The list is published again with every window renamed: the rows stay
+// where they are and only repaint, and a window that goes lays the list
+// out again.
+TEST_F(WindowPanelsTest, TheLiveListFollowsRenamedAndClosedWindows)
 {
     world.configure([](VantrelConfig& c) {
         c.taskbar.groupWindows = false;
@@ -381,38 +404,35 @@ TEST_F(WindowPanelsTest, TheLiveListKeepsTheRowsOfUnchangedWindows)
                         windowRecord(3, 30, "org.gamma", "Gamma", "c1")});
     world.refresh();
     TaskbarDockPanelView panel(*world.model, world.taskbar.get());
-    const auto before = panel.liveList()->rows();
-    ASSERT_EQ(before.size(), 3u);
+    const TaskbarLiveWindowModel& list = panel.liveList()->model();
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
 
     world.agentReports({windowRecord(3, 30, "org.gamma", "Gamma", "c1"), windowRecord(1, 10, "org.alpha", "Alpha", "a1"),
                         windowRecord(2, 20, "org.beta", "Beta", "b1 renamed")});
     world.refresh();
     QCoreApplication::processEvents();
-    const auto after = panel.liveList()->rows();
-    ASSERT_EQ(after.size(), 3u);
-    EXPECT_EQ(after[0], before[2]) << "moved, not made again";
-    EXPECT_EQ(after[1], before[0]);
-    EXPECT_NE(after[2], before[1]) << "its title changed";
-    EXPECT_EQ(labelTexts(*after[2], QStringLiteral("rowFirstLine")), QStringList{"Beta"});
-    EXPECT_EQ(static_cast<TaskbarSettingsWindowRow*>(after[2])->window().title, "b1 renamed");
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(changes.count(), 1) << "one run of changed rows";
+    EXPECT_EQ(shownRows(list), (std::vector<ShownRow>{{"Gamma", "c1", "", false},
+                                                      {"Alpha", "a1", "", false},
+                                                      {"Beta", "b1 renamed", "", false}}));
 
-    // A window that went takes its row along.
-    QPointer<QWidget> gone = after[1];
+    const int heightBefore = panel.liveList()->view().height();
     world.agentReports({windowRecord(3, 30, "org.gamma", "Gamma", "c1"), windowRecord(2, 20, "org.beta", "Beta", "b1 renamed")});
     world.refresh();
     QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(panel.liveList()->rows(), (std::vector<QWidget*>{after[0], after[2]}));
-    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(shownRows(list), (std::vector<ShownRow>{{"Gamma", "c1", "", false}, {"Beta", "b1 renamed", "", false}}));
+    EXPECT_LT(panel.liveList()->view().height(), heightBefore) << "the view is as tall as its rows";
 }
 
 TEST_F(WindowPanelsTest, AGroupWithoutWindowsShowsZeroAndClicksNothing)
 {
-    TaskbarSettingsGroupRow row({*world.model, *world.taskbar}, app::TaskbarWindowGroup{"org.x", "org.x", "X", {}});
-    EXPECT_EQ(labelTexts(row.header(), QStringLiteral("groupCount")), QStringList{"0"});
-    EXPECT_EQ(labelTexts(row.header(), QStringLiteral("groupCountLine")), QStringList{"0 windows"});
-    EXPECT_TRUE(labelTexts(row.header(), QStringLiteral("rowMinimized")).isEmpty());
-    row.clickHeader();
+    TaskbarLiveWindowModel list;
+    list.setRows(groupedLiveRows({app::TaskbarWindowGroup{"org.x", "org.x", "X", {}}}), true);
+    EXPECT_EQ(shownRows(list), (std::vector<ShownRow>{{"X", "0 windows", "0", false}}));
+    pressLiveRow({*world.model, *world.taskbar}, list.row(0));
     world.run();
     EXPECT_TRUE(world.agent->clicks.empty());
 }
@@ -427,15 +447,16 @@ TEST_F(WindowPanelsTest, TheWindowMenuClosesAndPinsOrUnpinsOnlyWithABundle)
         }
         return texts;
     };
-    TaskbarSettingsWindowRow loose({*world.model, *world.taskbar}, windowRecord(9, 90, std::nullopt, "Loose", "l"), false);
-    std::unique_ptr<QMenu> menu(loose.makeContextMenu());
+    const TaskbarRowContext context{*world.model, *world.taskbar};
+    QWidget iconsFor;
+    std::unique_ptr<QMenu> menu(windowRowMenu(context, windowRecord(9, 90, std::nullopt, "Loose", "l"), iconsFor));
     EXPECT_EQ(entries(*menu), QStringList{"Close Window"});
     menu->actions()[0]->trigger();
     world.run();
     EXPECT_EQ(world.agent->closes.size(), 1u);
 
-    TaskbarSettingsWindowRow app({*world.model, *world.taskbar}, windowRecord(8, 80, "org.app", "App", "t"), false);
-    menu.reset(app.makeContextMenu());
+    const auto app = windowRecord(8, 80, "org.app", "App", "t");
+    menu.reset(windowRowMenu(context, app, iconsFor));
     EXPECT_EQ(entries(*menu), (QStringList{"Close Window", "Pin App"}));
     menu->actions().back()->trigger();
     EXPECT_EQ(world.model->config.get().taskbar.pinned, std::vector<std::string>{"org.app"});
@@ -444,7 +465,7 @@ TEST_F(WindowPanelsTest, TheWindowMenuClosesAndPinsOrUnpinsOnlyWithABundle)
         c.taskbar.pinned = {"org.app", "b"};
         c.taskbar.order = {"org.app"};
     });
-    menu.reset(app.makeContextMenu());
+    menu.reset(windowRowMenu(context, app, iconsFor));
     EXPECT_EQ(entries(*menu), (QStringList{"Close Window", "Unpin App"}));
     menu->actions().back()->trigger();
     EXPECT_EQ(world.model->config.get().taskbar.pinned, std::vector<std::string>{"b"});
