@@ -39,12 +39,12 @@ using vantrel::core::Rect;
 struct CaptureAssembly::Backends {
     Backends(std::shared_ptr<platform::X11Connection> connection, std::shared_ptr<platform::Queue> mainQueue,
              std::shared_ptr<ScreenshotEditorRegistry> editorRegistry)
-        : connection(connection), stills(connection), focusWindows(std::move(editorRegistry), connection),
+        : x11(connection), stills(connection), focusWindows(std::move(editorRegistry), connection),
           focus(focusWindows, std::move(mainQueue))
     {
     }
 
-    std::shared_ptr<platform::X11Connection> connection;
+    std::shared_ptr<platform::X11Connection> x11;
     platform::X11DisplayStills stills;
     QtSnipScreens screens;
     QtSnipOverlays overlays;
@@ -128,7 +128,7 @@ std::shared_ptr<SnippingControlling> CaptureAssembly::makeSnippingController(Van
 std::shared_ptr<WindowCaptureControlling> CaptureAssembly::makeWindowCaptureController()
 {
     if (!windowBackends_)
-        windowBackends_ = std::make_unique<WindowBackends>(backends_->connection);
+        windowBackends_ = std::make_unique<WindowBackends>(backends_->x11);
     return std::make_shared<WindowCaptureController>(WindowCaptureController::Services{
         parts_.scheduler.mainQueue(), windowBackends_->windowServer, windowBackends_->windowStills, backends_->stills,
         backends_->screens, backends_->overlays, ::getpid()});
