@@ -31,16 +31,11 @@ int alpha(double opacity) { return static_cast<int>(std::lround(opacity * 255));
 
 WindowPickerView::WindowPickerView(platform::SharedImage still, const vantrel::core::Rect& screen,
                                    std::vector<PickableWindow> candidates, QWidget* parent)
-    : QWidget(parent), pixels_(std::move(still)), screen_(screen), candidates_(std::move(candidates))
+    : QWidget(parent), pixels_(std::move(still)),
+      image_(reinterpret_cast<const uchar*>(pixels_->pixels.data()), pixels_->width, pixels_->height,
+             pixels_->width * 4, QImage::Format_ARGB32_Premultiplied),
+      screen_(screen), candidates_(std::move(candidates))
 {
-    // Dimmed once, so that each repaint is a plain copy.
-    dimmed_ = QImage(reinterpret_cast<const uchar*>(pixels_->pixels.data()), pixels_->width, pixels_->height,
-                     pixels_->width * 4, QImage::Format_ARGB32_Premultiplied)
-                  .copy();
-    {
-        QPainter painter(&dimmed_);
-        painter.fillRect(dimmed_.rect(), QColor(0, 0, 0, alpha(dimming)));
-    }
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -99,12 +94,15 @@ void WindowPickerView::mousePressEvent(QMouseEvent* event)
 void WindowPickerView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    // The still holds the screen's pixels, which may be more than its points.
+    // The still holds the screen's pixels, which may be more than its
+    // points. It is dimmed where it is drawn, rather than copied dimmed up
+    // front: the picker is on screen sooner.
     const QRect area = event->rect();
-    const double scaleX = width() > 0 ? static_cast<double>(dimmed_.width()) / width() : 1;
-    const double scaleY = height() > 0 ? static_cast<double>(dimmed_.height()) / height() : 1;
-    painter.drawImage(QRectF(area), dimmed_,
+    const double scaleX = width() > 0 ? static_cast<double>(image_.width()) / width() : 1;
+    const double scaleY = height() > 0 ? static_cast<double>(image_.height()) / height() : 1;
+    painter.drawImage(QRectF(area), image_,
                       QRectF(area.x() * scaleX, area.y() * scaleY, area.width() * scaleX, area.height() * scaleY));
+    painter.fillRect(area, QColor(0, 0, 0, alpha(dimming)));
     if (const auto box = highlightRect()) {
         QColor fill = captureAccent();
         fill.setAlpha(alpha(tint));

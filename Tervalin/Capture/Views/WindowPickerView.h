@@ -47,7 +47,8 @@ private:
     void updateHighlight(QPointF global);
 
     platform::SharedImage pixels_;
-    QImage dimmed_;
+    // The still's pixels, not copied.
+    QImage image_;
     vantrel::core::Rect screen_;
     std::vector<PickableWindow> candidates_;
     std::optional<PickableWindow> highlight_;
