@@ -22,6 +22,7 @@
 #include "Platform/Desktop/x11/X11RunningApplications.h"
 #include "Platform/Desktop/x11/X11WindowServerList.h"
 #include "Platform/UI/QtScheduler.h"
+#include "bench/Tervalin/Capture/DesktopPicture.h"
 
 #include <QApplication>
 
@@ -38,6 +39,7 @@
 namespace {
 
 using namespace tervalin::app;
+using tervalin::bench::desktopPicture;
 using vantrel::core::Rect;
 
 constexpr int windowCount = 50;
@@ -55,16 +57,6 @@ protected:
         return false;
     }
 };
-
-platform::CapturedImage desktopPicture(int width, int height)
-{
-    platform::CapturedImage picture{width, height, {}};
-    picture.pixels.reserve(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(((x / 40) * 0x1F3D5B) ^ (y * 0x0101)));
-    return picture;
-}
 
 // Each iteration: a new controller's start to the picker's first paint;
 // then the picker goes (Escape's way) outside the measured time.

@@ -1,6 +1,7 @@
 #include "Tervalin/Capture/CapturePixels.h"
 #include "Tervalin/Capture/WindowCaptureController.h"
 #include "Tervalin/Capture/WindowPickerCandidates.h"
+#include "tests/Tervalin/Capture/CaptureTestWorld.h"
 
 #include "Platform/Capture/sim/SimDisplayStills.h"
 #include "Platform/Capture/sim/SimWindowStills.h"
@@ -14,6 +15,8 @@
 namespace tervalin::app {
 namespace {
 
+using testing::FixedScreens;
+using testing::numberedDesktop;
 using platform::json::Array;
 using platform::json::Object;
 using platform::json::Value;
@@ -69,26 +72,6 @@ public:
     ShownPicker& last() { return *shown.back(); }
     std::vector<std::shared_ptr<ShownPicker>> shown;
 };
-
-class FixedScreens final : public SnipScreens {
-public:
-    std::vector<Rect> frames() const override { return screens; }
-    Point pointer() const override { return pointerAt; }
-    ScreenInsets taskbarInsets(const Rect&) const override { return {}; }
-
-    std::vector<Rect> screens{Rect(0, 0, 1600, 900), Rect(1600, 0, 800, 600)};
-    Point pointerAt{400, 300};
-};
-
-// A desktop picture whose every pixel tells its place.
-platform::CapturedImage numberedDesktop(int width, int height)
-{
-    platform::CapturedImage desktop{width, height, {}};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            desktop.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(y * 4096 + x));
-    return desktop;
-}
 
 platform::CapturedImage solid(int width, int height, std::uint32_t colour)
 {

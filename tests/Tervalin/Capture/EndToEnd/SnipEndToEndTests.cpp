@@ -234,10 +234,23 @@ protected:
         return pixels[static_cast<std::size_t>(y) * 1600 + static_cast<std::size_t>(x)];
     }
 
-    // The window picker up with both grabs and drawn: the xterm's white
-    // (at `inside`) shows dimmed, and the picture holds still. Returns it.
+    static std::pair<int, int> centre(const X11Rect& frame)
+    {
+        return {frame.x + frame.width / 2, frame.y + frame.height / 2};
+    }
+
+    void hover(std::pair<int, int> at)
+    {
+        session_->input().movePointer(at.first, at.second);
+        session_->input().sync();
+    }
+
+    // The window picker, asked for with the pointer off every window, up
+    // with both grabs and drawn: the xterm's white (at `inside`) shows
+    // dimmed, and the picture holds still. Returns it.
     std::vector<std::uint32_t> pickerDrawn(std::pair<int, int> inside)
     {
+        hover({1500, 850});
         send("window");
         EXPECT_TRUE(eventually([&] { return overlayShown() && keyboardGrabbed(); })) << session_->logs();
         std::vector<std::uint32_t> drawn;
@@ -247,6 +260,15 @@ protected:
             return !drawn.empty() && white != 0xFFFFFF && (white & 0xFF) > 0xA0 && drawn == screen();
         })) << session_->logs();
         return drawn;
+    }
+
+    // The picker outlines the window with this frame (the pointer over it):
+    // its left edge differs from the picker drawn with nothing highlighted.
+    bool outlined(const X11Rect& frame, const std::vector<std::uint32_t>& unlit) const
+    {
+        const int y = frame.y + frame.height / 2;
+        const auto now = screen();
+        return !now.empty() && at(now, frame.x, y) != at(unlit, frame.x, y);
     }
 
     void startXterm()
@@ -447,23 +469,14 @@ TEST_F(SnipEndToEndTest, AClickedWindowIsCapturedAtItsFrameSizeAndOurOwnWindowsA
     const auto frame = session_->state().frameGeometry(*session_->state().activeWindow());
     const auto ours = session_->state().frameGeometry(*settings);
     ASSERT_TRUE(frame && ours);
-    const std::pair<int, int> onXterm{frame->x + frame->width / 2, frame->y + frame->height / 2};
-    const std::pair<int, int> onOurs{ours->x + ours->width / 2, ours->y + ours->height / 2};
-    session_->input().movePointer(1500, 850);
-    session_->input().sync();
-
+    const auto onXterm = centre(*frame);
+    const auto onOurs = centre(*ours);
     const auto unlit = pickerDrawn(onXterm);
     ASSERT_FALSE(unlit.empty());
-    const int edgeY = frame->y + frame->height / 2;
-    session_->input().movePointer(onXterm.first, onXterm.second);
-    session_->input().sync();
-    EXPECT_TRUE(eventually([&] {
-        const auto now = screen();
-        return !now.empty() && at(now, frame->x, edgeY) != at(unlit, frame->x, edgeY);
-    })) << "the xterm under the pointer is outlined";
+    hover(onXterm);
+    EXPECT_TRUE(eventually([&] { return outlined(*frame, unlit); })) << "the xterm under the pointer is outlined";
     // Over our own window the picker looks as over the bare desktop.
-    session_->input().movePointer(onOurs.first, onOurs.second);
-    session_->input().sync();
+    hover(onOurs);
     EXPECT_TRUE(eventually([&] { return screen() == unlit; })) << "our own window is highlighted";
     // A click there does nothing; the one on the xterm captures it.
     click(onOurs);
@@ -489,18 +502,11 @@ TEST_F(SnipEndToEndTest, AWindowClosedBetweenTheHoverAndTheClickGivesNoImage)
     const xcb_window_t xterm = *session_->state().activeWindow();
     const auto frame = session_->state().frameGeometry(xterm);
     ASSERT_TRUE(frame);
-    const std::pair<int, int> onXterm{frame->x + frame->width / 2, frame->y + frame->height / 2};
-    session_->input().movePointer(1500, 850);
-    session_->input().sync();
+    const auto onXterm = centre(*frame);
     const auto unlit = pickerDrawn(onXterm);
     ASSERT_FALSE(unlit.empty());
-    session_->input().movePointer(onXterm.first, onXterm.second);
-    session_->input().sync();
-    const int edgeY = frame->y + frame->height / 2;
-    ASSERT_TRUE(eventually([&] {
-        const auto now = screen();
-        return !now.empty() && at(now, frame->x, edgeY) != at(unlit, frame->x, edgeY);
-    })) << "the xterm under the pointer is outlined";
+    hover(onXterm);
+    ASSERT_TRUE(eventually([&] { return outlined(*frame, unlit); })) << "the xterm under the pointer is outlined";
 
     xterm_->terminate();
     ASSERT_TRUE(eventually([&] {
