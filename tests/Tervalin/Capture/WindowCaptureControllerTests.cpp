@@ -274,11 +274,11 @@ TEST(WindowPickerCandidatesTest, OnlyOrdinaryWindowsOfOtherProgramsAtLeast40By40
 TEST(WindowPickerCandidatesTest, TheFrontmostWindowUnderThePointerIsTheOne)
 {
     const std::vector<PickableWindow> candidates{{3, Rect(300, 200, 400, 300)}, {1, Rect(100, 100, 500, 400)}};
-    EXPECT_EQ(frontmostWindowAt(candidates, {350, 250})->id, 3u) << "where both lie";
-    EXPECT_EQ(frontmostWindowAt(candidates, {150, 150})->id, 1u);
-    EXPECT_EQ(frontmostWindowAt(candidates, {300, 200})->id, 3u) << "its top-left edge is its own";
-    EXPECT_EQ(frontmostWindowAt(candidates, {600, 500})->id, 3u) << "only the front one reaches here";
-    EXPECT_FALSE(frontmostWindowAt(candidates, {700, 500})) << "its right edge is not";
+    EXPECT_EQ(frontmostWindowAt(candidates, {350, 250}), candidates[0]) << "where both lie";
+    EXPECT_EQ(frontmostWindowAt(candidates, {150, 150}), candidates[1]);
+    EXPECT_EQ(frontmostWindowAt(candidates, {300, 200}), candidates[0]) << "its top-left edge is its own";
+    EXPECT_EQ(frontmostWindowAt(candidates, {650, 450}), candidates[0]) << "only the front one reaches here";
+    EXPECT_FALSE(frontmostWindowAt(candidates, {700, 300})) << "its right edge is not";
     EXPECT_FALSE(frontmostWindowAt(candidates, {50, 50}));
 }
 
