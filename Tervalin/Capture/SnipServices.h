@@ -6,6 +6,7 @@
 #include "Platform/Capture/CapturedImage.h"
 #include "VantrelCore/Geometry/Rect.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,6 +69,15 @@ public:
     virtual void showActionBar(vantrel::core::Point origin, SnipActions actions) = 0;
 };
 
+// A window the window picker offers: its number in the window list and its
+// frame (decorations included) in the desktop's points, top-left origin.
+struct PickableWindow {
+    std::uint32_t id = 0;
+    vantrel::core::Rect frame;
+
+    friend bool operator==(const PickableWindow&, const PickableWindow&) = default;
+};
+
 // Makes capture overlays. Each calls `cancelled` on Escape and
 // `grabRefused` when the keyboard or the pointer could not be had (the
 // overlay is then of no use and is dropped).
@@ -92,6 +102,18 @@ public:
     // A picture taken elsewhere in `frame` on a dark backdrop.
     virtual std::unique_ptr<SnipOverlay> showPresented(const vantrel::core::Rect& screen, platform::SharedImage image,
                                                        const vantrel::core::Rect& frame, Callbacks callbacks) = 0;
+    // The frozen still of a screen, lightly dimmed, with the frontmost of
+    // the candidate windows (front to back) under the pointer highlighted;
+    // a click on one hands its number to the callback, a click on none does
+    // nothing. None where these overlays have no picker.
+    using WindowPicked = std::function<void(std::uint32_t)>;
+    virtual std::unique_ptr<SnipOverlay> showWindowPicker(const vantrel::core::Rect& /*screen*/,
+                                                          platform::SharedImage /*still*/,
+                                                          std::vector<PickableWindow> /*candidates*/,
+                                                          WindowPicked /*picked*/, Callbacks /*callbacks*/)
+    {
+        return nullptr;
+    }
 };
 
 // A picture handed to the screenshot editor with what the editor may call

@@ -6,6 +6,7 @@
 #include "Tervalin/Capture/ScreenshotFocusController.h"
 #include "Tervalin/Capture/ScreenshotHistoryStore.h"
 #include "Tervalin/Capture/SnippingController.h"
+#include "Tervalin/Capture/WindowCaptureController.h"
 #include "Tervalin/Capture/Views/EditorHandoffOpening.h"
 #include "Tervalin/Capture/Views/PinnedScreenshots.h"
 #include "Tervalin/Capture/Views/QtFocusWindows.h"
@@ -16,6 +17,11 @@
 #include "Tervalin/Editor/ScreenshotEditorRegistry.h"
 
 #include "Platform/Capture/x11/X11DisplayStills.h"
+#include "Platform/Capture/x11/X11WindowStills.h"
+#include "Platform/Desktop/x11/X11ApplicationDirectory.h"
+#include "Platform/Desktop/x11/X11ClientList.h"
+#include "Platform/Desktop/x11/X11RunningApplications.h"
+#include "Platform/Desktop/x11/X11WindowServerList.h"
 #include "Platform/UI/QtImageCoding.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
@@ -24,6 +30,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace tervalin::app {
 
 using vantrel::core::Rect;
@@ -31,10 +39,12 @@ using vantrel::core::Rect;
 struct CaptureAssembly::Backends {
     Backends(std::shared_ptr<platform::X11Connection> connection, std::shared_ptr<platform::Queue> mainQueue,
              std::shared_ptr<ScreenshotEditorRegistry> editorRegistry)
-        : stills(connection), focusWindows(std::move(editorRegistry), connection), focus(focusWindows, std::move(mainQueue))
+        : x11(connection), stills(connection), focusWindows(std::move(editorRegistry), connection),
+          focus(focusWindows, std::move(mainQueue))
     {
     }
 
+    std::shared_ptr<platform::X11Connection> x11;
     platform::X11DisplayStills stills;
     QtSnipScreens screens;
     QtSnipOverlays overlays;
@@ -43,6 +53,20 @@ struct CaptureAssembly::Backends {
     QtFocusWindows focusWindows;
     // One bracket for every editor of the application.
     ScreenshotFocusController focus;
+};
+
+// The window list and the windows' pixels, on the stills' connection.
+struct CaptureAssembly::WindowBackends {
+    explicit WindowBackends(const std::shared_ptr<platform::X11Connection>& connection)
+        : windowServer(std::make_shared<platform::X11RunningApplications>(
+              std::make_shared<platform::X11ClientList>(connection),
+              std::make_shared<platform::X11ApplicationDirectory>(connection))),
+          windowStills(connection)
+    {
+    }
+
+    platform::X11WindowServerList windowServer;
+    platform::X11WindowStills windowStills;
 };
 
 std::shared_ptr<CaptureAssembly> CaptureAssembly::make(Parts parts)
@@ -99,6 +123,15 @@ std::shared_ptr<SnippingControlling> CaptureAssembly::makeSnippingController(Van
         };
     }
     return std::make_shared<SnippingController>(std::make_shared<SettingsModelSnipHost>(host), std::move(services));
+}
+
+std::shared_ptr<WindowCaptureControlling> CaptureAssembly::makeWindowCaptureController()
+{
+    if (!windowBackends_)
+        windowBackends_ = std::make_unique<WindowBackends>(backends_->x11);
+    return std::make_shared<WindowCaptureController>(WindowCaptureController::Services{
+        parts_.scheduler.mainQueue(), windowBackends_->windowServer, windowBackends_->windowStills, backends_->stills,
+        backends_->screens, backends_->overlays, ::getpid()});
 }
 
 void CaptureAssembly::openEditor(EditorHandoff handoff)

@@ -24,8 +24,9 @@ class ScreenshotHistoryStore;
 
 // The still captures put together on an X display: the stills of the root,
 // the Qt overlays and screens, the screenshot editor, and the screenshot
-// controller the coordinator makes through it. The window, scrolling and
-// timed captures are not part of it. Main queue only.
+// controller the coordinator makes through it, and the window capture over
+// the window list and the windows' own pixels. The scrolling and timed
+// captures are not part of it. Main queue only.
 class CaptureAssembly final : public CaptureFeature {
 public:
     struct Parts {
@@ -52,7 +53,7 @@ public:
     void setEditors(ScreenshotEditors& editors) { editors_ = &editors; }
 
     std::shared_ptr<SnippingControlling> makeSnippingController(VantrelSettingsModel& host) override;
-    std::shared_ptr<WindowCaptureControlling> makeWindowCaptureController() override { return nullptr; }
+    std::shared_ptr<WindowCaptureControlling> makeWindowCaptureController() override;
     std::shared_ptr<ScrollingCaptureControlling> makeScrollingCaptureController() override { return nullptr; }
     std::unique_ptr<TimedCaptureControlling> makeTimedCaptureController() override { return nullptr; }
     std::optional<platform::DisplayScreen> screenUnderPointer() const override;
@@ -61,11 +62,14 @@ public:
 
 private:
     struct Backends;
+    struct WindowBackends;
     CaptureAssembly(Parts parts, std::unique_ptr<Backends> backends);
     void openEditor(EditorHandoff handoff);
 
     Parts parts_;
     std::unique_ptr<Backends> backends_;
+    // Made on the first window capture.
+    std::unique_ptr<WindowBackends> windowBackends_;
     platform::Pasteboard* pasteboard_ = nullptr;
     ScreenshotHistoryStore* history_ = nullptr;
     ScreenshotEditors* editors_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Tervalin/Capture/Views/SnipActionBar.h"
 #include "Tervalin/Capture/Views/SnippingSelectionView.h"
+#include "Tervalin/Capture/Views/WindowPickerView.h"
 
 #include "Platform/UI/CapturedImageConversion.h"
 
@@ -241,6 +242,16 @@ std::unique_ptr<SnipOverlay> QtSnipOverlays::showPresented(const Rect& screen, p
 {
     auto* window = new OverlayWindow(screen, std::move(callbacks));
     return present(window, new PresentedView(std::move(image), frame, window));
+}
+
+std::unique_ptr<SnipOverlay> QtSnipOverlays::showWindowPicker(const Rect& screen, platform::SharedImage still,
+                                                              std::vector<PickableWindow> candidates,
+                                                              WindowPicked picked, Callbacks callbacks)
+{
+    auto* window = new OverlayWindow(screen, std::move(callbacks));
+    auto* view = new WindowPickerView(std::move(still), screen, std::move(candidates), window);
+    view->onPick = std::move(picked);
+    return present(window, view);
 }
 
 } // namespace tervalin::app

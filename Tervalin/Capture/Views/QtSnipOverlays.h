@@ -20,6 +20,9 @@ public:
                                            Callbacks callbacks) override;
     std::unique_ptr<SnipOverlay> showPresented(const vantrel::core::Rect& screen, platform::SharedImage image,
                                                const vantrel::core::Rect& frame, Callbacks callbacks) override;
+    std::unique_ptr<SnipOverlay> showWindowPicker(const vantrel::core::Rect& screen, platform::SharedImage still,
+                                                  std::vector<PickableWindow> candidates, WindowPicked picked,
+                                                  Callbacks callbacks) override;
 
     // The title of every overlay window, by which tests find it.
     static constexpr const char* windowTitle = "Tervalin Capture";

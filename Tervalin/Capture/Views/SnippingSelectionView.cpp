@@ -1,5 +1,7 @@
 #include "Tervalin/Capture/Views/SnippingSelectionView.h"
 
+#include "Tervalin/Capture/Views/CaptureAccent.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,8 +23,6 @@ constexpr int loupeStepMs = 1000 / 60;
 QRectF qRect(const Rect& rect) { return {rect.minX(), rect.minY(), rect.width(), rect.height()}; }
 
 Point pointOf(const QPointF& point) { return {point.x(), point.y()}; }
-
-QColor accent() { return QColor(0x0a, 0x84, 0xff); }
 
 QFont labelFont()
 {
@@ -202,7 +202,7 @@ void SnippingSelectionView::paintEvent(QPaintEvent* event)
             painter.restore();
         }
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(accent(), 1.5));
+        painter.setPen(QPen(captureAccent(), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(qRect(*selection_).adjusted(-0.5, -0.5, 0.5, 0.5));
         drawSizeLabel(painter, *selection_);
@@ -255,7 +255,7 @@ void SnippingSelectionView::drawLoupe(QPainter& painter, Point pointer)
                         circle.height() / zoom * sy);
     painter.fillRect(circle, Qt::black);
     painter.drawImage(circle, image_, source);
-    QColor frame = accent();
+    QColor frame = captureAccent();
     frame.setAlphaF(0.9F);
     painter.setPen(QPen(frame, 1));
     painter.setBrush(Qt::NoBrush);

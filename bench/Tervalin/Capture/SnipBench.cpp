@@ -15,6 +15,7 @@
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 #include "Platform/Pasteboard/sim/SimPasteboard.h"
 #include "Platform/UI/QtImageCoding.h"
+#include "bench/Tervalin/Capture/DesktopPicture.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -29,19 +30,10 @@
 namespace {
 
 using namespace tervalin::app;
+using tervalin::bench::desktopPicture;
 using vantrel::core::Point;
 using vantrel::core::Rect;
 using vantrel::core::Size;
-
-platform::CapturedImage desktopPicture(int width, int height)
-{
-    platform::CapturedImage picture{width, height, {}};
-    picture.pixels.reserve(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(((x / 40) * 0x1F3D5B) ^ (y * 0x0101)));
-    return picture;
-}
 
 void displayStillThroughSharedMemory(benchmark::State& state)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tervalin/Capture/SnipServices.h"
+
 #include "Platform/Foundation/Defaults/Defaults.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
@@ -10,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tervalin::app::testing {
 
@@ -36,6 +39,29 @@ public:
     // Runs once, at the next creation, with the path about to be created.
     std::function<void(const std::filesystem::path&)> beforeCreate;
 };
+
+// Two screens side by side, the pointer on the first.
+class FixedScreens final : public SnipScreens {
+public:
+    std::vector<vantrel::core::Rect> frames() const override { return screens; }
+    vantrel::core::Point pointer() const override { return pointerAt; }
+    ScreenInsets taskbarInsets(const vantrel::core::Rect&) const override { return insets; }
+
+    std::vector<vantrel::core::Rect> screens{vantrel::core::Rect(0, 0, 1600, 900),
+                                             vantrel::core::Rect(1600, 0, 800, 600)};
+    vantrel::core::Point pointerAt{400, 300};
+    ScreenInsets insets;
+};
+
+// A desktop picture whose every pixel tells its place.
+inline platform::CapturedImage numberedDesktop(int width, int height)
+{
+    platform::CapturedImage desktop{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            desktop.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(y * 4096 + x));
+    return desktop;
+}
 
 // A temporary home with the real files and defaults on it, the simulated
 // codec and a virtual clock.

@@ -16,6 +16,8 @@ namespace tervalin::app {
 namespace {
 
 using testing::CaptureTestWorld;
+using testing::FixedScreens;
+using testing::numberedDesktop;
 using vantrel::core::Point;
 using vantrel::core::Rect;
 using vantrel::core::Size;
@@ -111,27 +113,6 @@ private:
         return std::make_unique<Overlay>(shown.back());
     }
 };
-
-class FixedScreens final : public SnipScreens {
-public:
-    std::vector<Rect> frames() const override { return screens; }
-    Point pointer() const override { return pointerAt; }
-    ScreenInsets taskbarInsets(const Rect&) const override { return insets; }
-
-    std::vector<Rect> screens{Rect(0, 0, 1600, 900), Rect(1600, 0, 800, 600)};
-    Point pointerAt{400, 300};
-    ScreenInsets insets;
-};
-
-// A desktop picture whose every pixel tells its place.
-platform::CapturedImage numberedDesktop(int width, int height)
-{
-    platform::CapturedImage desktop{width, height, {}};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            desktop.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(y * 4096 + x));
-    return desktop;
-}
 
 class SnippingControllerTest : public ::testing::Test {
 protected:

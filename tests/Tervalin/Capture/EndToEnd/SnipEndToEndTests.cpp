@@ -197,7 +197,79 @@ protected:
         ASSERT_TRUE(eventually([&] { return lines("editor closed").size() == closings; })) << session_->logs();
     }
 
+    // What the screen shows (our overlay, while one is up), 0xRRGGBB row by
+    // row; read in bands, each one reply of modest size.
+    std::vector<std::uint32_t> screen() const
+    {
+        xcb_connection_t* c = session_->connection()->get();
+        std::vector<std::uint32_t> pixels;
+        pixels.reserve(1600 * 900);
+        for (int top = 0; top < 900; top += 100) {
+            auto* reply = xcb_get_image_reply(c,
+                                              xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                                            session_->connection()->root(), 0,
+                                                            static_cast<std::int16_t>(top), 1600, 100, ~0u),
+                                              nullptr);
+            if (!reply)
+                return {};
+            const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply));
+            for (int index = 0; index < 1600 * 100; ++index)
+                pixels.push_back(data[index] & 0xFFFFFFu);
+            std::free(reply);
+        }
+        return pixels;
+    }
+
+    static std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y)
+    {
+        return pixels[static_cast<std::size_t>(y) * 1600 + static_cast<std::size_t>(x)];
+    }
+
+    static std::pair<int, int> centre(const X11Rect& frame)
+    {
+        return {frame.x + frame.width / 2, frame.y + frame.height / 2};
+    }
+
+    void hover(std::pair<int, int> at)
+    {
+        session_->input().movePointer(at.first, at.second);
+        session_->input().sync();
+    }
+
+    // The window picker, asked for with the pointer off every window, up
+    // with both grabs and drawn: the xterm's white (at `inside`) shows
+    // dimmed, and the picture holds still. Returns it.
+    std::vector<std::uint32_t> pickerDrawn(std::pair<int, int> inside)
+    {
+        hover({1500, 850});
+        send("window");
+        EXPECT_TRUE(eventually([&] { return overlayShown() && keyboardGrabbed(); })) << session_->logs();
+        std::vector<std::uint32_t> drawn;
+        EXPECT_TRUE(eventually([&] {
+            drawn = screen();
+            const std::uint32_t white = drawn.empty() ? 0 : at(drawn, inside.first, inside.second);
+            return !drawn.empty() && white != 0xFFFFFF && (white & 0xFF) > 0xA0 && drawn == screen();
+        })) << session_->logs();
+        return drawn;
+    }
+
+    // The picker outlines the window with this frame (the pointer over it):
+    // its left edge differs from the picker drawn with nothing highlighted.
+    bool outlined(const X11Rect& frame, const std::vector<std::uint32_t>& unlit) const
+    {
+        const int y = frame.y + frame.height / 2;
+        const auto now = screen();
+        return !now.empty() && at(now, frame.x, y) != at(unlit, frame.x, y);
+    }
+
+    void startXterm()
+    {
+        xterm_ = &session_->startClient({"xterm", "-geometry", "80x24+50+50"}, {}, "xterm");
+        ASSERT_TRUE(session_->waitForActiveClass("XTerm")) << session_->logs();
+    }
+
     std::optional<X11Session> session_;
+    SessionProcess* xterm_ = nullptr;
     std::filesystem::path fifo_;
     std::filesystem::path shots_;
 };
@@ -376,6 +448,68 @@ TEST_F(SnipEndToEndTest, EditHidesOurOtherWindowsAndClosingItGivesTheFocusBack)
     EXPECT_TRUE(eventually([&] { return session_->state().activeWindow() == xterm; }))
         << "the xterm has the focus again\n"
         << session_->logs();
+}
+
+TEST_F(SnipEndToEndTest, AClickedWindowIsCapturedAtItsFrameSizeAndOurOwnWindowsAreNeverOffered)
+{
+    startSnipClient({"--folder", shots_.string(), "--settings-window", "yes"});
+    std::optional<xcb_window_t> settings;
+    ASSERT_TRUE(eventually([&] { return (settings = shownWindowTitled("Settings")).has_value(); }))
+        << session_->logs();
+    startXterm();
+    const auto frame = session_->state().frameGeometry(*session_->state().activeWindow());
+    const auto ours = session_->state().frameGeometry(*settings);
+    ASSERT_TRUE(frame && ours);
+    const auto onXterm = centre(*frame);
+    const auto onOurs = centre(*ours);
+    const auto unlit = pickerDrawn(onXterm);
+    ASSERT_FALSE(unlit.empty());
+    hover(onXterm);
+    EXPECT_TRUE(eventually([&] { return outlined(*frame, unlit); })) << "the xterm under the pointer is outlined";
+    // Over our own window the picker looks as over the bare desktop.
+    hover(onOurs);
+    EXPECT_TRUE(eventually([&] { return screen() == unlit; })) << "our own window is highlighted";
+    // A click there does nothing; the one on the xterm captures it.
+    click(onOurs);
+    click(onXterm);
+    ASSERT_TRUE(eventually([&] { return !lines("window ").empty(); })) << session_->logs();
+    const std::string size = std::to_string(frame->width) + " " + std::to_string(frame->height);
+    EXPECT_EQ(lines("window "), std::vector<std::string>{size});
+
+    // Presented as every capture: remembered, saved, offered with the bar.
+    EXPECT_TRUE(eventually([&] { return lines("remembered ") == std::vector<std::string>{size}; })) << log();
+    const auto shot = savedShot(1);
+    ASSERT_TRUE(shot) << session_->logs();
+    EXPECT_EQ(shot->size(), QSize(frame->width, frame->height));
+    EXPECT_EQ(shot->pixel(frame->width / 2, frame->height / 2), 0xFFFFFFFFu) << "the xterm's own white";
+    click(button("Cancel", 1));
+    expectReleased("Cancel after a window capture");
+}
+
+TEST_F(SnipEndToEndTest, AWindowClosedBetweenTheHoverAndTheClickGivesNoImage)
+{
+    startSnipClient({"--folder", shots_.string()});
+    startXterm();
+    const xcb_window_t xterm = *session_->state().activeWindow();
+    const auto frame = session_->state().frameGeometry(xterm);
+    ASSERT_TRUE(frame);
+    const auto onXterm = centre(*frame);
+    const auto unlit = pickerDrawn(onXterm);
+    ASSERT_FALSE(unlit.empty());
+    hover(onXterm);
+    ASSERT_TRUE(eventually([&] { return outlined(*frame, unlit); })) << "the xterm under the pointer is outlined";
+
+    xterm_->terminate();
+    ASSERT_TRUE(eventually([&] {
+        const auto clients = session_->state().clientList();
+        return std::find(clients.begin(), clients.end(), xterm) == clients.end();
+    })) << session_->logs();
+    click(onXterm);
+    ASSERT_TRUE(eventually([&] { return !lines("window ").empty(); })) << session_->logs();
+    EXPECT_EQ(lines("window "), std::vector<std::string>{"none"}) << "never the picture of what lies there now";
+    expectReleased("a click on a window closed since");
+    EXPECT_TRUE(lines("remembered ").empty()) << "nothing presented";
+    EXPECT_TRUE(lines("bar ").empty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // snip-client: the screenshot controller with its real X11 stills, Qt
 // overlays and clipboard, for the end-to-end tests. Reads one command a
-// line from the FIFO named by --commands: "region", "full", "last". Prints
+// line from the FIFO named by --commands: "region", "full", "last", and
+// "window" (the application's own window capture). Prints
 // what happens, one line each:
 //   bar X Y                  the action bar's top-left corner (global)
 //   button NAME X Y          the centre of each bar button (global)
@@ -9,11 +10,16 @@
 //   sound success|failure    the feedback sounds
 //   access                   a still failed
 //   editor closed            an editor window closed
+//   window W H | window none a window capture ("window") ended, with the
+//                            picked window's picture of W × H pixels
+//                            (presented then as any capture) or with none
 // Options: --folder DIR (saving on), --copy yes, --cursor yes,
 // --settings-window yes (an ordinary window of ours, titled "Settings",
 // shown from the start). Pin and Edit work as in the application: pins,
 // the screenshot editor, and the focus bracket around it.
 
+#include "Tervalin/App/Views/CaptureAssembly.h"
+#include "Tervalin/Capture/CapturePixels.h"
 #include "Tervalin/Capture/EncodedScreenshot.h"
 #include "Tervalin/Capture/SnippingController.h"
 #include "Tervalin/Capture/ScreenshotFocusController.h"
@@ -204,6 +210,9 @@ int main(int argc, char** argv)
                       focus.end();
                   },
                   {}, {}});
+    // The window capture as the application puts it together.
+    const auto assembly = CaptureAssembly::make(CaptureAssembly::Parts{scheduler, {}, nullptr, nullptr});
+    std::shared_ptr<WindowCaptureControlling> windowCapture;
     QWidget settings;
     settings.setWindowTitle(QStringLiteral("Settings"));
     settings.resize(500, 300);
@@ -234,7 +243,17 @@ int main(int argc, char** argv)
                 controller->captureFullScreenUnderPointer();
             else if (command == "last")
                 controller->captureLastRegion();
-            else if (command == "drop")
+            else if (command == "window" && assembly) {
+                windowCapture = assembly->makeWindowCaptureController();
+                windowCapture->start([&](CaptureImage image) {
+                    const platform::SharedImage pixels = pixelsOf(image);
+                    say(pixels ? "window " + std::to_string(pixels->width) + " " + std::to_string(pixels->height)
+                               : std::string("window none"));
+                    if (pixels && controller)
+                        controller->presentCapture(std::move(image));
+                    windowCapture.reset();
+                });
+            } else if (command == "drop")
                 controller.reset();
         }
     });

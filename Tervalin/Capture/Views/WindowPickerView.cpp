@@ -1,0 +1,125 @@
+#include "Tervalin/Capture/Views/WindowPickerView.h"
+
+#include "Tervalin/Capture/Views/CaptureAccent.h"
+#include "Tervalin/Capture/WindowPickerCandidates.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace tervalin::app {
+
+namespace {
+
+constexpr double dimming = 0.18;
+constexpr double tint = 0.18;
+constexpr int outline = 2;
+
+QFont hintFont()
+{
+    QFont font;
+    font.setPixelSize(14);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+int alpha(double opacity) { return static_cast<int>(std::lround(opacity * 255)); }
+
+} // namespace
+
+WindowPickerView::WindowPickerView(platform::SharedImage still, const vantrel::core::Rect& screen,
+                                   std::vector<PickableWindow> candidates, QWidget* parent)
+    : QWidget(parent), pixels_(std::move(still)),
+      image_(reinterpret_cast<const uchar*>(pixels_->pixels.data()), pixels_->width, pixels_->height,
+             pixels_->width * 4, QImage::Format_ARGB32_Premultiplied),
+      screen_(screen), candidates_(std::move(candidates))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::CrossCursor);
+}
+
+std::optional<std::uint32_t> WindowPickerView::highlighted() const
+{
+    return highlight_ ? std::optional<std::uint32_t>(highlight_->id) : std::nullopt;
+}
+
+std::optional<QRect> WindowPickerView::highlightRect() const
+{
+    if (!highlight_)
+        return std::nullopt;
+    const vantrel::core::Rect& frame = highlight_->frame;
+    return QRectF(frame.minX() - screen_.minX(), frame.minY() - screen_.minY(), frame.width(), frame.height())
+        .toAlignedRect();
+}
+
+QRect WindowPickerView::hintBox() const
+{
+    const QFontMetrics metrics(hintFont());
+    const int textWidth = metrics.horizontalAdvance(QString::fromUtf8(hintText));
+    const int boxWidth = textWidth + 24;
+    const int boxHeight = metrics.height() + 12;
+    const int left = (width() - textWidth) / 2 - 12;
+    const int bottom = height() - static_cast<int>(std::lround(0.12 * height()));
+    return {left, bottom - boxHeight, boxWidth, boxHeight};
+}
+
+void WindowPickerView::updateHighlight(QPointF global)
+{
+    const auto found = frontmostWindowAt(candidates_, {global.x(), global.y()});
+    if (found == highlight_)
+        return;
+    // What was drawn before and what is drawn now; the hint shows exactly
+    // while nothing is highlighted.
+    QRegion changed = highlightRect() ? QRegion(*highlightRect()) : QRegion(hintBox());
+    highlight_ = found;
+    changed += highlightRect() ? QRegion(*highlightRect()) : QRegion(hintBox());
+    update(changed);
+}
+
+void WindowPickerView::mouseMoveEvent(QMouseEvent* event) { updateHighlight(event->globalPosition()); }
+
+void WindowPickerView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    updateHighlight(event->globalPosition());
+    if (highlight_ && onPick)
+        onPick(highlight_->id);
+}
+
+void WindowPickerView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    // The still holds the screen's pixels, which may be more than its
+    // points. It is dimmed where it is drawn, rather than copied dimmed up
+    // front: the picker is on screen sooner.
+    const QRect area = event->rect();
+    const double scaleX = width() > 0 ? static_cast<double>(image_.width()) / width() : 1;
+    const double scaleY = height() > 0 ? static_cast<double>(image_.height()) / height() : 1;
+    painter.drawImage(QRectF(area), image_,
+                      QRectF(area.x() * scaleX, area.y() * scaleY, area.width() * scaleX, area.height() * scaleY));
+    painter.fillRect(area, QColor(0, 0, 0, alpha(dimming)));
+    if (const auto box = highlightRect()) {
+        QColor fill = captureAccent();
+        fill.setAlpha(alpha(tint));
+        painter.fillRect(*box, fill);
+        painter.setPen(QPen(captureAccent(), outline));
+        const QRectF inset = QRectF(*box).adjusted(outline / 2.0, outline / 2.0, -outline / 2.0, -outline / 2.0);
+        painter.drawRect(inset);
+        return;
+    }
+    const QRect box = hintBox();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath rounded;
+    rounded.addRoundedRect(box, 8, 8);
+    painter.fillPath(rounded, QColor(0, 0, 0, alpha(0.7)));
+    painter.setFont(hintFont());
+    painter.setPen(Qt::white);
+    painter.drawText(box.adjusted(12, 6, -12, -6), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(hintText));
+}
+
+} // namespace tervalin::app

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Tervalin/Capture/SnipServices.h"
+
+#include "Platform/Capture/CapturedImage.h"
+#include "VantrelCore/Geometry/Rect.h"
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tervalin::app {
+
+// The window picker over one screen: the frozen still of that screen,
+// lightly dimmed, with the frontmost candidate window under the pointer
+// tinted and outlined in the accent colour, or, over no candidate, the
+// hint. A left click on a highlighted window hands its number to `onPick`;
+// elsewhere a click does nothing. The candidates are fixed when the view is
+// made. Escape is the overlay window's.
+class WindowPickerView final : public QWidget {
+public:
+    std::function<void(std::uint32_t)> onPick;
+
+    static constexpr const char* hintText = "Click a window to capture it \u00b7 Esc to cancel";
+
+    // `screen` is the frame of the screen the view covers, in the desktop's
+    // points.
+    WindowPickerView(platform::SharedImage still, const vantrel::core::Rect& screen,
+                     std::vector<PickableWindow> candidates, QWidget* parent = nullptr);
+
+    std::optional<std::uint32_t> highlighted() const;
+    // The highlight in view coordinates.
+    std::optional<QRect> highlightRect() const;
+    QRect hintBox() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // The highlight for the pointer at `global` (desktop points).
+    void updateHighlight(QPointF global);
+
+    platform::SharedImage pixels_;
+    // The still's pixels, not copied.
+    QImage image_;
+    vantrel::core::Rect screen_;
+    std::vector<PickableWindow> candidates_;
+    std::optional<PickableWindow> highlight_;
+};
+
+} // namespace tervalin::app
