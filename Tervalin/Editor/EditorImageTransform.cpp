@@ -2,6 +2,8 @@
 
 #include "Tervalin/Editor/AnnotationGeometry.h"
 
+#include "Platform/Capture/PixelBuffer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -21,6 +23,58 @@ Point transformedPoint(Point point, EditorImageTransform transform)
         return {point.y, 1 - point.x};
     }
     return point;
+}
+
+platform::CapturedImage transformedPixels(const platform::CapturedImage& source, EditorImageTransform transform)
+{
+    const int width = source.width;
+    const int height = source.height;
+    const std::uint32_t* from = source.pixels.data();
+    const auto row = [&](int y) { return from + static_cast<std::ptrdiff_t>(y) * width; };
+    platform::CapturedImage out;
+    switch (transform) {
+    case EditorImageTransform::flipHorizontal:
+    case EditorImageTransform::flipVertical: {
+        const bool horizontal = transform == EditorImageTransform::flipHorizontal;
+        out = {width, height, platform::transparentPixels(source.pixels.size())};
+        for (int y = 0; y < height; ++y) {
+            const std::uint32_t* line = row(horizontal ? y : height - 1 - y);
+            std::uint32_t* to = out.pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
+            if (horizontal)
+                std::reverse_copy(line, line + width, to);
+            else
+                std::copy_n(line, width, to);
+        }
+        return out;
+    }
+    case EditorImageTransform::rotateRight:
+    case EditorImageTransform::rotateLeft: {
+        // In square tiles, so that the rows read and the columns written
+        // both stay in the cache.
+        constexpr int tile = 64;
+        const bool right = transform == EditorImageTransform::rotateRight;
+        out = {height, width, platform::transparentPixels(source.pixels.size())};
+        std::uint32_t* to = out.pixels.data();
+        for (int top = 0; top < height; top += tile) {
+            const int bottom = std::min(top + tile, height);
+            for (int left = 0; left < width; left += tile) {
+                const int end = std::min(left + tile, width);
+                for (int y = top; y < bottom; ++y) {
+                    const std::uint32_t* line = row(y);
+                    // A quarter turn right puts pixel (x, y) at (height - 1 - y, x);
+                    // one left at (y, width - 1 - x).
+                    for (int x = left; x < end; ++x) {
+                        const std::ptrdiff_t at = right ? static_cast<std::ptrdiff_t>(x) * height + (height - 1 - y)
+                                                        : static_cast<std::ptrdiff_t>(width - 1 - x) * height + y;
+                        to[at] = line[x];
+                    }
+                }
+            }
+        }
+        return out;
+    }
+    }
+    return out;
 }
 
 void mapAnnotationPoints(ScreenshotAnnotation& annotation, const std::function<Point(Point)>& map)
