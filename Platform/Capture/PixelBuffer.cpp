@@ -6,7 +6,7 @@
 
 namespace platform {
 
-std::vector<std::uint32_t> transparentPixels(std::size_t count)
+std::vector<std::uint32_t> pixelRoom(std::size_t count)
 {
     constexpr std::size_t largePage = std::size_t{2} * 1024 * 1024;
     std::vector<std::uint32_t> pixels;
@@ -21,6 +21,12 @@ std::vector<std::uint32_t> transparentPixels(std::size_t count)
         if (end > first)
             ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
     }
+    return pixels;
+}
+
+std::vector<std::uint32_t> transparentPixels(std::size_t count)
+{
+    std::vector<std::uint32_t> pixels = pixelRoom(count);
     pixels.resize(count);
     return pixels;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace tervalin::app {
@@ -36,40 +37,43 @@ platform::CapturedImage transformedPixels(const platform::CapturedImage& source,
     case EditorImageTransform::flipHorizontal:
     case EditorImageTransform::flipVertical: {
         const bool horizontal = transform == EditorImageTransform::flipHorizontal;
-        out = {width, height, platform::transparentPixels(source.pixels.size())};
+        out = {width, height, platform::pixelRoom(source.pixels.size())};
         for (int y = 0; y < height; ++y) {
             const std::uint32_t* line = row(horizontal ? y : height - 1 - y);
-            std::uint32_t* to = out.pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
             if (horizontal)
-                std::reverse_copy(line, line + width, to);
+                out.pixels.insert(out.pixels.end(), std::reverse_iterator(line + width), std::reverse_iterator(line));
             else
-                std::copy_n(line, width, to);
+                out.pixels.insert(out.pixels.end(), line, line + width);
         }
         return out;
     }
     case EditorImageTransform::rotateRight:
     case EditorImageTransform::rotateLeft: {
-        // In square tiles, so that the rows read and the columns written
-        // both stay in the cache.
-        constexpr int tile = 64;
+        // A band of 64 rows of the result at a time, made in a buffer that
+        // stays in the cache while the source is read row by row, then
+        // appended: the result is written once, in order.
+        constexpr int band = 64;
         const bool right = transform == EditorImageTransform::rotateRight;
-        out = {height, width, platform::transparentPixels(source.pixels.size())};
-        std::uint32_t* to = out.pixels.data();
-        for (int top = 0; top < height; top += tile) {
-            const int bottom = std::min(top + tile, height);
-            for (int left = 0; left < width; left += tile) {
-                const int end = std::min(left + tile, width);
-                for (int y = top; y < bottom; ++y) {
-                    const std::uint32_t* line = row(y);
-                    // A quarter turn right puts pixel (x, y) at (height - 1 - y, x);
-                    // one left at (y, width - 1 - x).
-                    for (int x = left; x < end; ++x) {
-                        const std::ptrdiff_t at = right ? static_cast<std::ptrdiff_t>(x) * height + (height - 1 - y)
-                                                        : static_cast<std::ptrdiff_t>(width - 1 - x) * height + y;
-                        to[at] = line[x];
-                    }
+        const int turnedWidth = height;
+        const int turnedHeight = width;
+        out = {turnedWidth, turnedHeight, platform::pixelRoom(source.pixels.size())};
+        std::vector<std::uint32_t> rows(static_cast<std::size_t>(band) * turnedWidth);
+        for (int top = 0; top < turnedHeight; top += band) {
+            const int count = std::min(band, turnedHeight - top);
+            // A quarter turn right puts pixel (x, y) at (height - 1 - y, x);
+            // one left at (y, width - 1 - x). Row `top + r` of the result
+            // so holds column `top + r` (right) or `width - 1 - top - r`
+            // (left) of the source.
+            const int firstColumn = right ? top : width - top - count;
+            for (int y = 0; y < height; ++y) {
+                const std::uint32_t* line = row(y) + firstColumn;
+                const int to = right ? height - 1 - y : y;
+                for (int i = 0; i < count; ++i) {
+                    const int r = right ? i : count - 1 - i;
+                    rows[static_cast<std::size_t>(r) * turnedWidth + to] = line[i];
                 }
             }
+            out.pixels.insert(out.pixels.end(), rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(count) * turnedWidth);
         }
         return out;
     }

@@ -159,9 +159,9 @@ protected:
     PlainRenderer renderer;
 };
 
-// The pixels are turned in tiles of 64 × 64: on a picture of several tiles
-// with ragged edges, every pixel of each transform lands where the plain
-// per-pixel mapping puts it.
+// The pixels are turned in bands of 64 rows of the result: on a picture of
+// several bands with a ragged last one, every pixel of each transform lands
+// where the plain per-pixel mapping puts it.
 TEST(ImageTransformPixels, EveryPixelLandsWhereThePointMappingPutsIt)
 {
     const EditorImage image = testing::coordinateImage(131, 70);
