@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 
 namespace platform::aesGcm {
@@ -31,6 +32,10 @@ unsigned char* bytes(std::string& text) { return reinterpret_cast<unsigned char*
 // OpenSSL counts lengths in int; a history larger than that is not sealed.
 bool fitsInt(std::size_t size) { return size <= static_cast<std::size_t>(INT_MAX); }
 
+// The cipher runs over messages of megabytes a piece of this size at a time,
+// small enough to stay in the first-level cache.
+constexpr std::size_t pieceSize = 16 * 1024;
+
 } // namespace
 
 SecretBytes makeKey()
@@ -47,47 +52,68 @@ std::string seal(const SecretBytes& key, std::string_view plaintext)
         throw CryptoError("the key is not 32 bytes long");
     if (!fitsInt(plaintext.size()))
         throw CryptoError("the message is too long to seal");
-    std::string combined(nonceSize + plaintext.size() + tagSize, '\0');
-    unsigned char* nonce = bytes(combined);
-    unsigned char* ciphertext = nonce + nonceSize;
-    unsigned char* tag = ciphertext + plaintext.size();
+    unsigned char nonce[nonceSize];
     if (RAND_bytes(nonce, static_cast<int>(nonceSize)) != 1)
         throw CryptoError("no random bytes for a nonce");
 
     const Context context = makeContext();
-    int written = 0;
+    if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) != 1)
+        throw CryptoError("the cipher refused to seal");
+    // The ciphertext goes through a small buffer that stays in the cache and
+    // is appended to the reserved result, which is so written once rather
+    // than zero-filled first and written again.
+    std::string combined;
+    combined.reserve(nonceSize + plaintext.size() + tagSize);
+    combined.append(reinterpret_cast<const char*>(nonce), nonceSize);
+    unsigned char piece[pieceSize];
+    for (std::size_t offset = 0; offset < plaintext.size(); offset += pieceSize) {
+        const int length = static_cast<int>(std::min(pieceSize, plaintext.size() - offset));
+        int written = 0;
+        if (EVP_EncryptUpdate(context.get(), piece, &written, bytes(plaintext) + offset, length) != 1 || written != length)
+            throw CryptoError("the cipher refused to seal");
+        combined.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(written));
+    }
     int finished = 0;
-    if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) != 1
-        || EVP_EncryptUpdate(context.get(), ciphertext, &written, bytes(plaintext),
-                             static_cast<int>(plaintext.size()))
-               != 1
-        || EVP_EncryptFinal_ex(context.get(), ciphertext + written, &finished) != 1
+    unsigned char tag[tagSize];
+    if (EVP_EncryptFinal_ex(context.get(), piece, &finished) != 1 || finished != 0
         || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tagSize), tag) != 1)
         throw CryptoError("the cipher refused to seal");
+    combined.append(reinterpret_cast<const char*>(tag), tagSize);
     return combined;
 }
 
-std::optional<std::string> open(const SecretBytes& key, std::string_view combined)
+std::optional<std::string> open(const SecretBytes& key, std::string combined)
 {
     if (key.size() != keySize || combined.size() < overhead || !fitsInt(combined.size()))
         return std::nullopt;
     const std::size_t length = combined.size() - overhead;
-    const unsigned char* nonce = bytes(combined);
-    const unsigned char* ciphertext = nonce + nonceSize;
+    unsigned char* buffer = bytes(combined);
+    unsigned char nonce[nonceSize];
+    std::copy_n(buffer, nonceSize, nonce);
     // The tag is handed over as a mutable buffer, so it is copied out.
     unsigned char tag[tagSize];
-    std::copy_n(ciphertext + length, tagSize, tag);
+    std::copy_n(buffer + nonceSize + length, tagSize, tag);
 
-    std::string plaintext(length, '\0');
     const Context context = makeContext();
-    int written = 0;
-    int finished = 0;
-    if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) != 1
-        || EVP_DecryptUpdate(context.get(), bytes(plaintext), &written, ciphertext, static_cast<int>(length)) != 1
-        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tagSize), tag) != 1
-        || EVP_DecryptFinal_ex(context.get(), bytes(plaintext) + written, &finished) != 1)
+    if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) != 1)
         return std::nullopt;
-    return plaintext;
+    // Each piece is deciphered where it lies and moved down over the nonce's
+    // room while still in the cache; what lies ahead of it is not touched
+    // yet, so the plaintext ends up at the front of the same buffer.
+    for (std::size_t offset = 0; offset < length; offset += pieceSize) {
+        const int pieceLength = static_cast<int>(std::min(pieceSize, length - offset));
+        unsigned char* piece = buffer + nonceSize + offset;
+        int written = 0;
+        if (EVP_DecryptUpdate(context.get(), piece, &written, piece, pieceLength) != 1 || written != pieceLength)
+            return std::nullopt;
+        std::memmove(buffer + offset, piece, static_cast<std::size_t>(pieceLength));
+    }
+    int finished = 0;
+    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tagSize), tag) != 1
+        || EVP_DecryptFinal_ex(context.get(), buffer + length, &finished) != 1)
+        return std::nullopt;
+    combined.resize(length);
+    return combined;
 }
 
 } // namespace platform::aesGcm

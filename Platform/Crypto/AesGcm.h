@@ -36,8 +36,10 @@ std::string seal(const SecretBytes& key, std::string_view plaintext);
 
 // The plaintext of a combined form sealed under `key`; nothing when the bytes
 // are shorter than `overhead`, the key has another size, or the tag does not
-// authenticate them (another key, a changed byte).
-std::optional<std::string> open(const SecretBytes& key, std::string_view combined);
+// authenticate them (another key, a changed byte). The plaintext is
+// deciphered in the buffer of `combined`, so a caller that moves its bytes in
+// gets them back opened without a second buffer of their size.
+std::optional<std::string> open(const SecretBytes& key, std::string combined);
 
 } // namespace aesGcm
 } // namespace platform

@@ -1,5 +1,8 @@
 #include "Platform/Json/JsonParser.h"
 
+#include "Platform/Foundation/Text/HexDigit.h"
+#include "Platform/Json/JsonByteRuns.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -161,12 +164,15 @@ std::size_t offsetOfNestingLevel(std::string_view text, std::size_t depth)
 
 // nlohmann's lexer takes a string a byte at a time, which for the megabytes
 // of Base64 in a stored clipboard image is nearly all the work of a parse.
-// So before a large text is parsed, long string values of plain ASCII (no
-// escape, quote or control character) are lifted out and stand in the text
-// as "\u0001<n>"; afterwards they are put back. A string value that really
-// begins with U+0001 gets a second one in front, taken away again after.
-// Keys stay as they are. The lifted strings were valid where they stood, so
-// the text with stand-ins parses exactly when the text does.
+// So before a large text is parsed, long string values of ASCII with only
+// the simple escapes (`\"`, `\\`, `\/`, `\b`, `\f`, `\n`, `\r`, `\t` and
+// `\u00xx` below 0x80) are read here, where they lie, into their own strings
+// and stand in the text as "\u0001<n>"; afterwards they are put in place. A
+// string value that really begins with U+0001 gets a second one in front,
+// taken away again after. Keys and every other string stay for the parser,
+// which so still judges anything unusual. The lifted strings were valid
+// where they stood, so the text with stand-ins parses exactly when the text
+// does.
 constexpr std::size_t liftingDocumentSize = 64 * 1024;
 constexpr std::size_t shortestLiftedString = 1024;
 constexpr char standIn = '\x01';
@@ -174,10 +180,106 @@ constexpr std::string_view escapedStandIn = "\\u0001";
 
 struct LiftedText {
     std::string text;
-    std::vector<std::string_view> strings;
+    std::vector<std::string> strings;
 };
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A byte that ends a run of string content that needs no second look:
+// quote, backslash, control character, DEL or anything from 0x80.
+bool endsOrdinaryRun(unsigned char c) { return c < 0x20 || c == '"' || c == '\\' || c >= 0x7f; }
+
+std::size_t ordinaryRun(const char* data, std::size_t size)
+{
+    using namespace byteRuns;
+    return byteRuns::ordinaryRun(
+        data, size,
+        [](std::uint64_t word) {
+            return bytesBelow(word, 0x20) | bytesEqual(word, '"') | bytesEqual(word, '\\') | bytesEqual(word, 0x7f)
+                   | bytesFromHighHalf(word);
+        },
+        endsOrdinaryRun);
+}
+
+// The character an escape at `escape` (its backslash) stands for, and the
+// escape's length; nothing for an escape left to the parser.
+std::optional<std::pair<char, std::size_t>> simpleEscape(std::string_view text, std::size_t escape)
+{
+    if (escape + 1 >= text.size())
+        return std::nullopt;
+    switch (text[escape + 1]) {
+    case '"': return std::pair{'"', std::size_t{2}};
+    case '\\': return std::pair{'\\', std::size_t{2}};
+    case '/': return std::pair{'/', std::size_t{2}};
+    case 'b': return std::pair{'\b', std::size_t{2}};
+    case 'f': return std::pair{'\f', std::size_t{2}};
+    case 'n': return std::pair{'\n', std::size_t{2}};
+    case 'r': return std::pair{'\r', std::size_t{2}};
+    case 't': return std::pair{'\t', std::size_t{2}};
+    case 'u': {
+        if (escape + 6 > text.size() || text[escape + 2] != '0' || text[escape + 3] != '0')
+            return std::nullopt;
+        const int high = hexDigitValue(text[escape + 4]);
+        const int low = hexDigitValue(text[escape + 5]);
+        if (high < 0 || high > 7 || low < 0)
+            return std::nullopt;
+        return std::pair{static_cast<char>(high * 16 + low), std::size_t{6}};
+    }
+    default: return std::nullopt;
+    }
+}
+
+// Where the string opened at `open` closes, and whether it holds only what
+// this reader takes; nothing when the text ends inside it.
+struct StringExtent {
+    std::size_t close;
+    bool simple;
+};
+
+std::optional<StringExtent> stringExtent(std::string_view text, std::size_t open)
+{
+    const std::size_t size = text.size();
+    std::size_t at = open + 1;
+    bool simple = true;
+    for (;;) {
+        at += ordinaryRun(text.data() + at, size - at);
+        if (at >= size)
+            return std::nullopt;
+        const char c = text[at];
+        if (c == '"')
+            return StringExtent{at, simple};
+        if (c == '\\') {
+            const auto escape = simpleEscape(text, at);
+            simple = simple && escape.has_value();
+            // An escape this reader leaves is skipped by its first two
+            // bytes: the rest of any escape holds no quote or backslash.
+            at += escape ? escape->second : 2;
+            continue;
+        }
+        simple = false;
+        ++at;
+    }
+}
+
+// The content of a simple string, its escapes replaced.
+std::string unescaped(std::string_view content)
+{
+    std::string out;
+    out.reserve(content.size());
+    std::size_t at = 0;
+    while (at < content.size()) {
+        const void* backslash = std::memchr(content.data() + at, '\\', content.size() - at);
+        const std::size_t escape =
+            backslash == nullptr ? content.size() : static_cast<std::size_t>(static_cast<const char*>(backslash) - content.data());
+        out.append(content.data() + at, escape - at);
+        if (escape == content.size())
+            break;
+        const auto replacement = simpleEscape(content, escape);
+        out += replacement->first;
+        at = escape + replacement->second;
+    }
+    return out;
+}
 
 // Nothing when there is nothing to lift, or the text ends inside a string
 // (the parser then reports it).
@@ -193,22 +295,10 @@ std::optional<LiftedText> liftLongStrings(std::string_view text)
         if (quote == nullptr)
             break;
         const std::size_t open = static_cast<std::size_t>(static_cast<const char*>(quote) - text.data());
-        std::size_t close = open + 1;
-        bool plain = true;
-        while (close < size) {
-            const auto c = static_cast<unsigned char>(text[close]);
-            if (c == '"')
-                break;
-            if (c == '\\') {
-                plain = false;
-                close += 2;
-                continue;
-            }
-            plain = plain && c >= 0x20 && c < 0x7f;
-            ++close;
-        }
-        if (close >= size)
+        const auto extent = stringExtent(text, open);
+        if (!extent)
             return std::nullopt;
+        const std::size_t close = extent->close;
         next = close + 1;
         std::size_t after = next;
         while (after < size && isJsonSpace(text[after]))
@@ -216,11 +306,11 @@ std::optional<LiftedText> liftLongStrings(std::string_view text)
         if (after < size && text[after] == ':')
             continue;
         const std::string_view content = text.substr(open + 1, close - open - 1);
-        if (plain && content.size() >= shortestLiftedString) {
+        if (extent->simple && content.size() >= shortestLiftedString) {
             lifted.text.append(text.substr(copied, open + 1 - copied));
             lifted.text.append(escapedStandIn);
             lifted.text.append(std::to_string(lifted.strings.size()));
-            lifted.strings.push_back(content);
+            lifted.strings.push_back(unescaped(content));
             copied = close;
             changed = true;
         } else if (content.starts_with(escapedStandIn)) {
@@ -236,7 +326,7 @@ std::optional<LiftedText> liftLongStrings(std::string_view text)
     return lifted;
 }
 
-void putBack(Value& value, const std::vector<std::string_view>& strings)
+void putBack(Value& value, std::vector<std::string>& strings)
 {
     if (value.isArray()) {
         for (Value& element : value.asArray())
@@ -254,7 +344,7 @@ void putBack(Value& value, const std::vector<std::string_view>& strings)
         }
         std::size_t index = 0;
         std::from_chars(string.data() + 1, string.data() + string.size(), index);
-        value = Value(std::string(strings.at(index)));
+        value = Value(std::move(strings.at(index)));
     }
 }
 

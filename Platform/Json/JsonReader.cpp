@@ -231,6 +231,15 @@ std::optional<std::string> Reader::optionalString() const
     return string();
 }
 
+std::optional<std::string_view> Reader::optionalStringView() const
+{
+    if (isMissing())
+        return std::nullopt;
+    if (!value_->isString())
+        fail("expected a string");
+    return std::string_view(value_->asString());
+}
+
 std::optional<double> Reader::optionalNumber() const
 {
     if (isMissing())

@@ -79,6 +79,9 @@ public:
     // kind still throws.
     std::optional<bool> optionalBoolean() const;
     std::optional<std::string> optionalString() const;
+    // The same string without a copy, viewing the document (for strings of
+    // megabytes, such as Base64).
+    std::optional<std::string_view> optionalStringView() const;
     std::optional<double> optionalNumber() const;
     std::optional<std::int64_t> optionalInteger(std::int64_t minimum = std::numeric_limits<std::int64_t>::min(),
                                                 std::int64_t maximum = std::numeric_limits<std::int64_t>::max()) const;

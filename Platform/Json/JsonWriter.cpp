@@ -1,5 +1,7 @@
 #include "Platform/Json/JsonWriter.h"
 
+#include "Platform/Json/JsonByteRuns.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -91,6 +93,19 @@ void appendEscape(std::string& out, unsigned char c)
     }
 }
 
+// The bytes before the first one that is escaped or starts a UTF-8 sequence.
+std::size_t plainRun(const char* data, std::size_t size)
+{
+    using namespace byteRuns;
+    return ordinaryRun(
+        data, size,
+        [](std::uint64_t word) {
+            return bytesBelow(word, 0x20) | bytesEqual(word, '"') | bytesEqual(word, '\\') | bytesEqual(word, '/')
+                   | bytesFromHighHalf(word);
+        },
+        [](unsigned char c) { return characterClasses[c] != plain; });
+}
+
 void appendString(std::string& out, std::string_view text)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -99,11 +114,10 @@ void appendString(std::string& out, std::string_view text)
     std::size_t copied = 0; // start of the run not yet appended
     std::size_t i = 0;
     while (i < size) {
+        i += plainRun(text.data() + i, size - i);
+        if (i >= size)
+            break;
         CharacterClass kind = characterClasses[bytes[i]];
-        if (kind == plain) {
-            ++i;
-            continue;
-        }
         if (kind == multibyte) {
             Utf8Sequence sequence = utf8Sequence(bytes + i, size - i);
             if (sequence.valid) {
@@ -226,12 +240,36 @@ private:
     std::string& out_;
 };
 
+// About the length of the written form: strings with room for some escapes,
+// a little for each number, separator and indent. Reserved up front, it
+// keeps a document of megabytes from being copied over and over as it grows.
+std::size_t estimatedSize(const Value& value)
+{
+    constexpr std::size_t perElement = 16;
+    switch (value.kind()) {
+    case Value::Kind::string: return value.asString().size() + value.asString().size() / 16 + 2;
+    case Value::Kind::array: {
+        std::size_t size = 2;
+        for (const Value& element : value.asArray())
+            size += estimatedSize(element) + perElement;
+        return size;
+    }
+    case Value::Kind::object: {
+        std::size_t size = 2;
+        for (const auto& [key, member] : value.asObject())
+            size += key.size() + estimatedSize(member) + perElement;
+        return size;
+    }
+    default: return 24;
+    }
+}
+
 } // namespace
 
 std::string write(const Value& value, WriteStyle style)
 {
     std::string out;
-    out.reserve(256);
+    out.reserve(estimatedSize(value));
     if (style == WriteStyle::pretty)
         Writer<true>(out).write(value, 0);
     else

@@ -107,7 +107,7 @@ public:
 private:
     enum class LoadState { notLoaded, loading, loaded };
 
-    void loadSealed(const std::string& sealed, const ClipboardKeyAnswer& answer);
+    void loadSealed(std::string sealed, const ClipboardKeyAnswer& answer);
     void finishLoad(const std::optional<std::vector<PersistedClipboardItem>>& records, bool encryptedUnreadable);
     std::optional<std::vector<PersistedClipboardItem>> readOlderFile() const;
     std::vector<ClipboardItem> itemsFrom(const std::vector<PersistedClipboardItem>& records) const;

@@ -16,6 +16,7 @@
 #include "VantrelCore/Store/DurableMigration.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace tervalin::app {
 
@@ -77,11 +78,13 @@ void ClipboardHistoryStore::load()
         return;
     }
     loadState_ = LoadState::loading;
-    key_.request(lifetime_.guard(
-        [this, sealed = std::move(*sealed)](ClipboardKeyAnswer answer) { loadSealed(sealed, answer); }));
+    // Held by pointer so that the answer can hand the megabytes on to be
+    // opened in place rather than copied.
+    key_.request(lifetime_.guard([this, sealed = std::make_shared<std::string>(std::move(*sealed))](
+                                     ClipboardKeyAnswer answer) { loadSealed(std::move(*sealed), answer); }));
 }
 
-void ClipboardHistoryStore::loadSealed(const std::string& sealed, const ClipboardKeyAnswer& answer)
+void ClipboardHistoryStore::loadSealed(std::string sealed, const ClipboardKeyAnswer& answer)
 {
     using Status = ClipboardKeyAnswer::Status;
     if (answer.status == Status::locked || answer.status == Status::unavailable) {
@@ -96,7 +99,7 @@ void ClipboardHistoryStore::loadSealed(const std::string& sealed, const Clipboar
     }
     std::optional<std::vector<PersistedClipboardItem>> records;
     if (answer.status == Status::key) {
-        if (const auto plaintext = platform::aesGcm::open(answer.key, sealed))
+        if (const auto plaintext = platform::aesGcm::open(answer.key, std::move(sealed)))
             records = decoded(*plaintext);
     }
     const bool unreadable = !records;
@@ -219,8 +222,8 @@ bool ClipboardHistoryStore::writeFile(const platform::SecretBytes& key)
             [&](std::string_view bytes, const std::filesystem::path& location) {
                 b_.files.writeFileAtomically(location, bytes, ownerReadWrite);
             },
-            [&](std::string_view bytes) {
-                const auto plaintext = platform::aesGcm::open(key, bytes);
+            [&](std::string bytes) {
+                const auto plaintext = platform::aesGcm::open(key, std::move(bytes));
                 return plaintext && *plaintext == json;
             });
         return true;

@@ -44,7 +44,7 @@ std::vector<PersistedClipboardItem> decodePersistedClipboardItems(std::string_vi
         record.object();
         PersistedClipboardItem item;
         item.text = record.member("text").optionalString();
-        if (const auto encoded = record.member("imagePNG").optionalString()) {
+        if (const auto encoded = record.member("imagePNG").optionalStringView()) {
             auto bytes = platform::base64Decode(*encoded);
             if (!bytes)
                 record.member("imagePNG").fail("not Base64");

@@ -2,8 +2,11 @@
 
 #include "Tervalin/Editor/AnnotationGeometry.h"
 
+#include "Platform/Capture/PixelBuffer.h"
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace tervalin::app {
@@ -21,6 +24,61 @@ Point transformedPoint(Point point, EditorImageTransform transform)
         return {point.y, 1 - point.x};
     }
     return point;
+}
+
+platform::CapturedImage transformedPixels(const platform::CapturedImage& source, EditorImageTransform transform)
+{
+    const int width = source.width;
+    const int height = source.height;
+    const std::uint32_t* from = source.pixels.data();
+    const auto row = [&](int y) { return from + static_cast<std::ptrdiff_t>(y) * width; };
+    platform::CapturedImage out;
+    switch (transform) {
+    case EditorImageTransform::flipHorizontal:
+    case EditorImageTransform::flipVertical: {
+        const bool horizontal = transform == EditorImageTransform::flipHorizontal;
+        out = {width, height, platform::pixelRoom(source.pixels.size())};
+        for (int y = 0; y < height; ++y) {
+            const std::uint32_t* line = row(horizontal ? y : height - 1 - y);
+            if (horizontal)
+                out.pixels.insert(out.pixels.end(), std::reverse_iterator(line + width), std::reverse_iterator(line));
+            else
+                out.pixels.insert(out.pixels.end(), line, line + width);
+        }
+        return out;
+    }
+    case EditorImageTransform::rotateRight:
+    case EditorImageTransform::rotateLeft: {
+        // A band of 64 rows of the result at a time, made in a buffer that
+        // stays in the cache while the source is read row by row, then
+        // appended: the result is written once, in order.
+        constexpr int band = 64;
+        const bool right = transform == EditorImageTransform::rotateRight;
+        const int turnedWidth = height;
+        const int turnedHeight = width;
+        out = {turnedWidth, turnedHeight, platform::pixelRoom(source.pixels.size())};
+        std::vector<std::uint32_t> rows(static_cast<std::size_t>(band) * turnedWidth);
+        for (int top = 0; top < turnedHeight; top += band) {
+            const int count = std::min(band, turnedHeight - top);
+            // A quarter turn right puts pixel (x, y) at (height - 1 - y, x);
+            // one left at (y, width - 1 - x). Row `top + r` of the result
+            // so holds column `top + r` (right) or `width - 1 - top - r`
+            // (left) of the source.
+            const int firstColumn = right ? top : width - top - count;
+            for (int y = 0; y < height; ++y) {
+                const std::uint32_t* line = row(y) + firstColumn;
+                const int to = right ? height - 1 - y : y;
+                for (int i = 0; i < count; ++i) {
+                    const int r = right ? i : count - 1 - i;
+                    rows[static_cast<std::size_t>(r) * turnedWidth + to] = line[i];
+                }
+            }
+            out.pixels.insert(out.pixels.end(), rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(count) * turnedWidth);
+        }
+        return out;
+    }
+    }
+    return out;
 }
 
 void mapAnnotationPoints(ScreenshotAnnotation& annotation, const std::function<Point(Point)>& map)

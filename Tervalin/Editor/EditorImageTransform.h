@@ -23,6 +23,10 @@ enum class EditorImageTransform : std::uint8_t {
 // Where a normalised point of the image lands after the transform.
 Point transformedPoint(Point point, EditorImageTransform transform);
 
+// The pixels turned or flipped, written straight into the buffer the editor
+// keeps.
+platform::CapturedImage transformedPixels(const platform::CapturedImage& source, EditorImageTransform transform);
+
 // Runs every point of the annotation (start, end, the stroke's points and a
 // callout's tip) through `map`.
 void mapAnnotationPoints(ScreenshotAnnotation& annotation, const std::function<Point(Point)>& map);

@@ -1,5 +1,7 @@
 #include "VantrelCore/Finder/FileURL.h"
 
+#include "Platform/Foundation/Text/HexDigit.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -18,17 +20,6 @@ bool keepsInPath(char c)
     return std::string_view("-._~!$&'()*+,;=:@/").find(c) != std::string_view::npos;
 }
 
-int hexValue(char c)
-{
-    if (isAsciiDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<std::string> percentDecoded(std::string_view text)
 {
     std::string result;
@@ -40,8 +31,8 @@ std::optional<std::string> percentDecoded(std::string_view text)
         }
         if (index + 2 >= text.size())
             return std::nullopt;
-        const int high = hexValue(text[index + 1]);
-        const int low = hexValue(text[index + 2]);
+        const int high = platform::hexDigitValue(text[index + 1]);
+        const int low = platform::hexDigitValue(text[index + 2]);
         if (high < 0 || low < 0 || (high == 0 && low == 0))
             return std::nullopt;
         result.push_back(static_cast<char>(high * 16 + low));

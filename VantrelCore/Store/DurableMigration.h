@@ -19,8 +19,9 @@ public:
     using Seal = std::function<std::string()>;
     // Stores the bytes at the given location.
     using Write = std::function<void(std::string_view bytes, const std::filesystem::path& location)>;
-    // Checks the bytes read back from disk (not the bytes that were produced).
-    using Verify = std::function<bool(std::string_view bytes)>;
+    // Checks the bytes read back from disk (not the bytes that were produced);
+    // they are its own to use up.
+    using Verify = std::function<bool(std::string bytes)>;
 
     explicit DurableMigration(platform::FileManager& files) : files_(files) {}
 

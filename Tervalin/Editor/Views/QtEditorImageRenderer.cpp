@@ -7,9 +7,10 @@
 #include "Tervalin/Editor/Views/EditorQt.h"
 #include "Tervalin/Editor/Views/ScreenshotAnnotationCanvas.h"
 
+#include "Platform/Capture/PixelBuffer.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,7 @@ std::optional<EditorImage> premultiplied(const QImage& image)
 struct OutputPixels {
     explicit OutputPixels(QSize size)
         : pixels{size.width(), size.height(),
-                 std::vector<std::uint32_t>(static_cast<std::size_t>(size.width()) * size.height())},
+                 platform::transparentPixels(static_cast<std::size_t>(size.width()) * size.height())},
           image(reinterpret_cast<uchar*>(pixels.pixels.data()), size.width(), size.height(),
                 size.width() * static_cast<qsizetype>(sizeof(std::uint32_t)), QImage::Format_ARGB32_Premultiplied)
     {
@@ -70,20 +71,9 @@ ScreenshotAnnotationCanvas outputCanvas(const EditorState& state, std::vector<Sc
 std::optional<EditorImage> QtEditorImageRenderer::transformed(const EditorImage& image,
                                                                EditorImageTransform transform) const
 {
-    const QImage source = toQImage(image);
-    if (source.isNull())
+    if (!image.hasBitmap())
         return std::nullopt;
-    switch (transform) {
-    case EditorImageTransform::flipHorizontal:
-        return premultiplied(source.mirrored(true, false));
-    case EditorImageTransform::flipVertical:
-        return premultiplied(source.mirrored(false, true));
-    case EditorImageTransform::rotateRight:
-        return premultiplied(source.transformed(QTransform().rotate(90)));
-    case EditorImageTransform::rotateLeft:
-        return premultiplied(source.transformed(QTransform().rotate(-90)));
-    }
-    return std::nullopt;
+    return EditorImage::fromPixels(transformedPixels(*image.bitmap, transform));
 }
 
 std::optional<EditorImage> QtEditorImageRenderer::resized(const EditorImage& image, int width, int height) const

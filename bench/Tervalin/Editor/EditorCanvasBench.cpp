@@ -5,84 +5,37 @@
 // makes the scaled image and the annotation layer anew, the layer in bands
 // on several threads), and the pixellated copy of the image that blur
 // regions show.
-#include "EditorBenchScreenshot.h"
+#include "EditorBenchCanvas.h"
 
-#include "Tervalin/Editor/EditorDocument.h"
 #include "Tervalin/Editor/Pixellation.h"
-#include "Tervalin/Editor/ScreenshotEditor.h"
-#include "Tervalin/Editor/Views/EditorCanvasView.h"
-
-#include "Platform/Foundation/Identifiers/Uuid.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <array>
 
 namespace {
 
 using namespace tervalin::app;
+using bench::Canvas;
+using bench::canvasSize;
 
-constexpr int annotationCount = 200;
-constexpr QSize canvasSize(1440, 900);
+constexpr std::array kinds{EditorTool::arrow, EditorTool::line,    EditorTool::rectangle, EditorTool::oval,
+                           EditorTool::highlight, EditorTool::text, EditorTool::callout, EditorTool::step,
+                           EditorTool::pencil, EditorTool::blur,  EditorTool::ruler};
 
-using bench::screenshot;
-
-std::vector<ScreenshotAnnotation> annotations()
-{
-    constexpr std::array kinds{EditorTool::arrow, EditorTool::line,    EditorTool::rectangle, EditorTool::oval,
-                               EditorTool::highlight, EditorTool::text, EditorTool::callout, EditorTool::step,
-                               EditorTool::pencil, EditorTool::blur,  EditorTool::ruler};
-    std::vector<ScreenshotAnnotation> made;
-    for (int i = 0; i < annotationCount; ++i) {
-        ScreenshotAnnotation a;
-        a.id = platform::makeUuid();
-        a.tool = kinds[static_cast<std::size_t>(i) % kinds.size()];
-        const double x = (i % 20) / 20.0;
-        const double y = (i / 20) / 10.0;
-        a.start = {x + 0.005, y + 0.01};
-        a.end = {x + 0.045, y + 0.08};
-        a.color = editorSwatches[static_cast<std::size_t>(i) % editorSwatches.size()];
-        a.number = i;
-        if (a.tool == EditorTool::text || a.tool == EditorTool::callout)
-            a.text = "Note " + std::to_string(i);
-        if (a.tool == EditorTool::pencil) {
-            for (int p = 0; p < 12; ++p)
-                a.points.push_back({x + 0.004 * p, y + 0.02 + 0.01 * (p % 3)});
-        }
-        made.push_back(std::move(a));
-    }
-    return made;
-}
-
-struct Canvas {
-    Canvas()
-    {
-        editor.document().update([](EditorState& state) {
-            state.annotations = annotations();
-            state.pixelatedImage = pixellatedImage(state.image, state.blurStrength);
-        });
-        view.resize(canvasSize);
-        paint();
-    }
-
-    void paint()
-    {
-        QPainter painter(&target);
-        view.render(&painter);
-    }
-
-    ScreenshotEditor editor{{}, screenshot(), nullptr};
-    EditorCanvasView view{editor};
-    QImage target{canvasSize, QImage::Format_ARGB32_Premultiplied};
-};
-
+// With the pixellated copy that blur regions show.
 Canvas& canvas()
 {
-    static Canvas shared;
+    static Canvas shared(kinds);
+    static const bool pixellated = [] {
+        shared.editor.document().update(
+            [](EditorState& state) { state.pixelatedImage = pixellatedImage(state.image, state.blurStrength); });
+        shared.paint();
+        return true;
+    }();
+    (void)pixellated;
     return shared;
 }
 

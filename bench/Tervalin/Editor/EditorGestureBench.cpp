@@ -3,21 +3,14 @@
 // offscreen platform. Each step is one pointer event through the canvas's
 // gesture followed by a repaint, as at 60 events a second; and the opening
 // of the "More tools" menu.
-#include "Tervalin/Editor/CanvasGesture.h"
-#include "EditorBenchScreenshot.h"
+#include "EditorBenchCanvas.h"
 
-#include "Tervalin/Editor/EditorDocument.h"
-#include "Tervalin/Editor/ScreenshotEditor.h"
-#include "Tervalin/Editor/Views/EditorCanvasView.h"
+#include "Tervalin/Editor/CanvasGesture.h"
 #include "Tervalin/Editor/Views/EditorToolRow.h"
 #include "Tervalin/Editor/Views/ScreenshotEditorView.h"
 
-#include "Platform/Foundation/Identifiers/Uuid.h"
-
 #include <QApplication>
-#include <QImage>
 #include <QMenu>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -27,61 +20,15 @@
 namespace {
 
 using namespace tervalin::app;
+using bench::annotationCount;
 
-constexpr int annotationCount = 200;
-constexpr QSize canvasSize(1440, 900);
+constexpr std::array kinds{EditorTool::arrow, EditorTool::rectangle, EditorTool::oval, EditorTool::text,
+                           EditorTool::callout, EditorTool::step, EditorTool::pencil, EditorTool::ruler};
 
-using bench::screenshot;
-
-std::vector<ScreenshotAnnotation> annotations()
-{
-    constexpr std::array kinds{EditorTool::arrow, EditorTool::rectangle, EditorTool::oval, EditorTool::text,
-                               EditorTool::callout, EditorTool::step, EditorTool::pencil, EditorTool::ruler};
-    std::vector<ScreenshotAnnotation> made;
-    for (int i = 0; i < annotationCount; ++i) {
-        ScreenshotAnnotation a;
-        a.id = platform::makeUuid();
-        a.tool = kinds[static_cast<std::size_t>(i) % kinds.size()];
-        const double x = (i % 20) / 20.0;
-        const double y = (i / 20) / 10.0;
-        a.start = {x + 0.005, y + 0.01};
-        a.end = {x + 0.045, y + 0.08};
-        a.number = i;
-        if (a.tool == EditorTool::text || a.tool == EditorTool::callout)
-            a.text = "Note " + std::to_string(i);
-        if (a.tool == EditorTool::pencil) {
-            for (int p = 0; p < 12; ++p)
-                a.points.push_back({x + 0.004 * p, y + 0.02 + 0.01 * (p % 3)});
-        }
-        made.push_back(std::move(a));
-    }
-    return made;
-}
-
-struct Canvas {
-    Canvas()
-    {
-        editor.document().update([](EditorState& state) { state.annotations = annotations(); });
-        view.resize(canvasSize);
-        paint();
-    }
-
-    void paint()
-    {
-        QPainter painter(&target);
-        view.render(&painter);
-    }
-
-    Rect imageRect()
-    {
-        editor.viewport().sync(editor.document());
-        return editor.viewport().imageRect({static_cast<double>(canvasSize.width()), static_cast<double>(canvasSize.height())});
-    }
-
-    ScreenshotEditor editor{{}, screenshot(), nullptr};
-    EditorCanvasView view{editor};
+// The canvas with the gesture that pointer events go through.
+struct Canvas : bench::Canvas {
+    Canvas() : bench::Canvas(kinds) {}
     CanvasGesture gesture{editor};
-    QImage target{canvasSize, QImage::Format_ARGB32_Premultiplied};
 };
 
 // One movement of a pencil stroke of up to 240 points, then a repaint.
@@ -134,7 +81,7 @@ BENCHMARK(DragAnnotationStep)->MeasureProcessCPUTime()->UseRealTime()->Unit(benc
 // The "More tools" menu built and shown, then closed.
 void OpenMoreToolsMenu(benchmark::State& state)
 {
-    auto editor = std::make_shared<ScreenshotEditor>(EditorViewActions{}, screenshot(), nullptr);
+    auto editor = std::make_shared<ScreenshotEditor>(EditorViewActions{}, bench::screenshot(), nullptr);
     ScreenshotEditorView view(editor);
     view.resize(1440, 948);
     view.show();

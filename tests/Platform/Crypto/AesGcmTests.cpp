@@ -60,6 +60,25 @@ TEST(AesGcmTest, AnotherKeyOrAKeyOfAnotherSizeOpensNothing)
     EXPECT_THROW(aesGcm::seal(SecretBytes(16), "x"), aesGcm::CryptoError);
 }
 
+// Long messages go through the cipher in pieces of 16 KiB: lengths on either
+// side of a piece's end open back to every byte, and a change in a later
+// piece still fails the whole message.
+TEST(AesGcmTest, MessagesAcrossPieceBoundariesOpenBackWhole)
+{
+    const SecretBytes key = aesGcm::makeKey();
+    for (const std::size_t length : {std::size_t{16383}, std::size_t{16384}, std::size_t{16385}, std::size_t{3 * 16384 + 7}}) {
+        std::string message(length, '\0');
+        for (std::size_t i = 0; i < length; ++i)
+            message[i] = static_cast<char>(i * 7 + i / 251);
+        const std::string sealed = aesGcm::seal(key, message);
+        ASSERT_EQ(sealed.size(), 12 + length + 16) << length;
+        EXPECT_EQ(aesGcm::open(key, sealed), message) << length;
+        std::string damaged = sealed;
+        damaged[12 + length - 1] = static_cast<char>(damaged[12 + length - 1] ^ 0x10);
+        EXPECT_EQ(aesGcm::open(key, std::move(damaged)), std::nullopt) << length;
+    }
+}
+
 TEST(SecretBytesTest, CopiesAreIndependentAndClearingEmpties)
 {
     SecretBytes original(std::string_view("0123456789abcdef"));

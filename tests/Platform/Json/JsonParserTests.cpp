@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace platform::json {
 namespace {
@@ -198,6 +199,61 @@ TEST(JsonParser, ErrorsInLargeDocumentsNameTheirPlaceInTheText)
     }
     EXPECT_THROW(parse("[\"" + image), ParseError);
     EXPECT_THROW(parse("[\"" + image + "\x01\"]"), ParseError);
+}
+
+} // namespace
+} // namespace platform::json
+
+namespace platform::json {
+namespace {
+
+// Long strings are read eight bytes at a time and their escapes replaced
+// outside the parser: every escape, at every place within those eight bytes
+// (from the string's start and from its end), reads as the parser reads it.
+// Escapes outside the simple ones are left to the parser in the same text.
+TEST(JsonParser, EscapesInLongStringsReadTheSameWhereverTheyFall)
+{
+    struct Escape {
+        std::string written;
+        std::string read;
+    };
+    const std::vector<Escape> escapes = {
+        {"\\/", "/"},     {"\\\"", "\""},      {"\\\\", "\\"},      {"\\b", "\b"},
+        {"\\f", "\f"},    {"\\n", "\n"},       {"\\r", "\r"},       {"\\t", "\t"},
+        {"\\u0041", "A"}, {"\\u007F", "\x7f"}, {"\\u0000", std::string(1, '\0')},
+        {"\\u00e9", "\xC3\xA9"}, {"\\ud83d\\ude00", "\xF0\x9F\x98\x80"}, {"\xC3\xA9", "\xC3\xA9"}};
+    const std::string padding = base64Like(70'000, 'f');
+    for (const Escape& escape : escapes) {
+        for (std::size_t offset = 0; offset <= 17; ++offset) {
+            const std::string body = base64Like(1'100, static_cast<char>('a' + offset));
+            std::string written = body;
+            written.insert(body.size() - offset, escape.written);
+            written.insert(offset, escape.written);
+            std::string read = body;
+            read.insert(body.size() - offset, escape.read);
+            read.insert(offset, escape.read);
+            const Value expected(Array{Value(padding), Value(read)});
+            EXPECT_EQ(parse("[\"" + padding + "\",\"" + written + "\"]"), expected)
+                << escape.written << " at " << offset;
+        }
+    }
+}
+
+TEST(JsonParser, BrokenEscapesInLongStringsAreErrorsAtTheirPlace)
+{
+    const std::string padding = base64Like(70'000, 'g');
+    const std::string body = base64Like(1'100, 'h');
+    for (const std::string broken : {"\\x", "\\u00g1", "\\u12!", "\x1f", "\\ud83d!"}) {
+        const std::string text = "[\"" + padding + "\",\"" + body.substr(0, 13) + broken + body.substr(13) + "\"]";
+        try {
+            parse(text);
+            ADD_FAILURE() << "parsed " << broken;
+        } catch (const ParseError& error) {
+            EXPECT_GE(error.byteOffset(), padding.size() + 5 + 13) << broken;
+            EXPECT_LE(error.byteOffset(), padding.size() + 5 + 13 + broken.size()) << broken;
+        }
+    }
+    EXPECT_THROW(parse("[\"" + padding + "\",\"" + body + "\\"), ParseError);
 }
 
 } // namespace

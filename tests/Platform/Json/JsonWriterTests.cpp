@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform::json {
 namespace {
@@ -109,6 +111,29 @@ TEST(JsonWriter, RefusesNonFiniteNumbersAnywhereInTheTree)
         for (auto style : {WriteStyle::pretty, WriteStyle::compact}) {
             EXPECT_THROW(write(bad, style), WriteError);
             EXPECT_THROW(write(nested, style), WriteError);
+        }
+    }
+}
+
+// Strings are searched eight bytes at a time for what needs escaping or
+// checking: each such byte, wherever it falls within those eight (from the
+// start and from the end), is written as it would be alone.
+TEST(JsonWriter, EscapesAndReplacementsHoldAtEveryPlaceInLongStrings)
+{
+    const std::vector<std::pair<std::string, std::string>> specials = {
+        {"/", "\\/"},      {"\"", "\\\""},    {"\\", "\\\\"},           {"\n", "\\n"},
+        {"\x01", "\\u0001"}, {"\x1f", "\\u001f"}, {"\x7f", "\x7f"},          {"\xC3\xA9", "\xC3\xA9"},
+        {"\xFF", "\xEF\xBF\xBD"}, {"\xE2\x82", "\xEF\xBF\xBD"}};
+    const std::string body = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+=";
+    for (const auto& [raw, written] : specials) {
+        for (std::size_t offset = 0; offset <= 17; ++offset) {
+            std::string text = body;
+            text.insert(body.size() - offset, raw);
+            text.insert(offset, raw);
+            std::string expected = body;
+            expected.insert(body.size() - offset, written);
+            expected.insert(offset, written);
+            EXPECT_EQ(write(Value(text), WriteStyle::compact), "\"" + expected + "\"") << raw << " at " << offset;
         }
     }
 }

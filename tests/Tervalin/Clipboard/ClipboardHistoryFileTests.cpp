@@ -101,6 +101,55 @@ TEST_F(ClipboardHistoryFileTest, ANewProcessLoadsTheSameItemsWithNewIds)
     }
 }
 
+// A history of megabytes is written and read through faster roads than a
+// small one: long Base64 with its escaped slashes, a long text with quotes,
+// line breaks and control characters, and a file sealed and opened in pieces.
+// A new process gets every byte back, and the file keeps its form.
+TEST_F(ClipboardHistoryFileTest, LargeImagesAndLongTextsComeBackByteForByte)
+{
+    auto noisyPng = [&](unsigned seed) {
+        platform::CapturedImage image;
+        image.width = 300;
+        image.height = 200;
+        image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+        std::uint32_t state = seed;
+        for (auto& pixel : image.pixels) {
+            state = state * 1664525u + 1013904223u;
+            pixel = 0xff000000u | (state >> 8);
+        }
+        return world.images.pngData(image).value();
+    };
+    std::string longText;
+    for (int line = 0; line < 400; ++line)
+        longText += "line " + std::to_string(line) + " says \"/\\\t\x01 and more\n";
+
+    auto& first = world.startedStore();
+    for (unsigned seed : {1u, 2u}) {
+        world.pasteboard.copy({{"image/png", noisyPng(seed)}});
+        world.poll();
+    }
+    world.pasteboard.copyString(longText);
+    world.poll();
+    world.passSave();
+    const auto before = first.items.get();
+    ASSERT_EQ(before.size(), 3u);
+
+    const auto json = world.openedHistory();
+    ASSERT_TRUE(json);
+    ASSERT_GT(json->size(), 200'000u);
+    EXPECT_EQ(json->find('/', json->find("imagePNG")), json->find("\\/", json->find("imagePNG")) + 1)
+        << "slashes are written escaped";
+
+    auto& second = world.startedStore();
+    const auto& after = second.items.get();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(ClipboardWorld::textOf(after[0]), longText);
+    for (std::size_t i = 1; i < 3; ++i) {
+        ASSERT_TRUE(after[i].imageData);
+        EXPECT_EQ(*after[i].imageData, *before[i].imageData) << i;
+    }
+}
+
 TEST_F(ClipboardHistoryFileTest, LoadsOnlyOnceAProcessAndOnlyWhenMonitoringStarts)
 {
     world.writeEncrypted("[" + textRecord("from disk", false, 1000) + "]");

@@ -159,6 +159,22 @@ protected:
     PlainRenderer renderer;
 };
 
+// The pixels are turned in bands of 64 rows of the result: on a picture of
+// several bands with a ragged last one, every pixel of each transform lands
+// where the plain per-pixel mapping puts it.
+TEST(ImageTransformPixels, EveryPixelLandsWhereThePointMappingPutsIt)
+{
+    const EditorImage image = testing::coordinateImage(131, 70);
+    const PlainRenderer reference;
+    for (const auto transform : {EditorImageTransform::rotateRight, EditorImageTransform::rotateLeft,
+                                 EditorImageTransform::flipHorizontal, EditorImageTransform::flipVertical}) {
+        const platform::CapturedImage turned = transformedPixels(*image.bitmap, transform);
+        const auto expected = reference.transformed(image, transform);
+        ASSERT_TRUE(expected);
+        EXPECT_TRUE(turned == *expected->bitmap) << static_cast<int>(transform);
+    }
+}
+
 TEST_F(ImageCommandsTest, EachTurnIsOneUndoStepWithAFreshRevisionAndClearsTheEditingState)
 {
     document().update([](EditorState& s) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -30,6 +31,30 @@ TEST(Base64, RefusesAnythingButTheCanonicalForm)
 {
     for (const char* text : {"Zg", "Zg=", "Zg===", "Z===", "Zh==", "Zm9=", "Zm9v\n", "Zm 9", "Zg==Zg==", "=Zm9", "Zm-_"})
         EXPECT_EQ(base64Decode(text), std::nullopt) << text;
+}
+
+// Long inputs are coded 1024 groups at a time: repeated groups on either side
+// of that boundary, with and without a padded tail, come out as the groups
+// repeated, and a bad character past the first piece is still refused.
+TEST(Base64, LongTextsAcrossPieceBoundaries)
+{
+    auto repeated = [](std::string_view unit, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += unit;
+        return text;
+    };
+    for (const std::size_t groups : {std::size_t{1023}, std::size_t{1024}, std::size_t{1025}, std::size_t{2049}}) {
+        for (const auto& [tailBytes, tailText] : {std::pair<std::string, std::string>{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}}) {
+            const std::string bytes = repeated("foo", groups) + tailBytes;
+            const std::string text = repeated("Zm9v", groups) + tailText;
+            EXPECT_EQ(base64Encode(bytes), text) << groups << " groups + " << tailBytes.size();
+            EXPECT_EQ(base64Decode(text), bytes) << groups << " groups + " << tailBytes.size();
+        }
+        std::string broken = repeated("Zm9v", groups) + "Zm9v";
+        broken[broken.size() - 6] = '-';
+        EXPECT_EQ(base64Decode(broken), std::nullopt) << groups;
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,7 +42,14 @@ protected:
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        session = std::make_unique<X11Session>();
+        ASSERT_NO_FATAL_FAILURE(startSession({}));
+    }
+
+    // A session of its own, with the harness's pipe and log in its folder.
+    void startSession(const tervalin::testing::X11SessionOptions& options)
+    {
+        session.reset();
+        session = std::make_unique<X11Session>(options);
         commands = session->directory() / "editor-commands";
         log = session->directory() / "editor-events.log";
         ASSERT_EQ(::mkfifo(commands.c_str(), 0600), 0);
@@ -133,20 +141,11 @@ protected:
     // Each editor's zoom as the harness reports it now.
     std::map<int, double> zooms()
     {
-        const std::size_t before = lines().size();
-        send("report");
-        EXPECT_TRUE(eventually([&] {
-            const auto now = lines();
-            return std::find(now.begin() + static_cast<std::ptrdiff_t>(std::min(before, now.size())), now.end(),
-                             "report-end")
-                != now.end();
-        }));
         std::map<int, double> found;
-        const auto now = lines();
-        for (std::size_t at = before; at < now.size(); ++at) {
+        for (const std::string& line : ask("report")) {
             int index = 0;
             double zoom = 0;
-            if (std::sscanf(now[at].c_str(), "editor %d zoom=%lf", &index, &zoom) == 2)
+            if (std::sscanf(line.c_str(), "editor %d zoom=%lf", &index, &zoom) == 2)
                 found[index] = zoom;
         }
         return found;
@@ -189,36 +188,70 @@ protected:
         return answer;
     }
 
-    // Where on the screen a shown button of an editor's top bar lies, by its
-    // accessible name.
+    // Where on the screen a button of an editor's window lies, by its
+    // accessible name (or its text), once it is shown; none when it is not
+    // shown in time.
     std::optional<X11Rect> button(int editor, const std::string& name)
     {
-        for (const std::string& line : ask("buttons")) {
-            int index = 0;
-            X11Rect place;
-            int consumed = 0;
-            if (std::sscanf(line.c_str(), "button %d %d %d %d %d %n", &index, &place.x, &place.y, &place.width,
-                            &place.height, &consumed)
-                    == 5
-                && index == editor && line.substr(static_cast<std::size_t>(consumed)) == name)
-                return place;
-        }
-        return std::nullopt;
+        std::optional<X11Rect> found;
+        eventually([&] {
+            for (const std::string& line : ask("buttons")) {
+                int index = 0;
+                X11Rect place;
+                int consumed = 0;
+                if (std::sscanf(line.c_str(), "button %d %d %d %d %d %n", &index, &place.x, &place.y, &place.width,
+                                &place.height, &consumed)
+                        == 5
+                    && index == editor && line.substr(static_cast<std::size_t>(consumed)) == name)
+                    found = place;
+            }
+            return found.has_value();
+        });
+        return found;
     }
 
     // Where on the screen an editor shows its image.
     std::optional<X11Rect> image(int editor)
     {
-        for (const std::string& line : ask("canvas")) {
-            int index = 0;
-            X11Rect place;
-            if (std::sscanf(line.c_str(), "canvas %d %d %d %d %d", &index, &place.x, &place.y, &place.width,
-                            &place.height)
-                    == 5
-                && index == editor)
-                return place;
-        }
-        return std::nullopt;
+        std::optional<X11Rect> found;
+        eventually([&] {
+            for (const std::string& line : ask("canvas")) {
+                int index = 0;
+                X11Rect place;
+                if (std::sscanf(line.c_str(), "canvas %d %d %d %d %d", &index, &place.x, &place.y, &place.width,
+                                &place.height)
+                        == 5
+                    && index == editor)
+                    found = place;
+            }
+            return found.has_value();
+        });
+        return found;
+    }
+
+    // What another program reads from the clipboard as `type`, read again
+    // until `ready` holds for it or time is up: the last read.
+    std::string clipboardAs(const std::string& type, const std::function<bool(const std::string&)>& ready)
+    {
+        std::string content;
+        eventually([&] {
+            const std::string name = "xclip-out-" + std::to_string(clipboardReads++);
+            SessionProcess& reader = session->startClient({"xclip", "-o", "-selection", "clipboard", "-t", type}, {}, name);
+            if (!eventually([&] { return reader.status().has_value(); }, std::chrono::seconds(5)))
+                return false;
+            std::ifstream in(session->directory() / (name + ".log"), std::ios::binary);
+            std::ostringstream data;
+            data << in.rdbuf();
+            content = data.str();
+            return ready(content);
+        });
+        return content;
+    }
+
+    void clickAt(const X11Rect& rect)
+    {
+        session->input().movePointer(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        session->input().click();
     }
 
     // A drag of the left button through `points`, in small steps as a hand
@@ -291,6 +324,7 @@ protected:
     std::unique_ptr<X11Session> session;
     fs::path commands;
     fs::path log;
+    int clipboardReads = 0;
 };
 
 TEST_F(EditorEndToEnd, WindowsHaveNoDecorationsOfTheWindowManager)
@@ -521,34 +555,6 @@ TEST_F(EditorEndToEnd, CropAppliedFromTheHeaderThenCopiedGivesThePngOfTheCropped
     ASSERT_TRUE(eventually([&] { return windows().size() == 1; })) << session->logs();
     ASSERT_TRUE(eventually([&] { return session->state().geometry(windows()[0]) == centredEditor; }));
     ASSERT_NO_FATAL_FAILURE(waitForKey(0));
-    // Where a part of the editor is shown now, once it is.
-    const auto place = [&](const std::string& name) {
-        std::optional<X11Rect> found;
-        EXPECT_TRUE(eventually([&] {
-            const std::size_t before = lines().size();
-            send("place " + name);
-            if (!eventually([&] {
-                    const auto now = lines();
-                    return std::find(now.begin() + static_cast<std::ptrdiff_t>(std::min(before, now.size())), now.end(),
-                                     "place-end")
-                        != now.end();
-                }))
-                return false;
-            const auto now = lines();
-            for (std::size_t at = before; at < now.size(); ++at) {
-                X11Rect rect{};
-                char part[32] = {};
-                if (std::sscanf(now[at].c_str(), "place 0 %31s %d %d %d %d", part, &rect.x, &rect.y, &rect.width,
-                                &rect.height)
-                        == 5
-                    && name == part)
-                    found = rect;
-            }
-            return found.has_value();
-        })) << name << "\n"
-            << events();
-        return found.value_or(X11Rect{});
-    };
     const auto lastLine = [&](const std::string& prefix) {
         std::string found;
         for (const auto& line : lines()) {
@@ -557,18 +563,16 @@ TEST_F(EditorEndToEnd, CropAppliedFromTheHeaderThenCopiedGivesThePngOfTheCropped
         }
         return found;
     };
-    const auto clickAt = [&](const X11Rect& rect) {
-        session->input().movePointer(rect.x + rect.width / 2, rect.y + rect.height / 2);
-        session->input().click();
-    };
-
     // Qt folds a pointer move into a later one still queued, across a click
     // between them: the drag waits until the click on the tool was taken.
-    clickAt(place("crop-tool"));
+    const auto cropTool = button(0, "Crop");
+    ASSERT_TRUE(cropTool) << events();
+    clickAt(*cropTool);
     ASSERT_TRUE(eventually([&] { return lastLine("crop-tool 0 ") == "1"; })) << events();
-    const X11Rect canvas = place("canvas");
-    const int cx = canvas.x + canvas.width / 2;
-    const int cy = canvas.y + canvas.height / 2;
+    const auto shown = image(0);
+    ASSERT_TRUE(shown) << events();
+    const int cx = shown->x + shown->width / 2;
+    const int cy = shown->y + shown->height / 2;
     session->input().movePointer(cx - 60, cy - 40);
     session->input().pressButton(1);
     for (int step = 1; step <= 12; ++step)
@@ -576,7 +580,9 @@ TEST_F(EditorEndToEnd, CropAppliedFromTheHeaderThenCopiedGivesThePngOfTheCropped
     session->input().releaseButton(1);
     session->input().sync();
     ASSERT_TRUE(eventually([&] { return lastLine("crop 0 ") == "1"; })) << events();
-    clickAt(place("apply-crop"));
+    const auto apply = button(0, "Apply");
+    ASSERT_TRUE(apply) << events();
+    clickAt(*apply);
     ASSERT_TRUE(eventually([&] { return !lastLine("image 0 ").empty(); })) << events();
     int width = 0;
     int height = 0;
@@ -587,26 +593,15 @@ TEST_F(EditorEndToEnd, CropAppliedFromTheHeaderThenCopiedGivesThePngOfTheCropped
     // A 120 × 80 drag: the crop keeps its 3:2 shape.
     EXPECT_NEAR(static_cast<double>(width) / height, 1.5, 0.1) << width << "x" << height;
 
-    clickAt(place("copy"));
+    const auto copy = button(0, "Copy to clipboard");
+    ASSERT_TRUE(copy) << events();
+    clickAt(*copy);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     ASSERT_TRUE(eventually([&] { return lastLine("copied 0 ") == size; })) << events();
     // Read back as another program reads the clipboard, until the editor
     // answers with the PNG.
-    std::optional<std::pair<int, int>> read;
-    int attempt = 0;
-    ASSERT_TRUE(eventually([&] {
-        const std::string name = "xclip-out-" + std::to_string(attempt++);
-        SessionProcess& reader =
-            session->startClient({"xclip", "-o", "-selection", "clipboard", "-t", "image/png"}, {}, name);
-        if (!eventually([&] { return reader.status().has_value(); }, std::chrono::seconds(5)))
-            return false;
-        std::ifstream in(session->directory() / (name + ".log"), std::ios::binary);
-        std::ostringstream data;
-        data << in.rdbuf();
-        read = pngSize(data.str());
-        return read.has_value();
-    })) << session->logs();
-    EXPECT_EQ(read, (std::pair{width, height}));
+    const std::string png = clipboardAs("image/png", [](const std::string& data) { return pngSize(data).has_value(); });
+    EXPECT_EQ(pngSize(png), (std::pair{width, height})) << session->logs();
 }
 
 // A user picks a tool in the top bar and drags on the canvas: the shape is
@@ -668,6 +663,49 @@ TEST_F(EditorEndToEnd, ToolsPickedInTheTopBarDrawWhereTheDragGoes)
         return std::any_of(row.begin(), row.end(), isRed);
     })) << "the stroke shows on the screen";
     EXPECT_FALSE(drawn(0, "Rectangle") || drawn(0, "Pencil")) << "the editor behind has nothing drawn\n" << events();
+}
+
+// Text recognition on a real desktop: the user clicks "Select text (OCR)"
+// in the top bar of an editor showing two lines of text; Tesseract reads them
+// into the sheet, top line first, and Copy All in the sheet puts them on the
+// clipboard as another program reads it.
+TEST_F(EditorEndToEnd, SelectTextShowsTheRecognisedLinesAndCopyAllPutsThemOnTheClipboard)
+{
+    // A screen wide enough for the whole top bar, and a picture tall enough
+    // for the sheet.
+    tervalin::testing::X11SessionOptions wide;
+    wide.width = 1920;
+    wide.height = 1080;
+    ASSERT_NO_FATAL_FAILURE(startSession(wide));
+    session->startClient({EDITOR_HARNESS_PATH, "--editors", "1", "--image", "1400x600", "--text",
+                          "Quarterly report ready|Meeting moved to Friday", "--commands", commands.string(), "--log",
+                          log.string()},
+                         {{"QT_QPA_PLATFORM", "xcb"}}, "editor-harness");
+    ASSERT_TRUE(eventually([&] { return windows().size() == 1; })) << session->logs();
+    ASSERT_NO_FATAL_FAILURE(waitForKey(0));
+    const auto recognise = button(0, "Select text (OCR)");
+    ASSERT_TRUE(recognise) << events();
+    clickAt(*recognise);
+
+    std::string sheet;
+    ASSERT_TRUE(eventually(
+        [&] {
+            for (const std::string& line : ask("sheet")) {
+                if (line.rfind("sheet 0 ", 0) == 0)
+                    sheet = line.substr(8);
+            }
+            return !sheet.empty();
+        },
+        30s))
+        << events();
+    EXPECT_EQ(sheet, "Quarterly report ready\\nMeeting moved to Friday");
+
+    const auto copyAll = button(0, "Copy All");
+    ASSERT_TRUE(copyAll) << events();
+    clickAt(*copyAll);
+    const std::string expected = "Quarterly report ready\nMeeting moved to Friday";
+    EXPECT_EQ(clipboardAs("UTF8_STRING", [&](const std::string& text) { return text == expected; }), expected)
+        << events();
 }
 
 } // namespace

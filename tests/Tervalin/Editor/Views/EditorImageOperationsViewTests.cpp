@@ -1,4 +1,5 @@
 #include "Support/EditorFixtures.h"
+#include "Support/TextImage.h"
 
 #include "Tervalin/Editor/BackdropStyles.h"
 #include "Tervalin/Editor/EditorImageCommands.h"
@@ -275,24 +276,7 @@ TEST_F(EditorOperationsTest, RecognizedTextSheetCopiesPlainText)
     EXPECT_FALSE(state().showOCRSheet);
 }
 
-// Text drawn in DejaVu Sans at 24 pixels, black on white, one line each.
-EditorImage textImage(int width, int height, const std::vector<QString>& lines, QColor background = Qt::white)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(background);
-    QPainter painter(&image);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(24);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    int y = 40;
-    for (const QString& line : lines) {
-        painter.drawText(20, y, line);
-        y += 50;
-    }
-    painter.end();
-    return editorImage(image);
-}
+using testing::textImage;
 
 TEST(TesseractTextRecognizer, ReadsTwoLinesTopFirstAndNothingInABlankImage)
 {

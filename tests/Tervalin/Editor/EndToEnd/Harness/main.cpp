@@ -1,17 +1,20 @@
 // editor-harness: opens screenshot editors the way the capture code will, for
-// the editor's end-to-end tests. Each editor shows a picture of one colour.
+// the editor's end-to-end tests. Each editor shows a picture of one colour,
+// or with --text, black lines of text (DejaVu Sans, 24 px) on white.
 // It reads commands, one per line, from a named pipe and writes what happens
 // to a log, one line each:
 //
-//   editor-harness --editors N [--image WxH] --commands FIFO --log FILE
+//   editor-harness --editors N [--image WxH] [--text "LINE|LINE..."] --commands FIFO --log FILE
 //
 // commands: "bring" (the registry's bringAllToFront), "report" (one
 // "editor <i> zoom=<z> key=<0|1> minimized=<0|1>" line per open editor, then
 // "report-end"), "buttons" (one "button <i> <x> <y> <w> <h> <name>" line per
-// shown button of each editor's top bar, its place on the screen and its
-// accessible name, then "buttons-end"), "canvas" (one "canvas <i> <x> <y>
-// <w> <h>" line per editor: the image's place on the screen, then
-// "canvas-end").
+// shown button of each editor's window, its place on the screen and its
+// accessible name, or its text when it has none, then "buttons-end"),
+// "canvas" (one "canvas <i> <x> <y> <w> <h>" line per editor: the image's
+// place on the screen, then "canvas-end"), "sheet" (one "sheet <i> <text>"
+// line per editor showing the recognised-text sheet, its line feeds written
+// as "\n", then "sheet-end").
 // log: "opened <i> <X window id>", "key <i>" (or "key -1" when no editor
 // has the focus), "zoom <i> <zoom>", "closed <i>", "edited <i>",
 // "message <i> <text>" (or "message <i> -" when it went), and
@@ -21,9 +24,7 @@
 // each other annotation added (its tool's menu title, normalised ends, the
 // number of points of a pencil stroke).
 // The editors paste from the real clipboard.
-// "place <name>" logs "place <i> <name> <x> <y> <w> <h>" for each editor
-// where that part is shown ("crop-tool", "apply-crop", "copy", "canvas"),
-// then "place-end"; "image <i> <W>x<H>" is logged when an editor's image
+// "image <i> <W>x<H>" is logged when an editor's image
 // changes its size, "crop-tool <i> <0|1>" when the crop tool is picked or
 // left, "crop <i> <0|1>" when a crop becomes pending or not,
 // and "copied <i> <W>x<H>" when the header's copy puts a PNG of that size on
@@ -36,10 +37,12 @@
 #include "Tervalin/Editor/ScreenshotEditorRegistry.h"
 #include "Tervalin/Editor/Views/EditorCanvasView.h"
 #include "Tervalin/Editor/Views/EditorQt.h"
+#include "Tervalin/Editor/Views/EditorSheets.h"
 #include "Tervalin/Editor/Views/EditorToolRow.h"
 #include "Tervalin/Editor/Views/QtEditorWindows.h"
 #include "Tervalin/Editor/Views/ToolbarIconButton.h"
 #include "Tervalin/Editor/Views/ScreenshotEditorView.h"
+#include "tests/Tervalin/Editor/Support/TextImage.h"
 
 #include "Platform/UI/QtImageCoding.h"
 #include "Platform/UI/QtPasteboard.h"
@@ -48,6 +51,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QPlainTextEdit>
 #include <QSocketNotifier>
 #include <QStringList>
 
@@ -73,7 +77,7 @@ const std::vector<std::uint32_t> colours{0xffcc2233, 0xff2266cc, 0xff22aa44, 0xf
 
 class Harness {
 public:
-    Harness(int editors, QSize imageSize, const std::string& log)
+    Harness(int editors, QSize imageSize, QStringList textLines, const std::string& log)
         : log_(log, std::ios::app), registry_(std::make_shared<ScreenshotEditorRegistry>()),
           controller_(registry_, maker_, scheduler_.mainQueue(),
                       scheduler_.makeSerialQueue("com.caldremon.tervalin.editor.pixellation"), nullptr,
@@ -85,7 +89,7 @@ public:
             QMetaObject::invokeMethod(qApp, [this] { logKey(); }, Qt::QueuedConnection);
         });
         for (int index = 0; index < editors; ++index)
-            open(index, imageSize);
+            open(index, textLines.isEmpty() ? solid(imageSize, index) : text(imageSize, textLines));
     }
 
     void command(const std::string& line)
@@ -101,18 +105,17 @@ public:
                       + " key=" + std::to_string(window->isKey()) + " minimized=" + std::to_string(window->isMinimized()));
             }
             write("report-end");
-        } else if (line.starts_with("place ")) {
-            logPlaces(line.substr(6));
         } else if (line == "buttons") {
             forEachWidget([this](const std::string& number, QtEditorWindow& window) {
                 EditorWindowWidget* widget = window.widget();
                 if (!widget)
                     return;
                 for (const QAbstractButton* button : widget->findChildren<QAbstractButton*>()) {
-                    if (!button->isVisible() || button->accessibleName().isEmpty())
+                    const QString name = button->accessibleName().isEmpty() ? button->text() : button->accessibleName();
+                    if (!button->isVisible() || name.isEmpty())
                         continue;
                     const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
-                    write("button " + number + " " + describe(place) + " " + button->accessibleName().toStdString());
+                    write("button " + number + " " + describe(place) + " " + name.toStdString());
                 }
             });
             write("buttons-end");
@@ -134,34 +137,18 @@ public:
                                        static_cast<int>(std::lround(image.height())))));
             });
             write("canvas-end");
+        } else if (line == "sheet") {
+            forEachWidget([this](const std::string& number, QtEditorWindow& window) {
+                const auto* sheet = window.widget()->findChild<RecognizedTextSheet*>();
+                if (!sheet || !sheet->isVisible())
+                    return;
+                write("sheet " + number + " " + sheet->textView()->toPlainText().replace('\n', "\\n").toStdString());
+            });
+            write("sheet-end");
         }
     }
 
 private:
-    void logPlaces(const std::string& name)
-    {
-        for (std::size_t index = 0; index < opened_.size(); ++index) {
-            const auto window = opened_[index].lock();
-            EditorWindowWidget* widget = window ? window->widget() : nullptr;
-            ScreenshotEditorView* view = widget ? widget->editorView() : nullptr;
-            if (!view)
-                continue;
-            const std::map<std::string, QWidget*> parts{
-                {"crop-tool", view->toolRow()->toolButton(EditorTool::crop)},
-                {"apply-crop", view->trailingGroup()->applyCropButton()},
-                {"copy", view->trailingGroup()->copyButton()},
-                {"canvas", static_cast<QWidget*>(view->canvas())}};
-            const auto part = parts.find(name);
-            if (part == parts.end() || !part->second->isVisible())
-                continue;
-            const QPoint at = part->second->mapToGlobal(QPoint(0, 0));
-            write("place " + std::to_string(index) + " " + name + " " + std::to_string(at.x()) + " "
-                  + std::to_string(at.y()) + " " + std::to_string(part->second->width()) + " "
-                  + std::to_string(part->second->height()));
-        }
-        write("place-end");
-    }
-
     static std::string sizeText(const EditorImage& image)
     {
         const Size pixels = image.pixelSize();
@@ -192,14 +179,23 @@ private:
         return "other";
     }
 
-    void open(int index, QSize imageSize)
+    static EditorImage solid(QSize size, int index)
     {
-        platform::CapturedImage pixels{imageSize.width(), imageSize.height(),
-                                       std::vector<std::uint32_t>(static_cast<std::size_t>(imageSize.width())
-                                                                      * imageSize.height(),
-                                                                  colours[static_cast<std::size_t>(index) % colours.size()])};
+        return EditorImage::fromPixels(
+            {size.width(), size.height(),
+             std::vector<std::uint32_t>(static_cast<std::size_t>(size.width()) * size.height(),
+                                        colours[static_cast<std::size_t>(index) % colours.size()])});
+    }
+
+    static EditorImage text(QSize size, const QStringList& lines)
+    {
+        return testing::textImage(size.width(), size.height(), std::vector<QString>(lines.begin(), lines.end()));
+    }
+
+    void open(int index, EditorImage picture)
+    {
         const std::string number = std::to_string(index);
-        controller_.open(std::make_shared<EditorWindowSession>(), EditorImage::fromPixels(std::move(pixels)),
+        controller_.open(std::make_shared<EditorWindowSession>(), std::move(picture),
                          "Pelvarin",
                          {[this, number](const EditorImage& image) {
                               QApplication::clipboard()->setImage(toQImage(image));
@@ -318,6 +314,7 @@ int main(int argc, char** argv)
     const QStringList arguments = QApplication::arguments();
     int editors = 1;
     QSize imageSize(400, 300);
+    QStringList textLines;
     QString commands;
     QString log;
     for (int at = 1; at + 1 < arguments.size(); at += 2) {
@@ -329,6 +326,8 @@ int main(int argc, char** argv)
             const auto parts = value.split('x');
             if (parts.size() == 2)
                 imageSize = QSize(parts[0].toInt(), parts[1].toInt());
+        } else if (name == "--text") {
+            textLines = value.split('|');
         } else if (name == "--commands") {
             commands = value;
         } else if (name == "--log") {
@@ -336,7 +335,7 @@ int main(int argc, char** argv)
         }
     }
     if (commands.isEmpty() || log.isEmpty() || editors < 1) {
-        std::fprintf(stderr, "usage: editor-harness --editors N [--image WxH] --commands FIFO --log FILE\n");
+        std::fprintf(stderr, "usage: editor-harness --editors N [--image WxH] [--text \"LINE|LINE...\"] --commands FIFO --log FILE\n");
         return 2;
     }
     // Read and write, so that the pipe never reads as ended between writers.
@@ -345,7 +344,7 @@ int main(int argc, char** argv)
         std::perror("editor-harness: commands");
         return 1;
     }
-    Harness harness(editors, imageSize, log.toStdString());
+    Harness harness(editors, imageSize, textLines, log.toStdString());
     std::string pending;
     QSocketNotifier notifier(pipe, QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
