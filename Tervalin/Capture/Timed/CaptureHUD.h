@@ -58,9 +58,9 @@ private:
 // the top-right corner of the primary monitor's visible frame. X11 cannot
 // leave a window out of a recording of the root window, so when a region
 // is recorded (`keepClearOf`, same space) and that place overlaps it, the
-// strip moves to the first other corner of the visible frame, else to the
-// first place beside the region inside the visible frame, that stays out of
-// it; when the monitor has no such room it stays at the top right.
+// strip moves to the first other corner of the visible frame (top left,
+// bottom right, bottom left) that stays out of it; when no corner does, the
+// monitor has no room and it stays at the top right.
 struct CaptureHUDPlacement {
     static constexpr double margin = 18;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/Capture/Timed/TimedCaptureStills.h"
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
@@ -41,10 +42,8 @@ public:
     void takeStill(const platform::DisplayScreen& screen, Completion done) override;
 
 private:
-    struct Alive;
-
     Services services_;
-    std::shared_ptr<Alive> alive_;
+    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app

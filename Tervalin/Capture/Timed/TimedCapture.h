@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/Capture/Recording/CaptureOptions.h"
 
+#include "Platform/Capture/CapturedImage.h"
 #include "Platform/Desktop/DisplayList.h"
 #include "Platform/Foundation/Observation/Published.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
@@ -103,9 +105,9 @@ public:
     static std::int64_t plannedTotal(double duration, double interval);
 
 private:
-    void shotTaken(Generation generation, const platform::DisplayScreen& screen, platform::SharedImage image);
-    template <typename Work>
-    std::function<void()> weakly(Work work);
+    void shotTaken(Generation generation, platform::SharedImage image);
+    void assembled(TimelapseAssembly assembly, const std::optional<std::filesystem::path>& made,
+                   const std::filesystem::path& folder);
 
     Services services_;
     std::shared_ptr<platform::Queue> mainQueue_;
@@ -127,6 +129,7 @@ private:
     bool shotInFlight_ = false;
     // Set when the controller goes: a running assembly stops.
     std::shared_ptr<std::atomic<bool>> shuttingDown_ = std::make_shared<std::atomic<bool>>(false);
+    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app

@@ -4,6 +4,8 @@
 
 #include "Platform/Foundation/Subscription.h"
 
+#include <QString>
+
 #include <memory>
 
 class QLabel;
