@@ -5,8 +5,11 @@
 namespace platform {
 
 // MPEG-4 files through GStreamer: appsrc (not live, time-stamped BGRA
-// frames) → videoconvert → x264enc → h264parse → mp4mux → filesink. The
-// encoder's own defaults choose the bit rate, profile and key frames.
+// frames) → videoconvert → x264enc → mp4mux → filesink, as the screen
+// recorder writes them. x264enc hands mp4mux whole access units in AVC
+// form, so no parser is needed between them (h264parse would also bring in
+// the "bad" plugin set). The encoder's own defaults choose the bit rate,
+// profile and key frames.
 class GstVideoFileEncoder final : public VideoFileEncoder {
 public:
     std::unique_ptr<VideoFileWriter> create(const std::filesystem::path& file, int width, int height,
