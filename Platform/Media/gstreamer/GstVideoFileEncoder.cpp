@@ -123,7 +123,7 @@ std::unique_ptr<VideoFileWriter> GstVideoFileEncoder::create(const std::filesyst
     if (!gst::initialise() || width < 2 || height < 2 || width % 2 != 0 || height % 2 != 0 || framesPerSecond < 1)
         return nullptr;
     GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch("appsrc name=frames ! videoconvert ! x264enc ! mp4mux"
+    GstElement* pipeline = gst_parse_launch("appsrc name=frames ! videoconvert ! x264enc speed-preset=veryfast ! mp4mux"
                                             " ! filesink name=file",
                                             &error);
     if (!pipeline || error) {

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <functional>
+#include <future>
 #include <system_error>
 
 namespace tervalin::app {
@@ -33,6 +36,52 @@ platform::SharedImage fitted(platform::SharedImage image, int width, int height)
         return image;
     return std::make_shared<const platform::CapturedImage>(platform::scaledTo(*image, width, height));
 }
+
+// Reads the stills of a timelapse a couple ahead of the one being encoded,
+// on threads of their own: decoding a PNG takes about as long as encoding
+// its frame, so the two overlap. At most `ahead` stills wait in memory.
+class StillReadAhead {
+public:
+    using Read = std::function<platform::SharedImage(std::size_t)>;
+    static constexpr std::size_t ahead = 2;
+
+    StillReadAhead(std::vector<std::size_t> order, Read read) : order_(std::move(order)), read_(std::move(read))
+    {
+        while (pending_.size() < ahead && next_ < order_.size())
+            start();
+    }
+    ~StillReadAhead()
+    {
+        for (auto& reading : pending_)
+            reading.wait();
+    }
+    StillReadAhead(const StillReadAhead&) = delete;
+    StillReadAhead& operator=(const StillReadAhead&) = delete;
+
+    // The next still in order; null when it cannot be read.
+    platform::SharedImage next()
+    {
+        if (pending_.empty())
+            return nullptr;
+        platform::SharedImage image = pending_.front().get();
+        pending_.pop_front();
+        if (next_ < order_.size())
+            start();
+        return image;
+    }
+
+private:
+    void start()
+    {
+        pending_.push_back(std::async(std::launch::async, read_, order_[next_]));
+        ++next_;
+    }
+
+    std::vector<std::size_t> order_;
+    Read read_;
+    std::size_t next_ = 0;
+    std::deque<std::future<platform::SharedImage>> pending_;
+};
 
 } // namespace
 
@@ -102,15 +151,19 @@ std::optional<std::filesystem::path> TimelapseAssembler::gif(const std::vector<s
     auto writer = platform::GifFileWriter::create(destination, plan.count);
     if (!writer)
         return std::nullopt;
+    std::vector<std::size_t> order;
+    for (int k = 1; k < plan.count; ++k)
+        order.push_back(plan.stillIndex(k, stills.size()));
+    StillReadAhead reading(std::move(order), [this, &stills, side](std::size_t index) {
+        return frameThumbnail(stills[index], side);
+    });
     bool complete = true;
     for (int k = 0; k < plan.count && complete; ++k) {
         if (cancelled) {
             complete = false;
             break;
         }
-        const std::size_t index = plan.stillIndex(k, stills.size());
-        platform::SharedImage frame = index == 0 && first ? std::move(first) : frameThumbnail(stills[index], side);
-        first.reset();
+        platform::SharedImage frame = k == 0 ? std::move(first) : reading.next();
         // A still that cannot be read fails the whole GIF.
         complete = frame && writer->addFrame(*ditherForGIF(fitted(std::move(frame), width, height)), plan.delay);
     }
@@ -140,14 +193,19 @@ std::optional<std::filesystem::path> TimelapseAssembler::mp4(const std::vector<s
         removeQuietly(destination);
         return std::nullopt;
     }
+    std::vector<std::size_t> order;
+    for (std::size_t index = 1; index < stills.size(); ++index)
+        order.push_back(index);
+    StillReadAhead reading(std::move(order), [this, &stills](std::size_t index) {
+        return frameThumbnail(stills[index], TimelapseLimits::largestVideoSide);
+    });
     bool failed = false;
     for (std::size_t index = 0; index < stills.size() && !failed; ++index) {
         if (cancelled) {
             failed = true;
             break;
         }
-        platform::SharedImage frame =
-            index == 0 ? std::move(first) : frameThumbnail(stills[index], TimelapseLimits::largestVideoSide);
+        platform::SharedImage frame = index == 0 ? std::move(first) : reading.next();
         // An unreadable still is left out; the video just gets shorter.
         if (!frame)
             continue;

@@ -86,7 +86,7 @@ void timelapseMP4(benchmark::State& state)
     }
     std::filesystem::remove(destination);
 }
-BENCHMARK(timelapseMP4)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(timelapseMP4)->Unit(benchmark::kSecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
 
 void timelapseMediumGIF(benchmark::State& state)
 {
@@ -99,7 +99,7 @@ void timelapseMediumGIF(benchmark::State& state)
     }
     std::filesystem::remove(destination);
 }
-BENCHMARK(timelapseMediumGIF)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(timelapseMediumGIF)->Unit(benchmark::kSecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
 
 // One still of a 1920 × 1080 display (the X server's when DISPLAY names one,
 // else a drawn one), encoded as PNG and written, as each tick does.
