@@ -122,16 +122,10 @@ std::unique_ptr<VideoFileWriter> GstVideoFileEncoder::create(const std::filesyst
 {
     if (!gst::initialise() || width < 2 || height < 2 || width % 2 != 0 || height % 2 != 0 || framesPerSecond < 1)
         return nullptr;
-    GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch("appsrc name=frames ! videoconvert ! x264enc speed-preset=veryfast ! mp4mux"
-                                            " ! filesink name=file",
-                                            &error);
-    if (!pipeline || error) {
-        g_clear_error(&error);
-        if (pipeline)
-            gst_object_unref(pipeline);
+    GstElement* pipeline = gst::launch("appsrc name=frames ! videoconvert ! x264enc speed-preset=veryfast ! mp4mux"
+                                       " ! filesink name=file");
+    if (!pipeline)
         return nullptr;
-    }
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "file");
     g_object_set(sink, "location", file.c_str(), nullptr);
     gst_object_unref(sink);

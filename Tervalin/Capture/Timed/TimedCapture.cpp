@@ -2,6 +2,7 @@
 
 #include "Tervalin/Capture/EncodedScreenshot.h"
 #include "Tervalin/Capture/Recording/RecordingLog.h"
+#include "Tervalin/Capture/ScreenCrop.h"
 #include "Tervalin/Capture/Timed/TimedCaptureHost.h"
 #include "Tervalin/Capture/Timed/TimedCaptureStills.h"
 #include "Tervalin/Capture/Timed/TimelapseAssembly.h"
@@ -22,29 +23,15 @@ constexpr const char* buildingSymbol = "wand.and.stars";
 // pile up ticks.
 constexpr double shortestInterval = 0.5;
 
-// The pixels of `region` in a still of its whole display: the rectangle from
-// the display's bottom-left corner turned to the still's top-left origin,
-// scaled by the display's pixels per point and made whole outwards; none
-// when nothing of it lies in the still.
+// The pixels of `region` in a still of its whole display, the rectangle
+// given from the display's bottom-left corner; none when it does not fit.
 std::optional<platform::CapturedImage> cropToRegion(const platform::CapturedImage& still,
                                                     const RegionSelection& region)
 {
-    const double scale = region.screen.backingScaleFactor;
+    const auto& frame = region.screen.frame;
     const auto& rect = region.rect;
-    const double top = region.screen.frame.height - rect.maxY();
-    const int left = std::max(0, static_cast<int>(std::floor(rect.x * scale)));
-    const int upper = std::max(0, static_cast<int>(std::floor(top * scale)));
-    const int right = std::min(still.width, static_cast<int>(std::ceil((rect.x + rect.width) * scale)));
-    const int lower = std::min(still.height, static_cast<int>(std::ceil((top + rect.height) * scale)));
-    if (right <= left || lower <= upper)
-        return std::nullopt;
-    platform::CapturedImage cropped{right - left, lower - upper, {}};
-    cropped.pixels.reserve(static_cast<std::size_t>(cropped.width) * cropped.height);
-    for (int y = upper; y < lower; ++y) {
-        const auto row = still.pixels.begin() + static_cast<std::ptrdiff_t>(y) * still.width;
-        cropped.pixels.insert(cropped.pixels.end(), row + left, row + right);
-    }
-    return cropped;
+    return cropScreenImage(still, {frame.width, frame.height},
+                           flippedToTopLeft(vantrel::core::Rect(rect.x, rect.y, rect.width, rect.height), frame.height));
 }
 
 std::string completionText(std::size_t stills)
