@@ -4,6 +4,7 @@
 #include "Tervalin/Capture/Timed/TimedCaptureStills.h"
 #include "Tervalin/Capture/Timed/TimelapseAssembly.h"
 #include "Tervalin/Capture/ToastController.h"
+#include "tests/Tervalin/Capture/Timed/ToastMessages.h"
 
 #include "Platform/Desktop/sim/SimFileReveal.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
@@ -97,18 +98,6 @@ private:
     std::filesystem::path base_;
 };
 
-class ToastLog final : public ToastPanel {
-public:
-    explicit ToastLog(std::vector<std::string>& messages) : messages_(messages) {}
-    void orderFront(const std::string& message, const std::string&) override { messages_.push_back(message); }
-    void fadeIn(platform::Duration) override {}
-    void fadeOut(platform::Duration, std::function<void()> done) override { done(); }
-    void orderOut() override {}
-
-private:
-    std::vector<std::string>& messages_;
-};
-
 class TimedCaptureTest : public ::testing::Test {
 protected:
     TimedCaptureTest()
@@ -154,7 +143,7 @@ protected:
     platform::SimVideoFileEncoder encoder;
     platform::SimFileReveal reveal;
     std::vector<std::string> toastMessages;
-    ToastController toasts{scheduler.mainQueue(), [this] { return std::make_unique<ToastLog>(toastMessages); }};
+    ToastController toasts{scheduler.mainQueue(), [this] { return std::make_unique<testing::ToastMessages>(toastMessages); }};
     FakeStills stills{scheduler};
     TimelapseAssembler assembler{{files, codec, encoder}};
     platform::DisplayScreen screen;

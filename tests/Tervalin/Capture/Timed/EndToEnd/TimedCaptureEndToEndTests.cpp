@@ -6,6 +6,7 @@
 #include "Tervalin/Capture/Timed/TimedCaptureHost.h"
 #include "Tervalin/Capture/Timed/TimelapseAssembly.h"
 #include "Tervalin/Capture/ToastController.h"
+#include "tests/Tervalin/Capture/Timed/ToastMessages.h"
 
 #include "Platform/Capture/x11/X11DisplayStills.h"
 #include "Platform/Desktop/sim/SimFileReveal.h"
@@ -50,18 +51,6 @@ private:
     int saved_ = 0;
 };
 
-class ToastMessages final : public ToastPanel {
-public:
-    explicit ToastMessages(std::vector<std::string>& messages) : messages_(messages) {}
-    void orderFront(const std::string& message, const std::string&) override { messages_.push_back(message); }
-    void fadeIn(platform::Duration) override {}
-    void fadeOut(platform::Duration, std::function<void()> done) override { done(); }
-    void orderOut() override {}
-
-private:
-    std::vector<std::string>& messages_;
-};
-
 std::string readFile(const std::filesystem::path& file)
 {
     std::ifstream stream(file, std::ios::binary);
@@ -97,7 +86,7 @@ TEST(TimedCaptureEndToEnd, TakesStillsOfTheScreenAndRollsThemIntoALoopingGif)
     TimelapseAssembler assembler({files, codec, encoder});
     platform::SimFileReveal reveal;
     std::vector<std::string> messages;
-    ToastController toasts(scheduler.mainQueue(), [&] { return std::make_unique<ToastMessages>(messages); });
+    ToastController toasts(scheduler.mainQueue(), [&] { return std::make_unique<app::testing::ToastMessages>(messages); });
     auto host = std::make_shared<FolderHost>(session.directory() / "Pictures");
     auto capture = std::make_shared<TimedCapture>(TimedCapture::Services{
         scheduler, stills, codec, toasts, reveal, assembler, [&] { return std::optional(screen); }});
