@@ -147,17 +147,11 @@ std::unique_ptr<VideoFrameReader> GstVideoDecoder::open(const std::filesystem::p
     const int width = std::max(1, static_cast<int>(std::lround(facts->width * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(facts->height * scale)));
 
-    GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch("filesrc name=file ! qtdemux name=demux demux.video_0 ! queue ! decodebin"
-                                            " ! videoconvert ! videoscale ! capsfilter name=size"
-                                            " ! appsink name=frames sync=false max-buffers=4",
-                                            &error);
-    if (!pipeline || error) {
-        g_clear_error(&error);
-        if (pipeline)
-            gst_object_unref(pipeline);
+    GstElement* pipeline = gst::launch("filesrc name=file ! qtdemux name=demux demux.video_0 ! queue ! decodebin"
+                                       " ! videoconvert ! videoscale ! capsfilter name=size"
+                                       " ! appsink name=frames sync=false max-buffers=4");
+    if (!pipeline)
         return nullptr;
-    }
     GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline), "file");
     g_object_set(source, "location", file.c_str(), nullptr);
     gst_object_unref(source);

@@ -61,4 +61,17 @@ std::string messageText(GstMessage* message)
     return text;
 }
 
+GstElement* launch(const char* description)
+{
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(description, &error);
+    if (!pipeline || error) {
+        g_clear_error(&error);
+        if (pipeline)
+            gst_object_unref(pipeline);
+        return nullptr;
+    }
+    return pipeline;
+}
+
 } // namespace platform::gst

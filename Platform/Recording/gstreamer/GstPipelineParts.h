@@ -23,6 +23,10 @@ GstElement* addCapsFilter(GstElement* bin, const char* description);
 // Links the elements in order; BuildError naming the pair that refused.
 void linkChain(std::initializer_list<GstElement*> elements);
 
+// A pipeline from its gst-launch description; null when an element is
+// missing or the description does not parse.
+GstElement* launch(const char* description);
+
 // The text of an error or warning message.
 std::string messageText(GstMessage* message);
 
