@@ -90,7 +90,30 @@ void LiveRegionSelectView::reshape()
 
 void LiveRegionSelectView::resizeEvent(QResizeEvent*) { reshape(); }
 
-void LiveRegionSelectView::showEvent(QShowEvent*) { reshape(); }
+void LiveRegionSelectView::showEvent(QShowEvent*)
+{
+    // Outside the window's cut-down shape Qt hands the mouse to the window
+    // itself, not to this view: the view takes it from there.
+    if (QWidget* top = window(); top != this)
+        top->installEventFilter(this);
+    reshape();
+}
+
+bool LiveRegionSelectView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != window())
+        return false;
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF point = mapFrom(window(), mouse->position());
+    if (type == QEvent::MouseMove)
+        dragged(point);
+    else if (mouse->button() == Qt::LeftButton)
+        (type == QEvent::MouseButtonPress ? pressed(point) : released(point));
+    return true;
+}
 
 void LiveRegionSelectView::paintEvent(QPaintEvent*)
 {
@@ -111,27 +134,39 @@ void LiveRegionSelectView::paintEvent(QPaintEvent*)
 
 void LiveRegionSelectView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const Point point = pointOf(event->position());
+    if (event->button() == Qt::LeftButton)
+        pressed(event->position());
+}
+
+void LiveRegionSelectView::mouseMoveEvent(QMouseEvent* event) { dragged(event->position()); }
+
+void LiveRegionSelectView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        released(event->position());
+}
+
+void LiveRegionSelectView::pressed(QPointF at)
+{
+    const Point point = pointOf(at);
     origin_ = point;
     selection_ = Rect(point.x, point.y, 0, 0);
     reshape();
 }
 
-void LiveRegionSelectView::mouseMoveEvent(QMouseEvent* event)
+void LiveRegionSelectView::dragged(QPointF at)
 {
     if (!origin_)
         return;
-    selection_ = spanned(*origin_, pointOf(event->position()));
+    selection_ = spanned(*origin_, pointOf(at));
     reshape();
 }
 
-void LiveRegionSelectView::mouseReleaseEvent(QMouseEvent* event)
+void LiveRegionSelectView::released(QPointF at)
 {
-    if (event->button() != Qt::LeftButton || !origin_)
+    if (!origin_)
         return;
-    selection_ = spanned(*origin_, pointOf(event->position()));
+    selection_ = spanned(*origin_, pointOf(at));
     const Rect chosen = *selection_;
     if (chosen.width() >= LiveRegionOverlays::minimumSide && chosen.height() >= LiveRegionOverlays::minimumSide) {
         if (onSelected)

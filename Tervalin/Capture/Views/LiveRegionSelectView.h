@@ -43,10 +43,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QRectF hintBox() const;
     void reshape();
+    void pressed(QPointF point);
+    void dragged(QPointF point);
+    void released(QPointF point);
 
     std::optional<vantrel::core::Point> origin_;
     std::optional<vantrel::core::Rect> selection_;

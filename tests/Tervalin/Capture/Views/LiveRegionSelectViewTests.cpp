@@ -91,5 +91,24 @@ TEST_F(LiveRegionSelectViewTest, ShowsTheHintUntilADragThenOnlyTheOutlineSoTheSc
     EXPECT_EQ(view.mask(), shown);
 }
 
+TEST(LiveRegionSelectViewInWindowTest, TakesTheDragThatLandsOnItsWindowOutsideWhatIsShown)
+{
+    // Outside its window's shape the mouse goes to the window itself.
+    QWidget window;
+    window.resize(800, 600);
+    auto* view = new LiveRegionSelectView(&window);
+    view->setGeometry(window.rect());
+    std::vector<Rect> selected;
+    view->onSelected = [&selected](Rect rect) { selected.push_back(rect); };
+    window.show();
+    EXPECT_EQ(window.mask(), view->shownRegion()) << "the window is cut to the hint";
+
+    QTest::mousePress(&window, Qt::LeftButton, {}, {100, 100});
+    QTest::mouseMove(&window, {300, 250});
+    EXPECT_EQ(window.mask(), view->shownRegion()) << "and then to the outline";
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, {300, 250});
+    EXPECT_EQ(selected, std::vector<Rect>{Rect(100, 100, 200, 150)});
+}
+
 } // namespace
 } // namespace tervalin::app
