@@ -5,6 +5,7 @@
 #include "Tervalin/Capture/ScreenCrop.h"
 #include "Tervalin/Capture/ScreenshotFocusController.h"
 #include "Tervalin/Capture/ScreenshotHistoryStore.h"
+#include "Tervalin/Capture/Scrolling/ScrollingCaptureController.h"
 #include "Tervalin/Capture/SnippingController.h"
 #include "Tervalin/Capture/Views/EditorHandoffOpening.h"
 #include "Tervalin/Capture/Views/PinnedScreenshots.h"
@@ -16,6 +17,7 @@
 #include "Tervalin/Editor/ScreenshotEditorRegistry.h"
 
 #include "Platform/Capture/x11/X11DisplayStills.h"
+#include "Platform/HotKeys/x11/X11HotKeys.h"
 #include "Platform/UI/QtImageCoding.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
@@ -43,6 +45,9 @@ struct CaptureAssembly::Backends {
     QtFocusWindows focusWindows;
     // One bracket for every editor of the application.
     ScreenshotFocusController focus;
+    // Escape for the scrolling capture while its overlay is gone; made on
+    // first use.
+    std::unique_ptr<platform::X11HotKeys> hotKeys;
 };
 
 std::shared_ptr<CaptureAssembly> CaptureAssembly::make(Parts parts)
@@ -99,6 +104,21 @@ std::shared_ptr<SnippingControlling> CaptureAssembly::makeSnippingController(Van
         };
     }
     return std::make_shared<SnippingController>(std::make_shared<SettingsModelSnipHost>(host), std::move(services));
+}
+
+std::shared_ptr<ScrollingCaptureControlling> CaptureAssembly::makeScrollingCaptureController()
+{
+    if (!backends_->hotKeys) {
+        try {
+            backends_->hotKeys = std::make_unique<platform::X11HotKeys>("");
+        } catch (const std::exception& error) {
+            vantrel::core::VantrelLogger::app().error(std::string("No scrolling capture: ") + error.what());
+            return nullptr;
+        }
+    }
+    return std::make_shared<ScrollingCaptureController>(ScrollingCaptureController::Services{
+        parts_.scheduler.mainQueue(), backends_->stills, backends_->screens, backends_->overlays, *backends_->hotKeys,
+        parts_.hideOwnPanels, toast_});
 }
 
 void CaptureAssembly::openEditor(EditorHandoff handoff)
