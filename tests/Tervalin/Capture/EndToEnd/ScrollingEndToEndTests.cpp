@@ -2,7 +2,10 @@
 
 #include <QImage>
 
+#include <xcb/xinput.h>
+
 #include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <fstream>
 #include <sstream>
@@ -23,9 +26,17 @@ struct Capture {
     QImage image;
 };
 
+std::string readFile(const fs::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 // Scrolling captures on Xvfb with openbox and the real window agent, which
-// posts the wheel clicks: our client's scroll area of numbered colour bands.
-// The capture runs
+// posts the wheel clicks: our client's scroll area of numbered colour bands,
+// and an xterm with three thousand lines in its scrollback. The capture runs
 // in our scroll client, which sits at the application's place so that the
 // agent takes its calls.
 class ScrollingEndToEndTest : public ::testing::Test {
@@ -62,8 +73,9 @@ protected:
             << logs();
     }
 
-    // Someone holds the keyboard (the overlay does while the user selects):
-    // a grab of our own is refused. One that succeeds is let go at once.
+    // Someone holds the keyboard, or the pointer (the overlay holds both
+    // while the user selects): a grab of our own is refused. One that
+    // succeeds is let go at once.
     bool keyboardGrabbed()
     {
         xcb_connection_t* c = x11().connection()->get();
@@ -79,13 +91,58 @@ protected:
         return taken;
     }
 
+    bool pointerGrabbed()
+    {
+        xcb_connection_t* c = x11().connection()->get();
+        auto* reply = xcb_grab_pointer_reply(
+            c, xcb_grab_pointer(c, 0, x11().connection()->root(), XCB_EVENT_MASK_NO_EVENT, XCB_GRAB_MODE_ASYNC,
+                                XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+            nullptr);
+        const bool taken = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
+            xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        std::free(reply);
+        xcb_flush(c);
+        return taken;
+    }
+
+    // The overlay holds the pointer device our input comes from (Qt grabs
+    // the slave devices through XInput 2, which a core grab does not see).
+    bool xtestPointerGrabbed()
+    {
+        xcb_connection_t* c = x11().connection()->get();
+        auto* devices = xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
+        xcb_input_device_id_t xtest = 0;
+        for (auto it = xcb_input_xi_query_device_infos_iterator(devices); devices && it.rem > 0;
+             xcb_input_xi_device_info_next(&it)) {
+            const std::string name(xcb_input_xi_device_info_name(it.data),
+                                   static_cast<std::size_t>(xcb_input_xi_device_info_name_length(it.data)));
+            if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER && name.find("XTEST") != std::string::npos)
+                xtest = it.data->deviceid;
+        }
+        std::free(devices);
+        std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS;
+        auto* reply = xcb_input_xi_grab_device_reply(
+            c,
+            xcb_input_xi_grab_device(c, x11().connection()->root(), XCB_CURRENT_TIME, XCB_NONE, xtest,
+                                     XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                                     XCB_INPUT_GRAB_OWNER_NO_OWNER, 1, &mask),
+            nullptr);
+        const bool taken = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
+            xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, xtest);
+        std::free(reply);
+        xcb_flush(c);
+        return taken;
+    }
+
     // Asks for a capture and drags the region once the overlay holds the
     // keyboard and the pointer.
     void startCapture(const X11Rect& region)
     {
         shot_ = x11().directory() / ("scroll-" + std::to_string(++shots_) + ".png");
         client_->writeLine("capture " + shot_.string());
-        ASSERT_TRUE(eventually([&] { return keyboardGrabbed(); })) << logs();
+        ASSERT_TRUE(eventually([&] { return keyboardGrabbed() && pointerGrabbed(); })) << logs();
         auto& input = x11().input();
         input.movePointer(region.x, region.y);
         input.pressButton(1);
@@ -164,6 +221,100 @@ TEST_F(ScrollingEndToEndTest, TheBandsOfAScrolledPaneFollowEachOtherWithoutGapOr
     // With the pane at its end, the band at the region's bottom edge.
     const int hiddenBelow = client->y + client->height - (region.y + region.height);
     EXPECT_EQ(runs.back().first, (40 * bandHeight - hiddenBelow - 1) / bandHeight) << "scrolled to the pane's end";
+}
+
+class XtermScrollingTest : public ScrollingEndToEndTest {
+protected:
+    // An xterm showing 1 to 3000, one a line, scrolled back `clicks` wheel
+    // clicks from the end; its keys are logged.
+    void startXterm(int clicks)
+    {
+        const fs::path numbers = x11().directory() / "numbers.txt";
+        {
+            std::ofstream out(numbers);
+            for (int line = 1; line <= 3000; ++line)
+                out << line << "\n";
+        }
+        keys_ = x11().directory() / "xterm-keys.log";
+        x11().startClient({"xterm", "-sl", "5000", "-geometry", "60x30+40+40", "-e", X11Session::byteRecorderPath(),
+                           keys_.string(), numbers.string()},
+                          {}, "xterm");
+        ASSERT_TRUE(x11().waitForActiveClass("XTerm")) << logs();
+        ASSERT_TRUE(eventually([&] { return readFile(keys_).find("ready") != std::string::npos; })) << logs();
+        const auto window = x11().state().findClient("XTerm");
+        ASSERT_TRUE(window);
+        terminal_ = *x11().state().geometry(*window);
+        // The terminal has drawn the last line once its picture holds
+        // still; a wheel click before that is undone by the output after it.
+        std::string shown = pixels(terminal_);
+        ASSERT_TRUE(eventually([&] {
+            const std::string before = std::exchange(shown, pixels(terminal_));
+            return eventually([&] { return pixels(terminal_) != before; }, 300ms) == false;
+        }));
+        auto& input = x11().input();
+        input.movePointer(terminal_.x + terminal_.width / 2, terminal_.y + terminal_.height / 2);
+        for (int click = 0; click < clicks; ++click)
+            input.click(4);
+        input.sync();
+        ASSERT_TRUE(eventually([&] { return pixels(terminal_) != shown; })) << "scrolled back\n" << logs();
+        startCaptureClient();
+    }
+
+    // What the screen shows in `area`, as the server's bytes.
+    std::string pixels(const X11Rect& area)
+    {
+        xcb_connection_t* c = x11().connection()->get();
+        auto* reply = xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x11().connection()->root(), static_cast<std::int16_t>(area.x),
+                          static_cast<std::int16_t>(area.y), static_cast<std::uint16_t>(area.width),
+                          static_cast<std::uint16_t>(area.height), ~0u),
+            nullptr);
+        std::string bytes;
+        if (reply)
+            bytes.assign(reinterpret_cast<const char*>(xcb_get_image_data(reply)),
+                         static_cast<std::size_t>(xcb_get_image_data_length(reply)));
+        std::free(reply);
+        return bytes;
+    }
+
+    // Narrow, over the numbers: the frame matcher needs movement in at
+    // least six columns of a narrow region (an eighth of a wider one), and
+    // of each short number only its last digits change from line to line.
+    X11Rect region() const { return {terminal_.x + 2, terminal_.y + 30, 40, 300}; }
+
+    bool escapeReachedTerminal() const { return readFile(keys_).find("1b") != std::string::npos; }
+
+    fs::path keys_;
+    X11Rect terminal_;
+};
+
+TEST_F(XtermScrollingTest, ATerminalScrolledBackIsCapturedTallerThanTheRegion)
+{
+    startXterm(12);
+    startCapture(region());
+    const auto capture = captured();
+    ASSERT_TRUE(capture) << logs();
+    EXPECT_EQ(capture->width, region().width);
+    EXPECT_GT(capture->height, region().height) << "the terminal was scrolled and stitched\n" << logs();
+}
+
+TEST_F(XtermScrollingTest, EscapeEndsTheCaptureWithThePartSoFarAndThenReachesTheTerminalAgain)
+{
+    startXterm(60);
+    startCapture(region());
+    ASSERT_TRUE(client_->waitForLine("still 3", 30s)) << logs();
+    x11().input().tap(XKB_KEY_Escape);
+    x11().input().sync();
+    const auto capture = captured(30s);
+    ASSERT_TRUE(capture) << "Escape hands over what was stitched\n" << logs();
+    EXPECT_GT(capture->height, region().height);
+    EXPECT_LT(capture->height, region().height + 60 * 5 * 13) << "it ended before the terminal's end";
+    EXPECT_FALSE(escapeReachedTerminal()) << "the capture took Escape";
+
+    x11().input().tap(XKB_KEY_Escape);
+    x11().input().sync();
+    EXPECT_TRUE(eventually([&] { return escapeReachedTerminal(); })) << "Escape is the terminal's again\n" << logs();
 }
 
 } // namespace
