@@ -63,8 +63,19 @@ double rowDifference(const GrayRow& x, const GrayRow& y)
     const std::size_t length = std::min(x.size(), y.size());
     if (length == 0)
         return 0;
+    // Whole runs of 16 levels first: a loop of a fixed length is one the
+    // compiler turns into vector instructions, and the shift search spends
+    // nearly all its time here.
+    constexpr std::size_t run = 16;
     unsigned sum = 0;
-    for (std::size_t i = 0; i < length; ++i)
+    std::size_t i = 0;
+    for (; i + run <= length; i += run) {
+        unsigned runSum = 0;
+        for (std::size_t j = 0; j < run; ++j)
+            runSum += static_cast<unsigned>(std::abs(int{x[i + j]} - int{y[i + j]}));
+        sum += runSum;
+    }
+    for (; i < length; ++i)
         sum += static_cast<unsigned>(std::abs(int{x[i]} - int{y[i]}));
     return static_cast<double>(sum) / static_cast<double>(length);
 }

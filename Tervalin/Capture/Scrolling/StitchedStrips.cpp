@@ -18,10 +18,17 @@ bool hasPixels(const platform::CapturedImage& frame)
 void StitchedStrips::copyRows(const platform::CapturedImage& frame, int top, int count,
                               std::vector<std::uint32_t>& into)
 {
-    const auto begin = frame.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(top) * frame.width);
-    into.assign(begin, begin + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(count) * frame.width));
-    lastCopied_ = into.size() * sizeof(std::uint32_t);
+    const auto from = frame.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(top) * frame.width);
+    const auto length = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(count) * frame.width);
+    into.insert(into.end(), from, from + length);
+    lastCopied_ = static_cast<std::size_t>(length) * sizeof(std::uint32_t);
     totalCopied_ += lastCopied_;
+}
+
+void StitchedStrips::begin(int width)
+{
+    width_ = width;
+    content_.reserve(static_cast<std::size_t>(maximumRows) * static_cast<std::size_t>(width));
 }
 
 bool StitchedStrips::start(const platform::CapturedImage& firstFrame)
@@ -29,26 +36,43 @@ bool StitchedStrips::start(const platform::CapturedImage& firstFrame)
     lastCopied_ = 0;
     if (!empty() || !hasPixels(firstFrame))
         return false;
-    width_ = firstFrame.width;
+    begin(firstFrame.width);
     rows_ = std::min(firstFrame.height, maximumRows);
-    copyRows(firstFrame, 0, rows_, pieces_.emplace_back());
+    copyRows(firstFrame, 0, rows_, content_);
+    startHoldsFooter_ = rows_ == firstFrame.height;
     return true;
 }
 
 int StitchedStrips::appendStrip(const platform::CapturedImage& frame, int newRows, int footer)
 {
     lastCopied_ = 0;
-    if (newRows < 1 || footer < 0 || !hasPixels(frame))
+    if (newRows < 1 || footer < 0 || !hasPixels(frame) || footer >= frame.height
+        || (!empty() && frame.width != width_))
         return 0;
-    const int top = frame.height - footer - newRows;
-    if (top < 0 || (!empty() && frame.width != width_))
-        return 0;
+    if (empty()) {
+        rowsUnderContent_ = footer;
+    } else if (startHoldsFooter_) {
+        // The first frame's bottom rows are the same fixed bar: it goes
+        // under everything once, at the end.
+        const int bar = std::min(footer, rows_ - 1);
+        rows_ -= bar;
+        content_.resize(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(width_));
+        rowsUnderContent_ = footer;
+    }
+    startHoldsFooter_ = false;
+
+    // The stitched content ended `rowsUnderContent_` rows above the bottom
+    // of the last frame; that row is now `newRows` higher.
+    const int top = std::max(frame.height - rowsUnderContent_ - newRows, 0);
+    const int end = frame.height - footer;
+    rowsUnderContent_ = footer;
     reservedFooterRows_ = footer;
-    const int count = std::min(newRows, maximumRows - rows_ - footer);
+    const int count = std::min(end - top, maximumRows - rows_ - footer);
     if (count <= 0)
         return 0;
-    width_ = frame.width;
-    copyRows(frame, top, count, pieces_.emplace_back());
+    if (empty())
+        begin(frame.width);
+    copyRows(frame, top, count, content_);
     rows_ += count;
     return count;
 }
@@ -71,17 +95,29 @@ bool StitchedStrips::isFull() const
     return rows_ + std::max(reservedFooterRows_, footerRows_) >= maximumRows;
 }
 
-platform::SharedImage StitchedStrips::assemble() const
+platform::SharedImage StitchedStrips::assemble() const&
 {
     if (empty())
         return nullptr;
     auto image = std::make_shared<platform::CapturedImage>();
     image->width = width_;
     image->height = rowCount();
-    image->pixels.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(image->height));
-    for (const auto& piece : pieces_)
-        image->pixels.insert(image->pixels.end(), piece.begin(), piece.end());
+    image->pixels.reserve(content_.size() + footer_.size());
+    image->pixels.insert(image->pixels.end(), content_.begin(), content_.end());
     image->pixels.insert(image->pixels.end(), footer_.begin(), footer_.end());
+    return image;
+}
+
+platform::SharedImage StitchedStrips::assemble() &&
+{
+    if (empty())
+        return nullptr;
+    auto image = std::make_shared<platform::CapturedImage>();
+    image->width = width_;
+    image->height = rowCount();
+    image->pixels = std::move(content_);
+    image->pixels.insert(image->pixels.end(), footer_.begin(), footer_.end());
+    *this = StitchedStrips();
     return image;
 }
 

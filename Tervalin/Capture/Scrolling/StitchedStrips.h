@@ -11,10 +11,12 @@ namespace tervalin::app {
 // The tall image of a scrolling capture while it grows: the first frame,
 // the strips of new rows each later frame revealed, and the rows that stay
 // fixed at the bottom of the pane (a status bar), placed once under
-// everything. Each append copies only its own strip, and the whole image is
-// put together once, by `assemble`, so a long capture costs the same per
-// frame at its end as at its start. The image stops growing at
-// `maximumRows` rows, footer included.
+// everything. The rows go one after the other into one buffer set aside
+// for `maximumRows` rows when the first arrive (address space only: pages
+// are used as rows are written), so each append copies only its own strip,
+// a long capture costs the same per frame at its end as at its start, and
+// the finished image is that buffer with the footer under it. The image
+// stops growing at `maximumRows` rows, footer included.
 class StitchedStrips {
 public:
     static constexpr int maximumRows = 32000;
@@ -24,13 +26,19 @@ public:
     // frame has no pixels.
     bool start(const platform::CapturedImage& firstFrame);
 
-    // Appends the `newRows` rows of `frame` that end just above its bottom
-    // `footer` rows: the content that scrolled into view above the fixed
-    // footer. With nothing stitched yet the strip becomes the start. Keeps
+    // Appends the `newRows` rows of `frame` that scrolled into view above
+    // its bottom `footer` rows, which stay fixed (a status bar) and are left
+    // for `setFooter`. The first strip also takes the footer off the first
+    // frame, so the bar is not stitched in under it. When the footer seen
+    // changes from one frame to the next (blank rows at the bottom of a
+    // page look fixed too), the strip starts where the stitched content
+    // ended, so nothing is skipped or repeated; with a steady footer it is
+    // the rows from `frame.height - footer - newRows` to `frame.height -
+    // footer`. With nothing stitched yet the strip becomes the start. Keeps
     // room for `footer` rows under the strips; when the strip does not fit
     // entirely, its upper rows that fit are appended and the image is full.
-    // Gives the number of rows appended: 0 for no rows, a strip outside the
-    // frame, a frame of another width, or a full image.
+    // Gives the number of rows appended: 0 for no new rows, a footer taller
+    // than the frame, a frame of another width, or a full image.
     int appendStrip(const platform::CapturedImage& frame, int newRows, int footer);
 
     // The bottom `footerRows` rows of `frame`, to be placed once under
@@ -46,8 +54,10 @@ public:
     // No strip rows fit any more.
     bool isFull() const;
 
-    // The whole image, top to bottom; none with nothing stitched.
-    platform::SharedImage assemble() const;
+    // The whole image, top to bottom; none with nothing stitched. The first
+    // copies the rows; the second hands them over and leaves this empty.
+    platform::SharedImage assemble() const&;
+    platform::SharedImage assemble() &&;
 
     // Pixel bytes copied by the last `start`, `appendStrip` or `setFooter`
     // call, and by all of them together (not counting `assemble`).
@@ -55,14 +65,21 @@ public:
     std::size_t bytesCopied() const { return totalCopied_; }
 
 private:
-    // Takes `count` rows of `frame` from row `top` as a new piece of
-    // `into`, counting the bytes.
+    // Puts `count` rows of `frame` from row `top` at the end of `into`,
+    // counting the bytes.
     void copyRows(const platform::CapturedImage& frame, int top, int count, std::vector<std::uint32_t>& into);
+    // The first rows set the width and the room for every row to come.
+    void begin(int width);
 
     int width_ = 0;
     int rows_ = 0;
     int reservedFooterRows_ = 0;
-    std::vector<std::vector<std::uint32_t>> pieces_;
+    // Rows at the bottom of the last frame appended that lie under the
+    // stitched content: that frame's footer.
+    int rowsUnderContent_ = 0;
+    // The start is a whole frame whose own footer is not known yet.
+    bool startHoldsFooter_ = false;
+    std::vector<std::uint32_t> content_;
     std::vector<std::uint32_t> footer_;
     int footerRows_ = 0;
     std::size_t lastCopied_ = 0;
