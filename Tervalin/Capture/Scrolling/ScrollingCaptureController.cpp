@@ -146,7 +146,7 @@ void ScrollingCaptureController::handleFrame(platform::CapturedImage frame)
 {
     ++frameCount_;
     if (!lastFrame_) {
-        // Stitched once the first match tells where its fixed footer begins.
+        stitched_.start(frame);
         lastFrame_ = std::move(frame);
         scheduleNext(true);
         return;
@@ -161,8 +161,6 @@ void ScrollingCaptureController::handleFrame(platform::CapturedImage frame)
         retryCount_ = 0;
         idleRounds_ = 0;
         footerRows_ = match.footer;
-        if (stitched_.empty())
-            startStitching(match.footer);
         stitched_.appendStrip(frame, match.newRows, match.footer);
         if (clicksOfLastStep_ > 0)
             wheel_->measured(match.newRows);
@@ -183,24 +181,6 @@ void ScrollingCaptureController::handleFrame(platform::CapturedImage frame)
         scheduleNext(false);
         return;
     }
-}
-
-// The first frame without its bottom `footer` rows: the strips continue
-// the content right where it ends, and the footer goes under all of them,
-// once.
-void ScrollingCaptureController::startStitching(int footer)
-{
-    const int rows = lastFrame_->height - std::clamp(footer, 0, lastFrame_->height);
-    if (rows == lastFrame_->height) {
-        stitched_.start(*lastFrame_);
-        return;
-    }
-    platform::CapturedImage top;
-    top.width = lastFrame_->width;
-    top.height = rows;
-    top.pixels.assign(lastFrame_->pixels.begin(),
-                      lastFrame_->pixels.begin() + static_cast<std::ptrdiff_t>(rows) * lastFrame_->width);
-    stitched_.start(top);
 }
 
 void ScrollingCaptureController::noProgress()
@@ -256,11 +236,9 @@ void ScrollingCaptureController::finish()
     if (phase_ == Phase::finished)
         return;
     escapeKey_.reset();
-    if (stitched_.empty() && lastFrame_)
-        startStitching(0);
     if (footerRows_ > 0 && lastFrame_ && lastFrame_->height >= footerRows_)
         stitched_.setFooter(*lastFrame_, footerRows_);
-    platform::SharedImage image = stitched_.assemble();
+    platform::SharedImage image = std::move(stitched_).assemble();
     if (agentMissing_ && services_.toast)
         services_.toast(needsAgentMessage);
     deliver(image ? captureImageOf(std::move(image)) : nullptr);

@@ -94,7 +94,6 @@ private:
     std::function<void()> weakly(std::function<void(ScrollingCaptureController&)> work);
     void captureNext();
     void handleFrame(platform::CapturedImage frame);
-    void startStitching(int footer);
     void noProgress();
     void scheduleNext(bool scroll);
     void scrollStep();
