@@ -27,6 +27,10 @@ public:
     // stream as a device's would. False when the event could not be made or
     // posted.
     virtual bool postScrollWheel(std::int32_t pixels) = 0;
+
+    // On desktops that scroll in whole wheel clicks (X11), a posted scroll
+    // of this many pixels is one click.
+    static constexpr std::int32_t wheelClickPixels = 10;
 };
 
 } // namespace platform

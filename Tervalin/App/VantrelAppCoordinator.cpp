@@ -162,9 +162,10 @@ void VantrelAppCoordinator::captureScrolling(VantrelSettingsModel& model)
     // The window agent posts the scroll events, so they reach the window
     // under the selection like the user's own.
     scrollingCaptureController_->setScrollInjector(
-        model.lifetime().guard([model = &model](double x, double y, std::int32_t deltaY) {
-            model->windowAgentClient().connect()->postScrollWheel(deltaY, x, y, [](bool) {});
-        }));
+        model.lifetime().guard(
+            [model = &model](double x, double y, std::int32_t deltaY, std::function<void(bool)> posted) {
+                model->windowAgentClient().connect()->postScrollWheel(deltaY, x, y, std::move(posted));
+            }));
     scrollingCaptureController_->start(
         lifetime_.guard([this, generation](CaptureImage image) {
             if (image && snippingController_)

@@ -528,6 +528,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         captureAssembly->setHistory(&screenshotHistory);
         captureAssembly->setEditors(screenshotEditors);
     }
+    if (captureAssembly)
+        captureAssembly->setToast([&toasts](const std::string& text) {
+            toasts.present(text, "exclamationmark.triangle", platform::seconds(1.8));
+        });
     settingsWindow.setPageFactory(SettingsSection::tray, [&](VantrelSettingsModel& model) -> QWidget* {
         return new TrayPanelView(TrayPanelFeatures{model, backends.defaults,
                                                    [&app](bool on) { app->menuBarHiding().setEnabled(on); },

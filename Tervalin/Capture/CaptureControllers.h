@@ -29,8 +29,12 @@ enum class CaptureMode { video, timelapse };
 // Called once with the captured picture, or with none when the capture was
 // cancelled or failed.
 using CaptureCompletion = std::function<void(CaptureImage)>;
-// Posts a vertical scroll of `deltaY` at the screen point (x, y).
-using ScrollInjector = std::function<void(double x, double y, std::int32_t deltaY)>;
+// Posts a vertical scroll of `deltaY` at the screen point (x, y), moving
+// the pointer there (a delta of 0 only moves it); `posted` learns whether
+// it was done, on the main queue, and may never be called when the
+// application is going away.
+using ScrollInjector =
+    std::function<void(double x, double y, std::int32_t deltaY, std::function<void(bool)> posted)>;
 
 // The screenshot controller: region, full-screen and last-region captures,
 // and what happens to a picture afterwards. Main queue only.

@@ -37,7 +37,7 @@ public:
         EventSourceStateID sourceState, std::uint16_t keyCode, bool keyDown) override;
     void post(const InputEvent& event) override;
 
-    static constexpr std::int32_t pointsPerWheelClick = 10;
+    static constexpr std::int32_t pointsPerWheelClick = wheelClickPixels;
 
     std::optional<InputPoint> location() const override;
     std::uint32_t pressedMouseButtons() const override;

@@ -5,6 +5,7 @@
 #include "Tervalin/Capture/ScreenCrop.h"
 #include "Tervalin/Capture/ScreenshotFocusController.h"
 #include "Tervalin/Capture/ScreenshotHistoryStore.h"
+#include "Tervalin/Capture/Scrolling/ScrollingCaptureController.h"
 #include "Tervalin/Capture/SnippingController.h"
 #include "Tervalin/Capture/WindowCaptureController.h"
 #include "Tervalin/Capture/Views/EditorHandoffOpening.h"
@@ -22,6 +23,7 @@
 #include "Platform/Desktop/x11/X11ClientList.h"
 #include "Platform/Desktop/x11/X11RunningApplications.h"
 #include "Platform/Desktop/x11/X11WindowServerList.h"
+#include "Platform/HotKeys/x11/X11HotKeys.h"
 #include "Platform/UI/QtImageCoding.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
@@ -53,6 +55,9 @@ struct CaptureAssembly::Backends {
     QtFocusWindows focusWindows;
     // One bracket for every editor of the application.
     ScreenshotFocusController focus;
+    // Escape for the scrolling capture while its overlay is gone; made on
+    // first use.
+    std::unique_ptr<platform::X11HotKeys> hotKeys;
 };
 
 // The window list and the windows' pixels, on the stills' connection.
@@ -132,6 +137,21 @@ std::shared_ptr<WindowCaptureControlling> CaptureAssembly::makeWindowCaptureCont
     return std::make_shared<WindowCaptureController>(WindowCaptureController::Services{
         parts_.scheduler.mainQueue(), windowBackends_->windowServer, windowBackends_->windowStills, backends_->stills,
         backends_->screens, backends_->overlays, ::getpid()});
+}
+
+std::shared_ptr<ScrollingCaptureControlling> CaptureAssembly::makeScrollingCaptureController()
+{
+    if (!backends_->hotKeys) {
+        try {
+            backends_->hotKeys = std::make_unique<platform::X11HotKeys>("");
+        } catch (const std::exception& error) {
+            vantrel::core::VantrelLogger::app().error(std::string("No scrolling capture: ") + error.what());
+            return nullptr;
+        }
+    }
+    return std::make_shared<ScrollingCaptureController>(ScrollingCaptureController::Services{
+        parts_.scheduler.mainQueue(), backends_->stills, backends_->screens, backends_->overlays, *backends_->hotKeys,
+        parts_.hideOwnPanels, toast_});
 }
 
 void CaptureAssembly::openEditor(EditorHandoff handoff)

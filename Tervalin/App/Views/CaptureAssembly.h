@@ -51,10 +51,12 @@ public:
     void setHistory(ScreenshotHistoryStore* history) { history_ = history; }
     // The editors that Edit opens, made over `Parts::editorRegistry`.
     void setEditors(ScreenshotEditors& editors) { editors_ = &editors; }
+    // The application's toast, for what a capture has to say at its end.
+    void setToast(std::function<void(const std::string&)> toast) { toast_ = std::move(toast); }
 
     std::shared_ptr<SnippingControlling> makeSnippingController(VantrelSettingsModel& host) override;
     std::shared_ptr<WindowCaptureControlling> makeWindowCaptureController() override;
-    std::shared_ptr<ScrollingCaptureControlling> makeScrollingCaptureController() override { return nullptr; }
+    std::shared_ptr<ScrollingCaptureControlling> makeScrollingCaptureController() override;
     std::unique_ptr<TimedCaptureControlling> makeTimedCaptureController() override { return nullptr; }
     std::optional<platform::DisplayScreen> screenUnderPointer() const override;
     std::filesystem::path historyFolder() const override;
@@ -75,6 +77,7 @@ private:
     ScreenshotEditors* editors_ = nullptr;
     std::function<bool()> clipboardHistoryEnabled_;
     std::function<void(EncodedPick)> pickClipboardImage_;
+    std::function<void(const std::string&)> toast_;
 };
 
 } // namespace tervalin::app

@@ -1,5 +1,6 @@
 #include "Tervalin/Capture/Views/QtSnipOverlays.h"
 
+#include "Tervalin/Capture/Views/LiveRegionSelectView.h"
 #include "Tervalin/Capture/Views/SnipActionBar.h"
 #include "Tervalin/Capture/Views/SnippingSelectionView.h"
 #include "Tervalin/Capture/Views/WindowPickerView.h"
@@ -251,6 +252,19 @@ std::unique_ptr<SnipOverlay> QtSnipOverlays::showWindowPicker(const Rect& screen
     auto* window = new OverlayWindow(screen, std::move(callbacks));
     auto* view = new WindowPickerView(std::move(still), screen, std::move(candidates), window);
     view->onPick = std::move(picked);
+    return present(window, view);
+}
+
+std::unique_ptr<SnipOverlay> QtSnipOverlays::showLiveSelection(const Rect& screen, RegionSelected selected,
+                                                               Callbacks callbacks)
+{
+    auto* window = new OverlayWindow(screen, std::move(callbacks));
+    auto* view = new LiveRegionSelectView(window);
+    view->onSelected = std::move(selected);
+    view->onCancel = [window] {
+        if (window->callbacks().cancelled)
+            window->callbacks().cancelled();
+    };
     return present(window, view);
 }
 

@@ -3,7 +3,10 @@
 // line in two hexadecimal digits ("03" for Control-C), after a first line
 // "ready" once the terminal is raw. It ends when its input ends.
 //
-//     byte-recorder <log>
+//     byte-recorder <log> [<shown-first>]
+//
+// With a second file it first writes that file to the terminal, as a
+// program's output scrolled through afterwards.
 
 #include <cstdio>
 
@@ -12,9 +15,19 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: byte-recorder <log>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: byte-recorder <log> [<shown-first>]\n");
         return 2;
+    }
+    if (argc == 3) {
+        if (std::FILE* shown = std::fopen(argv[2], "r")) {
+            char chunk[4096];
+            std::size_t got = 0;
+            while ((got = std::fread(chunk, 1, sizeof chunk, shown)) > 0)
+                std::fwrite(chunk, 1, got, stdout);
+            std::fclose(shown);
+            std::fflush(stdout);
+        }
     }
     std::FILE* log = std::fopen(argv[1], "a");
     if (log == nullptr) {

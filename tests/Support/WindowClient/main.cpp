@@ -9,12 +9,17 @@
 //   window-client --class Painter --window-title "Canvas" [--color #cc2233]
 //                 [--size 640x400] [--min-size WxH] [--max-size WxH]
 //                 [--position X,Y] [--windows N] [--log FILE]
-//                 [--clipboard TEXT] [--line-edit yes]
+//                 [--clipboard TEXT] [--line-edit yes] [--bands N]
 //
 // With --clipboard it holds TEXT on the clipboard (the CLIPBOARD selection)
 // from the start, as a user who copied it. With --line-edit its window holds
 // a focused line edit instead of the colour, and every change of its text is
 // logged as "text:<text>".
+//
+// With --bands N its window scrolls instead through N colour bands, each
+// bandHeight pixels high, numbered from 0 down, in the colour bandColor(n)
+// gives (a picture of the pane shows which band is where, at its left
+// edge, where no number is drawn); the wheel scrolls it.
 
 #include <QAction>
 #include <QApplication>
@@ -24,12 +29,17 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPalette>
+#include <QScrollArea>
 #include <QSize>
 #include <QStringList>
 #include <QTextStream>
 #include <QWidget>
 
+#include <QPaintEvent>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -51,6 +61,43 @@ struct Options {
     QString log;
     std::optional<QString> clipboard;
     bool lineEdit = false;
+    int bands = 0;
+};
+
+constexpr int bandHeight = 48;
+// Where the numbers start: the columns left of it show the bare colour.
+constexpr int bandMargin = 12;
+
+QColor bandColor(int band) { return QColor(40 + 8 * (band % 25), 40 + 8 * (band / 25 % 25), 160); }
+
+// The bands, their numbers repeated across each one so that every band has
+// detail from top to bottom.
+class Bands final : public QWidget {
+public:
+    explicit Bands(int count) : count_(count) { setFixedHeight(count * bandHeight); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        QFont font = painter.font();
+        font.setPixelSize(bandHeight - 8);
+        painter.setFont(font);
+        const int first = std::max(event->rect().top() / bandHeight, 0);
+        const int last = std::min(event->rect().bottom() / bandHeight, count_ - 1);
+        for (int band = first; band <= last; ++band) {
+            const QRect area(0, band * bandHeight, width(), bandHeight);
+            painter.fillRect(area, bandColor(band));
+            painter.setPen(band % 2 == 0 ? Qt::white : Qt::black);
+            QString text;
+            for (int repeat = 0; repeat < 12; ++repeat)
+                text += QString::number(band) + QStringLiteral("  ");
+            painter.drawText(area.adjusted(bandMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
+    }
+
+private:
+    int count_;
 };
 
 std::optional<QSize> parseSize(const QString& text)
@@ -93,6 +140,8 @@ std::optional<Options> parse(const QStringList& arguments)
             options.log = value;
         } else if (name == "--clipboard") {
             options.clipboard = value;
+        } else if (name == "--bands") {
+            options.bands = value.toInt();
         } else if (name == "--line-edit") {
             options.lineEdit = value == "yes";
         } else {
@@ -131,6 +180,13 @@ public:
             QObject::connect(edit, &QLineEdit::textChanged, [this](const QString& text) { record("text:" + text); });
             window->setCentralWidget(edit);
             edit->setFocus();
+        }
+        if (options_.bands > 0) {
+            auto* scroller = new QScrollArea;
+            scroller->setWidget(new Bands(options_.bands));
+            scroller->setWidgetResizable(true);
+            scroller->setFrameShape(QFrame::NoFrame);
+            window->setCentralWidget(scroller);
         }
         if (options_.minimumSize)
             window->setMinimumSize(*options_.minimumSize);

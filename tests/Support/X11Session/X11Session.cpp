@@ -428,6 +428,8 @@ SessionProcess& X11Session::startWindowClient(const std::vector<std::string>& ar
 
 fs::path X11Session::windowClientPath() { return TERVALIN_WINDOW_CLIENT_PATH; }
 
+fs::path X11Session::byteRecorderPath() { return TERVALIN_BYTE_RECORDER_PATH; }
+
 SessionProcess& X11Session::startClientWithLayerOver(const fs::path& layer, const fs::path& folder,
                                                       std::vector<std::string> argv, Environment env,
                                                       std::string logName)

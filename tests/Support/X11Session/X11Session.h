@@ -114,6 +114,9 @@ public:
     // one byte a line in hexadecimal ("03" for Control-C).
     SessionProcess& startXtermRecordingBytes(const std::filesystem::path& log,
                                              const std::vector<std::string>& xtermOptions = {});
+    // The byte recorder itself (tests/Support/ByteRecorder), for a terminal
+    // a test starts its own way.
+    static std::filesystem::path byteRecorderPath();
     // Our Qt window client (tests/Support/WindowClient) with these
     // arguments (see its main.cpp), its menus on the accessibility bus.
     SessionProcess& startWindowClient(const std::vector<std::string>& arguments, std::string logName = "window-client");

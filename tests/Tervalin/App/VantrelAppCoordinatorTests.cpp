@@ -409,11 +409,16 @@ TEST_F(CoordinatorTest, TheScrollingCaptureScrollsThroughTheWindowAgent)
     makeCoordinator(allFeatures());
     coordinator->captureScrolling(*model);
     ASSERT_TRUE(capture->injector);
-    capture->injector(10.5, 20, -3);
+    std::vector<bool> posted;
+    const auto record = [&posted](bool done) { posted.push_back(done); };
+    capture->injector(10.5, 20, -3, record);
+    world.scheduler.advance(platform::seconds(0.01));
     EXPECT_EQ(world.agents.window->switcherCalls, std::vector<std::string>{"postScrollWheel -3 at 10.5,20"});
+    EXPECT_EQ(posted, std::vector<bool>{true}) << "the agent's answer reaches the capture";
 
     model.reset();
-    capture->injector(10.5, 20, -3);
+    capture->injector(10.5, 20, -3, record);
+    world.scheduler.advance(platform::seconds(0.01));
     EXPECT_EQ(world.agents.window->switcherCalls.size(), 1u) << "nothing once the model is gone";
 }
 

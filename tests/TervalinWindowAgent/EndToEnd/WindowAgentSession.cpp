@@ -84,12 +84,31 @@ void WindowAgentSession::startBothAgents()
         throw std::runtime_error("the input agent did not start holding keys back:\n" + x11_->logs());
 }
 
-void WindowAgentSession::startWindowAgent()
+void WindowAgentSession::startAgentProgram()
 {
     const auto program =
         bundle_.install(WINDOW_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::windowAgent));
     fs::copy_file(WINDOW_AGENT_INFO_PLIST, program.parent_path().parent_path() / "Info.plist");
     agent_ = std::make_unique<ChildProcess>(program, std::vector<std::string>{}, environment());
+}
+
+ChildProcess& WindowAgentSession::startAgentServing(const fs::path& program,
+                                                    const std::map<std::string, std::string>& extra)
+{
+    startAgentProgram();
+    auto variables = environment();
+    for (const auto& [name, value] : extra)
+        variables[name] = value;
+    const auto installed = bundle_.install(program, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
+    application_ = std::make_unique<ChildProcess>(installed, std::vector<std::string>{}, variables);
+    if (!agent_->waitForErrorLine("Runtime kill switch disengaged", 15s))
+        throw std::runtime_error("the window agent did not start:\n" + agentLog() + x11_->logs());
+    return *application_;
+}
+
+void WindowAgentSession::startWindowAgent()
+{
+    startAgentProgram();
     const auto client =
         bundle_.install(WINDOW_AGENT_TEST_CLIENT, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
     application_ = std::make_unique<ChildProcess>(client, std::vector<std::string>{}, environment());

@@ -40,6 +40,12 @@ public:
     // the user's keys say, with the test client at the application's place;
     // waits until the input agent holds its chords back.
     void startBothAgents();
+    // Starts the agent with `program` at the application's place instead of
+    // the test client (it calls the agent as the application does), with
+    // the session's environment and `extra` over it; waits until the agent
+    // has loaded its configuration. ask() has no client then.
+    vantrel::ipc::testing::ChildProcess& startAgentServing(const std::filesystem::path& program,
+                                                           const std::map<std::string, std::string>& extra);
     vantrel::ipc::testing::ChildProcess& agent() { return *agent_; }
     vantrel::ipc::testing::ChildProcess& inputAgent() { return *inputAgent_; }
     // The agent's standard error so far, one line after the other.
@@ -64,6 +70,7 @@ public:
 
 private:
     void startWindowAgent();
+    void startAgentProgram();
 
     vantrel::ipc::testing::TestBundle bundle_;
     std::unique_ptr<tervalin::testing::X11Session> x11_;
