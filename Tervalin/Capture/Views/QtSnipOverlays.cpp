@@ -1,5 +1,6 @@
 #include "Tervalin/Capture/Views/QtSnipOverlays.h"
 
+#include "Tervalin/Capture/Views/LiveRegionSelectView.h"
 #include "Tervalin/Capture/Views/SnipActionBar.h"
 #include "Tervalin/Capture/Views/SnippingSelectionView.h"
 
@@ -241,6 +242,19 @@ std::unique_ptr<SnipOverlay> QtSnipOverlays::showPresented(const Rect& screen, p
 {
     auto* window = new OverlayWindow(screen, std::move(callbacks));
     return present(window, new PresentedView(std::move(image), frame, window));
+}
+
+std::unique_ptr<SnipOverlay> QtSnipOverlays::showLiveSelection(const Rect& screen, RegionSelected selected,
+                                                               Callbacks callbacks)
+{
+    auto* window = new OverlayWindow(screen, std::move(callbacks));
+    auto* view = new LiveRegionSelectView(window);
+    view->onSelected = std::move(selected);
+    view->onCancel = [window] {
+        if (window->callbacks().cancelled)
+            window->callbacks().cancelled();
+    };
+    return present(window, view);
 }
 
 } // namespace tervalin::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/Capture/LiveRegionOverlays.h"
 #include "Tervalin/Capture/SnipServices.h"
 
 #include <QWidget>
@@ -12,7 +13,7 @@ namespace tervalin::app {
 // since a grab on a window not yet viewable is refused) so that Escape and
 // the drag reach it while nothing else is activated; destroying the
 // overlay lets both go and unmaps the window, which also ends any grab.
-class QtSnipOverlays final : public SnipOverlays {
+class QtSnipOverlays final : public SnipOverlays, public LiveRegionOverlays {
 public:
     std::unique_ptr<SnipOverlay> showSelection(const vantrel::core::Rect& screen, platform::SharedImage still,
                                                SelectionFinished finished, Callbacks callbacks) override;
@@ -20,6 +21,8 @@ public:
                                            Callbacks callbacks) override;
     std::unique_ptr<SnipOverlay> showPresented(const vantrel::core::Rect& screen, platform::SharedImage image,
                                                const vantrel::core::Rect& frame, Callbacks callbacks) override;
+    std::unique_ptr<SnipOverlay> showLiveSelection(const vantrel::core::Rect& screen, RegionSelected selected,
+                                                   Callbacks callbacks) override;
 
     // The title of every overlay window, by which tests find it.
     static constexpr const char* windowTitle = "Tervalin Capture";
