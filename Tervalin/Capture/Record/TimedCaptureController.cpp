@@ -70,7 +70,7 @@ void TimedCaptureController::pickRegion(RegionCompletion done)
         if (self->configWindow_)
             self->configWindow_->show();
         // The picker is done with; it may be the caller, so it goes later.
-        self->mainQueue_->async([picker = std::shared_ptr<RecordingRegionPicking>(std::move(self->regionPicker_))] {});
+        self->mainQueue_->async([picker = std::move(self->regionPicker_)] {});
         done(std::move(region));
     };
     if (!regionPicker_)
@@ -140,9 +140,7 @@ void TimedCaptureController::startVideo(CaptureRequest request)
 void TimedCaptureController::startRecording(const Session& session)
 {
     const CaptureRequest& request = session->request;
-    platform::RecordingSettings settings = recordingSettings(request, session->screen, services_.primaryHeight());
-    settings.bitRate = recordingBitRate(settings.width, settings.height, settings.framesPerSecond, request.videoQuality);
-    settings.audio = recordingAudio(request.recordedAudioMode());
+    const platform::RecordingSettings settings = recordingSettings(request, session->screen, services_.primaryHeight());
     std::filesystem::path output;
     try {
         output = temporaryRecordingPath(services_.files);

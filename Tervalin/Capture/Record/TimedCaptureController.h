@@ -66,7 +66,7 @@ public:
         RecordingSaver& saver;
         CaptureConfigWindows& windows;
         CaptureHudPanels& huds;
-        std::function<std::unique_ptr<RecordingRegionPicking>()> makeRegionPicker;
+        std::function<std::shared_ptr<RecordingRegionPicking>()> makeRegionPicker;
         // The screen holding the pointer, else the main one.
         std::function<std::optional<platform::DisplayScreen>()> screenUnderPointer;
         // The primary screen's height, in points: the desktop's y = 0.
@@ -127,7 +127,7 @@ private:
     Services services_;
     std::shared_ptr<platform::Queue> mainQueue_;
     std::unique_ptr<CaptureConfigWindow> configWindow_;
-    std::unique_ptr<RecordingRegionPicking> regionPicker_;
+    std::shared_ptr<RecordingRegionPicking> regionPicker_;
     std::unique_ptr<CaptureHudPanel> hud_;
     CaptureMode mode_ = CaptureMode::video;
     Session videoSession_;

@@ -443,7 +443,7 @@ TEST_F(TimedCaptureControllerTest, PickingARegionHidesTheWindowUntilThePickerAns
     RegionCompletion pending;
     auto pickingController = std::make_shared<TimedCaptureController>(TimedCaptureController::Services{
         scheduler, recorder, files, defaults, toasts, saver, windows, huds,
-        [&pending] { return std::make_unique<Picker>(pending); }, [this] { return std::optional(pointerScreen); },
+        [&pending] { return std::make_shared<Picker>(pending); }, [this] { return std::optional(pointerScreen); },
         [] { return 800.0; }, &shooting});
     pickingController->showConfigWindow(folder, CaptureMode::video);
     std::optional<RegionSelection> answer;
