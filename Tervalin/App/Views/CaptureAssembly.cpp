@@ -1,6 +1,10 @@
 #include "Tervalin/App/Views/CaptureAssembly.h"
 
 #include "Tervalin/App/SettingsModelSnipHost.h"
+#include "Tervalin/App/VantrelSettingsModel.h"
+#include "Tervalin/Capture/Record/RecordingRegionPicker.h"
+#include "Tervalin/Capture/Record/TimedCaptureController.h"
+#include "Tervalin/Capture/Views/QtCaptureConfigWindows.h"
 #include "Tervalin/Capture/CapturePixels.h"
 #include "Tervalin/Capture/ScreenCrop.h"
 #include "Tervalin/Capture/ScreenshotFocusController.h"
@@ -16,6 +20,8 @@
 #include "Tervalin/Editor/ScreenshotEditorRegistry.h"
 
 #include "Platform/Capture/x11/X11DisplayStills.h"
+#include "Platform/Media/gstreamer/GstVideoDecoder.h"
+#include "Platform/Recording/gstreamer/GstScreenRecorder.h"
 #include "Platform/UI/QtImageCoding.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
@@ -43,6 +49,52 @@ struct CaptureAssembly::Backends {
     QtFocusWindows focusWindows;
     // One bracket for every editor of the application.
     ScreenshotFocusController focus;
+};
+
+namespace {
+
+// Without the strip a recording could only end by its time limit; the
+// window's Stop after still works.
+class NoHud final : public CaptureHudPanels {
+public:
+    std::unique_ptr<CaptureHudPanel> show(CaptureHudSetup) override { return nullptr; }
+};
+
+// The coordinator's side of the window: the settings model gives the
+// screenshot folder the window starts from.
+class TimedCaptureEntry final : public TimedCaptureControlling {
+public:
+    explicit TimedCaptureEntry(std::shared_ptr<TimedCaptureController> controller)
+        : controller_(std::move(controller))
+    {
+    }
+    void showConfigWindow(VantrelSettingsModel& host, CaptureMode mode) override
+    {
+        controller_->showConfigWindow(host.screenshotFolderURL(), mode);
+    }
+
+private:
+    std::shared_ptr<TimedCaptureController> controller_;
+};
+
+} // namespace
+
+// The recorder on the X display, made at the first request for the window.
+struct CaptureAssembly::Recording {
+    Recording(platform::Scheduler& scheduler, RecordingParts recordingParts)
+        : parts(recordingParts), recorder(scheduler),
+          saver({parts.files, scheduler, parts.toasts, parts.reveal, decoder,
+                 scheduler.makeSerialQueue("com.caldremon.tervalin.app.gif-export")})
+    {
+    }
+
+    RecordingParts parts;
+    platform::GstScreenRecorder recorder;
+    platform::GstVideoDecoder decoder;
+    RecordingSaver saver;
+    QtCaptureConfigWindows windows;
+    NoHud noHud;
+    std::shared_ptr<TimedCaptureController> controller;
 };
 
 std::shared_ptr<CaptureAssembly> CaptureAssembly::make(Parts parts)
@@ -99,6 +151,34 @@ std::shared_ptr<SnippingControlling> CaptureAssembly::makeSnippingController(Van
         };
     }
     return std::make_shared<SnippingController>(std::make_shared<SettingsModelSnipHost>(host), std::move(services));
+}
+
+void CaptureAssembly::setRecording(RecordingParts parts)
+{
+    recordingParts_.emplace(parts);
+}
+
+std::unique_ptr<TimedCaptureControlling> CaptureAssembly::makeTimedCaptureController()
+{
+    if (!recordingParts_)
+        return nullptr;
+    if (!recording_) {
+        recording_ = std::make_unique<Recording>(parts_.scheduler, *recordingParts_);
+        Recording& r = *recording_;
+        r.controller = std::make_shared<TimedCaptureController>(TimedCaptureController::Services{
+            parts_.scheduler, r.recorder, r.parts.files, r.parts.defaults, r.parts.toasts, r.saver, r.windows,
+            r.parts.huds ? *r.parts.huds : static_cast<CaptureHudPanels&>(r.noHud),
+            [this]() -> std::shared_ptr<RecordingRegionPicking> {
+                return std::make_shared<RecordingRegionPicker>(backends_->overlays, backends_->screens);
+            },
+            [this] { return screenUnderPointer(); },
+            [this] {
+                const std::vector<Rect> frames = backends_->screens.frames();
+                return frames.empty() ? 0.0 : frames.front().height();
+            },
+            r.parts.timedShooting});
+    }
+    return std::make_unique<TimedCaptureEntry>(recording_->controller);
 }
 
 void CaptureAssembly::openEditor(EditorHandoff handoff)

@@ -10,7 +10,10 @@
 
 namespace platform {
 class ApplicationPresence;
+class Defaults;
 class DisplayStills;
+class FileManager;
+class FileReveal;
 class ImageCoding;
 class Pasteboard;
 class Scheduler;
@@ -18,14 +21,17 @@ class Scheduler;
 
 namespace tervalin::app {
 
+class CaptureHudPanels;
 class ScreenshotEditorRegistry;
 class ScreenshotEditors;
 class ScreenshotHistoryStore;
+class TimedShooting;
+class ToastController;
 
 // The still captures put together on an X display: the stills of the root,
 // the Qt overlays and screens, the screenshot editor, and the screenshot
-// controller the coordinator makes through it. The window, scrolling and
-// timed captures are not part of it. Main queue only.
+// controller the coordinator makes through it, and the "Capture & Record"
+// window with its recordings. Main queue only.
 class CaptureAssembly final : public CaptureFeature {
 public:
     struct Parts {
@@ -50,22 +56,37 @@ public:
     void setHistory(ScreenshotHistoryStore* history) { history_ = history; }
     // The editors that Edit opens, made over `Parts::editorRegistry`.
     void setEditors(ScreenshotEditors& editors) { editors_ = &editors; }
+    // What the "Capture & Record" window's recordings use of the
+    // application. The strip and the timed captures may be missing.
+    struct RecordingParts {
+        ToastController& toasts;
+        platform::FileManager& files;
+        platform::Defaults& defaults;
+        platform::FileReveal& reveal;
+        CaptureHudPanels* huds = nullptr;
+        TimedShooting* timedShooting = nullptr;
+    };
+    void setRecording(RecordingParts parts);
 
     std::shared_ptr<SnippingControlling> makeSnippingController(VantrelSettingsModel& host) override;
     std::shared_ptr<WindowCaptureControlling> makeWindowCaptureController() override { return nullptr; }
     std::shared_ptr<ScrollingCaptureControlling> makeScrollingCaptureController() override { return nullptr; }
-    std::unique_ptr<TimedCaptureControlling> makeTimedCaptureController() override { return nullptr; }
+    // None before setRecording().
+    std::unique_ptr<TimedCaptureControlling> makeTimedCaptureController() override;
     std::optional<platform::DisplayScreen> screenUnderPointer() const override;
     std::filesystem::path historyFolder() const override;
     CaptureImage loadImage(const std::filesystem::path& file) const override;
 
 private:
     struct Backends;
+    struct Recording;
     CaptureAssembly(Parts parts, std::unique_ptr<Backends> backends);
     void openEditor(EditorHandoff handoff);
 
     Parts parts_;
     std::unique_ptr<Backends> backends_;
+    std::optional<RecordingParts> recordingParts_;
+    std::unique_ptr<Recording> recording_;
     platform::Pasteboard* pasteboard_ = nullptr;
     ScreenshotHistoryStore* history_ = nullptr;
     ScreenshotEditors* editors_ = nullptr;
