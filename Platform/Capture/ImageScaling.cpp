@@ -77,7 +77,13 @@ CapturedImage scaledToFit(const CapturedImage& source, int width, int height)
     else
         outputWidth = static_cast<int>(std::clamp<double>(
             std::round(static_cast<double>(height) * source.width / source.height), 1, width));
+    return scaledTo(source, outputWidth, outputHeight);
+}
 
+CapturedImage scaledTo(const CapturedImage& source, int outputWidth, int outputHeight)
+{
+    if (source.width <= 0 || source.height <= 0 || outputWidth <= 0 || outputHeight <= 0)
+        return {};
     const Taps across(source.width, outputWidth);
     const Taps down(source.height, outputHeight);
 

@@ -11,4 +11,9 @@ namespace platform {
 // dropping rows. An empty source or box gives an empty image.
 CapturedImage scaledToFit(const CapturedImage& source, int width, int height);
 
+// The image stretched to exactly `width` × `height` pixels, its aspect ratio
+// not kept, with the same area-weighted mean (enlarging repeats pixels).
+// An empty source or size gives an empty image.
+CapturedImage scaledTo(const CapturedImage& source, int width, int height);
+
 } // namespace platform

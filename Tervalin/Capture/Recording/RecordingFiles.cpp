@@ -23,12 +23,14 @@ std::filesystem::path temporaryRecordingPath(platform::FileManager& files)
     return folder / ("pelvarin-rec-" + platform::makeUuid() + ".mp4");
 }
 
-std::string recordingBaseName(platform::WallTime when)
+std::string recordingStamp(platform::WallTime when)
 {
     std::string stamp = platform::iso8601UTC(when);
     std::replace(stamp.begin(), stamp.end(), ':', '-');
-    return "Pelvarin Recording " + stamp;
+    return stamp;
 }
+
+std::string recordingBaseName(platform::WallTime when) { return "Pelvarin Recording " + recordingStamp(when); }
 
 std::filesystem::path recordingDestination(const platform::FileManager& files, const std::filesystem::path& folder,
                                            std::string_view baseName, std::string_view extension)

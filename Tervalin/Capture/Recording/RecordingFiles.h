@@ -18,7 +18,9 @@ namespace tervalin::app {
 // Throws FileError when the folder cannot be made.
 std::filesystem::path temporaryRecordingPath(platform::FileManager& files);
 
-// "Pelvarin Recording " and the UTC time as 2024-05-01T09-30-15Z.
+// The UTC time as 2024-05-01T09-30-15Z: ISO 8601 with every ":" made "-".
+std::string recordingStamp(platform::WallTime when);
+// "Pelvarin Recording " and the stamp.
 std::string recordingBaseName(platform::WallTime when);
 // The base name with the extension in `folder`; when taken, " (2)", " (3)"...
 // before the extension, until a name is free.

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Tervalin/App/Lifetime.h"
+#include "Tervalin/Capture/Timed/TimedCaptureStills.h"
+
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class DisplayStills;
+}
+
+namespace tervalin::app {
+
+// Timed-capture stills from the display stills of the screenshots. X11
+// cannot leave a window out of a still, so our own panels are hidden first
+// and shown again once the still is taken; the still waits a moment after a
+// hide for the windows beneath to draw again.
+class DisplayTimedCaptureStills final : public TimedCaptureStills {
+public:
+    struct Services {
+        std::shared_ptr<platform::Queue> mainQueue;
+        platform::DisplayStills& stills;
+        // The primary display's height in points: displays are given from its
+        // bottom edge, stills are taken from the top of the desktop.
+        std::function<double()> primaryHeight;
+        // Hides our toast and HUD; whether any was on screen. May be empty.
+        std::function<bool()> hideOwnPanels;
+        // Shows again what hideOwnPanels hid and should stay (the HUD). May
+        // be empty.
+        std::function<void()> restoreOwnPanels;
+    };
+
+    // As long as the screenshot controller waits.
+    static constexpr platform::Duration redrawAllowance = std::chrono::milliseconds(60);
+
+    explicit DisplayTimedCaptureStills(Services services);
+    ~DisplayTimedCaptureStills() override;
+
+    void takeStill(const platform::DisplayScreen& screen, Completion done) override;
+
+private:
+    Services services_;
+    Lifetime lifetime_;
+};
+
+} // namespace tervalin::app
