@@ -2,7 +2,14 @@
 
 #include "Tervalin/App/SettingsModelSnipHost.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
+#include "Tervalin/App/SettingsModelTimedCaptureHost.h"
+#include "Tervalin/Capture/Record/CaptureHudOnPanel.h"
 #include "Tervalin/Capture/Record/RecordingRegionPicker.h"
+#include "Tervalin/Capture/Record/TimedCaptureShooting.h"
+#include "Tervalin/Capture/Timed/DisplayTimedCaptureStills.h"
+#include "Tervalin/Capture/Timed/TimelapseAssembly.h"
+#include "Tervalin/Capture/Timed/Views/QtCaptureHUDPanel.h"
+#include "Tervalin/Capture/ToastController.h"
 #include "Tervalin/Capture/Record/TimedCaptureController.h"
 #include "Tervalin/Capture/Views/QtCaptureConfigWindows.h"
 #include "Tervalin/Capture/CapturePixels.h"
@@ -21,6 +28,7 @@
 
 #include "Platform/Capture/x11/X11DisplayStills.h"
 #include "Platform/Media/gstreamer/GstVideoDecoder.h"
+#include "Platform/Media/gstreamer/GstVideoFileEncoder.h"
 #include "Platform/Recording/gstreamer/GstScreenRecorder.h"
 #include "Platform/UI/QtImageCoding.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -53,38 +61,51 @@ struct CaptureAssembly::Backends {
 
 namespace {
 
-// Without the strip a recording could only end by its time limit; the
-// window's Stop after still works.
-class NoHud final : public CaptureHudPanels {
-public:
-    std::unique_ptr<CaptureHudPanel> show(CaptureHudSetup) override { return nullptr; }
-};
-
 // The coordinator's side of the window: the settings model gives the
-// screenshot folder the window starts from.
+// screenshot folder the window starts from, and the timed captures' folders
+// and saving.
 class TimedCaptureEntry final : public TimedCaptureControlling {
 public:
-    explicit TimedCaptureEntry(std::shared_ptr<TimedCaptureController> controller)
-        : controller_(std::move(controller))
+    TimedCaptureEntry(std::shared_ptr<TimedCaptureController> controller, TimedCaptureShooting& shooting)
+        : controller_(std::move(controller)), shooting_(shooting)
     {
     }
     void showConfigWindow(VantrelSettingsModel& host, CaptureMode mode) override
     {
+        shooting_.setHost(std::make_shared<SettingsModelTimedCaptureHost>(host));
         controller_->showConfigWindow(host.screenshotFolderURL(), mode);
     }
 
 private:
     std::shared_ptr<TimedCaptureController> controller_;
+    TimedCaptureShooting& shooting_;
 };
 
 } // namespace
 
-// The recorder on the X display, made at the first request for the window.
+// The recorder and the timed captures on the X display, with the one HUD,
+// made at the first request for the window.
 struct CaptureAssembly::Recording {
-    Recording(platform::Scheduler& scheduler, RecordingParts recordingParts)
-        : parts(recordingParts), recorder(scheduler),
-          saver({parts.files, scheduler, parts.toasts, parts.reveal, decoder,
-                 scheduler.makeSerialQueue("com.caldremon.tervalin.app.gif-export")})
+    Recording(CaptureAssembly& assembly, RecordingParts recordingParts)
+        : parts(recordingParts), recorder(assembly.parts_.scheduler),
+          saver({parts.files, assembly.parts_.scheduler, parts.toasts, parts.reveal, decoder,
+                 assembly.parts_.scheduler.makeSerialQueue("com.caldremon.tervalin.app.gif-export")}),
+          huds(hudPanel),
+          stills({assembly.parts_.scheduler.mainQueue(), assembly.backends_->stills,
+                  [&assembly] { return assembly.primaryHeight(); },
+                  // Stills are read from the root window: our toast and
+                  // strip leave the screen first, and the strip comes back.
+                  [this] {
+                      const bool toast = parts.toasts.isShowing();
+                      parts.toasts.hideForCapture();
+                      return hudPanel.hideForCapture() || toast;
+                  },
+                  [this] { hudPanel.restoreAfterCapture(); }}),
+          assembler({parts.files, assembly.backends_->codec, encoder}),
+          timedCapture(std::make_shared<TimedCapture>(TimedCapture::Services{
+              assembly.parts_.scheduler, stills, assembly.backends_->codec, parts.toasts, parts.reveal, assembler,
+              [&assembly] { return assembly.screenUnderPointer(); }})),
+          shooting(timedCapture)
     {
     }
 
@@ -93,7 +114,13 @@ struct CaptureAssembly::Recording {
     platform::GstVideoDecoder decoder;
     RecordingSaver saver;
     QtCaptureConfigWindows windows;
-    NoHud noHud;
+    QtCaptureHUDPanel hudPanel;
+    CaptureHudOnPanel huds;
+    DisplayTimedCaptureStills stills;
+    platform::GstVideoFileEncoder encoder;
+    TimelapseAssembler assembler;
+    std::shared_ptr<TimedCapture> timedCapture;
+    TimedCaptureShooting shooting;
     std::shared_ptr<TimedCaptureController> controller;
 };
 
@@ -163,22 +190,22 @@ std::unique_ptr<TimedCaptureControlling> CaptureAssembly::makeTimedCaptureContro
     if (!recordingParts_)
         return nullptr;
     if (!recording_) {
-        recording_ = std::make_unique<Recording>(parts_.scheduler, *recordingParts_);
+        recording_ = std::make_unique<Recording>(*this, *recordingParts_);
         Recording& r = *recording_;
         r.controller = std::make_shared<TimedCaptureController>(TimedCaptureController::Services{
-            parts_.scheduler, r.recorder, r.parts.files, r.parts.defaults, r.parts.toasts, r.saver, r.windows,
-            r.parts.huds ? *r.parts.huds : static_cast<CaptureHudPanels&>(r.noHud),
+            parts_.scheduler, r.recorder, r.parts.files, r.parts.defaults, r.parts.toasts, r.saver, r.windows, r.huds,
             [this]() -> std::shared_ptr<RecordingRegionPicking> {
                 return std::make_shared<RecordingRegionPicker>(backends_->overlays, backends_->screens);
             },
-            [this] { return screenUnderPointer(); },
-            [this] {
-                const std::vector<Rect> frames = backends_->screens.frames();
-                return frames.empty() ? 0.0 : frames.front().height();
-            },
-            r.parts.timedShooting});
+            [this] { return screenUnderPointer(); }, [this] { return primaryHeight(); }, &r.shooting});
     }
-    return std::make_unique<TimedCaptureEntry>(recording_->controller);
+    return std::make_unique<TimedCaptureEntry>(recording_->controller, recording_->shooting);
+}
+
+double CaptureAssembly::primaryHeight() const
+{
+    const std::vector<Rect> frames = backends_->screens.frames();
+    return frames.empty() ? 0.0 : frames.front().height();
 }
 
 void CaptureAssembly::openEditor(EditorHandoff handoff)

@@ -21,11 +21,9 @@ class Scheduler;
 
 namespace tervalin::app {
 
-class CaptureHudPanels;
 class ScreenshotEditorRegistry;
 class ScreenshotEditors;
 class ScreenshotHistoryStore;
-class TimedShooting;
 class ToastController;
 
 // The still captures put together on an X display: the stills of the root,
@@ -56,15 +54,13 @@ public:
     void setHistory(ScreenshotHistoryStore* history) { history_ = history; }
     // The editors that Edit opens, made over `Parts::editorRegistry`.
     void setEditors(ScreenshotEditors& editors) { editors_ = &editors; }
-    // What the "Capture & Record" window's recordings use of the
-    // application. The strip and the timed captures may be missing.
+    // What the "Capture & Record" window's recordings and timed captures
+    // use of the application.
     struct RecordingParts {
         ToastController& toasts;
         platform::FileManager& files;
         platform::Defaults& defaults;
         platform::FileReveal& reveal;
-        CaptureHudPanels* huds = nullptr;
-        TimedShooting* timedShooting = nullptr;
     };
     void setRecording(RecordingParts parts);
 
@@ -82,6 +78,7 @@ private:
     struct Recording;
     CaptureAssembly(Parts parts, std::unique_ptr<Backends> backends);
     void openEditor(EditorHandoff handoff);
+    double primaryHeight() const;
 
     Parts parts_;
     std::unique_ptr<Backends> backends_;

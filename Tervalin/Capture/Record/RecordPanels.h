@@ -2,6 +2,11 @@
 
 #include "Tervalin/Capture/Record/CaptureConfig.h"
 
+#include "Platform/Foundation/Observation/Published.h"
+#include "VantrelCore/Geometry/Rect.h"
+
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,10 +62,14 @@ public:
 struct CaptureHudSetup {
     CaptureMode mode = CaptureMode::video;
     // Stills the timed capture takes; 0 for a recording.
-    int total = 0;
-    // The recorded part of the screen, which the strip keeps out of when
-    // there is room; none for the whole screen.
-    std::optional<RegionSelection> region;
+    std::int64_t total = 0;
+    // The recorded part of the screen in desktop points from the top left,
+    // which the strip keeps out of when there is room; none for the whole
+    // screen and for timed captures, whose stills are taken without it.
+    std::optional<vantrel::core::Rect> keepClearOf;
+    // The live values the strip shows; either may be missing.
+    platform::Published<double>* elapsed = nullptr;
+    platform::Published<std::int64_t>* captured = nullptr;
     std::function<void()> stop;
 };
 

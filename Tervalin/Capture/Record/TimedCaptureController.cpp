@@ -113,8 +113,19 @@ void TimedCaptureController::startRun(CaptureRequest request)
     mode_ = request.mode;
     if (request.mode == CaptureMode::video)
         return startVideo(std::move(request));
-    if (services_.timedShooting)
-        services_.timedShooting->start(request);
+    TimedShooting* shooting = services_.timedShooting;
+    if (!shooting)
+        return;
+    shooting->setOnFinished(weakly([](TimedCaptureController& self) {
+        if (self.mode_ == CaptureMode::timelapse)
+            self.hud_.reset();
+    }));
+    shooting->start(request);
+    CaptureHudSetup setup;
+    setup.mode = CaptureMode::timelapse;
+    setup.total = shooting->plannedTotal(request);
+    setup.captured = &shooting->captured();
+    showHUD(std::move(setup));
 }
 
 void TimedCaptureController::startVideo(CaptureRequest request)
@@ -130,7 +141,16 @@ void TimedCaptureController::startVideo(CaptureRequest request)
     if (!screen)
         return;
     session->screen = *screen;
-    showHUD(CaptureMode::video, 0, session->request.region);
+    CaptureHudSetup setup;
+    setup.mode = CaptureMode::video;
+    setup.elapsed = &elapsed;
+    if (const auto& region = session->request.region) {
+        // The desktop's points from the top left, as the strip is placed.
+        const double top = services_.primaryHeight() - (region->screen.frame.y + region->rect.maxY());
+        setup.keepClearOf = vantrel::core::Rect(region->screen.frame.x + region->rect.x, top, region->rect.width,
+                                                region->rect.height);
+    }
+    showHUD(std::move(setup));
     session->startup = mainQueue_->asyncAfter(startupDelay, weakly([session](TimedCaptureController& self) {
                                                   if (self.isCurrent(session) && !session->stopRequested)
                                                       self.startRecording(session);
@@ -256,12 +276,8 @@ void TimedCaptureController::recordingFailedToStart(const Session& session, cons
                              failureSymbol, platform::seconds(toastSeconds));
 }
 
-void TimedCaptureController::showHUD(CaptureMode mode, int total, const std::optional<RegionSelection>& region)
+void TimedCaptureController::showHUD(CaptureHudSetup setup)
 {
-    CaptureHudSetup setup;
-    setup.mode = mode;
-    setup.total = total;
-    setup.region = region;
     setup.stop = weakly([](TimedCaptureController& self) { self.stopFromHUD(); });
     hud_ = services_.huds.show(std::move(setup));
 }

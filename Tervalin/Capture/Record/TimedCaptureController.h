@@ -33,6 +33,12 @@ public:
     virtual bool isRunning() const = 0;
     // As the HUD's Stop: the stills taken are kept and assembled.
     virtual void finish() = 0;
+    // Called when a run ends, by itself or by finish().
+    virtual void setOnFinished(std::function<void()> finished) = 0;
+    // Stills taken in the current run.
+    virtual platform::Published<std::int64_t>& captured() = 0;
+    // Stills a run of the request takes.
+    virtual std::int64_t plannedTotal(const CaptureRequest& request) const = 0;
 };
 
 // One recording, from Start until its file is saved.
@@ -119,7 +125,7 @@ private:
     void recordingFailedToStart(const Session& session, const std::optional<RecorderError>& error);
     void engineSettled(const Session& session);
     bool earlierRecordingHoldsTheScreen() const;
-    void showHUD(CaptureMode mode, int total, const std::optional<RegionSelection>& region);
+    void showHUD(CaptureHudSetup setup);
     bool isCurrent(const Session& session) const { return session == videoSession_; }
     template <typename F>
     auto weakly(F work);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace tervalin::app {
 namespace {
 
@@ -140,7 +142,17 @@ public:
     {
         ++finished;
         running = false;
+        if (onFinished)
+            onFinished();
     }
+    void setOnFinished(std::function<void()> ended) override { onFinished = std::move(ended); }
+    platform::Published<std::int64_t>& captured() override { return capturedCount; }
+    std::int64_t plannedTotal(const CaptureRequest& request) const override
+    {
+        return std::llround(request.duration / request.interval);
+    }
+    std::function<void()> onFinished;
+    platform::Published<std::int64_t> capturedCount{0};
     std::vector<CaptureRequest> started;
     bool running = false;
     int finished = 0;
@@ -352,6 +364,10 @@ TEST_F(TimedCaptureControllerTest, TheRecordedAreaAndSoundFollowTheRequest)
     whole.audioMode = RecorderAudioMode::both;
     for (const CaptureRequest& request : {region, whole}) {
         start(request);
+        if (request.region) {
+            EXPECT_EQ(huds.last.keepClearOf, vantrel::core::Rect(1380, 20, 640, 480));
+            EXPECT_EQ(huds.last.elapsed, &controller->elapsed);
+        }
         scheduler.advance(seconds(1));
         controller->stopVideo();
         scheduler.runUntilIdle();
@@ -361,7 +377,7 @@ TEST_F(TimedCaptureControllerTest, TheRecordedAreaAndSoundFollowTheRequest)
     EXPECT_EQ(std::tuple(settings[0].x, settings[0].y, settings[0].width, settings[0].height, settings[0].framesPerSecond),
               std::tuple(1380, 800 - 300 - 480, 640, 480, 15));
     EXPECT_EQ(settings[0].audio, platform::RecordingAudio::none);
-    EXPECT_EQ(huds.last.region, std::nullopt);
+    EXPECT_EQ(huds.last.keepClearOf, std::nullopt);
     EXPECT_EQ(std::tuple(settings[1].x, settings[1].y, settings[1].width, settings[1].height),
               std::tuple(0, 0, 1280, 800));
     EXPECT_EQ(settings[1].audio, platform::RecordingAudio::both);
@@ -423,8 +439,12 @@ TEST_F(TimedCaptureControllerTest, TimedCapturesRunThroughTheShootingAndANewRunF
     start(timelapse);
     ASSERT_EQ(shooting.started.size(), 1u);
     EXPECT_EQ(controller->mode(), CaptureMode::timelapse);
+    EXPECT_EQ(huds.shown, 1);
+    EXPECT_EQ(std::tuple(huds.last.mode, huds.last.total), std::tuple(CaptureMode::timelapse, std::int64_t{20}));
+    EXPECT_EQ(huds.last.captured, &shooting.capturedCount);
     controller->stopFromHUD();
     EXPECT_EQ(shooting.finished, 1);
+    EXPECT_EQ(huds.shown, 0);
 
     start(timelapse);
     start(videoRequest());
