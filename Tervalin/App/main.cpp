@@ -399,6 +399,14 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     // of the build.
     ShellFeatures shellFeatures;
     shellFeatures.toggleLauncher = [&runtime, &coordinator] { coordinator.toggleLauncher(runtime->model()); };
+    // The screenshot menu's "Record Screen…" and "Timed Capture…" open the
+    // Capture & Record window through the coordinator.
+    if (captureAssembly) {
+        shellFeatures.startRecording = [&runtime, &coordinator] { coordinator.startRecording(runtime->model()); };
+        shellFeatures.startTimedCapture = [&runtime, &coordinator] {
+            coordinator.startTimedCapture(runtime->model());
+        };
+    }
     if (coordinator.offersTaskManager()) {
         stripActions.showTaskManager = [&coordinator] { coordinator.showTaskManager(); };
         shellFeatures.showTaskManager = [&coordinator] { coordinator.showTaskManager(); };
