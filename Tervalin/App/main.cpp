@@ -382,6 +382,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         captureAssembly->setPasteboard(pasteboard);
     platform::FileManagerReveal fileReveal(scheduler.makeSerialQueue("com.caldremon.tervalin.app.file-reveal"), {},
                                            platform::FileManagerReveal::gioDefaultHandler());
+    // The "Capture & Record" window's recordings, saved and revealed like
+    // the other captures' files.
+    if (captureAssembly)
+        captureAssembly->setRecording({toasts, *backends.fileManager, backends.defaults, fileReveal});
     TaskbarStripActions stripActions;
     stripActions.toggleLauncher = [&runtime, &coordinator](const std::optional<std::string>& displayID) {
         coordinator.toggleLauncherFromTaskbar(runtime->model(), displayNumber(displayID));
@@ -395,6 +399,14 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     // of the build.
     ShellFeatures shellFeatures;
     shellFeatures.toggleLauncher = [&runtime, &coordinator] { coordinator.toggleLauncher(runtime->model()); };
+    // The screenshot menu's "Record Screen…" and "Timed Capture…" open the
+    // Capture & Record window through the coordinator.
+    if (captureAssembly) {
+        shellFeatures.startRecording = [&runtime, &coordinator] { coordinator.startRecording(runtime->model()); };
+        shellFeatures.startTimedCapture = [&runtime, &coordinator] {
+            coordinator.startTimedCapture(runtime->model());
+        };
+    }
     if (coordinator.offersTaskManager()) {
         stripActions.showTaskManager = [&coordinator] { coordinator.showTaskManager(); };
         shellFeatures.showTaskManager = [&coordinator] { coordinator.showTaskManager(); };

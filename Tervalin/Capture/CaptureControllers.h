@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/Capture/CaptureMode.h"
 #include "Tervalin/Capture/ScreenshotHistoryEntry.h"
 
 #include "Platform/Desktop/DisplayList.h"
@@ -22,9 +23,6 @@ public:
     virtual ~CapturedImage() = default;
 };
 using CaptureImage = std::shared_ptr<const CapturedImage>;
-
-// What the capture-and-record window records.
-enum class CaptureMode { video, timelapse };
 
 // Called once with the captured picture, or with none when the capture was
 // cancelled or failed.

@@ -1,6 +1,17 @@
 #include "Tervalin/App/Views/CaptureAssembly.h"
 
 #include "Tervalin/App/SettingsModelSnipHost.h"
+#include "Tervalin/App/VantrelSettingsModel.h"
+#include "Tervalin/App/SettingsModelTimedCaptureHost.h"
+#include "Tervalin/Capture/Record/CaptureHudOnPanel.h"
+#include "Tervalin/Capture/Record/RecordingRegionPicker.h"
+#include "Tervalin/Capture/Record/TimedCaptureShooting.h"
+#include "Tervalin/Capture/Timed/DisplayTimedCaptureStills.h"
+#include "Tervalin/Capture/Timed/TimelapseAssembly.h"
+#include "Tervalin/Capture/Timed/Views/QtCaptureHUDPanel.h"
+#include "Tervalin/Capture/ToastController.h"
+#include "Tervalin/Capture/Record/TimedCaptureController.h"
+#include "Tervalin/Capture/Views/QtCaptureConfigWindows.h"
 #include "Tervalin/Capture/CapturePixels.h"
 #include "Tervalin/Capture/ScreenCrop.h"
 #include "Tervalin/Capture/ScreenshotFocusController.h"
@@ -24,6 +35,9 @@
 #include "Platform/Desktop/x11/X11RunningApplications.h"
 #include "Platform/Desktop/x11/X11WindowServerList.h"
 #include "Platform/HotKeys/x11/X11HotKeys.h"
+#include "Platform/Media/gstreamer/GstVideoDecoder.h"
+#include "Platform/Media/gstreamer/GstVideoFileEncoder.h"
+#include "Platform/Recording/gstreamer/GstScreenRecorder.h"
 #include "Platform/UI/QtImageCoding.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
@@ -72,6 +86,71 @@ struct CaptureAssembly::WindowBackends {
 
     platform::X11WindowServerList windowServer;
     platform::X11WindowStills windowStills;
+};
+
+namespace {
+
+// The coordinator's side of the window: the settings model gives the
+// screenshot folder the window starts from, and the timed captures' folders
+// and saving.
+class TimedCaptureEntry final : public TimedCaptureControlling {
+public:
+    TimedCaptureEntry(std::shared_ptr<TimedCaptureController> controller, TimedCaptureShooting& shooting)
+        : controller_(std::move(controller)), shooting_(shooting)
+    {
+    }
+    void showConfigWindow(VantrelSettingsModel& host, CaptureMode mode) override
+    {
+        shooting_.setHost(std::make_shared<SettingsModelTimedCaptureHost>(host));
+        controller_->showConfigWindow(host.screenshotFolderURL(), mode);
+    }
+
+private:
+    std::shared_ptr<TimedCaptureController> controller_;
+    TimedCaptureShooting& shooting_;
+};
+
+} // namespace
+
+// The recorder and the timed captures on the X display, with the one HUD,
+// made at the first request for the window.
+struct CaptureAssembly::Recording {
+    Recording(CaptureAssembly& assembly, RecordingParts recordingParts)
+        : parts(recordingParts), recorder(assembly.parts_.scheduler),
+          saver({parts.files, assembly.parts_.scheduler, parts.toasts, parts.reveal, decoder,
+                 assembly.parts_.scheduler.makeSerialQueue("com.caldremon.tervalin.app.gif-export")}),
+          huds(hudPanel),
+          stills({assembly.parts_.scheduler.mainQueue(), assembly.backends_->stills,
+                  [&assembly] { return assembly.primaryHeight(); },
+                  // Stills are read from the root window: our toast and
+                  // strip leave the screen first, and the strip comes back.
+                  [this] {
+                      const bool toast = parts.toasts.isShowing();
+                      parts.toasts.hideForCapture();
+                      return hudPanel.hideForCapture() || toast;
+                  },
+                  [this] { hudPanel.restoreAfterCapture(); }}),
+          assembler({parts.files, assembly.backends_->codec, encoder}),
+          timedCapture(std::make_shared<TimedCapture>(TimedCapture::Services{
+              assembly.parts_.scheduler, stills, assembly.backends_->codec, parts.toasts, parts.reveal, assembler,
+              [&assembly] { return assembly.screenUnderPointer(); }})),
+          shooting(timedCapture)
+    {
+    }
+
+    RecordingParts parts;
+    platform::GstScreenRecorder recorder;
+    platform::GstVideoDecoder decoder;
+    RecordingSaver saver;
+    QtCaptureConfigWindows windows;
+    QtCaptureHUDPanel hudPanel;
+    CaptureHudOnPanel huds;
+    DisplayTimedCaptureStills stills;
+    platform::GstVideoFileEncoder encoder;
+    TimelapseAssembler assembler;
+    std::shared_ptr<TimedCapture> timedCapture;
+    TimedCaptureShooting shooting;
+    std::shared_ptr<TimedCaptureController> controller;
 };
 
 std::shared_ptr<CaptureAssembly> CaptureAssembly::make(Parts parts)
@@ -152,6 +231,34 @@ std::shared_ptr<ScrollingCaptureControlling> CaptureAssembly::makeScrollingCaptu
     return std::make_shared<ScrollingCaptureController>(ScrollingCaptureController::Services{
         parts_.scheduler.mainQueue(), backends_->stills, backends_->screens, backends_->overlays, *backends_->hotKeys,
         parts_.hideOwnPanels, toast_});
+}
+
+void CaptureAssembly::setRecording(RecordingParts parts)
+{
+    recordingParts_.emplace(parts);
+}
+
+std::unique_ptr<TimedCaptureControlling> CaptureAssembly::makeTimedCaptureController()
+{
+    if (!recordingParts_)
+        return nullptr;
+    if (!recording_) {
+        recording_ = std::make_unique<Recording>(*this, *recordingParts_);
+        Recording& r = *recording_;
+        r.controller = std::make_shared<TimedCaptureController>(TimedCaptureController::Services{
+            parts_.scheduler, r.recorder, r.parts.files, r.parts.defaults, r.parts.toasts, r.saver, r.windows, r.huds,
+            [this]() -> std::shared_ptr<RecordingRegionPicking> {
+                return std::make_shared<RecordingRegionPicker>(backends_->overlays, backends_->screens);
+            },
+            [this] { return screenUnderPointer(); }, [this] { return primaryHeight(); }, &r.shooting});
+    }
+    return std::make_unique<TimedCaptureEntry>(recording_->controller, recording_->shooting);
+}
+
+double CaptureAssembly::primaryHeight() const
+{
+    const std::vector<Rect> frames = backends_->screens.frames();
+    return frames.empty() ? 0.0 : frames.front().height();
 }
 
 void CaptureAssembly::openEditor(EditorHandoff handoff)

@@ -10,7 +10,10 @@
 
 namespace platform {
 class ApplicationPresence;
+class Defaults;
 class DisplayStills;
+class FileManager;
+class FileReveal;
 class ImageCoding;
 class Pasteboard;
 class Scheduler;
@@ -21,12 +24,14 @@ namespace tervalin::app {
 class ScreenshotEditorRegistry;
 class ScreenshotEditors;
 class ScreenshotHistoryStore;
+class ToastController;
 
 // The still captures put together on an X display: the stills of the root,
 // the Qt overlays and screens, the screenshot editor, and the screenshot
-// controller the coordinator makes through it, and the window capture over
-// the window list and the windows' own pixels. The scrolling and timed
-// captures are not part of it. Main queue only.
+// controller the coordinator makes through it, the window and scrolling
+// captures over the window list, the windows' own pixels and the window
+// agent's scrolling, and the "Capture & Record" window with its
+// recordings. Main queue only.
 class CaptureAssembly final : public CaptureFeature {
 public:
     struct Parts {
@@ -54,10 +59,21 @@ public:
     // The application's toast, for what a capture has to say at its end.
     void setToast(std::function<void(const std::string&)> toast) { toast_ = std::move(toast); }
 
+    // What the "Capture & Record" window's recordings and timed captures
+    // use of the application.
+    struct RecordingParts {
+        ToastController& toasts;
+        platform::FileManager& files;
+        platform::Defaults& defaults;
+        platform::FileReveal& reveal;
+    };
+    void setRecording(RecordingParts parts);
+
     std::shared_ptr<SnippingControlling> makeSnippingController(VantrelSettingsModel& host) override;
     std::shared_ptr<WindowCaptureControlling> makeWindowCaptureController() override;
     std::shared_ptr<ScrollingCaptureControlling> makeScrollingCaptureController() override;
-    std::unique_ptr<TimedCaptureControlling> makeTimedCaptureController() override { return nullptr; }
+    // None before setRecording().
+    std::unique_ptr<TimedCaptureControlling> makeTimedCaptureController() override;
     std::optional<platform::DisplayScreen> screenUnderPointer() const override;
     std::filesystem::path historyFolder() const override;
     CaptureImage loadImage(const std::filesystem::path& file) const override;
@@ -65,13 +81,17 @@ public:
 private:
     struct Backends;
     struct WindowBackends;
+    struct Recording;
     CaptureAssembly(Parts parts, std::unique_ptr<Backends> backends);
     void openEditor(EditorHandoff handoff);
+    double primaryHeight() const;
 
     Parts parts_;
     std::unique_ptr<Backends> backends_;
     // Made on the first window capture.
     std::unique_ptr<WindowBackends> windowBackends_;
+    std::optional<RecordingParts> recordingParts_;
+    std::unique_ptr<Recording> recording_;
     platform::Pasteboard* pasteboard_ = nullptr;
     ScreenshotHistoryStore* history_ = nullptr;
     ScreenshotEditors* editors_ = nullptr;

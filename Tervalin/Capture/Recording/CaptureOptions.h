@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Desktop/DisplayList.h"
+#include "Tervalin/Capture/CaptureMode.h"
 
 #include <array>
 #include <filesystem>
@@ -19,7 +20,6 @@ namespace tervalin::app {
 // names, case-sensitively. The arrays list the cases in the order every
 // picker offers them.
 
-enum class CaptureMode { video, timelapse };
 enum class VideoFormat { mp4, gif };
 enum class RecorderAudioMode { off, system, microphone, both };
 enum class TimelapseAssembly { none, gif, mp4 };

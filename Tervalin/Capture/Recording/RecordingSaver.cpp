@@ -28,10 +28,13 @@ void RecordingSaver::toast(const Job& job, const std::string& message, const std
 }
 
 void RecordingSaver::finishRecording(std::shared_ptr<ScreenRecordingEngine> engine, Job job,
-                                     std::function<void()> done)
+                                     std::function<void()> done, std::function<void()> stopped)
 {
     auto* stopping = engine.get();
-    stopping->stop([this, engine = std::move(engine), job, done = std::move(done)](ScreenRecordingEngine::Result result) {
+    stopping->stop([this, engine = std::move(engine), job, done = std::move(done),
+                    stopped = std::move(stopped)](ScreenRecordingEngine::Result result) {
+        if (stopped)
+            stopped();
         if (const auto* error = std::get_if<RecorderError>(&result)) {
             recordingLogger().error("Recording finalization failed: " + error->description() +
                                     ". Temporary file: " + engine->outputURL().string());

@@ -55,8 +55,11 @@ public:
     explicit RecordingSaver(Services services) : services_(std::move(services)) {}
 
     // Stops the engine and saves its file; `done` comes last, whatever
-    // happened. The engine is kept until then.
-    void finishRecording(std::shared_ptr<ScreenRecordingEngine> engine, Job job, std::function<void()> done);
+    // happened. The engine is kept until then. `stopped`, when given, comes
+    // as soon as the engine has let go of the screen and the sound, before
+    // the save: a new recording may start from then on.
+    void finishRecording(std::shared_ptr<ScreenRecordingEngine> engine, Job job, std::function<void()> done,
+                         std::function<void()> stopped = {});
     // Saves a finished temporary file; `done` with the saved file, if any.
     void saveRecording(const std::filesystem::path& file, Job job,
                        std::function<void(std::optional<std::filesystem::path>)> done);

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -110,6 +112,16 @@ public:
         setFocusProxy(content);
     }
 
+protected:
+    // A window cut to what it draws (the live selection) gets the grabbed
+    // pointer's presses outside its cut, but Qt hands them to the window
+    // rather than to its content: they are passed on, and the moves and
+    // release that follow come here too.
+    void mousePressEvent(QMouseEvent* event) override { forward(event); }
+    void mouseMoveEvent(QMouseEvent* event) override { forward(event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { forward(event); }
+
+public:
     // Shows the window and takes the keyboard and the pointer.
     void present()
     {
@@ -122,6 +134,19 @@ public:
         patience_.start();
         tryGrab();
     }
+
+    void forward(QMouseEvent* event)
+    {
+        // What the content ignores comes back up here: it is not sent again.
+        if (!content_ || forwarding_)
+            return;
+        forwarding_ = true;
+        QMouseEvent copy(event->type(), content_->mapFrom(this, event->position()), event->scenePosition(),
+                         event->globalPosition(), event->button(), event->buttons(), event->modifiers());
+        QCoreApplication::sendEvent(content_, &copy);
+        forwarding_ = false;
+    }
+    bool forwarding_ = false;
 
     void releaseGrabs()
     {

@@ -1,0 +1,261 @@
+// record-client: the "Capture & Record" window's controller with the real
+// recorder, timed captures, HUD, live region picker and file manager
+// reveal, for the end-to-end tests. Reads one command a line from the FIFO
+// named by --commands:
+//   video | timelapse       opens the window in that mode
+//   controls                prints the window's controls, one line each:
+//                             button TITLE X Y   (global centre)
+//                             field NAME X Y TEXT [focused] under:CLASS
+// and prints by itself:
+//   ready
+//   hud X Y W H             the HUD came up (frame, global)
+//   hudstop X Y             the centre of its Stop
+//   hud gone
+//   start MODE INTERVAL DURATION   the request of each Start
+//   picking / picked W × H / picked none   the region picker
+// Options: --folder DIR (the screenshot folder the window starts from).
+
+#include "Tervalin/Capture/EncodedScreenshot.h"
+#include "Tervalin/Capture/Record/CaptureHudOnPanel.h"
+#include "Tervalin/Capture/Record/RecordingRegionPicker.h"
+#include "Tervalin/Capture/Record/TimedCaptureController.h"
+#include "Tervalin/Capture/Record/TimedCaptureShooting.h"
+#include "Tervalin/Capture/ScreenshotFileNames.h"
+#include "Tervalin/Capture/Timed/DisplayTimedCaptureStills.h"
+#include "Tervalin/Capture/Timed/TimedCaptureHost.h"
+#include "Tervalin/Capture/Timed/TimelapseAssembly.h"
+#include "Tervalin/Capture/Timed/Views/QtCaptureHUDPanel.h"
+#include "Tervalin/Capture/ToastController.h"
+#include "Tervalin/Capture/Views/QtCaptureConfigWindows.h"
+#include "Tervalin/Capture/Views/QtSnipOverlays.h"
+#include "Tervalin/Capture/Views/QtSnipScreens.h"
+#include "Tervalin/Capture/Views/QtToastPanel.h"
+
+#include "Platform/Capture/x11/X11DisplayStills.h"
+#include "Platform/Desktop/linux/FileManagerReveal.h"
+#include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Media/gstreamer/GstVideoDecoder.h"
+#include "Platform/Media/gstreamer/GstVideoFileEncoder.h"
+#include "Platform/Recording/gstreamer/GstScreenRecorder.h"
+#include "Platform/UI/FloatingPanel.h"
+#include "Platform/UI/QtImageCoding.h"
+#include "Platform/UI/QtScheduler.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace tervalin::app;
+
+void say(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::string centre(const QWidget& widget)
+{
+    const QPoint at = widget.mapToGlobal(widget.rect().center());
+    return std::to_string(at.x()) + " " + std::to_string(at.y());
+}
+
+// Run folders and stills as the settings model makes them: PNG files in a
+// dated folder inside the chosen one.
+class ClientHost final : public TimedCaptureHost {
+public:
+    std::optional<std::filesystem::path> makeTimedCaptureFolder(const std::optional<std::filesystem::path>& base) override
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        ::localtime_r(&now, &local);
+        const auto folder = base.value_or(std::filesystem::temp_directory_path()) / timedCaptureFolderName(local);
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        return error ? std::nullopt : std::optional(folder);
+    }
+    std::optional<std::filesystem::path> saveScreenshot(EncodedScreenshot& capture,
+                                                        const std::filesystem::path& folder) override
+    {
+        const auto& png = capture.png();
+        if (!png)
+            return std::nullopt;
+        const auto path = folder / ("still-" + std::to_string(++saved_) + ".png");
+        std::ofstream(path, std::ios::binary) << *png;
+        return path;
+    }
+
+private:
+    int saved_ = 0;
+};
+
+// The window as the application shows it, telling each Start's request.
+class TellingWindows final : public CaptureConfigWindows {
+public:
+    std::unique_ptr<CaptureConfigWindow> open(CaptureConfig config, CaptureConfigCallbacks callbacks) override
+    {
+        callbacks.start = [start = std::move(callbacks.start)](CaptureRequest request) {
+            say("start " + std::string(rawValue(request.mode)) + " " + std::to_string(request.interval) + " " +
+                std::to_string(request.duration));
+            start(std::move(request));
+        };
+        return windows_.open(std::move(config), std::move(callbacks));
+    }
+
+private:
+    QtCaptureConfigWindows windows_;
+};
+
+// The live region picker, telling what it picked.
+class TellingPicker final : public RecordingRegionPicking {
+public:
+    explicit TellingPicker(std::shared_ptr<RecordingRegionPicker> picker) : picker_(std::move(picker)) {}
+    void pick(RegionCompletion done) override
+    {
+        say("picking");
+        picker_->pick([done = std::move(done)](std::optional<RegionSelection> region) {
+            say(region ? "picked " + pixelSizeLabel(*region) : std::string("picked none"));
+            done(std::move(region));
+        });
+    }
+
+private:
+    std::shared_ptr<RecordingRegionPicker> picker_;
+};
+
+void printControls()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->windowTitle() != QString::fromUtf8(QtCaptureConfigWindows::windowTitle))
+            continue;
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            if (button->isVisible())
+                say("button " + button->text().toStdString() + " " + centre(*button));
+        for (QLineEdit* field : window->findChildren<QLineEdit*>())
+            if (field->isVisible())
+                say("field " + field->objectName().toStdString() + " " + centre(*field) + " " +
+                    field->text().toStdString() + (field->hasFocus() ? " focused" : "") + " under:" +
+                    (QApplication::widgetAt(field->mapToGlobal(field->rect().center()))
+                         ? QApplication::widgetAt(field->mapToGlobal(field->rect().center()))->metaObject()->className()
+                         : "none"));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::QtScheduler scheduler;
+    std::string commands;
+    std::filesystem::path folder;
+    const QStringList arguments = QApplication::arguments();
+    for (int at = 1; at + 1 < arguments.size(); at += 2) {
+        const std::string value = arguments[at + 1].toStdString();
+        if (arguments[at] == "--commands")
+            commands = value;
+        else if (arguments[at] == "--folder")
+            folder = value;
+    }
+
+    const auto files = std::make_shared<platform::LinuxFileManager>();
+    platform::Defaults defaults("com.caldremon.tervalin", files);
+    ToastController toasts(scheduler.mainQueue(), [] { return std::make_unique<QtToastPanel>(); });
+    platform::FileManagerReveal reveal(scheduler.makeSerialQueue("record-client.reveal"), {}, {});
+    platform::GstScreenRecorder recorder(scheduler);
+    platform::GstVideoDecoder decoder;
+    RecordingSaver saver({*files, scheduler, toasts, reveal, decoder, scheduler.makeSerialQueue("record-client.gif")});
+    TellingWindows windows;
+    QtCaptureHUDPanel hudPanel;
+    CaptureHudOnPanel huds(hudPanel);
+    QtSnipScreens screens;
+    QtSnipOverlays overlays;
+    const auto primaryHeight = [&screens] {
+        const auto frames = screens.frames();
+        return frames.empty() ? 0.0 : frames.front().height();
+    };
+    const auto screenUnderPointer = [&screens, primaryHeight]() -> std::optional<platform::DisplayScreen> {
+        const auto frames = screens.frames();
+        if (frames.empty())
+            return std::nullopt;
+        platform::DisplayScreen screen;
+        screen.frame = {frames.front().minX(), primaryHeight() - frames.front().maxY(), frames.front().width(),
+                        frames.front().height()};
+        screen.visibleFrame = screen.frame;
+        return screen;
+    };
+    platform::X11DisplayStills displayStills(platform::X11Connection::open());
+    platform::QtImageCoding codec;
+    DisplayTimedCaptureStills stills({scheduler.mainQueue(), displayStills, primaryHeight,
+                                      [&] {
+                                          const bool toast = toasts.isShowing();
+                                          toasts.hideForCapture();
+                                          return hudPanel.hideForCapture() || toast;
+                                      },
+                                      [&hudPanel] { hudPanel.restoreAfterCapture(); }});
+    platform::GstVideoFileEncoder encoder;
+    TimelapseAssembler assembler({*files, codec, encoder});
+    auto timedCapture = std::make_shared<TimedCapture>(
+        TimedCapture::Services{scheduler, stills, codec, toasts, reveal, assembler, screenUnderPointer});
+    TimedCaptureShooting shooting(timedCapture);
+    shooting.setHost(std::make_shared<ClientHost>());
+    auto controller = std::make_shared<TimedCaptureController>(TimedCaptureController::Services{
+        scheduler, recorder, *files, defaults, toasts, saver, windows, huds,
+        [&]() -> std::shared_ptr<RecordingRegionPicking> {
+            return std::make_shared<TellingPicker>(std::make_shared<RecordingRegionPicker>(overlays, screens));
+        },
+        screenUnderPointer, primaryHeight, &shooting});
+
+    bool hudAnnounced = false;
+    QTimer hudWatch;
+    QObject::connect(&hudWatch, &QTimer::timeout, [&] {
+        if (hudPanel.isShown() && !hudAnnounced) {
+            const QRect frame = hudPanel.window().frameGeometry();
+            say("hud " + std::to_string(frame.x()) + " " + std::to_string(frame.y()) + " " +
+                std::to_string(frame.width()) + " " + std::to_string(frame.height()));
+            say("hudstop " + centre(hudPanel.stopButton()));
+        } else if (!hudPanel.isShown() && hudAnnounced) {
+            say("hud gone");
+        }
+        hudAnnounced = hudPanel.isShown();
+    });
+    hudWatch.start(100);
+
+    // Opened read-write so that the FIFO never reports its end.
+    const int fifo = ::open(commands.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fifo < 0)
+        return 1;
+    QSocketNotifier notifier(fifo, QSocketNotifier::Read);
+    std::string pending;
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        char buffer[256];
+        const auto got = ::read(fifo, buffer, sizeof buffer);
+        if (got <= 0)
+            return;
+        pending.append(buffer, static_cast<std::size_t>(got));
+        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            const std::string command = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (command == "video")
+                controller->showConfigWindow(folder, CaptureMode::video);
+            else if (command == "timelapse")
+                controller->showConfigWindow(folder, CaptureMode::timelapse);
+            else if (command == "controls")
+                printControls();
+        }
+    });
+    say("ready");
+    return QApplication::exec();
+}

@@ -1,0 +1,325 @@
+#include "FakeFileManager1.h"
+#include "X11Session.h"
+
+#include "tests/Support/PrivatePulseServer.h"
+#include "tests/Tervalin/Capture/Recording/GifReadBack.h"
+
+#include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace tervalin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Box {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool overlaps(const Box& other) const
+    {
+        return x < other.x + other.width && other.x < x + width && y < other.y + other.height &&
+               other.y < y + height;
+    }
+};
+
+// The "Capture & Record" window, its HUD and its runs on Xvfb with openbox,
+// driven through XTest as a user would: the record client holds the
+// controller with the real recorder, the live region picker and the file
+// manager reveal, answered by a stand-in file manager on the session bus.
+class RecordWindowEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        ASSERT_TRUE(pulse.isReady());
+        X11SessionOptions options;
+        options.sessionBus = true;
+        session.emplace(options);
+        fileManager.emplace(*session->sessionBusAddress());
+        fifo = session->directory() / "record-commands";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        folder = session->directory() / "Videos";
+        std::filesystem::create_directories(folder);
+        session->startClient({RECORD_CLIENT, "--commands", fifo.string(), "--folder", folder.string()},
+                             {{"QT_QPA_PLATFORM", "xcb"},
+                              {"PULSE_SERVER", pulse.address()},
+                              {"XDG_CONFIG_HOME", (session->directory() / "config").string()},
+                              {"XDG_CACHE_HOME", (session->directory() / "cache").string()}},
+                             "record");
+        ASSERT_TRUE(eventually([&] { return log().find("ready") != std::string::npos; })) << session->logs();
+    }
+
+    std::string log() const
+    {
+        std::ifstream file(session->directory() / "record.log");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // The last line of the log that starts with `prefix`, without it.
+    std::optional<std::string> last(const std::string& prefix) const
+    {
+        std::optional<std::string> found;
+        std::istringstream text(log());
+        for (std::string line; std::getline(text, line);)
+            if (line.rfind(prefix, 0) == 0)
+                found = line.substr(prefix.size());
+        return found;
+    }
+
+    void send(const std::string& command)
+    {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const std::string line = command + "\n";
+        ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        ::close(fd);
+    }
+
+    // The "Capture & Record" window, managed by openbox and on screen.
+    bool configWindowShown() const
+    {
+        for (xcb_window_t window : session->state().clientList())
+            if (session->state().title(window) == "Capture & Record" && session->state().isViewable(window))
+                return true;
+        return false;
+    }
+
+    // The centre of the window's control, once the window is on screen and
+    // the control has stayed at the same place for two reads.
+    std::pair<int, int> control(const std::string& kind, const std::string& name)
+    {
+        EXPECT_TRUE(eventually([&] { return configWindowShown(); })) << session->logs();
+        const std::string prefix = kind + " " + name + " ";
+        std::optional<std::pair<int, int>> previous;
+        std::pair<int, int> at{-1, -1};
+        EXPECT_TRUE(eventually([&] {
+            const std::size_t before = log().size();
+            send("controls");
+            if (!eventually([&] { return log().size() > before && log().back() == '\n'; }, 2000ms))
+                return false;
+            const std::string fresh = "\n" + log().substr(before);
+            const auto position = fresh.rfind("\n" + prefix);
+            if (position == std::string::npos)
+                return false;
+            std::istringstream(fresh.substr(position + 1 + prefix.size())) >> at.first >> at.second;
+            const bool settled = previous == at;
+            previous = at;
+            return settled;
+        })) << log();
+        return at;
+    }
+
+    void click(std::pair<int, int> at)
+    {
+        auto& input = session->input();
+        input.movePointer(at.first, at.second);
+        input.click();
+        input.sync();
+    }
+
+    // The field's text and whether it has the focus, as the window says.
+    std::string fieldState(const std::string& name)
+    {
+        const std::size_t before = log().size();
+        send("controls");
+        eventually([&] { return log().size() > before && log().back() == '\n'; }, 2000ms);
+        const std::string fresh = "\n" + log().substr(before);
+        const std::string prefix = "\nfield " + name + " ";
+        const auto position = fresh.rfind(prefix);
+        if (position == std::string::npos)
+            return {};
+        const auto end = fresh.find('\n', position + 1);
+        std::istringstream line(fresh.substr(position + prefix.size(), end - position - prefix.size()));
+        int x = 0;
+        int y = 0;
+        std::string rest;
+        line >> x >> y;
+        std::getline(line, rest);
+        return rest;
+    }
+
+    // Clicks into the field, selects what it holds and types `text` over it.
+    void replaceText(const std::string& name, const std::string& text)
+    {
+        const auto at = control("field", name);
+        auto& input = session->input();
+        // Keys typed while the window manager is still moving the focus
+        // over are lost, as they would be for a user: then it is typed
+        // again.
+        ASSERT_TRUE(eventually(
+            [&] {
+                click(at);
+                if (!eventually([&] { return fieldState(name).find(" focused") != std::string::npos; }, 1000ms))
+                    return false;
+                input.chord({XKB_KEY_Control_L}, XKB_KEY_a);
+                input.type(text);
+                input.sync();
+                return eventually([&] { return fieldState(name).starts_with(" " + text + " focused"); }, 1000ms);
+            },
+            20000ms))
+            << log();
+    }
+
+    bool windowTitled(const std::string& title) const
+    {
+        xcb_connection_t* connection = session->connection()->get();
+        auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, session->connection()->root()), nullptr);
+        bool found = false;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
+            const xcb_window_t window = xcb_query_tree_children(tree)[i];
+            auto* attributes =
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+            const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            found |= mapped && session->state().title(window) == title;
+        }
+        std::free(tree);
+        return found;
+    }
+
+    // Someone holds the keyboard: a grab of our own is refused. One that
+    // succeeds is let go at once.
+    bool keyboardGrabbed() const
+    {
+        xcb_connection_t* c = session->connection()->get();
+        auto* reply = xcb_grab_keyboard_reply(c,
+                                              xcb_grab_keyboard(c, 0, session->connection()->root(), XCB_CURRENT_TIME,
+                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                              nullptr);
+        const bool taken = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
+            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        std::free(reply);
+        xcb_flush(c);
+        return taken;
+    }
+
+    std::vector<std::filesystem::path> entries(const std::filesystem::path& in) const
+    {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(in))
+            found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    platform::testing::PrivatePulseServer pulse;
+    std::optional<X11Session> session;
+    std::optional<FakeFileManager1> fileManager;
+    std::filesystem::path fifo;
+    std::filesystem::path folder;
+};
+
+TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndRevealed)
+{
+    send("video");
+    click(control("button", "Select Region\u2026"));
+    ASSERT_TRUE(eventually([&] { return windowTitled("Tervalin Capture") && keyboardGrabbed(); })) << session->logs();
+    const Box region{100, 100, 640, 480};
+    auto& input = session->input();
+    input.movePointer(region.x, region.y);
+    input.sync();
+    input.pressButton(1);
+    input.sync();
+    for (int step = 1; step <= 8; ++step) {
+        input.movePointer(region.x + region.width * step / 8, region.y + region.height * step / 8);
+        input.sync();
+    }
+    input.releaseButton(1);
+    input.sync();
+    ASSERT_TRUE(eventually([&] { return !windowTitled("Tervalin Capture"); })) << log();
+    control("button", "Reselect\u2026");
+    click(control("button", "Record"));
+
+    ASSERT_TRUE(eventually([&] { return last("hudstop ").has_value(); })) << log();
+    Box hud;
+    std::istringstream(*last("hud ")) >> hud.x >> hud.y >> hud.width >> hud.height;
+    EXPECT_FALSE(hud.overlaps(region)) << *last("hud ");
+    EXPECT_TRUE(eventually([&] { return !configWindowShown(); }));
+    // What the user records before pressing Stop.
+    std::this_thread::sleep_for(3s);
+    std::pair<int, int> stop;
+    std::istringstream(*last("hudstop ")) >> stop.first >> stop.second;
+    click(stop);
+    ASSERT_TRUE(eventually([&] { return last("hud gone").has_value(); })) << log();
+
+    std::filesystem::path saved;
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto found = entries(folder);
+            if (found.size() != 1)
+                return false;
+            saved = found.front();
+            return !fileManager->calls().empty();
+        },
+        30s))
+        << log();
+    EXPECT_TRUE(std::regex_match(saved.filename().string(),
+                                 std::regex(R"(Pelvarin Recording \d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ\.mp4)")))
+        << saved;
+    EXPECT_GT(std::filesystem::file_size(saved), 1'000u);
+    // The file manager is asked for the saved file by its URI.
+    const std::string uri = std::regex_replace("file://" + saved.string(), std::regex(" "), "%20");
+    EXPECT_EQ(fileManager->calls().front(), (FakeFileManager1::Call{"ShowItems", {uri}}))
+        << fileManager->calls().front().uris.at(0);
+}
+
+TEST_F(RecordWindowEndToEndTest, ATimedCaptureWithAGifMakesItsFolderOfStillsAndALoopingGif)
+{
+    send("timelapse");
+    ASSERT_TRUE(eventually([&] { return configWindowShown() && session->state().activeWindow().has_value() &&
+                                        session->state().title(*session->state().activeWindow()) == "Capture & Record"; }))
+        << session->logs();
+    replaceText("intervalField", "0.5");
+    replaceText("durationField", "0.0333333");
+    click(control("button", "GIF"));
+    click(control("button", "Start"));
+    ASSERT_TRUE(eventually([&] { return last("start ").has_value(); })) << log();
+    EXPECT_EQ(*last("start "), "timelapse 0.500000 1.999998");
+
+    std::filesystem::path run;
+    std::vector<std::filesystem::path> stills;
+    std::filesystem::path gif;
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto found = entries(folder);
+            if (found.size() != 1 || !found.front().filename().string().starts_with("Tervalin Timed Capture "))
+                return false;
+            run = found.front();
+            stills.clear();
+            gif.clear();
+            for (const auto& entry : entries(run)) {
+                if (entry.extension() == ".png")
+                    stills.push_back(entry);
+                else if (entry.extension() == ".gif")
+                    gif = entry;
+            }
+            // Complete once it reads back whole.
+            return !gif.empty() && app::testing::readGif(gif).has_value();
+        },
+        30s))
+        << log();
+    EXPECT_EQ(stills.size(), 4u);
+    const auto written = app::testing::readGif(gif);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->loopCount, 0);
+    EXPECT_GE(written->frames, 4);
+    EXPECT_TRUE(eventually([&] { return last("hud gone").has_value(); })) << log();
+}
+
+} // namespace
+} // namespace tervalin::testing
