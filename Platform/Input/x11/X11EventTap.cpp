@@ -76,6 +76,11 @@ void X11EventTap::invalidate()
         enabled_ = false;
         runLoop_.reset();
     }
+    // A callback running on another thread ends before the owner may let
+    // go of what it uses; one running on this thread invalidates its own tap.
+    if (callbackThread_.load() != std::this_thread::get_id()) {
+        std::lock_guard calling(callbackMutex_);
+    }
     changed();
 }
 
@@ -138,9 +143,20 @@ void X11EventTap::enqueueDelivery(RunLoop& loop)
     });
 }
 
+// Decided here, on the stream's thread, while the keyboard waits: a hop to
+// the loop's thread would cost a wake-up, and on a busy machine a wait for a
+// processor, before the server may go on. The copies still waiting go to
+// the callback first, and never while the loop's thread runs it.
 void X11EventTap::decide(std::shared_ptr<X11GrabTicket> ticket)
 {
-    enqueue(activeLoop(), Delivery{InputEvent(), false, std::move(ticket), std::nullopt}, Wake::now);
+    if (!activeLoop())
+        return;
+    std::lock_guard calling(callbackMutex_);
+    {
+        std::lock_guard lock(deliveryMutex_);
+        deliveries_.push_back(Delivery{InputEvent(), false, std::move(ticket), std::nullopt});
+    }
+    deliverLocked();
 }
 
 // Without a loop (the tap just ended) nothing is delivered: a grabbed press
@@ -165,10 +181,21 @@ bool X11EventTap::enqueue(const std::shared_ptr<RunLoop>& loop, Delivery deliver
 
 void X11EventTap::deliver()
 {
+    std::lock_guard calling(callbackMutex_);
+    deliverLocked();
+}
+
+// Taken under callbackMutex_, so that whichever thread delivers next finds
+// the events after these.
+void X11EventTap::deliverLocked()
+{
+    const auto caller = std::this_thread::get_id();
+    callbackThread_ = caller;
     std::vector<Delivery> batch;
     {
         std::lock_guard lock(deliveryMutex_);
         batch.swap(deliveries_);
+        // A run enqueued before finds nothing to do.
         scheduled_ = Wake::none;
     }
     for (auto& delivery : batch) {
@@ -181,6 +208,7 @@ void X11EventTap::deliver()
             watchNow(delivery.event, delivery.locate);
         }
     }
+    callbackThread_ = std::thread::id();
 }
 
 void X11EventTap::watchNow(InputEvent& event, bool locate)

@@ -320,7 +320,17 @@ void X11InputStream::onRawButton(const xcb_generic_event_t& generic, bool press)
         watchLocked(*event, true);
 }
 
+// The tap decides on this thread, without our lock: its callback may post,
+// or ask for the modifiers.
 void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
+{
+    auto [tap, ticket] = holdGrabbedPress(generic);
+    if (tap)
+        tap->decide(std::move(ticket));
+}
+
+std::pair<std::shared_ptr<X11EventTap>, std::shared_ptr<X11GrabTicket>>
+X11InputStream::holdGrabbedPress(const xcb_generic_event_t& generic)
 {
     const auto& grabbed = as<xcb_input_key_press_event_t>(generic);
     const auto keycode = static_cast<xcb_keycode_t>(grabbed.detail);
@@ -332,7 +342,7 @@ void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
         allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
         onKeyLocked(keycode, true, grabbed.sourceid, grabbed.time,
                     (grabbed.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
-        return;
+        return {};
     }
     if (grabs_.holdsLockKey(keycode)) {
         // Before a lock key's press passes, the chords are grabbed with the
@@ -340,7 +350,7 @@ void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
         if (const auto toggled = keymap_->lockToggled(keycode))
             grabs_.prepareLocks(locks_ ^ toggled, devices_.masterKeyboard);
         allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
-        return;
+        return {};
     }
     // The server's word on the modifiers, which a key that is not one itself
     // leaves as they were.
@@ -353,20 +363,22 @@ void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
         flushPendingLocked();
     if (match.verdict == X11PressMatcher::Verdict::pass) {
         allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
-        return;
+        return {};
     }
     auto event = match.event
         ? std::move(match.event)
         : x11KeyEvent(*keymap_, keycode, true, grabbed.mods.effective, grabbed.mods.effective, false);
     if (!event || event->type() != InputEventType::keyDown) {
         allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
-        return;
+        return {};
     }
     auto ticket = std::make_shared<X11GrabTicket>();
     ticket->event = *event;
     ticket->keycode = keycode;
     ticket->source = grabbed.sourceid;
-    dispatchLocked(std::move(ticket));
+    if (auto tap = dispatchLocked(ticket))
+        return {std::move(tap), std::move(ticket)};
+    return {};
 }
 
 // --- Delivery, with mutex_ held.
@@ -413,17 +425,17 @@ void X11InputStream::onFence(const xcb_generic_event_t& generic)
         watchLocked(*event, false);
 }
 
-void X11InputStream::dispatchLocked(std::shared_ptr<X11GrabTicket> ticket)
+std::shared_ptr<X11EventTap> X11InputStream::dispatchLocked(const std::shared_ptr<X11GrabTicket>& ticket)
 {
     auto tap = activeTapLocked();
     if (!tap || !tap->wants(InputEventType::keyDown)) {
         allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
-        return;
+        return nullptr;
     }
     ticket->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(tapTimeout_);
     tickets_.push_back(ticket);
     timer_->wakeBy(ticket->deadline);
-    tap->decide(std::move(ticket));
+    return tap;
 }
 
 void X11InputStream::allowLocked(std::uint8_t mode)

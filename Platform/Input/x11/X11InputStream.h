@@ -96,6 +96,9 @@ private:
     void onRawKey(const xcb_generic_event_t& event, bool press);
     void onRawButton(const xcb_generic_event_t& event, bool press);
     void onGrabbedPress(const xcb_generic_event_t& event);
+    // The tap to decide the press and its ticket, if one decides it.
+    std::pair<std::shared_ptr<X11EventTap>, std::shared_ptr<X11GrabTicket>>
+    holdGrabbedPress(const xcb_generic_event_t& event);
     void onGrabbedKey(const xcb_generic_event_t& event, bool press);
     void onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, xcb_timestamp_t time,
                      bool repeat);
@@ -106,7 +109,7 @@ private:
     void watchLocked(const InputEvent& event, bool locate);
     void flushPendingLocked();
     void sendFenceLocked(std::uint32_t token);
-    void dispatchLocked(std::shared_ptr<X11GrabTicket> ticket);
+    std::shared_ptr<X11EventTap> dispatchLocked(const std::shared_ptr<X11GrabTicket>& ticket);
     void allowLocked(std::uint8_t mode);
     std::shared_ptr<X11EventTap> activeTapLocked() const;
     std::vector<std::shared_ptr<X11EventTap>> tapsLocked() const;
