@@ -241,13 +241,10 @@ void X11EventTap::decideNow(const std::shared_ptr<X11GrabTicket>& ticket)
         stream->answer(*ticket, verdict ? &*verdict : nullptr);
 }
 
-void X11EventTap::switchOff()
-{
-    std::lock_guard lock(mutex_);
-    enabled_ = false;
-}
-
-void X11EventTap::disable(InputEventType notice)
+// The notice is on its way before the held key passes, so that the
+// callback's thread hears of it before anything the key brings about; the
+// grabs follow once the stream is told (tapsChanged).
+void X11EventTap::switchOff(InputEventType notice)
 {
     std::shared_ptr<RunLoop> loop;
     {
@@ -257,7 +254,6 @@ void X11EventTap::disable(InputEventType notice)
         enabled_ = false;
         loop = runLoop_;
     }
-    changed();
     enqueue(loop, Delivery{InputEvent(), false, nullptr, notice}, Wake::now);
 }
 

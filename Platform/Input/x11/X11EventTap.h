@@ -75,13 +75,11 @@ public:
     // The callback decides the grabbed press, unless the watchdog answered
     // it before its turn came.
     void decide(std::shared_ptr<X11GrabTicket> ticket);
-    // The system's notice that it disabled the tap: the tap is disabled and
-    // its callback hears of it.
-    void disable(InputEventType notice);
-    // Disabled at once, without a word to anyone: for the watchdog, which
-    // must not wait for the stream before it lets a held key pass, and
-    // calls disable() afterwards.
-    void switchOff();
+    // Disabled at once, with the system's notice for the callback, and
+    // without a word to the stream: for the watchdog, which must not wait
+    // for the stream before it lets a held key pass, and tells the stream
+    // afterwards.
+    void switchOff(InputEventType notice);
 
 private:
     // One event for the callback: a copy to watch, with a ticket a grabbed

@@ -1,0 +1,245 @@
+#include "Platform/Input/x11/X11InputStream.h"
+
+#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
+#include "Platform/Input/x11/X11InputEvents.h"
+#include "Platform/Input/x11/X11ModifierFlags.h"
+#include "Platform/X11/X11Xkb.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::chrono::milliseconds keymapReloadDelay{100};
+
+template <typename Event>
+const Event& as(const xcb_generic_event_t& event)
+{
+    return reinterpret_cast<const Event&>(event);
+}
+
+} // namespace
+
+// --- The pump thread.
+
+void X11InputStream::onEvent(const xcb_generic_event_t& event)
+{
+    const std::uint8_t type = event.response_type & 0x7F;
+    if (type == XCB_MAPPING_NOTIFY) {
+        const auto& mapping = as<xcb_mapping_notify_event_t>(event);
+        // Coalesced: a burst of notices reloads once.
+        if (mapping.request != XCB_MAPPING_POINTER && !keymapReloadScheduled_.exchange(true))
+            maintenance_->asyncAfter(keymapReloadDelay, [this] { reloadKeymap(); });
+        return;
+    }
+    if (type == xkbFirstEvent_) {
+        onKeyboardState(event);
+        return;
+    }
+    if (type == XCB_CLIENT_MESSAGE) {
+        onFence(event);
+        return;
+    }
+    if (type != XCB_GE_GENERIC || as<xcb_ge_generic_event_t>(event).extension != xinputOpcode_)
+        return;
+    switch (as<xcb_ge_generic_event_t>(event).event_type) {
+    case XCB_INPUT_RAW_KEY_PRESS: onRawKey(event, true); break;
+    case XCB_INPUT_RAW_KEY_RELEASE: onRawKey(event, false); break;
+    case XCB_INPUT_RAW_BUTTON_PRESS: onRawButton(event, true); break;
+    case XCB_INPUT_RAW_BUTTON_RELEASE: onRawButton(event, false); break;
+    case XCB_INPUT_KEY_PRESS: onGrabbedPress(event); break;
+    case XCB_INPUT_KEY_RELEASE: onGrabbedKey(event, false); break;
+    case XCB_INPUT_HIERARCHY: maintenance_->async([this] { refreshDevices(); }); break;
+    default: break;
+    }
+}
+
+void X11InputStream::onRawKey(const xcb_generic_event_t& generic, bool press)
+{
+    const auto& raw = as<xcb_input_raw_key_press_event_t>(generic);
+    std::lock_guard lock(mutex_);
+    onKeyLocked(static_cast<xcb_keycode_t>(raw.detail), press, raw.sourceid, raw.time,
+                (raw.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
+}
+
+// While our own grab holds the keyboard, its keys come to us as the grab's
+// events and not as raw ones.
+void X11InputStream::onGrabbedKey(const xcb_generic_event_t& generic, bool press)
+{
+    const auto& key = as<xcb_input_key_press_event_t>(generic);
+    std::lock_guard lock(mutex_);
+    if (!asyncGrabKey_)
+        return;
+    onKeyLocked(static_cast<xcb_keycode_t>(key.detail), press, key.sourceid, key.time,
+                (key.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
+}
+
+void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, xcb_timestamp_t time,
+                                 bool repeat)
+{
+    const auto now = Clock::now();
+    flushPendingLocked();
+    const bool ours = poster_.arrived(keycode, press, source, devices_, now);
+    const std::uint32_t before = keyboard_->modifiers();
+    keyboard_->update(keycode, press);
+    const std::uint32_t after = keyboard_->modifiers();
+
+    if (!press && asyncGrabKey_ == keycode)
+        asyncGrabKey_.reset();
+    if (ours) {
+        if (press)
+            presses_.note(keycode, time, true);
+        return;
+    }
+    auto event = x11KeyEvent(*keymap_, keycode, press, before, after, repeat);
+    if (press) {
+        // The server matches the grabs against its own locks.
+        const std::uint32_t lockBits = X11ModifierMask::lock | keymap_->numLockMask();
+        const bool expectGrab = event && event->type() == InputEventType::keyDown && !asyncGrabKey_ &&
+            grabs_.holds(keycode, (before & ~lockBits) | (locks_ & lockBits));
+        if (expectGrab) {
+            presses_.expect(*event, keycode, time, now + grabWait);
+            timer_->wakeBy(now + grabWait);
+            return;
+        }
+        presses_.note(keycode, time, false);
+    }
+    if (event)
+        watchLocked(*event, false);
+}
+
+// The grabs follow the locks, from the maintenance queue: a press in the
+// moment between is only watched.
+void X11InputStream::onKeyboardState(const xcb_generic_event_t& generic)
+{
+    const auto& state = as<xcb_xkb_state_notify_event_t>(generic);
+    if (state.xkbType != XCB_XKB_STATE_NOTIFY)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        if (locks_ == state.lockedMods)
+            return;
+        locks_ = state.lockedMods;
+    }
+    if (!regrabScheduled_.exchange(true)) {
+        maintenance_->async([this] {
+            regrabScheduled_ = false;
+            applyGrabs(false);
+        });
+    }
+}
+
+void X11InputStream::onRawButton(const xcb_generic_event_t& generic, bool press)
+{
+    const auto& raw = as<xcb_input_raw_button_press_event_t>(generic);
+    std::lock_guard lock(mutex_);
+    flushPendingLocked();
+    if (auto event = x11ButtonEvent(raw.detail, press, {}, keyboard_->modifiers()))
+        watchLocked(*event, true);
+}
+
+// The tap decides on this thread, without our lock: its callback may post,
+// or ask for the modifiers.
+void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
+{
+    auto [tap, ticket] = holdGrabbedPress(generic);
+    if (tap)
+        tap->decide(std::move(ticket));
+}
+
+std::pair<std::shared_ptr<X11EventTap>, std::shared_ptr<X11GrabTicket>>
+X11InputStream::holdGrabbedPress(const xcb_generic_event_t& generic)
+{
+    const auto& grabbed = as<xcb_input_key_press_event_t>(generic);
+    const auto keycode = static_cast<xcb_keycode_t>(grabbed.detail);
+    std::lock_guard lock(mutex_);
+    if (asyncGrabKey_) {
+        // A key typed while our grab holds the keyboard. Should our grab
+        // have ended unnoticed, this is a new grab holding the keyboard
+        // frozen: the replay lets it pass, and is ignored otherwise.
+        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        onKeyLocked(keycode, true, grabbed.sourceid, grabbed.time,
+                    (grabbed.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
+        return {};
+    }
+    if (grabs_.holdsLockKey(keycode)) {
+        // Before a lock key's press passes, the chords are grabbed with the
+        // locks as it will leave them as well.
+        if (const auto toggled = keymap_->lockToggled(keycode))
+            grabs_.prepareLocks(locks_ ^ toggled, devices_.masterKeyboard);
+        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        return {};
+    }
+    // The server's word on the modifiers, which a key that is not one itself
+    // leaves as they were.
+    if (keymap_->modifierRole(keycode) == X11ModifierRole::none) {
+        keyboard_->resync(grabbed.mods.base, grabbed.mods.latched, grabbed.mods.locked,
+                          static_cast<std::uint32_t>(grabbed.group.effective));
+    }
+    auto match = presses_.grabbed(keycode, grabbed.time);
+    if (match.verdict != X11PressMatcher::Verdict::decide)
+        flushPendingLocked();
+    if (match.verdict == X11PressMatcher::Verdict::pass) {
+        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        return {};
+    }
+    auto event = match.event
+        ? std::move(match.event)
+        : x11KeyEvent(*keymap_, keycode, true, grabbed.mods.effective, grabbed.mods.effective, false);
+    if (!event || event->type() != InputEventType::keyDown) {
+        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        return {};
+    }
+    auto ticket = std::make_shared<X11GrabTicket>();
+    ticket->event = *event;
+    ticket->keycode = keycode;
+    ticket->source = grabbed.sourceid;
+    if (auto tap = dispatchLocked(ticket))
+        return {std::move(tap), std::move(ticket)};
+    return {};
+}
+
+// --- Delivery, with mutex_ held.
+
+void X11InputStream::watchLocked(const InputEvent& event, bool locate)
+{
+    for (const auto& tap : tapsLocked()) {
+        if (tap->wants(event.type()) && tap->watch(event, locate)) {
+            const auto due = Clock::now() + X11EventTap::watchDelay;
+            flushes_.emplace_back(tap, due);
+            timer_->wakeBy(due);
+        }
+    }
+}
+
+// A raw press whose grabbed press did not come: it was only watched.
+void X11InputStream::flushPendingLocked()
+{
+    if (auto event = presses_.settle())
+        watchLocked(*event, false);
+}
+
+// A client message to our own window, which the server hands back to us
+// after everything it sent us before.
+void X11InputStream::sendFenceLocked(std::uint32_t token)
+{
+    xcb_client_message_event_t fence{};
+    fence.response_type = XCB_CLIENT_MESSAGE;
+    fence.format = 32;
+    fence.window = fenceWindow_;
+    fence.type = XCB_ATOM_INTEGER;
+    fence.data.data32[0] = token;
+    xcb_send_event(connection_->get(), 0, fenceWindow_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&fence));
+    connection_->flush();
+}
+
+void X11InputStream::onFence(const xcb_generic_event_t& generic)
+{
+    const auto& fence = as<xcb_client_message_event_t>(generic);
+    if (fence.window != fenceWindow_)
+        return;
+    std::lock_guard lock(mutex_);
+    if (auto event = presses_.fenced(fence.data.data32[0]))
+        watchLocked(*event, false);
+}
+
+} // namespace platform
