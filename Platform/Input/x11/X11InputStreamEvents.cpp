@@ -10,6 +10,8 @@ namespace platform {
 namespace {
 
 constexpr std::chrono::milliseconds keymapReloadDelay{100};
+// How long the pump looks for a grabbed press before it sleeps.
+constexpr std::chrono::microseconds grabLinger{300};
 
 template <typename Event>
 const Event& as(const xcb_generic_event_t& event)
@@ -99,6 +101,8 @@ void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_de
         if (expectGrab) {
             presses_.expect(*event, keycode, time, now + grabWait);
             timer_->wakeBy(now + grabWait);
+            // The grabbed press follows on the server's heels.
+            pump_->lingerFor(grabLinger);
             return;
         }
         presses_.note(keycode, time, false);
