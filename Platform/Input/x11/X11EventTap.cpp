@@ -7,7 +7,7 @@
 namespace platform {
 
 X11EventTap::X11EventTap(InputEventMask mask, EventTapCallback callback, std::weak_ptr<X11InputStream> stream)
-    : mask_(mask), callback_(std::move(callback)), stream_(std::move(stream))
+    : mask_(mask), callback_(std::move(callback)), stream_(std::move(stream)), home_(stream_.lock().get())
 {
 }
 
@@ -15,8 +15,7 @@ X11EventTap::~X11EventTap() { invalidate(); }
 
 void X11EventTap::changed()
 {
-    if (auto stream = stream_.lock())
-        stream->tapsChanged();
+    withStream([](X11InputStream& stream) { stream.tapsChanged(); });
 }
 
 bool X11EventTap::addToRunLoop(const std::shared_ptr<RunLoop>& runLoop)
@@ -149,14 +148,36 @@ void X11EventTap::enqueueDelivery(RunLoop& loop)
 // the callback first, and never while the loop's thread runs it.
 void X11EventTap::decide(std::shared_ptr<X11GrabTicket> ticket)
 {
-    if (!activeLoop())
+    auto loop = activeLoop();
+    if (!loop)
         return;
     std::lock_guard calling(callbackMutex_);
+    // Work the callback hands its loop runs once the verdict is carried
+    // out, as if the callback had run there: the loop waits for us first.
+    loop->enqueue(Duration::zero(), [weak = weak_from_this()] {
+        if (auto self = weak.lock()) {
+            std::lock_guard waiting(self->callbackMutex_);
+        }
+    });
     {
         std::lock_guard lock(deliveryMutex_);
         deliveries_.push_back(Delivery{InputEvent(), false, std::move(ticket), std::nullopt});
     }
     deliverLocked();
+}
+
+// On one of the stream's own threads the stream lives while we run, and
+// holding it there could make that thread the one that ends it, joining
+// itself: there we use it as it is.
+template <typename Use>
+void X11EventTap::withStream(Use&& use)
+{
+    if (home_ != nullptr && X11InputStream::running() == home_) {
+        use(*home_);
+        return;
+    }
+    if (auto stream = stream_.lock())
+        use(*stream);
 }
 
 // Without a loop (the tap just ended) nothing is delivered: a grabbed press
@@ -215,18 +236,15 @@ void X11EventTap::watchNow(InputEvent& event, bool locate)
 {
     if (!isActive())
         return;
-    if (locate) {
-        if (auto stream = stream_.lock())
-            event.setLocation(stream->pointerLocation());
-    }
+    if (locate)
+        withStream([&](X11InputStream& stream) { event.setLocation(stream.pointerLocation()); });
     callback_(event.type(), event);
 }
 
 // Unless the watchdog answered it before its turn came.
 void X11EventTap::decideNow(const std::shared_ptr<X11GrabTicket>& ticket)
 {
-    auto stream = stream_.lock();
-    if (!stream || ticket->claimed)
+    if (ticket->claimed)
         return;
     InputEvent event = ticket->event;
     InputEvent* result = &event;
@@ -238,7 +256,7 @@ void X11EventTap::decideNow(const std::shared_ptr<X11GrabTicket>& ticket)
     if (result != nullptr)
         verdict = *result;
     if (ticket->claim())
-        stream->answer(*ticket, verdict ? &*verdict : nullptr);
+        withStream([&](X11InputStream& stream) { stream.answer(*ticket, verdict ? &*verdict : nullptr); });
 }
 
 // The notice is on its way before the held key passes, so that the

@@ -73,7 +73,7 @@ public:
     // The copies waiting go to the callback soon.
     void flush();
     // The callback decides the grabbed press, unless the watchdog answered
-    // it before its turn came.
+    // it before its turn came; on the stream's pump thread.
     void decide(std::shared_ptr<X11GrabTicket> ticket);
     // Disabled at once, with the system's notice for the callback, and
     // without a word to the stream: for the watchdog, which must not wait
@@ -103,10 +103,14 @@ private:
     void deliverLocked();
     void watchNow(InputEvent& event, bool locate);
     void decideNow(const std::shared_ptr<X11GrabTicket>& ticket);
+    template <typename Use>
+    void withStream(Use&& use);
 
     const InputEventMask mask_;
     const EventTapCallback callback_;
     const std::weak_ptr<X11InputStream> stream_;
+    // The same, for its own threads only (withStream).
+    X11InputStream* const home_;
 
     mutable std::mutex mutex_;
     std::shared_ptr<RunLoop> runLoop_;
@@ -118,6 +122,7 @@ private:
     // order, on the loop's thread or on the stream's for a grabbed press.
     std::mutex callbackMutex_;
     std::atomic<std::thread::id> callbackThread_{};
+
     std::mutex deliveryMutex_;
     std::vector<Delivery> deliveries_; // in the stream's order
     Wake scheduled_ = Wake::none;      // the soonest run of deliver() enqueued and not begun

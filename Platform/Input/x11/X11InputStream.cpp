@@ -7,6 +7,18 @@
 
 namespace platform {
 
+namespace {
+
+thread_local X11InputStream* runningStream = nullptr;
+
+} // namespace
+
+X11InputStream::Running::Running(X11InputStream* stream) : previous_(runningStream) { runningStream = stream; }
+
+X11InputStream::Running::~Running() { runningStream = previous_; }
+
+X11InputStream* X11InputStream::running() { return runningStream; }
+
 std::shared_ptr<X11InputStream> X11InputStream::open(const std::string& displayName, Duration tapTimeout)
 {
     auto connection = X11Connection::open(displayName);

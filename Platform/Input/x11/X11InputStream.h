@@ -84,7 +84,23 @@ public:
     std::uint64_t modifierFlags() const;
     void post(const InputEvent& event);
 
+    // The stream whose pump or timer runs on this thread now, if any: it
+    // stays alive until that work returns.
+    static X11InputStream* running();
+
 private:
+    // Marks this thread as running the stream's work for its lifetime.
+    class Running {
+    public:
+        explicit Running(X11InputStream* stream);
+        ~Running();
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        X11InputStream* previous_;
+    };
+
     X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
                    std::uint8_t xinputFirstEvent, std::uint8_t xkbFirstEvent, Duration tapTimeout);
     void start();

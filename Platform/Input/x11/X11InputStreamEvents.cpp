@@ -25,6 +25,7 @@ const Event& as(const xcb_generic_event_t& event)
 
 void X11InputStream::onEvent(const xcb_generic_event_t& event)
 {
+    const Running running(this);
     const std::uint8_t type = event.response_type & 0x7F;
     if (type == XCB_MAPPING_NOTIFY) {
         const auto& mapping = as<xcb_mapping_notify_event_t>(event);

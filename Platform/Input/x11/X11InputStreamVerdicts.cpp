@@ -63,6 +63,7 @@ void X11InputStream::answer(const X11GrabTicket& ticket, const InputEvent* resul
 
 std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
 {
+    const Running running(this);
     std::vector<std::shared_ptr<X11EventTap>> flushing;
     std::shared_ptr<X11EventTap> timedOut;
     std::size_t late = 0;
