@@ -61,6 +61,8 @@ public:
     using Clock = std::chrono::steady_clock;
     // How long a raw press waits for the grabbed press that should follow.
     static constexpr std::chrono::milliseconds grabWait{30};
+    // How long the pump looks for the server's answer before it sleeps.
+    static constexpr std::chrono::microseconds serverLinger{300};
 
     // Throws X11Error when the display lacks XInput 2.2, XTest or XKB.
     static std::shared_ptr<X11InputStream> open(const std::string& displayName, Duration tapTimeout);
@@ -101,6 +103,28 @@ private:
         X11InputStream* previous_;
     };
 
+    // After a drop or rewrite, until its fence is back: the keys the server
+    // queued while the keyboard waited for the verdict, and those typed
+    // until the grab that takes them ends. They go out again after the
+    // rewrite, in the order typed, bar the chords' own keys going up.
+    struct TakenKey {
+        xcb_keycode_t keycode = 0;
+        bool press = false;
+        xcb_input_device_id_t source = 0;
+    };
+    struct Rewrite {
+        X11ChordStrokes chord;
+        xcb_input_device_id_t source = 0;
+    };
+    struct Hold {
+        std::uint32_t fence = 0;
+        bool grabbing = false;           // our active grab takes the keyboard's keys
+        std::vector<xcb_keycode_t> chordKeys; // until the first release of each
+        std::vector<Rewrite> rewrites;   // posted once the grab ends
+        std::vector<TakenKey> taken;
+        std::vector<TakenKey> putBack; // posted under our grab, until they come back
+    };
+
     X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
                    std::uint8_t xinputFirstEvent, std::uint8_t xkbFirstEvent, Duration tapTimeout);
     void start();
@@ -124,9 +148,15 @@ private:
     // With mutex_ held.
     void watchLocked(const InputEvent& event, bool locate);
     void flushPendingLocked();
-    void sendFenceLocked(std::uint32_t token);
+    // A fence for the press matcher, or (`hold`) the end of a hold.
+    void sendFenceLocked(std::uint32_t token, bool hold = false);
+    void holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, xcb_input_device_id_t source);
+    void onHeldKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source);
+    void onHoldFenceLocked(std::uint32_t token);
+    void putBackLocked(const std::vector<TakenKey>& taken);
     std::shared_ptr<X11EventTap> dispatchLocked(const std::shared_ptr<X11GrabTicket>& ticket);
     void allowLocked(std::uint8_t mode);
+    void grabMasterKeyboardLocked();
     std::shared_ptr<X11EventTap> activeTapLocked() const;
     std::vector<std::shared_ptr<X11EventTap>> tapsLocked() const;
 
@@ -160,7 +190,8 @@ private:
     std::vector<std::weak_ptr<X11EventTap>> taps_; // oldest first
     X11PressMatcher presses_;
     xcb_window_t fenceWindow_ = XCB_WINDOW_NONE; // ours alone: a fence sent to it comes back to us
-    std::optional<xcb_keycode_t> asyncGrabKey_; // our grab after a drop or rewrite, until that key is up
+    std::optional<Hold> hold_;
+    std::uint32_t holdFences_ = 0;
     std::vector<std::shared_ptr<X11GrabTicket>> tickets_;
     std::mutex changeLock_; // one grab change at a time
     KeyChordSet heldBack_;  // under changeLock_

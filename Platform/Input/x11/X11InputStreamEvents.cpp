@@ -5,13 +5,13 @@
 #include "Platform/Input/x11/X11ModifierFlags.h"
 #include "Platform/X11/X11Xkb.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
 
 constexpr std::chrono::milliseconds keymapReloadDelay{100};
-// How long the pump looks for a grabbed press before it sleeps.
-constexpr std::chrono::microseconds grabLinger{300};
 
 template <typename Event>
 const Event& as(const xcb_generic_event_t& event)
@@ -70,10 +70,97 @@ void X11InputStream::onGrabbedKey(const xcb_generic_event_t& generic, bool press
 {
     const auto& key = as<xcb_input_key_press_event_t>(generic);
     std::lock_guard lock(mutex_);
-    if (!asyncGrabKey_)
+    if (hold_)
+        onHeldKeyLocked(static_cast<xcb_keycode_t>(key.detail), press, key.sourceid);
+}
+
+// A key our hold's grab took: it goes out again after the rewrite, in the
+// order it came. Should a passive grab of ours have caught it after all (its
+// raw press went unseen), the keyboard is not left frozen.
+void X11InputStream::onHeldKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source)
+{
+
+    const auto chordKey = std::find(hold_->chordKeys.begin(), hold_->chordKeys.end(), keycode);
+    if (!press && chordKey != hold_->chordKeys.end()) {
+        // The client never saw the chord's key go down. The taps see the
+        // user's release of it, now or once it comes.
+        const bool ours = poster_.arrived(keycode, press, source, devices_, Clock::now());
+        const std::uint32_t before = keyboard_->modifiers();
+        keyboard_->update(keycode, false);
+        if (!ours) {
+            if (auto event = x11KeyEvent(*keymap_, keycode, false, before, keyboard_->modifiers(), false))
+                watchLocked(*event, false);
+        }
+        hold_->chordKeys.erase(chordKey);
         return;
-    onKeyLocked(static_cast<xcb_keycode_t>(key.detail), press, key.sourceid, key.time,
-                (key.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
+    }
+    const auto putBack = std::find_if(hold_->putBack.begin(), hold_->putBack.end(), [&](const TakenKey& key) {
+        return key.keycode == keycode && key.press == press && key.source == source;
+    });
+    if (putBack != hold_->putBack.end()) {
+        hold_->putBack.erase(putBack);
+        return;
+    }
+    if (press && !hold_->grabbing) {
+        xcb_input_xi_allow_events(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard,
+                                  XCB_INPUT_EVENT_MODE_ASYNC_DEVICE, 0, 0);
+        connection_->flush();
+    }
+    hold_->taken.push_back({keycode, press, source});
+}
+
+// Everything our grab took before the fence is in. The rewrite goes out as
+// the grab ends, then the keys taken. Keys typed while the grab was ending
+// come after the next fence.
+void X11InputStream::onHoldFenceLocked(std::uint32_t token)
+{
+    if (!hold_ || hold_->fence != token)
+        return;
+    if (!hold_->grabbing && hold_->taken.empty()) {
+        hold_.reset();
+        return;
+    }
+    const auto taken = std::exchange(hold_->taken, {});
+    putBackLocked(taken);
+    xcb_connection_t* c = connection_->get();
+    if (hold_->grabbing || !hold_->putBack.empty())
+        xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, devices_.masterKeyboard);
+    hold_->grabbing = false;
+    hold_->fence = ++holdFences_;
+    sendFenceLocked(hold_->fence, true);
+    for (const auto& rewrite : std::exchange(hold_->rewrites, {}))
+        poster_.rewrite(rewrite.chord, rewrite.source, devices_);
+    for (const auto& key : taken)
+        poster_.repost(key.keycode, key.press, key.source, false, devices_);
+    connection_->flush();
+}
+
+// The keyboard a key came from saw it long ago (only the master waited for
+// the verdict): a key whose first stroke taken would find it already that
+// way is put back first, under our grab, or the server would drop that
+// stroke, and the rewrite's strokes of it with it.
+void X11InputStream::putBackLocked(const std::vector<TakenKey>& taken)
+{
+    std::vector<std::pair<xcb_input_device_id_t, std::vector<bool>>> states;
+    std::vector<std::pair<xcb_input_device_id_t, xcb_keycode_t>> seen;
+    for (const auto& key : taken) {
+        const std::pair first{key.source, key.keycode};
+        if (std::find(seen.begin(), seen.end(), first) != seen.end())
+            continue;
+        seen.push_back(first);
+        auto state = std::find_if(states.begin(), states.end(),
+                                  [&](const auto& entry) { return entry.first == key.source; });
+        if (state == states.end())
+            state = states.emplace(states.end(), key.source, X11InputDevices::keysDown(connection_->get(), key.source));
+        if (state->second[key.keycode] == key.press)
+            hold_->putBack.push_back({key.keycode, !key.press, key.source});
+    }
+    if (hold_->putBack.empty())
+        return;
+    if (!hold_->grabbing)
+        grabMasterKeyboardLocked();
+    for (const auto& key : hold_->putBack)
+        poster_.repost(key.keycode, key.press, key.source, false, devices_);
 }
 
 void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, xcb_timestamp_t time,
@@ -82,12 +169,11 @@ void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_de
     const auto now = Clock::now();
     flushPendingLocked();
     const bool ours = poster_.arrived(keycode, press, source, devices_, now);
+
     const std::uint32_t before = keyboard_->modifiers();
     keyboard_->update(keycode, press);
     const std::uint32_t after = keyboard_->modifiers();
 
-    if (!press && asyncGrabKey_ == keycode)
-        asyncGrabKey_.reset();
     if (ours) {
         if (press)
             presses_.note(keycode, time, true);
@@ -97,13 +183,13 @@ void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_de
     if (press) {
         // The server matches the grabs against its own locks.
         const std::uint32_t lockBits = X11ModifierMask::lock | keymap_->numLockMask();
-        const bool expectGrab = event && event->type() == InputEventType::keyDown && !asyncGrabKey_ &&
+        const bool expectGrab = event && event->type() == InputEventType::keyDown &&
             grabs_.holds(keycode, (before & ~lockBits) | (locks_ & lockBits));
         if (expectGrab) {
             presses_.expect(*event, keycode, time, now + grabWait);
             timer_->wakeBy(now + grabWait);
             // The grabbed press follows on the server's heels.
-            pump_->lingerFor(grabLinger);
+            pump_->lingerFor(serverLinger);
             return;
         }
         presses_.note(keycode, time, false);
@@ -157,13 +243,8 @@ X11InputStream::holdGrabbedPress(const xcb_generic_event_t& generic)
     const auto& grabbed = as<xcb_input_key_press_event_t>(generic);
     const auto keycode = static_cast<xcb_keycode_t>(grabbed.detail);
     std::lock_guard lock(mutex_);
-    if (asyncGrabKey_) {
-        // A key typed while our grab holds the keyboard. Should our grab
-        // have ended unnoticed, this is a new grab holding the keyboard
-        // frozen: the replay lets it pass, and is ignored otherwise.
-        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
-        onKeyLocked(keycode, true, grabbed.sourceid, grabbed.time,
-                    (grabbed.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
+    if (hold_ && !presses_.sawRaw(keycode, grabbed.time)) {
+        onHeldKeyLocked(keycode, true, grabbed.sourceid);
         return {};
     }
     if (grabs_.holdsLockKey(keycode)) {
@@ -225,7 +306,7 @@ void X11InputStream::flushPendingLocked()
 
 // A client message to our own window, which the server hands back to us
 // after everything it sent us before.
-void X11InputStream::sendFenceLocked(std::uint32_t token)
+void X11InputStream::sendFenceLocked(std::uint32_t token, bool hold)
 {
     xcb_client_message_event_t fence{};
     fence.response_type = XCB_CLIENT_MESSAGE;
@@ -233,8 +314,11 @@ void X11InputStream::sendFenceLocked(std::uint32_t token)
     fence.window = fenceWindow_;
     fence.type = XCB_ATOM_INTEGER;
     fence.data.data32[0] = token;
+    fence.data.data32[1] = hold ? 1 : 0;
     xcb_send_event(connection_->get(), 0, fenceWindow_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&fence));
-    connection_->flush();
+    // A hold's fence goes out with the rewrite that follows it.
+    if (!hold)
+        connection_->flush();
 }
 
 void X11InputStream::onFence(const xcb_generic_event_t& generic)
@@ -243,6 +327,10 @@ void X11InputStream::onFence(const xcb_generic_event_t& generic)
     if (fence.window != fenceWindow_)
         return;
     std::lock_guard lock(mutex_);
+    if (fence.data.data32[1] != 0) {
+        onHoldFenceLocked(fence.data.data32[0]);
+        return;
+    }
     if (auto event = presses_.fenced(fence.data.data32[0]))
         watchLocked(*event, false);
 }

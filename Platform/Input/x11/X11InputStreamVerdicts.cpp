@@ -22,6 +22,18 @@ std::shared_ptr<X11EventTap> X11InputStream::dispatchLocked(const std::shared_pt
     return tap;
 }
 
+// An active grab of the keyboard's keys, on the root as our passive grabs:
+// the server then sends us no raw copies of what it takes.
+void X11InputStream::grabMasterKeyboardLocked()
+{
+    xcb_connection_t* c = connection_->get();
+    const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
+    xcb_discard_reply(c, xcb_input_xi_grab_device(c, connection_->root(), XCB_CURRENT_TIME, XCB_CURSOR_NONE,
+                                                  devices_.masterKeyboard, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                  XCB_INPUT_GRAB_OWNER_NO_OWNER, 1, &mask)
+                             .sequence);
+}
+
 void X11InputStream::allowLocked(std::uint8_t mode)
 {
     xcb_input_xi_allow_events(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard, mode, 0, 0);
@@ -34,29 +46,55 @@ void X11InputStream::answer(const X11GrabTicket& ticket, const InputEvent* resul
 {
     std::lock_guard lock(mutex_);
     std::erase_if(tickets_, [&](const std::shared_ptr<X11GrabTicket>& entry) { return entry.get() == &ticket; });
-    if (result == nullptr) {
-        // The key's release comes to us too and ends the grab.
-        allowLocked(XCB_INPUT_EVENT_MODE_ASYNC_DEVICE);
-        asyncGrabKey_ = ticket.keycode;
-        return;
+    X11ChordStrokes chord;
+    if (result != nullptr) {
+        const auto& original = ticket.event;
+        const auto virtualKey =
+            static_cast<std::uint16_t>(result->integerValueField(InputEventField::keyboardEventKeycode));
+        const bool rewritten = result->type() == InputEventType::keyDown &&
+            (virtualKey != original.integerValueField(InputEventField::keyboardEventKeycode) ||
+             (result->flags() & KeyChordSet::chordModifiers) != (original.flags() & KeyChordSet::chordModifiers));
+        const auto target = rewritten ? keymap_->keycode(virtualKey) : std::nullopt;
+        if (!target) {
+            allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+            return;
+        }
+        chord = rewriteStrokes(ticket.keycode, *target, result->flags(), keyboard_->heldModifiers(), *keymap_);
+    } else if (keymap_->modifierRole(ticket.keycode) == X11ModifierRole::none) {
+        chord.strokes.push_back({ticket.keycode, false});
     }
-    const auto& original = ticket.event;
-    const auto virtualKey = static_cast<std::uint16_t>(result->integerValueField(InputEventField::keyboardEventKeycode));
-    const bool rewritten = result->type() == InputEventType::keyDown &&
-        (virtualKey != original.integerValueField(InputEventField::keyboardEventKeycode) ||
-         (result->flags() & KeyChordSet::chordModifiers) != (original.flags() & KeyChordSet::chordModifiers));
-    const auto target = rewritten ? keymap_->keycode(virtualKey) : std::nullopt;
-    if (!target) {
-        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
-        return;
+    holdLocked(ticket.keycode, std::move(chord), ticket.source);
+}
+
+// The keys the server queued while the keyboard waited for the verdict
+// would reach the client before the rewrite, or our grab until the chord's
+// key is up. An active grab of our own takes them as the keyboard thaws,
+// and whatever is typed until the fence is back; the rewrite goes out once
+// that grab ends, and what it took after it (onHoldFenceLocked).
+void X11InputStream::holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, xcb_input_device_id_t source)
+{
+    // The grabbed key goes up on the keyboard it came from while the
+    // keyboard is still frozen, behind the keys typed meanwhile: its own
+    // release later reaches no client, which never saw it go down, and the
+    // rewrite's press of it is not dropped.
+    if (!chord.strokes.empty() && chord.strokes.front() == X11KeyStroke{chordKey, false}) {
+        poster_.rewrite(X11ChordStrokes{{chord.strokes.front()}, {}}, source, devices_);
+        chord.strokes.erase(chord.strokes.begin());
     }
-    // Posted while the keyboard is still frozen, on the keyboard the press
-    // came from, so that the user's own release of a modifier pressed again
-    // ends it there. Keys typed meanwhile come first, as XTest appends.
-    poster_.rewrite(rewriteStrokes(ticket.keycode, *target, result->flags(), keyboard_->heldModifiers(), *keymap_),
-                    ticket.source, devices_);
-    allowLocked(XCB_INPUT_EVENT_MODE_ASYNC_DEVICE);
-    asyncGrabKey_ = ticket.keycode;
+    grabMasterKeyboardLocked();
+    xcb_input_xi_allow_events(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard,
+                              XCB_INPUT_EVENT_MODE_ASYNC_DEVICE, 0, 0);
+    if (!hold_)
+        hold_.emplace();
+    hold_->grabbing = true;
+    hold_->chordKeys.push_back(chordKey);
+    if (!chord.strokes.empty())
+        hold_->rewrites.push_back({std::move(chord), source});
+    hold_->fence = ++holdFences_;
+    sendFenceLocked(hold_->fence, true);
+    connection_->flush();
+    if (running() == this)
+        pump_->lingerFor(serverLinger);
 }
 
 // --- The timer's thread: nothing a tap does can keep it from running.
