@@ -15,6 +15,7 @@
 #include "Platform/X11/X11EventPump.h"
 
 #include <array>
+#include <bitset>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -72,7 +73,7 @@ public:
 
     void addTap(const std::shared_ptr<X11EventTap>& tap);
     // A tap's state or intercepted keys changed: the grabs follow the active
-    // tap. Never on the pump thread.
+    // tap.
     void tapsChanged();
     // The tap's verdict on a grabbed press it claimed: the event to deliver
     // (rewritten or not) or nullptr to drop it.
@@ -163,7 +164,7 @@ private:
     // On the timer's thread: what is due now, and when it looks next.
     std::optional<Clock::time_point> onTimer();
     // Makes the grabs the active tap's chords with the locks in force; with
-    // `reassert` sends the standing ones again. Never on the pump thread.
+    // `reassert` sends the standing ones again.
     void applyGrabs(bool reassert);
     void reloadKeymap();
     void refreshDevices();
@@ -191,6 +192,7 @@ private:
     X11PressMatcher presses_;
     xcb_window_t fenceWindow_ = XCB_WINDOW_NONE; // ours alone: a fence sent to it comes back to us
     std::optional<Hold> hold_;
+    std::bitset<256> releasedEarly_; // chord keys whose user's release is still to come
     std::uint32_t holdFences_ = 0;
     std::vector<std::shared_ptr<X11GrabTicket>> tickets_;
     std::mutex changeLock_; // one grab change at a time

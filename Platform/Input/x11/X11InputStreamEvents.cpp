@@ -82,15 +82,13 @@ void X11InputStream::onHeldKeyLocked(xcb_keycode_t keycode, bool press, xcb_inpu
 
     const auto chordKey = std::find(hold_->chordKeys.begin(), hold_->chordKeys.end(), keycode);
     if (!press && chordKey != hold_->chordKeys.end()) {
-        // The client never saw the chord's key go down. The taps see the
-        // user's release of it, now or once it comes.
-        const bool ours = poster_.arrived(keycode, press, source, devices_, Clock::now());
+        // The client never saw the chord's key go down. The taps see it go
+        // up now, and not again when our release came before the user's.
+        releasedEarly_.set(keycode, poster_.arrived(keycode, press, source, devices_, Clock::now()));
         const std::uint32_t before = keyboard_->modifiers();
         keyboard_->update(keycode, false);
-        if (!ours) {
-            if (auto event = x11KeyEvent(*keymap_, keycode, false, before, keyboard_->modifiers(), false))
-                watchLocked(*event, false);
-        }
+        if (auto event = x11KeyEvent(*keymap_, keycode, false, before, keyboard_->modifiers(), false))
+            watchLocked(*event, false);
         hold_->chordKeys.erase(chordKey);
         return;
     }
@@ -178,6 +176,11 @@ void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_de
         if (press)
             presses_.note(keycode, time, true);
         return;
+    }
+    if (releasedEarly_.test(keycode)) {
+        releasedEarly_.reset(keycode);
+        if (!press)
+            return;
     }
     auto event = x11KeyEvent(*keymap_, keycode, press, before, after, repeat);
     if (press) {

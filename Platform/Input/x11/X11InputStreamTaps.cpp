@@ -69,7 +69,9 @@ void X11InputStream::applyGrabs(bool reassert)
         device = devices_.masterKeyboard;
         locks = locks_;
     }
-    grabs_.apply(keys, *keymap, device, locks, reassert);
+    // On the pump's thread (a tap's callback deciding a held press changed
+    // its chords), the grabs go out before the verdict, unanswered.
+    grabs_.apply(keys, *keymap, device, locks, reassert, running() != this);
     if (keys != heldBack_) {
         heldBack_ = keys;
         log_.info("Event tap holds back " + std::to_string(keys.size()) + " key chords");
