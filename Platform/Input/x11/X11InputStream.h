@@ -39,8 +39,10 @@ class SerialQueueThread;
 // grabs (X11KeyGrabs). A raw press that one of them will catch waits for the
 // grabbed press that follows it at once; that press goes to the tap for its
 // verdict while the keyboard stays frozen: replay (unchanged), drop, or
-// rewrite, posted through XTest on the keyboard the press came from before
-// the keyboard thaws. A raw press that waited long for its grabbed press
+// rewrite, posted through XTest on the keyboard the press came from. After
+// a drop or rewrite a grab of ours takes the keys typed meanwhile until a
+// fence is back; the rewrite goes out as it ends, then those keys again, in
+// the order typed (Hold). A raw press that waited long for its grabbed press
 // is settled by a fence sent through the server (X11PressMatcher), never by
 // the clock alone: a grabbed press read late is still decided. Posting on the user's own keyboard keeps the master
 // keyboard from switching between its sources, each switch of which makes

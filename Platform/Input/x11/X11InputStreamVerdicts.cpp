@@ -1,5 +1,6 @@
 #include "Platform/Input/x11/X11InputStream.h"
 
+#include "Platform/Input/x11/X11KeyNames.h"
 #include "Platform/Input/x11/X11KeyStrokes.h"
 
 #include <algorithm>
@@ -49,8 +50,9 @@ void X11InputStream::answer(const X11GrabTicket& ticket, const InputEvent* resul
     X11ChordStrokes chord;
     if (result != nullptr) {
         const auto& original = ticket.event;
-        const auto virtualKey =
-            static_cast<std::uint16_t>(result->integerValueField(InputEventField::keyboardEventKeycode));
+        const auto virtualKey = keyWithoutFn(
+            static_cast<std::uint16_t>(result->integerValueField(InputEventField::keyboardEventKeycode)),
+            result->flags());
         const bool rewritten = result->type() == InputEventType::keyDown &&
             (virtualKey != original.integerValueField(InputEventField::keyboardEventKeycode) ||
              (result->flags() & KeyChordSet::chordModifiers) != (original.flags() & KeyChordSet::chordModifiers));

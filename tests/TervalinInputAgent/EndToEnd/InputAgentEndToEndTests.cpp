@@ -258,6 +258,24 @@ TEST_F(InputAgentEndToEndTest, TheSwitcherKeysAreHeldBackOnlyWhileASwitcherIsOpe
     EXPECT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(alpha)).empty(); })) << describe(readKeyLog(alpha));
 }
 
+// Windows conventions turn Page Up and Page Down into the arrows with fn; an
+// X11 keyboard has those keys of its own, and an application must get them,
+// never plain arrows.
+TEST_F(InputAgentEndToEndTest, PageUpAndPageDownReachTheApplicationAsThemselves)
+{
+    const auto alpha = session_->startRecorder("Alpha");
+    session_->startAgent();
+    auto& input = session_->x11().input();
+    input.tap(XKB_KEY_Page_Up);
+    input.tap(XKB_KEY_Page_Down);
+    input.chord({XKB_KEY_Shift_L}, XKB_KEY_Page_Down);
+    const Strokes expected{{true, XKB_KEY_Page_Up},   {false, XKB_KEY_Page_Up},   {true, XKB_KEY_Page_Down},
+                           {false, XKB_KEY_Page_Down}, {true, XKB_KEY_Shift_L},    {true, XKB_KEY_Page_Down},
+                           {false, XKB_KEY_Page_Down}, {false, XKB_KEY_Shift_L}};
+    ASSERT_TRUE(recorded(alpha, expected.size())) << describe(readKeyLog(alpha));
+    EXPECT_EQ(strokes(alpha), expected) << describe(readKeyLog(alpha));
+}
+
 // A login agent whose X session ended has nothing left to serve: it says so
 // and ends with a failure, so whoever supervises it may start it again.
 TEST_F(InputAgentEndToEndTest, TheAgentEndsWithAFailureOnceItsDisplayIsGone)
