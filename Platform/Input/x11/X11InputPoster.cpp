@@ -30,6 +30,12 @@ bool X11InputPoster::arrived(xcb_keycode_t keycode, bool press, xcb_input_device
 void X11InputPoster::rewrite(const X11ChordStrokes& chord, xcb_input_device_id_t source,
                              const X11InputDevices& devices)
 {
+    // Unrecorded: mostly the server drops them, and one that comes through
+    // is the user's key, let go of later by the user's own release.
+    std::vector<X11KeyStroke> asserted;
+    for (auto keycode : chord.asserted)
+        asserted.push_back({keycode, true});
+    send(asserted, source, devices, false);
     send(chord.strokes, source, devices);
     const auto until = Clock::now() + X11PostedKeys::limit;
     for (auto keycode : chord.repressed)

@@ -80,7 +80,7 @@ void X11InputStream::holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, x
     // release later reaches no client, which never saw it go down, and the
     // rewrite's press of it is not dropped.
     if (!chord.strokes.empty() && chord.strokes.front() == X11KeyStroke{chordKey, false}) {
-        poster_.rewrite(X11ChordStrokes{{chord.strokes.front()}, {}}, source, devices_);
+        poster_.rewrite(X11ChordStrokes{{chord.strokes.front()}, {}, {}}, source, devices_);
         chord.strokes.erase(chord.strokes.begin());
     }
     grabMasterKeyboardLocked();
