@@ -156,7 +156,7 @@ private:
     void holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, xcb_input_device_id_t source);
     void onHeldKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source);
     void onHoldFenceLocked(std::uint32_t token);
-    void putBackLocked(const std::vector<TakenKey>& taken);
+    std::vector<TakenKey> putBackLocked(const std::vector<TakenKey>& taken);
     std::shared_ptr<X11EventTap> dispatchLocked(const std::shared_ptr<X11GrabTicket>& ticket);
     void allowLocked(std::uint8_t mode);
     void grabMasterKeyboardLocked();

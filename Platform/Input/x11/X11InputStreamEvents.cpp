@@ -119,7 +119,7 @@ void X11InputStream::onHoldFenceLocked(std::uint32_t token)
         return;
     }
     const auto taken = std::exchange(hold_->taken, {});
-    putBackLocked(taken);
+    const auto letGo = putBackLocked(taken);
     xcb_connection_t* c = connection_->get();
     if (hold_->grabbing || !hold_->putBack.empty())
         xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, devices_.masterKeyboard);
@@ -130,15 +130,20 @@ void X11InputStream::onHoldFenceLocked(std::uint32_t token)
         poster_.rewrite(rewrite.chord, rewrite.source, devices_);
     for (const auto& key : taken)
         poster_.repost(key.keycode, key.press, key.source, false, devices_);
+    for (const auto& key : letGo)
+        poster_.repost(key.keycode, false, key.source, false, devices_);
     connection_->flush();
 }
 
 // The keyboard a key came from saw it long ago (only the master waited for
 // the verdict): a key whose first stroke taken would find it already that
 // way is put back first, under our grab, or the server would drop that
-// stroke, and the rewrite's strokes of it with it.
-void X11InputStream::putBackLocked(const std::vector<TakenKey>& taken)
+// stroke, and the rewrite's strokes of it with it. A key left down by the
+// strokes taken whose release went past our grab as it ended is let go of
+// after them (returned), never left down.
+std::vector<X11InputStream::TakenKey> X11InputStream::putBackLocked(const std::vector<TakenKey>& taken)
 {
+    std::vector<TakenKey> letGo;
     std::vector<std::pair<xcb_input_device_id_t, std::vector<bool>>> states;
     std::vector<std::pair<xcb_input_device_id_t, xcb_keycode_t>> seen;
     for (const auto& key : taken) {
@@ -152,13 +157,19 @@ void X11InputStream::putBackLocked(const std::vector<TakenKey>& taken)
             state = states.emplace(states.end(), key.source, X11InputDevices::keysDown(connection_->get(), key.source));
         if (state->second[key.keycode] == key.press)
             hold_->putBack.push_back({key.keycode, !key.press, key.source});
+        const auto last = std::find_if(taken.rbegin(), taken.rend(), [&](const TakenKey& other) {
+            return other.source == key.source && other.keycode == key.keycode;
+        });
+        if (last->press && !state->second[key.keycode])
+            letGo.push_back(*last);
     }
     if (hold_->putBack.empty())
-        return;
+        return letGo;
     if (!hold_->grabbing)
         grabMasterKeyboardLocked();
     for (const auto& key : hold_->putBack)
         poster_.repost(key.keycode, key.press, key.source, false, devices_);
+    return letGo;
 }
 
 void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, xcb_timestamp_t time,
