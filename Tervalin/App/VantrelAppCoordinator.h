@@ -66,6 +66,8 @@ public:
     void captureWindow(VantrelSettingsModel& model);
     void captureScrolling(VantrelSettingsModel& model);
     void captureLastRegion(VantrelSettingsModel& model);
+    // Whether "Capture Last Region" has a region to capture again.
+    bool hasLastRegion() const { return snippingController_ && snippingController_->hasLastRegion(); }
     void reopenLastScreenshot(VantrelSettingsModel& model);
     void startRecording(VantrelSettingsModel& model);
     void startTimedCapture(VantrelSettingsModel& model);

@@ -304,8 +304,6 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     QtShellScreens screens;
     MenuBarHidingHintView menuBarHint;
 
-    // The window, scrolling and timed captures are not part of this build:
-    // the coordinator logs each request for them.
     CoordinatorFeatures features;
     // The screenshot editors' windows (opened through `screenshotEditors`
     // below); the strip's editor cell and the captures' focus bracket
@@ -399,9 +397,25 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     // of the build.
     ShellFeatures shellFeatures;
     shellFeatures.toggleLauncher = [&runtime, &coordinator] { coordinator.toggleLauncher(runtime->model()); };
-    // The screenshot menu's "Record Screen…" and "Timed Capture…" open the
-    // Capture & Record window through the coordinator.
+    // The screenshot menu's captures go through the coordinator, as the
+    // input agent's capture keys do.
     if (captureAssembly) {
+        shellFeatures.captureRegion = [&runtime, &coordinator] { coordinator.captureRegion(runtime->model()); };
+        shellFeatures.captureLastRegion = [&runtime, &coordinator] {
+            coordinator.captureLastRegion(runtime->model());
+        };
+        shellFeatures.captureWindow = [&runtime, &coordinator] { coordinator.captureWindow(runtime->model()); };
+        shellFeatures.captureFullScreen = [&runtime, &coordinator] {
+            coordinator.captureFullScreen(runtime->model());
+        };
+        shellFeatures.captureScrolling = [&runtime, &coordinator] { coordinator.captureScrolling(runtime->model()); };
+        shellFeatures.reopenLastScreenshot = [&runtime, &coordinator] {
+            coordinator.reopenLastScreenshot(runtime->model());
+        };
+        shellFeatures.hasLastRegion = [&coordinator] { return coordinator.hasLastRegion(); };
+        shellFeatures.hasLastScreenshot = [&runtime] {
+            return runtime && runtime->model().lastScreenshotImage != nullptr;
+        };
         shellFeatures.startRecording = [&runtime, &coordinator] { coordinator.startRecording(runtime->model()); };
         shellFeatures.startTimedCapture = [&runtime, &coordinator] {
             coordinator.startTimedCapture(runtime->model());

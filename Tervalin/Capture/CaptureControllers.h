@@ -50,6 +50,9 @@ public:
     // in-progress flag and asks for Screen Recording access.
     virtual void captureFullScreen(const platform::DisplayScreen& screen) = 0;
     virtual void captureLastRegion() = 0;
+    // A region was captured since the application started, so the last
+    // region can be captured again.
+    virtual bool hasLastRegion() const = 0;
     // Records the picture in the history, copies or saves it as the
     // screenshot settings say, and shows it with the action bar.
     virtual void presentCapture(CaptureImage image) = 0;

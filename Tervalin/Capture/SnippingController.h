@@ -90,6 +90,7 @@ public:
     bool hasOverlay() const { return overlay_ != nullptr; }
     bool isOffering() const { return pendingCrop_ != nullptr; }
     const std::optional<vantrel::core::Rect>& lastRegion() const { return lastRegionRect_; }
+    bool hasLastRegion() const override { return lastRegionRect_.has_value(); }
 
     enum class Action { edit, copy, save, pin, cancel };
     void performAction(Action action);

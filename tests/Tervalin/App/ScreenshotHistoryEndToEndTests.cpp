@@ -127,9 +127,11 @@ TEST_F(ScreenshotHistoryEndToEndTest, TheScreenshotMenuOpensTheHistoryWindowList
         },
         60s))
         << log();
-    // Every capture is missing from this build, so its items are disabled:
-    // the first one the keys reach is the history's.
-    session->input().tap(XKB_KEY_Down);
+    // From below, past "Screenshot Settings…", the history's item is the
+    // first the keys reach: the last screenshot's item is disabled in a
+    // process that has taken none.
+    session->input().tap(XKB_KEY_Up);
+    session->input().tap(XKB_KEY_Up);
     session->input().tap(XKB_KEY_Return);
 
     ASSERT_TRUE(eventually([&] { return testing::viewableWindowTitled(*session, "Screenshot History").has_value(); },

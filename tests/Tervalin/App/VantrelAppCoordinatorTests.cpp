@@ -66,6 +66,7 @@ public:
         log_.push_back("full screen " + std::to_string(screen.id.value_or(0)));
     }
     void captureLastRegion() override { log_.emplace_back("last region"); }
+    bool hasLastRegion() const override { return false; }
     void presentCapture(CaptureImage image) override { log_.push_back("present " + nameOf(image)); }
     void openEditor(CaptureImage image) override { log_.push_back("editor " + nameOf(image)); }
 
