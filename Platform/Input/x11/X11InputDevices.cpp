@@ -6,7 +6,9 @@
 
 namespace platform {
 
-std::vector<bool> X11InputDevices::keysDown(xcb_connection_t* connection, xcb_input_device_id_t device)
+namespace {
+
+std::vector<bool> keysDown(xcb_connection_t* connection, xcb_input_device_id_t device)
 {
     std::vector<bool> down(256, false);
     auto reply = x11Reply(
@@ -23,6 +25,8 @@ std::vector<bool> X11InputDevices::keysDown(xcb_connection_t* connection, xcb_in
     }
     return down;
 }
+
+} // namespace
 
 X11InputDevices X11InputDevices::query(xcb_connection_t* connection)
 {

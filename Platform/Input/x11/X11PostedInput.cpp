@@ -1,7 +1,6 @@
 #include "Platform/Input/x11/X11PostedInput.h"
 
 #include "Platform/Input/MediaKeyEvent.h"
-#include "Platform/Input/x11/X11KeyNames.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,8 +44,7 @@ std::vector<X11FakeInput> fakeInputsFor(const InputEvent& event, const X11Keymap
                                         std::vector<xcb_keycode_t>& repressed)
 {
     std::vector<X11FakeInput> inputs;
-    const auto virtualKey = keyWithoutFn(
-        static_cast<std::uint16_t>(event.integerValueField(InputEventField::keyboardEventKeycode)), event.flags());
+    const auto virtualKey = static_cast<std::uint16_t>(event.integerValueField(InputEventField::keyboardEventKeycode));
     const InputPoint at = event.location();
     switch (event.type()) {
     case InputEventType::keyDown:
