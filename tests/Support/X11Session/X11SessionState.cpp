@@ -158,6 +158,19 @@ std::vector<xcb_window_t> X11SessionState::shownPopups() const
     return shown;
 }
 
+bool X11SessionState::pointerIsGrabbed() const
+{
+    xcb_connection_t* c = connection_.get();
+    auto reply = x11Reply(xcb_grab_pointer_reply(
+        c, xcb_grab_pointer(c, 0, connection_.root(), XCB_EVENT_MASK_NO_EVENT, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                            XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
+        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    return reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
 bool X11SessionState::hasClientOfProcess(pid_t pid) const
 {
     // No client named: the server answers for every client it holds.

@@ -56,6 +56,9 @@ public:
     std::vector<X11Rect> monitors() const;
     // Whether the window and all its ancestors are mapped: it is on screen.
     bool isViewable(xcb_window_t window) const;
+    // Whether some client holds the pointer grabbed: a grab of our own is
+    // refused then (and let go at once when it is not).
+    bool pointerIsGrabbed() const;
     // Whether the server still holds a connection of this process. A killed
     // program's connection, and every grab it held, lasts until the server
     // has read the end of its socket, which can come after the process was

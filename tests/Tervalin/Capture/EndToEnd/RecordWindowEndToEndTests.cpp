@@ -228,7 +228,11 @@ TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndReve
 {
     send("video");
     click(control("button", "Select Region\u2026"));
-    ASSERT_TRUE(eventually([&] { return windowTitled("Tervalin Capture") && keyboardGrabbed(); })) << session->logs();
+    // The overlay takes the keyboard, then the pointer; a drag begun before
+    // both are held may be lost.
+    ASSERT_TRUE(eventually([&] {
+        return windowTitled("Tervalin Capture") && keyboardGrabbed() && session->state().pointerIsGrabbed();
+    })) << session->logs();
     const Box region{100, 100, 640, 480};
     auto& input = session->input();
     input.movePointer(region.x, region.y);
