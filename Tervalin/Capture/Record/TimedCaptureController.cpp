@@ -151,10 +151,14 @@ void TimedCaptureController::startVideo(CaptureRequest request)
                                                 region->rect.height);
     }
     showHUD(std::move(setup));
-    session->startup = mainQueue_->asyncAfter(startupDelay, weakly([session](TimedCaptureController& self) {
-                                                  if (self.isCurrent(session) && !session->stopRequested)
-                                                      self.startRecording(session);
-                                              }));
+    // The session keeps its start-up work: the work keeps the session only
+    // weakly, or neither would ever go.
+    session->startup =
+        mainQueue_->asyncAfter(startupDelay, weakly([weakSession = std::weak_ptr(session)](TimedCaptureController& self) {
+            const Session current = weakSession.lock();
+            if (current && self.isCurrent(current) && !current->stopRequested)
+                self.startRecording(current);
+        }));
 }
 
 void TimedCaptureController::startRecording(const Session& session)
@@ -170,14 +174,20 @@ void TimedCaptureController::startRecording(const Session& session)
     auto engine = std::make_shared<ScreenRecordingEngine>(output, services_.recorder, mainQueue_);
     // The message itself is not shown: what was recorded is saved as after
     // the user's Stop.
-    engine->onUnexpectedStop = weakly([session](TimedCaptureController& self, const RecorderError&) {
-        if (self.isCurrent(session))
+    // The engine keeps its callbacks and the session keeps the engine: the
+    // callbacks keep the session only weakly.
+    engine->onUnexpectedStop = weakly([weakSession = std::weak_ptr(session)](TimedCaptureController& self,
+                                                                             const RecorderError&) {
+        const Session current = weakSession.lock();
+        if (current && self.isCurrent(current))
             self.stopVideo();
     });
     session->engine = engine;
     session->engineBusy = true;
-    engine->start(settings, weakly([session](TimedCaptureController& self, std::optional<RecorderError> failure) {
-                      self.engineStarted(session, failure);
+    engine->start(settings, weakly([weakSession = std::weak_ptr(session)](TimedCaptureController& self,
+                                                                          std::optional<RecorderError> failure) {
+                      if (const Session current = weakSession.lock())
+                          self.engineStarted(current, failure);
                   }));
 }
 

@@ -14,11 +14,12 @@ void WheelSteps::measured(int rows)
 {
     if (rows < 1 || regionHeight_ < 1)
         return;
-    const double perClick = static_cast<double>(rows) / clicks_;
-    int next = std::max(1, static_cast<int>(std::lround(targetShare * regionHeight_ / perClick)));
-    while (next > 1 && next * perClick > largestShare * regionHeight_)
-        --next;
-    clicks_ = next;
+    // A click moves the pane at least a pixel: a step that revealed only a
+    // few rows (the page's end) must not ask for ever more clicks.
+    const double perClick = std::max(static_cast<double>(rows) / clicks_, 1.0);
+    const double wanted = targetShare * regionHeight_ / perClick;
+    const double largest = std::floor(largestShare * regionHeight_ / perClick);
+    clicks_ = std::max(1, static_cast<int>(std::lround(std::min(wanted, largest))));
 }
 
 } // namespace tervalin::app
