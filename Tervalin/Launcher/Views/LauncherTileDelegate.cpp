@@ -34,6 +34,28 @@ QFont launcherFont(double pointSize, QFont::Weight weight)
     return font;
 }
 
+QStringList launcherTileNameLines(const QString& name, const QFont& font, double width)
+{
+    const QFontMetricsF metrics(font);
+    QTextLayout layout(name, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (int line = 0; line < 2; ++line) {
+        QTextLine textLine = layout.createLine();
+        if (!textLine.isValid())
+            break;
+        textLine.setLineWidth(width);
+        const int start = textLine.textStart();
+        lines << (line == 1 ? metrics.elidedText(name.mid(start).trimmed(), Qt::ElideRight, width)
+                            : name.mid(start, textLine.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
 void LauncherTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const bool selected = index.data(LauncherAppListModel::selectedRole).toBool();
@@ -71,22 +93,7 @@ void LauncherTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setFont(launcherFont(11, QFont::Medium));
     const QRectF textBox(box.left() + 4, iconBox.bottom() + 8, box.width() - 8, 28);
     const QString name = index.data(Qt::DisplayRole).toString();
-    // Two lines at most; the last one cut with an ellipsis.
-    const QFontMetricsF metrics(painter->font());
-    QTextLayout layout(name, painter->font());
-    layout.beginLayout();
-    QStringList lines;
-    int start = 0;
-    for (int line = 0; line < 2; ++line) {
-        QTextLine textLine = layout.createLine();
-        if (!textLine.isValid())
-            break;
-        textLine.setLineWidth(textBox.width());
-        start = textLine.textStart();
-        lines << (line == 1 ? metrics.elidedText(name.mid(start), Qt::ElideRight, textBox.width())
-                            : name.mid(start, textLine.textLength()).trimmed());
-    }
-    layout.endLayout();
+    const QStringList lines = launcherTileNameLines(name, painter->font(), textBox.width());
     painter->drawText(textBox, Qt::AlignHCenter | Qt::AlignTop, lines.join(QLatin1Char('\n')));
     painter->restore();
 }

@@ -10,6 +10,12 @@ QColor launcherWhite(double opacity);
 QColor launcherAccent(double opacity = 1);
 QFont launcherFont(double pointSize, QFont::Weight weight);
 
+// A tile's name as it is drawn: at most two lines no wider than `width`,
+// the second cut with an ellipsis. A word wider than the tile is broken
+// inside, so a name like "ImageMagick (color depth=q16)" never spills past
+// the tile's edges.
+QStringList launcherTileNameLines(const QString& name, const QFont& font, double width);
+
 // An application tile: its icon (38) over its name in at most two lines,
 // the keyboard selection as an accent fill and outline, the pointer's hover
 // as a white fill and a slight enlargement (never on a selected tile).

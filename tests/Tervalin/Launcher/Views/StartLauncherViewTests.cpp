@@ -9,6 +9,7 @@
 #include "Tervalin/Launcher/Views/LauncherResultList.h"
 #include "Tervalin/Launcher/Views/LauncherSearchHeader.h"
 #include "Tervalin/Launcher/Views/LauncherShadow.h"
+#include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
 #include "Tervalin/Launcher/Views/ScreenshotEditorIcon.h"
 #include "Tervalin/Launcher/Views/StartLauncherView.h"
 
@@ -367,6 +368,27 @@ TEST(LauncherShadowTest, AnIconsShadowIsSoftAndFaintBelowIt)
     EXPECT_GT(shadow.pixelColor(1, 12).alphaF(), 0) << "softened past the edge";
     EXPECT_LT(shadow.pixelColor(1, 12).alphaF(), shadow.pixelColor(3, 12).alphaF());
     EXPECT_EQ(shadow.pixelColor(12, 12).red(), 0);
+}
+
+TEST(LauncherTileDelegateTest, ATilesNameStaysInsideTheTileInAtMostTwoLines)
+{
+    const QFont font = launcherFont(11, QFont::Medium);
+    const double width = 60;
+    const QFontMetricsF metrics(font);
+    struct Case {
+        const char* name;
+        int lines;
+        bool cut;
+    };
+    for (const Case& c : {Case{"Files", 1, false}, Case{"ImageMagick (color depth=q16)", 2, true},
+                          Case{"Supercalifragilisticexpialidocious", 2, true}}) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = launcherTileNameLines(QString::fromUtf8(c.name), font, width);
+        ASSERT_EQ(lines.size(), c.lines);
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        EXPECT_EQ(!lines.isEmpty() && lines.back().endsWith(QChar(0x2026)), c.cut);
+    }
 }
 
 TEST(ScreenshotEditorIconTest, EachSizeIsDrawnOnceAndShared)
