@@ -325,6 +325,50 @@ protected:
         return found;
     }
 
+    // The lines the text-recognition tests have read, as the harness draws
+    // them, and as the sheet and the clipboard give them back.
+    static constexpr const char* drawnLines = "Quarterly report ready|Meeting moved to Friday";
+    static constexpr const char* readLines = "Quarterly report ready\nMeeting moved to Friday";
+
+    // One editor of a picture of `size` showing those lines, in front with
+    // the focus.
+    void openTextEditor(const std::string& size)
+    {
+        session->startClient({EDITOR_HARNESS_PATH, "--editors", "1", "--image", size, "--text", drawnLines,
+                              "--commands", commands.string(), "--log", log.string()},
+                             {{"QT_QPA_PLATFORM", "xcb"}}, "editor-harness");
+        ASSERT_TRUE(eventually([&] { return windows().size() == 1; })) << session->logs();
+        ASSERT_NO_FATAL_FAILURE(waitForKey(0));
+    }
+
+    // The text of the recognised-text sheet once the first editor shows it,
+    // its line feeds written as "\n"; empty when it does not in time.
+    std::string sheetText()
+    {
+        std::string sheet;
+        eventually(
+            [&] {
+                for (const std::string& line : ask("sheet")) {
+                    if (line.rfind("sheet 0 ", 0) == 0)
+                        sheet = line.substr(8);
+                }
+                return !sheet.empty();
+            },
+            30s);
+        return sheet;
+    }
+
+    // Copy All in the first editor's sheet puts the lines on the clipboard,
+    // as another program reads it.
+    void expectCopyAllPutsTheLinesOnTheClipboard()
+    {
+        const auto copyAll = button(0, "Copy All");
+        ASSERT_TRUE(copyAll) << events();
+        clickAt(*copyAll);
+        EXPECT_EQ(clipboardAs("UTF8_STRING", [&](const std::string& text) { return text == readLines; }), readLines)
+            << events();
+    }
+
     std::unique_ptr<X11Session> session;
     fs::path commands;
     fs::path log;
@@ -681,35 +725,13 @@ TEST_F(EditorEndToEnd, SelectTextShowsTheRecognisedLinesAndCopyAllPutsThemOnTheC
     wide.width = 1920;
     wide.height = 1080;
     ASSERT_NO_FATAL_FAILURE(startSession(wide));
-    session->startClient({EDITOR_HARNESS_PATH, "--editors", "1", "--image", "1400x600", "--text",
-                          "Quarterly report ready|Meeting moved to Friday", "--commands", commands.string(), "--log",
-                          log.string()},
-                         {{"QT_QPA_PLATFORM", "xcb"}}, "editor-harness");
-    ASSERT_TRUE(eventually([&] { return windows().size() == 1; })) << session->logs();
-    ASSERT_NO_FATAL_FAILURE(waitForKey(0));
+    ASSERT_NO_FATAL_FAILURE(openTextEditor("1400x600"));
     const auto recognise = button(0, "Select text (OCR)");
     ASSERT_TRUE(recognise) << events();
     clickAt(*recognise);
 
-    std::string sheet;
-    ASSERT_TRUE(eventually(
-        [&] {
-            for (const std::string& line : ask("sheet")) {
-                if (line.rfind("sheet 0 ", 0) == 0)
-                    sheet = line.substr(8);
-            }
-            return !sheet.empty();
-        },
-        30s))
-        << events();
-    EXPECT_EQ(sheet, "Quarterly report ready\\nMeeting moved to Friday");
-
-    const auto copyAll = button(0, "Copy All");
-    ASSERT_TRUE(copyAll) << events();
-    clickAt(*copyAll);
-    const std::string expected = "Quarterly report ready\nMeeting moved to Friday";
-    EXPECT_EQ(clipboardAs("UTF8_STRING", [&](const std::string& text) { return text == expected; }), expected)
-        << events();
+    ASSERT_EQ(sheetText(), "Quarterly report ready\\nMeeting moved to Friday") << events();
+    ASSERT_NO_FATAL_FAILURE(expectCopyAllPutsTheLinesOnTheClipboard());
 }
 
 // The same in the smallest window an editor can have: the user drags the
@@ -719,14 +741,9 @@ TEST_F(EditorEndToEnd, SelectTextShowsTheRecognisedLinesAndCopyAllPutsThemOnTheC
 // the sheet, sized to the short window, has its buttons inside the window.
 TEST_F(EditorEndToEnd, InTheSmallestWindowTheWheelBringsSelectTextInAndTheSheetFits)
 {
-    session->startClient({EDITOR_HARNESS_PATH, "--editors", "1", "--image", "400x300", "--text",
-                          "Quarterly report ready|Meeting moved to Friday", "--commands", commands.string(), "--log",
-                          log.string()},
-                         {{"QT_QPA_PLATFORM", "xcb"}}, "editor-harness");
-    ASSERT_TRUE(eventually([&] { return windows().size() == 1; })) << session->logs();
+    ASSERT_NO_FATAL_FAILURE(openTextEditor("400x300"));
     const xcb_window_t window = windows()[0];
     ASSERT_TRUE(eventually([&] { return session->state().geometry(window) == centredEditor; }));
-    ASSERT_NO_FATAL_FAILURE(waitForKey(0));
 
     const X11Rect smallest{centredEditor.x, centredEditor.y, 560, 340};
     int x = centredEditor.x + centredEditor.width - 4;
@@ -766,29 +783,13 @@ TEST_F(EditorEndToEnd, InTheSmallestWindowTheWheelBringsSelectTextInAndTheSheetF
     EXPECT_TRUE(within(*recognise)) << *recognise;
     clickAt(*recognise);
 
-    std::string sheet;
-    ASSERT_TRUE(eventually(
-        [&] {
-            for (const std::string& line : ask("sheet")) {
-                if (line.rfind("sheet 0 ", 0) == 0)
-                    sheet = line.substr(8);
-            }
-            return !sheet.empty();
-        },
-        30s))
-        << events();
-    EXPECT_EQ(sheet, "Quarterly report ready\\nMeeting moved to Friday");
+    ASSERT_EQ(sheetText(), "Quarterly report ready\\nMeeting moved to Friday") << events();
     for (const std::string name : {"Copy All", "Done", "Copy Selection"}) {
         const auto place = button(0, name);
         ASSERT_TRUE(place) << name << "\n" << events();
         EXPECT_TRUE(within(*place)) << name << " at " << *place;
     }
-    const auto copyAll = button(0, "Copy All");
-    ASSERT_TRUE(copyAll) << events();
-    clickAt(*copyAll);
-    const std::string expected = "Quarterly report ready\nMeeting moved to Friday";
-    EXPECT_EQ(clipboardAs("UTF8_STRING", [&](const std::string& text) { return text == expected; }), expected)
-        << events();
+    ASSERT_NO_FATAL_FAILURE(expectCopyAllPutsTheLinesOnTheClipboard());
 }
 
 } // namespace
