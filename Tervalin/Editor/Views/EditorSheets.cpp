@@ -33,6 +33,8 @@ namespace {
 
 constexpr int sliderSteps = 1000;
 constexpr int panelMargin = 16;
+// A sheet keeps this far from the window's sides and bottom edge.
+constexpr int sheetMargin = 10;
 
 QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
@@ -253,7 +255,9 @@ RecognizedTextSheet::RecognizedTextSheet(const QString& text, std::function<void
 {
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
-    setFixedSize(540, 440);
+    // At most this large; in a smaller window it takes what there is, and
+    // the text gives up the height and width the rest cannot.
+    setMaximumSize(540, 440);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -282,7 +286,6 @@ RecognizedTextSheet::RecognizedTextSheet(const QString& text, std::function<void
     text_->setReadOnly(true);
     text_->setPlainText(text);
     text_->setFont(sized(text_->font(), 13));
-    text_->setMinimumSize(480, 300);
     text_->setFrameShape(QFrame::NoFrame);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text_->document()->setDocumentMargin(8);
@@ -538,10 +541,15 @@ void EditorSheets::place()
         scrim->setGeometry(view_->rect());
         scrim->raise();
     }
+    if (RecognizedTextSheet* sheet = text_.data()) {
+        const QSize room(view_->width() - 2 * sheetMargin, view_->height() - topBarHeight - sheetMargin);
+        sheet->resize(sheet->maximumSize().boundedTo(room));
+    }
+    if (ResizeSheet* sheet = resize_.data())
+        sheet->adjustSize();
     for (QWidget* sheet : {static_cast<QWidget*>(resize_.data()), static_cast<QWidget*>(text_.data())}) {
         if (!sheet)
             continue;
-        sheet->adjustSize();
         sheet->move(std::max(0, (view_->width() - sheet->width()) / 2), topBarHeight);
         sheet->raise();
     }

@@ -62,7 +62,8 @@ private:
 
 // "Recognized text": the text, read only and selectable as plain text, with
 // Copy All, Done and Copy Selection. A copy hands its confirmation to
-// `onFinish`.
+// `onFinish`. At most 540 × 440; in a smaller window the text area shrinks
+// and the buttons stay in view.
 class RecognizedTextSheet : public QFrame {
     Q_OBJECT
 public:
@@ -134,7 +135,8 @@ public:
     RecognizedTextSheet* textSheet() const { return text_; }
     BackdropPanel* backdropPanel() const { return backdrop_; }
 
-    // Places the sheets after the view changed its size.
+    // Places the sheets after the view changed its size: under the top bar,
+    // centred, clear of the window's sides and bottom edge.
     void place();
 
 protected:

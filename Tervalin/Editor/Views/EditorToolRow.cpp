@@ -26,6 +26,8 @@ constexpr int emojiCell = 34;
 constexpr int emojiSpacing = 4;
 constexpr int emojiPadding = 10;
 constexpr int emojiPaletteWidth = 320;
+constexpr int smallButtonPadding = 8;
+constexpr int smallButtonGap = 4;
 
 // A bar 1 point wide and 22 high with 10 points of space either side.
 class ToolbarSeparator : public QWidget {
@@ -41,6 +43,15 @@ protected:
         painter.fillRect(QRectF(10, 0, 1, 22), bar);
     }
 };
+
+// A small push button: as wide as its label and symbol need, not the
+// style's least width for dialog buttons, so the crop's buttons leave the
+// tool strip room in a narrow window.
+void makeSmall(QPushButton* button)
+{
+    const int symbol = button->icon().isNull() ? 0 : button->iconSize().width() + smallButtonGap;
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + symbol + 2 * smallButtonPadding);
+}
 
 void popUnder(QMenu* menu, QWidget* button)
 {
@@ -197,6 +208,8 @@ EditorTrailingGroup::EditorTrailingGroup(EditorViewCommands& commands, QWidget* 
     QFont plain = cancel->font();
     plain.setPointSizeF(12 * 0.75);
     cancel->setFont(plain);
+    makeSmall(apply);
+    makeSmall(cancel);
     applyCrop_ = apply;
     cancelCrop_ = cancel;
     cropSeparator_ = new ToolbarSeparator(this);

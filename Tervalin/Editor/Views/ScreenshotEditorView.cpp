@@ -10,6 +10,7 @@
 #include "Tervalin/Editor/Views/EditorPropertiesBar.h"
 #include "Tervalin/Editor/Views/EditorSheets.h"
 #include "Tervalin/Editor/Views/EditorToolRow.h"
+#include "Tervalin/Editor/Views/EditorToolScroller.h"
 #include "Tervalin/Editor/Views/EditorTopBar.h"
 #include "Tervalin/Editor/Views/EditorViewCommands.h"
 
@@ -18,8 +19,6 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -60,17 +59,8 @@ ScreenshotEditorView::ScreenshotEditorView(std::shared_ptr<ScreenshotEditor> edi
     // The tool row scrolls when the window is narrow; the trailing group
     // keeps its width.
     toolRow_ = new EditorToolRow(*commands_, *tooltip_);
-    auto* scroller = new QScrollArea;
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setWidgetResizable(false);
-    scroller->setWidget(toolRow_);
-    scroller->viewport()->setAutoFillBackground(false);
-    toolRow_->setAutoFillBackground(false);
-    scroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    scroller->setFixedHeight(toolRow_->sizeHint().height());
-    topBar_->toolRow()->addWidget(scroller, 1);
+    toolScroller_ = new EditorToolScroller(toolRow_);
+    topBar_->toolRow()->addWidget(toolScroller_, 1);
     trailing_ = new EditorTrailingGroup(*commands_);
     topBar_->toolRow()->addWidget(trailing_);
 

@@ -18,6 +18,7 @@ class EditorCanvasView;
 class EditorPropertiesBar;
 class EditorSheets;
 class EditorToolRow;
+class EditorToolScroller;
 class EditorTooltipModel;
 class EditorTopBar;
 class EditorTrailingGroup;
@@ -40,6 +41,7 @@ public:
     EditorTopBar* topBar() const { return topBar_; }
     EditorCanvasView* canvas() const { return canvas_; }
     EditorToolRow* toolRow() const { return toolRow_; }
+    EditorToolScroller* toolScroller() const { return toolScroller_; }
     EditorTrailingGroup* trailingGroup() const { return trailing_; }
     EditorPropertiesBar* propertiesBar() const { return propertiesBar_; }
     EditorTooltipModel& tooltip() const { return *tooltip_; }
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<EditorViewCommands> commands_;
     std::unique_ptr<EditorTooltipModel> tooltip_;
     EditorToolRow* toolRow_ = nullptr;
+    EditorToolScroller* toolScroller_ = nullptr;
     EditorTrailingGroup* trailing_ = nullptr;
     EditorPropertiesBar* propertiesBar_ = nullptr;
     EditorBubble* tooltipBubble_ = nullptr;

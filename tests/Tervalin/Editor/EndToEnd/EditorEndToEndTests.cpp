@@ -188,25 +188,29 @@ protected:
         return answer;
     }
 
-    // Where on the screen a button of an editor's window lies, by its
-    // accessible name (or its text), once it is shown; none when it is not
-    // shown in time.
+    // Where on the screen a button of an editor's window shows now, by its
+    // accessible name (or its text): the part of it that can be clicked.
+    std::optional<X11Rect> shownButton(int editor, const std::string& name)
+    {
+        std::optional<X11Rect> found;
+        for (const std::string& line : ask("buttons")) {
+            int index = 0;
+            X11Rect place;
+            int consumed = 0;
+            if (std::sscanf(line.c_str(), "button %d %d %d %d %d %n", &index, &place.x, &place.y, &place.width,
+                            &place.height, &consumed)
+                    == 5
+                && index == editor && line.substr(static_cast<std::size_t>(consumed)) == name)
+                found = place;
+        }
+        return found;
+    }
+
+    // The same, once it is shown; none when it is not shown in time.
     std::optional<X11Rect> button(int editor, const std::string& name)
     {
         std::optional<X11Rect> found;
-        eventually([&] {
-            for (const std::string& line : ask("buttons")) {
-                int index = 0;
-                X11Rect place;
-                int consumed = 0;
-                if (std::sscanf(line.c_str(), "button %d %d %d %d %d %n", &index, &place.x, &place.y, &place.width,
-                                &place.height, &consumed)
-                        == 5
-                    && index == editor && line.substr(static_cast<std::size_t>(consumed)) == name)
-                    found = place;
-            }
-            return found.has_value();
-        });
+        eventually([&] { return (found = shownButton(editor, name)).has_value(); });
         return found;
     }
 
@@ -319,6 +323,50 @@ protected:
                 found = read;
         }
         return found;
+    }
+
+    // The lines the text-recognition tests have read, as the harness draws
+    // them, and as the sheet and the clipboard give them back.
+    static constexpr const char* drawnLines = "Quarterly report ready|Meeting moved to Friday";
+    static constexpr const char* readLines = "Quarterly report ready\nMeeting moved to Friday";
+
+    // One editor of a picture of `size` showing those lines, in front with
+    // the focus.
+    void openTextEditor(const std::string& size)
+    {
+        session->startClient({EDITOR_HARNESS_PATH, "--editors", "1", "--image", size, "--text", drawnLines,
+                              "--commands", commands.string(), "--log", log.string()},
+                             {{"QT_QPA_PLATFORM", "xcb"}}, "editor-harness");
+        ASSERT_TRUE(eventually([&] { return windows().size() == 1; })) << session->logs();
+        ASSERT_NO_FATAL_FAILURE(waitForKey(0));
+    }
+
+    // The text of the recognised-text sheet once the first editor shows it,
+    // its line feeds written as "\n"; empty when it does not in time.
+    std::string sheetText()
+    {
+        std::string sheet;
+        eventually(
+            [&] {
+                for (const std::string& line : ask("sheet")) {
+                    if (line.rfind("sheet 0 ", 0) == 0)
+                        sheet = line.substr(8);
+                }
+                return !sheet.empty();
+            },
+            30s);
+        return sheet;
+    }
+
+    // Copy All in the first editor's sheet puts the lines on the clipboard,
+    // as another program reads it.
+    void expectCopyAllPutsTheLinesOnTheClipboard()
+    {
+        const auto copyAll = button(0, "Copy All");
+        ASSERT_TRUE(copyAll) << events();
+        clickAt(*copyAll);
+        EXPECT_EQ(clipboardAs("UTF8_STRING", [&](const std::string& text) { return text == readLines; }), readLines)
+            << events();
     }
 
     std::unique_ptr<X11Session> session;
@@ -677,35 +725,71 @@ TEST_F(EditorEndToEnd, SelectTextShowsTheRecognisedLinesAndCopyAllPutsThemOnTheC
     wide.width = 1920;
     wide.height = 1080;
     ASSERT_NO_FATAL_FAILURE(startSession(wide));
-    session->startClient({EDITOR_HARNESS_PATH, "--editors", "1", "--image", "1400x600", "--text",
-                          "Quarterly report ready|Meeting moved to Friday", "--commands", commands.string(), "--log",
-                          log.string()},
-                         {{"QT_QPA_PLATFORM", "xcb"}}, "editor-harness");
-    ASSERT_TRUE(eventually([&] { return windows().size() == 1; })) << session->logs();
-    ASSERT_NO_FATAL_FAILURE(waitForKey(0));
+    ASSERT_NO_FATAL_FAILURE(openTextEditor("1400x600"));
     const auto recognise = button(0, "Select text (OCR)");
     ASSERT_TRUE(recognise) << events();
     clickAt(*recognise);
 
-    std::string sheet;
-    ASSERT_TRUE(eventually(
-        [&] {
-            for (const std::string& line : ask("sheet")) {
-                if (line.rfind("sheet 0 ", 0) == 0)
-                    sheet = line.substr(8);
-            }
-            return !sheet.empty();
-        },
-        30s))
-        << events();
-    EXPECT_EQ(sheet, "Quarterly report ready\\nMeeting moved to Friday");
+    ASSERT_EQ(sheetText(), "Quarterly report ready\\nMeeting moved to Friday") << events();
+    ASSERT_NO_FATAL_FAILURE(expectCopyAllPutsTheLinesOnTheClipboard());
+}
 
-    const auto copyAll = button(0, "Copy All");
-    ASSERT_TRUE(copyAll) << events();
-    clickAt(*copyAll);
-    const std::string expected = "Quarterly report ready\nMeeting moved to Friday";
-    EXPECT_EQ(clipboardAs("UTF8_STRING", [&](const std::string& text) { return text == expected; }), expected)
+// The same in the smallest window an editor can have: the user drags the
+// corner of a small picture's editor in as far as it goes, to 560 × 340.
+// The tool strip is then too short for "Select text (OCR)"; rolling the
+// wheel over the strip brings it in, a click on it reads the picture, and
+// the sheet, sized to the short window, has its buttons inside the window.
+TEST_F(EditorEndToEnd, InTheSmallestWindowTheWheelBringsSelectTextInAndTheSheetFits)
+{
+    ASSERT_NO_FATAL_FAILURE(openTextEditor("400x300"));
+    const xcb_window_t window = windows()[0];
+    ASSERT_TRUE(eventually([&] { return session->state().geometry(window) == centredEditor; }));
+
+    const X11Rect smallest{centredEditor.x, centredEditor.y, 560, 340};
+    int x = centredEditor.x + centredEditor.width - 4;
+    int y = centredEditor.y + centredEditor.height - 4;
+    session->input().movePointer(x, y);
+    session->input().pressButton(1);
+    // The window manager takes the resize over once it has the request; the
+    // pointer keeps moving in until the window stops at its least size.
+    ASSERT_TRUE(eventually([&] {
+        x = std::max(x - 20, centredEditor.x + 200);
+        y = std::max(y - 10, centredEditor.y + 100);
+        session->input().movePointer(x, y);
+        return session->state().geometry(window) == smallest;
+    })) << "window at " << describe(session->state().geometry(window)) << "\n"
         << events();
+    session->input().releaseButton(1);
+    ASSERT_TRUE(eventually([&] { return session->state().geometry(window) == smallest; }))
+        << "window at " << describe(session->state().geometry(window));
+
+    const auto within = [&](const X11Rect& place) {
+        return place.x >= smallest.x && place.y >= smallest.y && place.x + place.width <= smallest.x + smallest.width
+            && place.y + place.height <= smallest.y + smallest.height;
+    };
+    // The strip's first buttons show; the later ones wait beyond its end.
+    const auto arrow = button(0, "Arrow");
+    ASSERT_TRUE(arrow) << events();
+    EXPECT_FALSE(shownButton(0, "Select text (OCR)")) << events();
+    session->input().movePointer(arrow->x + arrow->width / 2, arrow->y + arrow->height / 2);
+    std::optional<X11Rect> recognise;
+    ASSERT_TRUE(eventually([&] {
+        recognise = shownButton(0, "Select text (OCR)");
+        if (recognise && recognise->width == 30)
+            return true;
+        session->input().click(5);
+        return false;
+    })) << events();
+    EXPECT_TRUE(within(*recognise)) << *recognise;
+    clickAt(*recognise);
+
+    ASSERT_EQ(sheetText(), "Quarterly report ready\\nMeeting moved to Friday") << events();
+    for (const std::string name : {"Copy All", "Done", "Copy Selection"}) {
+        const auto place = button(0, name);
+        ASSERT_TRUE(place) << name << "\n" << events();
+        EXPECT_TRUE(within(*place)) << name << " at " << *place;
+    }
+    ASSERT_NO_FATAL_FAILURE(expectCopyAllPutsTheLinesOnTheClipboard());
 }
 
 } // namespace

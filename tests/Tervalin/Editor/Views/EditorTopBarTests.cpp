@@ -4,10 +4,14 @@
 #include "Tervalin/Editor/EditorTooltipModel.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
 #include "Tervalin/Editor/Views/EditorBubbles.h"
+#include "Tervalin/Editor/EditorWindowMetrics.h"
 #include "Tervalin/Editor/Views/EditorPropertiesBar.h"
+#include "Tervalin/Editor/Views/EditorSheets.h"
 #include "Tervalin/Editor/Views/EditorToolRow.h"
+#include "Tervalin/Editor/Views/EditorToolScroller.h"
 #include "Tervalin/Editor/Views/EditorTopBar.h"
 #include "Tervalin/Editor/Views/EditorViewCommands.h"
+#include "Tervalin/Editor/Views/EditorWindowButtons.h"
 #include "Tervalin/Editor/Views/ScreenshotEditorView.h"
 #include "Tervalin/Editor/Views/ToolbarIconButton.h"
 
@@ -16,6 +20,9 @@
 #include "tests/Platform/UI/EventWaiting.h"
 
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -179,6 +186,143 @@ TEST_F(EditorTopBarTest, SelectingOrEndingATextEditGivesTheEditorTheFocus)
     EXPECT_FALSE(document().state().editorFocused) << "the text field has it while editing";
     document().update([](EditorState& state) { state.editingID.reset(); });
     EXPECT_TRUE(document().state().editorFocused);
+}
+
+
+// What part of `widget` shows, in `top`'s coordinates: its rectangle cut by
+// every widget it lies in.
+QRect shownRect(const QWidget* widget, const QWidget* top)
+{
+    QRect shown(widget->mapTo(top, QPoint(0, 0)), widget->size());
+    for (const QWidget* outer = widget->parentWidget(); outer && outer != top; outer = outer->parentWidget())
+        shown &= QRect(outer->mapTo(top, QPoint(0, 0)), outer->size());
+    return shown;
+}
+
+QRect wholeRect(const QWidget* widget, const QWidget* top) { return {widget->mapTo(top, QPoint(0, 0)), widget->size()}; }
+
+std::string nameOf(const QWidget* widget)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    return (widget->accessibleName().isEmpty() && button ? button->text() : widget->accessibleName()).toStdString();
+}
+
+struct BarWidth {
+    int width;
+    bool cropping;
+};
+
+class EditorTopBarWidthTest : public EditorTopBarTest, public ::testing::WithParamInterface<BarWidth> {
+protected:
+    // One notch of the wheel over the tool strip, down (negative) or up.
+    void roll(int angle)
+    {
+        QWidget* strip = view.toolScroller()->viewport();
+        const QPointF at(strip->width() / 2.0, strip->height() / 2.0);
+        QWheelEvent notch(at, strip->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(strip, &notch);
+    }
+
+    // Wholly in the bar, clear of every other control, and the widget a
+    // click at its centre reaches.
+    void expectReachable(const QWidget* control, const std::vector<QWidget*>& all)
+    {
+        const QRect shown = shownRect(control, &view);
+        EXPECT_EQ(shown, wholeRect(control, &view)) << nameOf(control) << " is cut off";
+        EXPECT_TRUE(view.topBar()->geometry().contains(shown)) << nameOf(control);
+        for (const QWidget* other : all) {
+            if (other != control && other->isVisible()) {
+                EXPECT_FALSE(shown.intersects(shownRect(other, &view))) << nameOf(control) << " under " << nameOf(other);
+            }
+        }
+        const QWidget* hit = view.childAt(shown.center());
+        EXPECT_TRUE(hit && (hit == control || control->isAncestorOf(hit)))
+            << nameOf(control) << ": a click reaches " << (hit ? hit->metaObject()->className() : "nothing");
+    }
+};
+
+// At every width a window may have, with or without the crop's buttons in
+// the trailing group, each control of the top bar can be brought wholly into
+// the bar and clicked: the tool strip's buttons by rolling the wheel over
+// the strip, down through the row and back up, the others where they are.
+TEST_P(EditorTopBarWidthTest, EveryControlCanBeBroughtIntoTheBarAndClicked)
+{
+    const auto [width, cropping] = GetParam();
+    if (cropping)
+        document().update([](EditorState& state) { state.cropRect = Rect{0.1, 0.1, 0.5, 0.5}; });
+    view.resize(width, static_cast<int>(editorMinimumSize.height));
+    QApplication::processEvents();
+    ASSERT_EQ(view.width(), width);
+    EXPECT_LE(view.minimumSizeHint().width(), static_cast<int>(editorMinimumSize.width))
+        << "the bar asks for more than the narrowest window";
+
+    EditorWindowButtons* circles = view.topBar()->windowButtons();
+    EditorTrailingGroup* trailing = view.trailingGroup();
+    std::vector<QWidget*> all{circles->closeButton(), circles->minimizeButton(), circles->zoomButton(),
+                              trailing->moreToolsButton(), trailing->applyCropButton(), trailing->cancelCropButton(),
+                              trailing->copyButton(), trailing->saveButton(), trailing->pinButton()};
+    const std::vector<QWidget*> fixed = all;
+    const auto strip = view.toolRow()->findChildren<ToolbarIconButton*>();
+    ASSERT_EQ(strip.size(), 22);
+    all.insert(all.end(), strip.begin(), strip.end());
+
+    for (const QWidget* control : fixed) {
+        if (control->isVisible())
+            expectReachable(control, all);
+    }
+    EXPECT_EQ(trailing->applyCropButton()->isVisible(), cropping);
+    for (const ToolbarIconButton* button : strip) {
+        for (int notch = 0; notch < 60 && shownRect(button, &view) != wholeRect(button, &view); ++notch)
+            roll(-120);
+        expectReachable(button, all);
+    }
+    const ToolbarIconButton* first = strip.front();
+    for (int notch = 0; notch < 60 && shownRect(first, &view) != wholeRect(first, &view); ++notch)
+        roll(120);
+    expectReachable(first, all);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, EditorTopBarWidthTest,
+                         ::testing::Values(BarWidth{560, false}, BarWidth{560, true}, BarWidth{700, true},
+                                           BarWidth{880, false}, BarWidth{880, true}, BarWidth{1200, false}),
+                         [](const ::testing::TestParamInfo<BarWidth>& shown) {
+                             return std::to_string(shown.param.width) + (shown.param.cropping ? "Cropping" : "");
+                         });
+
+// The recognised-text sheet fills what the window has below the top bar, up
+// to 540 × 440, 10 points clear of the sides and the bottom; the text gives
+// way and the buttons stay in the window. It follows the window's size.
+TEST_F(EditorTopBarTest, RecognizedTextSheetFitsItsWindow)
+{
+    document().update([](EditorState& state) {
+        state.ocrText = "Quarterly report ready\nMeeting moved to Friday";
+        state.showOCRSheet = true;
+    });
+    const RecognizedTextSheet* sheet = view.sheets()->textSheet();
+    ASSERT_TRUE(sheet);
+    struct Case {
+        QSize window;
+        QSize sheet;
+    };
+    for (const auto& [window, expected] : {Case{{560, 340}, {540, 282}}, Case{{880, 360}, {540, 302}},
+                                           Case{{1100, 800}, {540, 440}}, Case{{560, 340}, {540, 282}}}) {
+        view.resize(window);
+        QApplication::processEvents();
+        SCOPED_TRACE(std::to_string(window.width()) + " x " + std::to_string(window.height()));
+        const QRect placed = sheet->geometry();
+        EXPECT_EQ(placed.size(), expected);
+        EXPECT_EQ(placed.top(), view.topBar()->height());
+        EXPECT_TRUE(view.rect().adjusted(10, 0, -10, -10).contains(placed)) << placed.x() << "," << placed.y();
+        for (const QWidget* button : std::initializer_list<const QWidget*>{
+                 sheet->copyAllButton(), sheet->doneButton(), sheet->copySelectionButton()}) {
+            EXPECT_EQ(shownRect(button, &view), wholeRect(button, &view)) << nameOf(button);
+            EXPECT_TRUE(placed.contains(wholeRect(button, &view))) << nameOf(button);
+            const QWidget* hit = view.childAt(wholeRect(button, &view).center());
+            EXPECT_EQ(hit, button) << nameOf(button);
+        }
+        EXPECT_GE(sheet->textView()->height(), 3 * sheet->textView()->fontMetrics().height());
+    }
 }
 
 } // namespace

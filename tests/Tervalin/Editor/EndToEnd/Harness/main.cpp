@@ -9,8 +9,9 @@
 // commands: "bring" (the registry's bringAllToFront), "report" (one
 // "editor <i> zoom=<z> key=<0|1> minimized=<0|1>" line per open editor, then
 // "report-end"), "buttons" (one "button <i> <x> <y> <w> <h> <name>" line per
-// shown button of each editor's window, its place on the screen and its
-// accessible name, or its text when it has none, then "buttons-end"),
+// shown button of each editor's window, the part of it on the screen that
+// the widgets it lies in leave uncut and its accessible name, or its text
+// when it has none, then "buttons-end"),
 // "canvas" (one "canvas <i> <x> <y> <w> <h>" line per editor: the image's
 // place on the screen, then "canvas-end"), "sheet" (one "sheet <i> <text>"
 // line per editor showing the recognised-text sheet, its line feeds written
@@ -114,7 +115,13 @@ public:
                     const QString name = button->accessibleName().isEmpty() ? button->text() : button->accessibleName();
                     if (!button->isVisible() || name.isEmpty())
                         continue;
-                    const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+                    // A button scrolled out of the tool strip lies under
+                    // its neighbours: only what shows can be clicked.
+                    QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+                    for (const QWidget* outer = button->parentWidget(); outer; outer = outer->parentWidget())
+                        place &= QRect(outer->mapToGlobal(QPoint(0, 0)), outer->size());
+                    if (place.isEmpty())
+                        continue;
                     write("button " + number + " " + describe(place) + " " + name.toStdString());
                 }
             });
