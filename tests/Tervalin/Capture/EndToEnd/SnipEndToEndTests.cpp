@@ -73,23 +73,7 @@ protected:
         ::close(fd);
     }
 
-    // Someone holds the keyboard: a grab of our own is refused. One that
-    // succeeds is let go at once.
-    bool keyboardGrabbed() const
-    {
-        xcb_connection_t* c = session_->connection()->get();
-        auto* reply = xcb_grab_keyboard_reply(
-            c,
-            xcb_grab_keyboard(c, 0, session_->connection()->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                              XCB_GRAB_MODE_ASYNC),
-            nullptr);
-        const bool taken = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
-            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-        std::free(reply);
-        xcb_flush(c);
-        return taken;
-    }
+    bool keyboardGrabbed() const { return session_->state().keyboardIsGrabbed(); }
 
     bool overlayShown() const
     {
