@@ -75,23 +75,12 @@ protected:
 
     bool keyboardGrabbed() const { return session_->state().keyboardIsGrabbed(); }
 
+    // The overlay bypasses the window manager.
     bool overlayShown() const
     {
-        xcb_connection_t* connection = session_->connection()->get();
-        auto* tree =
-            xcb_query_tree_reply(connection, xcb_query_tree(connection, session_->connection()->root()), nullptr);
-        bool found = false;
-        for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
-            const xcb_window_t window = xcb_query_tree_children(tree)[i];
-            auto* attributes =
-                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
-            const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            std::free(attributes);
-            if (mapped && session_->state().title(window) == "Tervalin Capture")
-                found = true;
-        }
-        std::free(tree);
-        return found;
+        const auto& state = session_->state();
+        return std::ranges::any_of(state.shownPopups(),
+                                   [&state](xcb_window_t window) { return state.title(window) == "Tervalin Capture"; });
     }
 
     // A request and the overlay up with both grabs.
