@@ -142,7 +142,10 @@ PrivateSecretService::PrivateSecretService(std::string busAddress, fs::path dire
     };
     if (platform::testing::readyWhileRunning(pid_, startLimit, unlocked, std::chrono::milliseconds(20)))
         return;
-    throw std::runtime_error(pid_ < 0 ? "gnome-keyring-daemon ended at start" : "gnome-keyring-daemon did not come up");
+    const bool ended = pid_ < 0;
+    // No destructor runs after a throw from here: the daemon ends now.
+    platform::testing::endChild(pid_);
+    throw std::runtime_error(ended ? "gnome-keyring-daemon ended at start" : "gnome-keyring-daemon did not come up");
 }
 
 PrivateSecretService::~PrivateSecretService() { platform::testing::endChild(pid_); }
