@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -57,7 +58,11 @@ public:
     {
         std::vector<std::thread> ended;
         {
-            std::lock_guard lock(stateLock_);
+            std::unique_lock lock(stateLock_);
+            // A thread that gave up is only reporting why: this start is the
+            // retry that report asks for, so it waits for that thread's end
+            // instead of being taken for a running tap and lost.
+            threadEnded_.wait(lock, [this] { return !givingUp_; });
             if (threadRunning_ && !stopRequested_)
                 return;
             stopRequested_ = false;
@@ -150,12 +155,6 @@ private:
     // held.
     bool isCurrentLocked(std::int64_t generation) const { return generation_ == generation && !stopRequested_; }
 
-    bool isCurrent(std::int64_t generation) const
-    {
-        std::lock_guard lock(stateLock_);
-        return isCurrentLocked(generation);
-    }
-
     // Not stopped or replaced since the thread stored it.
     bool isCurrentTap(const std::shared_ptr<EventTap>& tap) const
     {
@@ -184,7 +183,7 @@ private:
             eventMask, [this](InputEventType type, InputEvent& event) { return onEvent(type, event); });
         if (!tap) {
             // A stop or a newer start meanwhile has its own report.
-            if (isCurrent(generation))
+            if (markGivingUp(generation))
                 report(EventSourceStatus::missingPermission());
             clear(generation);
             return;
@@ -204,7 +203,7 @@ private:
             // An enabled tap that no run loop serves would hold up the user's
             // input until the system gave up on it.
             tap->invalidate();
-            if (isCurrentTap(tap))
+            if (isCurrentTap(tap) && markGivingUp(generation))
                 report(EventSourceStatus::failed(std::string(runLoopSourceFailure)));
             clear(generation);
             return;
@@ -229,6 +228,17 @@ private:
         tap_.reset();
         runLoop_.reset();
         threadRunning_ = false;
+        givingUp_ = false;
+        threadEnded_.notify_all();
+    }
+
+    // The thread of `generation` ends without a tap; false when a stop or a
+    // newer start came first.
+    bool markGivingUp(std::int64_t generation)
+    {
+        std::lock_guard lock(stateLock_);
+        givingUp_ = isCurrentLocked(generation);
+        return givingUp_;
     }
 
     std::shared_ptr<EventTap> currentTap() const
@@ -324,6 +334,9 @@ private:
 
     mutable std::mutex stateLock_;
     bool threadRunning_ = false;
+    // Between a thread's last report and its clear(); starts wait it out.
+    bool givingUp_ = false;
+    std::condition_variable threadEnded_;
     std::shared_ptr<platform::RunLoop> runLoop_;
     std::shared_ptr<EventTap> tap_;
     std::int64_t generation_ = 0;

@@ -2,13 +2,8 @@
 
 #include "TervalinWindowAgent/WindowAgentBackends.h"
 
-#include "Platform/Capture/sim/SimWindowCapture.h"
-#include "Platform/Desktop/sim/SimDesktop.h"
-#include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
-#include "Platform/Input/sim/SimInputSystem.h"
-#include "Platform/Permissions/sim/SimPermissionServices.h"
-#include "Platform/UI/sim/SimGlobalEventMonitors.h"
+#include "tests/Support/SimAgentDesktop.h"
 
 #include <functional>
 #include <memory>
@@ -22,29 +17,11 @@ namespace tervalin::window_agent::bench {
 // The window agent's backends over the simulated desktop, its grants given:
 // the benchmarks choose only the main thread's scheduler, the notices, how
 // the agent waits and where its services live.
-struct SimAgentDesktop {
+struct SimAgentDesktop : testing::SimAgentDesktop {
     SimAgentDesktop(platform::Scheduler& scheduler, platform::Notify& notify,
                     std::function<void(platform::Duration)> pause, vantrel::ipc::AgentIPCEnvironment ipcEnvironment = {})
-        : capture(desktop, scheduler), eventMonitors(scheduler),
-          backends{
-              .scheduler = scheduler,
-              .fileManager = files,
-              .notify = notify,
-              .trust = *trust,
-              .permissions = permissions,
-              .accessibility = desktop.accessibility(),
-              .windowServer = desktop.windowServer(),
-              .workspace = desktop.workspace(),
-              .applications = desktop,
-              .launcher = desktop,
-              .displays = desktop.displays(),
-              .input = input,
-              .pointer = input,
-              .capture = capture,
-              .eventMonitors = eventMonitors,
-              .pause = std::move(pause),
-              .ipcEnvironment = std::move(ipcEnvironment),
-          }
+        : testing::SimAgentDesktop(scheduler),
+          backends(testing::SimAgentDesktop::backends(files, notify, std::move(pause), std::move(ipcEnvironment)))
     {
     }
 
@@ -69,12 +46,6 @@ struct SimAgentDesktop {
     }
 
     std::shared_ptr<platform::LinuxFileManager> files = std::make_shared<platform::LinuxFileManager>();
-    std::shared_ptr<platform::SimProcessTrust> trust = std::make_shared<platform::SimProcessTrust>(true, true);
-    platform::SimPermissionServices permissions;
-    platform::SimDesktop desktop{trust};
-    platform::SimInputSystem input{trust};
-    platform::SimWindowCapture capture;
-    platform::SimGlobalEventMonitors eventMonitors;
     WindowAgentBackends backends;
 };
 

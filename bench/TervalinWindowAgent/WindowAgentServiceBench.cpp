@@ -18,7 +18,6 @@
 #include "TervalinWindowAgent/XPC/WindowAgentConfiguration.h"
 #include "TervalinWindowAgent/XPC/WindowAgentXPCService.h"
 
-#include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
@@ -189,13 +188,3 @@ void BM_ConfigNotificationToAppliedConfig(benchmark::State& state)
 BENCHMARK(BM_ConfigNotificationToAppliedConfig)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // The agents' own lines would drown the figures.
-    platform::LogRouter::setStderrMinimumLevel(platform::LogLevel::fault);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

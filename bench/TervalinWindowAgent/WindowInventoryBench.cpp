@@ -10,7 +10,6 @@
 
 #include "TervalinWindowAgent/WindowAgentController.h"
 
-#include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 #include "Platform/Notify/sim/SimNotify.h"
 
@@ -56,12 +55,3 @@ void BM_InventoryBuild50Windows15Applications(benchmark::State& state)
 BENCHMARK(BM_InventoryBuild50Windows15Applications)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    platform::LogRouter::setStderrMinimumLevel(platform::LogLevel::fault);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

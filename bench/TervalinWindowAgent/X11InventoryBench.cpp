@@ -12,7 +12,6 @@
 #include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/Desktop/x11/X11Desktop.h"
-#include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 
 #include <benchmark/benchmark.h>
@@ -84,12 +83,3 @@ void BM_X11RunningApplications(benchmark::State& state)
 BENCHMARK(BM_X11RunningApplications)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    platform::LogRouter::setStderrMinimumLevel(platform::LogLevel::fault);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/Support/ChildDaemon.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -44,33 +46,14 @@ public:
             "HOME=" + directory_.string(), "XDG_RUNTIME_DIR=" + (directory_ / "runtime").string(),
             "XDG_CONFIG_HOME=" + (directory_ / "config").string(),
             "PULSE_RUNTIME_PATH=" + (directory_ / "runtime").string(), "PATH=/usr/bin:/bin"};
-        std::vector<char*> argv;
-        for (auto& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (auto& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
+        auto argv = spawnVector(arguments);
+        auto envp = spawnVector(environment);
         if (::posix_spawnp(&pid_, "pulseaudio", nullptr, nullptr, argv.data(), envp.data()) != 0) {
             pid_ = -1;
             return;
         }
-        // The socket appears once the protocol module listens; poll for it,
-        // bounded, and give up when the server ends first.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (std::filesystem::exists(socket_)) {
-                ready_ = true;
-                return;
-            }
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        // The socket appears once the protocol module listens.
+        ready_ = readyWhileRunning(pid_, std::chrono::seconds(20), [this] { return std::filesystem::exists(socket_); });
     }
 
     ~PrivatePulseServer()
@@ -91,13 +74,7 @@ public:
 
     void stop()
     {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
+        endChild(pid_);
         ready_ = false;
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/Support/ChildDaemon.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -41,10 +43,7 @@ public:
                                  "<allow own=\"*\"/></policy></busconfig>\n";
         std::vector<std::string> arguments = {"dbus-daemon", "--nofork", "--nopidfile",
                                               "--config-file=" + config.string()};
-        std::vector<char*> argv;
-        for (auto& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
+        auto argv = spawnVector(arguments);
         // Its complaints about resource limits it may not raise are noise.
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -55,29 +54,13 @@ public:
             pid_ = -1;
             return;
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (std::filesystem::exists(socket)) {
-                address_ = "unix:path=" + socket.string();
-                return;
-            }
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        if (readyWhileRunning(pid_, std::chrono::seconds(20), [&socket] { return std::filesystem::exists(socket); }))
+            address_ = "unix:path=" + socket.string();
     }
 
     ~PrivateSessionBus()
     {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
+        endChild(pid_);
         if (!directory_.empty()) {
             std::error_code ignored;
             std::filesystem::remove_all(directory_, ignored);

@@ -230,6 +230,7 @@ TEST_F(InputAgentAppTest, UntrustedStartWaitsForTheGrantAndStartsTheTapWithinFiv
 TEST_F(InputAgentAppTest, AccessibilityRequestPromptsOncePerProcessAndRetriesAfterOneSecond)
 {
     world.trust->setAccessibilityTrusted(false);
+    const platform::Duration started = world.scheduler.uptime();
     app->start();
     world.scheduler.runUntilIdle();
 
@@ -240,12 +241,18 @@ TEST_F(InputAgentAppTest, AccessibilityRequestPromptsOncePerProcessAndRetriesAft
 
     world.scheduler.advance(platform::seconds(1.0));
     ASSERT_TRUE(reaches(EventSourceStatus::missingPermission()));
-    // Still not granted: tried again every 10 s until it is.
+    // Still not granted: tried again every 10 s until it is. Nothing starts
+    // the tap before the trust poll 5 s after start. A start's thread
+    // reports in real time, so what is checked is that no start happened.
     world.trust->setAccessibilityTrusted(true);
-    world.scheduler.advance(platform::seconds(4.0)); // no poll tick yet, no retry yet
+    const platform::Duration pollTick = started + EventSourceSupervisor::accessibilityPollInterval;
+    world.scheduler.advance(pollTick - std::chrono::milliseconds(1) - world.scheduler.uptime());
+    EXPECT_TRUE(app->eventSourceSupervisor()->isPollingAccessibilityTrust());
+    EXPECT_EQ(world.input.validTapCount(), 0u);
     EXPECT_EQ(status(), EventSourceStatus::missingPermission());
-    world.scheduler.advance(platform::seconds(1.0)); // the poll tick 5 s after start
+    world.scheduler.advance(std::chrono::milliseconds(1)); // the poll tick
     ASSERT_TRUE(reaches(EventSourceStatus::running()));
+    EXPECT_FALSE(app->eventSourceSupervisor()->isPollingAccessibilityTrust());
     EXPECT_EQ(world.trust->accessibilityPromptCount(), 1);
 }
 

@@ -3,20 +3,15 @@
 #include "TervalinWindowAgent/WindowAgentBackends.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
-#include "Platform/Capture/sim/SimWindowCapture.h"
-#include "Platform/Desktop/sim/SimDesktop.h"
-#include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
-#include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/sim/SimNotify.h"
-#include "Platform/Permissions/sim/SimPermissionServices.h"
-#include "Platform/UI/sim/SimGlobalEventMonitors.h"
 #include "VantrelCore/Config/VantrelConfig.h"
 #include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelCore/Store/FileConfigStore.h"
 #include "VantrelCore/Store/RuntimePauseStore.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
+#include "tests/Support/SimAgentDesktop.h"
 // Every test of the agent prints frames alike.
 #include "tests/VantrelCore/Geometry/GeometryPrinting.h"
 
@@ -39,52 +34,29 @@ inline std::filesystem::path privateDirectory(const std::filesystem::path& path)
     return path;
 }
 
+// The home and the clock, made before the desktop that runs on them.
+struct WindowAgentWorldClock {
+    platform::testing::TemporaryHome home;
+    platform::VirtualScheduler scheduler;
+};
+
 // The window agent's world for one test: a temporary home for the real
 // files, virtual time for every queue (and for the time a slow application
 // holds an Accessibility query), the simulated session's notifications and
 // grants, and one scripted desktop.
-struct WindowAgentWorld {
-    platform::testing::TemporaryHome home;
-    platform::VirtualScheduler scheduler;
+struct WindowAgentWorld : WindowAgentWorldClock, SimAgentDesktop {
     std::shared_ptr<platform::LinuxFileManager> fileManager = std::make_shared<platform::LinuxFileManager>();
     std::shared_ptr<platform::SimNotifyBus> bus = std::make_shared<platform::SimNotifyBus>();
     platform::SimNotify notify{bus};
-    std::shared_ptr<platform::SimProcessTrust> trust = std::make_shared<platform::SimProcessTrust>(true, true);
-    platform::SimPermissionServices permissions;
-    platform::SimDesktop desktop{trust};
-    platform::SimInputSystem input{trust};
-    platform::SimWindowCapture capture{desktop, scheduler};
-    platform::SimGlobalEventMonitors eventMonitors{scheduler};
     // No bundle: nobody is admitted and no version is known, as outside an
     // installation.
     vantrel::ipc::AgentIPCEnvironment ipcEnvironment{privateDirectory(home.root() / "run"), std::nullopt};
 
-    WindowAgentWorld()
-    {
-        desktop.setWaitHandler([this](platform::Duration waited) { scheduler.elapse(waited); });
-    }
+    WindowAgentWorld() : SimAgentDesktop(scheduler) { desktop.setWaitHandler(elapsing(scheduler)); }
 
     WindowAgentBackends backends()
     {
-        return WindowAgentBackends{
-            .scheduler = scheduler,
-            .fileManager = fileManager,
-            .notify = notify,
-            .trust = *trust,
-            .permissions = permissions,
-            .accessibility = desktop.accessibility(),
-            .windowServer = desktop.windowServer(),
-            .workspace = desktop.workspace(),
-            .applications = desktop,
-            .launcher = desktop,
-            .displays = desktop.displays(),
-            .input = input,
-            .pointer = input,
-            .capture = capture,
-            .eventMonitors = eventMonitors,
-            .pause = [this](platform::Duration duration) { scheduler.elapse(duration); },
-            .ipcEnvironment = ipcEnvironment,
-        };
+        return SimAgentDesktop::backends(fileManager, notify, elapsing(scheduler), ipcEnvironment);
     }
 
     std::filesystem::path configURL() const { return vantrel::core::AppGroupConfig::configURL(*fileManager); }

@@ -228,14 +228,9 @@ QWidget* CaptureConfigView::buildVideoRows()
     });
     column->addWidget(settingsRow(QStringLiteral("Format"), format_));
 
-    auto* quality = enumPicker(QStringLiteral("Quality"), allVideoQualities, 190, nullptr);
-    videoQualityPickers_.push_back(quality);
-    qualityRow_ = settingsRow(QStringLiteral("Quality"), quality);
-    column->addWidget(qualityRow_);
-    auto* gifQuality = enumPicker(QStringLiteral("GIF quality"), allGifQualities, 190, nullptr);
-    gifQualityPickers_.push_back(gifQuality);
-    gifQualityRow_ = settingsRow(QStringLiteral("GIF quality"), gifQuality);
-    column->addWidget(gifQualityRow_);
+    videoQualityRows_ = qualityRows();
+    column->addWidget(videoQualityRows_.quality);
+    column->addWidget(videoQualityRows_.gifQuality);
 
     stopAfter_ = new QComboBox;
     stopAfter_->setAccessibleName(QStringLiteral("Stop after"));
@@ -355,27 +350,28 @@ QWidget* CaptureConfigView::buildTimelapseRows()
     playbackRow_ = settingsRow(QStringLiteral("Playback"), playback_);
     column->addWidget(playbackRow_);
 
-    auto* gifQuality = enumPicker(QStringLiteral("GIF quality"), allGifQualities, 190, nullptr);
-    gifQualityPickers_.push_back(gifQuality);
-    timelapseGifQualityRow_ = settingsRow(QStringLiteral("GIF quality"), gifQuality);
-    column->addWidget(timelapseGifQualityRow_);
-    auto* quality = enumPicker(QStringLiteral("Quality"), allVideoQualities, 190, nullptr);
-    videoQualityPickers_.push_back(quality);
-    timelapseQualityRow_ = settingsRow(QStringLiteral("Quality"), quality);
-    column->addWidget(timelapseQualityRow_);
-
-    // One quality each, shared by both modes.
-    for (SegmentedPicker* picker : videoQualityPickers_)
-        picker->onChosen([this](int index) {
-            config_.videoQuality = allVideoQualities[static_cast<std::size_t>(index)];
-            refresh();
-        });
-    for (SegmentedPicker* picker : gifQualityPickers_)
-        picker->onChosen([this](int index) {
-            config_.gifQuality = allGifQualities[static_cast<std::size_t>(index)];
-            refresh();
-        });
+    timelapseQualityRows_ = qualityRows();
+    column->addWidget(timelapseQualityRows_.gifQuality);
+    column->addWidget(timelapseQualityRows_.quality);
     return rows;
+}
+
+// Each mode has its own pair of rows; the qualities they set are shared.
+CaptureConfigView::QualityRows CaptureConfigView::qualityRows()
+{
+    auto* quality = enumPicker(QStringLiteral("Quality"), allVideoQualities, 190, nullptr);
+    quality->onChosen([this](int index) {
+        config_.videoQuality = allVideoQualities[static_cast<std::size_t>(index)];
+        refresh();
+    });
+    videoQualityPickers_.push_back(quality);
+    auto* gifQuality = enumPicker(QStringLiteral("GIF quality"), allGifQualities, 190, nullptr);
+    gifQuality->onChosen([this](int index) {
+        config_.gifQuality = allGifQualities[static_cast<std::size_t>(index)];
+        refresh();
+    });
+    gifQualityPickers_.push_back(gifQuality);
+    return {settingsRow(QStringLiteral("Quality"), quality), settingsRow(QStringLiteral("GIF quality"), gifQuality)};
 }
 
 void CaptureConfigView::typedNumber(QLineEdit* field, bool (CaptureConfig::*set)(double))
@@ -424,8 +420,8 @@ void CaptureConfigView::refresh()
     timelapseRows_->setVisible(!video);
     frameRate_->setSelectedIndex(choiceIndex(CaptureConfig::frameRates, config_.fps));
     format_->setSelectedIndex(indexOf(allVideoFormats, config_.videoFormat));
-    qualityRow_->setVisible(mp4);
-    gifQualityRow_->setVisible(!mp4);
+    videoQualityRows_.quality->setVisible(mp4);
+    videoQualityRows_.gifQuality->setVisible(!mp4);
     for (SegmentedPicker* picker : videoQualityPickers_)
         picker->setSelectedIndex(indexOf(allVideoQualities, config_.videoQuality));
     for (SegmentedPicker* picker : gifQualityPickers_)
@@ -448,8 +444,8 @@ void CaptureConfigView::refresh()
     assembly_->setSelectedIndex(indexOf(allTimelapseAssemblies, config_.assembly));
     playbackRow_->setVisible(config_.assembly != TimelapseAssembly::none);
     playback_->setCurrentIndex(choiceIndex(CaptureConfig::playbackRates, config_.playbackFPS));
-    timelapseGifQualityRow_->setVisible(config_.assembly == TimelapseAssembly::gif);
-    timelapseQualityRow_->setVisible(config_.assembly == TimelapseAssembly::mp4);
+    timelapseQualityRows_.gifQuality->setVisible(config_.assembly == TimelapseAssembly::gif);
+    timelapseQualityRows_.quality->setVisible(config_.assembly == TimelapseAssembly::mp4);
 
     const QString folder = QString::fromStdString(config_.folderName());
     folderName_->setText(folderName_->fontMetrics().elidedText(folder, Qt::ElideMiddle, folderName_->maximumWidth()));

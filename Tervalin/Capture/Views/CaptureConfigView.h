@@ -47,8 +47,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    struct QualityRows {
+        QWidget* quality = nullptr;
+        QWidget* gifQuality = nullptr;
+    };
+
     QWidget* buildVideoRows();
     QWidget* buildTimelapseRows();
+    QualityRows qualityRows();
     QWidget* settingsRow(const QString& label, QWidget* control);
     QWidget* numberRow(const QString& label, const QString& unit, QLineEdit* field, QWidget* presets);
     void typedNumber(QLineEdit* field, bool (CaptureConfig::*set)(double));
@@ -70,8 +76,7 @@ private:
     QWidget* timelapseRows_ = nullptr;
     settings::SegmentedPicker* frameRate_ = nullptr;
     settings::SegmentedPicker* format_ = nullptr;
-    QWidget* qualityRow_ = nullptr;
-    QWidget* gifQualityRow_ = nullptr;
+    QualityRows videoQualityRows_;
     std::vector<settings::SegmentedPicker*> videoQualityPickers_;
     std::vector<settings::SegmentedPicker*> gifQualityPickers_;
     QComboBox* stopAfter_ = nullptr;
@@ -86,8 +91,7 @@ private:
     settings::SegmentedPicker* assembly_ = nullptr;
     QWidget* playbackRow_ = nullptr;
     QComboBox* playback_ = nullptr;
-    QWidget* timelapseGifQualityRow_ = nullptr;
-    QWidget* timelapseQualityRow_ = nullptr;
+    QualityRows timelapseQualityRows_;
     QLabel* folderName_ = nullptr;
     QPushButton* startButton_ = nullptr;
 };

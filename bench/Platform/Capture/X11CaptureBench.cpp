@@ -10,7 +10,6 @@
 #include "Platform/Capture/x11/X11WindowCapture.h"
 #include "Platform/Desktop/x11/X11Desktop.h"
 #include "Platform/Desktop/x11/X11ProcessTrust.h"
-#include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 
 #include <benchmark/benchmark.h>
@@ -80,12 +79,3 @@ void BM_X11ThumbnailOf1280x800Window(benchmark::State& state)
 BENCHMARK(BM_X11ThumbnailOf1280x800Window)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    platform::LogRouter::setStderrMinimumLevel(platform::LogLevel::fault);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

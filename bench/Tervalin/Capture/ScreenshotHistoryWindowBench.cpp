@@ -71,7 +71,8 @@ struct History {
     std::unique_ptr<ScreenshotHistoryStore> store;
 };
 
-// Made on first use, after the application object, and ended before it.
+// Made on first use, after the application object, and ended before it,
+// when the benchmark is done.
 std::unique_ptr<History> shared;
 
 History& history()
@@ -105,17 +106,10 @@ void BM_HistoryWindowDrawn(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_HistoryWindowDrawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_HistoryWindowDrawn)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Teardown([](const benchmark::State&) { shared.reset(); });
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    shared.reset();
-    return 0;
-}

@@ -9,7 +9,6 @@
 #include "Tervalin/Clipboard/Views/ClipboardHistoryView.h"
 #include "Tervalin/Clipboard/Views/ClipboardImagePickerView.h"
 
-#include <QApplication>
 #include <QLineEdit>
 
 #include <benchmark/benchmark.h>
@@ -97,13 +96,3 @@ void BM_PickerOpenAndDraw(benchmark::State& state)
 BENCHMARK(BM_PickerOpenAndDraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,8 +9,6 @@
 
 #include "Tervalin/Editor/Pixellation.h"
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -98,13 +96,3 @@ void PixellatedCopy(benchmark::State& state)
 BENCHMARK(PixellatedCopy)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -11,7 +11,6 @@
 #include "Tervalin/Editor/Views/QtEditorImageRenderer.h"
 #include "Tervalin/Editor/Views/TesseractTextRecognizer.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QPainter>
 
@@ -150,13 +149,3 @@ void RecognizeText(benchmark::State& run)
 BENCHMARK(RecognizeText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -130,13 +130,3 @@ void LauncherPanelSearchKeystrokeWith2000Entries(benchmark::State& state)
 BENCHMARK(LauncherPanelSearchKeystrokeWith2000Entries)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,7 +9,6 @@
 #include "Platform/Desktop/sim/SimDesktopSessionCheck.h"
 #include "Platform/Pasteboard/sim/SimPasteboard.h"
 
-#include <QApplication>
 #include <QPixmap>
 
 #include <benchmark/benchmark.h>
@@ -72,13 +71,3 @@ void HealthRecordToRepaint(benchmark::State& state)
 BENCHMARK(HealthRecordToRepaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,7 +6,6 @@
 #include "Platform/ProcessTable/linux/LibprocProcessTable.h"
 #include "Platform/ProcessTable/linux/ProcfsSystemCounters.h"
 
-#include <QApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -94,13 +93,3 @@ void performanceRedraw(benchmark::State& state)
 BENCHMARK(performanceRedraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

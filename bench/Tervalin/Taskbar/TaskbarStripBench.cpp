@@ -14,7 +14,6 @@
 #include "Tervalin/Taskbar/Views/TaskbarAppIcons.h"
 #include "Tervalin/Taskbar/Views/TaskbarStripView.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -172,13 +171,3 @@ void StripRebuildWith20PinsAnd30WindowsReadsNoFile(benchmark::State& state)
 BENCHMARK(StripRebuildWith20PinsAnd30WindowsReadsNoFile)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

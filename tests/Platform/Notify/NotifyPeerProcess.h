@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/Support/ChildDaemon.h"
+
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -52,7 +54,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
         const int result = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr,
-            pointersTo(argumentStrings).data(), pointersTo(environment).data());
+            platform::testing::spawnVector(argumentStrings).data(),
+            platform::testing::spawnVector(environment).data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(ends[1]);
         if (result != 0) {
@@ -134,15 +137,6 @@ public:
     }
 
 private:
-    static std::vector<char*> pointersTo(std::vector<std::string>& strings)
-    {
-        std::vector<char*> pointers;
-        for (auto& text : strings)
-            pointers.push_back(text.data());
-        pointers.push_back(nullptr);
-        return pointers;
-    }
-
     pid_t pid_ = -1;
     int output_ = -1;
     bool exited_ = false;

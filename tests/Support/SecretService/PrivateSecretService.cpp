@@ -1,5 +1,6 @@
 #include "PrivateSecretService.h"
 
+#include "tests/Support/ChildDaemon.h"
 #include "tests/Support/ProgramOnPath.h"
 
 #include <gio/gio.h>
@@ -106,15 +107,9 @@ PrivateSecretService::PrivateSecretService(std::string busAddress, fs::path dire
     std::vector<std::string> envStrings;
     for (const auto& [name, value] : environment)
         envStrings.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (auto& entry : envStrings)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    auto envp = platform::testing::spawnVector(envStrings);
     std::vector<std::string> arguments = {"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"};
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    auto argv = platform::testing::spawnVector(arguments);
 
     // --unlock reads the password from standard input, to its end.
     int input[2];
@@ -138,33 +133,22 @@ PrivateSecretService::PrivateSecretService(std::string busAddress, fs::path dire
     ::close(input[1]);
 
     // Ready once the login keyring is the default collection and unlocked.
-    const auto deadline = std::chrono::steady_clock::now() + startLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            throw std::runtime_error("gnome-keyring-daemon ended at start");
-        }
+    const auto unlocked = [this] {
         try {
-            if (!isDefaultCollectionLocked())
-                return;
+            return !isDefaultCollectionLocked();
         } catch (const std::runtime_error&) {
+            return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    throw std::runtime_error("gnome-keyring-daemon did not come up");
+    };
+    if (platform::testing::readyWhileRunning(pid_, startLimit, unlocked, std::chrono::milliseconds(20)))
+        return;
+    const bool ended = pid_ < 0;
+    // No destructor runs after a throw from here: the daemon ends now.
+    platform::testing::endChild(pid_);
+    throw std::runtime_error(ended ? "gnome-keyring-daemon ended at start" : "gnome-keyring-daemon did not come up");
 }
 
-PrivateSecretService::~PrivateSecretService()
-{
-    if (pid_ <= 0)
-        return;
-    ::kill(pid_, SIGCONT);
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-}
+PrivateSecretService::~PrivateSecretService() { platform::testing::endChild(pid_); }
 
 std::string PrivateSecretService::defaultCollection()
 {

@@ -171,6 +171,18 @@ bool X11SessionState::pointerIsGrabbed() const
     return reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
 }
 
+bool X11SessionState::keyboardIsGrabbed() const
+{
+    xcb_connection_t* c = connection_.get();
+    auto reply = x11Reply(xcb_grab_keyboard_reply(
+        c, xcb_grab_keyboard(c, 0, connection_.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    return reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
 bool X11SessionState::hasClientOfProcess(pid_t pid) const
 {
     // No client named: the server answers for every client it holds.

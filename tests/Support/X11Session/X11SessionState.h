@@ -59,6 +59,8 @@ public:
     // Whether some client holds the pointer grabbed: a grab of our own is
     // refused then (and let go at once when it is not).
     bool pointerIsGrabbed() const;
+    // The same for the keyboard.
+    bool keyboardIsGrabbed() const;
     // Whether the server still holds a connection of this process. A killed
     // program's connection, and every grab it held, lasts until the server
     // has read the end of its socket, which can come after the process was

@@ -4,15 +4,10 @@
 #include "TervalinWindowAgent/XPC/WindowAgentConfiguration.h"
 #include "TervalinWindowAgent/XPC/WindowAgentXPCService.h"
 
-#include "Platform/Capture/sim/SimWindowCapture.h"
-#include "Platform/Desktop/sim/SimDesktop.h"
-#include "Platform/Desktop/sim/SimProcessTrust.h"
-#include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Notify/sim/SimNotify.h"
-#include "Platform/Permissions/sim/SimPermissionServices.h"
-#include "Platform/UI/sim/SimGlobalEventMonitors.h"
 #include "VantrelCore/Store/FileConfigStore.h"
 #include "VantrelCore/Store/RuntimePauseStore.h"
+#include "tests/Support/SimAgentDesktop.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,32 +28,14 @@ using vantrel::core::VantrelWindowRecord;
 // application's world: the same virtual time, notifications and
 // configuration file. A mail client with two windows and a browser with
 // one run; a notes application is installed.
-struct InProcessWindowAgent {
-    explicit InProcessWindowAgent(AppWorld& app)
-        : notify(app.bus), capture(desktop, app.scheduler), eventMonitors(app.scheduler)
+struct InProcessWindowAgent : window_agent::testing::SimAgentDesktop {
+    explicit InProcessWindowAgent(AppWorld& app) : SimAgentDesktop(app.scheduler), notify(app.bus)
     {
         std::filesystem::create_directories(runtimeDirectory);
         std::filesystem::permissions(runtimeDirectory, std::filesystem::perms::owner_all);
-        desktop.setWaitHandler([&app](platform::Duration waited) { app.scheduler.elapse(waited); });
-        controller = window_agent::WindowAgentController::create(window_agent::WindowAgentBackends{
-            .scheduler = app.scheduler,
-            .fileManager = app.files,
-            .notify = notify,
-            .trust = *trust,
-            .permissions = permissions,
-            .accessibility = desktop.accessibility(),
-            .windowServer = desktop.windowServer(),
-            .workspace = desktop.workspace(),
-            .applications = desktop,
-            .launcher = desktop,
-            .displays = desktop.displays(),
-            .input = input,
-            .pointer = input,
-            .capture = capture,
-            .eventMonitors = eventMonitors,
-            .pause = [&app](platform::Duration duration) { app.scheduler.elapse(duration); },
-            .ipcEnvironment = {runtimeDirectory, std::nullopt},
-        });
+        desktop.setWaitHandler(elapsing(app.scheduler));
+        controller = window_agent::WindowAgentController::create(
+            backends(app.files, notify, elapsing(app.scheduler), {runtimeDirectory, std::nullopt}));
         configuration = window_agent::WindowAgentConfiguration::create(
             controller, std::make_shared<vantrel::core::FileConfigStore>(app.configURL, app.files),
             vantrel::core::RuntimePauseStore(app.folder() / vantrel::core::RuntimePauseStore::fileName, app.files));
@@ -78,12 +55,6 @@ struct InProcessWindowAgent {
     std::filesystem::path runtimeDirectory =
         std::filesystem::temp_directory_path() / ("tervalin-taskbar-run-" + std::to_string(::getpid()));
     platform::SimNotify notify;
-    std::shared_ptr<platform::SimProcessTrust> trust = std::make_shared<platform::SimProcessTrust>(true, true);
-    platform::SimPermissionServices permissions;
-    platform::SimDesktop desktop{trust};
-    platform::SimInputSystem input{trust};
-    platform::SimWindowCapture capture;
-    platform::SimGlobalEventMonitors eventMonitors;
     std::shared_ptr<window_agent::WindowAgentController> controller;
     std::shared_ptr<window_agent::WindowAgentConfiguration> configuration;
     std::shared_ptr<window_agent::WindowAgentXPCService> service;

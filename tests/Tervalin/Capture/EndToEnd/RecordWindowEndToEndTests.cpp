@@ -191,22 +191,6 @@ protected:
         return found;
     }
 
-    // Someone holds the keyboard: a grab of our own is refused. One that
-    // succeeds is let go at once.
-    bool keyboardGrabbed() const
-    {
-        xcb_connection_t* c = session->connection()->get();
-        auto* reply = xcb_grab_keyboard_reply(c,
-                                              xcb_grab_keyboard(c, 0, session->connection()->root(), XCB_CURRENT_TIME,
-                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                              nullptr);
-        const bool taken = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
-            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-        std::free(reply);
-        xcb_flush(c);
-        return taken;
-    }
 
     std::vector<std::filesystem::path> entries(const std::filesystem::path& in) const
     {
@@ -231,7 +215,8 @@ TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndReve
     // The overlay takes the keyboard, then the pointer; a drag begun before
     // both are held may be lost.
     ASSERT_TRUE(eventually([&] {
-        return windowTitled("Tervalin Capture") && keyboardGrabbed() && session->state().pointerIsGrabbed();
+        return windowTitled("Tervalin Capture") && session->state().keyboardIsGrabbed() &&
+               session->state().pointerIsGrabbed();
     })) << session->logs();
     const Box region{100, 100, 640, 480};
     auto& input = session->input();

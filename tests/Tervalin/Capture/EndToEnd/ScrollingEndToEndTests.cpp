@@ -73,39 +73,6 @@ protected:
             << logs();
     }
 
-    // Someone holds the keyboard, or the pointer (the overlay holds both
-    // while the user selects): a grab of our own is refused. One that
-    // succeeds is let go at once.
-    bool keyboardGrabbed()
-    {
-        xcb_connection_t* c = x11().connection()->get();
-        auto* reply = xcb_grab_keyboard_reply(
-            c, xcb_grab_keyboard(c, 0, x11().connection()->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                                 XCB_GRAB_MODE_ASYNC),
-            nullptr);
-        const bool taken = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
-            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-        std::free(reply);
-        xcb_flush(c);
-        return taken;
-    }
-
-    bool pointerGrabbed()
-    {
-        xcb_connection_t* c = x11().connection()->get();
-        auto* reply = xcb_grab_pointer_reply(
-            c, xcb_grab_pointer(c, 0, x11().connection()->root(), XCB_EVENT_MASK_NO_EVENT, XCB_GRAB_MODE_ASYNC,
-                                XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-            nullptr);
-        const bool taken = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
-            xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-        std::free(reply);
-        xcb_flush(c);
-        return taken;
-    }
-
     // The overlay holds the pointer device our input comes from (Qt grabs
     // the slave devices through XInput 2, which a core grab does not see).
     bool xtestPointerGrabbed()
@@ -142,7 +109,9 @@ protected:
     {
         shot_ = x11().directory() / ("scroll-" + std::to_string(++shots_) + ".png");
         client_->writeLine("capture " + shot_.string());
-        ASSERT_TRUE(eventually([&] { return keyboardGrabbed() && pointerGrabbed(); })) << logs();
+        // The overlay holds both while the user selects.
+        ASSERT_TRUE(eventually([&] { return x11().state().keyboardIsGrabbed() && x11().state().pointerIsGrabbed(); }))
+            << logs();
         auto& input = x11().input();
         input.movePointer(region.x, region.y);
         input.pressButton(1);

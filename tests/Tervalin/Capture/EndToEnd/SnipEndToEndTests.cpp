@@ -73,41 +73,14 @@ protected:
         ::close(fd);
     }
 
-    // Someone holds the keyboard: a grab of our own is refused. One that
-    // succeeds is let go at once.
-    bool keyboardGrabbed() const
-    {
-        xcb_connection_t* c = session_->connection()->get();
-        auto* reply = xcb_grab_keyboard_reply(
-            c,
-            xcb_grab_keyboard(c, 0, session_->connection()->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                              XCB_GRAB_MODE_ASYNC),
-            nullptr);
-        const bool taken = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
-            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-        std::free(reply);
-        xcb_flush(c);
-        return taken;
-    }
+    bool keyboardGrabbed() const { return session_->state().keyboardIsGrabbed(); }
 
+    // The overlay bypasses the window manager.
     bool overlayShown() const
     {
-        xcb_connection_t* connection = session_->connection()->get();
-        auto* tree =
-            xcb_query_tree_reply(connection, xcb_query_tree(connection, session_->connection()->root()), nullptr);
-        bool found = false;
-        for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
-            const xcb_window_t window = xcb_query_tree_children(tree)[i];
-            auto* attributes =
-                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
-            const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            std::free(attributes);
-            if (mapped && session_->state().title(window) == "Tervalin Capture")
-                found = true;
-        }
-        std::free(tree);
-        return found;
+        const auto& state = session_->state();
+        return std::ranges::any_of(state.shownPopups(),
+                                   [&state](xcb_window_t window) { return state.title(window) == "Tervalin Capture"; });
     }
 
     // A request and the overlay up with both grabs.

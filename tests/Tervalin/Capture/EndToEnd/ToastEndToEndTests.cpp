@@ -18,24 +18,13 @@ protected:
         session_.emplace();
     }
 
-    // The toast is not managed, so it is found among the root's children;
-    // only a mapped one counts.
+    // The toast bypasses the window manager; only a mapped one counts.
     std::optional<xcb_window_t> toastWindow() const
     {
-        xcb_connection_t* connection = session_->connection()->get();
-        auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, session_->connection()->root()), nullptr);
-        std::optional<xcb_window_t> found;
-        for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
-            const xcb_window_t window = xcb_query_tree_children(tree)[i];
-            auto* attributes =
-                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
-            const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            std::free(attributes);
-            if (mapped && session_->state().title(window) == "Tervalin Toast")
-                found = window;
-        }
-        std::free(tree);
-        return found;
+        for (const xcb_window_t window : session_->state().shownPopups())
+            if (session_->state().title(window) == "Tervalin Toast")
+                return window;
+        return std::nullopt;
     }
 
     xcb_window_t primaryOwner() const

@@ -86,6 +86,61 @@ TEST_F(CaptureConfigViewTest, EachModeShowsItsRowsAndStartButton)
     EXPECT_EQ(video->config().audioMode, RecorderAudioMode::microphone);
 }
 
+// Video and timelapse each have a "Quality" and a "GIF quality" row; a
+// quality chosen in one mode is the one the other shows, and only the row of
+// the format being made is shown.
+TEST_F(CaptureConfigViewTest, TheQualitiesAreSharedByBothModesAndShownForTheFormatMade)
+{
+    auto view = open(CaptureMode::video);
+    const auto pickers = [&view](const char* name) {
+        std::vector<settings::SegmentedPicker*> found;
+        for (auto* candidate : view->findChildren<settings::SegmentedPicker*>())
+            if (candidate->accessibleName() == QLatin1String(name))
+                found.push_back(candidate);
+        return found;
+    };
+    // The segment of the picker the user sees.
+    const auto choose = [&pickers](const char* name, std::size_t index) {
+        for (auto* picker : pickers(name))
+            if (picker->isVisible())
+                picker->segments().at(index)->click();
+    };
+    const auto selected = [&pickers](const char* name) {
+        std::vector<int> indices;
+        for (auto* picker : pickers(name))
+            indices.push_back(picker->selectedIndex());
+        return indices;
+    };
+    EXPECT_TRUE(showsText(*view, QStringLiteral("Quality")));
+    EXPECT_FALSE(showsText(*view, QStringLiteral("GIF quality")));
+    choose("Quality", 2);
+    EXPECT_EQ(view->config().videoQuality, VideoQuality::best);
+
+    choose("Format", 1);
+    EXPECT_FALSE(showsText(*view, QStringLiteral("Quality")));
+    EXPECT_TRUE(showsText(*view, QStringLiteral("GIF quality")));
+    choose("GIF quality", 0);
+    EXPECT_EQ(view->config().gifQuality, GifQuality::small);
+    EXPECT_EQ(selected("Quality"), (std::vector{2, 2}));
+    EXPECT_EQ(selected("GIF quality"), (std::vector{0, 0}));
+
+    view->setMode(CaptureMode::timelapse);
+    EXPECT_FALSE(showsText(*view, QStringLiteral("Quality")));
+    EXPECT_FALSE(showsText(*view, QStringLiteral("GIF quality")));
+    choose("Make a", 2);
+    EXPECT_TRUE(showsText(*view, QStringLiteral("Quality")));
+    EXPECT_FALSE(showsText(*view, QStringLiteral("GIF quality")));
+    choose("Quality", 0);
+    choose("Make a", 1);
+    EXPECT_FALSE(showsText(*view, QStringLiteral("Quality")));
+    EXPECT_TRUE(showsText(*view, QStringLiteral("GIF quality")));
+    choose("GIF quality", 2);
+    EXPECT_EQ(view->config().videoQuality, VideoQuality::good);
+    EXPECT_EQ(view->config().gifQuality, GifQuality::large);
+    EXPECT_EQ(selected("Quality"), (std::vector{0, 0}));
+    EXPECT_EQ(selected("GIF quality"), (std::vector{2, 2}));
+}
+
 TEST_F(CaptureConfigViewTest, NumbersAreReadInTheUsersLocaleAndANonFiniteEntryIsNotTaken)
 {
     const QLocale previous;

@@ -15,6 +15,8 @@
 //   picking / picked W × H / picked none   the region picker
 // Options: --folder DIR (the screenshot folder the window starts from).
 
+#include "tests/Tervalin/Capture/EndToEnd/CommandLines.h"
+
 #include "Tervalin/Capture/EncodedScreenshot.h"
 #include "Tervalin/Capture/Record/CaptureHudOnPanel.h"
 #include "Tervalin/Capture/Record/RecordingRegionPicker.h"
@@ -45,14 +47,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -233,28 +233,16 @@ int main(int argc, char** argv)
     });
     hudWatch.start(100);
 
-    // Opened read-write so that the FIFO never reports its end.
-    const int fifo = ::open(commands.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const int fifo = tervalin::testing::openCommandFifo(commands);
     if (fifo < 0)
         return 1;
-    QSocketNotifier notifier(fifo, QSocketNotifier::Read);
-    std::string pending;
-    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-        char buffer[256];
-        const auto got = ::read(fifo, buffer, sizeof buffer);
-        if (got <= 0)
-            return;
-        pending.append(buffer, static_cast<std::size_t>(got));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            const std::string command = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            if (command == "video")
-                controller->showConfigWindow(folder, CaptureMode::video);
-            else if (command == "timelapse")
-                controller->showConfigWindow(folder, CaptureMode::timelapse);
-            else if (command == "controls")
-                printControls();
-        }
+    tervalin::testing::CommandLines lines(fifo, [&](const std::string& command) {
+        if (command == "video")
+            controller->showConfigWindow(folder, CaptureMode::video);
+        else if (command == "timelapse")
+            controller->showConfigWindow(folder, CaptureMode::timelapse);
+        else if (command == "controls")
+            printControls();
     });
     say("ready");
     return QApplication::exec();

@@ -10,6 +10,8 @@
 //   still N              the capture's N-th still was taken
 //   toast TEXT           what the application's toast would say
 
+#include "tests/Tervalin/Capture/EndToEnd/CommandLines.h"
+
 #include "Tervalin/Capture/CapturePixels.h"
 #include "Tervalin/Capture/Scrolling/ScrollingCaptureController.h"
 #include "Tervalin/Capture/Views/QtSnipOverlays.h"
@@ -23,7 +25,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QSocketNotifier>
 
 #include <cstdio>
 #include <string>
@@ -88,19 +89,9 @@ int main(int argc, char** argv)
                                        scheduler.mainQueue());
     std::shared_ptr<ScrollingCaptureController> controller;
 
-    QSocketNotifier notifier(STDIN_FILENO, QSocketNotifier::Read);
-    std::string pending;
-    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-        char buffer[512];
-        const auto got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            QApplication::quit();
-            return;
-        }
-        pending.append(buffer, static_cast<std::size_t>(got));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            const std::string command = pending.substr(0, end);
-            pending.erase(0, end + 1);
+    tervalin::testing::CommandLines lines(
+        STDIN_FILENO,
+        [&](const std::string& command) {
             if (command == "health") {
                 agent.health([](auto health) { say(health ? "health yes" : "health no"); });
             } else if (command.rfind("capture ", 0) == 0) {
@@ -119,8 +110,8 @@ int main(int argc, char** argv)
                     });
                 controller->start([file](CaptureImage image) { writeImage(image, file); });
             }
-        }
-    });
+        },
+        [] { QApplication::quit(); });
     say("ready");
     return QApplication::exec();
 }

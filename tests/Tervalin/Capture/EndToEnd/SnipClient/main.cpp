@@ -18,6 +18,8 @@
 // shown from the start). Pin and Edit work as in the application: pins,
 // the screenshot editor, and the focus bracket around it.
 
+#include "tests/Tervalin/Capture/EndToEnd/CommandLines.h"
+
 #include "Tervalin/App/Views/CaptureAssembly.h"
 #include "Tervalin/Capture/CapturePixels.h"
 #include "Tervalin/Capture/EncodedScreenshot.h"
@@ -40,14 +42,12 @@
 #include "Platform/UI/QtScheduler.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QWidget>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -220,42 +220,30 @@ int main(int argc, char** argv)
     if (settingsWindow)
         settings.show();
 
-    // Opened read-write so that the FIFO never reports its end.
-    const int fifo = ::open(commands.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const int fifo = tervalin::testing::openCommandFifo(commands);
     if (fifo < 0)
         return 1;
-    QSocketNotifier notifier(fifo, QSocketNotifier::Read);
-    std::string pending;
-    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-        char buffer[256];
-        const auto got = ::read(fifo, buffer, sizeof buffer);
-        if (got <= 0)
+    tervalin::testing::CommandLines lines(fifo, [&](const std::string& command) {
+        if (!controller)
             return;
-        pending.append(buffer, static_cast<std::size_t>(got));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            const std::string command = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            if (!controller)
-                continue;
-            if (command == "region")
-                controller->startRegionSnip();
-            else if (command == "full")
-                controller->captureFullScreenUnderPointer();
-            else if (command == "last")
-                controller->captureLastRegion();
-            else if (command == "window" && assembly) {
-                windowCapture = assembly->makeWindowCaptureController();
-                windowCapture->start([&](CaptureImage image) {
-                    const platform::SharedImage pixels = pixelsOf(image);
-                    say(pixels ? "window " + std::to_string(pixels->width) + " " + std::to_string(pixels->height)
-                               : std::string("window none"));
-                    if (pixels && controller)
-                        controller->presentCapture(std::move(image));
-                    windowCapture.reset();
-                });
-            } else if (command == "drop")
-                controller.reset();
-        }
+        if (command == "region")
+            controller->startRegionSnip();
+        else if (command == "full")
+            controller->captureFullScreenUnderPointer();
+        else if (command == "last")
+            controller->captureLastRegion();
+        else if (command == "window" && assembly) {
+            windowCapture = assembly->makeWindowCaptureController();
+            windowCapture->start([&](CaptureImage image) {
+                const platform::SharedImage pixels = pixelsOf(image);
+                say(pixels ? "window " + std::to_string(pixels->width) + " " + std::to_string(pixels->height)
+                           : std::string("window none"));
+                if (pixels && controller)
+                    controller->presentCapture(std::move(image));
+                windowCapture.reset();
+            });
+        } else if (command == "drop")
+            controller.reset();
     });
     say("ready");
     return QApplication::exec();
