@@ -3,6 +3,7 @@
 #include "Tervalin/Capture/Recording/GifDither.h"
 #include "Tervalin/Capture/Recording/GifExport.h"
 #include "Tervalin/Capture/Recording/RecordingFiles.h"
+#include "Tervalin/Capture/Timed/FramePool.h"
 
 #include "Platform/Capture/ImageScaling.h"
 #include "Platform/Foundation/Files/FileManager.h"
@@ -37,13 +38,15 @@ platform::SharedImage fitted(platform::SharedImage image, int width, int height)
     return std::make_shared<const platform::CapturedImage>(platform::scaledTo(*image, width, height));
 }
 
-// Reads the stills of a timelapse a couple ahead of the one being encoded,
-// on threads of their own: decoding a PNG takes about as long as encoding
-// its frame, so the two overlap. At most `ahead` stills wait in memory.
+// Reads the stills of a timelapse a few ahead of the one being encoded, on
+// threads of their own, each still on one: decoding a PNG takes about as
+// long as encoding its frame, so they overlap, and several decode at once
+// where reading is the slower side. Stills come out in order; at most
+// `ahead` wait in memory.
 class StillReadAhead {
 public:
     using Read = std::function<platform::SharedImage(std::size_t)>;
-    static constexpr std::size_t ahead = 2;
+    static constexpr std::size_t ahead = 4;
 
     StillReadAhead(std::vector<std::size_t> order, Read read) : order_(std::move(order)), read_(std::move(read))
     {
@@ -107,6 +110,22 @@ TimelapseGifPlan timelapseGifPlan(std::size_t stills, int width, int height, dou
 }
 
 std::string timelapseStamp(platform::WallTime when) { return recordingStamp(when); }
+
+platform::SharedImage TimelapseAssembler::readFrame(const std::filesystem::path& file, int maxPixelSize,
+                                                   FramePool& pool) const
+{
+    std::string bytes;
+    try {
+        bytes = services_.files.readFile(file);
+    } catch (const platform::FileError&) {
+        return nullptr;
+    }
+    auto frame = pool.take();
+    if (!services_.codec.thumbnailInto(bytes, maxPixelSize, *frame) || frame->width < 1 || frame->height < 1 ||
+        frame->pixels.size() != static_cast<std::size_t>(frame->width) * frame->height)
+        return nullptr;
+    return frame;
+}
 
 platform::SharedImage TimelapseAssembler::frameThumbnail(const std::filesystem::path& file, int maxPixelSize) const
 {
@@ -196,8 +215,11 @@ std::optional<std::filesystem::path> TimelapseAssembler::mp4(const std::vector<s
     std::vector<std::size_t> order;
     for (std::size_t index = 1; index < stills.size(); ++index)
         order.push_back(index);
-    StillReadAhead reading(std::move(order), [this, &stills](std::size_t index) {
-        return frameThumbnail(stills[index], TimelapseLimits::largestVideoSide);
+    // Frames go to the encoder without a copy and come back here once it
+    // has converted them.
+    FramePool pool(StillReadAhead::ahead + 4);
+    StillReadAhead reading(std::move(order), [this, &stills, &pool](std::size_t index) {
+        return readFrame(stills[index], TimelapseLimits::largestVideoSide, pool);
     });
     bool failed = false;
     for (std::size_t index = 0; index < stills.size() && !failed; ++index) {
@@ -209,7 +231,7 @@ std::optional<std::filesystem::path> TimelapseAssembler::mp4(const std::vector<s
         // An unreadable still is left out; the video just gets shorter.
         if (!frame)
             continue;
-        failed = !writer->append(*fitted(std::move(frame), width, height));
+        failed = !writer->append(fitted(std::move(frame), width, height));
     }
     const bool finished = !failed && !cancelled && writer->finish();
     writer.reset();

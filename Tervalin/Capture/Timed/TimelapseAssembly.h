@@ -20,6 +20,8 @@ class VideoFileEncoder;
 
 namespace tervalin::app {
 
+class FramePool;
+
 // Limits of one timelapse.
 struct TimelapseLimits {
     static constexpr int mostGifFrames = 1200;
@@ -91,6 +93,9 @@ public:
     platform::SharedImage frameThumbnail(const std::filesystem::path& file, int maxPixelSize) const;
 
 private:
+    // frameThumbnail() into a frame of `pool`.
+    platform::SharedImage readFrame(const std::filesystem::path& file, int maxPixelSize, FramePool& pool) const;
+
     Services services_;
 };
 
