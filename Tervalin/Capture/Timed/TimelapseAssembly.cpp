@@ -121,10 +121,20 @@ platform::SharedImage TimelapseAssembler::readFrame(const std::filesystem::path&
         return nullptr;
     }
     auto frame = pool.take();
-    if (!services_.codec.thumbnailInto(bytes, maxPixelSize, *frame) || frame->width < 1 || frame->height < 1 ||
+    const int readSide = std::max(maxPixelSize, TimelapseLimits::largestVideoSide);
+    if (!services_.codec.thumbnailInto(bytes, readSide, *frame) || frame->width < 1 || frame->height < 1 ||
         frame->pixels.size() != static_cast<std::size_t>(frame->width) * frame->height)
         return nullptr;
-    return frame;
+    const int longer = std::max(frame->width, frame->height);
+    if (longer <= maxPixelSize)
+        return frame;
+    // Shrunk here, by the mean of the pixels each output pixel covers, rather
+    // than by the image reader: a PNG reader cannot shrink while decoding and
+    // its smooth scaling of a whole screen costs more than the decoding.
+    const double scale = static_cast<double>(maxPixelSize) / longer;
+    const int width = std::max(1, static_cast<int>(std::lround(frame->width * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(frame->height * scale)));
+    return std::make_shared<const platform::CapturedImage>(platform::scaledTo(*frame, width, height));
 }
 
 platform::SharedImage TimelapseAssembler::frameThumbnail(const std::filesystem::path& file, int maxPixelSize) const
@@ -161,7 +171,9 @@ std::optional<std::filesystem::path> TimelapseAssembler::gif(const std::vector<s
     if (cancelled || stills.empty())
         return std::nullopt;
     const int side = gifFrameSide(maxSide);
-    platform::SharedImage first = frameThumbnail(stills.front(), side);
+    // Stills are decoded whole into recycled frames and shrunk from there.
+    FramePool pool(StillReadAhead::ahead + 2);
+    platform::SharedImage first = readFrame(stills.front(), side, pool);
     if (!first)
         return std::nullopt;
     const int width = first->width;
@@ -173,8 +185,8 @@ std::optional<std::filesystem::path> TimelapseAssembler::gif(const std::vector<s
     std::vector<std::size_t> order;
     for (int k = 1; k < plan.count; ++k)
         order.push_back(plan.stillIndex(k, stills.size()));
-    StillReadAhead reading(std::move(order), [this, &stills, side](std::size_t index) {
-        return frameThumbnail(stills[index], side);
+    StillReadAhead reading(std::move(order), [this, &stills, side, &pool](std::size_t index) {
+        return readFrame(stills[index], side, pool);
     });
     bool complete = true;
     for (int k = 0; k < plan.count && complete; ++k) {

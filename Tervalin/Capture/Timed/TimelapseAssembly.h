@@ -93,7 +93,8 @@ public:
     platform::SharedImage frameThumbnail(const std::filesystem::path& file, int maxPixelSize) const;
 
 private:
-    // frameThumbnail() into a frame of `pool`.
+    // The still in `file` with its longer side at most `maxPixelSize`,
+    // decoded into a frame of `pool`; null when it cannot be read.
     platform::SharedImage readFrame(const std::filesystem::path& file, int maxPixelSize, FramePool& pool) const;
 
     Services services_;

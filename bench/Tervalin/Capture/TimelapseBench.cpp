@@ -9,6 +9,7 @@
 #include "Tervalin/Capture/Recording/GifDither.h"
 #include "Tervalin/Capture/Timed/TimelapseAssembly.h"
 
+#include "Platform/Capture/ImageScaling.h"
 #include "Platform/Capture/x11/X11DisplayStills.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Media/gif/GifFileWriter.h"
@@ -114,11 +115,12 @@ void timelapseStillReads(benchmark::State& state)
     platform::CapturedImage frame;
     for (auto _ : state)
         for (const auto& file : made.files) {
-            // The video's reads reuse one frame's memory; the GIF's are scaled.
-            if (side == tervalin::app::TimelapseLimits::largestVideoSide)
-                benchmark::DoNotOptimize(assembly.codec.thumbnailInto(assembly.files.readFile(file), side, frame));
-            else
-                benchmark::DoNotOptimize(assembly.assembler.frameThumbnail(file, side));
+            // Into one frame's memory again and again, as the assembler's
+            // recycled frames are, then shrunk for a GIF.
+            if (!assembly.codec.thumbnailInto(assembly.files.readFile(file), tervalin::app::TimelapseLimits::largestVideoSide, frame))
+                state.SkipWithError("unreadable still");
+            if (std::max(frame.width, frame.height) > side)
+                benchmark::DoNotOptimize(platform::scaledToFit(frame, side, side));
         }
 }
 BENCHMARK(timelapseStillReads)->Arg(tervalin::app::TimelapseLimits::largestVideoSide)->Arg(720)
