@@ -33,9 +33,10 @@ const LevelTable& levels()
             for (int column = 0; column < 8; ++column) {
                 const float threshold = (static_cast<float>(bayer[row][column]) + 0.5f) / 64.0f;
                 const float offset = (threshold - 0.5f) * 9.0f;
-                for (int level = 0; level < 256; ++level)
-                    values[row * 8 + column][level] =
-                        static_cast<std::uint8_t>(std::clamp(std::lround(static_cast<float>(level) + offset), 0L, 255L));
+                for (int level = 0; level < 256; ++level) {
+                    const long shifted = std::lround(static_cast<float>(level) + offset);
+                    values[row * 8 + column][level] = static_cast<std::uint8_t>(std::clamp(shifted, 0L, 255L));
+                }
             }
         return values;
     }();

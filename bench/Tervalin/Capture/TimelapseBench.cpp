@@ -117,7 +117,8 @@ void timelapseStillReads(benchmark::State& state)
         for (const auto& file : made.files) {
             // Into one frame's memory again and again, as the assembler's
             // recycled frames are, then shrunk for a GIF.
-            if (!assembly.codec.thumbnailInto(assembly.files.readFile(file), tervalin::app::TimelapseLimits::largestVideoSide, frame))
+            const int whole = tervalin::app::TimelapseLimits::largestVideoSide;
+            if (!assembly.codec.thumbnailInto(assembly.files.readFile(file), whole, frame))
                 state.SkipWithError("unreadable still");
             if (std::max(frame.width, frame.height) > side)
                 benchmark::DoNotOptimize(platform::scaledToFit(frame, side, side));
@@ -158,8 +159,8 @@ void timelapseGifFrames(benchmark::State& state)
         auto writer = platform::GifFileWriter::create(destination, stillCount);
         bool written = writer != nullptr;
         for (int k = 0; k < stillCount && written; ++k)
-            written = writer->addFrame(*tervalin::app::ditherForGIF(frames[static_cast<std::size_t>(k) % frames.size()]),
-                                       1.0 / 15);
+            written = writer->addFrame(
+                *tervalin::app::ditherForGIF(frames[static_cast<std::size_t>(k) % frames.size()]), 1.0 / 15);
         if (!written || !writer->finalize())
             state.SkipWithError("no GIF");
     }
