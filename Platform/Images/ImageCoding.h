@@ -41,6 +41,20 @@ public:
     // The image scaled down (never up) so that its longer side is at most
     // `maximumPixelSize` pixels, its aspect ratio kept; none as for decode().
     virtual SharedImage thumbnail(std::string_view encoded, int maximumPixelSize) const = 0;
+    // What thumbnail() gives, written into `image`, whose pixel memory is
+    // used again where the backend can decode into it: frames read one
+    // after another then cost no fresh allocation each. False, `image` then
+    // unspecified, when the bytes cannot be decoded.
+    virtual bool thumbnailInto(std::string_view encoded, int maximumPixelSize, CapturedImage& image) const
+    {
+        const SharedImage read = thumbnail(encoded, maximumPixelSize);
+        if (!read)
+            return false;
+        image.width = read->width;
+        image.height = read->height;
+        image.pixels.assign(read->pixels.begin(), read->pixels.end());
+        return true;
+    }
 
     // The image as PNG; nothing when the encoder fails.
     std::optional<std::string> pngData(const CapturedImage& image) const

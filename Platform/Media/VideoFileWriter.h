@@ -15,11 +15,13 @@ class VideoFileWriter {
 public:
     virtual ~VideoFileWriter() = default;
 
-    // Appends a picture of exactly the writer's size. Waits while the encoder
+    // Appends a picture of exactly the writer's size. The writer may hold on
+    // to it (without copying its pixels) until the encoder has taken it in,
+    // so the caller must not change it afterwards. Waits while the encoder
     // is busy, at most `readinessTimeout` for one frame. False when the frame
     // was refused, the wait ran out or the encoder failed; the file is then
     // of no use and the caller stops.
-    virtual bool append(const CapturedImage& frame) = 0;
+    virtual bool append(SharedImage frame) = 0;
     // Completes the file: false when anything failed or no frame was
     // written. The caller deletes the file after a failure.
     virtual bool finish() = 0;

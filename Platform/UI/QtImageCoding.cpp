@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QRgb>
 
 #include <algorithm>
 #include <cmath>
@@ -132,6 +133,50 @@ SharedImage QtImageCoding::thumbnail(std::string_view bytes, int maximumPixelSiz
         decoded = decoded.scaled(fittingSize(decoded.size(), maximumPixelSize), Qt::IgnoreAspectRatio,
                                  Qt::SmoothTransformation);
     return shared(decoded);
+}
+
+bool QtImageCoding::thumbnailInto(std::string_view bytes, int maximumPixelSize, CapturedImage& image) const
+{
+    if (maximumPixelSize <= 0)
+        return false;
+    QByteArray data = borrowed(bytes);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    // Only a picture read as it is, in one of the 0xAARRGGBB layouts, can
+    // land in the caller's memory; anything else takes the general way.
+    const bool inPlace = size.isValid() && !size.isEmpty() &&
+                         std::max(size.width(), size.height()) <= maximumPixelSize &&
+                         reader.transformation() == QImageIOHandler::TransformationNone &&
+                         (format == QImage::Format_ARGB32 || format == QImage::Format_RGB32 ||
+                          format == QImage::Format_ARGB32_Premultiplied);
+    if (!inPlace)
+        return ImageCoding::thumbnailInto(bytes, maximumPixelSize, image);
+    const auto count = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height());
+    image.pixels.resize(count);
+    auto* memory = reinterpret_cast<uchar*>(image.pixels.data());
+    // A reader given an image of the size and format it is about to read
+    // decodes straight into its memory.
+    QImage target(memory, size.width(), size.height(), static_cast<qsizetype>(size.width()) * 4, format);
+    if (!reader.read(&target) || target.isNull())
+        return false;
+    if (target.constBits() != memory) {
+        CapturedImage read = fromQImage(target);
+        if (read.pixels.empty())
+            return false;
+        image = std::move(read);
+        return true;
+    }
+    image.width = size.width();
+    image.height = size.height();
+    if (format == QImage::Format_ARGB32)
+        for (std::uint32_t& pixel : image.pixels)
+            if (qAlpha(pixel) != 255)
+                pixel = qPremultiply(pixel);
+    return true;
 }
 
 } // namespace platform

@@ -16,6 +16,7 @@ public:
     std::optional<std::string> encode(const CapturedImage& image, ImageFileFormat format,
                                       double quality = 1.0) const override;
     SharedImage thumbnail(std::string_view encoded, int maximumPixelSize) const override;
+    bool thumbnailInto(std::string_view encoded, int maximumPixelSize, CapturedImage& image) const override;
 };
 
 // Decodes with room for images up to `maximumPixels` (Qt's own limit stops

@@ -4,6 +4,7 @@
 #include <libimagequant.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -57,6 +58,27 @@ std::vector<unsigned char> rgbaBytes(const CapturedImage& image)
     return bytes;
 }
 
+// Of each row of RGBA `bytes`, the pixels of the 2 × 2 blocks of one
+// checkerboard colour, packed into rows half as wide (the phase swapping
+// every second pair of rows); empty for a picture too small to halve.
+std::vector<unsigned char> checkerboardHalf(const std::vector<unsigned char>& bytes, int width, int height)
+{
+    if (width < 4 || height < 4)
+        return {};
+    const int half = width / 2;
+    std::vector<unsigned char> samples(static_cast<std::size_t>(half) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        const int phase = (y & 2) != 0 ? 2 : 0;
+        const unsigned char* in = bytes.data() + static_cast<std::size_t>(y) * width * 4;
+        unsigned char* out = samples.data() + static_cast<std::size_t>(y) * half * 4;
+        for (int index = 0; index < half; ++index) {
+            const int x = std::min(width - 1, (index / 2) * 4 + (index % 2) + phase);
+            std::memcpy(out + static_cast<std::size_t>(index) * 4, in + static_cast<std::size_t>(x) * 4, 4);
+        }
+    }
+    return samples;
+}
+
 } // namespace
 
 struct GifFileWriter::Quantised {
@@ -84,9 +106,17 @@ bool quantise(const CapturedImage& image, GifFileWriter::Quantised& out)
     // The frames come pre-dithered and many: the quickest search serves.
     liq_set_speed(attributes, 10);
     liq_image* picture = liq_image_create_rgba(attributes, bytes.data(), image.width, image.height, 0);
+    // The palette is chosen from half the pixels, 2 × 2 blocks in a
+    // checkerboard: any line one pixel thin still shows in it, and so does
+    // every cell of an 8 × 8 ordered-dither pattern. All pixels are then
+    // mapped to it. Choosing the palette is most of a frame's cost.
+    const std::vector<unsigned char> samples = checkerboardHalf(bytes, image.width, image.height);
+    const int sampleWidth = samples.empty() ? image.width : image.width / 2;
+    liq_image* sample = liq_image_create_rgba(attributes, samples.empty() ? bytes.data() : samples.data(),
+                                              sampleWidth, image.height, 0);
     liq_result* result = nullptr;
     bool done = false;
-    if (picture && liq_image_quantize(picture, attributes, &result) == LIQ_OK) {
+    if (picture && sample && liq_image_quantize(sample, attributes, &result) == LIQ_OK) {
         liq_set_dithering_level(result, 0);
         out.indices.resize(static_cast<std::size_t>(image.width) * image.height);
         if (liq_write_remapped_image(result, picture, out.indices.data(), out.indices.size()) == LIQ_OK) {
@@ -101,6 +131,8 @@ bool quantise(const CapturedImage& image, GifFileWriter::Quantised& out)
         }
         liq_result_destroy(result);
     }
+    if (sample)
+        liq_image_destroy(sample);
     if (picture)
         liq_image_destroy(picture);
     liq_attr_destroy(attributes);

@@ -36,21 +36,28 @@ public:
         gst_object_unref(pipeline_);
     }
 
-    bool append(const CapturedImage& frame) override
+    bool append(SharedImage frame) override
     {
-        if (failed_ || frame.width != width_ || frame.height != height_ ||
-            frame.pixels.size() != static_cast<std::size_t>(width_) * height_) {
+        if (failed_ || !frame || frame->width != width_ || frame->height != height_ ||
+            frame->pixels.size() != static_cast<std::size_t>(width_) * height_) {
             failed_ = true;
             return false;
         }
         if (!waitUntilReady())
             return fail();
-        const gsize bytes = frame.pixels.size() * sizeof(std::uint32_t);
-        GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
-        if (!buffer)
-            return fail();
+        const gsize bytes = frame->pixels.size() * sizeof(std::uint32_t);
+        // The buffer lends the frame's own pixels, read only, and keeps the
+        // frame alive until the converter is done with it: a 1600 × 900
+        // frame is 5.8 MB, too much to copy and fault in at every frame.
         // 0xAARRGGBB words are B, G, R, A in memory: GStreamer's BGRA.
-        gst_buffer_fill(buffer, 0, frame.pixels.data(), bytes);
+        auto* pixels = const_cast<std::uint32_t*>(frame->pixels.data());
+        auto* held = new SharedImage(std::move(frame));
+        GstBuffer* buffer = gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, pixels, bytes, 0, bytes, held,
+                                                        [](gpointer data) { delete static_cast<SharedImage*>(data); });
+        if (!buffer) {
+            delete held;
+            return fail();
+        }
         GST_BUFFER_PTS(buffer) = gst_util_uint64_scale_int(written_, GST_SECOND, framesPerSecond_);
         GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale_int(1, GST_SECOND, framesPerSecond_);
         if (gst_app_src_push_buffer(GST_APP_SRC(source_), buffer) != GST_FLOW_OK)

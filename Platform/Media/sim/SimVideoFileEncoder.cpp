@@ -12,14 +12,14 @@ public:
         std::ofstream(file_, std::ios::binary | std::ios::trunc);
     }
 
-    bool append(const CapturedImage& frame) override
+    bool append(SharedImage frame) override
     {
         std::lock_guard lock(owner_.mutex_);
         const int index = owner_.appends_++;
-        if (frame.width != video_.width || frame.height != video_.height || frame.pixels.empty() ||
+        if (!frame || frame->width != video_.width || frame->height != video_.height || frame->pixels.empty() ||
             owner_.failAppend_ == index)
             return false;
-        video_.firstPixels.push_back(frame.pixels.front());
+        video_.firstPixels.push_back(frame->pixels.front());
         return true;
     }
 

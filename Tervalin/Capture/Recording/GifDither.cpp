@@ -19,25 +19,28 @@ constexpr std::array<std::array<int, 8>, 8> bayer = {{
     {63, 31, 55, 23, 61, 29, 53, 21},
 }};
 
-// The offset of each cell of the pattern, in colour levels.
-const std::array<std::array<float, 8>, 8>& offsets()
+// Each cell's offset, in colour levels, applied to every level once: the
+// result of level v in cell (row, column) is levels[row * 8 + column][v].
+// Rounding a float per channel and pixel cost more than the rest of a
+// frame's preparation.
+using LevelTable = std::array<std::array<std::uint8_t, 256>, 64>;
+
+const LevelTable& levels()
 {
     static const auto table = [] {
-        std::array<std::array<float, 8>, 8> values{};
+        LevelTable values{};
         for (int row = 0; row < 8; ++row)
             for (int column = 0; column < 8; ++column) {
                 const float threshold = (static_cast<float>(bayer[row][column]) + 0.5f) / 64.0f;
-                values[row][column] = (threshold - 0.5f) * 9.0f;
+                const float offset = (threshold - 0.5f) * 9.0f;
+                for (int level = 0; level < 256; ++level) {
+                    const long shifted = std::lround(static_cast<float>(level) + offset);
+                    values[row * 8 + column][level] = static_cast<std::uint8_t>(std::clamp(shifted, 0L, 255L));
+                }
             }
         return values;
     }();
     return table;
-}
-
-std::uint32_t shifted(std::uint32_t value, float offset)
-{
-    const long level = std::lround(static_cast<float>(value) + offset);
-    return static_cast<std::uint32_t>(std::clamp(level, 0L, 255L));
 }
 
 } // namespace
@@ -47,15 +50,15 @@ platform::SharedImage ditherForGIF(const platform::SharedImage& image)
     if (!image || image->width < 1 || image->height < 1)
         return image;
     auto result = std::make_shared<platform::CapturedImage>(*image);
-    const auto& table = offsets();
+    const LevelTable& table = levels();
     for (int y = 0; y < result->height; ++y) {
-        const auto& row = table[y % 8];
+        const auto* row = &table[static_cast<std::size_t>(y % 8) * 8];
         std::uint32_t* pixels = result->pixels.data() + static_cast<std::size_t>(y) * result->width;
         for (int x = 0; x < result->width; ++x) {
-            const float offset = row[x % 8];
+            const auto& cell = row[x % 8];
             const std::uint32_t pixel = pixels[x];
-            pixels[x] = (pixel & 0xFF000000u) | (shifted((pixel >> 16) & 0xFF, offset) << 16) |
-                        (shifted((pixel >> 8) & 0xFF, offset) << 8) | shifted(pixel & 0xFF, offset);
+            pixels[x] = (pixel & 0xFF000000u) | static_cast<std::uint32_t>(cell[(pixel >> 16) & 0xFF]) << 16 |
+                        static_cast<std::uint32_t>(cell[(pixel >> 8) & 0xFF]) << 8 | cell[pixel & 0xFF];
         }
     }
     return result;

@@ -3,6 +3,7 @@
 #include "Tervalin/Capture/Recording/GifDither.h"
 #include "Tervalin/Capture/Recording/GifExport.h"
 #include "Tervalin/Capture/Recording/RecordingFiles.h"
+#include "Tervalin/Capture/Timed/FramePool.h"
 
 #include "Platform/Capture/ImageScaling.h"
 #include "Platform/Foundation/Files/FileManager.h"
@@ -37,13 +38,15 @@ platform::SharedImage fitted(platform::SharedImage image, int width, int height)
     return std::make_shared<const platform::CapturedImage>(platform::scaledTo(*image, width, height));
 }
 
-// Reads the stills of a timelapse a couple ahead of the one being encoded,
-// on threads of their own: decoding a PNG takes about as long as encoding
-// its frame, so the two overlap. At most `ahead` stills wait in memory.
+// Reads the stills of a timelapse a few ahead of the one being encoded, on
+// threads of their own, each still on one: decoding a PNG takes about as
+// long as encoding its frame, so they overlap, and several decode at once
+// where reading is the slower side. Stills come out in order; at most
+// `ahead` wait in memory.
 class StillReadAhead {
 public:
     using Read = std::function<platform::SharedImage(std::size_t)>;
-    static constexpr std::size_t ahead = 2;
+    static constexpr std::size_t ahead = 4;
 
     StillReadAhead(std::vector<std::size_t> order, Read read) : order_(std::move(order)), read_(std::move(read))
     {
@@ -108,6 +111,32 @@ TimelapseGifPlan timelapseGifPlan(std::size_t stills, int width, int height, dou
 
 std::string timelapseStamp(platform::WallTime when) { return recordingStamp(when); }
 
+platform::SharedImage TimelapseAssembler::readFrame(const std::filesystem::path& file, int maxPixelSize,
+                                                   FramePool& pool) const
+{
+    std::string bytes;
+    try {
+        bytes = services_.files.readFile(file);
+    } catch (const platform::FileError&) {
+        return nullptr;
+    }
+    auto frame = pool.take();
+    const int readSide = std::max(maxPixelSize, TimelapseLimits::largestVideoSide);
+    if (!services_.codec.thumbnailInto(bytes, readSide, *frame) || frame->width < 1 || frame->height < 1 ||
+        frame->pixels.size() != static_cast<std::size_t>(frame->width) * frame->height)
+        return nullptr;
+    const int longer = std::max(frame->width, frame->height);
+    if (longer <= maxPixelSize)
+        return frame;
+    // Shrunk here, by the mean of the pixels each output pixel covers, rather
+    // than by the image reader: a PNG reader cannot shrink while decoding and
+    // its smooth scaling of a whole screen costs more than the decoding.
+    const double scale = static_cast<double>(maxPixelSize) / longer;
+    const int width = std::max(1, static_cast<int>(std::lround(frame->width * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(frame->height * scale)));
+    return std::make_shared<const platform::CapturedImage>(platform::scaledTo(*frame, width, height));
+}
+
 platform::SharedImage TimelapseAssembler::frameThumbnail(const std::filesystem::path& file, int maxPixelSize) const
 {
     std::string bytes;
@@ -142,7 +171,9 @@ std::optional<std::filesystem::path> TimelapseAssembler::gif(const std::vector<s
     if (cancelled || stills.empty())
         return std::nullopt;
     const int side = gifFrameSide(maxSide);
-    platform::SharedImage first = frameThumbnail(stills.front(), side);
+    // Stills are decoded whole into recycled frames and shrunk from there.
+    FramePool pool(StillReadAhead::ahead + 2);
+    platform::SharedImage first = readFrame(stills.front(), side, pool);
     if (!first)
         return std::nullopt;
     const int width = first->width;
@@ -154,8 +185,8 @@ std::optional<std::filesystem::path> TimelapseAssembler::gif(const std::vector<s
     std::vector<std::size_t> order;
     for (int k = 1; k < plan.count; ++k)
         order.push_back(plan.stillIndex(k, stills.size()));
-    StillReadAhead reading(std::move(order), [this, &stills, side](std::size_t index) {
-        return frameThumbnail(stills[index], side);
+    StillReadAhead reading(std::move(order), [this, &stills, side, &pool](std::size_t index) {
+        return readFrame(stills[index], side, pool);
     });
     bool complete = true;
     for (int k = 0; k < plan.count && complete; ++k) {
@@ -196,8 +227,11 @@ std::optional<std::filesystem::path> TimelapseAssembler::mp4(const std::vector<s
     std::vector<std::size_t> order;
     for (std::size_t index = 1; index < stills.size(); ++index)
         order.push_back(index);
-    StillReadAhead reading(std::move(order), [this, &stills](std::size_t index) {
-        return frameThumbnail(stills[index], TimelapseLimits::largestVideoSide);
+    // Frames go to the encoder without a copy and come back here once it
+    // has converted them.
+    FramePool pool(StillReadAhead::ahead + 4);
+    StillReadAhead reading(std::move(order), [this, &stills, &pool](std::size_t index) {
+        return readFrame(stills[index], TimelapseLimits::largestVideoSide, pool);
     });
     bool failed = false;
     for (std::size_t index = 0; index < stills.size() && !failed; ++index) {
@@ -209,7 +243,7 @@ std::optional<std::filesystem::path> TimelapseAssembler::mp4(const std::vector<s
         // An unreadable still is left out; the video just gets shorter.
         if (!frame)
             continue;
-        failed = !writer->append(*fitted(std::move(frame), width, height));
+        failed = !writer->append(fitted(std::move(frame), width, height));
     }
     const bool finished = !failed && !cancelled && writer->finish();
     writer.reset();

@@ -20,6 +20,8 @@ class VideoFileEncoder;
 
 namespace tervalin::app {
 
+class FramePool;
+
 // Limits of one timelapse.
 struct TimelapseLimits {
     static constexpr int mostGifFrames = 1200;
@@ -91,6 +93,10 @@ public:
     platform::SharedImage frameThumbnail(const std::filesystem::path& file, int maxPixelSize) const;
 
 private:
+    // The still in `file` with its longer side at most `maxPixelSize`,
+    // decoded into a frame of `pool`; null when it cannot be read.
+    platform::SharedImage readFrame(const std::filesystem::path& file, int maxPixelSize, FramePool& pool) const;
+
     Services services_;
 };
 

@@ -6,10 +6,13 @@
 // removed again at the end.
 
 #include "Tervalin/Capture/EncodedScreenshot.h"
+#include "Tervalin/Capture/Recording/GifDither.h"
 #include "Tervalin/Capture/Timed/TimelapseAssembly.h"
 
+#include "Platform/Capture/ImageScaling.h"
 #include "Platform/Capture/x11/X11DisplayStills.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Media/gif/GifFileWriter.h"
 #include "Platform/Media/gstreamer/GstVideoFileEncoder.h"
 #include "Platform/UI/QtImageCoding.h"
 
@@ -100,6 +103,70 @@ void timelapseMediumGIF(benchmark::State& state)
     std::filesystem::remove(destination);
 }
 BENCHMARK(timelapseMediumGIF)->Unit(benchmark::kSecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+
+// The stages apart, to see where a timelapse's time goes: reading the 300
+// stills one after another at the video's size and at the GIF's, then
+// encoding 300 frames already in memory.
+void timelapseStillReads(benchmark::State& state)
+{
+    const auto& made = stills();
+    Assembly assembly;
+    const int side = static_cast<int>(state.range(0));
+    platform::CapturedImage frame;
+    for (auto _ : state)
+        for (const auto& file : made.files) {
+            // Into one frame's memory again and again, as the assembler's
+            // recycled frames are, then shrunk for a GIF.
+            const int whole = tervalin::app::TimelapseLimits::largestVideoSide;
+            if (!assembly.codec.thumbnailInto(assembly.files.readFile(file), whole, frame))
+                state.SkipWithError("unreadable still");
+            if (std::max(frame.width, frame.height) > side)
+                benchmark::DoNotOptimize(platform::scaledToFit(frame, side, side));
+        }
+}
+BENCHMARK(timelapseStillReads)->Arg(tervalin::app::TimelapseLimits::largestVideoSide)->Arg(720)
+    ->Unit(benchmark::kSecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+
+void timelapseVideoFrames(benchmark::State& state)
+{
+    const auto& made = stills();
+    Assembly assembly;
+    const auto destination = made.folder / "frames.mp4";
+    std::vector<platform::SharedImage> frames;
+    for (int k = 0; k < 4; ++k)
+        frames.push_back(std::make_shared<const platform::CapturedImage>(screenLike(k * 75)));
+    for (auto _ : state) {
+        auto writer = assembly.encoder.create(destination, stillWidth, stillHeight, 15);
+        bool written = writer != nullptr;
+        for (int k = 0; k < stillCount && written; ++k)
+            written = writer->append(frames[static_cast<std::size_t>(k) % frames.size()]);
+        if (!written || !writer->finish())
+            state.SkipWithError("no video");
+    }
+    std::filesystem::remove(destination);
+}
+BENCHMARK(timelapseVideoFrames)->Unit(benchmark::kSecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+
+void timelapseGifFrames(benchmark::State& state)
+{
+    const auto& made = stills();
+    Assembly assembly;
+    const auto destination = made.folder / "frames.gif";
+    std::vector<platform::SharedImage> frames;
+    for (int k = 0; k < 4; ++k)
+        frames.push_back(assembly.assembler.frameThumbnail(made.files[static_cast<std::size_t>(k) * 75], 720));
+    for (auto _ : state) {
+        auto writer = platform::GifFileWriter::create(destination, stillCount);
+        bool written = writer != nullptr;
+        for (int k = 0; k < stillCount && written; ++k)
+            written = writer->addFrame(
+                *tervalin::app::ditherForGIF(frames[static_cast<std::size_t>(k) % frames.size()]), 1.0 / 15);
+        if (!written || !writer->finalize())
+            state.SkipWithError("no GIF");
+    }
+    std::filesystem::remove(destination);
+}
+BENCHMARK(timelapseGifFrames)->Unit(benchmark::kSecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
 
 // One still of a 1920 × 1080 display (the X server's when DISPLAY names one,
 // else a drawn one), encoded as PNG and written, as each tick does.

@@ -61,5 +61,46 @@ TEST(QtImageCodingTest, DecodesAndWritesPNGThatReadsBackToTheSamePixels)
     EXPECT_EQ(coding.pngData(CapturedImage{}), std::nullopt);
 }
 
+TEST(QtImageCodingTest, ReadingIntoAFrameGivesWhatAThumbnailGivesWhateverTheFrameHeldBefore)
+{
+    const QtImageCoding coding;
+    QImage translucent(6, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x)
+            translucent.setPixel(x, y, qRgba(200, 40 * x, 30 * y, 40 * x + 20));
+    QImage rgb(7, 5, QImage::Format_RGB888);
+    rgb.fill(QColor(10, 120, 240));
+    QImage large(40, 30, QImage::Format_RGB32);
+    large.fill(QColor(90, 60, 30));
+    const struct {
+        const char* name;
+        std::string bytes;
+        int maxSide;
+    } cases[] = {
+        {"opaque PNG", encoded(sample(), "png"), 8192},
+        {"translucent PNG, premultiplied on reading", encoded(translucent, "png"), 8192},
+        {"PNG without alpha", encoded(rgb, "png"), 8192},
+        {"scaled down", encoded(large, "png"), 16},
+        {"JPEG", encoded(large, "jpeg"), 8192},
+    };
+    const CapturedImage held[] = {{}, {3, 2, std::vector<std::uint32_t>(6, 0xFF123456)},
+                                  {100, 100, std::vector<std::uint32_t>(10000, 0x80402010)}};
+    for (const auto& each : cases) {
+        const SharedImage expected = coding.thumbnail(each.bytes, each.maxSide);
+        ASSERT_TRUE(expected) << each.name;
+        for (const auto& before : held) {
+            CapturedImage frame = before;
+            ASSERT_TRUE(coding.thumbnailInto(each.bytes, each.maxSide, frame)) << each.name;
+            EXPECT_EQ(frame, *expected) << each.name << " into " << before.width << " x " << before.height;
+        }
+    }
+    CapturedImage frame{7, 5, std::vector<std::uint32_t>(35)};
+    const std::uint32_t* memory = frame.pixels.data();
+    ASSERT_TRUE(coding.thumbnailInto(encoded(sample(), "png"), 8192, frame));
+    EXPECT_EQ(frame.pixels.data(), memory) << "a frame of the still's size is decoded into, not replaced";
+    EXPECT_FALSE(coding.thumbnailInto("not an image", 8192, frame));
+    EXPECT_FALSE(coding.thumbnailInto(tervalin::testing::headerOnlyPng(4, 4), 8192, frame));
+}
+
 } // namespace
 } // namespace platform

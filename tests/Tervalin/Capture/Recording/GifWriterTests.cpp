@@ -66,6 +66,59 @@ TEST_F(GifFileWriterTest, NoFramesAnnouncedMeansNoFileAtAll)
     EXPECT_EQ(platform::GifFileWriter::create(home.home() / "missing" / "out.gif", 1), nullptr);
 }
 
+// The colour the first frame of `file` shows at (x, y).
+std::optional<std::uint32_t> gifPixel(const std::filesystem::path& file, int x, int y)
+{
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+    if (!gif)
+        return std::nullopt;
+    std::optional<std::uint32_t> colour;
+    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
+        const SavedImage& image = gif->SavedImages[0];
+        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        const int index = image.RasterBits[y * image.ImageDesc.Width + x];
+        if (map && index < map->ColorCount) {
+            const GifColorType entry = map->Colors[index];
+            colour = 0xFF000000u | std::uint32_t{entry.Red} << 16 | std::uint32_t{entry.Green} << 8 | entry.Blue;
+        }
+    }
+    DGifCloseFile(gif, &error);
+    return colour;
+}
+
+TEST_F(GifFileWriterTest, LinesOnePixelThinKeepTheirColourAmongManyOthers)
+{
+    // Far more colours than a palette holds, and two lines of colours found
+    // nowhere else, one across and one down.
+    platform::CapturedImage frame{96, 64, std::vector<std::uint32_t>(96 * 64)};
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            std::uint32_t pixel = 0xFF000000u | std::uint32_t(x * 2) << 16 | std::uint32_t(60 + y * 2) << 8 | (x + y);
+            if (y == 6)
+                pixel = 0xFFFF00FFu;
+            if (x == 9)
+                pixel = 0xFF00FFFFu;
+            frame.pixels[static_cast<std::size_t>(y) * frame.width + x] = pixel;
+        }
+    auto writer = platform::GifFileWriter::create(file, 1);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->addFrame(frame, 0.1));
+    ASSERT_TRUE(writer->finalize());
+    const auto near = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(channel(a, shift)) - int(channel(b, shift))) > 12)
+                return false;
+        return true;
+    };
+    for (const auto& [x, y, expected] : {std::tuple(30, 6, 0xFFFF00FFu), std::tuple(80, 6, 0xFFFF00FFu),
+                                         std::tuple(9, 20, 0xFF00FFFFu), std::tuple(9, 50, 0xFF00FFFFu)}) {
+        const auto shown = gifPixel(file, x, y);
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(near(*shown, expected)) << x << ", " << y << ": " << std::hex << *shown;
+    }
+}
+
 TEST_F(GifFileWriterTest, ASingleFrameStillLoopsForever)
 {
     auto writer = platform::GifFileWriter::create(file, 1);

@@ -81,6 +81,7 @@ protected:
         int width = 0;
         int height = 0;
         std::vector<double> times;
+        std::vector<std::uint32_t> centres; // the middle pixel of each frame
     };
     static std::optional<Decoded> decode(const std::filesystem::path& file)
     {
@@ -94,6 +95,7 @@ protected:
             decoded.width = frame->image->width;
             decoded.height = frame->image->height;
             decoded.times.push_back(frame->seconds);
+            decoded.centres.push_back(frame->image->pixel(frame->image->width / 2, frame->image->height / 2));
         }
         if (reader->failed())
             return std::nullopt;
@@ -172,6 +174,32 @@ TEST_F(TimelapseFilesTest, AVideoTakesTheFirstStillsEvenSizeAndPlaysAtTheRounded
     ASSERT_EQ(decoded->times.size(), 3u);
     EXPECT_NEAR(decoded->times[1] - decoded->times[0], 1.0 / 24, 0.002);
     EXPECT_NEAR(decoded->times[2] - decoded->times[1], 1.0 / 24, 0.002);
+}
+
+TEST_F(TimelapseFilesTest, AVideoShowsEveryReadableStillInItsOrderWhateverTheirSizes)
+{
+    // More stills than are read ahead and recycled at once, of two sizes and
+    // one unreadable in the middle: a frame given back too early, a still of
+    // another size written over a kept frame or reads handed out of order
+    // all show as a wrong grey.
+    std::vector<std::filesystem::path> stills;
+    std::vector<int> greys;
+    for (int k = 0; k < 24; ++k) {
+        const int grey = 20 + 9 * k;
+        const bool other = k % 5 == 3;
+        stills.push_back(still("s" + std::to_string(k) + ".png", other ? 96 : 64, other ? 80 : 48,
+                               0xFF000000u | static_cast<std::uint32_t>(grey) * 0x010101u));
+        if (k != 11)
+            greys.push_back(grey);
+    }
+    std::ofstream(stills[11], std::ios::binary | std::ios::trunc) << "no picture";
+    const auto video = assembler.mp4(stills, 15, folder / "greys.mp4", cancelled);
+    ASSERT_TRUE(video);
+    const auto decoded = decode(*video);
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->centres.size(), greys.size());
+    for (std::size_t k = 0; k < greys.size(); ++k)
+        EXPECT_NEAR(static_cast<int>(decoded->centres[k] & 0xFF), greys[k], 4) << "frame " << k;
 }
 
 TEST_F(TimelapseFilesTest, NoVideoFromAFirstStillBelowTwoPixelsOrAfterCancelling)
