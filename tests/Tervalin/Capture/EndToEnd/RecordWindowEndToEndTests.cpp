@@ -4,6 +4,8 @@
 #include "tests/Support/PrivatePulseServer.h"
 #include "tests/Tervalin/Capture/Recording/GifReadBack.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -52,7 +55,10 @@ protected:
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
         folder = session->directory() / "Videos";
         std::filesystem::create_directories(folder);
-        session->startClient({RECORD_CLIENT, "--commands", fifo.string(), "--folder", folder.string()},
+        shots = session->directory() / "Shots";
+        std::filesystem::create_directories(shots);
+        session->startClient({RECORD_CLIENT, "--commands", fifo.string(), "--folder", folder.string(), "--shots",
+                              shots.string()},
                              {{"QT_QPA_PLATFORM", "xcb"},
                               {"PULSE_SERVER", pulse.address()},
                               {"XDG_CONFIG_HOME", (session->directory() / "config").string()},
@@ -208,6 +214,22 @@ protected:
         return taken;
     }
 
+    // What the X server shows at one point, 0xRRGGBB.
+    std::uint32_t screenPixel(int x, int y) const
+    {
+        xcb_connection_t* c = session->connection()->get();
+        auto* reply = xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, session->connection()->root(), static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), 1, 1, ~0u),
+            nullptr);
+        std::uint32_t pixel = 0;
+        if (reply && xcb_get_image_data_length(reply) >= 4)
+            std::memcpy(&pixel, xcb_get_image_data(reply), 4);
+        std::free(reply);
+        return pixel & 0xFFFFFFu;
+    }
+
     std::vector<std::filesystem::path> entries(const std::filesystem::path& in) const
     {
         std::vector<std::filesystem::path> found;
@@ -222,6 +244,7 @@ protected:
     std::optional<FakeFileManager1> fileManager;
     std::filesystem::path fifo;
     std::filesystem::path folder;
+    std::filesystem::path shots;
 };
 
 TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndRevealed)
@@ -280,6 +303,51 @@ TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndReve
     const std::string uri = std::regex_replace("file://" + saved.string(), std::regex(" "), "%20");
     EXPECT_EQ(fileManager->calls().front(), (FakeFileManager1::Call{"ShowItems", {uri}}))
         << fileManager->calls().front().uris.at(0);
+}
+
+TEST_F(RecordWindowEndToEndTest, AScreenshotDuringARecordingLeavesTheHudOutAndTheHudComesBack)
+{
+    // The desktop one colour, so that whatever else a still holds shows.
+    constexpr std::uint32_t desktop = 0x336699;
+    xcb_connection_t* c = session->connection()->get();
+    xcb_change_window_attributes(c, session->connection()->root(), XCB_CW_BACK_PIXEL, &desktop);
+    xcb_clear_area(c, 0, session->connection()->root(), 0, 0, 0, 0);
+    xcb_flush(c);
+
+    // A recording of the whole screen, which shows the HUD.
+    send("video");
+    click(control("button", "Record"));
+    ASSERT_TRUE(eventually([&] { return last("hudstop ").has_value(); })) << log();
+    Box hud;
+    std::istringstream(*last("hud ")) >> hud.x >> hud.y >> hud.width >> hud.height;
+    ASSERT_GT(hud.width, 2);
+    ASSERT_GT(hud.height, 2);
+    const int middleX = hud.x + hud.width / 2;
+    const int middleY = hud.y + hud.height / 2;
+    ASSERT_TRUE(eventually([&] { return !configWindowShown() && screenPixel(middleX, middleY) != desktop; }))
+        << "the HUD is drawn where it says it is";
+
+    send("fullscreen");
+    ASSERT_TRUE(eventually([&] { return last("shot ").has_value(); }, 20s)) << log();
+    const QImage shot(QString::fromStdString(*last("shot ")));
+    ASSERT_FALSE(shot.isNull()) << *last("shot ");
+    int covered = 0;
+    for (int y = hud.y; y < hud.y + hud.height; ++y)
+        for (int x = hud.x; x < hud.x + hud.width; ++x)
+            covered += (shot.pixel(x, y) & 0xFFFFFFu) != desktop;
+    EXPECT_EQ(covered, 0) << "pixels of the HUD in the screenshot";
+
+    // The screenshot's overlay goes with Escape, and the HUD comes back.
+    ASSERT_TRUE(eventually([&] { return windowTitled("Tervalin Capture") && keyboardGrabbed(); })) << log();
+    session->input().tap(XKB_KEY_Escape);
+    session->input().sync();
+    EXPECT_TRUE(eventually([&] {
+        // The client tells the HUD hidden for the still, then shown again.
+        const std::string told = log();
+        const auto gone = told.rfind("\nhud gone");
+        return !windowTitled("Tervalin Capture") && gone != std::string::npos && told.rfind("\nhud ") > gone
+               && screenPixel(middleX, middleY) != desktop;
+    })) << log();
 }
 
 TEST_F(RecordWindowEndToEndTest, ATimedCaptureWithAGifMakesItsFolderOfStillsAndALoopingGif)

@@ -3,6 +3,7 @@
 // reveal, for the end-to-end tests. Reads one command a line from the FIFO
 // named by --commands:
 //   video | timelapse       opens the window in that mode
+//   fullscreen              a full-screen screenshot, saved into --shots
 //   controls                prints the window's controls, one line each:
 //                             button TITLE X Y   (global centre)
 //                             field NAME X Y TEXT [focused] under:CLASS
@@ -13,7 +14,8 @@
 //   hud gone
 //   start MODE INTERVAL DURATION   the request of each Start
 //   picking / picked W × H / picked none   the region picker
-// Options: --folder DIR (the screenshot folder the window starts from).
+// Options: --folder DIR (the screenshot folder the window starts from),
+// --shots DIR (where screenshots are saved, shot-N.png).
 
 #include "Tervalin/Capture/EncodedScreenshot.h"
 #include "Tervalin/Capture/Record/CaptureHudOnPanel.h"
@@ -21,6 +23,7 @@
 #include "Tervalin/Capture/Record/TimedCaptureController.h"
 #include "Tervalin/Capture/Record/TimedCaptureShooting.h"
 #include "Tervalin/Capture/ScreenshotFileNames.h"
+#include "Tervalin/Capture/SnippingController.h"
 #include "Tervalin/Capture/Timed/DisplayTimedCaptureStills.h"
 #include "Tervalin/Capture/Timed/TimedCaptureHost.h"
 #include "Tervalin/Capture/Timed/TimelapseAssembly.h"
@@ -37,6 +40,7 @@
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Media/gstreamer/GstVideoDecoder.h"
 #include "Platform/Media/gstreamer/GstVideoFileEncoder.h"
+#include "Platform/Pasteboard/sim/SimPasteboard.h"
 #include "Platform/Recording/gstreamer/GstScreenRecorder.h"
 #include "Platform/UI/FloatingPanel.h"
 #include "Platform/UI/QtImageCoding.h"
@@ -97,6 +101,37 @@ public:
     }
 
 private:
+    int saved_ = 0;
+};
+
+// Screenshots saved into one folder as they are taken, nothing else.
+class SnipSavingHost final : public SnipHost {
+public:
+    explicit SnipSavingHost(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    void requestScreenRecordingAccess() override { say("snip failed"); }
+    std::optional<std::filesystem::path> saveScreenshot(EncodedScreenshot&, const std::filesystem::path&) override
+    {
+        return std::nullopt;
+    }
+    bool copyToClipboard() const override { return false; }
+    bool saveToFile() const override { return true; }
+    bool captureCursor() const override { return false; }
+    bool hideDesktopIcons() const override { return false; }
+    void setLastScreenshot(platform::SharedImage) override {}
+    void setActiveHistoryEntry(std::optional<std::string>) override {}
+    std::optional<std::string> activeHistoryEntry() const override { return std::nullopt; }
+    void saveScreenshotToDefaultFolder(EncodedScreenshot& capture) override
+    {
+        const auto path = folder_ / ("shot-" + std::to_string(++saved_) + ".png");
+        std::ofstream(path, std::ios::binary) << capture.png().value_or(std::string());
+        say("shot " + path.string());
+    }
+    void promptSaveScreenshot(std::shared_ptr<EncodedScreenshot>) override {}
+    void playSuccessSound() override {}
+    void playFailureSound() override {}
+
+private:
+    std::filesystem::path folder_;
     int saved_ = 0;
 };
 
@@ -161,6 +196,7 @@ int main(int argc, char** argv)
     platform::QtScheduler scheduler;
     std::string commands;
     std::filesystem::path folder;
+    std::filesystem::path shots;
     const QStringList arguments = QApplication::arguments();
     for (int at = 1; at + 1 < arguments.size(); at += 2) {
         const std::string value = arguments[at + 1].toStdString();
@@ -168,6 +204,8 @@ int main(int argc, char** argv)
             commands = value;
         else if (arguments[at] == "--folder")
             folder = value;
+        else if (arguments[at] == "--shots")
+            shots = value;
     }
 
     const auto files = std::make_shared<platform::LinuxFileManager>();
@@ -198,13 +236,15 @@ int main(int argc, char** argv)
     };
     platform::X11DisplayStills displayStills(platform::X11Connection::open());
     platform::QtImageCoding codec;
-    DisplayTimedCaptureStills stills({scheduler.mainQueue(), displayStills, primaryHeight,
-                                      [&] {
-                                          const bool toast = toasts.isShowing();
-                                          toasts.hideForCapture();
-                                          return hudPanel.hideForCapture() || toast;
-                                      },
-                                      [&hudPanel] { hudPanel.restoreAfterCapture(); }});
+    // Our panels leave the screen for every still, timed or screenshot, and
+    // the HUD comes back after it, as the application wires them.
+    const auto hidePanels = [&] {
+        const bool toast = toasts.isShowing();
+        toasts.hideForCapture();
+        return hudPanel.hideForCapture() || toast;
+    };
+    const auto restorePanels = [&hudPanel] { hudPanel.restoreAfterCapture(); };
+    DisplayTimedCaptureStills stills({scheduler.mainQueue(), displayStills, primaryHeight, hidePanels, restorePanels});
     platform::GstVideoFileEncoder encoder;
     TimelapseAssembler assembler({*files, codec, encoder});
     auto timedCapture = std::make_shared<TimedCapture>(
@@ -217,6 +257,10 @@ int main(int argc, char** argv)
             return std::make_shared<TellingPicker>(std::make_shared<RecordingRegionPicker>(overlays, screens));
         },
         screenUnderPointer, primaryHeight, &shooting});
+    platform::SimPasteboard pasteboard;
+    SnippingController::Services snipServices{scheduler.mainQueue(), displayStills, screens, overlays, pasteboard, codec,
+                                              nullptr, hidePanels, {}, {}, {}, {}, {}, {}, restorePanels};
+    auto snips = std::make_shared<SnippingController>(std::make_shared<SnipSavingHost>(shots), std::move(snipServices));
 
     bool hudAnnounced = false;
     QTimer hudWatch;
@@ -254,6 +298,8 @@ int main(int argc, char** argv)
                 controller->showConfigWindow(folder, CaptureMode::timelapse);
             else if (command == "controls")
                 printControls();
+            else if (command == "fullscreen")
+                snips->captureFullScreenUnderPointer();
         }
     });
     say("ready");
