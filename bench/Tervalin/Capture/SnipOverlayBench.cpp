@@ -31,7 +31,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -64,21 +63,6 @@ bool viewable(xcb_connection_t* connection, xcb_window_t window)
     const bool shown = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(reply);
     return shown;
-}
-
-// The screen's colour at one point, as the X server shows it now.
-std::uint32_t screenPixel(xcb_connection_t* connection, xcb_window_t root, int x, int y)
-{
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        connection,
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(x),
-                      static_cast<std::int16_t>(y), 1, 1, ~std::uint32_t{0}),
-        nullptr);
-    std::uint32_t pixel = 0;
-    if (reply && xcb_get_image_data_length(reply) >= 4)
-        std::memcpy(&pixel, xcb_get_image_data(reply), 4);
-    std::free(reply);
-    return pixel & 0xFFFFFFu;
 }
 
 // Runs Qt's events until `done` holds or `limit` has passed.
@@ -116,7 +100,7 @@ void overlayAfterTheRequest(benchmark::State& state, Shown until)
     xcb_change_window_attributes(probe->get(), root, XCB_CW_BACK_PIXEL, &grey);
     xcb_clear_area(probe->get(), 0, root, 0, 0, 0, 0);
     xcb_flush(probe->get());
-    const auto desktopShows = [&] { return screenPixel(probe->get(), root, 800, 450) == grey; };
+    const auto desktopShows = [&] { return session->state().screenPixel(800, 450) == grey; };
     if (!runUntil(desktopShows, 5s)) {
         state.SkipWithError("the desktop did not turn grey");
         return;
@@ -127,7 +111,7 @@ void overlayAfterTheRequest(benchmark::State& state, Shown until)
         controller->startRegionSnip();
         const bool shown = runUntil([&] {
             if (until == Shown::drawn)
-                return screenPixel(probe->get(), root, 800, 450) != grey;
+                return session->state().screenPixel(800, 450) != grey;
             const auto window = overlayWindow();
             return window && viewable(probe->get(), *window);
         }, 5s);

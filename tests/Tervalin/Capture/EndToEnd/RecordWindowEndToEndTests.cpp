@@ -13,7 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -214,22 +213,6 @@ protected:
         return taken;
     }
 
-    // What the X server shows at one point, 0xRRGGBB.
-    std::uint32_t screenPixel(int x, int y) const
-    {
-        xcb_connection_t* c = session->connection()->get();
-        auto* reply = xcb_get_image_reply(
-            c,
-            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, session->connection()->root(), static_cast<std::int16_t>(x),
-                          static_cast<std::int16_t>(y), 1, 1, ~0u),
-            nullptr);
-        std::uint32_t pixel = 0;
-        if (reply && xcb_get_image_data_length(reply) >= 4)
-            std::memcpy(&pixel, xcb_get_image_data(reply), 4);
-        std::free(reply);
-        return pixel & 0xFFFFFFu;
-    }
-
     std::vector<std::filesystem::path> entries(const std::filesystem::path& in) const
     {
         std::vector<std::filesystem::path> found;
@@ -324,13 +307,16 @@ TEST_F(RecordWindowEndToEndTest, AScreenshotDuringARecordingLeavesTheHudOutAndTh
     ASSERT_GT(hud.height, 2);
     const int middleX = hud.x + hud.width / 2;
     const int middleY = hud.y + hud.height / 2;
-    ASSERT_TRUE(eventually([&] { return !configWindowShown() && screenPixel(middleX, middleY) != desktop; }))
-        << "the HUD is drawn where it says it is";
+    const auto hudDrawn = [&] { return session->state().screenPixel(middleX, middleY) != desktop; };
+    ASSERT_TRUE(eventually([&] { return !configWindowShown() && hudDrawn(); })) << "the HUD is where it says";
 
     send("fullscreen");
-    ASSERT_TRUE(eventually([&] { return last("shot ").has_value(); }, 20s)) << log();
-    const QImage shot(QString::fromStdString(*last("shot ")));
-    ASSERT_FALSE(shot.isNull()) << *last("shot ");
+    // Saved with automatic saving on; complete once it reads back.
+    QImage shot;
+    ASSERT_TRUE(eventually([&] {
+        shot = QImage(QString::fromStdString((shots / "shot-1.png").string()));
+        return !shot.isNull();
+    }, 20s)) << log();
     int covered = 0;
     for (int y = hud.y; y < hud.y + hud.height; ++y)
         for (int x = hud.x; x < hud.x + hud.width; ++x)
@@ -346,7 +332,7 @@ TEST_F(RecordWindowEndToEndTest, AScreenshotDuringARecordingLeavesTheHudOutAndTh
         const std::string told = log();
         const auto gone = told.rfind("\nhud gone");
         return !windowTitled("Tervalin Capture") && gone != std::string::npos && told.rfind("\nhud ") > gone
-               && screenPixel(middleX, middleY) != desktop;
+               && hudDrawn();
     })) << log();
 }
 

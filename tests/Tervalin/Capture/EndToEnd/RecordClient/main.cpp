@@ -17,6 +17,8 @@
 // Options: --folder DIR (the screenshot folder the window starts from),
 // --shots DIR (where screenshots are saved, shot-N.png).
 
+#include "bench/Tervalin/Capture/SavingSnipHost.h"
+
 #include "Tervalin/Capture/EncodedScreenshot.h"
 #include "Tervalin/Capture/Record/CaptureHudOnPanel.h"
 #include "Tervalin/Capture/Record/RecordingRegionPicker.h"
@@ -101,37 +103,6 @@ public:
     }
 
 private:
-    int saved_ = 0;
-};
-
-// Screenshots saved into one folder as they are taken, nothing else.
-class SnipSavingHost final : public SnipHost {
-public:
-    explicit SnipSavingHost(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    void requestScreenRecordingAccess() override { say("snip failed"); }
-    std::optional<std::filesystem::path> saveScreenshot(EncodedScreenshot&, const std::filesystem::path&) override
-    {
-        return std::nullopt;
-    }
-    bool copyToClipboard() const override { return false; }
-    bool saveToFile() const override { return true; }
-    bool captureCursor() const override { return false; }
-    bool hideDesktopIcons() const override { return false; }
-    void setLastScreenshot(platform::SharedImage) override {}
-    void setActiveHistoryEntry(std::optional<std::string>) override {}
-    std::optional<std::string> activeHistoryEntry() const override { return std::nullopt; }
-    void saveScreenshotToDefaultFolder(EncodedScreenshot& capture) override
-    {
-        const auto path = folder_ / ("shot-" + std::to_string(++saved_) + ".png");
-        std::ofstream(path, std::ios::binary) << capture.png().value_or(std::string());
-        say("shot " + path.string());
-    }
-    void promptSaveScreenshot(std::shared_ptr<EncodedScreenshot>) override {}
-    void playSuccessSound() override {}
-    void playFailureSound() override {}
-
-private:
-    std::filesystem::path folder_;
     int saved_ = 0;
 };
 
@@ -260,7 +231,7 @@ int main(int argc, char** argv)
     platform::SimPasteboard pasteboard;
     SnippingController::Services snipServices{scheduler.mainQueue(), displayStills, screens, overlays, pasteboard, codec,
                                               nullptr, hidePanels, {}, {}, {}, {}, {}, {}, restorePanels};
-    auto snips = std::make_shared<SnippingController>(std::make_shared<SnipSavingHost>(shots), std::move(snipServices));
+    auto snips = std::make_shared<SnippingController>(std::make_shared<tervalin::bench::SavingSnipHost>(shots), std::move(snipServices));
 
     bool hudAnnounced = false;
     QTimer hudWatch;
