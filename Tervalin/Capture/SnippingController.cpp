@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tervalin::app {
 
@@ -31,8 +32,9 @@ SnippingController::SnippingController(std::shared_ptr<SnipHost> host, Services 
 }
 
 // Dropping the overlay lets the keyboard and the pointer go, also when the
-// controller goes while an overlay is up.
-SnippingController::~SnippingController() = default;
+// controller goes while an overlay is up; panels hidden for its capture come
+// back.
+SnippingController::~SnippingController() { restorePanels(); }
 
 template <typename Work>
 std::function<void()> SnippingController::weakly(Work work)
@@ -95,6 +97,8 @@ void SnippingController::captureFullScreenUnderPointer() { beginUnderPointer(Flo
 void SnippingController::takeStill(const Rect& screen,
                                    std::function<void(SnippingController&, platform::SharedImage)> done)
 {
+    if (services_.hideOwnPanels)
+        panelsHidden_ = true;
     const bool hidden = services_.hideOwnPanels && services_.hideOwnPanels();
     auto work = weakly([screen, done = std::move(done)](SnippingController& self) { done(self, self.still(screen)); });
     if (hidden)
@@ -122,6 +126,7 @@ void SnippingController::beginFlow(Flow flow, const Rect& screen)
     takeStill(screen, [flow, screen](SnippingController& self, platform::SharedImage image) {
         if (!image) {
             self.isActive_ = false;
+            self.restorePanels();
             self.host_->requestScreenRecordingAccess();
             return;
         }
@@ -259,6 +264,15 @@ void SnippingController::dismiss()
     captureScreen_.reset();
     pendingCrop_.reset();
     isActive_ = false;
+    restorePanels();
+}
+
+void SnippingController::restorePanels()
+{
+    if (!std::exchange(panelsHidden_, false))
+        return;
+    if (services_.restoreOwnPanels)
+        services_.restoreOwnPanels();
 }
 
 void SnippingController::captureLastRegion()
@@ -275,15 +289,18 @@ void SnippingController::captureLastRegion()
     const Rect screen = *lastRegionScreen_;
     takeStill(screen, [screen, rect = *lastRegionRect_](SnippingController& self, platform::SharedImage image) {
         if (!image) {
+            self.restorePanels();
             self.host_->requestScreenRecordingAccess();
             return;
         }
-        auto crop = cropScreenImage(*image, sizeOf(screen), rect);
-        if (!crop) {
+        // The panels stay hidden while the picture, or the region snip that
+        // replaces a failed crop, is on screen, and come back when it goes.
+        if (auto crop = cropScreenImage(*image, sizeOf(screen), rect))
+            self.presentImage(std::make_shared<const platform::CapturedImage>(std::move(*crop)));
+        else
             self.startRegionSnip();
-            return;
-        }
-        self.presentImage(std::make_shared<const platform::CapturedImage>(std::move(*crop)));
+        if (!self.isActive_)
+            self.restorePanels();
     });
 }
 

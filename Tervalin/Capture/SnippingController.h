@@ -55,6 +55,9 @@ public:
         // hands the picked picture (or none) to the completion.
         std::function<bool()> clipboardHistoryEnabled;
         std::function<void(EditorHandoff::ImageCallback)> pickClipboardImage;
+        // Shows again what hideOwnPanels hid and should stay (the recording
+        // HUD), once the capture is over whichever way it ends. May be empty.
+        std::function<void()> restoreOwnPanels;
     };
 
     // How long a still waits after our panels were hidden, for the windows
@@ -119,6 +122,8 @@ private:
     void savePrompted(platform::SharedImage image);
     void handOffToEditor(platform::SharedImage image, bool reportEdits, std::optional<std::string> entryID);
     std::shared_ptr<EncodedScreenshot> encoded(platform::SharedImage image) const;
+    // Brings back the panels hidden for this capture, once.
+    void restorePanels();
     template <typename Work>
     std::function<void()> weakly(Work work);
 
@@ -131,6 +136,8 @@ private:
     platform::SharedImage pendingCrop_;
     std::optional<vantrel::core::Rect> lastRegionRect_;
     std::optional<vantrel::core::Rect> lastRegionScreen_;
+    // Our panels are off the screen for the capture in progress.
+    bool panelsHidden_ = false;
 };
 
 } // namespace tervalin::app

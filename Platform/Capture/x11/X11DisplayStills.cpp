@@ -1,5 +1,6 @@
 #include "Platform/Capture/x11/X11DisplayStills.h"
 
+#include "Platform/Capture/PixelBuffer.h"
 #include "Platform/X11/X11Reply.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ DisplayStills::Still X11DisplayStills::capture(const PixelArea& area, bool shows
     CapturedImage image;
     image.width = area.width;
     image.height = area.height;
-    image.pixels.resize(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
+    image.pixels = transparentPixels(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
     usedSharedMemory_ = readShared(area, image);
     if (!usedSharedMemory_ && !readInBands(area, image))
         return std::string("the screen's pixels could not be read");

@@ -122,14 +122,7 @@ struct CaptureAssembly::Recording {
           huds(hudPanel),
           stills({assembly.parts_.scheduler.mainQueue(), assembly.backends_->stills,
                   [&assembly] { return assembly.primaryHeight(); },
-                  // Stills are read from the root window: our toast and
-                  // strip leave the screen first, and the strip comes back.
-                  [this] {
-                      const bool toast = parts.toasts.isShowing();
-                      parts.toasts.hideForCapture();
-                      return hudPanel.hideForCapture() || toast;
-                  },
-                  [this] { hudPanel.restoreAfterCapture(); }}),
+                  [&assembly] { return assembly.hideOwnPanels(); }, [&assembly] { assembly.restoreOwnPanels(); }}),
           assembler({parts.files, assembly.backends_->codec, encoder}),
           timedCapture(std::make_shared<TimedCapture>(TimedCapture::Services{
               assembly.parts_.scheduler, stills, assembly.backends_->codec, parts.toasts, parts.reveal, assembler,
@@ -192,13 +185,14 @@ std::shared_ptr<SnippingControlling> CaptureAssembly::makeSnippingController(Van
                                           *pasteboard_,
                                           backends_->codec,
                                           history_,
-                                          parts_.hideOwnPanels,
+                                          [this] { return hideOwnPanels(); },
                                           [this](EditorHandoff handoff) { openEditor(std::move(handoff)); },
                                           [this](platform::SharedImage image) { backends_->pins.pin(std::move(image)); },
                                           [this] { backends_->focus.begin(); },
                                           [this] { backends_->focus.end(); },
                                           clipboardHistoryEnabled_,
-                                          {}};
+                                          {},
+                                          [this] { restoreOwnPanels(); }};
     if (pickClipboardImage_) {
         services.pickClipboardImage = [this](EditorHandoff::ImageCallback picked) {
             pickClipboardImage_([this, picked = std::move(picked)](std::optional<std::string> encoded) {
@@ -253,6 +247,19 @@ std::unique_ptr<TimedCaptureControlling> CaptureAssembly::makeTimedCaptureContro
             [this] { return screenUnderPointer(); }, [this] { return primaryHeight(); }, &r.shooting});
     }
     return std::make_unique<TimedCaptureEntry>(recording_->controller, recording_->shooting);
+}
+
+bool CaptureAssembly::hideOwnPanels()
+{
+    const bool toast = parts_.hideOwnPanels && parts_.hideOwnPanels();
+    const bool hud = recording_ && recording_->hudPanel.hideForCapture();
+    return toast || hud;
+}
+
+void CaptureAssembly::restoreOwnPanels()
+{
+    if (recording_)
+        recording_->hudPanel.restoreAfterCapture();
 }
 
 double CaptureAssembly::primaryHeight() const

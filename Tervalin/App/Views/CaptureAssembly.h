@@ -36,7 +36,7 @@ class CaptureAssembly final : public CaptureFeature {
 public:
     struct Parts {
         platform::Scheduler& scheduler;
-        // Hides our toast and HUD before a still; whether any was shown.
+        // Hides our toast before a still; whether it was shown.
         std::function<bool()> hideOwnPanels;
         platform::ApplicationPresence* presence = nullptr;
         // The application's editors, which the focus bracket leaves alone.
@@ -85,6 +85,11 @@ private:
     CaptureAssembly(Parts parts, std::unique_ptr<Backends> backends);
     void openEditor(EditorHandoff handoff);
     double primaryHeight() const;
+    // Stills are read from the root window, which shows our own windows
+    // too: our toast and the recording HUD leave the screen first (whether
+    // any was on screen), and the HUD comes back after the capture.
+    bool hideOwnPanels();
+    void restoreOwnPanels();
 
     Parts parts_;
     std::unique_ptr<Backends> backends_;

@@ -39,12 +39,6 @@ SnippingSelectionView::SnippingSelectionView(platform::SharedImage image, QWidge
       image_(reinterpret_cast<const uchar*>(pixels_->pixels.data()), pixels_->width, pixels_->height,
              pixels_->width * 4, QImage::Format_ARGB32_Premultiplied)
 {
-    // The dimmed picture is made once, so each repaint is a plain copy.
-    dimmed_ = image_.copy();
-    {
-        QPainter painter(&dimmed_);
-        painter.fillRect(dimmed_.rect(), QColor(0, 0, 0, static_cast<int>(std::lround(0.35 * 255))));
-    }
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -192,15 +186,20 @@ void SnippingSelectionView::paintEvent(QPaintEvent* event)
         painter.drawImage(QRectF(part), picture,
                           QRectF(part.x() * sx, part.y() * sy, part.width() * sx, part.height() * sy));
     };
-    drawPart(dimmed_, exposed);
-    if (selection_ && selection_->width() > 0 && selection_->height() > 0) {
-        const QRect clear = qRect(*selection_).toAlignedRect() & exposed;
-        if (!clear.isEmpty()) {
-            painter.save();
-            painter.setClipRect(qRect(*selection_));
-            drawPart(image_, clear);
-            painter.restore();
-        }
+    // The still is dimmed as it is drawn rather than kept dimmed in a copy
+    // of its own: a second screen-sized picture made before the overlay
+    // could show was most of its time on screen, and the dimming of the
+    // few changed areas of a repaint costs next to nothing.
+    drawPart(image_, exposed);
+    const bool selecting = selection_ && selection_->width() > 0 && selection_->height() > 0;
+    QRegion dimmed(exposed);
+    if (selecting)
+        dimmed -= qRect(*selection_).toRect();
+    painter.save();
+    painter.setClipRegion(dimmed);
+    painter.fillRect(exposed, QColor(0, 0, 0, static_cast<int>(std::lround(0.35 * 255))));
+    painter.restore();
+    if (selecting) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(captureAccent(), 1.5));
         painter.setBrush(Qt::NoBrush);

@@ -54,7 +54,6 @@ private:
 
     platform::SharedImage pixels_;
     QImage image_;
-    QImage dimmed_;
     std::optional<vantrel::core::Point> origin_;
     std::optional<vantrel::core::Rect> selection_;
     bool locked_ = false;

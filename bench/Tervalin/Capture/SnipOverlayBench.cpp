@@ -1,11 +1,12 @@
 // The region capture's overlay on a real X display: from the request (a
 // region snip started, as the hot key starts it) until the overlay window
-// is viewable on the X server, the 1600 × 900 still of the screen taken
-// through shared memory on the way. Xvfb and openbox come from the shared
-// X11 fixture; the overlay is a Qt window of this process on that display,
-// found by its title and asked about on a connection of the benchmark's
-// own. Each run then dismisses the overlay and waits until it is gone.
-// Reports the median, the 90th percentile, the best and the worst.
+// is viewable on the X server, and until its first frame (the dimmed still)
+// is on the screen, the 1600 × 900 still of the screen taken through shared
+// memory on the way. Xvfb and openbox come from the shared X11 fixture; the
+// overlay is a Qt window of this process on that display, found by its
+// title and asked about on a connection of the benchmark's own. Each run
+// then dismisses the overlay and waits until it is gone. Reports the
+// median, the 90th percentile, the best and the worst.
 #include "SavingSnipHost.h"
 #include "X11Session.h"
 
@@ -76,7 +77,10 @@ bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit
     return true;
 }
 
-void OverlayOnScreenAfterTheRequest(benchmark::State& state)
+// What a run waits for after the request.
+enum class Shown { viewable, drawn };
+
+void overlayAfterTheRequest(benchmark::State& state, Shown until)
 {
     const auto folder = std::filesystem::temp_directory_path() / ("overlay-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -88,13 +92,26 @@ void OverlayOnScreenAfterTheRequest(benchmark::State& state)
     auto controller = std::make_shared<SnippingController>(
         std::make_shared<tervalin::bench::SavingSnipHost>(folder),
         SnippingController::Services{std::make_shared<platform::QtMainQueue>(), stills, screens, overlays, pasteboard,
-                                     codec, nullptr, {}, {}, {}, {}, {}, {}, {}});
+                                     codec, nullptr, {}, {}, {}, {}, {}, {}, {}, {}});
     const auto probe = platform::X11Connection::open(session->display());
+    // The desktop one grey, which the overlay's first frame shows dimmed.
+    constexpr std::uint32_t grey = 0x808080;
+    const xcb_window_t root = probe->root();
+    xcb_change_window_attributes(probe->get(), root, XCB_CW_BACK_PIXEL, &grey);
+    xcb_clear_area(probe->get(), 0, root, 0, 0, 0, 0);
+    xcb_flush(probe->get());
+    const auto desktopShows = [&] { return session->state().screenPixel(800, 450) == grey; };
+    if (!runUntil(desktopShows, 5s)) {
+        state.SkipWithError("the desktop did not turn grey");
+        return;
+    }
     std::vector<double> milliseconds;
     for (auto _ : state) {
         const auto requested = Clock::now();
         controller->startRegionSnip();
         const bool shown = runUntil([&] {
+            if (until == Shown::drawn)
+                return session->state().screenPixel(800, 450) != grey;
             const auto window = overlayWindow();
             return window && viewable(probe->get(), *window);
         }, 5s);
@@ -106,7 +123,7 @@ void OverlayOnScreenAfterTheRequest(benchmark::State& state)
         state.SetIterationTime(elapsed / 1000);
         milliseconds.push_back(elapsed);
         controller->dismiss();
-        if (!runUntil([] { return !overlayWindow(); }, 5s)) {
+        if (!runUntil([&] { return !overlayWindow() && desktopShows(); }, 5s)) {
             state.SkipWithError("the overlay stayed after it was dismissed");
             break;
         }
@@ -115,7 +132,11 @@ void OverlayOnScreenAfterTheRequest(benchmark::State& state)
         tervalin::bench::reportMilliseconds(state, milliseconds);
     std::filesystem::remove_all(folder);
 }
+void OverlayOnScreenAfterTheRequest(benchmark::State& state) { overlayAfterTheRequest(state, Shown::viewable); }
 BENCHMARK(OverlayOnScreenAfterTheRequest)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void OverlayDrawnAfterTheRequest(benchmark::State& state) { overlayAfterTheRequest(state, Shown::drawn); }
+BENCHMARK(OverlayDrawnAfterTheRequest)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,8 @@
 #include <xcb/randr.h>
 #include <xcb/res.h>
 
+#include <cstring>
+
 namespace tervalin::testing {
 
 using platform::x11Reply;
@@ -198,6 +200,21 @@ bool X11SessionState::hasClientOfProcess(pid_t pid) const
             return true;
     }
     return false;
+}
+
+std::optional<std::uint32_t> X11SessionState::screenPixel(int x, int y) const
+{
+    xcb_connection_t* c = connection_.get();
+    auto reply = x11Reply(xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, connection_.root(), static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y), 1, 1, ~std::uint32_t{0}),
+        nullptr));
+    if (!reply || xcb_get_image_data_length(reply.get()) < 4)
+        return std::nullopt;
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, xcb_get_image_data(reply.get()), 4);
+    return pixel & 0xFFFFFFu;
 }
 
 } // namespace tervalin::testing

@@ -3,6 +3,7 @@
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Properties.h"
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -74,6 +75,9 @@ public:
     // such as openbox's window cycling list. Not the window manager's check
     // window, which openbox keeps mapped off screen.
     std::vector<xcb_window_t> shownPopups() const;
+    // The colour the screen shows at this point now, 0xRRGGBB (none where
+    // the point lies off the screen).
+    std::optional<std::uint32_t> screenPixel(int x, int y) const;
 
 private:
     platform::X11Connection& connection_;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace tervalin::app {
@@ -127,8 +128,19 @@ protected:
     std::shared_ptr<SnippingController> make()
     {
         SnippingController::Services services{world.scheduler.mainQueue(), stills, screens, overlays, pasteboard,
-                                              world.codec, history.get(), {}, {}, {}, {}, {}, {}, {}};
-        services.hideOwnPanels = [this] { return panelsShown; };
+                                              world.codec, history.get(), {}, {}, {}, {}, {}, {}, {}, {}};
+        services.hideOwnPanels = [this] {
+            ++panelHides;
+            if (!panelsShown)
+                return false;
+            panelsShown = false;
+            panelsHiddenForCapture = true;
+            return true;
+        };
+        services.restoreOwnPanels = [this] {
+            ++panelRestores;
+            panelsShown = panelsShown || std::exchange(panelsHiddenForCapture, false);
+        };
         services.openEditor = [this](EditorHandoff handoff) { editors.push_back(std::move(handoff)); };
         services.pin = [this](platform::SharedImage image) { pinned.push_back(std::move(image)); };
         services.focusBegin = [this] { host->events.push_back("focus begin"); };
@@ -165,7 +177,11 @@ protected:
     std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     std::vector<EditorHandoff> editors;
     std::vector<platform::SharedImage> pinned;
+    // Our toast and HUD as the controller hides and restores them.
     bool panelsShown = false;
+    bool panelsHiddenForCapture = false;
+    int panelHides = 0;
+    int panelRestores = 0;
     bool clipboardHistoryOn = false;
     std::shared_ptr<SnippingController> controller;
 };
@@ -230,6 +246,81 @@ TEST_F(SnippingControllerTest, EveryWayOutDropsTheOverlay)
     }
     EXPECT_EQ(host->events, std::vector<std::string>{"failure"}) << "only the refused grab sounds";
     EXPECT_FALSE(host->last) << "nothing was captured";
+}
+
+TEST_F(SnippingControllerTest, PanelsHiddenForTheStillComeBackOnceWhicheverWayTheCaptureEnds)
+{
+    struct Case {
+        const char* name;
+        // Starts the capture, up to what is on screen before its end.
+        std::function<void()> start;
+        std::function<void()> end;
+    };
+    // Our panels were on screen: the still waits for the windows beneath.
+    const auto settle = [this] { world.scheduler.advance(SnippingController::redrawAllowance); };
+    const auto region = [&] {
+        controller->startRegionSnip();
+        settle();
+    };
+    const auto selected = [&] {
+        region();
+        overlays.last().finished(Rect(100, 100, 40, 30), Point{140, 130});
+    };
+    const auto shown = [this] { return overlays.last(); };
+    const std::vector<Case> cases{
+        {"Escape while selecting", region, [&] { shown().callbacks.cancelled(); }},
+        {"refused grab", region, [&] { shown().callbacks.grabRefused(); }},
+        {"controller released with the overlay up", region, [this] { controller.reset(); }},
+        {"controller released before the still", [this] { controller->startRegionSnip(); },
+         [this] { controller.reset(); }},
+        {"a selection too small to crop", region, [&] { shown().finished(Rect(10, 10, 2, 2), Point{12, 12}); }},
+        {"Edit", selected, [&] { shown().actions.edit(); }},
+        {"Copy", selected, [&] { shown().actions.copy(); }},
+        {"Save", selected, [&] { shown().actions.save(); }},
+        {"Pin", selected, [&] { shown().actions.pin(); }},
+        {"Cancel", selected, [&] { shown().actions.cancel(); }},
+        {"Escape while offering", selected, [&] { shown().callbacks.cancelled(); }},
+        {"full screen, cancelled",
+         [&] {
+             controller->captureFullScreenUnderPointer();
+             settle();
+         },
+         [&] { shown().actions.cancel(); }},
+        {"failed still",
+         [this] {
+             stills.setFailing(true);
+             controller->startRegionSnip();
+         },
+         settle},
+        {"last region presented, cancelled",
+         [&] {
+             selected();
+             shown().actions.cancel();
+             ASSERT_TRUE(panelsShown);
+             panelHides = panelRestores = 0;
+             controller->captureLastRegion();
+             settle();
+             ASSERT_EQ(shown().kind, "presented");
+         },
+         [&] { shown().actions.cancel(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller = make();
+        stills.setFailing(false);
+        panelsShown = true;
+        panelHides = panelRestores = 0;
+        c.start();
+        EXPECT_EQ(panelHides, 1);
+        EXPECT_FALSE(panelsShown) << "hidden while the capture is under way";
+        EXPECT_EQ(panelRestores, 0);
+        c.end();
+        EXPECT_EQ(panelRestores, 1);
+        EXPECT_TRUE(panelsShown);
+        world.scheduler.runUntilIdle();
+        controller.reset();
+        EXPECT_EQ(panelRestores, 1) << "and only once";
+    }
 }
 
 TEST_F(SnippingControllerTest, EachBarActionDismissesFirstThenActsOnTheCrop)

@@ -4,6 +4,8 @@
 #include "tests/Support/PrivatePulseServer.h"
 #include "tests/Tervalin/Capture/Recording/GifReadBack.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -52,7 +54,10 @@ protected:
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
         folder = session->directory() / "Videos";
         std::filesystem::create_directories(folder);
-        session->startClient({RECORD_CLIENT, "--commands", fifo.string(), "--folder", folder.string()},
+        shots = session->directory() / "Shots";
+        std::filesystem::create_directories(shots);
+        session->startClient({RECORD_CLIENT, "--commands", fifo.string(), "--folder", folder.string(), "--shots",
+                              shots.string()},
                              {{"QT_QPA_PLATFORM", "xcb"},
                               {"PULSE_SERVER", pulse.address()},
                               {"XDG_CONFIG_HOME", (session->directory() / "config").string()},
@@ -206,6 +211,7 @@ protected:
     std::optional<FakeFileManager1> fileManager;
     std::filesystem::path fifo;
     std::filesystem::path folder;
+    std::filesystem::path shots;
 };
 
 TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndRevealed)
@@ -265,6 +271,54 @@ TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndReve
     const std::string uri = std::regex_replace("file://" + saved.string(), std::regex(" "), "%20");
     EXPECT_EQ(fileManager->calls().front(), (FakeFileManager1::Call{"ShowItems", {uri}}))
         << fileManager->calls().front().uris.at(0);
+}
+
+TEST_F(RecordWindowEndToEndTest, AScreenshotDuringARecordingLeavesTheHudOutAndTheHudComesBack)
+{
+    // The desktop one colour, so that whatever else a still holds shows.
+    constexpr std::uint32_t desktop = 0x336699;
+    xcb_connection_t* c = session->connection()->get();
+    xcb_change_window_attributes(c, session->connection()->root(), XCB_CW_BACK_PIXEL, &desktop);
+    xcb_clear_area(c, 0, session->connection()->root(), 0, 0, 0, 0);
+    xcb_flush(c);
+
+    // A recording of the whole screen, which shows the HUD.
+    send("video");
+    click(control("button", "Record"));
+    ASSERT_TRUE(eventually([&] { return last("hudstop ").has_value(); })) << log();
+    Box hud;
+    std::istringstream(*last("hud ")) >> hud.x >> hud.y >> hud.width >> hud.height;
+    ASSERT_GT(hud.width, 2);
+    ASSERT_GT(hud.height, 2);
+    const int middleX = hud.x + hud.width / 2;
+    const int middleY = hud.y + hud.height / 2;
+    const auto hudDrawn = [&] { return session->state().screenPixel(middleX, middleY) != desktop; };
+    ASSERT_TRUE(eventually([&] { return !configWindowShown() && hudDrawn(); })) << "the HUD is where it says";
+
+    send("fullscreen");
+    // Saved with automatic saving on; complete once it reads back.
+    QImage shot;
+    ASSERT_TRUE(eventually([&] {
+        shot = QImage(QString::fromStdString((shots / "shot-1.png").string()));
+        return !shot.isNull();
+    }, 20s)) << log();
+    int covered = 0;
+    for (int y = hud.y; y < hud.y + hud.height; ++y)
+        for (int x = hud.x; x < hud.x + hud.width; ++x)
+            covered += (shot.pixel(x, y) & 0xFFFFFFu) != desktop;
+    EXPECT_EQ(covered, 0) << "pixels of the HUD in the screenshot";
+
+    // The screenshot's overlay goes with Escape, and the HUD comes back.
+    ASSERT_TRUE(eventually([&] { return windowTitled("Tervalin Capture") && keyboardGrabbed(); })) << log();
+    session->input().tap(XKB_KEY_Escape);
+    session->input().sync();
+    EXPECT_TRUE(eventually([&] {
+        // The client tells the HUD hidden for the still, then shown again.
+        const std::string told = log();
+        const auto gone = told.rfind("\nhud gone");
+        return !windowTitled("Tervalin Capture") && gone != std::string::npos && told.rfind("\nhud ") > gone
+               && hudDrawn();
+    })) << log();
 }
 
 TEST_F(RecordWindowEndToEndTest, ATimedCaptureWithAGifMakesItsFolderOfStillsAndALoopingGif)

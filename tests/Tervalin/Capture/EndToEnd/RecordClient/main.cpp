@@ -3,6 +3,7 @@
 // reveal, for the end-to-end tests. Reads one command a line from the FIFO
 // named by --commands:
 //   video | timelapse       opens the window in that mode
+//   fullscreen              a full-screen screenshot, saved into --shots
 //   controls                prints the window's controls, one line each:
 //                             button TITLE X Y   (global centre)
 //                             field NAME X Y TEXT [focused] under:CLASS
@@ -13,7 +14,10 @@
 //   hud gone
 //   start MODE INTERVAL DURATION   the request of each Start
 //   picking / picked W × H / picked none   the region picker
-// Options: --folder DIR (the screenshot folder the window starts from).
+// Options: --folder DIR (the screenshot folder the window starts from),
+// --shots DIR (where screenshots are saved, shot-N.png).
+
+#include "bench/Tervalin/Capture/SavingSnipHost.h"
 
 #include "tests/Tervalin/Capture/EndToEnd/CommandLines.h"
 
@@ -23,6 +27,7 @@
 #include "Tervalin/Capture/Record/TimedCaptureController.h"
 #include "Tervalin/Capture/Record/TimedCaptureShooting.h"
 #include "Tervalin/Capture/ScreenshotFileNames.h"
+#include "Tervalin/Capture/SnippingController.h"
 #include "Tervalin/Capture/Timed/DisplayTimedCaptureStills.h"
 #include "Tervalin/Capture/Timed/TimedCaptureHost.h"
 #include "Tervalin/Capture/Timed/TimelapseAssembly.h"
@@ -39,6 +44,7 @@
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Media/gstreamer/GstVideoDecoder.h"
 #include "Platform/Media/gstreamer/GstVideoFileEncoder.h"
+#include "Platform/Pasteboard/sim/SimPasteboard.h"
 #include "Platform/Recording/gstreamer/GstScreenRecorder.h"
 #include "Platform/UI/FloatingPanel.h"
 #include "Platform/UI/QtImageCoding.h"
@@ -161,6 +167,7 @@ int main(int argc, char** argv)
     platform::QtScheduler scheduler;
     std::string commands;
     std::filesystem::path folder;
+    std::filesystem::path shots;
     const QStringList arguments = QApplication::arguments();
     for (int at = 1; at + 1 < arguments.size(); at += 2) {
         const std::string value = arguments[at + 1].toStdString();
@@ -168,6 +175,8 @@ int main(int argc, char** argv)
             commands = value;
         else if (arguments[at] == "--folder")
             folder = value;
+        else if (arguments[at] == "--shots")
+            shots = value;
     }
 
     const auto files = std::make_shared<platform::LinuxFileManager>();
@@ -198,13 +207,15 @@ int main(int argc, char** argv)
     };
     platform::X11DisplayStills displayStills(platform::X11Connection::open());
     platform::QtImageCoding codec;
-    DisplayTimedCaptureStills stills({scheduler.mainQueue(), displayStills, primaryHeight,
-                                      [&] {
-                                          const bool toast = toasts.isShowing();
-                                          toasts.hideForCapture();
-                                          return hudPanel.hideForCapture() || toast;
-                                      },
-                                      [&hudPanel] { hudPanel.restoreAfterCapture(); }});
+    // Our panels leave the screen for every still, timed or screenshot, and
+    // the HUD comes back after it, as the application wires them.
+    const auto hidePanels = [&] {
+        const bool toast = toasts.isShowing();
+        toasts.hideForCapture();
+        return hudPanel.hideForCapture() || toast;
+    };
+    const auto restorePanels = [&hudPanel] { hudPanel.restoreAfterCapture(); };
+    DisplayTimedCaptureStills stills({scheduler.mainQueue(), displayStills, primaryHeight, hidePanels, restorePanels});
     platform::GstVideoFileEncoder encoder;
     TimelapseAssembler assembler({*files, codec, encoder});
     auto timedCapture = std::make_shared<TimedCapture>(
@@ -217,6 +228,10 @@ int main(int argc, char** argv)
             return std::make_shared<TellingPicker>(std::make_shared<RecordingRegionPicker>(overlays, screens));
         },
         screenUnderPointer, primaryHeight, &shooting});
+    platform::SimPasteboard pasteboard;
+    SnippingController::Services snipServices{scheduler.mainQueue(), displayStills, screens, overlays, pasteboard, codec,
+                                              nullptr, hidePanels, {}, {}, {}, {}, {}, {}, restorePanels};
+    auto snips = std::make_shared<SnippingController>(std::make_shared<tervalin::bench::SavingSnipHost>(shots), std::move(snipServices));
 
     bool hudAnnounced = false;
     QTimer hudWatch;
@@ -243,6 +258,8 @@ int main(int argc, char** argv)
             controller->showConfigWindow(folder, CaptureMode::timelapse);
         else if (command == "controls")
             printControls();
+        else if (command == "fullscreen")
+            snips->captureFullScreenUnderPointer();
     });
     say("ready");
     return QApplication::exec();
