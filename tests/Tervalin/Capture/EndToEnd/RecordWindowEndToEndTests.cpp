@@ -309,7 +309,7 @@ TEST_F(RecordWindowEndToEndTest, AScreenshotDuringARecordingLeavesTheHudOutAndTh
     EXPECT_EQ(covered, 0) << "pixels of the HUD in the screenshot";
 
     // The screenshot's overlay goes with Escape, and the HUD comes back.
-    ASSERT_TRUE(eventually([&] { return windowTitled("Tervalin Capture") && keyboardGrabbed(); })) << log();
+    ASSERT_TRUE(eventually([&] { return windowTitled("Tervalin Capture") && session->state().keyboardIsGrabbed(); })) << log();
     session->input().tap(XKB_KEY_Escape);
     session->input().sync();
     EXPECT_TRUE(eventually([&] {
