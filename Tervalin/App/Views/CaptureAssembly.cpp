@@ -224,7 +224,7 @@ std::shared_ptr<ScrollingCaptureControlling> CaptureAssembly::makeScrollingCaptu
     }
     return std::make_shared<ScrollingCaptureController>(ScrollingCaptureController::Services{
         parts_.scheduler.mainQueue(), backends_->stills, backends_->screens, backends_->overlays, *backends_->hotKeys,
-        parts_.hideOwnPanels, toast_});
+        [this] { return hideOwnPanels(); }, [this] { restoreOwnPanels(); }, toast_});
 }
 
 void CaptureAssembly::setRecording(RecordingParts parts)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tervalin::app {
 
@@ -37,7 +38,7 @@ ScrollingCaptureController::ScrollingCaptureController(Services services) : serv
 
 // Dropping the overlay and the Escape key lets both go, also when the
 // controller goes in the middle of a capture.
-ScrollingCaptureController::~ScrollingCaptureController() = default;
+ScrollingCaptureController::~ScrollingCaptureController() { restorePanels(); }
 
 std::function<void()> ScrollingCaptureController::weakly(std::function<void(ScrollingCaptureController&)> work)
 {
@@ -136,6 +137,7 @@ void ScrollingCaptureController::captureNext()
         self.handleFrame(std::move(*frame));
     };
     const bool hidden = services_.hideOwnPanels && services_.hideOwnPanels();
+    panelsHidden_ = panelsHidden_ || services_.hideOwnPanels != nullptr;
     if (hidden)
         services_.mainQueue->asyncAfter(SnippingController::redrawAllowance, weakly(grab));
     else
@@ -249,8 +251,15 @@ void ScrollingCaptureController::deliver(CaptureImage image)
     phase_ = Phase::finished;
     escapeKey_.reset();
     overlay_.reset();
+    restorePanels();
     if (auto completion = std::exchange(completion_, {}))
         completion(std::move(image));
+}
+
+void ScrollingCaptureController::restorePanels()
+{
+    if (std::exchange(panelsHidden_, false) && services_.restoreOwnPanels)
+        services_.restoreOwnPanels();
 }
 
 } // namespace tervalin::app

@@ -48,6 +48,9 @@ public:
         // Hides our own toast and HUD before a still; whether anything was
         // on screen.
         std::function<bool()> hideOwnPanels;
+        // Shows again what hideOwnPanels hid and should stay (the recording
+        // HUD), once, when the capture ends or the controller goes mid-way.
+        std::function<void()> restoreOwnPanels;
         // The application's toast.
         std::function<void(const std::string&)> toast;
         // How far two frames moved; ScrollStitch::compare unless a test
@@ -101,6 +104,7 @@ private:
     void scrollPosted(bool posted);
     void finish();
     void deliver(CaptureImage image);
+    void restorePanels();
 
     Services services_;
     ScrollInjector scrollInjector_;
@@ -123,6 +127,7 @@ private:
     int refusedScrolls_ = 0;
     bool agentMissing_ = false;
     bool cancelled_ = false;
+    bool panelsHidden_ = false;
 };
 
 } // namespace tervalin::app

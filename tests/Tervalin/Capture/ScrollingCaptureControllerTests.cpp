@@ -123,6 +123,7 @@ protected:
                                                       overlays,
                                                       hotKeys,
                                                       [this] { return panelsShown; },
+                                                      [this] { ++restores; },
                                                       [this](const std::string& text) { toasts.push_back(text); }};
         if (scripted)
             services.matcher = [this](const platform::CapturedImage&, const platform::CapturedImage&) {
@@ -182,6 +183,7 @@ protected:
     RecordedLiveOverlays overlays;
     platform::SimHotKeys hotKeys;
     bool panelsShown = false;
+    int restores = 0;
     bool scripted = false;
     std::deque<Match> script;
     bool agentAnswers = true;
@@ -418,7 +420,7 @@ TEST_F(ScrollingCaptureTest, AFailedStillEndsTheCaptureWithWhatWasStitched)
     EXPECT_EQ(results, std::vector<platform::SharedImage>{nullptr}) << "failing from the first frame: nothing";
 }
 
-TEST_F(ScrollingCaptureTest, OurOwnPanelsLeaveTheScreenBeforeAFrame)
+TEST_F(ScrollingCaptureTest, OurOwnPanelsLeaveTheScreenBeforeAFrameAndComeBackOnceAtTheEnd)
 {
     panelsShown = true;
     startAndSelect();
@@ -426,6 +428,36 @@ TEST_F(ScrollingCaptureTest, OurOwnPanelsLeaveTheScreenBeforeAFrame)
     EXPECT_TRUE(pane.areas.empty()) << "the panel's place is drawn again first";
     scheduler.advance(platform::seconds(0.06));
     EXPECT_EQ(pane.areas.size(), 1u);
+    EXPECT_EQ(restores, 0) << "the panels stay away while the pane scrolls";
+    runOut();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(restores, 1);
+    controller.reset();
+    EXPECT_EQ(restores, 1) << "not again when the finished controller goes";
+
+    // Ended by Escape, or by the controller going mid-way: once each.
+    restores = 0;
+    results.clear();
+    overlays.shown.clear();
+    startAndSelect();
+    scheduler.advance(platform::seconds(1));
+    controller->cancel();
+    runOut();
+    EXPECT_EQ(restores, 1);
+    restores = 0;
+    overlays.shown.clear();
+    startAndSelect();
+    scheduler.advance(platform::seconds(1));
+    controller.reset();
+    EXPECT_EQ(restores, 1);
+
+    // A selection that never began capturing hid nothing.
+    restores = 0;
+    controller = make();
+    controller->start([](CaptureImage) {});
+    overlays.shown.back()->callbacks.cancelled();
+    controller.reset();
+    EXPECT_EQ(restores, 0);
 }
 
 TEST_F(ScrollingCaptureTest, DroppingTheControllerMidCaptureLetsEscapeGoAndStopsEverything)

@@ -98,7 +98,7 @@ int main(int argc, char** argv)
                 const std::string file = command.substr(8);
                 stills.count = 0;
                 controller = std::make_shared<ScrollingCaptureController>(ScrollingCaptureController::Services{
-                    scheduler.mainQueue(), stills, screens, overlays, hotKeys, {},
+                    scheduler.mainQueue(), stills, screens, overlays, hotKeys, {}, {},
                     [](const std::string& text) { say("toast " + text); }});
                 controller->setScrollInjector(
                     [&agent](double x, double y, std::int32_t deltaY, std::function<void(bool)> posted) {
