@@ -39,6 +39,14 @@ X11PressMatcher::Grabbed X11PressMatcher::grabbed(xcb_keycode_t keycode, xcb_tim
     return {Verdict::unknown, std::nullopt};
 }
 
+bool X11PressMatcher::sawRaw(xcb_keycode_t keycode, xcb_timestamp_t time) const
+{
+    if (pending_ && pending_->keycode == keycode && pending_->time == time)
+        return true;
+    const LastPress& last = lastPress_[keycode];
+    return last.kind != Kind::none && last.time == time;
+}
+
 std::optional<std::uint32_t> X11PressMatcher::due(Clock::time_point now)
 {
     if (!pending_ || pending_->fence || pending_->deadline > now)

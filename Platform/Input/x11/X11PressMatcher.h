@@ -42,6 +42,9 @@ public:
     // watched.
     std::optional<InputEvent> settle();
     Grabbed grabbed(xcb_keycode_t keycode, xcb_timestamp_t time);
+    // Whether the raw press of this grabbed press came: a press our own
+    // grab on the root takes comes without one.
+    bool sawRaw(xcb_keycode_t keycode, xcb_timestamp_t time) const;
     // On the timer, at `now`: the token of a fence to send, when the
     // pending press has waited long enough.
     std::optional<std::uint32_t> due(Clock::time_point now);
