@@ -179,6 +179,8 @@ void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_de
     flushPendingLocked();
     const bool ours = poster_.arrived(keycode, press, source, devices_, now);
 
+    if (!press)
+        presses_.released();
     const std::uint32_t before = keyboard_->modifiers();
     keyboard_->update(keycode, press);
     const std::uint32_t after = keyboard_->modifiers();
