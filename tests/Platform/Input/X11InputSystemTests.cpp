@@ -266,6 +266,8 @@ struct TypedMeanwhile {
     std::function<void(X11SessionInput&)> whileDeciding;
     std::function<void(X11SessionInput&)> after;
     std::vector<std::tuple<bool, std::uint32_t, int>> received;
+    // How many of them the rewrite and the keys typed while deciding are.
+    std::size_t receivedWhileDeciding = 4;
 };
 
 const TypedMeanwhile typedMeanwhile[] = {
@@ -319,10 +321,15 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileARewriteIsDecidedOrItsKeyIsDownFollowI
         row.whileDeciding(keyboard);
         keyboard.sync();
         open();
+        // The rewrite and the keys typed while deciding go out as one run
+        // of posts, which a key typed elsewhere may cut into while it is
+        // on its way: the user types on once the run is in.
         ASSERT_TRUE(eventually([&] {
             const auto records = readKeyLog(log_);
             return std::any_of(records.begin() + static_cast<std::ptrdiff_t>(before), records.end(),
-                               [](const auto& record) { return !record.press && record.keysym == XKB_KEY_Super_L; });
+                               [](const auto& record) { return !record.press && record.keysym == XKB_KEY_Super_L; }) &&
+                typed({records.begin() + static_cast<std::ptrdiff_t>(before), records.end()}).size() >=
+                row.receivedWhileDeciding;
         })) << describe(readKeyLog(log_));
         row.after(keyboard);
         keyboard.tap(XKB_KEY_a);
