@@ -80,7 +80,7 @@ void X11EventTap::invalidate()
     if (callbackThread_.load() != std::this_thread::get_id()) {
         std::lock_guard calling(callbackMutex_);
     }
-    changed();
+    withStream([](X11InputStream& stream) { stream.tapEnded(); });
 }
 
 bool X11EventTap::isValid() const

@@ -77,6 +77,8 @@ public:
     // A tap's state or intercepted keys changed: the grabs follow the active
     // tap.
     void tapsChanged();
+    // A tap ended: the same, later when on a thread of ours.
+    void tapEnded();
     // The tap's verdict on a grabbed press it claimed: the event to deliver
     // (rewritten or not) or nullptr to drop it.
     void answer(const X11GrabTicket& ticket, const InputEvent* result);

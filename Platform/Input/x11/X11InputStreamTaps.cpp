@@ -1,5 +1,7 @@
 #include "Platform/Input/x11/X11InputStream.h"
 
+#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
+
 
 namespace platform {
 
@@ -50,6 +52,19 @@ void X11InputStream::tapsChanged()
         }
     }
     applyGrabs(false);
+}
+
+// A tap's last holder may be a thread of ours with our lock held (the tap
+// let go of by its owner while an event was handed to it), where a change
+// now would wait for that lock forever: there it waits for the
+// maintenance queue.
+void X11InputStream::tapEnded()
+{
+    if (running() == this) {
+        maintenance_->async([this] { tapsChanged(); });
+        return;
+    }
+    tapsChanged();
 }
 
 void X11InputStream::applyGrabs(bool reassert)
