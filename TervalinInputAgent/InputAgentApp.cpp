@@ -94,10 +94,11 @@ void InputAgentApp::startConfiguration()
         {backends_.scheduler, backends_.hid, backends_.wakeNotices, backends_.displays, backends_.fileManager});
     makeEventSource();
     configRuntime_->setOnSnapshotChanged([pointer = std::weak_ptr<HIDPointerController>(pointerController_),
-                                          source = std::weak_ptr<EventTapSource>(eventSource_)](
-                                             const vantrel::core::EffectiveConfig& cfg) {
+                                          source = std::weak_ptr<EventTapSource>(eventSource_),
+                                          keys = interceptedKeys_](const vantrel::core::EffectiveConfig& cfg) {
         if (auto alive = pointer.lock())
             alive->update(cfg);
+        keys->update(cfg);
         if (auto alive = source.lock())
             alive->refreshInterceptedKeys();
     });
@@ -106,12 +107,20 @@ void InputAgentApp::startConfiguration()
 void InputAgentApp::makeEventSource()
 {
     auto handler = std::make_shared<InputEventHandler>(configRuntime_, backends_);
+    interceptedKeys_->update(*configRuntime_->snapshot().read());
     eventSource_ = std::make_shared<EventTapSource>(
         backends_.input, backends_.scheduler,
         [handler](platform::InputEventType type, platform::InputEvent& event) { return handler->handle(type, event); },
-        [runtime = std::weak_ptr<InputConfigRuntime>(configRuntime_)] {
-            auto alive = runtime.lock();
-            return alive ? interceptedKeys(*alive->snapshot().read()) : platform::KeyChordSet();
+        [keys = interceptedKeys_] { return keys->current(); });
+    // The keys that step or cancel a switcher session are held back only
+    // while one is open, each chord held back costing every key press; they
+    // are grabbed before the key that opened it is answered.
+    handler->setSwitcherObserver(
+        [keys = interceptedKeys_, source = std::weak_ptr<EventTapSource>(eventSource_)](bool open) {
+            if (!keys->setSwitcherOpen(open))
+                return;
+            if (auto alive = source.lock())
+                alive->refreshInterceptedKeys();
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "TervalinInputAgent/EventSourceSupervisor.h"
 #include "TervalinInputAgent/EventTapSource.h"
+#include "TervalinInputAgent/InterceptedKeys.h"
 #include "TervalinInputAgent/InputAgentBackends.h"
 #include "TervalinInputAgent/InputConfigRuntime.h"
 #include "TervalinInputAgent/KillSwitchPersistence.h"
@@ -60,6 +61,7 @@ private:
     std::shared_ptr<InputConfigRuntime> configRuntime_;
     std::shared_ptr<HIDPointerController> pointerController_;
     std::shared_ptr<KillSwitchPersistence> killSwitchPersistence_;
+    std::shared_ptr<InterceptedKeysCache> interceptedKeys_ = std::make_shared<InterceptedKeysCache>();
     std::shared_ptr<EventTapSource> eventSource_;
     std::shared_ptr<InputAgentXPCService> xpcService_;
     // Last, so that it goes first: no call reaches the service while the

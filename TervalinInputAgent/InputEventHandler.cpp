@@ -84,6 +84,11 @@ bool InputEventHandler::hotKeys(InputEventType type, const InputEvent& event)
     return snap_.handle(type, event, *snapshot.read());
 }
 
+void InputEventHandler::setSwitcherObserver(std::function<void(bool open)> observer)
+{
+    altTab_.setSessionObserver(std::move(observer));
+}
+
 InputEvent* InputEventHandler::rewrite(InputEventType type, InputEvent& event)
 {
     switch (type) {

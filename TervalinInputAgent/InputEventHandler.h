@@ -59,6 +59,8 @@ public:
     InputEventHandler& operator=(const InputEventHandler&) = delete;
 
     platform::InputEvent* handle(platform::InputEventType type, platform::InputEvent& event);
+    // Told when a switcher session opens or ends (AltTabHotKeyController).
+    void setSwitcherObserver(std::function<void(bool open)> observer);
 
 private:
     bool killSwitchChord(platform::InputEventType type, const platform::InputEvent& event);

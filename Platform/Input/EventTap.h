@@ -8,8 +8,12 @@
 namespace platform {
 
 // One event tap made by InputSystem::createSessionEventTap. The handle may be
-// used from any thread; the tap's callback runs only on the thread that runs
-// the run loop the tap was added to, one event at a time.
+// used from any thread; the tap's callback runs one event at a time, in
+// order, on the thread that runs the run loop the tap was added to. A system
+// that freezes the keyboard while the callback decides an intercepted
+// key-down may instead run that call on its own input thread, never while
+// the loop's thread runs the callback, to spare the frozen keyboard a thread
+// hop.
 class EventTap {
 public:
     virtual ~EventTap() = default;

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <pthread.h>
+#include <sched.h>
 
 namespace platform {
 
@@ -105,11 +107,32 @@ Subscription X11EventPump::subscribe(Handler handler, std::function<void()> lost
     });
 }
 
+// A handler that expects the server's next event within moments keeps the
+// thread looking for it instead of sleeping: waking again would cost more
+// than the wait.
+X11Reply<xcb_generic_event_t> X11EventPump::next(xcb_connection_t* c)
+{
+    const auto until = std::exchange(lingerUntil_, std::chrono::steady_clock::time_point());
+    while (std::chrono::steady_clock::now() < until) {
+        if (auto event = x11Reply(xcb_poll_for_event(c)))
+            return event;
+        if (xcb_connection_has_error(c) != 0)
+            break;
+        sched_yield();
+    }
+    return x11Reply(xcb_wait_for_event(c));
+}
+
+void X11EventPump::lingerFor(std::chrono::microseconds span)
+{
+    lingerUntil_ = std::chrono::steady_clock::now() + span;
+}
+
 void X11EventPump::run()
 {
     pthread_setname_np(pthread_self(), "x11-event-pump");
     xcb_connection_t* c = connection_->get();
-    while (auto event = x11Reply(xcb_wait_for_event(c))) {
+    while (auto event = next(c)) {
         const std::uint8_t type = event->response_type & 0x7F;
         if (type == XCB_CLIENT_MESSAGE &&
             reinterpret_cast<const xcb_client_message_event_t*>(event.get())->window == wakeWindow_) {

@@ -2,8 +2,10 @@
 
 #include "Platform/Foundation/Subscription.h"
 #include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Reply.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -40,11 +42,17 @@ public:
 
     bool isPumpThread() const noexcept { return std::this_thread::get_id() == thread_.get_id(); }
 
+    // For a handler, on the pump's thread: the server's next event is due
+    // within `span`, so the thread looks for it until then instead of
+    // sleeping.
+    void lingerFor(std::chrono::microseconds span);
+
 private:
     struct Entry;
     struct Registry;
 
     void run();
+    X11Reply<xcb_generic_event_t> next(xcb_connection_t* connection);
 
     const std::shared_ptr<X11Connection> connection_;
     // Subscriptions may outlive the pump; they hold the registry weakly.
@@ -52,6 +60,7 @@ private:
     xcb_window_t wakeWindow_ = XCB_WINDOW_NONE;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> broken_{false};
+    std::chrono::steady_clock::time_point lingerUntil_; // pump thread only
     std::thread thread_;
 };
 

@@ -48,13 +48,13 @@ std::optional<SwitcherModifier> AltTabHotKeyController::switcherModifier(std::ui
 }
 
 bool AltTabHotKeyController::mayConsumeKeyDown(std::uint16_t keyCode, KeyboardModifiers modifiers,
-                                               const EffectiveConfig& cfg)
+                                               const EffectiveConfig& cfg, bool sessionOpen)
 {
     if (!cfg.allowsTransforms() || !cfg.altTab.enabled)
         return false;
     if (switcherModifier(keyCode, modifiers, cfg))
         return true;
-    if (cfg.altTab.style != AltTabStyle::custom)
+    if (cfg.altTab.style != AltTabStyle::custom || !sessionOpen)
         return false;
     const bool sessionHeld = modifiers.contains(KeyboardModifiers::option())
         || (cfg.altTab.captureCmdTab && modifiers.contains(KeyboardModifiers::command()));
@@ -83,7 +83,7 @@ bool AltTabHotKeyController::handle(InputEventType type, const InputEvent& event
     switch (type) {
     case InputEventType::flagsChanged:
         if (active_ && activeModifier_ && (event.flags() & flagOf(*activeModifier_)) == 0) {
-            active_ = false;
+            setActive(false);
             activeModifier_.reset();
             commitAltTab();
         }
@@ -106,7 +106,7 @@ bool AltTabHotKeyController::keyDown(const InputEvent& event, const EffectiveCon
                 showDockOverview(cfg.altTab.style == AltTabStyle::appExpose);
             return true;
         }
-        active_ = true;
+        setActive(true);
         activeModifier_ = modifier;
         showAltTab(snapshot.modifiers.contains(KeyboardModifiers::shift()));
         return true;
@@ -116,7 +116,7 @@ bool AltTabHotKeyController::keyDown(const InputEvent& event, const EffectiveCon
 
     switch (snapshot.keyCode) {
     case KeyCode::escape:
-        active_ = false;
+        setActive(false);
         activeModifier_.reset();
         suppressedKeyUps_.suppress(keyCode);
         cancelAltTab();
@@ -137,10 +137,24 @@ bool AltTabHotKeyController::keyDown(const InputEvent& event, const EffectiveCon
     }
 }
 
+void AltTabHotKeyController::setSessionObserver(std::function<void(bool open)> observer)
+{
+    sessionObserver_ = std::move(observer);
+}
+
+void AltTabHotKeyController::setActive(bool active)
+{
+    if (active_ == active)
+        return;
+    active_ = active;
+    if (sessionObserver_)
+        sessionObserver_(active);
+}
+
 void AltTabHotKeyController::cancelSession()
 {
     const bool wasActive = active_;
-    active_ = false;
+    setActive(false);
     activeModifier_.reset();
     if (wasActive)
         cancelAltTab();

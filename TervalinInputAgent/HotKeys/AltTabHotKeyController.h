@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -62,17 +63,22 @@ public:
                                                             const vantrel::core::EffectiveConfig& cfg);
 
     // Whether this stage may consume a key-down with these modifiers: the
-    // switcher chord, and the keys that step or cancel a session while a
-    // switcher modifier is held. The chords the event tap must hold back for
-    // it.
+    // switcher chord, and while a session is open (`sessionOpen`) the keys
+    // that step or cancel it with a switcher modifier held. The chords the
+    // event tap must hold back for it.
     static bool mayConsumeKeyDown(std::uint16_t keyCode, vantrel::core::KeyboardModifiers modifiers,
-                                  const vantrel::core::EffectiveConfig& cfg);
+                                  const vantrel::core::EffectiveConfig& cfg, bool sessionOpen);
+
+    // Told, on the event-tap thread, each time a session opens or ends,
+    // before the key that did it is answered.
+    void setSessionObserver(std::function<void(bool open)> observer);
 
 private:
     bool keyDown(const platform::InputEvent& event, const vantrel::core::EffectiveConfig& cfg);
     // Ends a running session without a commit: the window agent hides its
     // switcher.
     void cancelSession();
+    void setActive(bool active);
     void showAltTab(bool reverse);
     void commitAltTab();
     void cancelAltTab();
@@ -87,6 +93,7 @@ private:
     bool active_ = false;
     std::optional<SwitcherModifier> activeModifier_;
     SuppressedKeyUps suppressedKeyUps_;
+    std::function<void(bool)> sessionObserver_;
 };
 
 } // namespace tervalin::input_agent

@@ -328,12 +328,21 @@ protected:
         runtime = InputConfigRuntime::create(std::make_shared<MemoryConfigStore>(config), world.backends());
         world.scheduler.runUntilIdle(); // the initial load: released, configuration in force
         auto handler = std::make_shared<InputEventHandler>(runtime, world.backends());
+        auto keys = std::make_shared<InterceptedKeysCache>();
+        keys->update(*runtime->snapshot().read());
         source = std::make_shared<EventTapSource>(
             world.input, world.scheduler,
             [handler](InputEventType type, InputEvent& event) { return handler->handle(type, event); },
-            [runtime = runtime] { return interceptedKeys(*runtime->snapshot().read()); });
+            [keys] { return keys->current(); });
+        handler->setSwitcherObserver([keys, source = std::weak_ptr<EventTapSource>(source)](bool open) {
+            if (!keys->setSwitcherOpen(open))
+                return;
+            if (auto alive = source.lock())
+                alive->refreshInterceptedKeys();
+        });
         runtime->setOnSnapshotChanged(
-            [source = std::weak_ptr<EventTapSource>(source)](const EffectiveConfig&) {
+            [keys, source = std::weak_ptr<EventTapSource>(source)](const EffectiveConfig& cfg) {
+                keys->update(cfg);
                 if (auto alive = source.lock())
                     alive->refreshInterceptedKeys();
             });

@@ -33,6 +33,7 @@ struct InterceptionCase {
     std::optional<std::string> frontmost;
     bool killSwitchEngaged = false;
     std::vector<Chord> chords;
+    bool switcherOpen = false;
 };
 
 void windowsMode(VantrelConfig& config) { config = VantrelConfig::recommendedWindowsMode(); }
@@ -49,9 +50,9 @@ const std::vector<InterceptionCase> cases{
       {KeyCode::home, shift | ctrl, true},
       {KeyCode::tab, opt, true},
       {KeyCode::tab, 0, false},
-      {KeyCode::escape, opt, true},
+      {KeyCode::escape, opt, false},
       {KeyCode::escape, 0, false},
-      {KeyCode::leftArrow, opt, true},
+      {KeyCode::leftArrow, opt, false},
       {KeyCode::leftArrow, 0, false},
       {KeyCode::forwardDelete, ctrl | opt, true},
       {KeyCode::s, shift | cmd, true},
@@ -66,6 +67,14 @@ const std::vector<InterceptionCase> cases{
      {{40, ctrl, true}, {40, cmd, true}, {40, ctrl | cmd, false}, {40, shift, false}, {KeyCode::home, 0, false}}},
     {"AnExcludedApplicationKeepsOnlyTheHotKeys", windowsMode, "com.apple.Terminal", false,
      {{KeyCode::c, ctrl, false}, {KeyCode::home, 0, false}, {KeyCode::tab, opt, true}}},
+    {"AnOpenSwitcherHoldsBackTheKeysThatStepOrCancelIt", windowsMode, std::nullopt, false,
+     {{KeyCode::escape, opt, true},
+      {KeyCode::escape, 0, false},
+      {KeyCode::leftArrow, opt, true},
+      {KeyCode::downArrow, opt | shift, true},
+      {KeyCode::leftArrow, 0, false},
+      {KeyCode::tab, opt, true}},
+     true},
     {"TheKillSwitchLetsEverythingThrough", windowsMode, std::nullopt, true,
      {{KeyCode::c, ctrl, false}, {KeyCode::tab, opt, false}, {KeyCode::home, 0, false}}},
 };
@@ -77,7 +86,8 @@ TEST_P(InterceptedKeysTable, NamesExactlyWhatTheStagesMaySwallowOrRewrite)
     const auto& scenario = GetParam();
     VantrelConfig config;
     scenario.configure(config);
-    const auto keys = interceptedKeys(EffectiveConfig::fromConfig(config, scenario.killSwitchEngaged, scenario.frontmost));
+    const auto keys = interceptedKeys(EffectiveConfig::fromConfig(config, scenario.killSwitchEngaged, scenario.frontmost),
+                                      scenario.switcherOpen);
     for (const auto& chord : scenario.chords) {
         EXPECT_EQ(keys.contains(chord.keyCode, chord.flags), chord.intercepted)
             << "key " << chord.keyCode << " flags 0x" << std::hex << chord.flags;

@@ -7,7 +7,7 @@
 namespace platform {
 
 X11EventTap::X11EventTap(InputEventMask mask, EventTapCallback callback, std::weak_ptr<X11InputStream> stream)
-    : mask_(mask), callback_(std::move(callback)), stream_(std::move(stream))
+    : mask_(mask), callback_(std::move(callback)), stream_(std::move(stream)), home_(stream_.lock().get())
 {
 }
 
@@ -15,8 +15,7 @@ X11EventTap::~X11EventTap() { invalidate(); }
 
 void X11EventTap::changed()
 {
-    if (auto stream = stream_.lock())
-        stream->tapsChanged();
+    withStream([](X11InputStream& stream) { stream.tapsChanged(); });
 }
 
 bool X11EventTap::addToRunLoop(const std::shared_ptr<RunLoop>& runLoop)
@@ -76,7 +75,12 @@ void X11EventTap::invalidate()
         enabled_ = false;
         runLoop_.reset();
     }
-    changed();
+    // A callback running on another thread ends before the owner may let
+    // go of what it uses; one running on this thread invalidates its own tap.
+    if (callbackThread_.load() != std::this_thread::get_id()) {
+        std::lock_guard calling(callbackMutex_);
+    }
+    withStream([](X11InputStream& stream) { stream.tapEnded(); });
 }
 
 bool X11EventTap::isValid() const
@@ -138,9 +142,42 @@ void X11EventTap::enqueueDelivery(RunLoop& loop)
     });
 }
 
+// Decided here, on the stream's thread, while the keyboard waits: a hop to
+// the loop's thread would cost a wake-up, and on a busy machine a wait for a
+// processor, before the server may go on. The copies still waiting go to
+// the callback first, and never while the loop's thread runs it.
 void X11EventTap::decide(std::shared_ptr<X11GrabTicket> ticket)
 {
-    enqueue(activeLoop(), Delivery{InputEvent(), false, std::move(ticket), std::nullopt}, Wake::now);
+    auto loop = activeLoop();
+    if (!loop)
+        return;
+    std::lock_guard calling(callbackMutex_);
+    // Work the callback hands its loop runs once the verdict is carried
+    // out, as if the callback had run there: the loop waits for us first.
+    loop->enqueue(Duration::zero(), [weak = weak_from_this()] {
+        if (auto self = weak.lock()) {
+            std::lock_guard waiting(self->callbackMutex_);
+        }
+    });
+    {
+        std::lock_guard lock(deliveryMutex_);
+        deliveries_.push_back(Delivery{InputEvent(), false, std::move(ticket), std::nullopt});
+    }
+    deliverLocked();
+}
+
+// On one of the stream's own threads the stream lives while we run, and
+// holding it there could make that thread the one that ends it, joining
+// itself: there we use it as it is.
+template <typename Use>
+void X11EventTap::withStream(Use&& use)
+{
+    if (home_ != nullptr && X11InputStream::running() == home_) {
+        use(*home_);
+        return;
+    }
+    if (auto stream = stream_.lock())
+        use(*stream);
 }
 
 // Without a loop (the tap just ended) nothing is delivered: a grabbed press
@@ -165,10 +202,21 @@ bool X11EventTap::enqueue(const std::shared_ptr<RunLoop>& loop, Delivery deliver
 
 void X11EventTap::deliver()
 {
+    std::lock_guard calling(callbackMutex_);
+    deliverLocked();
+}
+
+// Taken under callbackMutex_, so that whichever thread delivers next finds
+// the events after these.
+void X11EventTap::deliverLocked()
+{
+    const auto caller = std::this_thread::get_id();
+    callbackThread_ = caller;
     std::vector<Delivery> batch;
     {
         std::lock_guard lock(deliveryMutex_);
         batch.swap(deliveries_);
+        // A run enqueued before finds nothing to do.
         scheduled_ = Wake::none;
     }
     for (auto& delivery : batch) {
@@ -181,24 +229,22 @@ void X11EventTap::deliver()
             watchNow(delivery.event, delivery.locate);
         }
     }
+    callbackThread_ = std::thread::id();
 }
 
 void X11EventTap::watchNow(InputEvent& event, bool locate)
 {
     if (!isActive())
         return;
-    if (locate) {
-        if (auto stream = stream_.lock())
-            event.setLocation(stream->pointerLocation());
-    }
+    if (locate)
+        withStream([&](X11InputStream& stream) { event.setLocation(stream.pointerLocation()); });
     callback_(event.type(), event);
 }
 
 // Unless the watchdog answered it before its turn came.
 void X11EventTap::decideNow(const std::shared_ptr<X11GrabTicket>& ticket)
 {
-    auto stream = stream_.lock();
-    if (!stream || ticket->claimed)
+    if (ticket->claimed)
         return;
     InputEvent event = ticket->event;
     InputEvent* result = &event;
@@ -210,16 +256,13 @@ void X11EventTap::decideNow(const std::shared_ptr<X11GrabTicket>& ticket)
     if (result != nullptr)
         verdict = *result;
     if (ticket->claim())
-        stream->answer(*ticket, verdict ? &*verdict : nullptr);
+        withStream([&](X11InputStream& stream) { stream.answer(*ticket, verdict ? &*verdict : nullptr); });
 }
 
-void X11EventTap::switchOff()
-{
-    std::lock_guard lock(mutex_);
-    enabled_ = false;
-}
-
-void X11EventTap::disable(InputEventType notice)
+// The notice is on its way before the held key passes, so that the
+// callback's thread hears of it before anything the key brings about; the
+// grabs follow once the stream is told (tapsChanged).
+void X11EventTap::switchOff(InputEventType notice)
 {
     std::shared_ptr<RunLoop> loop;
     {
@@ -229,7 +272,6 @@ void X11EventTap::disable(InputEventType notice)
         enabled_ = false;
         loop = runLoop_;
     }
-    changed();
     enqueue(loop, Delivery{InputEvent(), false, nullptr, notice}, Wake::now);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -35,14 +36,14 @@ struct X11GrabTicket {
 // A tap on the X session. Key presses of its intercepted chords reach its
 // callback as grabbed presses, whose verdict the stream carries out; every
 // other event of its mask reaches the callback as a copy to watch. The
-// callback runs on the thread of the run loop the tap was added to, with
-// every event in the order the stream gave them.
+// callback runs with every event in the order the stream gave them.
 //
-// A grabbed press wakes that thread at once: the keyboard waits for it.
-// Copies to watch wait a moment for company (or for the next press to
-// decide): the stream flushes them once watchDelay has passed, so that
-// typing does not wake the thread while a key is on its way to the
-// application.
+// A grabbed press is decided at once on the stream's own thread, after the
+// copies still waiting: the keyboard waits for it, and waking the loop's
+// thread would add a hop. Copies to watch wait a moment for company (or for
+// the next press to decide): the stream flushes them once watchDelay has
+// passed, so that typing does not wake the thread while a key is on its way
+// to the application. The callback never runs on two threads at once.
 class X11EventTap final : public EventTap, public std::enable_shared_from_this<X11EventTap> {
 public:
     static constexpr std::chrono::milliseconds watchDelay{4};
@@ -72,15 +73,13 @@ public:
     // The copies waiting go to the callback soon.
     void flush();
     // The callback decides the grabbed press, unless the watchdog answered
-    // it before its turn came.
+    // it before its turn came; on the stream's pump thread.
     void decide(std::shared_ptr<X11GrabTicket> ticket);
-    // The system's notice that it disabled the tap: the tap is disabled and
-    // its callback hears of it.
-    void disable(InputEventType notice);
-    // Disabled at once, without a word to anyone: for the watchdog, which
-    // must not wait for the stream before it lets a held key pass, and
-    // calls disable() afterwards.
-    void switchOff();
+    // Disabled at once, with the system's notice for the callback, and
+    // without a word to the stream: for the watchdog, which must not wait
+    // for the stream before it lets a held key pass, and tells the stream
+    // afterwards.
+    void switchOff(InputEventType notice);
 
 private:
     // One event for the callback: a copy to watch, with a ticket a grabbed
@@ -100,18 +99,29 @@ private:
     void enqueueDelivery(RunLoop& loop);
     // On the run loop's thread.
     void deliver();
+    // With callbackMutex_ held, on whichever thread holds it.
+    void deliverLocked();
     void watchNow(InputEvent& event, bool locate);
     void decideNow(const std::shared_ptr<X11GrabTicket>& ticket);
+    template <typename Use>
+    void withStream(Use&& use);
 
     const InputEventMask mask_;
     const EventTapCallback callback_;
     const std::weak_ptr<X11InputStream> stream_;
+    // The same, for its own threads only (withStream).
+    X11InputStream* const home_;
 
     mutable std::mutex mutex_;
     std::shared_ptr<RunLoop> runLoop_;
     bool enabled_ = true;
     bool valid_ = true;
     std::optional<KeyChordSet> interceptedKeys_;
+
+    // Held while the callback runs: one event at a time, in the stream's
+    // order, on the loop's thread or on the stream's for a grabbed press.
+    std::mutex callbackMutex_;
+    std::atomic<std::thread::id> callbackThread_{};
 
     std::mutex deliveryMutex_;
     std::vector<Delivery> deliveries_; // in the stream's order

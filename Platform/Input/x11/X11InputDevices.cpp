@@ -6,9 +6,7 @@
 
 namespace platform {
 
-namespace {
-
-std::vector<bool> keysDown(xcb_connection_t* connection, xcb_input_device_id_t device)
+std::vector<bool> X11InputDevices::keysDown(xcb_connection_t* connection, xcb_input_device_id_t device)
 {
     std::vector<bool> down(256, false);
     auto reply = x11Reply(
@@ -25,8 +23,6 @@ std::vector<bool> keysDown(xcb_connection_t* connection, xcb_input_device_id_t d
     }
     return down;
 }
-
-} // namespace
 
 X11InputDevices X11InputDevices::query(xcb_connection_t* connection)
 {

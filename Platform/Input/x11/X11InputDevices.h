@@ -24,6 +24,8 @@ struct X11InputDevices {
     static X11InputDevices query(xcb_connection_t* connection);
     bool isValid() const { return masterKeyboard != 0 && xtestKeyboard != 0; }
 
+    // The keys `device` holds down now, by keycode (a round trip).
+    static std::vector<bool> keysDown(xcb_connection_t* connection, xcb_input_device_id_t device);
     // The keys the XTest keyboard holds down that no physical keyboard holds.
     std::vector<xcb_keycode_t> strayXTestKeys(xcb_connection_t* connection) const;
 };

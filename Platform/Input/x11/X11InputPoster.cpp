@@ -30,6 +30,12 @@ bool X11InputPoster::arrived(xcb_keycode_t keycode, bool press, xcb_input_device
 void X11InputPoster::rewrite(const X11ChordStrokes& chord, xcb_input_device_id_t source,
                              const X11InputDevices& devices)
 {
+    // Unrecorded: mostly the server drops them, and one that comes through
+    // is the user's key, let go of later by the user's own release.
+    std::vector<X11KeyStroke> asserted;
+    for (auto keycode : chord.asserted)
+        asserted.push_back({keycode, true});
+    send(asserted, source, devices, false);
     send(chord.strokes, source, devices);
     const auto until = Clock::now() + X11PostedKeys::limit;
     for (auto keycode : chord.repressed)
@@ -57,8 +63,14 @@ void X11InputPoster::release(const std::vector<xcb_keycode_t>& keycodes, const X
     send(releases, devices.xtestKeyboard, devices);
 }
 
+void X11InputPoster::repost(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, bool ours,
+                            const X11InputDevices& devices)
+{
+    send({{keycode, press}}, source, devices, ours);
+}
+
 void X11InputPoster::send(const std::vector<X11KeyStroke>& strokes, xcb_input_device_id_t device,
-                          const X11InputDevices& devices)
+                          const X11InputDevices& devices, bool record)
 {
     const bool own = device != devices.xtestKeyboard &&
         std::find(devices.physicalKeyboards.begin(), devices.physicalKeyboards.end(), device) !=
@@ -67,11 +79,13 @@ void X11InputPoster::send(const std::vector<X11KeyStroke>& strokes, xcb_input_de
     for (const auto& stroke : strokes) {
         if (own) {
             // XInput 1's DeviceKeyPress and DeviceKeyRelease, on that device.
-            posted_.expect(stroke.keycode, stroke.press, device, now);
+            if (record)
+                posted_.expect(stroke.keycode, stroke.press, device, now);
             xcb_test_fake_input(connection_, static_cast<std::uint8_t>(xinputFirstEvent_ + (stroke.press ? 1 : 2)),
                                 stroke.keycode, XCB_CURRENT_TIME, root_, 0, 0, device);
         } else {
-            posted_.expect(stroke.keycode, stroke.press, devices.xtestKeyboard, now);
+            if (record)
+                posted_.expect(stroke.keycode, stroke.press, devices.xtestKeyboard, now);
             xcb_test_fake_input(connection_, stroke.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, stroke.keycode,
                                 XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
         }

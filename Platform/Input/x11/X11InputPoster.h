@@ -41,6 +41,11 @@ public:
               const X11InputDevices& devices);
     // Lets go of these keys on XTest's keyboard.
     void release(const std::vector<xcb_keycode_t>& keycodes, const X11InputDevices& devices);
+    // A key that came to our grab posted again on the keyboard `source` it
+    // came from, recorded as ours only when it was (`ours`): the user's
+    // comes back as the user's.
+    void repost(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, bool ours,
+                const X11InputDevices& devices);
 
 private:
     // A modifier a rewrite let go of and pressed again on the user's
@@ -55,7 +60,8 @@ private:
     };
 
     // On `device`, one of the user's keyboards, or else on XTest's own.
-    void send(const std::vector<X11KeyStroke>& strokes, xcb_input_device_id_t device, const X11InputDevices& devices);
+    void send(const std::vector<X11KeyStroke>& strokes, xcb_input_device_id_t device, const X11InputDevices& devices,
+              bool record = true);
     void followRepresses(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source,
                          const X11InputDevices& devices, Clock::time_point now);
 

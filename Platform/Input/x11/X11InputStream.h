@@ -15,6 +15,7 @@
 #include "Platform/X11/X11EventPump.h"
 
 #include <array>
+#include <bitset>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -38,8 +39,10 @@ class SerialQueueThread;
 // grabs (X11KeyGrabs). A raw press that one of them will catch waits for the
 // grabbed press that follows it at once; that press goes to the tap for its
 // verdict while the keyboard stays frozen: replay (unchanged), drop, or
-// rewrite, posted through XTest on the keyboard the press came from before
-// the keyboard thaws. A raw press that waited long for its grabbed press
+// rewrite, posted through XTest on the keyboard the press came from. After
+// a drop or rewrite a grab of ours takes the keys typed meanwhile until a
+// fence is back; the rewrite goes out as it ends, then those keys again, in
+// the order typed (Hold). A raw press that waited long for its grabbed press
 // is settled by a fence sent through the server (X11PressMatcher), never by
 // the clock alone: a grabbed press read late is still decided. Posting on the user's own keyboard keeps the master
 // keyboard from switching between its sources, each switch of which makes
@@ -61,6 +64,8 @@ public:
     using Clock = std::chrono::steady_clock;
     // How long a raw press waits for the grabbed press that should follow.
     static constexpr std::chrono::milliseconds grabWait{30};
+    // How long the pump looks for the server's answer before it sleeps.
+    static constexpr std::chrono::microseconds serverLinger{300};
 
     // Throws X11Error when the display lacks XInput 2.2, XTest or XKB.
     static std::shared_ptr<X11InputStream> open(const std::string& displayName, Duration tapTimeout);
@@ -70,8 +75,10 @@ public:
 
     void addTap(const std::shared_ptr<X11EventTap>& tap);
     // A tap's state or intercepted keys changed: the grabs follow the active
-    // tap. Never on the pump thread.
+    // tap.
     void tapsChanged();
+    // A tap ended: the same, later when on a thread of ours.
+    void tapEnded();
     // The tap's verdict on a grabbed press it claimed: the event to deliver
     // (rewritten or not) or nullptr to drop it.
     void answer(const X11GrabTicket& ticket, const InputEvent* result);
@@ -84,7 +91,45 @@ public:
     std::uint64_t modifierFlags() const;
     void post(const InputEvent& event);
 
+    // The stream whose pump or timer runs on this thread now, if any: it
+    // stays alive until that work returns.
+    static X11InputStream* running();
+
 private:
+    // Marks this thread as running the stream's work for its lifetime.
+    class Running {
+    public:
+        explicit Running(X11InputStream* stream);
+        ~Running();
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        X11InputStream* previous_;
+    };
+
+    // After a drop or rewrite, until its fence is back: the keys the server
+    // queued while the keyboard waited for the verdict, and those typed
+    // until the grab that takes them ends. They go out again after the
+    // rewrite, in the order typed, bar the chords' own keys going up.
+    struct TakenKey {
+        xcb_keycode_t keycode = 0;
+        bool press = false;
+        xcb_input_device_id_t source = 0;
+    };
+    struct Rewrite {
+        X11ChordStrokes chord;
+        xcb_input_device_id_t source = 0;
+    };
+    struct Hold {
+        std::uint32_t fence = 0;
+        bool grabbing = false;           // our active grab takes the keyboard's keys
+        std::vector<xcb_keycode_t> chordKeys; // until the first release of each
+        std::vector<Rewrite> rewrites;   // posted once the grab ends
+        std::vector<TakenKey> taken;
+        std::vector<TakenKey> putBack; // posted under our grab, until they come back
+    };
+
     X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
                    std::uint8_t xinputFirstEvent, std::uint8_t xkbFirstEvent, Duration tapTimeout);
     void start();
@@ -96,6 +141,9 @@ private:
     void onRawKey(const xcb_generic_event_t& event, bool press);
     void onRawButton(const xcb_generic_event_t& event, bool press);
     void onGrabbedPress(const xcb_generic_event_t& event);
+    // The tap to decide the press and its ticket, if one decides it.
+    std::pair<std::shared_ptr<X11EventTap>, std::shared_ptr<X11GrabTicket>>
+    holdGrabbedPress(const xcb_generic_event_t& event);
     void onGrabbedKey(const xcb_generic_event_t& event, bool press);
     void onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, xcb_timestamp_t time,
                      bool repeat);
@@ -105,16 +153,22 @@ private:
     // With mutex_ held.
     void watchLocked(const InputEvent& event, bool locate);
     void flushPendingLocked();
-    void sendFenceLocked(std::uint32_t token);
-    void dispatchLocked(std::shared_ptr<X11GrabTicket> ticket);
+    // A fence for the press matcher, or (`hold`) the end of a hold.
+    void sendFenceLocked(std::uint32_t token, bool hold = false);
+    void holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, xcb_input_device_id_t source);
+    void onHeldKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source);
+    void onHoldFenceLocked(std::uint32_t token);
+    std::vector<TakenKey> putBackLocked(const std::vector<TakenKey>& taken);
+    std::shared_ptr<X11EventTap> dispatchLocked(const std::shared_ptr<X11GrabTicket>& ticket);
     void allowLocked(std::uint8_t mode);
+    void grabMasterKeyboardLocked();
     std::shared_ptr<X11EventTap> activeTapLocked() const;
     std::vector<std::shared_ptr<X11EventTap>> tapsLocked() const;
 
     // On the timer's thread: what is due now, and when it looks next.
     std::optional<Clock::time_point> onTimer();
     // Makes the grabs the active tap's chords with the locks in force; with
-    // `reassert` sends the standing ones again. Never on the pump thread.
+    // `reassert` sends the standing ones again.
     void applyGrabs(bool reassert);
     void reloadKeymap();
     void refreshDevices();
@@ -141,7 +195,9 @@ private:
     std::vector<std::weak_ptr<X11EventTap>> taps_; // oldest first
     X11PressMatcher presses_;
     xcb_window_t fenceWindow_ = XCB_WINDOW_NONE; // ours alone: a fence sent to it comes back to us
-    std::optional<xcb_keycode_t> asyncGrabKey_; // our grab after a drop or rewrite, until that key is up
+    std::optional<Hold> hold_;
+    std::bitset<256> releasedEarly_; // chord keys whose user's release is still to come
+    std::uint32_t holdFences_ = 0;
     std::vector<std::shared_ptr<X11GrabTicket>> tickets_;
     std::mutex changeLock_; // one grab change at a time
     KeyChordSet heldBack_;  // under changeLock_

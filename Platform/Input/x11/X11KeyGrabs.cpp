@@ -64,7 +64,7 @@ xcb_input_xi_passive_grab_device_cookie_t X11KeyGrabs::grab(xcb_keycode_t keycod
 }
 
 void X11KeyGrabs::apply(const KeyChordSet& keys, const X11Keymap& keymap, xcb_input_device_id_t device,
-                        std::uint32_t locks, bool reassert)
+                        std::uint32_t locks, bool reassert, bool wait)
 {
     std::lock_guard applying(applyLock_);
     Combinations wanted{};
@@ -140,6 +140,16 @@ void X11KeyGrabs::apply(const KeyChordSet& keys, const X11Keymap& keymap, xcb_in
     // through while the locks change.
     for (const auto& [keycode, modifiers] : ungrabs)
         ungrab(keycode, modifiers);
+    if (!wait) {
+        for (const auto& request : pending)
+            xcb_discard_reply(connection_, request.cookie.sequence);
+        xcb_flush(connection_);
+        std::lock_guard lock(stateLock_);
+        grabbed_ = wanted;
+        lockStates_ = wantedStates;
+        lockKeys_ = wantedLockKeys;
+        return;
+    }
     // A round trip, so that the grabs stand (or are gone) before this
     // returns, even for requests without a reply.
     const auto barrier = xcb_get_input_focus(connection_);

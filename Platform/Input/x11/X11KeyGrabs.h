@@ -43,8 +43,10 @@ public:
     // locked modifiers; other bits are ignored). With `reassert`, grabs
     // that stand are sent again: the newest grab of a chord wins, and
     // another client may have taken it since.
+    // Without `wait`, for the pump's thread, the requests go out without
+    // waiting for the server's answers (nor logging a collision).
     void apply(const KeyChordSet& keys, const X11Keymap& keymap, xcb_input_device_id_t device, std::uint32_t locks,
-               bool reassert = false);
+               bool reassert = false, bool wait = true);
     void clear(const X11Keymap& keymap, xcb_input_device_id_t device);
     // Grabs the chords held back now with the lock modifiers of `locks`
     // as well, without waiting for the server; for the pump's thread, while

@@ -1,5 +1,7 @@
 #include "Platform/Input/x11/X11KeyNames.h"
 
+#include "Platform/Input/InputEventFlags.h"
+
 #include <array>
 #include <utility>
 
@@ -45,6 +47,19 @@ std::optional<std::string_view> keyNameForVirtualKey(std::uint16_t keyCode)
             return keyName;
     }
     return std::nullopt;
+}
+
+std::uint16_t keyWithoutFn(std::uint16_t keyCode, std::uint64_t flags)
+{
+    if ((flags & InputEventFlags::secondaryFn) == 0)
+        return keyCode;
+    switch (keyCode) {
+    case 126: return 116; // Up: Page Up
+    case 125: return 121; // Down: Page Down
+    case 123: return 115; // Left: Home
+    case 124: return 119; // Right: End
+    default: return keyCode;
+    }
 }
 
 } // namespace platform

@@ -31,4 +31,10 @@ std::optional<std::uint16_t> virtualKeyForKeyName(std::string_view name);
 // table that has it (Print Screen before F13).
 std::optional<std::string_view> keyNameForVirtualKey(std::uint16_t keyCode);
 
+// The key an event names with these flags on an X11 keyboard, which has no
+// fn: with fn, an arrow is the key of the fn layer, a key of its own here
+// (Up is Page Up, Down Page Down, Left Home, Right End); any other key is
+// itself.
+std::uint16_t keyWithoutFn(std::uint16_t keyCode, std::uint64_t flags);
+
 } // namespace platform

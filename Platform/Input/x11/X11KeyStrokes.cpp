@@ -36,6 +36,8 @@ X11ChordStrokes chordStrokes(std::vector<X11KeyStroke> strokes, const std::vecto
     for (const auto& modifier : held) {
         if (wanted(modifier.role, flags)) {
             heldRoles.push_back(modifier.role);
+            if (modifier.role != X11ModifierRole::capsLock && modifier.role != X11ModifierRole::none)
+                result.asserted.push_back(modifier.keycode);
         } else {
             strokes.push_back({modifier.keycode, false});
             result.repressed.push_back(modifier.keycode);

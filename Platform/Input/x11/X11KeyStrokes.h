@@ -34,6 +34,11 @@ struct X11HeldModifier {
 struct X11ChordStrokes {
     std::vector<X11KeyStroke> strokes;
     std::vector<xcb_keycode_t> repressed;
+    // The held modifiers the chord uses, pressed once more before it: the
+    // server ignores the press of a modifier that is down, and one the user
+    // let go of a moment ago, the keyboard's state already without it, is
+    // down again for the chord. Until the user's own release comes.
+    std::vector<xcb_keycode_t> asserted;
 };
 
 // The key press posted for an event: the key goes down but not up (its own

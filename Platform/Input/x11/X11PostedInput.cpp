@@ -1,6 +1,7 @@
 #include "Platform/Input/x11/X11PostedInput.h"
 
 #include "Platform/Input/MediaKeyEvent.h"
+#include "Platform/Input/x11/X11KeyNames.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,7 +45,8 @@ std::vector<X11FakeInput> fakeInputsFor(const InputEvent& event, const X11Keymap
                                         std::vector<xcb_keycode_t>& repressed)
 {
     std::vector<X11FakeInput> inputs;
-    const auto virtualKey = static_cast<std::uint16_t>(event.integerValueField(InputEventField::keyboardEventKeycode));
+    const auto virtualKey = keyWithoutFn(
+        static_cast<std::uint16_t>(event.integerValueField(InputEventField::keyboardEventKeycode)), event.flags());
     const InputPoint at = event.location();
     switch (event.type()) {
     case InputEventType::keyDown:

@@ -8,13 +8,15 @@ void X11PressMatcher::expect(const InputEvent& event, xcb_keycode_t keycode, xcb
                              Clock::time_point deadline)
 {
     pending_ = Pending{event, keycode, time, deadline, std::nullopt};
-    lastPress_[keycode] = {time, Kind::pending};
+    last_ = {keycode, time, Kind::pending};
 }
 
 void X11PressMatcher::note(xcb_keycode_t keycode, xcb_timestamp_t time, bool ours)
 {
-    lastPress_[keycode] = {time, ours ? Kind::ours : Kind::watched};
+    last_ = {keycode, time, ours ? Kind::ours : Kind::watched};
 }
+
+void X11PressMatcher::released() { last_ = {}; }
 
 std::optional<InputEvent> X11PressMatcher::settle()
 {
@@ -22,21 +24,29 @@ std::optional<InputEvent> X11PressMatcher::settle()
         return std::nullopt;
     auto pending = std::move(*pending_);
     pending_.reset();
-    lastPress_[pending.keycode] = {pending.time, Kind::watched};
+    if (last_.kind == Kind::pending && last_.keycode == pending.keycode && last_.time == pending.time)
+        last_.kind = Kind::watched;
     return std::move(pending.event);
 }
 
 X11PressMatcher::Grabbed X11PressMatcher::grabbed(xcb_keycode_t keycode, xcb_timestamp_t time)
 {
+    const LastPress last = std::exchange(last_, {});
     if (pending_ && pending_->keycode == keycode && pending_->time == time) {
         Grabbed result{Verdict::decide, std::move(pending_->event)};
         pending_.reset();
         return result;
     }
-    const LastPress& last = lastPress_[keycode];
-    if (last.time == time && (last.kind == Kind::ours || last.kind == Kind::watched))
+    if (last.keycode == keycode && last.time == time && (last.kind == Kind::ours || last.kind == Kind::watched))
         return {Verdict::pass, std::nullopt};
     return {Verdict::unknown, std::nullopt};
+}
+
+bool X11PressMatcher::sawRaw(xcb_keycode_t keycode, xcb_timestamp_t time) const
+{
+    if (pending_ && pending_->keycode == keycode && pending_->time == time)
+        return true;
+    return last_.kind != Kind::none && last_.keycode == keycode && last_.time == time;
 }
 
 std::optional<std::uint32_t> X11PressMatcher::due(Clock::time_point now)

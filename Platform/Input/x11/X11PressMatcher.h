@@ -2,7 +2,6 @@
 
 #include "Platform/Input/InputEvent.h"
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -38,10 +37,18 @@ public:
     void expect(const InputEvent& event, xcb_keycode_t keycode, xcb_timestamp_t time, Clock::time_point deadline);
     // A raw press that is ours, or that no grab of ours catches.
     void note(xcb_keycode_t keycode, xcb_timestamp_t time, bool ours);
+    // A raw release came: the press before it had its grabbed press, if
+    // any. A grab's press follows its raw press before any other key, so
+    // a later press of the same key within the same millisecond, which
+    // our own grab takes without a raw copy, is not taken for it.
+    void released();
     // Another event came first: the pending press, if any, was only
     // watched.
     std::optional<InputEvent> settle();
     Grabbed grabbed(xcb_keycode_t keycode, xcb_timestamp_t time);
+    // Whether the raw press of this grabbed press came just before it: a
+    // press our own grab on the root takes comes without one.
+    bool sawRaw(xcb_keycode_t keycode, xcb_timestamp_t time) const;
     // On the timer, at `now`: the token of a fence to send, when the
     // pending press has waited long enough.
     std::optional<std::uint32_t> due(Clock::time_point now);
@@ -54,6 +61,7 @@ public:
 private:
     enum class Kind : std::uint8_t { none, watched, pending, ours };
     struct LastPress {
+        xcb_keycode_t keycode = 0;
         xcb_timestamp_t time = 0;
         Kind kind = Kind::none;
     };
@@ -66,7 +74,10 @@ private:
     };
 
     std::optional<Pending> pending_;
-    std::array<LastPress, 256> lastPress_{};
+    // The last raw key event, while it is a press no grabbed press has
+    // matched yet. Timestamps are milliseconds: a key pressed twice within
+    // one has two presses of the same time.
+    LastPress last_;
     std::uint32_t fences_ = 0;
 };
 

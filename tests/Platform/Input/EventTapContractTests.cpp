@@ -166,6 +166,9 @@ const std::vector<TapCase> cases{
                  event->setFlags(down ? Flags::command : 0);
                  run.keyboard.input().post(*event);
              }
+             // Posted on the input system's own connection: in before the
+             // sentinel is typed on another.
+             run.keyboard.settle();
          },
      .received = {{true, Key::v, Flags::command}, {false, Key::v, 0}},
      .seen = std::vector<SeenKey>{}},

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -159,16 +160,25 @@ protected:
     // A tap that rewrites Control+C into Command+C once `open` lets it.
     std::shared_ptr<EventTap> makeRewritingTap(X11InputSystem& input)
     {
-        auto tap = makeTap(input, [this](InputEvent& event) {
+        KeyChordSet chords;
+        chords.add(keyC, InputEventFlags::control);
+        return makeGatedTap(input, chords, [](InputEvent& event) {
+            event.setFlags(InputEventFlags::command);
+            return &event;
+        });
+    }
+
+    // A tap holding back `chords` whose verdict waits until `open`.
+    std::shared_ptr<EventTap> makeGatedTap(X11InputSystem& input, const KeyChordSet& chords,
+                                           std::function<InputEvent*(InputEvent&)> verdict)
+    {
+        auto tap = makeTap(input, [this, verdict](InputEvent& event) {
             std::unique_lock lock(gate_);
             deciding_ = true;
             changed_.notify_all();
             changed_.wait(lock, [&] { return open_; });
-            event.setFlags(InputEventFlags::command);
-            return &event;
+            return verdict(event);
         });
-        KeyChordSet chords;
-        chords.add(keyC, InputEventFlags::control);
         tap->setInterceptedKeys(chords);
         return tap;
     }
@@ -228,37 +238,154 @@ TEST_P(X11InputRewriteTest, AnInterceptedChordIsRewrittenWhileTheUserStillHoldsI
     ASSERT_TRUE(eventually([&] { return seen_.all().size() == 8; })) << seen_.all().size();
 }
 
-// The user goes on typing while the tap still decides: the keys wait, the
-// rewrite lands after them, and the modifier it let go of and pressed again
-// is let go of once more, since the user had let go of it before.
-TEST_P(X11InputRewriteTest, KeysTypedWhileARewriteIsDecidedComeFirstAndLeaveNothingDown)
+// What the client received of keys other than modifiers: (press, keysym,
+// the Shift, Control, Alt and Super it saw them with).
+std::vector<std::tuple<bool, std::uint32_t, int>> typed(const std::vector<tervalin::testing::KeyRecord>& records)
+{
+    std::vector<std::tuple<bool, std::uint32_t, int>> result;
+    for (const auto& record : records) {
+        const bool modifier = record.keysym == XKB_KEY_Shift_L || record.keysym == XKB_KEY_Control_L ||
+            record.keysym == XKB_KEY_Super_L || record.keysym == XKB_KEY_Alt_L;
+        if (!modifier)
+            result.emplace_back(record.press, record.keysym, record.state & 0x4D);
+    }
+    return result;
+}
+
+constexpr int control = 0x04;
+constexpr int super = 0x40;
+
+// The user goes on typing while the tap still decides, and while the
+// chord's key is still down after: every key reaches the client in the
+// order typed, after the rewrite, none is lost, a chord typed meanwhile is
+// held back and rewritten in its turn, and nothing stays down.
+struct TypedMeanwhile {
+    const char* name;
+    // While the tap decides on Control+C (both held), and once the rewrite
+    // is through.
+    std::function<void(X11SessionInput&)> whileDeciding;
+    std::function<void(X11SessionInput&)> after;
+    std::vector<std::tuple<bool, std::uint32_t, int>> received;
+    // How many of them the rewrite and the keys typed while deciding are.
+    std::size_t receivedWhileDeciding = 4;
+};
+
+const TypedMeanwhile typedMeanwhile[] = {
+    {"LetGoAndTypedOn",
+     [](X11SessionInput& keyboard) {
+         keyboard.release(XKB_KEY_c);
+         keyboard.release(XKB_KEY_Control_L);
+         keyboard.tap(XKB_KEY_v);
+     },
+     [](X11SessionInput&) {},
+     {{true, XKB_KEY_c, super}, {false, XKB_KEY_c, super}, {true, XKB_KEY_v, 0}, {false, XKB_KEY_v, 0}}},
+    {"TypedWhileTheChordIsHeld",
+     [](X11SessionInput& keyboard) { keyboard.tap(XKB_KEY_x); },
+     [](X11SessionInput& keyboard) {
+         keyboard.tap(XKB_KEY_y);
+         keyboard.release(XKB_KEY_c);
+         keyboard.release(XKB_KEY_Control_L);
+     },
+     {{true, XKB_KEY_c, super},
+      {false, XKB_KEY_c, super},
+      {true, XKB_KEY_x, control},
+      {false, XKB_KEY_x, control},
+      {true, XKB_KEY_y, control},
+      {false, XKB_KEY_y, control}}},
+    {"TheChordTypedAgain",
+     [](X11SessionInput& keyboard) {
+         keyboard.release(XKB_KEY_c);
+         keyboard.tap(XKB_KEY_c);
+         keyboard.release(XKB_KEY_Control_L);
+     },
+     [](X11SessionInput&) {},
+     {{true, XKB_KEY_c, super}, {false, XKB_KEY_c, super}, {true, XKB_KEY_c, super}, {false, XKB_KEY_c, super}}},
+};
+
+TEST_P(X11InputRewriteTest, KeysTypedWhileARewriteIsDecidedOrItsKeyIsDownFollowItInOrder)
+{
+    for (const auto& row : typedMeanwhile) {
+        SCOPED_TRACE(row.name);
+        {
+            std::lock_guard lock(gate_);
+            open_ = false;
+            deciding_ = false;
+        }
+        X11InputSystem input(session_->display(), trust_);
+        auto tap = makeRewritingTap(input);
+        const auto before = readKeyLog(log_).size();
+        auto& keyboard = session_->input();
+        keyboard.press(XKB_KEY_Control_L);
+        keyboard.press(XKB_KEY_c);
+        ASSERT_TRUE(waitUntilDeciding());
+        row.whileDeciding(keyboard);
+        keyboard.sync();
+        open();
+        // The rewrite and the keys typed while deciding go out as one run
+        // of posts, which a key typed elsewhere may cut into while it is
+        // on its way: the user types on once the run is in.
+        ASSERT_TRUE(eventually([&] {
+            const auto records = readKeyLog(log_);
+            return std::any_of(records.begin() + static_cast<std::ptrdiff_t>(before), records.end(),
+                               [](const auto& record) { return !record.press && record.keysym == XKB_KEY_Super_L; }) &&
+                typed({records.begin() + static_cast<std::ptrdiff_t>(before), records.end()}).size() >=
+                row.receivedWhileDeciding;
+        })) << describe(readKeyLog(log_));
+        row.after(keyboard);
+        keyboard.tap(XKB_KEY_a);
+        auto received = row.received;
+        received.emplace_back(true, XKB_KEY_a, 0);
+        received.emplace_back(false, XKB_KEY_a, 0);
+        ASSERT_TRUE(eventually([&] {
+            const auto records = readKeyLog(log_);
+            return typed({records.begin() + static_cast<std::ptrdiff_t>(before), records.end()}).size() >=
+                received.size();
+        })) << describe(readKeyLog(log_));
+        ASSERT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
+        const auto records = readKeyLog(log_);
+        EXPECT_EQ(typed({records.begin() + static_cast<std::ptrdiff_t>(before), records.end()}), received)
+            << describe(records);
+        EXPECT_EQ(mappings(), mappingsBefore_);
+    }
+}
+
+// A dropped chord: what is typed while its verdict is pending and while its
+// key is still down reaches the client in order, and the key itself never.
+TEST_P(X11InputRewriteTest, KeysTypedWhileADroppedChordIsDecidedOrItsKeyIsDownReachTheClient)
 {
     X11InputSystem input(session_->display(), trust_);
-    auto tap = makeRewritingTap(input);
+    KeyChordSet chords;
+    chords.add(keyX, InputEventFlags::control);
+    auto tap = makeGatedTap(input, chords, [](InputEvent&) -> InputEvent* { return nullptr; });
     auto& keyboard = session_->input();
     keyboard.press(XKB_KEY_Control_L);
-    keyboard.press(XKB_KEY_c);
+    keyboard.press(XKB_KEY_x);
     ASSERT_TRUE(waitUntilDeciding());
-    keyboard.release(XKB_KEY_c);
-    keyboard.release(XKB_KEY_Control_L);
-    keyboard.tap(XKB_KEY_v);
+    keyboard.tap(XKB_KEY_a);
     keyboard.sync();
     open();
-    ASSERT_TRUE(recorded(12)) << describe(readKeyLog(log_));
-    keyboard.tap(XKB_KEY_a);
+    ASSERT_TRUE(eventually([&] { return typed(readKeyLog(log_)).size() >= 2; })) << describe(readKeyLog(log_));
+    keyboard.tap(XKB_KEY_b);
+    keyboard.release(XKB_KEY_x);
+    keyboard.release(XKB_KEY_Control_L);
+    keyboard.tap(XKB_KEY_k);
 
-    const std::vector<std::pair<bool, std::uint32_t>> expected{
-        {true, XKB_KEY_Shift_L},   {false, XKB_KEY_Shift_L},   {true, XKB_KEY_Control_L},
-        {false, XKB_KEY_Control_L}, {true, XKB_KEY_v},          {false, XKB_KEY_v},
-        {true, XKB_KEY_Super_L},   {true, XKB_KEY_c},          {false, XKB_KEY_c},
-        {false, XKB_KEY_Super_L},  {true, XKB_KEY_Control_L},  {false, XKB_KEY_Control_L},
-        {true, XKB_KEY_a},         {false, XKB_KEY_a}};
-    ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
+    const std::vector<std::tuple<bool, std::uint32_t, int>> received{
+        {true, XKB_KEY_a, control}, {false, XKB_KEY_a, control}, {true, XKB_KEY_b, control},
+        {false, XKB_KEY_b, control}, {true, XKB_KEY_k, 0},         {false, XKB_KEY_k, 0}};
+    ASSERT_TRUE(eventually([&] { return typed(readKeyLog(log_)).size() >= received.size(); }))
+        << describe(readKeyLog(log_));
     const auto records = readKeyLog(log_);
-    EXPECT_EQ(strokes(log_), expected) << describe(records);
+    EXPECT_EQ(typed(records), received) << describe(records);
     EXPECT_TRUE(keysLeftDown(records).empty()) << describe(records);
-    EXPECT_EQ(records.back().state & 0xFF, 0) << "a arrives without a modifier: " << describe(records);
-    EXPECT_EQ(mappings(), mappingsBefore_);
+    // The taps saw the dropped key go up.
+    ASSERT_TRUE(eventually([&] {
+        const auto events = seen_.all();
+        return std::any_of(events.begin(), events.end(), [](const InputEvent& event) {
+            return event.type() == InputEventType::keyUp &&
+                event.integerValueField(InputEventField::keyboardEventKeycode) == keyX;
+        });
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboards, X11InputRewriteTest,

@@ -70,5 +70,65 @@ TEST(X11PressMatcherTest, APressNoGrabCaughtIsWatchedOnceAndItsGrabbedPressPasse
     }
 }
 
+// Key events within one millisecond share their timestamp. A press our own
+// grab on the root takes comes without a raw copy; an earlier raw press of
+// the same key and time must not pass it off as a passive grab's press,
+// which would let it through unrecorded (a Control typed again at once lost).
+TEST(X11PressMatcherTest, OnlyTheRawPressJustBeforeAGrabbedPressIsItsOwn)
+{
+    const auto start = Clock::time_point{} + 1h;
+    const auto chord = InputEvent::keyboard(8, true, 0);
+    constexpr xcb_keycode_t control = 37;
+    struct Case {
+        const char* name;
+        void (*raw)(X11PressMatcher&, Clock::time_point);
+        bool sawRaw;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"watched press, then its release",
+         [](X11PressMatcher& p, Clock::time_point) {
+             p.note(control, pressed, false);
+             p.released();
+         },
+         false, Verdict::unknown},
+        {"watched press, then another key's press",
+         [](X11PressMatcher& p, Clock::time_point) {
+             p.note(control, pressed, false);
+             p.note(c, pressed, false);
+         },
+         false, Verdict::unknown},
+        {"our own press, then its release",
+         [](X11PressMatcher& p, Clock::time_point) {
+             p.note(control, pressed, true);
+             p.released();
+         },
+         false, Verdict::unknown},
+        {"an expected press settled by a release",
+         [](X11PressMatcher& p, Clock::time_point now) {
+             p.expect(InputEvent::keyboard(8, true, 0), control, pressed, now + 30ms);
+             EXPECT_TRUE(p.settle());
+             p.released();
+         },
+         false, Verdict::unknown},
+        {"watched press just before",
+         [](X11PressMatcher& p, Clock::time_point) { p.note(control, pressed, false); }, true, Verdict::pass},
+    };
+    for (const auto& row : cases) {
+        X11PressMatcher presses;
+        row.raw(presses, start);
+        EXPECT_EQ(presses.sawRaw(control, pressed), row.sawRaw) << row.name;
+        EXPECT_EQ(presses.grabbed(control, pressed).verdict, row.verdict) << row.name;
+        EXPECT_FALSE(presses.sawRaw(control, pressed)) << row.name << ": a raw press matches one grabbed press";
+    }
+    // A pending press is matched once; a second grabbed press of the same
+    // time is not its own.
+    X11PressMatcher presses;
+    presses.expect(chord, control, pressed, start + 30ms);
+    EXPECT_EQ(presses.grabbed(control, pressed).verdict, Verdict::decide);
+    EXPECT_FALSE(presses.sawRaw(control, pressed));
+    EXPECT_EQ(presses.grabbed(control, pressed).verdict, Verdict::unknown);
+}
+
 } // namespace
 } // namespace platform

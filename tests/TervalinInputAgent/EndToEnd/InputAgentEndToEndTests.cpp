@@ -213,6 +213,69 @@ TEST_F(InputAgentEndToEndTest, ACrashedAgentLeavesNoGrabBehind)
     EXPECT_TRUE(keysLeftDown(readKeyLog(alpha)).empty());
 }
 
+// The keys that step or cancel a switcher (Alt with the arrows or Escape)
+// are held back only while one is open: otherwise they reach the client as
+// typed, and every other key press costs the X server less.
+TEST_F(InputAgentEndToEndTest, TheSwitcherKeysAreHeldBackOnlyWhileASwitcherIsOpen)
+{
+    const auto alpha = session_->startRecorder("Alpha");
+    session_->startAgent();
+    auto& input = session_->x11().input();
+    const int closed = session_->heldBackChords();
+    auto pressesOf = [&](std::uint32_t keysym) {
+        const auto records = readKeyLog(alpha);
+        return std::count_if(records.begin(), records.end(),
+                             [&](const auto& record) { return record.press && record.keysym == keysym; });
+    };
+
+    // Closed: the X server gives Alt+Right and Alt+Escape to the client.
+    input.press(XKB_KEY_Alt_L);
+    input.tap(XKB_KEY_Right);
+    input.tap(XKB_KEY_Escape);
+    input.release(XKB_KEY_Alt_L);
+    ASSERT_TRUE(eventually([&] { return pressesOf(XKB_KEY_Right) == 1 && pressesOf(XKB_KEY_Escape) == 1; }))
+        << describe(readKeyLog(alpha));
+
+    // Open: held back from the Alt+Tab on, and swallowed.
+    input.press(XKB_KEY_Alt_L);
+    input.tap(XKB_KEY_Tab);
+    ASSERT_TRUE(eventually([&] { return session_->heldBackChords() > closed; })) << session_->agentLog();
+    input.tap(XKB_KEY_Right);
+    input.tap(XKB_KEY_Left);
+    input.release(XKB_KEY_Alt_L);
+    ASSERT_TRUE(eventually([&] { return session_->heldBackChords() == closed; })) << session_->agentLog();
+    input.tap(XKB_KEY_k);
+    ASSERT_TRUE(eventually([&] { return pressesOf(XKB_KEY_k) == 1; })) << describe(readKeyLog(alpha));
+    EXPECT_EQ(pressesOf(XKB_KEY_Right), 1) << describe(readKeyLog(alpha));
+    EXPECT_EQ(pressesOf(XKB_KEY_Left), 0) << describe(readKeyLog(alpha));
+    EXPECT_EQ(pressesOf(XKB_KEY_Tab), 0) << describe(readKeyLog(alpha));
+
+    // Closed again: they reach the client once more.
+    input.press(XKB_KEY_Alt_L);
+    input.tap(XKB_KEY_Right);
+    input.release(XKB_KEY_Alt_L);
+    ASSERT_TRUE(eventually([&] { return pressesOf(XKB_KEY_Right) == 2; })) << describe(readKeyLog(alpha));
+    EXPECT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(alpha)).empty(); })) << describe(readKeyLog(alpha));
+}
+
+// Windows conventions turn Page Up and Page Down into the arrows with fn; an
+// X11 keyboard has those keys of its own, and an application must get them,
+// never plain arrows.
+TEST_F(InputAgentEndToEndTest, PageUpAndPageDownReachTheApplicationAsThemselves)
+{
+    const auto alpha = session_->startRecorder("Alpha");
+    session_->startAgent();
+    auto& input = session_->x11().input();
+    input.tap(XKB_KEY_Page_Up);
+    input.tap(XKB_KEY_Page_Down);
+    input.chord({XKB_KEY_Shift_L}, XKB_KEY_Page_Down);
+    const Strokes expected{{true, XKB_KEY_Page_Up},   {false, XKB_KEY_Page_Up},   {true, XKB_KEY_Page_Down},
+                           {false, XKB_KEY_Page_Down}, {true, XKB_KEY_Shift_L},    {true, XKB_KEY_Page_Down},
+                           {false, XKB_KEY_Page_Down}, {false, XKB_KEY_Shift_L}};
+    ASSERT_TRUE(recorded(alpha, expected.size())) << describe(readKeyLog(alpha));
+    EXPECT_EQ(strokes(alpha), expected) << describe(readKeyLog(alpha));
+}
+
 // A login agent whose X session ended has nothing left to serve: it says so
 // and ends with a failure, so whoever supervises it may start it again.
 TEST_F(InputAgentEndToEndTest, TheAgentEndsWithAFailureOnceItsDisplayIsGone)

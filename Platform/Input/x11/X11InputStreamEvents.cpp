@@ -1,0 +1,354 @@
+#include "Platform/Input/x11/X11InputStream.h"
+
+#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
+#include "Platform/Input/x11/X11InputEvents.h"
+#include "Platform/Input/x11/X11ModifierFlags.h"
+#include "Platform/X11/X11Xkb.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr std::chrono::milliseconds keymapReloadDelay{100};
+
+template <typename Event>
+const Event& as(const xcb_generic_event_t& event)
+{
+    return reinterpret_cast<const Event&>(event);
+}
+
+} // namespace
+
+// --- The pump thread.
+
+void X11InputStream::onEvent(const xcb_generic_event_t& event)
+{
+    const Running running(this);
+    const std::uint8_t type = event.response_type & 0x7F;
+    if (type == XCB_MAPPING_NOTIFY) {
+        const auto& mapping = as<xcb_mapping_notify_event_t>(event);
+        // Coalesced: a burst of notices reloads once.
+        if (mapping.request != XCB_MAPPING_POINTER && !keymapReloadScheduled_.exchange(true))
+            maintenance_->asyncAfter(keymapReloadDelay, [this] { reloadKeymap(); });
+        return;
+    }
+    if (type == xkbFirstEvent_) {
+        onKeyboardState(event);
+        return;
+    }
+    if (type == XCB_CLIENT_MESSAGE) {
+        onFence(event);
+        return;
+    }
+    if (type != XCB_GE_GENERIC || as<xcb_ge_generic_event_t>(event).extension != xinputOpcode_)
+        return;
+    switch (as<xcb_ge_generic_event_t>(event).event_type) {
+    case XCB_INPUT_RAW_KEY_PRESS: onRawKey(event, true); break;
+    case XCB_INPUT_RAW_KEY_RELEASE: onRawKey(event, false); break;
+    case XCB_INPUT_RAW_BUTTON_PRESS: onRawButton(event, true); break;
+    case XCB_INPUT_RAW_BUTTON_RELEASE: onRawButton(event, false); break;
+    case XCB_INPUT_KEY_PRESS: onGrabbedPress(event); break;
+    case XCB_INPUT_KEY_RELEASE: onGrabbedKey(event, false); break;
+    case XCB_INPUT_HIERARCHY: maintenance_->async([this] { refreshDevices(); }); break;
+    default: break;
+    }
+}
+
+void X11InputStream::onRawKey(const xcb_generic_event_t& generic, bool press)
+{
+    const auto& raw = as<xcb_input_raw_key_press_event_t>(generic);
+    std::lock_guard lock(mutex_);
+    onKeyLocked(static_cast<xcb_keycode_t>(raw.detail), press, raw.sourceid, raw.time,
+                (raw.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
+}
+
+// While our own grab holds the keyboard, its keys come to us as the grab's
+// events and not as raw ones.
+void X11InputStream::onGrabbedKey(const xcb_generic_event_t& generic, bool press)
+{
+    const auto& key = as<xcb_input_key_press_event_t>(generic);
+    std::lock_guard lock(mutex_);
+    if (hold_)
+        onHeldKeyLocked(static_cast<xcb_keycode_t>(key.detail), press, key.sourceid);
+}
+
+// A key our hold's grab took: it goes out again after the rewrite, in the
+// order it came. Should a passive grab of ours have caught it after all (its
+// raw press went unseen), the keyboard is not left frozen.
+void X11InputStream::onHeldKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source)
+{
+
+    const auto chordKey = std::find(hold_->chordKeys.begin(), hold_->chordKeys.end(), keycode);
+    if (!press && chordKey != hold_->chordKeys.end()) {
+        // The client never saw the chord's key go down. The taps see it go
+        // up now, and not again when our release came before the user's.
+        releasedEarly_.set(keycode, poster_.arrived(keycode, press, source, devices_, Clock::now()));
+        const std::uint32_t before = keyboard_->modifiers();
+        keyboard_->update(keycode, false);
+        if (auto event = x11KeyEvent(*keymap_, keycode, false, before, keyboard_->modifiers(), false))
+            watchLocked(*event, false);
+        hold_->chordKeys.erase(chordKey);
+        return;
+    }
+    const auto putBack = std::find_if(hold_->putBack.begin(), hold_->putBack.end(), [&](const TakenKey& key) {
+        return key.keycode == keycode && key.press == press && key.source == source;
+    });
+    if (putBack != hold_->putBack.end()) {
+        hold_->putBack.erase(putBack);
+        return;
+    }
+    if (press && !hold_->grabbing) {
+        xcb_input_xi_allow_events(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard,
+                                  XCB_INPUT_EVENT_MODE_ASYNC_DEVICE, 0, 0);
+        connection_->flush();
+    }
+    hold_->taken.push_back({keycode, press, source});
+}
+
+// Everything our grab took before the fence is in. The rewrite goes out as
+// the grab ends, then the keys taken. Keys typed while the grab was ending
+// come after the next fence.
+void X11InputStream::onHoldFenceLocked(std::uint32_t token)
+{
+    if (!hold_ || hold_->fence != token)
+        return;
+    if (!hold_->grabbing && hold_->taken.empty()) {
+        hold_.reset();
+        return;
+    }
+    const auto taken = std::exchange(hold_->taken, {});
+    const auto letGo = putBackLocked(taken);
+    xcb_connection_t* c = connection_->get();
+    if (hold_->grabbing || !hold_->putBack.empty())
+        xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, devices_.masterKeyboard);
+    hold_->grabbing = false;
+    hold_->fence = ++holdFences_;
+    sendFenceLocked(hold_->fence, true);
+    for (const auto& rewrite : std::exchange(hold_->rewrites, {}))
+        poster_.rewrite(rewrite.chord, rewrite.source, devices_);
+    for (const auto& key : taken)
+        poster_.repost(key.keycode, key.press, key.source, false, devices_);
+    for (const auto& key : letGo)
+        poster_.repost(key.keycode, false, key.source, false, devices_);
+    connection_->flush();
+}
+
+// The keyboard a key came from saw it long ago (only the master waited for
+// the verdict): a key whose first stroke taken would find it already that
+// way is put back first, under our grab, or the server would drop that
+// stroke, and the rewrite's strokes of it with it. A key left down by the
+// strokes taken whose release went past our grab as it ended is let go of
+// after them (returned), never left down.
+std::vector<X11InputStream::TakenKey> X11InputStream::putBackLocked(const std::vector<TakenKey>& taken)
+{
+    std::vector<TakenKey> letGo;
+    std::vector<std::pair<xcb_input_device_id_t, std::vector<bool>>> states;
+    std::vector<std::pair<xcb_input_device_id_t, xcb_keycode_t>> seen;
+    for (const auto& key : taken) {
+        const std::pair first{key.source, key.keycode};
+        if (std::find(seen.begin(), seen.end(), first) != seen.end())
+            continue;
+        seen.push_back(first);
+        auto state = std::find_if(states.begin(), states.end(),
+                                  [&](const auto& entry) { return entry.first == key.source; });
+        if (state == states.end())
+            state = states.emplace(states.end(), key.source, X11InputDevices::keysDown(connection_->get(), key.source));
+        if (state->second[key.keycode] == key.press)
+            hold_->putBack.push_back({key.keycode, !key.press, key.source});
+        const auto last = std::find_if(taken.rbegin(), taken.rend(), [&](const TakenKey& other) {
+            return other.source == key.source && other.keycode == key.keycode;
+        });
+        if (last->press && !state->second[key.keycode])
+            letGo.push_back(*last);
+    }
+    if (hold_->putBack.empty())
+        return letGo;
+    if (!hold_->grabbing)
+        grabMasterKeyboardLocked();
+    for (const auto& key : hold_->putBack)
+        poster_.repost(key.keycode, key.press, key.source, false, devices_);
+    return letGo;
+}
+
+void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, xcb_timestamp_t time,
+                                 bool repeat)
+{
+    const auto now = Clock::now();
+    flushPendingLocked();
+    const bool ours = poster_.arrived(keycode, press, source, devices_, now);
+
+    if (!press)
+        presses_.released();
+    const std::uint32_t before = keyboard_->modifiers();
+    keyboard_->update(keycode, press);
+    const std::uint32_t after = keyboard_->modifiers();
+
+    if (ours) {
+        if (press)
+            presses_.note(keycode, time, true);
+        return;
+    }
+    if (releasedEarly_.test(keycode)) {
+        releasedEarly_.reset(keycode);
+        if (!press)
+            return;
+    }
+    auto event = x11KeyEvent(*keymap_, keycode, press, before, after, repeat);
+    if (press) {
+        // The server matches the grabs against its own locks.
+        const std::uint32_t lockBits = X11ModifierMask::lock | keymap_->numLockMask();
+        const bool expectGrab = event && event->type() == InputEventType::keyDown &&
+            grabs_.holds(keycode, (before & ~lockBits) | (locks_ & lockBits));
+        if (expectGrab) {
+            presses_.expect(*event, keycode, time, now + grabWait);
+            timer_->wakeBy(now + grabWait);
+            // The grabbed press follows on the server's heels.
+            pump_->lingerFor(serverLinger);
+            return;
+        }
+        presses_.note(keycode, time, false);
+    }
+    if (event)
+        watchLocked(*event, false);
+}
+
+// The grabs follow the locks, from the maintenance queue: a press in the
+// moment between is only watched.
+void X11InputStream::onKeyboardState(const xcb_generic_event_t& generic)
+{
+    const auto& state = as<xcb_xkb_state_notify_event_t>(generic);
+    if (state.xkbType != XCB_XKB_STATE_NOTIFY)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        if (locks_ == state.lockedMods)
+            return;
+        locks_ = state.lockedMods;
+    }
+    if (!regrabScheduled_.exchange(true)) {
+        maintenance_->async([this] {
+            regrabScheduled_ = false;
+            applyGrabs(false);
+        });
+    }
+}
+
+void X11InputStream::onRawButton(const xcb_generic_event_t& generic, bool press)
+{
+    const auto& raw = as<xcb_input_raw_button_press_event_t>(generic);
+    std::lock_guard lock(mutex_);
+    flushPendingLocked();
+    if (auto event = x11ButtonEvent(raw.detail, press, {}, keyboard_->modifiers()))
+        watchLocked(*event, true);
+}
+
+// The tap decides on this thread, without our lock: its callback may post,
+// or ask for the modifiers.
+void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
+{
+    auto [tap, ticket] = holdGrabbedPress(generic);
+    if (tap)
+        tap->decide(std::move(ticket));
+}
+
+std::pair<std::shared_ptr<X11EventTap>, std::shared_ptr<X11GrabTicket>>
+X11InputStream::holdGrabbedPress(const xcb_generic_event_t& generic)
+{
+    const auto& grabbed = as<xcb_input_key_press_event_t>(generic);
+    const auto keycode = static_cast<xcb_keycode_t>(grabbed.detail);
+    std::lock_guard lock(mutex_);
+    if (hold_ && !presses_.sawRaw(keycode, grabbed.time)) {
+        onHeldKeyLocked(keycode, true, grabbed.sourceid);
+        return {};
+    }
+    if (grabs_.holdsLockKey(keycode)) {
+        // Before a lock key's press passes, the chords are grabbed with the
+        // locks as it will leave them as well.
+        if (const auto toggled = keymap_->lockToggled(keycode))
+            grabs_.prepareLocks(locks_ ^ toggled, devices_.masterKeyboard);
+        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        return {};
+    }
+    // The server's word on the modifiers, which a key that is not one itself
+    // leaves as they were.
+    if (keymap_->modifierRole(keycode) == X11ModifierRole::none) {
+        keyboard_->resync(grabbed.mods.base, grabbed.mods.latched, grabbed.mods.locked,
+                          static_cast<std::uint32_t>(grabbed.group.effective));
+    }
+    auto match = presses_.grabbed(keycode, grabbed.time);
+    if (match.verdict != X11PressMatcher::Verdict::decide)
+        flushPendingLocked();
+    if (match.verdict == X11PressMatcher::Verdict::pass) {
+        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        return {};
+    }
+    auto event = match.event
+        ? std::move(match.event)
+        : x11KeyEvent(*keymap_, keycode, true, grabbed.mods.effective, grabbed.mods.effective, false);
+    if (!event || event->type() != InputEventType::keyDown) {
+        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        return {};
+    }
+    auto ticket = std::make_shared<X11GrabTicket>();
+    ticket->event = *event;
+    ticket->keycode = keycode;
+    ticket->source = grabbed.sourceid;
+    if (auto tap = dispatchLocked(ticket))
+        return {std::move(tap), std::move(ticket)};
+    return {};
+}
+
+// --- Delivery, with mutex_ held.
+
+void X11InputStream::watchLocked(const InputEvent& event, bool locate)
+{
+    for (const auto& tap : tapsLocked()) {
+        if (tap->wants(event.type()) && tap->watch(event, locate)) {
+            const auto due = Clock::now() + X11EventTap::watchDelay;
+            flushes_.emplace_back(tap, due);
+            timer_->wakeBy(due);
+        }
+    }
+}
+
+// A raw press whose grabbed press did not come: it was only watched.
+void X11InputStream::flushPendingLocked()
+{
+    if (auto event = presses_.settle())
+        watchLocked(*event, false);
+}
+
+// A client message to our own window, which the server hands back to us
+// after everything it sent us before.
+void X11InputStream::sendFenceLocked(std::uint32_t token, bool hold)
+{
+    xcb_client_message_event_t fence{};
+    fence.response_type = XCB_CLIENT_MESSAGE;
+    fence.format = 32;
+    fence.window = fenceWindow_;
+    fence.type = XCB_ATOM_INTEGER;
+    fence.data.data32[0] = token;
+    fence.data.data32[1] = hold ? 1 : 0;
+    xcb_send_event(connection_->get(), 0, fenceWindow_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&fence));
+    // A hold's fence goes out with the rewrite that follows it.
+    if (!hold)
+        connection_->flush();
+}
+
+void X11InputStream::onFence(const xcb_generic_event_t& generic)
+{
+    const auto& fence = as<xcb_client_message_event_t>(generic);
+    if (fence.window != fenceWindow_)
+        return;
+    std::lock_guard lock(mutex_);
+    if (fence.data.data32[1] != 0) {
+        onHoldFenceLocked(fence.data.data32[0]);
+        return;
+    }
+    if (auto event = presses_.fenced(fence.data.data32[0]))
+        watchLocked(*event, false);
+}
+
+} // namespace platform

@@ -1,0 +1,160 @@
+#include "Platform/Input/x11/X11InputStream.h"
+
+#include "Platform/Input/x11/X11KeyNames.h"
+#include "Platform/Input/x11/X11KeyStrokes.h"
+
+#include <algorithm>
+
+namespace platform {
+
+// The answers to the server for a grabbed press: the tap's verdict, or the
+// watchdog's replay when the tap is late.
+
+std::shared_ptr<X11EventTap> X11InputStream::dispatchLocked(const std::shared_ptr<X11GrabTicket>& ticket)
+{
+    auto tap = activeTapLocked();
+    if (!tap || !tap->wants(InputEventType::keyDown)) {
+        allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        return nullptr;
+    }
+    ticket->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(tapTimeout_);
+    tickets_.push_back(ticket);
+    timer_->wakeBy(ticket->deadline);
+    return tap;
+}
+
+// An active grab of the keyboard's keys, on the root as our passive grabs:
+// the server then sends us no raw copies of what it takes.
+void X11InputStream::grabMasterKeyboardLocked()
+{
+    xcb_connection_t* c = connection_->get();
+    const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
+    xcb_discard_reply(c, xcb_input_xi_grab_device(c, connection_->root(), XCB_CURRENT_TIME, XCB_CURSOR_NONE,
+                                                  devices_.masterKeyboard, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                  XCB_INPUT_GRAB_OWNER_NO_OWNER, 1, &mask)
+                             .sequence);
+}
+
+void X11InputStream::allowLocked(std::uint8_t mode)
+{
+    xcb_input_xi_allow_events(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard, mode, 0, 0);
+    connection_->flush();
+}
+
+// --- The verdict, on the thread that ran the tap's callback.
+
+void X11InputStream::answer(const X11GrabTicket& ticket, const InputEvent* result)
+{
+    std::lock_guard lock(mutex_);
+    std::erase_if(tickets_, [&](const std::shared_ptr<X11GrabTicket>& entry) { return entry.get() == &ticket; });
+    X11ChordStrokes chord;
+    if (result != nullptr) {
+        const auto& original = ticket.event;
+        const auto virtualKey = keyWithoutFn(
+            static_cast<std::uint16_t>(result->integerValueField(InputEventField::keyboardEventKeycode)),
+            result->flags());
+        const bool rewritten = result->type() == InputEventType::keyDown &&
+            (virtualKey != original.integerValueField(InputEventField::keyboardEventKeycode) ||
+             (result->flags() & KeyChordSet::chordModifiers) != (original.flags() & KeyChordSet::chordModifiers));
+        const auto target = rewritten ? keymap_->keycode(virtualKey) : std::nullopt;
+        if (!target) {
+            allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+            return;
+        }
+        chord = rewriteStrokes(ticket.keycode, *target, result->flags(), keyboard_->heldModifiers(), *keymap_);
+    } else if (keymap_->modifierRole(ticket.keycode) == X11ModifierRole::none) {
+        chord.strokes.push_back({ticket.keycode, false});
+    }
+    holdLocked(ticket.keycode, std::move(chord), ticket.source);
+}
+
+// The keys the server queued while the keyboard waited for the verdict
+// would reach the client before the rewrite, or our grab until the chord's
+// key is up. An active grab of our own takes them as the keyboard thaws,
+// and whatever is typed until the fence is back; the rewrite goes out once
+// that grab ends, and what it took after it (onHoldFenceLocked).
+void X11InputStream::holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, xcb_input_device_id_t source)
+{
+    // The grabbed key goes up on the keyboard it came from while the
+    // keyboard is still frozen, behind the keys typed meanwhile: its own
+    // release later reaches no client, which never saw it go down, and the
+    // rewrite's press of it is not dropped.
+    if (!chord.strokes.empty() && chord.strokes.front() == X11KeyStroke{chordKey, false}) {
+        poster_.rewrite(X11ChordStrokes{{chord.strokes.front()}, {}, {}}, source, devices_);
+        chord.strokes.erase(chord.strokes.begin());
+    }
+    grabMasterKeyboardLocked();
+    xcb_input_xi_allow_events(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard,
+                              XCB_INPUT_EVENT_MODE_ASYNC_DEVICE, 0, 0);
+    if (!hold_)
+        hold_.emplace();
+    hold_->grabbing = true;
+    hold_->chordKeys.push_back(chordKey);
+    if (!chord.strokes.empty())
+        hold_->rewrites.push_back({std::move(chord), source});
+    hold_->fence = ++holdFences_;
+    sendFenceLocked(hold_->fence, true);
+    connection_->flush();
+    if (running() == this)
+        pump_->lingerFor(serverLinger);
+}
+
+// --- The timer's thread: nothing a tap does can keep it from running.
+
+std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
+{
+    const Running running(this);
+    std::vector<std::shared_ptr<X11EventTap>> flushing;
+    std::shared_ptr<X11EventTap> timedOut;
+    std::size_t late = 0;
+    auto next = Clock::time_point::max();
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return std::nullopt;
+        const auto now = Clock::now();
+        if (const auto fence = presses_.due(now))
+            sendFenceLocked(*fence);
+        std::erase_if(tickets_, [&](const std::shared_ptr<X11GrabTicket>& ticket) {
+            if (ticket->deadline > now)
+                return false;
+            if (ticket->claim())
+                ++late;
+            return true;
+        });
+        if (late > 0) {
+            // Off before the key passes: whoever sees the key arrive finds
+            // the tap disabled.
+            timedOut = activeTapLocked();
+            if (timedOut)
+                timedOut->switchOff(InputEventType::tapDisabledByTimeout);
+            for (std::size_t count = 0; count < late; ++count)
+                allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        }
+        std::erase_if(flushes_, [&](const auto& flush) {
+            if (flush.second > now)
+                return false;
+            if (auto tap = flush.first.lock())
+                flushing.push_back(std::move(tap));
+            return true;
+        });
+        if (const auto deadline = presses_.deadline())
+            next = std::min(next, *deadline);
+        for (const auto& ticket : tickets_)
+            next = std::min(next, ticket->deadline);
+        for (const auto& flush : flushes_)
+            next = std::min(next, flush.second);
+    }
+    for (const auto& tap : flushing)
+        tap->flush();
+    if (late > 0) {
+        log_.error("An event tap did not answer a held key in time; it was passed on and the tap disabled");
+        if (timedOut)
+            tapsChanged();
+    }
+    if (next == Clock::time_point::max())
+        return std::nullopt;
+    return next;
+}
+
+} // namespace platform
