@@ -27,6 +27,9 @@ namespace {
 
 constexpr int grabRetryMs = 10;
 constexpr int grabPatienceMs = 1000;
+// Another client's grab may come and go more than once: on a starved
+// machine a second of patience would otherwise pass in a few attempts.
+constexpr int grabLeastAttempts = 20;
 
 QImage imageOf(const platform::SharedImage& pixels)
 {
@@ -132,6 +135,7 @@ public:
         if (content_)
             content_->setFocus();
         patience_.start();
+        attempts_ = 0;
         tryGrab();
     }
 
@@ -181,7 +185,7 @@ private:
         }
         if (window)
             window->setKeyboardGrabEnabled(false);
-        if (patience_.elapsed() < grabPatienceMs) {
+        if (++attempts_ < grabLeastAttempts || patience_.elapsed() < grabPatienceMs) {
             QTimer::singleShot(grabRetryMs, this, [this] { tryGrab(); });
             return;
         }
@@ -192,6 +196,7 @@ private:
     SnipOverlays::Callbacks callbacks_;
     QWidget* content_ = nullptr;
     QElapsedTimer patience_;
+    int attempts_ = 0;
     bool grabbed_ = false;
 };
 

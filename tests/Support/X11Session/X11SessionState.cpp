@@ -6,6 +6,7 @@
 #include <xcb/res.h>
 
 #include <cstring>
+#include <thread>
 
 namespace tervalin::testing {
 
@@ -160,8 +161,15 @@ std::vector<xcb_window_t> X11SessionState::shownPopups() const
     return shown;
 }
 
+void X11SessionState::spaceProbe() const
+{
+    std::this_thread::sleep_until(lastProbe_ + probeSpacing);
+    lastProbe_ = std::chrono::steady_clock::now();
+}
+
 bool X11SessionState::pointerIsGrabbed() const
 {
+    spaceProbe();
     xcb_connection_t* c = connection_.get();
     auto reply = x11Reply(xcb_grab_pointer_reply(
         c, xcb_grab_pointer(c, 0, connection_.root(), XCB_EVENT_MASK_NO_EVENT, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
@@ -175,6 +183,7 @@ bool X11SessionState::pointerIsGrabbed() const
 
 bool X11SessionState::keyboardIsGrabbed() const
 {
+    spaceProbe();
     xcb_connection_t* c = connection_.get();
     auto reply = x11Reply(xcb_grab_keyboard_reply(
         c, xcb_grab_keyboard(c, 0, connection_.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),

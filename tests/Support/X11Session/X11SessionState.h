@@ -4,6 +4,7 @@
 #include "Platform/X11/X11Properties.h"
 
 #include <cstdint>
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -58,10 +59,14 @@ public:
     // Whether the window and all its ancestors are mapped: it is on screen.
     bool isViewable(xcb_window_t window) const;
     // Whether some client holds the pointer grabbed: a grab of our own is
-    // refused then (and let go at once when it is not).
+    // refused then (and let go at once when it is not). While ours is held,
+    // a client's own grab is refused, so one probe follows the last after
+    // at least probeSpacing: a client that retries its grab gets through
+    // even when a test polls in a tight loop on a busy machine.
     bool pointerIsGrabbed() const;
     // The same for the keyboard.
     bool keyboardIsGrabbed() const;
+    static constexpr std::chrono::milliseconds probeSpacing{25};
     // Whether the server still holds a connection of this process. A killed
     // program's connection, and every grab it held, lasts until the server
     // has read the end of its socket, which can come after the process was
@@ -80,8 +85,11 @@ public:
     std::optional<std::uint32_t> screenPixel(int x, int y) const;
 
 private:
+    void spaceProbe() const;
+
     platform::X11Connection& connection_;
     platform::X11Properties properties_;
+    mutable std::chrono::steady_clock::time_point lastProbe_{};
 };
 
 } // namespace tervalin::testing
