@@ -30,6 +30,10 @@ constexpr int grabPatienceMs = 1000;
 // Another client's grab may come and go more than once: on a starved
 // machine a second of patience would otherwise pass in a few attempts.
 constexpr int grabLeastAttempts = 20;
+// The server refuses a grab for a window that is not on screen yet, and on
+// a starved machine mapping it can take longer than that patience, which
+// therefore counts from when the window shows.
+constexpr int mapPatienceMs = 5000;
 
 QImage imageOf(const platform::SharedImage& pixels)
 {
@@ -134,7 +138,8 @@ public:
         raise();
         if (content_)
             content_->setFocus();
-        patience_.start();
+        mapWait_.start();
+        patience_.invalidate();
         attempts_ = 0;
         tryGrab();
     }
@@ -177,6 +182,13 @@ private:
     void tryGrab()
     {
         QWindow* window = windowHandle();
+        if (!patience_.isValid()) {
+            if (window && !window->isExposed() && mapWait_.elapsed() < mapPatienceMs) {
+                QTimer::singleShot(grabRetryMs, this, [this] { tryGrab(); });
+                return;
+            }
+            patience_.start();
+        }
         const bool keyboard = window && window->setKeyboardGrabEnabled(true);
         const bool pointer = keyboard && window->setMouseGrabEnabled(true);
         if (keyboard && pointer) {
@@ -195,6 +207,7 @@ private:
 
     SnipOverlays::Callbacks callbacks_;
     QWidget* content_ = nullptr;
+    QElapsedTimer mapWait_;
     QElapsedTimer patience_;
     int attempts_ = 0;
     bool grabbed_ = false;
