@@ -87,7 +87,7 @@ void X11InputStream::holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, x
     xcb_input_xi_allow_events(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard,
                               XCB_INPUT_EVENT_MODE_ASYNC_DEVICE, 0, 0);
     if (!hold_)
-        hold_.emplace();
+        hold_ = Hold{};
     hold_->grabbing = true;
     hold_->chordKeys.push_back(chordKey);
     if (!chord.strokes.empty())
