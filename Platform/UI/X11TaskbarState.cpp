@@ -70,7 +70,10 @@ void X11TaskbarState::setSkipsTaskbar(std::uint32_t window, bool skips)
     message.data.data32[3] = 1; // from an application
     xcb_send_event(c.xcb, 0, c.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
-    xcb_flush(c.xcb);
+    // A round trip, so the server has the property before the caller goes
+    // on: Qt reads and merges it from its own connection when it maps the
+    // window, and without the wait that read can come first and drop ours.
+    std::free(xcb_get_input_focus_reply(c.xcb, xcb_get_input_focus(c.xcb), nullptr));
 }
 
 } // namespace platform
