@@ -11,6 +11,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tervalin::app {
 
@@ -91,7 +92,10 @@ void LauncherTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     painter->setPen(launcherWhite(0.92));
     painter->setFont(launcherFont(11, QFont::Medium));
-    const QRectF textBox(box.left() + 4, iconBox.bottom() + 8, box.width() - 8, 28);
+    // Two whole lines of the name: a point here is larger than the pixel the
+    // tile's other measures are in, so 28 would cut the second line in half.
+    const double textHeight = std::max(28.0, 2 * std::ceil(QFontMetricsF(painter->font()).lineSpacing()));
+    const QRectF textBox(box.left() + 4, iconBox.bottom() + 8, box.width() - 8, textHeight);
     const QString name = index.data(Qt::DisplayRole).toString();
     const QStringList lines = launcherTileNameLines(name, painter->font(), textBox.width());
     painter->drawText(textBox, Qt::AlignHCenter | Qt::AlignTop, lines.join(QLatin1Char('\n')));

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 
@@ -389,6 +390,34 @@ TEST(LauncherTileDelegateTest, ATilesNameStaysInsideTheTileInAtMostTwoLines)
             EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
         EXPECT_EQ(!lines.isEmpty() && lines.back().endsWith(QChar(0x2026)), c.cut);
     }
+}
+
+TEST(LauncherTileDelegateTest, ATwoLineNameIsPaintedWhole)
+{
+    // The lowest row the name inks, on a tile painted on black.
+    const auto lowestInk = [](const char* name) {
+        QStandardItemModel model;
+        model.appendRow(new QStandardItem(QString::fromUtf8(name)));
+        QImage image(72, LauncherAppGrid::tileHeight + LauncherAppGrid::rowSpacing, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 72, LauncherAppGrid::tileHeight);
+        LauncherTileDelegate().paint(&painter, option, model.index(0, 0));
+        painter.end();
+        for (int y = image.height() - 1; y >= 0; --y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) > 128)
+                    return y;
+        return -1;
+    };
+    const QFontMetricsF metrics(launcherFont(11, QFont::Medium));
+    const int oneLine = lowestInk("Files");
+    ASSERT_GT(oneLine, 0);
+    // "agick (c…" on the second line: its descender lies a line below the
+    // first line's baseline and more.
+    EXPECT_GE(lowestInk("ImageMagick (color depth=q16)"), oneLine + metrics.lineSpacing())
+        << "the second line is drawn down to its descenders";
 }
 
 TEST(ScreenshotEditorIconTest, EachSizeIsDrawnOnceAndShared)
