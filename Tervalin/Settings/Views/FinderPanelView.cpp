@@ -1,7 +1,6 @@
 #include "Tervalin/Settings/Views/FinderPanelView.h"
 
 #include "Tervalin/App/VantrelSettingsModel.h"
-#include "Tervalin/Settings/ConfigBinding.h"
 #include "Tervalin/Settings/Views/FieldSwitch.h"
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 #include "Tervalin/Settings/Views/PanelLabels.h"

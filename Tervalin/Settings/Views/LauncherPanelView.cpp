@@ -1,7 +1,6 @@
 #include "Tervalin/Settings/Views/LauncherPanelView.h"
 
 #include "Tervalin/App/VantrelSettingsModel.h"
-#include "Tervalin/Settings/ConfigBinding.h"
 #include "Tervalin/Settings/LauncherPanelApps.h"
 #include "Tervalin/Settings/Views/FieldSwitch.h"
 #include "Tervalin/Settings/Views/KeyChordSlot.h"
