@@ -128,24 +128,21 @@ std::optional<platform::Alert> FinderFileActions::pasteLocked(const std::optiona
 
 void FinderFileActions::createTextFile(const std::optional<std::filesystem::path>& targetFolder)
 {
-    if (!targetFolder)
-        return;
-    std::optional<platform::Alert> failure;
-    try {
-        services_.files.createDirectory(cutSetFile_.location().parent_path(), true);
-        const platform::ExclusiveFileLock lock(cutSetFile_.lockLocation());
-        const auto path = freeNewItemPath(*targetFolder, "New Text Document", "txt", services_.files);
-        // createFile refuses a name taken meanwhile instead of replacing it.
-        services_.files.createFile(path, {});
-        logger().info("Created file manager text file: " + path.filename().string());
-    } catch (const std::exception& error) {
-        logger().error(std::string("Failed to create file manager text file: ") + error.what());
-        failure = alert(finder_alert::couldNotCreateTextFile, finderErrorText(error));
-    }
-    show(failure);
+    // createFile refuses a name taken meanwhile instead of replacing it.
+    createNewItem(targetFolder, "New Text Document", "txt", "text file", finder_alert::couldNotCreateTextFile,
+                  [this](const std::filesystem::path& path) { services_.files.createFile(path, {}); });
 }
 
 void FinderFileActions::createFolder(const std::optional<std::filesystem::path>& targetFolder)
+{
+    createNewItem(targetFolder, "New Folder", {}, "folder", finder_alert::couldNotCreateFolder,
+                  [this](const std::filesystem::path& path) { services_.files.createDirectory(path, false); });
+}
+
+void FinderFileActions::createNewItem(const std::optional<std::filesystem::path>& targetFolder,
+                                      const std::string& base, const std::string& extension, const std::string& kind,
+                                      const std::string& failureTitle,
+                                      const std::function<void(const std::filesystem::path&)>& make)
 {
     if (!targetFolder)
         return;
@@ -153,12 +150,12 @@ void FinderFileActions::createFolder(const std::optional<std::filesystem::path>&
     try {
         services_.files.createDirectory(cutSetFile_.location().parent_path(), true);
         const platform::ExclusiveFileLock lock(cutSetFile_.lockLocation());
-        const auto path = freeNewItemPath(*targetFolder, "New Folder", {}, services_.files);
-        services_.files.createDirectory(path, false);
-        logger().info("Created file manager folder: " + path.filename().string());
+        const auto path = freeNewItemPath(*targetFolder, base, extension, services_.files);
+        make(path);
+        logger().info("Created file manager " + kind + ": " + path.filename().string());
     } catch (const std::exception& error) {
-        logger().error(std::string("Failed to create file manager folder: ") + error.what());
-        failure = alert(finder_alert::couldNotCreateFolder, finderErrorText(error));
+        logger().error("Failed to create file manager " + kind + ": " + error.what());
+        failure = alert(failureTitle, finderErrorText(error));
     }
     show(failure);
 }

@@ -58,6 +58,13 @@ private:
     std::optional<platform::Alert> cutLocked(const std::vector<std::filesystem::path>& selection);
     std::optional<platform::Alert> pasteLocked(const std::optional<std::filesystem::path>& targetFolder);
     void show(const std::optional<platform::Alert>& alert);
+    // Makes a new `kind` of item with `make` in the target folder, under the
+    // first free name from `base` and `extension`, with the cut set's lock
+    // held so that no paste works in the folder meanwhile; alerts with
+    // `failureTitle` when it cannot.
+    void createNewItem(const std::optional<std::filesystem::path>& targetFolder, const std::string& base,
+                       const std::string& extension, const std::string& kind, const std::string& failureTitle,
+                       const std::function<void(const std::filesystem::path&)>& make);
 
     FinderCutSetFile cutSetFile_;
     FinderActionServices services_;

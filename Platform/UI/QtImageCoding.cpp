@@ -39,31 +39,42 @@ SharedImage shared(const QImage& decoded)
     return std::make_shared<CapturedImage>(fromQImage(decoded));
 }
 
-QByteArray borrowed(std::string_view bytes)
-{
-    return QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+// A reader over bytes the caller keeps alive, read where they lie rather
+// than copied.
+class BorrowedImageReader {
+public:
+    explicit BorrowedImageReader(std::string_view bytes)
+        : bytes_(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))),
+          buffer_(&bytes_)
+    {
+        buffer_.open(QIODevice::ReadOnly);
+        reader_.setDevice(&buffer_);
+    }
+    BorrowedImageReader(const BorrowedImageReader&) = delete;
+    BorrowedImageReader& operator=(const BorrowedImageReader&) = delete;
+
+    QImageReader* operator->() { return &reader_; }
+
+private:
+    QByteArray bytes_;
+    QBuffer buffer_;
+    QImageReader reader_;
+};
 
 } // namespace
 
 QImage decodeQImage(std::string_view encoded, std::int64_t maximumPixels)
 {
-    QByteArray bytes = borrowed(encoded);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    BorrowedImageReader reader(encoded);
     // Four bytes a pixel, in mebibytes, with room for the reader's rounding.
-    reader.setAllocationLimit(static_cast<int>(maximumPixels * 4 / (1024 * 1024) + 16));
-    return reader.read();
+    reader->setAllocationLimit(static_cast<int>(maximumPixels * 4 / (1024 * 1024) + 16));
+    return reader->read();
 }
 
 std::optional<ImageSize> QtImageCoding::imageSize(std::string_view encoded) const
 {
-    QByteArray bytes = borrowed(encoded);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
+    BorrowedImageReader reader(encoded);
+    const QSize size = reader->size();
     if (!size.isValid() || size.isEmpty())
         return std::nullopt;
     return ImageSize{size.width(), size.height()};
@@ -116,17 +127,14 @@ SharedImage QtImageCoding::thumbnail(std::string_view bytes, int maximumPixelSiz
 {
     if (maximumPixelSize <= 0)
         return nullptr;
-    QByteArray data = borrowed(bytes);
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
+    BorrowedImageReader reader(bytes);
+    reader->setAutoTransform(true);
+    const QSize size = reader->size();
     // Readers that can scale while decoding (JPEG) are told the size, so a
     // large picture is never decoded whole.
     if (size.isValid() && std::max(size.width(), size.height()) > maximumPixelSize)
-        reader.setScaledSize(fittingSize(size, maximumPixelSize));
-    QImage decoded = reader.read();
+        reader->setScaledSize(fittingSize(size, maximumPixelSize));
+    QImage decoded = reader->read();
     if (decoded.isNull())
         return nullptr;
     if (std::max(decoded.width(), decoded.height()) > maximumPixelSize)
@@ -139,18 +147,15 @@ bool QtImageCoding::thumbnailInto(std::string_view bytes, int maximumPixelSize, 
 {
     if (maximumPixelSize <= 0)
         return false;
-    QByteArray data = borrowed(bytes);
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    const QImage::Format format = reader.imageFormat();
+    BorrowedImageReader reader(bytes);
+    reader->setAutoTransform(true);
+    const QSize size = reader->size();
+    const QImage::Format format = reader->imageFormat();
     // Only a picture read as it is, in one of the 0xAARRGGBB layouts, can
     // land in the caller's memory; anything else takes the general way.
     const bool inPlace = size.isValid() && !size.isEmpty() &&
                          std::max(size.width(), size.height()) <= maximumPixelSize &&
-                         reader.transformation() == QImageIOHandler::TransformationNone &&
+                         reader->transformation() == QImageIOHandler::TransformationNone &&
                          (format == QImage::Format_ARGB32 || format == QImage::Format_RGB32 ||
                           format == QImage::Format_ARGB32_Premultiplied);
     if (!inPlace)
@@ -161,7 +166,7 @@ bool QtImageCoding::thumbnailInto(std::string_view bytes, int maximumPixelSize, 
     // A reader given an image of the size and format it is about to read
     // decodes straight into its memory.
     QImage target(memory, size.width(), size.height(), static_cast<qsizetype>(size.width()) * 4, format);
-    if (!reader.read(&target) || target.isNull())
+    if (!reader->read(&target) || target.isNull())
         return false;
     if (target.constBits() != memory) {
         CapturedImage read = fromQImage(target);

@@ -69,6 +69,10 @@ std::optional<std::filesystem::path> thisModule()
     return std::filesystem::path(info.dli_fname);
 }
 
+void activated(gpointer, gpointer data) { startFileActionsHelper(*static_cast<std::vector<std::string>*>(data)); }
+
+void freeArguments(gpointer data, GClosure*) { delete static_cast<std::vector<std::string>*>(data); }
+
 bool isBelow(const std::filesystem::path& inner, const std::filesystem::path& outer)
 {
     auto innerPart = inner.begin();
@@ -117,6 +121,43 @@ std::vector<FileManagerMenuItem> fileManagerMenuItems(const FinderMenuRequest& r
         items.clear();
     }
     return items;
+}
+
+std::vector<FileManagerMenuItem> selectionMenuItems(GList* locations)
+{
+    FinderMenuRequest request{FinderMenuKind::selectedItems, localPaths(locations), {}};
+    g_list_free_full(locations, g_object_unref);
+    return fileManagerMenuItems(request);
+}
+
+std::vector<FileManagerMenuItem> backgroundMenuItems(GFile* folder)
+{
+    FinderMenuRequest request{FinderMenuKind::container, {}, {}};
+    if (folder != nullptr) {
+        GList* locations = g_list_append(nullptr, folder);
+        const auto paths = localPaths(locations);
+        g_list_free_full(locations, g_object_unref);
+        if (!paths.empty())
+            request.targeted = paths.front();
+    }
+    return fileManagerMenuItems(request);
+}
+
+void startHelperOnActivate(gpointer menuItem, const std::vector<std::string>& arguments)
+{
+    g_signal_connect_data(menuItem, "activate", G_CALLBACK(activated), new std::vector<std::string>(arguments),
+                          freeArguments, GConnectFlags{});
+}
+
+GType registerMenuProvider(GTypeModule* module, const char* typeName, GType menuProviderInterface,
+                           GInterfaceInitFunc init)
+{
+    const GTypeInfo info{sizeof(GObjectClass), nullptr, nullptr, nullptr, nullptr, nullptr, sizeof(GObject), 0,
+                         nullptr, nullptr};
+    const GType type = g_type_module_register_type(module, G_TYPE_OBJECT, typeName, &info, GTypeFlags{});
+    const GInterfaceInfo menuProvider{init, nullptr, nullptr};
+    g_type_module_add_interface(module, type, menuProviderInterface, &menuProvider);
+    return type;
 }
 
 std::optional<std::filesystem::path> fileActionsHelperFor(const std::filesystem::path& modulePath)

@@ -2,12 +2,14 @@
 
 #include "VantrelFinderSyncExtension/FinderMenu.h"
 
+#include <glib-object.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-typedef struct _GList GList;
+typedef struct _GFile GFile;
 
 // What the file-manager modules share: the menu in the form a file manager's
 // menu provider hands out, and the start of the helper for a chosen item.
@@ -31,6 +33,23 @@ std::vector<std::filesystem::path> localPaths(GList* locations);
 // The lines of the menu for a request, read afresh from the shared files;
 // empty when there is no menu. Never throws.
 std::vector<FileManagerMenuItem> fileManagerMenuItems(const FinderMenuRequest& request);
+
+// The menu for the selected items at `locations`, a list of GFile that this
+// releases with its references.
+std::vector<FileManagerMenuItem> selectionMenuItems(GList* locations);
+
+// The menu for the background of the folder at `folder`, a GFile reference
+// that this releases; null when the file manager names no folder.
+std::vector<FileManagerMenuItem> backgroundMenuItems(GFile* folder);
+
+// Makes an activation of `menuItem`, a file manager's menu item object,
+// start the helper with `arguments`, for as long as the item lives.
+void startHelperOnActivate(gpointer menuItem, const std::vector<std::string>& arguments);
+
+// Registers the module's menu provider with the file manager: a plain
+// GObject type called `typeName` whose `menuProviderInterface` `init` fills.
+GType registerMenuProvider(GTypeModule* module, const char* typeName, GType menuProviderInterface,
+                           GInterfaceInitFunc init);
 
 // Starts the helper beside this module with the arguments, as an argument
 // vector and detached, and logs the outcome. Refuses to start anything that

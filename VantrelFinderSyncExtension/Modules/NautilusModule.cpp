@@ -19,17 +19,8 @@ extern "C" {
 namespace {
 
 using vantrel::finder_extension::FileManagerMenuItem;
-using vantrel::finder_extension::FinderMenuKind;
-using vantrel::finder_extension::FinderMenuRequest;
 
 GType providerType = 0;
-
-void activated(NautilusMenuItem*, gpointer data)
-{
-    vantrel::finder_extension::startFileActionsHelper(*static_cast<std::vector<std::string>*>(data));
-}
-
-void freeArguments(gpointer data, GClosure*) { delete static_cast<std::vector<std::string>*>(data); }
 
 // Nautilus's menus hold no separators between an extension's items, so the
 // groups follow one another directly.
@@ -40,8 +31,7 @@ GList* toNautilusItems(const std::vector<FileManagerMenuItem>& items)
         if (item.separator)
             continue;
         NautilusMenuItem* menuItem = nautilus_menu_item_new(item.name.c_str(), item.label.c_str(), nullptr, nullptr);
-        g_signal_connect_data(menuItem, "activate", G_CALLBACK(activated), new std::vector<std::string>(item.arguments),
-                              freeArguments, GConnectFlags{});
+        vantrel::finder_extension::startHelperOnActivate(menuItem, item.arguments);
         list = g_list_append(list, menuItem);
     }
     return list;
@@ -57,23 +47,13 @@ GList* locationsOf(GList* files)
 
 GList* fileItems(NautilusMenuProvider*, GList* files)
 {
-    GList* locations = locationsOf(files);
-    FinderMenuRequest request{FinderMenuKind::selectedItems, vantrel::finder_extension::localPaths(locations), {}};
-    g_list_free_full(locations, g_object_unref);
-    return toNautilusItems(vantrel::finder_extension::fileManagerMenuItems(request));
+    return toNautilusItems(vantrel::finder_extension::selectionMenuItems(locationsOf(files)));
 }
 
 GList* backgroundItems(NautilusMenuProvider*, NautilusFileInfo* currentFolder)
 {
-    FinderMenuRequest request{FinderMenuKind::container, {}, {}};
-    if (currentFolder != nullptr) {
-        GList* locations = g_list_append(nullptr, nautilus_file_info_get_location(currentFolder));
-        const auto paths = vantrel::finder_extension::localPaths(locations);
-        g_list_free_full(locations, g_object_unref);
-        if (!paths.empty())
-            request.targeted = paths.front();
-    }
-    return toNautilusItems(vantrel::finder_extension::fileManagerMenuItems(request));
+    return toNautilusItems(vantrel::finder_extension::backgroundMenuItems(
+        currentFolder != nullptr ? nautilus_file_info_get_location(currentFolder) : nullptr));
 }
 
 void menuProviderInit(gpointer iface, gpointer)
@@ -85,12 +65,8 @@ void menuProviderInit(gpointer iface, gpointer)
 
 void registerProvider(GTypeModule* module)
 {
-    const GTypeInfo info{sizeof(GObjectClass), nullptr, nullptr, nullptr, nullptr, nullptr, sizeof(GObject), 0,
-                         nullptr, nullptr};
-    providerType = g_type_module_register_type(module, G_TYPE_OBJECT, "TervalinNautilusMenuProvider", &info,
-                                               GTypeFlags{});
-    const GInterfaceInfo menuProvider{menuProviderInit, nullptr, nullptr};
-    g_type_module_add_interface(module, providerType, NAUTILUS_TYPE_MENU_PROVIDER, &menuProvider);
+    providerType = vantrel::finder_extension::registerMenuProvider(module, "TervalinNautilusMenuProvider",
+                                                                   NAUTILUS_TYPE_MENU_PROVIDER, menuProviderInit);
 }
 
 } // namespace

@@ -8,23 +8,20 @@
 // thumbnail work; their scaling is measured apart (PlatformCaptureBench).
 
 #include "SimAgentDesktop.h"
+#include "SwitcherShow.h"
+#include "WindowsModeAgent.h"
 
-#include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
 #include "TervalinWindowAgent/Views/SwitcherCardView.h"
-#include "TervalinWindowAgent/Views/SwitcherPanelView.h"
-#include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Notify/sim/SimNotify.h"
 #include "Platform/UI/QtScheduler.h"
 
 #include <QApplication>
-#include <QLayout>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -48,33 +45,19 @@ struct Desktop {
         sim.populate(applications, windows, "accessories-text-editor");
         // No list of capturable windows ever comes, so no capture starts.
         sim.capture.setContentDelay(std::chrono::hours(1));
-        controller = WindowAgentController::create(sim.backends);
-        auto config = vantrel::core::VantrelConfig::defaults();
-        config.windowsMode = true;
-        controller->applyConfig(config);
+        controller = bench::windowsModeAgent(sim.backends);
     }
 };
-
-void runEventsUntil(const std::function<bool()>& done)
-{
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
 
 // One show, from the call to the panel laid out; hides it again untimed.
 double showOnce(Desktop& world, SwitcherPanelView& view, benchmark::State& state)
 {
-    const auto start = std::chrono::steady_clock::now();
-    bool answered = false;
-    world.controller->altTab().showAltTab(false, [&](bool) { answered = true; });
-    runEventsUntil([&] { return answered && view.panel().isShown(); });
-    view.panel().layout()->activate();
-    const auto end = std::chrono::steady_clock::now();
+    const double seconds = bench::timeShowToPanelLaidOut(*world.controller, view);
     if (view.cards().size() != Desktop::windows || view.cards().back()->geometry().isEmpty())
         state.SkipWithError("the panel was not laid out");
     world.controller->altTab().cancelAltTab([](bool) {});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return std::chrono::duration<double>(end - start).count();
+    return seconds;
 }
 
 // The switcher shown again and again, as during a working day.

@@ -7,8 +7,7 @@
 // query): an upper bound of what the agent adds to a real desktop's answers.
 
 #include "SimAgentDesktop.h"
-
-#include "TervalinWindowAgent/WindowAgentController.h"
+#include "WindowsModeAgent.h"
 
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 #include "Platform/Notify/sim/SimNotify.h"
@@ -33,10 +32,7 @@ struct Desktop {
     Desktop()
     {
         sim.populate(applications, windows);
-        controller = WindowAgentController::create(sim.backends);
-        auto config = vantrel::core::VantrelConfig::defaults();
-        config.windowsMode = true;
-        controller->applyConfig(config);
+        controller = bench::windowsModeAgent(sim.backends);
         scheduler.runUntilIdle();
     }
 };

@@ -7,9 +7,8 @@
 //
 //   build/default/bench/TervalinWindowAgentX11InventoryBench
 
+#include "WindowsModeAgent.h"
 #include "X11AgentDesktop.h"
-
-#include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/Desktop/x11/X11Desktop.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
@@ -36,10 +35,7 @@ struct RealDesktop {
     RealDesktop()
     {
         bench::openBenchWindows(session, processes, windowsEach);
-        controller = WindowAgentController::create(agentDesktop.backends);
-        auto config = vantrel::core::VantrelConfig::defaults();
-        config.windowsMode = true;
-        controller->applyConfig(config);
+        controller = bench::windowsModeAgent(agentDesktop.backends);
     }
 };
 

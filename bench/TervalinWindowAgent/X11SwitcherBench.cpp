@@ -10,22 +10,18 @@
 //
 //   build/default/bench/TervalinWindowAgentX11SwitcherBench
 
+#include "SwitcherShow.h"
+#include "WindowsModeAgent.h"
 #include "X11AgentDesktop.h"
-
-#include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
-#include "TervalinWindowAgent/Views/SwitcherPanelView.h"
-#include "TervalinWindowAgent/WindowAgentController.h"
 
 #include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/UI/QtScheduler.h"
 
 #include <QApplication>
-#include <QLayout>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,18 +46,9 @@ struct RealDesktop {
 
     RealDesktop()
     {
-        controller = WindowAgentController::create(agentDesktop.backends);
-        auto config = vantrel::core::VantrelConfig::defaults();
-        config.windowsMode = true;
-        controller->applyConfig(config);
+        controller = bench::windowsModeAgent(agentDesktop.backends);
     }
 };
-
-void runEventsUntil(const std::function<bool()>& done)
-{
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
 
 void BM_X11ShowToPanelLaidOut50Windows(benchmark::State& state)
 {
@@ -69,21 +56,15 @@ void BM_X11ShowToPanelLaidOut50Windows(benchmark::State& state)
     SwitcherPanelView view(world.controller);
     std::size_t cards = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        bool answered = false;
-        world.controller->altTab().showAltTab(false, [&](bool) { answered = true; });
-        runEventsUntil([&] { return answered && view.panel().isShown(); });
-        view.panel().layout()->activate();
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(bench::timeShowToPanelLaidOut(*world.controller, view));
         cards = view.cards().size();
         bool cancelled = false;
         world.controller->altTab().cancelAltTab([&](bool) { cancelled = true; });
-        runEventsUntil([&] { return cancelled; });
+        bench::runEventsUntil([&] { return cancelled; });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // Shows come seconds apart: the last one's thumbnails are in.
         const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        runEventsUntil([&] { return std::chrono::steady_clock::now() > settled; });
+        bench::runEventsUntil([&] { return std::chrono::steady_clock::now() > settled; });
     }
     state.counters["cards"] = static_cast<double>(cards);
 }

@@ -216,19 +216,9 @@ AccessibilityError X11WindowElements::perform(X11AccessibilityElement& element, 
     }
     if (action != AccessibilityAction::raise)
         return AccessibilityError::actionUnsupported;
-    if (!requests_->activate(window->id))
-        return AccessibilityError::cannotComplete;
-    // A window that was just minimised may still be the active one for a
-    // moment: raised means restored and focused.
-    X11WindowRequests::waitUntil(
-        [&] {
-            if (requests_->clients()->activeWindow() != window->id)
-                return false;
-            const auto now = reader_.read(window->id, X11ClientFields::state);
-            return !now || !now->hidden;
-        },
-        timeout);
-    return AccessibilityError::success;
+    // Raised means restored and focused.
+    return requests_->activateAndWait(window->id, reader_, timeout) ? AccessibilityError::success
+                                                                    : AccessibilityError::cannotComplete;
 }
 
 } // namespace platform

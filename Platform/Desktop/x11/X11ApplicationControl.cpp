@@ -59,20 +59,7 @@ bool X11ApplicationControl::activate(pid_t processIdentifier)
     if (!window)
         return false;
     // Without a window manager that takes the request, nothing can.
-    if (!requests_->activate(window->id))
-        return false;
-    // Done once the window manager has restored the window and given it the
-    // focus: right after the window was minimised it may still be the
-    // active window for a moment, hidden all the same.
-    X11WindowRequests::waitUntil(
-        [&] {
-            if (requests_->clients()->activeWindow() != window->id)
-                return false;
-            const auto now = reader_.read(window->id, X11ClientFields::state);
-            return !now || !now->hidden;
-        },
-        activationWait);
-    return true;
+    return requests_->activateAndWait(window->id, reader_, activationWait);
 }
 
 bool X11ApplicationControl::hide(pid_t processIdentifier)

@@ -116,6 +116,21 @@ bool X11WindowRequests::moveResize(const X11ClientWindow& window, std::optional<
     return true;
 }
 
+bool X11WindowRequests::activateAndWait(xcb_window_t window, const X11ClientReader& reader, Duration limit) const
+{
+    if (!activate(window))
+        return false;
+    waitUntil(
+        [&] {
+            if (clients_->activeWindow() != window)
+                return false;
+            const auto now = reader.read(window, X11ClientFields::state);
+            return !now || !now->hidden;
+        },
+        limit);
+    return true;
+}
+
 bool X11WindowRequests::waitUntil(const std::function<bool()>& condition, Duration limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;

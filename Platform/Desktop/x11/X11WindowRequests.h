@@ -27,6 +27,11 @@ public:
     // Gives the window the focus and brings it to the front, restoring it
     // first when it is minimised (_NET_ACTIVE_WINDOW).
     bool activate(xcb_window_t window) const;
+    // Activates it and waits, at most `limit`, until the window manager has
+    // restored it and given it the focus: right after it was minimised it
+    // may still be the active window for a moment, hidden all the same.
+    // False only when the window manager does not take the request.
+    bool activateAndWait(xcb_window_t window, const X11ClientReader& reader, Duration limit) const;
     // Minimises it (ICCCM's WM_CHANGE_STATE to the iconic state, which every
     // window manager takes).
     bool minimize(xcb_window_t window) const;

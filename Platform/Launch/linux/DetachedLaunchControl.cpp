@@ -1,6 +1,7 @@
 #include "Platform/Launch/linux/DetachedLaunchControl.h"
 
 #include "Platform/Foundation/Log/Logger.h"
+#include "Platform/ProcessTable/linux/ProcStartTicks.h"
 
 #include <fstream>
 #include <sstream>
@@ -169,7 +170,7 @@ std::vector<ProcessWatch> DetachedLaunchControl::runningProcesses(const LaunchAg
     if (const auto record = records_.read(agent.label)) {
         auto watch = ProcessWatch::open(record->pid);
         // A pid whose process started at another time is somebody else's now.
-        if (watch && processStartTime(record->pid) == record->startTime && !watch->hasEnded()
+        if (watch && processStartTicks(record->pid) == record->startTime && !watch->hasEnded()
             && isRunningProgram(record->pid, agent.program)) {
             running.push_back(std::move(*watch));
             return running;
@@ -210,7 +211,7 @@ LaunchOutcome DetachedLaunchControl::start(const LaunchAgentDescription& agent)
         return LaunchOutcome::failure("could not start " + agent.program.string() + ": " + started.launchError);
 
     auto watch = ProcessWatch::open(started.pid);
-    const auto startTime = processStartTime(started.pid);
+    const auto startTime = processStartTicks(started.pid);
     if (watch)
         children_.insert_or_assign(agent.label, std::move(*watch));
     if (startTime) {

@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -78,31 +76,6 @@ bool isRunningProgram(pid_t pid, const fs::path& program)
     struct stat status {};
     return !error && ::stat(directory.c_str(), &status) == 0 && status.st_uid == ::geteuid()
         && executableOf(directory) == wanted;
-}
-
-std::optional<std::uint64_t> processStartTime(pid_t pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(file, line))
-        return std::nullopt;
-    // The command name, in parentheses, may hold spaces and parentheses of
-    // its own: the fields are counted from the last closing one.
-    const auto close = line.rfind(')');
-    if (close == std::string::npos)
-        return std::nullopt;
-    std::istringstream fields(line.substr(close + 1));
-    std::string field;
-    // The start time is field 22 of the line; the first after the name is 3.
-    for (int number = 3; number <= 22; ++number) {
-        if (!(fields >> field))
-            return std::nullopt;
-    }
-    std::uint64_t ticks = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), ticks);
-    if (error != std::errc() || end != field.data() + field.size())
-        return std::nullopt;
-    return ticks;
 }
 
 std::optional<ProcessWatch> ProcessWatch::open(pid_t pid)

@@ -20,10 +20,6 @@ std::vector<pid_t> processesRunningProgram(const std::filesystem::path& program)
 // Whether the process runs `program` (see processesRunningProgram).
 bool isRunningProgram(pid_t pid, const std::filesystem::path& program);
 
-// When the process started, in clock ticks since boot: with the pid it names
-// one process for good, since a pid is reused only by a later start.
-std::optional<std::uint64_t> processStartTime(pid_t pid);
-
 // One process followed through a pidfd, so that signals reach it and not
 // whoever gets its pid after it ends.
 class ProcessWatch {

@@ -1,10 +1,9 @@
 #include "Platform/ProcessTable/linux/PidfdProcessControl.h"
 
+#include "Platform/ProcessTable/linux/ProcStartTicks.h"
+
 #include <cerrno>
-#include <charconv>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -18,15 +17,6 @@ int openPidfd(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 
 int signalThroughPidfd(int pidfd, int signal)
 {
     return static_cast<int>(syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0U));
-}
-
-std::optional<std::uint64_t> readStartTicks(const std::filesystem::path& procRoot, pid_t pid)
-{
-    std::ifstream stat(procRoot / std::to_string(pid) / "stat");
-    std::string line;
-    if (!stat || !std::getline(stat, line))
-        return std::nullopt;
-    return startTicksFromStat(line);
 }
 
 class Descriptor {
@@ -47,27 +37,6 @@ private:
 
 } // namespace
 
-std::optional<std::uint64_t> startTicksFromStat(std::string_view statLine)
-{
-    // The name in parentheses may hold spaces and parentheses of its own:
-    // the fields start after the last ')'.
-    const auto close = statLine.rfind(')');
-    if (close == std::string_view::npos)
-        return std::nullopt;
-    std::istringstream fields{std::string(statLine.substr(close + 1))};
-    // Field 22 of the line; the state (field 3) is the first after ')'.
-    std::string field;
-    for (int index = 3; index <= 22; ++index) {
-        if (!(fields >> field))
-            return std::nullopt;
-    }
-    std::uint64_t ticks = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), ticks);
-    if (error != std::errc() || end != field.data() + field.size())
-        return std::nullopt;
-    return ticks;
-}
-
 PidfdProcessControl::PidfdProcessControl(std::filesystem::path procRoot, SignalSender sender)
     : procRoot_(std::move(procRoot)), sender_(sender ? std::move(sender) : SignalSender(signalThroughPidfd))
 {
@@ -84,7 +53,7 @@ SignalOutcome PidfdProcessControl::sendSignal(const ProcessIdentity& identity, i
         return errno == ESRCH ? SignalOutcome::gone : SignalOutcome::refused;
     // Read only now that the pidfd holds the process: what it says is about
     // the process the pidfd will signal.
-    if (readStartTicks(procRoot_, identity.pid) != identity.startTicks)
+    if (processStartTicks(identity.pid, procRoot_) != identity.startTicks)
         return SignalOutcome::gone;
     if (sender_(pidfd.get(), signal) == 0)
         return SignalOutcome::sent;

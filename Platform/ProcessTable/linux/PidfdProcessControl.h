@@ -26,8 +26,4 @@ private:
     SignalSender sender_;
 };
 
-// The start time in clock ticks after boot from a /proc/<pid>/stat line;
-// nothing when the line cannot be read.
-std::optional<std::uint64_t> startTicksFromStat(std::string_view statLine);
-
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "VantrelCore/Input/KeyboardChordKeys.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/KeyChordView.h"
+#include "VantrelDesign/TextColor.h"
 #include "VantrelDesign/ToggleSwitch.h"
 
 #include <QFrame>
@@ -70,9 +71,7 @@ CustomChordEditorSheet::CustomChordEditorSheet(std::string bundleID, std::functi
     auto* identifier = new MiddleElidedLabel(QString::fromStdString(bundleID_));
     identifier->setObjectName(QStringLiteral("customChordBundleID"));
     identifier->setFont(vantrel::design::fontFor(FontToken{13, FontWeight::regular}));
-    QPalette secondary = identifier->palette();
-    secondary.setColor(QPalette::WindowText, vantrel::design::semanticColor(SemanticStyle::secondary, appearance));
-    identifier->setPalette(secondary);
+    vantrel::design::setTextColor(*identifier, vantrel::design::semanticColor(SemanticStyle::secondary, appearance));
     titles->addWidget(identifier);
     header->addLayout(titles, 1);
     header->addWidget(done_);

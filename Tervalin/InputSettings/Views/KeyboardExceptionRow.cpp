@@ -5,6 +5,7 @@
 
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/TextColor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -135,9 +136,7 @@ KeyboardExceptionRow::KeyboardExceptionRow(const KeyboardExceptionRowData& row, 
     auto* reason = new QLabel;
     reason->setObjectName(QStringLiteral("keyboardExceptionReason"));
     reason->setFont(vantrel::design::fontFor(FontToken{12, FontWeight::regular}));
-    QPalette secondary = reason->palette();
-    secondary.setColor(QPalette::WindowText, vantrel::design::semanticColor(SemanticStyle::secondary, appearance));
-    reason->setPalette(secondary);
+    vantrel::design::setTextColor(*reason, vantrel::design::semanticColor(SemanticStyle::secondary, appearance));
     // One line, cut at the end.
     reason->setMinimumWidth(1);
     reason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

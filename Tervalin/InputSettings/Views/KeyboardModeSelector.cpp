@@ -6,6 +6,7 @@
 
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/TextColor.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -85,9 +86,7 @@ KeyboardModeSelector::KeyboardModeSelector(KeyboardMode mode, std::function<void
     explanation_->setWordWrap(true);
     explanation_->setTextFormat(Qt::RichText);
     explanation_->setFont(vantrel::design::fontFor(FontToken{12.5, FontWeight::regular}));
-    QPalette secondary = explanation_->palette();
-    secondary.setColor(QPalette::WindowText, vantrel::design::semanticColor(SemanticStyle::secondary, appearance));
-    explanation_->setPalette(secondary);
+    vantrel::design::setTextColor(*explanation_, vantrel::design::semanticColor(SemanticStyle::secondary, appearance));
     explanationRow->addWidget(explanation_, 1);
     column->addLayout(explanationRow);
     setMode(mode);

@@ -17,6 +17,7 @@
 #include "VantrelCore/Input/KeyboardChordKeys.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/TextColor.h"
 #include "VantrelDesign/ToggleSwitch.h"
 
 #include <QFrame>
@@ -50,12 +51,9 @@ QLabel* label(const QString& text, FontToken font, std::optional<SemanticStyle> 
 {
     auto* made = new QLabel(text);
     made->setFont(vantrel::design::fontFor(font));
-    if (style) {
-        QPalette palette = made->palette();
-        palette.setColor(QPalette::WindowText,
-                         vantrel::design::semanticColor(*style, vantrel::design::appearanceOf(context)));
-        made->setPalette(palette);
-    }
+    if (style)
+        vantrel::design::setTextColor(*made,
+                                      vantrel::design::semanticColor(*style, vantrel::design::appearanceOf(context)));
     return made;
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/UI/SymbolView.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/TextColor.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -17,18 +18,8 @@ namespace tervalin::input_settings {
 using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
+using vantrel::design::setTextColor;
 using vantrel::design::VantrelDesignToken;
-
-namespace {
-
-void setTextColor(QWidget& widget, const QColor& color)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget.setPalette(palette);
-}
-
-} // namespace
 
 KeyboardTestFieldCard::KeyboardTestFieldCard(platform::KeyDownMonitors& monitors,
                                              std::function<vantrel::core::VantrelConfig()> config, QWidget* parent)

@@ -7,6 +7,7 @@
 #include "VantrelCore/Input/KeyDisplayText.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/TextColor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,12 +125,9 @@ void KillSwitchCaptureSheet::refresh()
                                  : QStringLiteral("exclamationmark.triangle.fill"));
     symbol_->setColor(ready ? vantrel::design::toQColor(VantrelDesignToken::Color::success) : warning);
     status_->setText(QString::fromStdString(capture_.statusText()));
-    QPalette palette = status_->palette();
-    palette.setColor(QPalette::WindowText,
-                     ready ? vantrel::design::semanticColor(SemanticStyle::secondary,
-                                                            vantrel::design::appearanceOf(*this))
-                           : warning);
-    status_->setPalette(palette);
+    vantrel::design::setTextColor(*status_, ready ? vantrel::design::semanticColor(SemanticStyle::secondary,
+                                                                                   vantrel::design::appearanceOf(*this))
+                                                  : warning);
     save_->setEnabled(ready);
     vantrel::core::VantrelLogger::app().notice("Kill-switch sheet shows: " + keys.join(QLatin1Char(' ')).toStdString()
                                                + " - " + capture_.statusText());

@@ -4,6 +4,7 @@
 
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/StatusDot.h"
+#include "VantrelDesign/TextColor.h"
 #include "VantrelDesign/VantrelDesignToken.h"
 
 #include <QEnterEvent>
@@ -18,13 +19,7 @@ namespace tervalin::onboarding {
 namespace {
 
 using vantrel::design::VantrelStatus;
-
-void setTextColor(QLabel& label, const QColor& color)
-{
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, color);
-    label.setPalette(palette);
-}
+using vantrel::design::setTextColor;
 
 } // namespace
 

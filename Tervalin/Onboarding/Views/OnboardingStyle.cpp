@@ -2,6 +2,7 @@
 
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/TextColor.h"
 
 #include <QHBoxLayout>
 
@@ -43,9 +44,7 @@ QLabel* styledText(const QString& text, qreal pointSize, QFont::Weight weight, c
 {
     auto* label = new QLabel(text, parent);
     label->setFont(systemFont(pointSize, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    vantrel::design::setTextColor(*label, color);
     label->setWordWrap(wraps);
     label->setTextFormat(Qt::PlainText);
     return label;

@@ -3,6 +3,7 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Settings/AltTabPanelRules.h"
 #include "Tervalin/Settings/ConfigBinding.h"
+#include "Tervalin/Settings/Views/FieldSwitch.h"
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 #include "Tervalin/Settings/Views/PanelTitleRow.h"
 
@@ -33,10 +34,8 @@ template <typename Field>
 vantrel::design::SettingRow* addAltTabSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& title,
                                              const std::optional<QString>& subtitle, const QString& symbol, Field field)
 {
-    auto binding = bindConfig(rows.model(), [field](VantrelConfig& c) -> bool& { return field(c.altTab); });
-    return rows.addSwitch(
-        column, title, subtitle, symbol,
-        [field](const VantrelConfig& c) { return field(c.altTab); }, binding.set);
+    return addFieldSwitch(rows, column, title, subtitle, symbol,
+                          [field](auto& c) -> auto& { return field(c.altTab); });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "Tervalin/Settings/Views/FinderPanelView.h"
 
 #include "Tervalin/App/VantrelSettingsModel.h"
-#include "Tervalin/Settings/ConfigBinding.h"
+#include "Tervalin/Settings/Views/FieldSwitch.h"
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 #include "Tervalin/Settings/Views/PanelLabels.h"
 
@@ -28,9 +28,8 @@ void addFinderSwitches(ConfigRows& rows, QVBoxLayout& column, const std::vector<
 {
     for (const FinderSwitch& entry : switches) {
         const auto field = entry.field;
-        auto binding = bindConfig(rows.model(), [field](VantrelConfig& c) -> bool& { return c.finder.*field; });
-        rows.addSwitch(column, QString::fromUtf8(entry.title), entry.subtitle, QString::fromUtf8(entry.symbol),
-                       [field](const VantrelConfig& c) { return c.finder.*field; }, binding.set);
+        addFieldSwitch(rows, column, QString::fromUtf8(entry.title), entry.subtitle, QString::fromUtf8(entry.symbol),
+                       [field](auto& c) -> auto& { return c.finder.*field; });
     }
 }
 

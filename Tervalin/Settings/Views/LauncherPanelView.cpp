@@ -1,8 +1,8 @@
 #include "Tervalin/Settings/Views/LauncherPanelView.h"
 
 #include "Tervalin/App/VantrelSettingsModel.h"
-#include "Tervalin/Settings/ConfigBinding.h"
 #include "Tervalin/Settings/LauncherPanelApps.h"
+#include "Tervalin/Settings/Views/FieldSwitch.h"
 #include "Tervalin/Settings/Views/KeyChordSlot.h"
 #include "Tervalin/Settings/Views/LauncherTriggerCaptureSheet.h"
 #include "Tervalin/Settings/Views/PanelBlocks.h"
@@ -42,9 +42,7 @@ template <typename Field>
 void addLauncherSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& title,
                        const std::optional<QString>& subtitle, const QString& symbol, Field field)
 {
-    auto binding = bindConfig(rows.model(), [field](VantrelConfig& c) -> bool& { return field(c.launcher); });
-    rows.addSwitch(
-        column, title, subtitle, symbol, [field](const VantrelConfig& c) { return field(c.launcher); }, binding.set);
+    addFieldSwitch(rows, column, title, subtitle, symbol, [field](auto& c) -> auto& { return field(c.launcher); });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Tervalin/Capture/ScreenshotFileNames.h"
 #include "Tervalin/Capture/ScreenshotHistorySettings.h"
 #include "Tervalin/Settings/ConfigBinding.h"
+#include "Tervalin/Settings/Views/FieldSwitch.h"
 #include "Tervalin/Settings/Views/KeyChordSlot.h"
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 #include "Tervalin/Settings/Views/PanelLabels.h"
@@ -55,9 +56,7 @@ template <typename Field>
 void addScreenshotSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& title, const QString& subtitle,
                          const QString& symbol, Field field)
 {
-    auto binding = bindConfig(rows.model(), [field](VantrelConfig& c) -> bool& { return field(c.screenshot); });
-    rows.addSwitch(
-        column, title, subtitle, symbol, [field](const VantrelConfig& c) { return field(c.screenshot); }, binding.set);
+    addFieldSwitch(rows, column, title, subtitle, symbol, [field](auto& c) -> auto& { return field(c.screenshot); });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Platform/UI/SymbolView.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/TextColor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,19 +25,13 @@ namespace tervalin::settings {
 
 using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
+using vantrel::design::setTextColor;
 
 namespace {
 
 const QColor background = QColor::fromRgbF(0.135f, 0.158f, 0.24f);
 
 QColor white(float opacity) { return QColor::fromRgbF(1, 1, 1, opacity); }
-
-void setTextColor(QWidget& widget, const QColor& color, QPalette::ColorRole role = QPalette::WindowText)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(role, color);
-    widget.setPalette(palette);
-}
 
 // The product's mark: a window of four panes in the brand accent.
 class WindowMark final : public QWidget {

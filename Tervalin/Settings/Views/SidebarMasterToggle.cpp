@@ -5,6 +5,7 @@
 
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/LargeSwitch.h"
+#include "VantrelDesign/TextColor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,17 +18,7 @@ namespace tervalin::settings {
 
 using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
-
-namespace {
-
-void setTextColor(QWidget& widget, const QColor& color)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget.setPalette(palette);
-}
-
-} // namespace
+using vantrel::design::setTextColor;
 
 SidebarMasterToggle::SidebarMasterToggle(app::VantrelSettingsModel& model, QWidget* parent)
     : QWidget(parent), model_(model)

@@ -5,6 +5,7 @@
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/StatusDot.h"
+#include "VantrelDesign/TextColor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,9 +71,7 @@ void SidebarNavRow::applyLook()
     symbol_->setColor(foreground);
     title_->setFont(vantrel::design::fontFor(
         {13, selected_ ? vantrel::design::FontWeight::semibold : vantrel::design::FontWeight::medium}));
-    QPalette palette = title_->palette();
-    palette.setColor(QPalette::WindowText, foreground);
-    title_->setPalette(palette);
+    vantrel::design::setTextColor(*title_, foreground);
     if (status_)
         dot_->setStatus(*status_);
     dot_->setVisible(status_.has_value());

@@ -3,6 +3,7 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Settings/ConfigBinding.h"
 #include "Tervalin/Settings/TaskbarSettingsRules.h"
+#include "Tervalin/Settings/Views/FieldSwitch.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
 
 #include "VantrelDesign/DesignLabel.h"
@@ -21,15 +22,6 @@ using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
 
 namespace {
-
-// A switch over one Boolean field that only stores.
-template <typename Field>
-void addStoringSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& title,
-                      const std::optional<QString>& subtitle, const QString& symbol, Field field)
-{
-    rows.addSwitch(column, title, subtitle, symbol, [field](const VantrelConfig& c) { return field(c); },
-                   bindConfig(rows.model(), [field](VantrelConfig& c) -> bool& { return field(c); }).set);
-}
 
 // A switch whose turning off also ends the hover preview.
 template <typename Field>
@@ -75,11 +67,11 @@ void addEnableTaskbarRow(ConfigRows& rows, QVBoxLayout& column, app::TaskbarMode
 
 void addDockMinimizeRows(ConfigRows& rows, QVBoxLayout& column)
 {
-    addStoringSwitch(rows, column, QStringLiteral("Click a Dock icon to minimize"),
-                     QStringLiteral("Like a Windows taskbar button: click the front app's icon in the desktop's own dock "
-                                    "to hide it. Every other Dock click stays native."),
-                     QStringLiteral("arrow.down.right.and.arrow.up.left.rectangle"),
-                     [](auto& c) -> auto& { return c.dock.clickToMinimize; });
+    addFieldSwitch(rows, column, QStringLiteral("Click a Dock icon to minimize"),
+                   QStringLiteral("Like a Windows taskbar button: click the front app's icon in the desktop's own dock "
+                                  "to hide it. Every other Dock click stays native."),
+                   QStringLiteral("arrow.down.right.and.arrow.up.left.rectangle"),
+                   [](auto& c) -> auto& { return c.dock.clickToMinimize; });
     auto store = bindConfig(rows.model(), [](VantrelConfig& c) -> auto& { return c.dock.clickBehavior; }).set;
     vantrel::design::SettingRow* scope = rows.addPicker(
         column, QStringLiteral("Dock minimize scope"), std::nullopt, QStringLiteral("cursorarrow.click"),
@@ -100,18 +92,18 @@ void addTaskbarBehaviourRows(ConfigRows& rows, QVBoxLayout& column, app::Taskbar
                    QStringLiteral("cursorarrow.click"),
                    [](const VantrelConfig& c) { return clickActiveWindowMinimizes(c.taskbar.clickBehavior); },
                    [storeClick](bool on) { storeClick(clickBehaviorForSwitch(on)); });
-    addStoringSwitch(rows, column, QStringLiteral("Show labels"), std::nullopt, QStringLiteral("textformat"),
-                     [](auto& c) -> auto& { return c.taskbar.showLabels; });
-    addStoringSwitch(rows, column, QStringLiteral("Group windows"), std::nullopt, QStringLiteral("rectangle.stack"),
-                     [](auto& c) -> auto& { return c.taskbar.groupWindows; });
+    addFieldSwitch(rows, column, QStringLiteral("Show labels"), std::nullopt, QStringLiteral("textformat"),
+                   [](auto& c) -> auto& { return c.taskbar.showLabels; });
+    addFieldSwitch(rows, column, QStringLiteral("Group windows"), std::nullopt, QStringLiteral("rectangle.stack"),
+                   [](auto& c) -> auto& { return c.taskbar.groupWindows; });
     addPreviewEndingSwitch(rows, column, QStringLiteral("Hover previews"),
                            QStringLiteral("Shows a thumbnail card when pointing at a Taskbar Dock icon."),
                            QStringLiteral("rectangle.on.rectangle"), taskbar,
                            [](auto& c) -> auto& { return c.taskbar.hoverPreview; });
-    addStoringSwitch(rows, column, QStringLiteral("Hide the desktop's dock"),
-                     QStringLiteral("Keeps the desktop's dock from sliding in at the bottom edge so the Taskbar Dock is "
-                                    "the only one. Restored when turned off."),
-                     QStringLiteral("dock.arrow.down.rectangle"), [](auto& c) -> auto& { return c.taskbar.hideMacOSDock; });
+    addFieldSwitch(rows, column, QStringLiteral("Hide the desktop's dock"),
+                   QStringLiteral("Keeps the desktop's dock from sliding in at the bottom edge so the Taskbar Dock is "
+                                  "the only one. Restored when turned off."),
+                   QStringLiteral("dock.arrow.down.rectangle"), [](auto& c) -> auto& { return c.taskbar.hideMacOSDock; });
 }
 
 void addPanelHeading(QVBoxLayout& column, const QString& text, int spaceAbove)

@@ -3,6 +3,7 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Settings/ConfigBinding.h"
 #include "Tervalin/Settings/TaskbarSettingsRules.h"
+#include "Tervalin/Settings/Views/FieldSwitch.h"
 #include "Tervalin/Settings/Views/PanelTitleRow.h"
 #include "Tervalin/Settings/Views/SnapLayoutPreview.h"
 #include "Tervalin/Settings/Views/TaskbarSwitchRows.h"
@@ -31,8 +32,7 @@ template <typename Field>
 void addSnappingSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& title, const QString& subtitle,
                        const QString& symbol, Field field)
 {
-    rows.addSwitch(column, title, subtitle, symbol, [field](const VantrelConfig& c) { return field(c.snapping); },
-                   bindConfig(rows.model(), [field](VantrelConfig& c) -> bool& { return field(c.snapping); }).set);
+    addFieldSwitch(rows, column, title, subtitle, symbol, [field](auto& c) -> auto& { return field(c.snapping); });
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "Platform/ProcessTable/ProcessName.h"
-#include "Platform/ProcessTable/linux/PidfdProcessControl.h"
+#include "Platform/ProcessTable/linux/ProcStartTicks.h"
 
 #include <gtest/gtest.h>
 

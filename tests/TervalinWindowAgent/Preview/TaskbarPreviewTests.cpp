@@ -1,6 +1,6 @@
 #include "TervalinWindowAgent/Preview/TaskbarPreview.h"
 
-#include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
+#include "tests/TervalinWindowAgent/ThreeWindowTest.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,16 +25,9 @@ using vantrel::core::VantrelWindowRecord;
 // 25-point menu bar, and on its right one of 1200 by 800. The editor has
 // "notes" in front of "draft", the browser "page" behind them. The pointer
 // rests on a button of the bottom strip, 300 points from the left.
-class TaskbarPreviewTest : public ::testing::Test {
+class TaskbarPreviewTest : public testing::ThreeWindowTest {
 protected:
-    testing::ControllerWorld w;
-    platform::SimDesktop& desktop = w.world.desktop;
-    pid_t editor = desktop.launch(
-        {.bundleIdentifier = "org.example.Editor", .localizedName = "Editor", .icon = "accessories-text-editor"});
-    pid_t browser = desktop.launch({.bundleIdentifier = "org.example.Browser", .localizedName = "Browser"});
-    platform::SimDesktopWindow page = desktop.openWindow(browser, {.title = "page", .frame = {{0, 25}, {1600, 900}}});
-    platform::SimDesktopWindow draft = desktop.openWindow(editor, {.title = "draft", .frame = {{20, 40}, {800, 600}}});
-    platform::SimDesktopWindow notes = desktop.openWindow(editor, {.title = "notes", .frame = {{40, 60}, {800, 600}}});
+    TaskbarPreviewTest() : ThreeWindowTest(900) {}
 
     void SetUp() override
     {

@@ -3,7 +3,7 @@
 #include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
 #include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
 #include "TervalinWindowAgent/Thumbnails/WindowThumbnailProvider.h"
-#include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
+#include "tests/TervalinWindowAgent/ThreeWindowTest.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,17 +22,8 @@ using vantrel::core::VantrelWindowRecord;
 
 // Three windows of two applications on a laptop screen whose menu bar takes
 // the top 25 points; the editor's "notes" is in front.
-class SwitcherPanelTest : public ::testing::Test {
+class SwitcherPanelTest : public testing::ThreeWindowTest {
 protected:
-    testing::ControllerWorld w;
-    platform::SimDesktop& desktop = w.world.desktop;
-    pid_t editor = desktop.launch(
-        {.bundleIdentifier = "org.example.Editor", .localizedName = "Editor", .icon = "accessories-text-editor"});
-    pid_t browser = desktop.launch({.bundleIdentifier = "org.example.Browser", .localizedName = "Browser"});
-    platform::SimDesktopWindow page = desktop.openWindow(browser, {.title = "page", .frame = {{0, 25}, {1600, 1000}}});
-    platform::SimDesktopWindow draft = desktop.openWindow(editor, {.title = "draft", .frame = {{20, 40}, {800, 600}}});
-    platform::SimDesktopWindow notes = desktop.openWindow(editor, {.title = "notes", .frame = {{40, 60}, {800, 600}}});
-
     void SetUp() override
     {
         desktop.displays().setScreens({{.id = 1, .frame = {0, 0, 1440, 900}, .visibleFrame = {0, 0, 1440, 875}}});

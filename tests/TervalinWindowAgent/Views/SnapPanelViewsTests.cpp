@@ -9,6 +9,7 @@
 #include "TervalinWindowAgent/Snapping/SnapLayouts.h"
 #include "TervalinWindowAgent/Snapping/WindowSnapping.h"
 #include "tests/TervalinWindowAgent/Snapping/SnappingTestDesktop.h"
+#include "tests/TervalinWindowAgent/Views/PanelViewTesting.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -38,11 +39,7 @@ struct SnapPanelsDesk : testing::SnappingDesktop {
         place({300, 200, 800, 600});
     }
 
-    void settle()
-    {
-        world.scheduler.runUntilIdle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void settle() { testing::settleViews(world.scheduler); }
 };
 
 TEST(SnapPanelViews, SnapLayoutsDrawsItsTwelveButtonsWhereTheModelSaysAndAButtonSnapsTheWindow)

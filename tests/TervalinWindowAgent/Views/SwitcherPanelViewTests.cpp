@@ -7,7 +7,8 @@
 
 #include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
 #include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
-#include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
+#include "tests/TervalinWindowAgent/Views/PanelViewTesting.h"
+#include "tests/TervalinWindowAgent/ThreeWindowTest.h"
 
 #include "Platform/UI/SystemColors.h"
 
@@ -25,16 +26,8 @@ namespace {
 
 // The switcher's panel over a simulated desktop of three windows, in
 // virtual time, drawn by Qt's offscreen platform.
-class SwitcherPanelViewTest : public ::testing::Test {
+class SwitcherPanelViewTest : public testing::ThreeWindowTest {
 protected:
-    testing::ControllerWorld w;
-    platform::SimDesktop& desktop = w.world.desktop;
-    pid_t editor = desktop.launch(
-        {.bundleIdentifier = "org.example.Editor", .localizedName = "Editor", .icon = "accessories-text-editor"});
-    pid_t browser = desktop.launch({.bundleIdentifier = "org.example.Browser", .localizedName = "Browser"});
-    platform::SimDesktopWindow page = desktop.openWindow(browser, {.title = "page", .frame = {{0, 25}, {1600, 1000}}});
-    platform::SimDesktopWindow draft = desktop.openWindow(editor, {.title = "draft"});
-    platform::SimDesktopWindow notes = desktop.openWindow(editor, {.title = "notes"});
     SwitcherPanelView view{w.controller};
 
     void SetUp() override { desktop.activate(editor); }
@@ -46,18 +39,8 @@ protected:
         settle();
         ASSERT_TRUE(shown);
     }
-    void settle()
-    {
-        w.world.scheduler.runUntilIdle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    std::vector<std::string> cardTitles() const
-    {
-        std::vector<std::string> titles;
-        for (const auto* card : view.cards())
-            titles.push_back(card->titleLabel()->text().toStdString());
-        return titles;
-    }
+    void settle() { testing::settleViews(w.world.scheduler); }
+    std::vector<std::string> cardTitles() const { return testing::shownTitles(view.cards()); }
     SwitcherPanel& model() { return w.controller->switcherPanel(); }
 };
 

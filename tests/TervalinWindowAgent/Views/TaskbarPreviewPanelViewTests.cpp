@@ -6,6 +6,7 @@
 #include "TervalinWindowAgent/Views/TaskbarPreviewCloseButton.h"
 
 #include "TervalinWindowAgent/Preview/TaskbarPreview.h"
+#include "tests/TervalinWindowAgent/Views/PanelViewTesting.h"
 #include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
 
 #include <QApplication>
@@ -50,18 +51,8 @@ protected:
         settle();
         ASSERT_EQ(shown, true);
     }
-    void settle()
-    {
-        w.world.scheduler.runUntilIdle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    std::vector<std::string> cardTitles() const
-    {
-        std::vector<std::string> titles;
-        for (const auto* card : view.cards())
-            titles.push_back(card->titleLabel()->text().toStdString());
-        return titles;
-    }
+    void settle() { testing::settleViews(w.world.scheduler); }
+    std::vector<std::string> cardTitles() const { return testing::shownTitles(view.cards()); }
     TaskbarPreview& model() { return w.controller->taskbarPreview(); }
 };
 

@@ -3,6 +3,7 @@
 #include "Tervalin/Taskbar/Tray/Views/TraySymbolButton.h"
 
 #include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/TextColor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,11 +70,9 @@ void HotKeyRecorder::showState(const HotKeyRecorderModel::State& state)
         chip_->setText(QString::fromStdString(state.hotKey->displayString()));
     status_->setVisible(state.recording);
     status_->setText(QString::fromStdString(HotKeyRecorderModel::recordingText(state)));
-    QPalette palette = status_->palette();
-    palette.setColor(QPalette::WindowText,
-                     state.rejection ? vantrel::design::toQColor(VantrelDesignToken::Color::danger)
-                                     : vantrel::design::semanticColor(SemanticStyle::secondary, appearance));
-    status_->setPalette(palette);
+    vantrel::design::setTextColor(*status_, state.rejection
+                                                ? vantrel::design::toQColor(VantrelDesignToken::Color::danger)
+                                                : vantrel::design::semanticColor(SemanticStyle::secondary, appearance));
     button_->setText(QString::fromStdString(HotKeyRecorderModel::buttonTitle(state)));
 }
 
