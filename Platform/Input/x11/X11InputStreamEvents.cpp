@@ -133,6 +133,10 @@ void X11InputStream::onHoldFenceLocked(std::uint32_t token)
     for (const auto& key : letGo)
         poster_.repost(key.keycode, false, key.source, false, devices_);
     connection_->flush();
+    // What was just posted comes back at once: read as it comes, it wakes
+    // the pump no more, which would take the processor from the server
+    // while it delivers the rewrite.
+    pump_->lingerFor(serverLinger);
 }
 
 // The keyboard a key came from saw it long ago (only the master waited for
