@@ -70,12 +70,20 @@ protected:
 
         ASSERT_NO_FATAL_FAILURE(launch());
         driver_->writeLine("start");
-        const auto health = driver_->waitForLine(
-            [](const std::string& line) { return line.starts_with("health window-agent "); }, 30s);
-        ASSERT_TRUE(health.has_value()) << driverLog();
-        windowAgent_ = static_cast<pid_t>(std::stol(health->substr(std::string("health window-agent ").size())));
-        ASSERT_TRUE(driver_->waitForLine([](const std::string& line) { return line.starts_with("health input-agent "); },
-                                         30s))
+        // The driver lists every record whenever one changes, in either
+        // agent's order, so both are looked for in one pass over its lines:
+        // waiting for one and then the other could pass over the second and
+        // wait for the next change, which the health watch makes 20 s later.
+        const std::string windowPrefix = "health window-agent ";
+        bool inputAnswered = false;
+        ASSERT_TRUE(driver_->waitForLine(
+            [&](const std::string& line) {
+                inputAnswered |= line.starts_with("health input-agent ");
+                if (line.starts_with(windowPrefix))
+                    windowAgent_ = static_cast<pid_t>(std::stol(line.substr(windowPrefix.size())));
+                return inputAnswered && windowAgent_ > 0;
+            },
+            30s))
             << driverLog();
     }
 
