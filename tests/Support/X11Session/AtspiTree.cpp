@@ -169,7 +169,34 @@ std::string AtspiTree::describe(pid_t process)
         };
     for (const auto& application : bus_->applicationsOf(process, callLimit))
         visit(application, 0);
-    return result;
+    return result.empty() ? busListing(process) : result;
+}
+
+// Why a process shows nothing: each connection on the bus and its process.
+std::string AtspiTree::busListing(pid_t process)
+{
+    const platform::AtspiObject busDaemon{"org.freedesktop.DBus", "/org/freedesktop/DBus"};
+    GVariant* names = bus_->call(busDaemon, "org.freedesktop.DBus", "ListNames", nullptr, "(as)", callLimit);
+    if (names == nullptr)
+        return "(the accessibility bus did not list its connections)\n";
+    std::string result = "(process " + std::to_string(process) + " shows nothing; the accessibility bus holds";
+    GVariantIter* iterator = nullptr;
+    g_variant_get(names, "(as)", &iterator);
+    const gchar* name = nullptr;
+    while (g_variant_iter_loop(iterator, "&s", &name)) {
+        result += std::string(" ") + name;
+        GVariant* reply = bus_->call(busDaemon, "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                                     g_variant_new("(s)", name), "(u)", callLimit);
+        if (reply == nullptr)
+            continue;
+        guint32 pid = 0;
+        g_variant_get(reply, "(u)", &pid);
+        g_variant_unref(reply);
+        result += " (" + std::to_string(pid) + ")";
+    }
+    g_variant_iter_free(iterator);
+    g_variant_unref(names);
+    return result + ")\n";
 }
 
 bool AtspiTree::isOnScreen(const platform::AtspiObject& object)

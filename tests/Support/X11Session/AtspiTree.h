@@ -76,6 +76,7 @@ private:
     std::optional<platform::AtspiObject> visitBelow(std::vector<platform::AtspiObject> roots,
                                                     const std::string& leafRole,
                                                     const std::function<bool(const platform::AtspiObject&)>& matches);
+    std::string busListing(pid_t process);
     bool isOnScreen(const platform::AtspiObject& object);
     std::optional<std::string> roleName(const platform::AtspiObject& object);
     std::optional<std::string> name(const platform::AtspiObject& object);
