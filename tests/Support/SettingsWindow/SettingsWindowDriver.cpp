@@ -63,7 +63,8 @@ bool SettingsWindowDriver::waitUntilReady(std::chrono::milliseconds limit)
 {
     return app::testing::waitForAgentHealth(application_, "input-agent", limit)
            && app::testing::waitForAgentHealth(application_, "window-agent", limit)
-           && eventually([&] { return window().has_value(); }, limit);
+           && eventually([&] { return window().has_value(); }, limit)
+           && (tree_ == nullptr || tree_->waitForWindow(application_.pid(), "Tervalin"));
 }
 
 std::optional<platform::AtspiObject> SettingsWindowDriver::find(const std::string& role, const std::string& name,

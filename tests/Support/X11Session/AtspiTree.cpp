@@ -50,20 +50,36 @@ std::vector<platform::AtspiObject> AtspiTree::objectsBelow(std::vector<platform:
                                                            const std::string& leafRole)
 {
     std::vector<platform::AtspiObject> found;
+    visitBelow(std::move(roots), leafRole, [&](const platform::AtspiObject& object) {
+        found.push_back(object);
+        return false;
+    });
+    return found;
+}
+
+// Every object is a round trip into the client's busy main thread, a few
+// per object: a search stops at its match rather than walking the whole
+// tree first, so that a starved machine still finds a part within the
+// caller's patience.
+std::optional<platform::AtspiObject> AtspiTree::visitBelow(
+    std::vector<platform::AtspiObject> roots, const std::string& leafRole,
+    const std::function<bool(const platform::AtspiObject&)>& matches)
+{
     std::deque<platform::AtspiObject> pending(roots.begin(), roots.end());
     std::set<std::pair<std::string, std::string>> seen;
-    while (!pending.empty() && found.size() < objectLimit) {
+    while (!pending.empty() && seen.size() < objectLimit) {
         platform::AtspiObject object = std::move(pending.front());
         pending.pop_front();
         if (!seen.insert({object.busName, object.path}).second)
             continue;
-        found.push_back(object);
+        if (matches(object))
+            return object;
         if (!leafRole.empty() && roleName(object) == leafRole)
             continue;
         for (auto& child : children(object))
             pending.push_back(std::move(child));
     }
-    return found;
+    return std::nullopt;
 }
 
 std::optional<std::string> AtspiTree::roleName(const platform::AtspiObject& object)
@@ -96,11 +112,9 @@ std::optional<std::string> AtspiTree::name(const platform::AtspiObject& object)
 
 std::optional<platform::AtspiObject> AtspiTree::find(pid_t process, const std::string& role, const std::string& wanted)
 {
-    for (const auto& object : everyObject(process)) {
-        if (roleName(object) == role && name(object) == wanted)
-            return object;
-    }
-    return std::nullopt;
+    return visitBelow(bus_->applicationsOf(process, callLimit), {}, [&](const platform::AtspiObject& object) {
+        return roleName(object) == role && name(object) == wanted;
+    });
 }
 
 std::optional<platform::AtspiObject> AtspiTree::waitFor(pid_t process, const std::string& role,
@@ -109,6 +123,24 @@ std::optional<platform::AtspiObject> AtspiTree::waitFor(pid_t process, const std
     std::optional<platform::AtspiObject> found;
     eventually([&] { return (found = find(process, role, wanted)).has_value(); }, limit);
     return found;
+}
+
+bool AtspiTree::waitForWindow(pid_t process, const std::string& title, std::chrono::milliseconds limit)
+{
+    // A window is a child of its application's root (a "frame", or for a
+    // widget window of no role of its own a "filler"): only the top of the
+    // tree is read.
+    return eventually(
+        [&] {
+            for (const auto& application : bus_->applicationsOf(process, callLimit)) {
+                for (const auto& window : children(application)) {
+                    if (name(window) == title)
+                        return true;
+                }
+            }
+            return false;
+        },
+        limit);
 }
 
 std::vector<std::string> AtspiTree::names(pid_t process, const std::string& role)
@@ -137,7 +169,34 @@ std::string AtspiTree::describe(pid_t process)
         };
     for (const auto& application : bus_->applicationsOf(process, callLimit))
         visit(application, 0);
-    return result;
+    return result.empty() ? busListing(process) : result;
+}
+
+// Why a process shows nothing: each connection on the bus and its process.
+std::string AtspiTree::busListing(pid_t process)
+{
+    const platform::AtspiObject busDaemon{"org.freedesktop.DBus", "/org/freedesktop/DBus"};
+    GVariant* names = bus_->call(busDaemon, "org.freedesktop.DBus", "ListNames", nullptr, "(as)", callLimit);
+    if (names == nullptr)
+        return "(the accessibility bus did not list its connections)\n";
+    std::string result = "(process " + std::to_string(process) + " shows nothing; the accessibility bus holds";
+    GVariantIter* iterator = nullptr;
+    g_variant_get(names, "(as)", &iterator);
+    const gchar* name = nullptr;
+    while (g_variant_iter_loop(iterator, "&s", &name)) {
+        result += std::string(" ") + name;
+        GVariant* reply = bus_->call(busDaemon, "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                                     g_variant_new("(s)", name), "(u)", callLimit);
+        if (reply == nullptr)
+            continue;
+        guint32 pid = 0;
+        g_variant_get(reply, "(u)", &pid);
+        g_variant_unref(reply);
+        result += " (" + std::to_string(pid) + ")";
+    }
+    g_variant_iter_free(iterator);
+    g_variant_unref(names);
+    return result + ")\n";
 }
 
 bool AtspiTree::isOnScreen(const platform::AtspiObject& object)
@@ -184,11 +243,9 @@ std::optional<platform::AtspiObject> AtspiTree::showingMenu(pid_t process)
 {
     // A menu bar's closed menus are visible, though not showing: its
     // menus are not looked at.
-    for (const auto& object : objectsBelow(bus_->applicationsOf(process, callLimit), "menu bar")) {
-        if (roleName(object) == "menu" && isOnScreen(object) && !namesUnder(object, "menu item").empty())
-            return object;
-    }
-    return std::nullopt;
+    return visitBelow(bus_->applicationsOf(process, callLimit), "menu bar", [&](const platform::AtspiObject& object) {
+        return roleName(object) == "menu" && isOnScreen(object) && !namesUnder(object, "menu item").empty();
+    });
 }
 
 std::vector<std::string> AtspiTree::namesUnder(const platform::AtspiObject& root, const std::string& role)
@@ -204,11 +261,9 @@ std::vector<std::string> AtspiTree::namesUnder(const platform::AtspiObject& root
 std::optional<platform::AtspiObject> AtspiTree::findUnder(const platform::AtspiObject& root, const std::string& role,
                                                           const std::string& wanted)
 {
-    for (const auto& object : objectsBelow({root})) {
-        if (roleName(object) == role && name(object) == wanted)
-            return object;
-    }
-    return std::nullopt;
+    return visitBelow({root}, {}, [&](const platform::AtspiObject& object) {
+        return roleName(object) == role && name(object) == wanted;
+    });
 }
 
 std::optional<X11Rect> AtspiTree::windowExtents(const platform::AtspiObject& object)

@@ -5,6 +5,7 @@
 #include "Platform/Accessibility/x11/AtspiBus.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,13 @@ public:
     // Waits until find() finds one.
     std::optional<platform::AtspiObject> waitFor(pid_t process, const std::string& role, const std::string& name,
                                                  std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Waits until the process's window of this name (its title) is on the
+    // bus. A Qt client joins the bus when its request for the bus's address
+    // is answered, which a starved machine can answer well after the window
+    // shows: a search of the window's parts waits for this first, so that
+    // its own patience counts from when the window can be searched.
+    bool waitForWindow(pid_t process, const std::string& title,
+                       std::chrono::milliseconds limit = std::chrono::seconds(60));
     // The names of every object of the role, breadth first.
     std::vector<std::string> names(pid_t process, const std::string& role);
     // The process's user interface as an indented tree of "role: name"
@@ -64,6 +72,11 @@ private:
     // Breadth first from the roots; below an object of `leafRole` nothing.
     std::vector<platform::AtspiObject> objectsBelow(std::vector<platform::AtspiObject> roots,
                                                     const std::string& leafRole = {});
+    // The same walk, ended at the first object that `matches`.
+    std::optional<platform::AtspiObject> visitBelow(std::vector<platform::AtspiObject> roots,
+                                                    const std::string& leafRole,
+                                                    const std::function<bool(const platform::AtspiObject&)>& matches);
+    std::string busListing(pid_t process);
     bool isOnScreen(const platform::AtspiObject& object);
     std::optional<std::string> roleName(const platform::AtspiObject& object);
     std::optional<std::string> name(const platform::AtspiObject& object);

@@ -1,3 +1,4 @@
+#include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
 #include "AtspiTree.h"
@@ -99,9 +100,7 @@ protected:
 TEST_F(ScreenshotHistoryEndToEndTest, TheScreenshotMenuOpensTheHistoryWindowListingTheSavedCapture)
 {
     saveCapture();
-    X11Session::Environment environment = session->environment();
-    environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
-    application = &installation->startApplication(environment);
+    application = &testing::startOnAccessibilityBus(*installation, *session);
 
     // The tray item (made first) and two more: the one whose click pops a
     // menu up is the screenshot item.

@@ -76,9 +76,38 @@ std::map<std::string, std::string> AppInstallation::environment(const std::map<s
 
 vantrel::ipc::testing::ChildProcess& AppInstallation::startApplication(const std::map<std::string, std::string>& extra)
 {
+    const auto started = environment(extra);
+    if (const auto runtime = started.find("XDG_RUNTIME_DIR"); runtime != started.end())
+        runtimeFolder_ = runtime->second;
     application_ = std::make_unique<vantrel::ipc::testing::ChildProcess>(applicationPath(),
-                                                                         std::vector<std::string>{}, environment(extra));
+                                                                         std::vector<std::string>{}, started);
     return *application_;
+}
+
+std::string AppInstallation::agentLog(std::string_view label) const
+{
+    std::string text;
+    if (runtimeFolder_.empty())
+        return text;
+    const std::string fileName = std::string(label) + ".log";
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(runtimeFolder_, error);
+         entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        if (entry->path().filename() == fileName) {
+            std::ifstream in(entry->path());
+            for (std::string line; std::getline(in, line);)
+                text += line + "\n";
+        }
+    }
+    return text;
+}
+
+std::string AppInstallation::agentLogs() const
+{
+    std::string text;
+    for (const AgentEntry& agent : agentTable)
+        text += "--- " + std::string(agent.label) + "\n" + agentLog(agent.label);
+    return text;
 }
 
 void AppInstallation::stopApplication() { application_.reset(); }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tervalin::app::testing {
 
@@ -50,10 +51,17 @@ public:
     void stopApplication();
     // Ends every process of an agent program of this bundle.
     void endAgents() const;
+    // What the agent with this job label wrote to its log, as the
+    // application's launcher keeps it under the runtime folder the
+    // application was started with; empty before a start.
+    std::string agentLog(std::string_view label) const;
+    // Both agents' logs, each under a heading: for a failing test's message.
+    std::string agentLogs() const;
 
 private:
     vantrel::ipc::testing::TestBundle bundle_;
     std::unique_ptr<vantrel::ipc::testing::ChildProcess> application_;
+    std::filesystem::path runtimeFolder_;
 };
 
 // Whether the application's log says that the agent of `key` answered a

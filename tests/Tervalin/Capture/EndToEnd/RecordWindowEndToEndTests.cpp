@@ -95,16 +95,21 @@ protected:
     }
 
     // The "Capture & Record" window, managed by openbox and on screen.
-    bool configWindowShown() const
+    std::optional<xcb_window_t> configWindow() const
     {
         for (xcb_window_t window : session->state().clientList())
             if (session->state().title(window) == "Capture & Record" && session->state().isViewable(window))
-                return true;
-        return false;
+                return window;
+        return std::nullopt;
     }
+    bool configWindowShown() const { return configWindow().has_value(); }
 
-    // The centre of the window's control, once the window is on screen and
-    // the control has stayed at the same place for two reads.
+    // The centre of the window's control, once the window is on screen,
+    // the client has taken every click given so far (one can move the
+    // controls), the window knows where the window manager put it (a
+    // starved client reads its move late, and places its controls where the
+    // window was before) and the control has stayed at the same place for
+    // two reads.
     std::pair<int, int> control(const std::string& kind, const std::string& name)
     {
         EXPECT_TRUE(eventually([&] { return configWindowShown(); })) << session->logs();
@@ -117,9 +122,24 @@ protected:
             if (!eventually([&] { return log().size() > before && log().back() == '\n'; }, 2000ms))
                 return false;
             const std::string fresh = "\n" + log().substr(before);
+            const auto taken = fresh.rfind("\nclicks ");
+            const auto window = fresh.rfind("\nwindow ");
             const auto position = fresh.rfind("\n" + prefix);
-            if (position == std::string::npos)
+            if (taken == std::string::npos || window == std::string::npos || position == std::string::npos)
                 return false;
+            int clicksTaken = 0;
+            std::istringstream(fresh.substr(taken + 8)) >> clicksTaken;
+            if (clicksTaken < clicksGiven) {
+                previous.reset();
+                return false;
+            }
+            X11Rect believed;
+            std::istringstream(fresh.substr(window + 8)) >> believed.x >> believed.y >> believed.width >> believed.height;
+            const auto shown = configWindow();
+            if (!shown || session->state().geometry(*shown) != believed) {
+                previous.reset();
+                return false;
+            }
             std::istringstream(fresh.substr(position + 1 + prefix.size())) >> at.first >> at.second;
             const bool settled = previous == at;
             previous = at;
@@ -130,6 +150,7 @@ protected:
 
     void click(std::pair<int, int> at)
     {
+        ++clicksGiven;
         auto& input = session->input();
         input.movePointer(at.first, at.second);
         input.click();
@@ -160,14 +181,13 @@ protected:
     // Clicks into the field, selects what it holds and types `text` over it.
     void replaceText(const std::string& name, const std::string& text)
     {
-        const auto at = control("field", name);
         auto& input = session->input();
         // Keys typed while the window manager is still moving the focus
         // over are lost, as they would be for a user: then it is typed
-        // again.
+        // again, into the field where it stands now.
         ASSERT_TRUE(eventually(
             [&] {
-                click(at);
+                click(control("field", name));
                 if (!eventually([&] { return fieldState(name).find(" focused") != std::string::npos; }, 1000ms))
                     return false;
                 input.chord({XKB_KEY_Control_L}, XKB_KEY_a);
@@ -210,6 +230,8 @@ protected:
     std::optional<X11Session> session;
     std::optional<FakeFileManager1> fileManager;
     std::filesystem::path fifo;
+    // The clicks given to the client's windows so far.
+    int clicksGiven = 0;
     std::filesystem::path folder;
     std::filesystem::path shots;
 };

@@ -1,4 +1,5 @@
 #include "AtspiTree.h"
+#include "Support/AccessibleApplication.h"
 #include "SettingsWindowDriver.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
@@ -63,31 +64,14 @@ protected:
     // shown.
     vantrel::ipc::testing::ChildProcess& startApplication()
     {
-        auto environment = session->environment();
-        environment.emplace("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        auto& application = installation->startApplication(environment);
+        auto& application = app::testing::startOnAccessibilityBus(*installation, *session);
         settings = std::make_unique<SettingsWindowDriver>(*session, application, tree.get());
         EXPECT_TRUE(settings->waitUntilReady()) << settings->log();
         return application;
     }
 
     // The input agent's log, as its launcher keeps it.
-    std::string inputAgentLog() const
-    {
-        std::string text;
-        // Under the runtime folder the application was started with.
-        const fs::path runtime = installation->environment(session->environment()).at("XDG_RUNTIME_DIR");
-        std::error_code error;
-        for (auto entry = fs::recursive_directory_iterator(runtime, error); entry != fs::recursive_directory_iterator();
-             entry.increment(error)) {
-            if (entry->path().filename() == "com.caldremon.tervalin.input-agent.log") {
-                std::ifstream in(entry->path());
-                for (std::string line; std::getline(in, line);)
-                    text += line + "\n";
-            }
-        }
-        return text;
-    }
+    std::string inputAgentLog() const { return installation->agentLog("com.caldremon.tervalin.input-agent"); }
 
     std::unique_ptr<X11Session> session;
     std::unique_ptr<AtspiTree> tree;

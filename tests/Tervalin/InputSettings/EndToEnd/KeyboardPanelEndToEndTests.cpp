@@ -1,5 +1,6 @@
 #include "AtspiTree.h"
 #include "SettingsWindowDriver.h"
+#include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
 #include "X11Session.h"
@@ -56,9 +57,7 @@ protected:
     void openKeyboardPanel()
     {
         installation->writeConfig(config);
-        auto environment = session->environment();
-        environment.emplace("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        application = &installation->startApplication(environment);
+        application = &app::testing::startOnAccessibilityBus(*installation, *session);
         settings = std::make_unique<SettingsWindowDriver>(*session, *application, tree.get());
         ASSERT_TRUE(settings->waitUntilReady()) << settings->log();
         const auto row = settings->find("push button", "Keyboard");

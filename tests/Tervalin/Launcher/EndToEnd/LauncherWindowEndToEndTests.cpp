@@ -1,3 +1,4 @@
+#include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
 #include "AtspiTree.h"
@@ -51,9 +52,7 @@ protected:
         config.onboarding.completed = true;
         config.windowsMode = true;
         installation->writeConfig(config);
-        X11Session::Environment environment = session->environment();
-        environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
-        application = &installation->startApplication(environment);
+        application = &testing::startOnAccessibilityBus(*installation, *session);
         ASSERT_TRUE(application->waitForErrorLine("Tervalin runtime starting", 20s)) << log();
         ASSERT_TRUE(testing::waitForAgentHealth(*application, "input-agent", 30s)) << log();
     }
@@ -64,7 +63,8 @@ protected:
         if (application != nullptr)
             for (const std::string& line : application->errorLines())
                 text += line + "\n";
-        return text + (session ? session->logs() : std::string());
+        return text + (installation ? installation->agentLogs() : std::string())
+               + (session ? session->logs() : std::string());
     }
 
     std::optional<xcb_window_t> panel() const { return testing::viewableWindowTitled(*session, panelTitle); }
@@ -75,16 +75,18 @@ protected:
     }
 
     // Super tapped alone, as often as it takes the input agent to watch
-    // the keyboard, until the launcher is up and has the focus.
+    // the keyboard, until the launcher is up and has the focus. Super
+    // toggles the launcher: each tap is given time to show it on a busy
+    // machine, or the next would close it again.
     bool openWithSuper()
     {
         return eventually(
             [&] {
                 session->input().tap(XKB_KEY_Super_L);
                 session->input().sync();
-                return eventually([&] { return panelIsActive(); }, 1500ms);
+                return eventually([&] { return panelIsActive(); }, 5s);
             },
-            30s);
+            40s);
     }
 
     std::size_t xtermCount() const

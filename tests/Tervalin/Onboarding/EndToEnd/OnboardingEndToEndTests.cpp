@@ -1,4 +1,5 @@
 #include "AtspiTree.h"
+#include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
 #include "X11Session.h"
@@ -51,12 +52,10 @@ protected:
             fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
         if (freshHome)
             fs::remove(installation->configFolder() / "config.json");
-        auto environment = session->environment();
-        environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
-        environment["XDG_SESSION_TYPE"] = "x11";
-        environment["WAYLAND_DISPLAY"] = "";
-        application = &installation->startApplication(environment);
+        application = &app::testing::startOnAccessibilityBus(*installation, *session,
+                                                              {{"XDG_SESSION_TYPE", "x11"}, {"WAYLAND_DISPLAY", ""}});
         ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); }, 20s)) << applicationLog();
+        ASSERT_TRUE(tree->waitForWindow(application->pid(), "Tervalin")) << applicationLog();
     }
 
     std::string applicationLog() const

@@ -1,4 +1,5 @@
 #include "AtspiTree.h"
+#include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
 #include "SettingsInstallation.h"
@@ -53,17 +54,17 @@ protected:
     // their values in a key file of the temporary home.
     void start(const std::string& schemaSet)
     {
-        auto environment = session->environment();
-        environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+        X11Session::Environment environment;
         environment["GSETTINGS_SCHEMA_DIR"] = (testSchemas / schemaSet).string();
         environment["GSETTINGS_BACKEND"] = "keyfile";
         // No schema of the machine's own joins the test ones.
         const fs::path noData = fs::path(installation->environment({}).at("XDG_CONFIG_HOME")).parent_path() / "no-data";
         fs::create_directories(noData);
         environment["XDG_DATA_DIRS"] = noData.string();
-        application = &installation->startApplication(environment);
+        application = &app::testing::startOnAccessibilityBus(*installation, *session, environment);
         ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "input-agent", 30s)) << applicationLog();
         ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); }, 20s)) << applicationLog();
+        ASSERT_TRUE(tree->waitForWindow(application->pid(), "Tervalin")) << applicationLog();
     }
 
     std::string applicationLog() const
@@ -267,14 +268,21 @@ TEST_F(MediaPagesEndToEndTest, AChordRecordedInTheTriggerSheetOpensTheLauncherAn
         << applicationLog();
     ASSERT_TRUE(eventually([&] { return !windowTitled("Change launcher trigger").has_value(); }, 10s));
 
-    // The input agent holds the chord: pressing it opens the launcher.
+    // The input agent holds the chord: pressing it opens the launcher, which
+    // takes the focus. The chord toggles the launcher, so a press is given
+    // time to show it before the next; and Escape reaches it only once it
+    // holds the focus, which a busy machine hands over well after the map.
+    const auto launcherHasFocus = [&] {
+        const auto launcher = windowTitled("Tervalin Launcher");
+        return launcher && session->state().activeWindow() == launcher;
+    };
     ASSERT_TRUE(eventually(
         [&] {
             session->input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L}, XKB_KEY_space);
             session->input().sync();
-            return eventually([&] { return windowTitled("Tervalin Launcher").has_value(); }, 1500ms);
+            return eventually(launcherHasFocus, 5s);
         },
-        30s))
+        40s))
         << applicationLog();
     session->input().tap(XKB_KEY_Escape);
     session->input().sync();

@@ -1,5 +1,6 @@
 #include "AtspiTree.h"
 #include "SettingsWindowDriver.h"
+#include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
 #include "SettingsInstallation.h"
@@ -64,13 +65,11 @@ protected:
         fs::create_directories(data / "applications");
         std::ofstream(data / "applications" / (std::string(terminalID) + ".desktop"))
             << "[Desktop Entry]\nType=Application\nName=" << terminalName << "\nExec=xterm\nStartupWMClass=XTerm\n";
-        auto environment = session->environment();
-        environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
-        environment["XDG_DATA_DIRS"] = data.string();
-        application = &installation->startApplication(environment);
+        application = &app::testing::startOnAccessibilityBus(*installation, *session, {{"XDG_DATA_DIRS", data.string()}});
         settings = std::make_unique<SettingsWindowDriver>(*session, *application, tree.get());
         ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "window-agent", 30s)) << settings->log();
         ASSERT_TRUE(eventually([&] { return settings->window().has_value(); }, 20s)) << settings->log();
+        ASSERT_TRUE(tree->waitForWindow(application->pid(), "Tervalin")) << settings->describe() << settings->log();
     }
 
     void clickObject(const std::string& role, const std::string& name, int button = 1)
@@ -206,6 +205,15 @@ TEST_F(TaskbarPagesEndToEndTest, SnappingLeftKeepsTheGapSetOnTheWindowsPanel)
         const auto saved = installation->readConfig();
         return saved ? std::optional<std::int64_t>(saved->snapping.gap) : std::nullopt;
     };
+    // How often the window agent has taken a configuration in.
+    const auto agentReadings = [&] {
+        const std::string log = installation->agentLog("com.caldremon.tervalin.window-agent");
+        std::size_t count = 0;
+        for (auto at = log.find("config snapshot"); at != std::string::npos; at = log.find("config snapshot", at + 1))
+            ++count;
+        return count;
+    };
+    std::size_t readingsBeforeLastStep = 0;
     // Clicked for the focus, then an arrow key at a time, each waited for in
     // config.json (the slider shows each stored value as it comes back).
     ASSERT_TRUE(eventually([&] {
@@ -213,6 +221,7 @@ TEST_F(TaskbarPagesEndToEndTest, SnappingLeftKeepsTheGapSetOnTheWindowsPanel)
             return false;
         for (int step = 0; step < 40 && savedGap() != 16; ++step) {
             const std::int64_t before = savedGap().value_or(0);
+            readingsBeforeLastStep = agentReadings();
             session->input().tap(before < 16 ? XKB_KEY_Right : XKB_KEY_Left);
             session->input().sync();
             if (!eventually([&] { return savedGap() != before; }, 1s))
@@ -220,6 +229,10 @@ TEST_F(TaskbarPagesEndToEndTest, SnappingLeftKeepsTheGapSetOnTheWindowsPanel)
         }
         return savedGap() == 16;
     }, 30s)) << "config.json's gap is " << savedGap().value_or(-1) << "\n" << settings->log();
+    // The agent snaps with the gap it last read: a busy one may still hold
+    // an earlier step's.
+    ASSERT_TRUE(eventually([&] { return agentReadings() > readingsBeforeLastStep; }, 20s))
+        << installation->agentLogs();
 
     // Super-Left on xterm, made active as a pager does (the settings window
     // lies over it).

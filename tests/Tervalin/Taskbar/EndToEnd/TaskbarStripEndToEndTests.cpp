@@ -178,12 +178,14 @@ protected:
         return found;
     }
 
-    static std::string applicationLog(vantrel::ipc::testing::ChildProcess& application)
+    // The application's log and the agents' logs beside it: the strip shows
+    // what the window agent lists.
+    std::string applicationLog(vantrel::ipc::testing::ChildProcess& application) const
     {
         std::string text = "--- application\n";
         for (const std::string& line : application.errorLines())
             text += line + "\n";
-        return text;
+        return text + installation->agentLogs();
     }
 
     std::unique_ptr<X11Session> session;

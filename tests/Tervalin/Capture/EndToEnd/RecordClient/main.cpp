@@ -5,6 +5,8 @@
 //   video | timelapse       opens the window in that mode
 //   fullscreen              a full-screen screenshot, saved into --shots
 //   controls                prints the window's controls, one line each:
+//                             clicks N           (button releases taken)
+//                             window X Y W H     (where it thinks it is)
 //                             button TITLE X Y   (global centre)
 //                             field NAME X Y TEXT [focused] under:CLASS
 // and prints by itself:
@@ -70,6 +72,29 @@ void say(const std::string& line)
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
+
+// Counts the button releases the client's windows have taken. A click can
+// move the controls (a choice shows another row), and the X server's events
+// reach the client apart from the commands: a test reads the places only
+// once the client has taken every click it gave.
+class ClickCount final : public QObject {
+public:
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Each click reaches its window once, then its widgets.
+        if (watched->isWindowType() && event->type() == QEvent::MouseButtonRelease)
+            ++count_;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
+
+ClickCount* clicks = nullptr;
 
 std::string centre(const QWidget& widget)
 {
@@ -142,9 +167,13 @@ private:
 
 void printControls()
 {
+    say("clicks " + std::to_string(clicks->count()));
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible() || window->windowTitle() != QString::fromUtf8(QtCaptureConfigWindows::windowTitle))
             continue;
+        const QRect area = window->geometry();
+        say("window " + std::to_string(area.x()) + " " + std::to_string(area.y()) + " " +
+            std::to_string(area.width()) + " " + std::to_string(area.height()));
         for (QPushButton* button : window->findChildren<QPushButton*>())
             if (button->isVisible())
                 say("button " + button->text().toStdString() + " " + centre(*button));
@@ -164,6 +193,9 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    ClickCount clickCount;
+    clicks = &clickCount;
+    application.installEventFilter(&clickCount);
     platform::QtScheduler scheduler;
     std::string commands;
     std::filesystem::path folder;
