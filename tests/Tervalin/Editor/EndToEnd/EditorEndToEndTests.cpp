@@ -773,13 +773,28 @@ TEST_F(EditorEndToEnd, InTheSmallestWindowTheWheelBringsSelectTextInAndTheSheetF
     EXPECT_FALSE(shownButton(0, "Select text (OCR)")) << events();
     session->input().movePointer(arrow->x + arrow->width / 2, arrow->y + arrow->height / 2);
     std::optional<X11Rect> recognise;
-    ASSERT_TRUE(eventually([&] {
-        recognise = shownButton(0, "Select text (OCR)");
-        if (recognise && recognise->width == 30)
-            return true;
-        session->input().click(5);
-        return false;
-    })) << events();
+    ASSERT_TRUE(eventually(
+        [&] {
+            recognise = shownButton(0, "Select text (OCR)");
+            if (recognise && recognise->width == 30)
+                return true;
+            // One wheel step at a time, each taken before the strip is read
+            // again: a step still on its way would move the button after its
+            // place was read, and the click would land beside it.
+            const auto strip = [&] {
+                std::vector<std::string> places;
+                for (const std::string& line : ask("buttons"))
+                    if (line.starts_with("button 0 "))
+                        places.push_back(line);
+                return places;
+            };
+            const auto before = strip();
+            session->input().click(5);
+            eventually([&] { return strip() != before; }, 3s);
+            return false;
+        },
+        30s))
+        << events();
     EXPECT_TRUE(within(*recognise)) << *recognise;
     clickAt(*recognise);
 
