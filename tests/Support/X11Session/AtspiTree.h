@@ -28,9 +28,11 @@ public:
     // this role name ("menu item", "table cell") and name; nothing when
     // there is none right now.
     std::optional<platform::AtspiObject> find(pid_t process, const std::string& role, const std::string& name);
-    // Waits until find() finds one.
+    // Waits until find() finds one. A starved machine can take tens of
+    // seconds to show a file manager's items: the wait ends at the first
+    // find, so a long limit costs only a test that fails anyway.
     std::optional<platform::AtspiObject> waitFor(pid_t process, const std::string& role, const std::string& name,
-                                                 std::chrono::milliseconds limit = std::chrono::seconds(20));
+                                                 std::chrono::milliseconds limit = std::chrono::seconds(60));
     // Waits until the process's window of this name (its title) is on the
     // bus. A Qt client joins the bus when its request for the bus's address
     // is answered, which a starved machine can answer well after the window
