@@ -42,21 +42,24 @@ void drain(const std::shared_ptr<WorkInbox>& inbox)
 
 // Starts a single-shot timer for whatever is left until `due`. Qt counts
 // timer intervals in int milliseconds, so a longer wait is covered by a chain
-// of timers, each checking the clock again when it fires. Called on the main
-// thread only; the timers belong to `context` and end with it.
+// of timers, each checking the clock again when it fires. The work always
+// runs from the event loop, never inside the call that scheduled it: a delay
+// already over by the time the timer is armed (a short one, on a starved
+// machine) would otherwise run before the caller could cancel it. Called on
+// the main thread only; the timers belong to `context` and end with it.
 void armTimer(QObject* context, SteadyClock::time_point due, WorkItem item, std::function<void()> work)
 {
-    if (item.isCancelled())
-        return;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - SteadyClock::now());
-    if (left.count() <= 0) {
-        work();
-        return;
-    }
-    const int interval = static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), INT_MAX));
+    const int interval = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INT_MAX));
     QTimer::singleShot(interval, Qt::PreciseTimer, context,
                        [context, due, item, work = std::move(work)]() mutable {
-                           armTimer(context, due, std::move(item), std::move(work));
+                           if (item.isCancelled())
+                               return;
+                           if (SteadyClock::now() < due) {
+                               armTimer(context, due, std::move(item), std::move(work));
+                               return;
+                           }
+                           work();
                        });
 }
 

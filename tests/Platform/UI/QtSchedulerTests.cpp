@@ -149,6 +149,21 @@ TEST_F(QtSchedulerTest, CancelledWorkNeverRuns)
     EXPECT_FALSE(cancelledRan);
 }
 
+TEST_F(QtSchedulerTest, DelayedWorkNeverRunsInsideTheCallThatScheduledIt)
+{
+    // A delay that is over before the timer is armed, as a short one is on a
+    // starved machine: the work still waits for the event loop, so the
+    // caller can cancel it.
+    bool cancelledRan = false;
+    bool laterRan = false;
+    WorkItem overAtOnce = main->asyncAfter(std::chrono::nanoseconds(1), [&] { cancelledRan = true; });
+    EXPECT_FALSE(cancelledRan) << "ran inside asyncAfter";
+    overAtOnce.cancel();
+    main->asyncAfter(std::chrono::nanoseconds(1), [&] { laterRan = true; });
+    ASSERT_TRUE(runEventsUntil([&] { return laterRan; }));
+    EXPECT_FALSE(cancelledRan);
+}
+
 TEST_F(QtSchedulerTest, WorkCancelledFromAnotherThreadNeverRuns)
 {
     std::atomic<bool> cancelledRan{false};
