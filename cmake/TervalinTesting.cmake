@@ -3,7 +3,8 @@
 # discovered at build time so ctest lists them one by one. The programs on
 # the shared X11 fixture (they link X11Session, or a library that does)
 # carry the label "x11", the others "unit": the sanitizer run takes the
-# unit suites alone (ctest -L unit). Each test may take 120 seconds unless
+# unit suites alone (ctest -L unit) and builds only them, through the
+# target unit_tests (tervalin_add_unit_tests_target, after every test). Each test may take 120 seconds unless
 # TIMEOUT says otherwise.
 function(tervalin_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
@@ -23,6 +24,9 @@ function(tervalin_add_test name)
       set(labels x11)
     endif()
   endforeach()
+  if(labels STREQUAL "unit")
+    set_property(GLOBAL APPEND PROPERTY TERVALIN_UNIT_TEST_PROGRAMS ${name})
+  endif()
   gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${labels})
 endfunction()
 
@@ -33,4 +37,13 @@ function(tervalin_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} benchmark::benchmark tervalin_warnings)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+endfunction()
+
+# unit_tests builds the unit test programs and what they run, nothing else:
+# the sanitizer build needs no application, view-only program or end-to-end
+# suite.
+function(tervalin_add_unit_tests_target)
+  get_property(programs GLOBAL PROPERTY TERVALIN_UNIT_TEST_PROGRAMS)
+  add_custom_target(unit_tests)
+  add_dependencies(unit_tests ${programs})
 endfunction()
