@@ -199,18 +199,30 @@ protected:
             << log();
     }
 
-    bool windowTitled(const std::string& title) const
+    bool windowTitled(const std::string& title) const { return shownWindowTitled(title).has_value(); }
+
+    // The place of the mapped top-level window of that title, as the X
+    // server has it: a managed window (the HUD) or one the window manager
+    // leaves alone (the selection overlay).
+    std::optional<Box> shownWindowTitled(const std::string& title) const
     {
+        for (xcb_window_t window : session->state().clientList())
+            if (session->state().title(window) == title && session->state().isViewable(window))
+                if (const auto place = session->state().geometry(window))
+                    return Box{place->x, place->y, place->width, place->height};
         xcb_connection_t* connection = session->connection()->get();
         auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, session->connection()->root()), nullptr);
-        bool found = false;
-        for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
+        std::optional<Box> found;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree) && !found; ++i) {
             const xcb_window_t window = xcb_query_tree_children(tree)[i];
             auto* attributes =
                 xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
             const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
             std::free(attributes);
-            found |= mapped && session->state().title(window) == title;
+            if (!mapped || session->state().title(window) != title)
+                continue;
+            if (const auto place = session->state().geometry(window))
+                found = Box{place->x, place->y, place->width, place->height};
         }
         std::free(tree);
         return found;
@@ -267,6 +279,12 @@ TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndReve
     std::istringstream(*last("hud ")) >> hud.x >> hud.y >> hud.width >> hud.height;
     EXPECT_FALSE(hud.overlaps(region)) << *last("hud ");
     EXPECT_TRUE(eventually([&] { return !configWindowShown(); }));
+    // The client announces the HUD once Qt shows it; a starved X server maps
+    // it later, and a click before that lands on the desktop beneath.
+    ASSERT_TRUE(eventually([&] {
+        const auto shown = shownWindowTitled("Tervalin Capture HUD");
+        return shown && shown->x == hud.x && shown->y == hud.y;
+    })) << *last("hud ");
     // What the user records before pressing Stop.
     std::this_thread::sleep_for(3s);
     std::pair<int, int> stop;
