@@ -1,5 +1,6 @@
 #include "TervalinInputAgent/ProcessBackends.h"
 
+#include "Platform/Desktop/DesktopChoice.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Desktop/sim/SimWorkspace.h"
 #include "Platform/Desktop/x11/X11FocusedWindowClass.h"
@@ -17,8 +18,6 @@
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <string_view>
 
 namespace tervalin::input_agent {
 
@@ -38,8 +37,7 @@ ProcessBackends::Desktop simulatedDesktop(std::string description)
 
 ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displayLost)
 {
-    const char* choice = std::getenv("TERVALIN_DESKTOP");
-    if (choice != nullptr && std::string_view(choice) == "sim")
+    if (platform::demoDesktopRequested())
         return simulatedDesktop("the simulated desktop (TERVALIN_DESKTOP=sim)");
     try {
         // Every backend opens its own connection; the first proves that the
@@ -57,7 +55,7 @@ ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displ
             probe, [displayLost, display = probe->displayName()] { displayLost(display); });
         return desktop;
     } catch (const platform::X11Error& error) {
-        return simulatedDesktop(std::string("the simulated desktop (") + error.what() + ")");
+        throw platform::NoDisplayError(error.what());
     }
 }
 

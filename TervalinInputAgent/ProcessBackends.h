@@ -26,7 +26,7 @@ namespace tervalin::input_agent {
 // XTest for the event tap and posting, EWMH and the desktop entries for the
 // applications, libinput's device properties for the pointers, core grabs
 // to tell which chords another program holds. With
-// TERVALIN_DESKTOP=sim, and when no display answers, they are the simulated
+// TERVALIN_DESKTOP=sim, which only tests set, they are the simulated
 // backends instead: an empty demo desktop whose user has granted
 // Accessibility and Input Monitoring. Accessibility queries, the window list,
 // the Dock, wake and display notices are simulated either way. Each lives as
@@ -37,7 +37,8 @@ public:
     using DisplayLost = std::function<void(const std::string& display)>;
 
     // Throws RuntimeDirectoryError or NotifyError when notifications cannot
-    // be set up.
+    // be set up, and NoDisplayError when no X display answers and the demo
+    // desktop was not asked for.
     ProcessBackends(platform::ThreadScheduler& scheduler, DisplayLost displayLost);
     ~ProcessBackends();
     ProcessBackends(const ProcessBackends&) = delete;

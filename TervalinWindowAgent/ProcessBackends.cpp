@@ -1,6 +1,7 @@
 #include "TervalinWindowAgent/ProcessBackends.h"
 
 #include "Platform/Capture/sim/SimWindowCapture.h"
+#include "Platform/Desktop/DesktopChoice.h"
 #include "Platform/Desktop/sim/SimDemoDesktop.h"
 #include "Platform/Desktop/sim/SimDesktop.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
@@ -21,8 +22,6 @@
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <string_view>
 #include <thread>
 
 namespace tervalin::window_agent {
@@ -48,8 +47,7 @@ ProcessBackends::Desktop simulatedDesktop(platform::Scheduler& scheduler, std::s
 
 ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler, const ProcessBackends::DisplayLost& displayLost)
 {
-    const char* choice = std::getenv("TERVALIN_DESKTOP");
-    if (choice != nullptr && std::string_view(choice) == "sim")
+    if (platform::demoDesktopRequested())
         return simulatedDesktop(scheduler, "the simulated desktop (TERVALIN_DESKTOP=sim)");
     try {
         // Every backend opens its own connection; the first proves that the
@@ -73,7 +71,7 @@ ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler, const Pro
             std::make_unique<platform::X11DisplayWatch>(probe, [displayLost, display] { displayLost(display); });
         return desktop;
     } catch (const platform::X11Error& error) {
-        return simulatedDesktop(scheduler, std::string("the simulated desktop (") + error.what() + ")");
+        throw platform::NoDisplayError(error.what());
     }
 }
 

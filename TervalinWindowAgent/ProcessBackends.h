@@ -27,7 +27,7 @@ namespace tervalin::window_agent {
 // EWMH and ICCCM through the window manager, the X resource extension for
 // processes, RandR for displays, the accessibility bus for menus, desktop
 // entries for applications, XTest for input, Composite for window pictures.
-// With TERVALIN_DESKTOP=sim, and when no display answers, they are simulated
+// With TERVALIN_DESKTOP=sim, which only tests set, they are simulated
 // instead: a demo desktop whose user has granted Accessibility. Each lives as
 // long as the process. On the X display, `displayLost` hears (once, on a
 // thread of its own) that the display went away: nothing is left to serve.
@@ -36,7 +36,8 @@ public:
     using DisplayLost = std::function<void(const std::string& display)>;
 
     // Throws RuntimeDirectoryError or NotifyError when notifications cannot
-    // be set up.
+    // be set up, and NoDisplayError when no X display answers and the demo
+    // desktop was not asked for.
     ProcessBackends(platform::Scheduler& scheduler, DisplayLost displayLost);
     ~ProcessBackends();
     ProcessBackends(const ProcessBackends&) = delete;

@@ -1,6 +1,10 @@
 # The build produces the application bundle layout, so programs find one
 # another relative to their own executable exactly as they will when installed.
 set(TERVALIN_BUNDLE_DIR "${CMAKE_BINARY_DIR}/Tervalin.app" CACHE INTERNAL "")
+# Installed, the same layout is the program's private folder under the
+# prefix, like a browser's own folder: users meet <prefix>/bin/tervalin, and
+# the agents' units and the file managers' modules name programs inside it.
+set(TERVALIN_INSTALL_BUNDLE "lib/tervalin" CACHE INTERNAL "")
 set(TERVALIN_BUNDLE_CONTENTS "${TERVALIN_BUNDLE_DIR}/Contents" CACHE INTERNAL "")
 # The bundle's fixed folders exist even before anything is placed in them.
 file(MAKE_DIRECTORY
@@ -30,9 +34,12 @@ function(tervalin_bundle_program target kind)
     message(FATAL_ERROR "unknown bundle kind ${kind}")
   endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${contents}/MacOS")
+  file(RELATIVE_PATH inside "${TERVALIN_BUNDLE_DIR}" "${contents}")
+  install(TARGETS ${target} RUNTIME DESTINATION "${TERVALIN_INSTALL_BUNDLE}/${inside}/MacOS")
   if(ARG_IDENTIFIER)
     set(TERVALIN_BUNDLE_IDENTIFIER "${ARG_IDENTIFIER}")
     configure_file("${PROJECT_SOURCE_DIR}/cmake/Info.plist.in" "${contents}/Info.plist" @ONLY)
+    install(FILES "${contents}/Info.plist" DESTINATION "${TERVALIN_INSTALL_BUNDLE}/${inside}")
   endif()
 endfunction()
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -66,8 +67,16 @@ public:
     virtual void registerAgent(std::string_view descriptionName) = 0;
     virtual void unregisterAgent(std::string_view descriptionName) = 0;
 
-    // --- Login items an older installation registered by identifier.
+    // --- Login items: programs the desktop session starts at login, by
+    // identifier (the application itself, and what an older installation
+    // registered).
     virtual LaunchServiceStatus loginItemStatus(std::string_view identifier) = 0;
+    // The session starts `program` at login, shown to the user as `name`;
+    // registering again points the item at this program. Throws
+    // LaunchError.
+    virtual void registerLoginItem(std::string_view identifier, std::string_view name,
+                                   const std::filesystem::path& program) = 0;
+    // Throws LaunchError, also when the item is not registered.
     virtual void unregisterLoginItem(std::string_view identifier) = 0;
 
     // --- Jobs, by label.

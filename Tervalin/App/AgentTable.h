@@ -34,6 +34,10 @@ inline constexpr AgentEntry windowAgentEntry{"window-agent",
                                              "com.caldremon.tervalin.window-agent.xpc"};
 inline constexpr std::array<AgentEntry, 2> agentTable{inputAgentEntry, windowAgentEntry};
 
+// The application's own login item: the session starts it at login.
+inline constexpr std::string_view applicationLoginItem = "com.caldremon.tervalin";
+inline constexpr std::string_view applicationLoginItemName = "Tervalin";
+
 // The login items an older installation registered for the two agents.
 inline constexpr std::array<std::string_view, 2> legacyLoginItems{"com.caldremon.tervalin.InputAgent",
                                                                    "com.caldremon.tervalin.WindowAgent"};

@@ -39,6 +39,20 @@ std::optional<fs::path> AppBundle::loginItemsFolder() const
     return *root_ / "Contents" / "Library" / "LoginItems";
 }
 
+std::optional<fs::path> AppBundle::launchCommand(const platform::FileManager& files) const
+{
+    if (!root_)
+        return std::nullopt;
+    const fs::path program = *root_ / "Contents" / "MacOS" / "Tervalin";
+    const fs::path command = root_->parent_path().parent_path() / "bin" / "tervalin";
+    try {
+        if (files.fileExists(command) && files.realpath(command) == files.realpath(program))
+            return command;
+    } catch (const platform::FileError&) {
+    }
+    return program;
+}
+
 std::string AppBundle::version() const
 {
     return info_.string(platform::InfoDictionaryKey::bundleVersion).value_or("unknown");

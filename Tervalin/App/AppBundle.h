@@ -30,6 +30,11 @@ public:
     std::optional<std::filesystem::path> launchAgentsFolder() const;
     std::optional<std::filesystem::path> loginItemsFolder() const;
 
+    // What starts the application: <prefix>/bin/tervalin when the bundle is
+    // installed at <prefix>/lib/tervalin and that command leads to its
+    // program, else the program inside the bundle; none without a bundle.
+    std::optional<std::filesystem::path> launchCommand(const platform::FileManager& files) const;
+
     // CFBundleVersion and CFBundleShortVersionString, "unknown" when absent.
     std::string version() const;
     std::string shortVersion() const;

@@ -2,6 +2,7 @@
 
 #include "Tervalin/App/XPCAgentConnection.h"
 
+#include "Platform/Desktop/DesktopChoice.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/ProcessInfo/ProcessInfo.h"
@@ -83,8 +84,7 @@ AppBackends AppProcessBackends::backends()
 std::unique_ptr<platform::WindowManagerKeys>
 AppProcessBackends::windowManagerKeys(std::shared_ptr<platform::FileManager> files)
 {
-    const char* choice = std::getenv("TERVALIN_DESKTOP");
-    if (choice != nullptr && std::string_view(choice) == "sim")
+    if (platform::demoDesktopRequested())
         return nullptr;
     try {
         return std::make_unique<platform::X11WindowManagerKeys>(

@@ -57,6 +57,9 @@ void VantrelSettingsModel::setOnboardingCompleted(bool completed)
         return;
     selectedSection.set(SettingsSection::dashboard);
     startEngineIfNeeded();
+    // Set up once, the application comes back with every session until the
+    // user switches that off.
+    setStartsAtLogin(true);
 }
 
 } // namespace tervalin::app

@@ -80,6 +80,7 @@ void VantrelSettingsModel::start()
                            mainQueue_, lifetime_.guard([this] { reloadRuntimePause(); }));
     if (const auto& problem = pauseObserver_->registrationError())
         vantrel::core::VantrelLogger::app().error("Runtime pause observer failed: " + *problem);
+    refreshStartsAtLogin();
 
     const VantrelConfig& current = config.get();
     if (!current.onboarding.completed && !current.windowsMode) {

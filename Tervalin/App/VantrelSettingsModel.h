@@ -104,6 +104,9 @@ public:
     platform::Published<AgentHealthMap> agentHealth;
     platform::Published<AgentErrorMap> agentHealthErrors;
     platform::Published<bool> launchAgentApprovalRequired{false};
+    // The session starts the application when the user logs in (its login
+    // item): read when the model starts.
+    platform::Published<bool> startsAtLogin{false};
     platform::Published<bool> runtimePaused{false};
     platform::Published<std::optional<SettingsSection>> selectedSection{SettingsSection::dashboard};
     platform::Published<std::vector<std::string>> taskbarItemOrder;
@@ -194,8 +197,18 @@ public:
     // only the flag; the paused runtime resumes and the engine starts.
     void setWindowsMode(bool on);
     // The dashboard comes next and the engine starts once onboarding is
-    // completed.
+    // completed, and from then on the application starts at login.
     void setOnboardingCompleted(bool completed);
+
+    // --- Starting with the session (SettingsModelLoginStart.cpp).
+    // Registers or removes the application's login item off the main thread;
+    // startsAtLogin follows at once and goes back, with the reason in
+    // lastError, when the change fails.
+    void setStartsAtLogin(bool on);
+    // Reads whether the login item is registered and, when it is, points it
+    // at the program that runs now (the installed command, or this build
+    // tree's program).
+    void refreshStartsAtLogin();
 
     // --- The settings panels' operations. Each changes one setting of a copy
     // of `config` and hands the copy to updateConfig(); a refused value

@@ -2,6 +2,7 @@
 // window, and registers, starts and watches the two agents.
 
 #include "Tervalin/App/AppProcessBackends.h"
+#include "Tervalin/App/CommandLine.h"
 #include "Tervalin/App/Shell/PendingLaunchControl.h"
 #include "Tervalin/App/Shell/PresenceBridge.h"
 #include "Tervalin/App/Shell/VantrelApp.h"
@@ -56,6 +57,7 @@
 #include "Tervalin/Taskbar/Tray/Views/TrayMenuView.h"
 #include "Tervalin/Taskbar/Tray/Views/TrayPanelView.h"
 
+#include "Platform/Desktop/DesktopChoice.h"
 #include "Platform/Audio/linux/PulseOutputAudio.h"
 #include "Platform/Desktop/linux/DesktopEntryCache.h"
 #include "Platform/Desktop/linux/FileManagerReveal.h"
@@ -98,15 +100,19 @@
 #include "VantrelIPC/VantrelCodeSigning.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPixmap>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <string_view>
@@ -168,6 +174,14 @@ private:
     std::thread thread_;
 };
 
+// The name the program was started by ("tervalin" through its command).
+std::string programName(int argc, char** argv)
+{
+    if (argc < 1 || argv[0] == nullptr || *argv[0] == '\0')
+        return "tervalin";
+    return std::filesystem::path(argv[0]).filename().string();
+}
+
 // The session's launcher for the installed bundle, or, outside a bundle, one
 // that finds no agent.
 std::unique_ptr<platform::LaunchControl> chooseLaunchControl()
@@ -185,8 +199,7 @@ std::unique_ptr<platform::LaunchControl> chooseLaunchControl()
 // manager's pin standing for whichever application opens folders.
 std::unique_ptr<platform::ApplicationLookup> chooseApplicationLookup(platform::Scheduler& scheduler)
 {
-    const char* choice = std::getenv("TERVALIN_DESKTOP");
-    if (choice != nullptr && std::string_view(choice) == "sim") {
+    if (platform::demoDesktopRequested()) {
         auto demo = std::make_unique<platform::SimApplicationLookup>();
         platform::populateDemoApplications(*demo);
         return demo;
@@ -200,9 +213,7 @@ std::unique_ptr<platform::ApplicationLookup> chooseApplicationLookup(platform::S
 // full-screen window; none on the simulated desktop or without a display.
 std::unique_ptr<platform::WindowServerList> chooseWindowServer()
 {
-    const char* choice = std::getenv("TERVALIN_DESKTOP");
-    if ((choice != nullptr && std::string_view(choice) == "sim")
-        || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (platform::demoDesktopRequested() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     try {
         const auto connection = platform::X11Connection::open({}, std::chrono::seconds(3));
@@ -220,9 +231,7 @@ std::unique_ptr<platform::WindowServerList> chooseWindowServer()
 // display (the panel then goes by the screens Qt knows).
 std::unique_ptr<platform::DisplayList> chooseDisplayList()
 {
-    const char* choice = std::getenv("TERVALIN_DESKTOP");
-    if ((choice != nullptr && std::string_view(choice) == "sim")
-        || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (platform::demoDesktopRequested() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     try {
         const auto connection = platform::X11Connection::open({}, std::chrono::seconds(3));
@@ -269,7 +278,18 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     auto launch = std::make_unique<PendingLaunchControl>(std::async(std::launch::async, chooseLaunchControl));
 
     QApplication application(argc, argv);
+    // What the toolkit did not take as its own is no option of ours.
+    if (const QStringList leftover = QCoreApplication::arguments().mid(1); !leftover.isEmpty()) {
+        std::vector<std::string> words;
+        for (const QString& word : leftover)
+            words.push_back(word.toStdString());
+        std::fputs(unknownArgumentsText(programName(argc, argv), words).c_str(), stderr);
+        return unknownArgumentsStatus;
+    }
     QApplication::setApplicationName(QStringLiteral("Tervalin"));
+    // Docks, task switchers and the window manager match our windows to the
+    // installed desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.caldremon.tervalin"));
     QApplication::setQuitOnLastWindowClosed(VantrelApp::applicationShouldTerminateAfterLastWindowClosed());
     platform::useDesktopIconTheme();
     // Every check box of the application is a toggle in the design's style.
@@ -357,6 +377,8 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     platform::PulseOutputAudio outputAudio({});
     const platform::GlibcLocaleCalendar localeCalendar({});
     const QImage trayIcon = applicationIcon(backends.bundle.root());
+    if (!trayIcon.isNull())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(trayIcon)));
     VantrelRuntime* runtime = nullptr;
     taskManagerDock = [&runtime](std::string_view token, bool visible) {
         if (runtime)
@@ -669,6 +691,18 @@ int run(int argc, char** argv, const sigset_t& stopSet)
 
 int main(int argc, char** argv)
 {
+    // --help and --version are answered without a display.
+    switch (readCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc)).action) {
+    case CommandLineRequest::Action::showHelp:
+        std::fputs(commandLineHelpText(programName(argc, argv)).c_str(), stdout);
+        return 0;
+    case CommandLineRequest::Action::showVersion:
+        std::fputs(commandLineVersionText(AppBundle::installed(platform::LinuxFileManager()).shortVersion()).c_str(),
+                   stdout);
+        return 0;
+    case CommandLineRequest::Action::run:
+        break;
+    }
     const sigset_t stopSet = stopSignals();
     pthread_sigmask(SIG_BLOCK, &stopSet, nullptr);
     int status = 0;

@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, app::settingsSectionTable.size()> keyword
     "taskbar dock pinned apps minimize restore previews windows bottom left vertical bar position monitors displays "
     "main every",
     "launcher start menu apps search power pinned recents",
-    "tray clock calendar quick toggles volume brightness osd",
+    "tray clock calendar quick toggles volume brightness osd login startup autostart",
     "screenshot snip capture region editor annotate blur crop arrow highlight hotkey print screen prtsc save folder "
     "clipboard",
     "finder explorer files hidden extensions f2 enter delete address path clipboard control click multi select",

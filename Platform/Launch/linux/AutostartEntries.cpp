@@ -34,6 +34,8 @@ std::optional<std::string> AutostartEntries::read(std::string_view name) const
 
 void AutostartEntries::write(std::string_view name, std::string_view text)
 {
+    if (read(name) == text)
+        return;
     files_->createDirectory(folder_, true, 0700);
     files_->writeFileAtomically(entryPath(name), text, 0644);
 }
@@ -73,11 +75,61 @@ std::string desktopEntryExecArgument(std::string_view argument)
     return value;
 }
 
+namespace {
+
+std::string checkedProgram(const std::filesystem::path& program)
+{
+    std::string text = program.string();
+    if (text.find_first_of("\r\n") != std::string::npos)
+        throw LaunchError("The program path cannot be started at login: " + text);
+    return text;
+}
+
+} // namespace
+
+std::string loginItemEntryText(std::string_view identifier, std::string_view name, const fs::path& program)
+{
+    const std::string path = checkedProgram(program);
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name="
+        + std::string(name)
+        + "\n"
+          "Exec="
+        + desktopEntryExecArgument(path)
+        + "\n"
+          "Icon="
+        + std::string(identifier)
+        + "\n"
+          "Terminal=false\n"
+          "X-GNOME-Autostart-enabled=true\n"
+          "X-Tervalin-Label="
+        + std::string(identifier) + "\n";
+}
+
+void registerLoginItem(AutostartEntries& entries, std::string_view identifier, std::string_view name,
+                       const fs::path& program)
+{
+    try {
+        entries.write(identifier, loginItemEntryText(identifier, name, program));
+    } catch (const FileError& error) {
+        throw LaunchError(error.what());
+    }
+}
+
+void unregisterLoginItem(AutostartEntries& entries, std::string_view identifier)
+{
+    try {
+        if (!entries.remove(identifier))
+            throw LaunchError("The login item " + std::string(identifier) + " is not registered.");
+    } catch (const FileError& error) {
+        throw LaunchError(error.what());
+    }
+}
+
 std::string autostartEntryText(const LaunchAgentDescription& agent)
 {
-    const std::string program = agent.program.string();
-    if (program.find_first_of("\r\n") != std::string::npos)
-        throw LaunchError("The agent's program path cannot be started at login: " + program);
+    const std::string program = checkedProgram(agent.program);
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name="

@@ -24,7 +24,7 @@ public:
     bool exists(std::string_view name) const;
     // None when there is no such entry or it cannot be read.
     std::optional<std::string> read(std::string_view name) const;
-    // Throws FileError.
+    // Throws FileError. An entry that already reads so is left as it is.
     void write(std::string_view name, std::string_view text);
     // False when there was nothing to remove; throws FileError for any other
     // failure.
@@ -39,6 +39,19 @@ private:
 // its command line. Throws LaunchError for a program path that a desktop
 // entry cannot hold (a line break).
 std::string autostartEntryText(const LaunchAgentDescription& agent);
+
+// The entry that starts a login item's program, with nothing but the program
+// on its command line, named `name` and shown with the icon its identifier
+// names. Throws LaunchError for a program path that a desktop entry cannot
+// hold (a line break).
+std::string loginItemEntryText(std::string_view identifier, std::string_view name,
+                               const std::filesystem::path& program);
+
+// Login items as autostart entries, for the launchers that keep them so.
+// Both throw LaunchError.
+void registerLoginItem(AutostartEntries& entries, std::string_view identifier, std::string_view name,
+                       const std::filesystem::path& program);
+void unregisterLoginItem(AutostartEntries& entries, std::string_view identifier);
 
 // One argument of a desktop entry's Exec key: quoted, with the characters
 // the desktop-entry format reserves escaped, and escaped once more as the value of

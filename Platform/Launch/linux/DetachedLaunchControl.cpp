@@ -85,14 +85,15 @@ LaunchServiceStatus DetachedLaunchControl::loginItemStatus(std::string_view iden
     return autostart_.exists(identifier) ? LaunchServiceStatus::enabled : LaunchServiceStatus::notRegistered;
 }
 
+void DetachedLaunchControl::registerLoginItem(std::string_view identifier, std::string_view name,
+                                      const fs::path& program)
+{
+    platform::registerLoginItem(autostart_, identifier, name, program);
+}
+
 void DetachedLaunchControl::unregisterLoginItem(std::string_view identifier)
 {
-    try {
-        if (!autostart_.remove(identifier))
-            throw LaunchError("The login item " + std::string(identifier) + " is not registered.");
-    } catch (const FileError& error) {
-        throw LaunchError(error.what());
-    }
+    platform::unregisterLoginItem(autostart_, identifier);
 }
 
 bool DetachedLaunchControl::isJobLoaded(std::string_view label)

@@ -152,6 +152,26 @@ LaunchServiceStatus SimLaunchControl::loginItemStatus(std::string_view identifie
     return found == loginItems_.end() ? LaunchServiceStatus::notRegistered : found->second;
 }
 
+void SimLaunchControl::registerLoginItem(std::string_view identifier, std::string_view,
+                                         const std::filesystem::path& program)
+{
+    std::lock_guard lock(mutex_);
+    record("registerLoginItem", identifier);
+    loginItems_.insert_or_assign(std::string(identifier), LaunchServiceStatus::enabled);
+    loginItemPrograms_.insert_or_assign(std::string(identifier), program);
+}
+
+std::optional<std::filesystem::path> SimLaunchControl::loginItemProgram(std::string_view identifier) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = loginItems_.find(identifier);
+    const auto program = loginItemPrograms_.find(identifier);
+    if (found == loginItems_.end() || found->second != LaunchServiceStatus::enabled
+        || program == loginItemPrograms_.end())
+        return std::nullopt;
+    return program->second;
+}
+
 void SimLaunchControl::unregisterLoginItem(std::string_view identifier)
 {
     std::lock_guard lock(mutex_);

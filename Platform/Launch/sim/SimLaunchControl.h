@@ -3,6 +3,7 @@
 #include "Platform/Launch/LaunchControl.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -23,7 +24,7 @@ class SimLaunchControl final : public LaunchControl {
 public:
     struct Call {
         // "agentStatus", "register", "unregister", "loginItemStatus",
-        // "unregisterLoginItem", "isJobLoaded", "kickstart", "kickstart -k",
+        // "registerLoginItem", "unregisterLoginItem", "isJobLoaded", "kickstart", "kickstart -k",
         // "bootout", "terminateProgram", "recentOutput".
         std::string operation;
         // The description name, identifier, label or program name.
@@ -59,12 +60,16 @@ public:
     bool isAnswering(std::string_view label) const;
     // Starts of the agent so far (each a new process).
     int startCount(std::string_view label) const;
+    // The program of a registered login item.
+    std::optional<std::filesystem::path> loginItemProgram(std::string_view identifier) const;
 
     // --- LaunchControl.
     LaunchServiceStatus agentStatus(std::string_view descriptionName) override;
     void registerAgent(std::string_view descriptionName) override;
     void unregisterAgent(std::string_view descriptionName) override;
     LaunchServiceStatus loginItemStatus(std::string_view identifier) override;
+    void registerLoginItem(std::string_view identifier, std::string_view name,
+                           const std::filesystem::path& program) override;
     void unregisterLoginItem(std::string_view identifier) override;
     bool isJobLoaded(std::string_view label) override;
     LaunchOutcome kickstart(std::string_view label, bool restart) override;
@@ -95,6 +100,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Agent> agents_;
     std::map<std::string, LaunchServiceStatus, std::less<>> loginItems_;
+    std::map<std::string, std::filesystem::path, std::less<>> loginItemPrograms_;
     std::vector<Call> calls_;
 };
 

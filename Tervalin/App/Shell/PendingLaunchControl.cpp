@@ -32,6 +32,12 @@ platform::LaunchServiceStatus PendingLaunchControl::loginItemStatus(std::string_
     return chosen().loginItemStatus(identifier);
 }
 
+void PendingLaunchControl::registerLoginItem(std::string_view identifier, std::string_view name,
+                                             const std::filesystem::path& program)
+{
+    chosen().registerLoginItem(identifier, name, program);
+}
+
 void PendingLaunchControl::unregisterLoginItem(std::string_view identifier) { chosen().unregisterLoginItem(identifier); }
 
 bool PendingLaunchControl::isJobLoaded(std::string_view label) { return chosen().isJobLoaded(label); }

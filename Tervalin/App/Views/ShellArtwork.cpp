@@ -31,12 +31,15 @@ QImage iconImage(const QIcon& icon)
 
 QImage applicationIcon(const std::optional<std::filesystem::path>& bundleRoot)
 {
+    // Our own icon: the bundle's copy, which is there in a build tree too,
+    // else the installed one in the icon theme.
     if (bundleRoot) {
-        const QImage resource(QString::fromStdString((*bundleRoot / "Contents/Resources/AppIcon.icns").string()));
-        if (!resource.isNull())
-            return resource;
+        const QIcon resource(
+            QString::fromStdString((*bundleRoot / "Contents/Resources/com.caldremon.tervalin.svg").string()));
+        if (QImage image = iconImage(resource); !image.isNull())
+            return image;
     }
-    for (const QIcon& icon : {QIcon::fromTheme(QStringLiteral("AppIcon")), QGuiApplication::windowIcon(),
+    for (const QIcon& icon : {QIcon::fromTheme(QStringLiteral("com.caldremon.tervalin")), QGuiApplication::windowIcon(),
                               QIcon::fromTheme(QStringLiteral("application-x-executable"))}) {
         if (QImage image = iconImage(icon); !image.isNull())
             return image;

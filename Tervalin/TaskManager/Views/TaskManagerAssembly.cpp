@@ -3,6 +3,7 @@
 #include "Tervalin/App/HotKeyCombo.h"
 #include "Tervalin/TaskManager/Views/TaskManagerQtWindow.h"
 
+#include "Platform/Desktop/DesktopChoice.h"
 #include "Platform/Desktop/x11/X11ApplicationControl.h"
 #include "Platform/Desktop/x11/X11ApplicationDirectory.h"
 #include "Platform/Desktop/x11/X11ClientList.h"
@@ -36,9 +37,7 @@ std::unique_ptr<TaskManagerAssembly> TaskManagerAssembly::make(platform::Schedul
                                                                platform::Defaults& defaults,
                                                                std::function<void(std::string_view, bool)> setDockWindow)
 {
-    const char* choice = std::getenv("TERVALIN_DESKTOP");
-    if ((choice != nullptr && std::string_view(choice) == "sim")
-        || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (platform::demoDesktopRequested() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     std::unique_ptr<TaskManagerAssembly> assembly(new TaskManagerAssembly);
     auto backends = std::make_unique<Backends>();

@@ -101,6 +101,21 @@ TrayPanelView::TrayPanelView(TrayPanelFeatures features, QWidget* parent)
                                       FontToken{13, FontWeight::regular}, DesignColor::semantic(SemanticStyle::secondary)));
     column_->addLayout(header);
 
+    addSwitchRow(TraySwitch::startAtLogin, QStringLiteral("Start Tervalin when I log in"),
+                 QStringLiteral("Opens Tervalin with your desktop session, so the taskbar, tray and launcher are "
+                                "there from the start."),
+                 QStringLiteral("power"), features_.model.startsAtLogin.get(),
+                 [this](bool on) { features_.model.setStartsAtLogin(on); });
+    // The item is read and changed off the main thread: the switch follows
+    // what the model learns.
+    startsAtLoginObserver_ = features_.model.startsAtLogin.subscribe([this](bool on) {
+        ToggleSwitch& toggle = rowSwitch(TraySwitch::startAtLogin);
+        if (toggle.isChecked() != on) {
+            const QSignalBlocker quiet(&toggle);
+            toggle.setChecked(on);
+        }
+    });
+
     const VantrelConfig& config = features_.model.config.get();
     addSwitchRow(TraySwitch::clockFlyout, QStringLiteral("Clock flyout"),
                  QStringLiteral("Adds a menu-bar clock that opens a calendar."), QStringLiteral("calendar"), config.tray.clockFlyout,

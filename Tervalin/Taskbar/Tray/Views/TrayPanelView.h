@@ -52,9 +52,11 @@ enum class TraySwitch {
     clipboardHistory,
     osd,
     hideRedundantSystemItems,
+    startAtLogin,
 };
 
-// The settings window's "Tray" section: the clock flyout, menu-bar hiding,
+// The settings window's "Tray" section: whether Tervalin starts at login,
+// the clock flyout, menu-bar hiding,
 // desktop icons, the clipboard history with its shortcut, the flyout's
 // quick toggles, the on-screen display and the reserved system-items
 // switch. Configuration controls read the published configuration and
@@ -98,6 +100,7 @@ private:
     QButtonGroup* positions_ = nullptr;
     QButtonGroup* styles_ = nullptr;
     platform::Subscription configObserver_;
+    platform::Subscription startsAtLoginObserver_;
 };
 
 } // namespace tervalin::app

@@ -1,0 +1,20 @@
+#include "Platform/Desktop/DesktopChoice.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+bool demoDesktopRequested()
+{
+    const char* choice = std::getenv("TERVALIN_DESKTOP");
+    return choice != nullptr && std::string_view(choice) == "sim";
+}
+
+NoDisplayError::NoDisplayError(std::string_view cause)
+    : std::runtime_error("no X display answers (" + std::string(cause)
+                         + "); it works only in an X11 session, and its unit starts it again once the session "
+                           "exports DISPLAY")
+{
+}
+
+} // namespace platform

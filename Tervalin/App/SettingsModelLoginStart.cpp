@@ -1,0 +1,61 @@
+// The model's side of "Start Tervalin when I log in": the application's own
+// login item.
+#include "Tervalin/App/AgentTable.h"
+#include "Tervalin/App/VantrelSettingsModel.h"
+
+#include "VantrelCore/Runtime/VantrelLogger.h"
+
+namespace tervalin::app {
+
+using platform::LaunchServiceStatus;
+
+void VantrelSettingsModel::setStartsAtLogin(bool on)
+{
+    const auto program = backends_.bundle.launchCommand(*backends_.fileManager);
+    if (on && !program) {
+        lastError.set(std::string("Tervalin cannot start at login: it does not run from an installed bundle."));
+        return;
+    }
+    startsAtLogin.set(on);
+    auto failed = lifetime_.guard([this](bool registered, const std::string& why) {
+        startsAtLogin.set(registered);
+        lastError.set(why);
+    });
+    utilityQueue_->async([&launch = backends_.launch, main = mainQueue_, failed, on, program] {
+        try {
+            if (on)
+                launch.registerLoginItem(applicationLoginItem, applicationLoginItemName, *program);
+            else if (launch.loginItemStatus(applicationLoginItem) == LaunchServiceStatus::enabled)
+                launch.unregisterLoginItem(applicationLoginItem);
+        } catch (const platform::LaunchError& error) {
+            const std::string why = std::string(on ? "Tervalin could not be set to start at login: "
+                                                    : "Tervalin could not stop starting at login: ")
+                                  + error.what();
+            vantrel::core::VantrelLogger::app().error(why);
+            const bool registered = launch.loginItemStatus(applicationLoginItem) == LaunchServiceStatus::enabled;
+            main->async([failed, registered, why] { failed(registered, why); });
+        }
+    });
+}
+
+void VantrelSettingsModel::refreshStartsAtLogin()
+{
+    const auto program = backends_.bundle.launchCommand(*backends_.fileManager);
+    auto publish = lifetime_.guard([this](bool registered) { startsAtLogin.set(registered); });
+    utilityQueue_->async([&launch = backends_.launch, main = mainQueue_, publish, program] {
+        const bool registered = launch.loginItemStatus(applicationLoginItem) == LaunchServiceStatus::enabled;
+        // An item an earlier run registered from another place (a build
+        // tree, a former installation) now starts this program.
+        if (registered && program) {
+            try {
+                launch.registerLoginItem(applicationLoginItem, applicationLoginItemName, *program);
+            } catch (const platform::LaunchError& error) {
+                vantrel::core::VantrelLogger::app().error(std::string("The login item keeps its old program: ")
+                                                          + error.what());
+            }
+        }
+        main->async([publish, registered] { publish(registered); });
+    });
+}
+
+} // namespace tervalin::app
