@@ -19,8 +19,6 @@
 #include "VantrelPermissions/SystemPermissionProvider.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <string_view>
 
 namespace tervalin::app {
 

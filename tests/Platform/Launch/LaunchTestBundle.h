@@ -14,14 +14,18 @@ namespace platform::testing {
 // describes agents, and a private runtime directory.
 class LaunchTestBundle {
 public:
-    LaunchTestBundle()
+    // The bundle at `bundlePlace` inside the temporary root: where a user
+    // keeps an application, or where the package installs it
+    // ("usr/lib/tervalin").
+    explicit LaunchTestBundle(std::filesystem::path bundlePlace = "Applications/Tervalin.app")
+        : bundlePlace_(std::move(bundlePlace))
     {
         std::filesystem::create_directories(launchAgents());
         std::filesystem::create_directories(runtimeDirectory());
         ::chmod(runtimeDirectory().c_str(), 0700);
     }
 
-    std::filesystem::path bundleRoot() const { return home.root() / "Applications" / "Tervalin.app"; }
+    std::filesystem::path bundleRoot() const { return home.root() / bundlePlace_; }
     std::filesystem::path launchAgents() const { return bundleRoot() / "Contents" / "Library" / "LaunchAgents"; }
     std::filesystem::path runtimeDirectory() const { return home.root() / "run"; }
 
@@ -47,6 +51,10 @@ public:
         return installed;
     }
 
+private:
+    std::filesystem::path bundlePlace_;
+
+public:
     TemporaryHome home;
 };
 

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
 namespace platform {
 namespace {
 
@@ -42,11 +46,17 @@ LaunchAgentDescription inputAgent()
             "com.caldremon.tervalin.input-agent.xpc"};
 }
 
-TEST(LaunchText, UnitStartsTheProgramAndIsWantedByTheSession)
+// Started once the graphical session is up (and with it DISPLAY), stopped
+// with it, and started again when it fails (before DISPLAY is there, say).
+TEST(LaunchText, UnitStartsTheProgramWithTheGraphicalSession)
 {
     const std::string unit = SystemdLaunchControl::unitText(inputAgent());
     EXPECT_NE(unit.find("\nExecStart=\"" + inputAgent().program.string() + "\"\n"), std::string::npos) << unit;
-    EXPECT_NE(unit.find("\nWantedBy=default.target\n"), std::string::npos) << unit;
+    EXPECT_TRUE(SystemdLaunchControl::unitStartsProgram(unit, inputAgent().program));
+    EXPECT_FALSE(SystemdLaunchControl::unitStartsProgram(unit, "/opt/Tervalin.app"));
+    for (const char* line : {"\nPartOf=graphical-session.target\n", "\nAfter=graphical-session.target\n",
+                             "\nWantedBy=graphical-session.target\n", "\nRestart=on-failure\n"})
+        EXPECT_NE(unit.find(line), std::string::npos) << line << unit;
     EXPECT_NE(unit.find("com.caldremon.tervalin.input-agent.xpc"), std::string::npos) << unit;
     EXPECT_EQ(SystemdLaunchControl::unitName("com.caldremon.tervalin.input-agent"),
               "com.caldremon.tervalin.input-agent.service");
@@ -76,6 +86,56 @@ TEST(LaunchText, AutostartEntryRunsTheProgramWithoutShowingItself)
     EXPECT_NE(text->find("\nNoDisplay=true\n"), std::string::npos);
     EXPECT_TRUE(entries.remove("com.x"));
     EXPECT_FALSE(entries.exists("com.x"));
+}
+
+// The unit the package installs is the one a build tree gets, but for its
+// comments and the installed program it names.
+TEST(LaunchText, ThePackagedUnitIsTheGeneratedOneForTheInstalledProgram)
+{
+    const auto withoutComments = [](const std::string& text) {
+        std::istringstream lines(text);
+        std::string kept;
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.starts_with("#"))
+                kept += line + "\n";
+        }
+        return kept;
+    };
+    std::ifstream file(std::filesystem::path(TERVALIN_PACKAGED_UNIT_DIR) / "com.caldremon.tervalin.input-agent.service");
+    std::stringstream packaged;
+    packaged << file.rdbuf();
+    ASSERT_FALSE(packaged.str().empty());
+    LaunchAgentDescription installed = inputAgent();
+    installed.program = std::filesystem::path(TERVALIN_INSTALL_PREFIX)
+                      / "lib/tervalin/Contents/Library/LoginItems/TervalinInputAgent.app/Contents/MacOS/TervalinInputAgent";
+    EXPECT_EQ(withoutComments(packaged.str()), withoutComments(SystemdLaunchControl::unitText(installed)));
+}
+
+// The application's login item: its program alone, under its name and icon,
+// and written only when it changes.
+TEST(LaunchText, ALoginItemStartsItsProgramAtLogin)
+{
+    testing::TemporaryHome home;
+    auto files = std::make_shared<LinuxFileManager>();
+    AutostartEntries entries(AutostartEntries::defaultFolder(*files), files);
+    EXPECT_THROW(unregisterLoginItem(entries, "com.caldremon.tervalin"), LaunchError);
+
+    registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin");
+    const auto text = entries.read("com.caldremon.tervalin");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, "[Desktop Entry]\nType=Application\nName=Tervalin\nExec=\"/usr/bin/tervalin\"\n"
+                     "Icon=com.caldremon.tervalin\nTerminal=false\nX-GNOME-Autostart-enabled=true\n"
+                     "X-Tervalin-Label=com.caldremon.tervalin\n");
+    const auto written = std::filesystem::last_write_time(entries.entryPath("com.caldremon.tervalin"));
+    std::filesystem::last_write_time(entries.entryPath("com.caldremon.tervalin"),
+                                     written - std::chrono::hours(1));
+    registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin");
+    EXPECT_EQ(std::filesystem::last_write_time(entries.entryPath("com.caldremon.tervalin")),
+              written - std::chrono::hours(1));
+
+    EXPECT_THROW(registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/x\nExec=rm"), LaunchError);
+    unregisterLoginItem(entries, "com.caldremon.tervalin");
+    EXPECT_FALSE(entries.exists("com.caldremon.tervalin"));
 }
 
 TEST(LaunchText, OutputSinceAMomentKeepsStampedLinesFromThenWithTheirContinuations)
