@@ -80,7 +80,6 @@ void VantrelSettingsModel::start()
                            mainQueue_, lifetime_.guard([this] { reloadRuntimePause(); }));
     if (const auto& problem = pauseObserver_->registrationError())
         vantrel::core::VantrelLogger::app().error("Runtime pause observer failed: " + *problem);
-    refreshStartsAtLogin();
 
     const VantrelConfig& current = config.get();
     if (!current.onboarding.completed && !current.windowsMode) {
@@ -212,6 +211,8 @@ void VantrelSettingsModel::startEngineIfNeeded()
     registerAgents();
     connectAgents();
     startAgentHealthWatch();
+    // Only a set-up application has a login item of its own.
+    refreshStartsAtLogin();
 }
 
 } // namespace tervalin::app

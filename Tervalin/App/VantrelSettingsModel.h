@@ -105,7 +105,7 @@ public:
     platform::Published<AgentErrorMap> agentHealthErrors;
     platform::Published<bool> launchAgentApprovalRequired{false};
     // The session starts the application when the user logs in (its login
-    // item): read when the model starts.
+    // item): read when the engine starts.
     platform::Published<bool> startsAtLogin{false};
     platform::Published<bool> runtimePaused{false};
     platform::Published<std::optional<SettingsSection>> selectedSection{SettingsSection::dashboard};

@@ -1,5 +1,7 @@
 #include "Support/AppWorld.h"
 
+#include "VantrelCore/Config/ConfigCoding.h"
+
 #include <gtest/gtest.h>
 
 namespace tervalin::app {
@@ -45,7 +47,7 @@ TEST_F(LoginStartTest, CompletingOnboardingStartsTheApplicationAtLoginUntilTheSw
 
 // Installed, the item starts the command on the user's path, which leads to
 // the bundle's program; an item an earlier run left for a build tree is
-// pointed at it when the model starts, and an item the user removed stays
+// pointed at it when the engine starts, and an item the user removed stays
 // removed.
 TEST_F(LoginStartTest, TheItemStartsTheInstalledCommandOnceTheInstalledProgramRuns)
 {
@@ -56,6 +58,9 @@ TEST_F(LoginStartTest, TheItemStartsTheInstalledCommandOnceTheInstalledProgramRu
     fs::create_directories(prefix / "bin");
     fs::create_symlink("../lib/tervalin/Contents/MacOS/Tervalin", prefix / "bin/tervalin");
     world.bundleRoot = installed;
+    vantrel::core::VantrelConfig config;
+    config.onboarding.completed = true;
+    world.write(world.configURL, vantrel::core::encodeConfig(config.normalized()));
 
     model = world.makeModel();
     model->start();
