@@ -175,7 +175,8 @@ TEST_F(InstalledProgramTest, AnAgentWithoutADisplayEndsWithAFailureAndNeverActsO
 }
 
 // The installed program on a real X session with a fresh home: it starts
-// its agents from the installed bundle and writes only into the XDG
+// its agents from the installed bundle, points its login item (left by a
+// build tree) at the installed command, and writes only into the XDG
 // folders. The configuration says the first-run wizard was done, so that
 // the agents start.
 TEST_F(InstalledProgramTest, StartsItsInstalledAgentsAndWritesOnlyIntoTheXDGFolders)
@@ -186,7 +187,14 @@ TEST_F(InstalledProgramTest, StartsItsInstalledAgentsAndWritesOnlyIntoTheXDGFold
     session.startClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
                          "--SetDockType", "true"});
     FreshHome fresh;
+    const fs::path autostart = fresh.home.home() / ".config/autostart";
+    const fs::path loginItem = autostart / "com.caldremon.tervalin.desktop";
     {
+        // Set up earlier from a build tree: the application started at
+        // login from there.
+        fs::create_directories(autostart);
+        std::ofstream(loginItem) << "[Desktop Entry]\nType=Application\nName=Tervalin\nExec=\"" TERVALIN_BUILD_DIR
+                                    "/Tervalin.app/Contents/MacOS/Tervalin\"\nX-Tervalin-Label=com.caldremon.tervalin\n";
         vantrel::core::VantrelConfig config;
         config.onboarding.completed = true;
         const fs::path configURL = vantrel::core::AppGroupConfig::configURL(platform::LinuxFileManager());
@@ -208,7 +216,6 @@ TEST_F(InstalledProgramTest, StartsItsInstalledAgentsAndWritesOnlyIntoTheXDGFold
     // Both agents run the installed programs and are registered to start
     // with the session under them; nothing the application wrote names the
     // build tree.
-    const fs::path autostart = fresh.home.home() / ".config/autostart";
     for (const std::string name : {"TervalinInputAgent", "TervalinWindowAgent"}) {
         EXPECT_FALSE(platform::processesRunningProgram(installation->agentProgram(name)).empty()) << name;
         const std::string label = name == "TervalinInputAgent" ? "com.caldremon.tervalin.input-agent"
@@ -222,10 +229,14 @@ TEST_F(InstalledProgramTest, StartsItsInstalledAgentsAndWritesOnlyIntoTheXDGFold
                   std::string::npos)
             << packagedUnit;
     }
-    // The first-run wizard was done: the application starts at login, as
-    // the installed command.
+    // The application still starts at login, now as the installed command.
     EXPECT_TRUE(tervalin::testing::eventually(
-        [&] { return fs::exists(autostart / "com.caldremon.tervalin.desktop"); }, 20s));
+        [&] {
+            return readText(loginItem).find("\nExec=\"" + installation->command().string() + "\"\n")
+                != std::string::npos;
+        },
+        20s))
+        << readText(loginItem);
 
     application.reset();
     for (const std::string name : {"TervalinInputAgent", "TervalinWindowAgent"}) {
@@ -245,14 +256,11 @@ TEST_F(InstalledProgramTest, StartsItsInstalledAgentsAndWritesOnlyIntoTheXDGFold
             return !relative.empty() && *relative.begin() != "..";
         });
         EXPECT_TRUE(inside) << "written outside the XDG folders: ~/" << entry.string();
-        if (fs::is_regular_file(fresh.home.home() / entry))
+        if (fs::is_regular_file(fresh.home.home() / entry)) {
             EXPECT_EQ(readText(fresh.home.home() / entry).find(TERVALIN_BUILD_DIR), std::string::npos)
                 << "~/" << entry.string() << " names the build tree";
+        }
     }
-    EXPECT_NE(readText(autostart / "com.caldremon.tervalin.desktop")
-                  .find("\nExec=\"" + installation->command().string() + "\"\n"),
-              std::string::npos)
-        << readText(autostart / "com.caldremon.tervalin.desktop");
 }
 
 } // namespace
