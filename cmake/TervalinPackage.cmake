@@ -21,6 +21,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tervalin.app")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The libraries the programs link, found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Descriptions: the synopsis, then the lines of the long description, which
+# CPack indents.
 
 # tervalin: the programs, and what they load or read at run time without
 # linking it.
@@ -28,14 +30,14 @@ set(CPACK_DEBIAN_TERVALIN_PACKAGE_NAME "tervalin")
 set(CPACK_DEBIAN_TERVALIN_PACKAGE_SECTION "x11")
 set(CPACK_DEBIAN_TERVALIN_DESCRIPTION
   "Windows-style taskbar, launcher and window switcher for X11 desktops
- Tervalin gives an X11 desktop a second set of conventions on top of its
- own: a taskbar strip with window buttons, groups, pins, previews and a
- clock; a start launcher with application and file search; an Alt-Tab
- window switcher; window snapping by keyboard, Snap Layouts and Snap Assist;
- Control-key editing shortcuts with rules for each application; pointer and
- scroll settings for each device; a tray flyout; a clipboard history;
- screenshot, recording and annotation tools; and a task manager. One
- switch, Windows mode, turns them on or off as a whole.")
+Tervalin gives an X11 desktop a second set of conventions on top of its
+own: a taskbar strip with window buttons, groups, pins, previews and a
+clock; a start launcher with application and file search; an Alt-Tab
+window switcher; window snapping by keyboard, Snap Layouts and Snap Assist;
+Control-key editing shortcuts with rules for each application; pointer and
+scroll settings for each device; a tray flyout; a clipboard history;
+screenshot, recording and annotation tools; and a task manager. One
+switch, Windows mode, turns them on or off as a whole.")
 # Recording (GStreamer's X11 capture, H.264, AAC, PulseAudio sources and the
 # MP4 muxer), the SVG icons, and the English data of the text recognition.
 set(CPACK_DEBIAN_TERVALIN_PACKAGE_DEPENDS
@@ -58,9 +60,9 @@ foreach(manager IN ITEMS nautilus nemo)
   set(CPACK_DEBIAN_${component}_PACKAGE_DEPENDS "tervalin (= ${PROJECT_VERSION}), ${manager}")
   set(CPACK_DEBIAN_${component}_DESCRIPTION
     "Tervalin's items in the context menu of ${first}${rest}
- Puts Tervalin's file actions into the context menu of the ${first}${rest}
- file manager: cut items and move them into another folder, create a text
- file or a folder, and open a path copied to the clipboard.")
+Puts Tervalin's file actions into the context menu of the ${first}${rest}
+file manager: cut items and move them into another folder, create a text
+file or a folder, and open a path copied to the clipboard.")
 endforeach()
 
 include(CPack)

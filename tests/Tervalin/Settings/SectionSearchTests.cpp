@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         SearchRow{"clipboard", {SettingsSection::screenshots, SettingsSection::finder}},
         SearchRow{"monitor", {SettingsSection::keyboard, SettingsSection::taskbarDock, SettingsSection::permissions}},
         SearchRow{"  dock  ", {SettingsSection::taskbarDock}},
+        // Starting at login is switched in the Tray section.
+        SearchRow{"login", {SettingsSection::tray}}, SearchRow{"autostart", {SettingsSection::tray}},
         // Substrings may start and end inside words and span a space.
         SearchRow{"ut vers", {SettingsSection::about}},
         // Titles are not searched: the keywords say "screenshot".

@@ -127,6 +127,29 @@ TEST_F(TrayPanelViewTest, TheFeatureSwitchesAreReadOnceAndCallTheirFeatures)
     EXPECT_TRUE(next->rowSwitch(TraySwitch::desktopIcons).isChecked());
 }
 
+// The switch turns the application's login item on and off, and shows what
+// the model learns of it, which comes later, off the main thread.
+TEST_F(TrayPanelViewTest, TheStartAtLoginSwitchTurnsTheLoginItemOnAndOffAndFollowsTheModel)
+{
+    auto panel = makePanel();
+    vantrel::design::ToggleSwitch& toggle = panel->rowSwitch(TraySwitch::startAtLogin);
+    EXPECT_EQ(toggle.accessibleName(), "Start Tervalin when I log in");
+    EXPECT_FALSE(toggle.isChecked());
+
+    toggle.click();
+    world.settle();
+    EXPECT_EQ(world.app.agents.launch.loginItemStatus("com.caldremon.tervalin"),
+              platform::LaunchServiceStatus::enabled);
+    toggle.click();
+    world.settle();
+    EXPECT_EQ(world.app.agents.launch.loginItemStatus("com.caldremon.tervalin"),
+              platform::LaunchServiceStatus::notRegistered);
+
+    world.model->setOnboardingCompleted(true);
+    world.settle();
+    EXPECT_TRUE(toggle.isChecked()) << "finishing the first-run wizard turned it on";
+}
+
 TEST_F(TrayPanelViewTest, TheClipboardShortcutRowGoesWithTheHistorySwitch)
 {
     auto panel = makePanel();
