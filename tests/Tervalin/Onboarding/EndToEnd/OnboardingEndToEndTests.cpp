@@ -202,11 +202,15 @@ TEST_F(OnboardingEndToEndTest, AFreshHomeWalksThroughTheWizardToTheDashboard)
         return config && config->windowsMode && config->recommendedProfileApplied;
     }, 10s)) << applicationLog();
 
+    const fs::path loginItem = installation->bundle().root() / "config" / "autostart" / "com.caldremon.tervalin.desktop";
+    EXPECT_FALSE(fs::exists(loginItem)) << "Tervalin starts at login only once it is set up";
     click(waitFor("push button", "Start using Tervalin"));
     ASSERT_TRUE(eventually([&] {
         const auto config = installation->readConfig();
         return config && config->onboarding.completed && config->windowsMode;
     }, 10s)) << applicationLog();
+    // From now on the session starts it at login.
+    EXPECT_TRUE(eventually([&] { return fs::exists(loginItem); }, 10s)) << applicationLog();
     // The wizard went and the dashboard is on screen.
     EXPECT_TRUE(eventually([&] { return !tree->find(application->pid(), "filler", "Welcome to Tervalin"); }, 10s))
         << tree->describe(application->pid());
