@@ -16,6 +16,7 @@ void VantrelSettingsModel::setStartsAtLogin(bool on)
         lastError.set(std::string("Tervalin cannot start at login: it does not run from an installed bundle."));
         return;
     }
+    ++startsAtLoginChanges_;
     startsAtLogin.set(on);
     auto failed = lifetime_.guard([this](bool registered, const std::string& why) {
         startsAtLogin.set(registered);
@@ -41,7 +42,10 @@ void VantrelSettingsModel::setStartsAtLogin(bool on)
 void VantrelSettingsModel::refreshStartsAtLogin()
 {
     const auto program = backends_.bundle.launchCommand(*backends_.fileManager);
-    auto publish = lifetime_.guard([this](bool registered) { startsAtLogin.set(registered); });
+    auto publish = lifetime_.guard([this, changes = startsAtLoginChanges_](bool registered) {
+        if (changes == startsAtLoginChanges_)
+            startsAtLogin.set(registered);
+    });
     utilityQueue_->async([&launch = backends_.launch, main = mainQueue_, publish, program] {
         const bool registered = launch.loginItemStatus(applicationLoginItem) == LaunchServiceStatus::enabled;
         // An item an earlier run registered from another place (a build

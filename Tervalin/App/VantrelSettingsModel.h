@@ -349,6 +349,9 @@ private:
     // Blocking work, one piece at a time: registration passes, job commands,
     // file removal, log collection.
     std::shared_ptr<platform::Queue> utilityQueue_;
+    // Counts the changes of the login item asked for, so that a reading
+    // taken before one does not undo what it shows.
+    int startsAtLoginChanges_ = 0;
     std::unique_ptr<vantrel::permissions::PermissionMonitor> permissions_;
     std::unique_ptr<AgentConnection> inputAgentClient_;
     std::unique_ptr<AgentConnection> windowAgentClient_;
