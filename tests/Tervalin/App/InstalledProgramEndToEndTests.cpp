@@ -158,7 +158,9 @@ TEST_F(InstalledProgramTest, TheCommandAnswersHelpAndVersionWithoutADisplay)
 // which only a test asks for by name.
 TEST_F(InstalledProgramTest, AnAgentWithoutADisplayEndsWithAFailureAndNeverActsOnTheDemoDesktop)
 {
-    for (const std::string display : {"", ":97"}) {
+    // No display at all, and one that no server answers (servers of
+    // parallel tests pick the lowest free numbers).
+    for (const std::string display : {"", ":65000"}) {
         for (const std::string name : {"TervalinInputAgent", "TervalinWindowAgent"}) {
             FreshHome fresh;
             ChildProcess agent(installation->agentProgram(name), {}, fresh.environment({{"DISPLAY", display}}));
