@@ -64,6 +64,17 @@ private:
     bool first_ = true;
 };
 
+// A list of strings that may be missing or null.
+std::optional<std::vector<std::string>> optionalStrings(const platform::json::Reader& member)
+{
+    if (member.isMissing())
+        return std::nullopt;
+    std::vector<std::string> texts;
+    for (std::size_t index = 0; index < member.size(); ++index)
+        texts.push_back(member.element(index).string());
+    return texts;
+}
+
 } // namespace
 
 VantrelAgentHealth decodeAgentHealth(const platform::json::Reader& reader)
@@ -83,12 +94,8 @@ VantrelAgentHealth decodeAgentHealth(const platform::json::Reader& reader)
     health.inputMonitoringPermission = reader.member("inputMonitoringPermission").optionalBoolean();
     health.accessibilityPermission = reader.member("accessibilityPermission").optionalBoolean();
     health.screenRecordingPermission = reader.member("screenRecordingPermission").optionalBoolean();
-    if (const auto taken = reader.member("takenChords"); !taken.isMissing()) {
-        std::vector<std::string> chords;
-        for (std::size_t index = 0; index < taken.size(); ++index)
-            chords.push_back(taken.element(index).string());
-        health.takenChords = std::move(chords);
-    }
+    health.takenChords = optionalStrings(reader.member("takenChords"));
+    health.hotKeyConflicts = optionalStrings(reader.member("hotKeyConflicts"));
     return health;
 }
 
@@ -110,6 +117,7 @@ std::string encodeAgentHealthData(const VantrelAgentHealth& health)
     object.optionalMember("accessibilityPermission", health.accessibilityPermission);
     object.optionalMember("screenRecordingPermission", health.screenRecordingPermission);
     object.optionalMember("takenChords", health.takenChords);
+    object.optionalMember("hotKeyConflicts", health.hotKeyConflicts);
     object.finish();
     return out;
 }

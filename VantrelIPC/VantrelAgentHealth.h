@@ -32,6 +32,10 @@ struct VantrelAgentHealth {
     // session holds, in the desktop's words ("Alt+Tab"): they reach that
     // program, not us. Reported by the input agent only.
     std::optional<std::vector<std::string>> takenChords = std::nullopt;
+    // The hot keys that a keyboard rule in force also produces, each as a
+    // sentence for the user ("Super+V is also what Ctrl+V becomes in Full
+    // swap"). Reported by the input agent only.
+    std::optional<std::vector<std::string>> hotKeyConflicts = std::nullopt;
 
     bool isCompatibleWithCurrentApp() const { return protocolVersion == VantrelAgentProtocolVersion::current; }
 

@@ -80,13 +80,13 @@ std::string HotKeyCombo::displayString() const
 {
     std::string text;
     if (modifierFlags & controlFlag)
-        text += "\u2303";
+        text += "Ctrl+";
     if (modifierFlags & optionFlag)
-        text += "\u2325";
+        text += "Alt+";
     if (modifierFlags & shiftFlag)
-        text += "\u21E7";
+        text += "Shift+";
     if (modifierFlags & commandFlag)
-        text += "\u2318";
+        text += "Super+";
     return text + label;
 }
 

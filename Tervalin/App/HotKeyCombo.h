@@ -24,8 +24,8 @@ struct HotKeyCombo {
     std::uint64_t modifierFlags = 0;
     std::string label;
 
-    // The modifiers' symbols, always in the order ⌃ ⌥ ⇧ ⌘, then the label;
-    // no separators ("⌃⇧⎋", "⌘V").
+    // The modifiers' names, always in the order Ctrl Alt Shift Super, each
+    // followed by "+", then the label ("Ctrl+Shift+⎋", "Super+V").
     std::string displayString() const;
 
     // How a key is labelled: a function key's name, the symbol of a

@@ -34,7 +34,7 @@ std::string_view killSwitchIssueMessage(KeyboardHotKeyValidationIssue issue)
     case KeyboardHotKeyValidationIssue::conflictsWithWindowsShortcut:
         return "That chord conflicts with a Windows shortcut.";
     case KeyboardHotKeyValidationIssue::needsTwoSafetyModifiers:
-        return "Use at least two of Control, Option, and Command.";
+        return "Use at least two of Ctrl, Alt and Super.";
     }
     return {};
 }

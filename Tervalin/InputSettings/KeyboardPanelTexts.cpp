@@ -24,7 +24,7 @@ std::string keyboardHeaderStatus(KeyboardMode mode, std::size_t exceptionCount)
 {
     switch (mode) {
     case KeyboardMode::swap:
-        return "Full Command-Control swap";
+        return "Full Ctrl-Super swap";
     case KeyboardMode::off:
         return "Keyboard remap off";
     case KeyboardMode::smart:
@@ -54,7 +54,7 @@ std::string_view keyboardModeTitle(KeyboardMode mode)
     case KeyboardMode::smart:
         return "Smart Windows remap";
     case KeyboardMode::swap:
-        return "Full Cmd-Ctrl swap";
+        return "Full Ctrl-Super swap";
     case KeyboardMode::off:
         return "Off";
     }
@@ -65,11 +65,11 @@ std::string_view keyboardModeExplanation(KeyboardMode mode)
 {
     switch (mode) {
     case KeyboardMode::smart:
-        return "Recommended. Ctrl shortcuts work everywhere - Tervalin quietly steps aside in apps that already use "
-               "Ctrl, like Terminal.";
+        return "Recommended. Linux apps already use Ctrl like Windows does: Ctrl+C copies, Home and End go to the "
+               "line's ends, and Tervalin leaves them exactly as you type them.";
     case KeyboardMode::swap:
-        return "Cmd and Ctrl trade places everywhere, with no exceptions. Closest to a real PC, but it can break "
-               "Terminal and other tools.";
+        return "Ctrl and Super trade places, for hands used to a Mac: Super+C copies and Ctrl+C becomes Super+C. "
+               "Apps set to Native below keep both keys as they are.";
     case KeyboardMode::off:
         return "Your keyboard behaves the usual way. Nothing is remapped.";
     }

@@ -34,7 +34,7 @@ std::string KillSwitchCapture::statusText() const
         if (!text.empty())
             text += ' ';
         text += issue == KeyboardHotKeyValidationIssue::needsTwoSafetyModifiers
-                    ? "Use at least two of Control, Option, and Command."
+                    ? "Use at least two of Ctrl, Alt and Super."
                     : "That chord conflicts with a Windows shortcut.";
     }
     return text;

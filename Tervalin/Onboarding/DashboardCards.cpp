@@ -32,7 +32,7 @@ std::vector<FeatureCard> featureCards(const DashboardFacts& facts)
     return {
         switchedCard(on, "Pointer & Scroll", "computermouse", "Natural scrolling off and a Windows-style cursor speed.",
                      SettingsSection::pointer),
-        switchedCard(on, "Keyboard", "keyboard", "Ctrl shortcuts for copy, paste, and switching apps.",
+        switchedCard(on, "Keyboard", "keyboard", "Ctrl shortcuts stay as you type them; Super+V opens the clipboard.",
                      SettingsSection::keyboard),
         std::move(altTab),
         switchedCard(on, "Snapping", "rectangle.3.group", "Drag a window to a screen edge to snap it in place.",

@@ -16,8 +16,8 @@ struct SegmentLabel {
 
 inline constexpr std::array<SegmentLabel<vantrel::core::AltTabStyle>, 3> altTabStyleSegments{{
     {vantrel::core::AltTabStyle::custom, "Tervalin"},
-    {vantrel::core::AltTabStyle::missionControl, "Mission Control"},
-    {vantrel::core::AltTabStyle::appExpose, "App Exposé"},
+    {vantrel::core::AltTabStyle::missionControl, "Overview"},
+    {vantrel::core::AltTabStyle::appExpose, "App windows"},
 }};
 inline constexpr std::array<SegmentLabel<vantrel::core::AltTabScope>, 3> altTabScopeSegments{{
     {vantrel::core::AltTabScope::allSpaces, "All Spaces"},

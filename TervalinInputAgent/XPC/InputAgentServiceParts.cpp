@@ -5,6 +5,7 @@
 #include "TervalinInputAgent/Pointer/HIDPointerController.h"
 #include "TervalinInputAgent/XPC/TakenChords.h"
 
+#include "VantrelCore/Input/HotKeyConflicts.h"
 #include "VantrelIPC/ServiceNames.h"
 
 #include <utility>
@@ -31,6 +32,12 @@ InputAgentServiceParts InputAgentServiceParts::of(std::shared_ptr<InputConfigRun
             if (probe == nullptr)
                 return std::nullopt;
             return takenChordNames(*probe, *runtime->snapshot().read());
+        },
+        .hotKeyConflicts = [runtime]() -> std::optional<std::vector<std::string>> {
+            std::vector<std::string> texts;
+            for (const auto& conflict : vantrel::core::hotKeyConflicts(*runtime->snapshot().read()))
+                texts.push_back(conflict.description());
+            return texts;
         },
         .focusedWindowClass = [focused = backends.focusedWindow]() -> std::optional<platform::WindowClassNames> {
             return focused == nullptr ? std::nullopt : focused->focusedWindowClass();

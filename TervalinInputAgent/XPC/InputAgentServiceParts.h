@@ -42,6 +42,9 @@ struct InputAgentServiceParts {
     // holds (see takenChordNames); none when the agent cannot tell. Asks
     // the display.
     std::function<std::optional<std::vector<std::string>>()> takenChords = {};
+    // The hot keys that a keyboard rule in force also produces, as
+    // sentences (see hotKeyConflicts); none: not reported.
+    std::function<std::optional<std::vector<std::string>>()> hotKeyConflicts = {};
     // The class names of the focused window, which choose the paste keys;
     // none: not known.
     std::function<std::optional<platform::WindowClassNames>()> focusedWindowClass = {};

@@ -60,6 +60,7 @@ vantrel::ipc::VantrelAgentHealth InputAgentXPCService::health() const
         .accessibilityPermission = parts_.trust.isAccessibilityTrusted(),
         .screenRecordingPermission = std::nullopt,
         .takenChords = parts_.takenChords ? parts_.takenChords() : std::nullopt,
+        .hotKeyConflicts = parts_.hotKeyConflicts ? parts_.hotKeyConflicts() : std::nullopt,
     };
 }
 

@@ -24,6 +24,9 @@ struct KeyboardHotKey {
     static constexpr KeyboardHotKey defaultScreenshot() { return {1, {9}}; }
     // V with command.
     static constexpr KeyboardHotKey defaultClipboard() { return {9, {8}}; }
+    // Escape with control+shift: the task manager's, which the application
+    // holds whenever it runs.
+    static constexpr KeyboardHotKey taskManager() { return {53, {3}}; }
 
     // The event is this hot key: the same key code and exactly the same
     // modifiers, every bit. Whether it is a key-down or a key-up does not

@@ -3,16 +3,19 @@
 #include "VantrelCore/Config/VantrelConfig.h"
 #include "VantrelCore/Input/EffectiveKeyboardProfile.h"
 
+#include "Platform/Input/ShortcutConvention.h"
+
 #include <optional>
 #include <string>
 
 namespace vantrel::core {
 
 // The configuration as the input agent applies it: the normalised sections
-// that matter at run time, plus the two facts the file does not hold, the
-// kill switch and the frontmost application. A holder replaces it whole when
-// one of its three inputs changes; readers copy it per event. Member-wise
-// construction is aggregate initialisation in field order.
+// that matter at run time, plus the facts the file does not hold: the kill
+// switch, the frontmost application and how the desktop's applications spell
+// their shortcuts. A holder replaces it whole when one of its inputs changes;
+// readers copy it per event. Member-wise construction is aggregate
+// initialisation in field order.
 struct EffectiveConfig {
     bool windowsMode = false;
     bool killSwitchEngaged = false;
@@ -30,6 +33,9 @@ struct EffectiveConfig {
     ClipboardConfig clipboard;
     // Absent when the frontmost application is not known.
     std::optional<std::string> frontmostBundleID;
+    // What the smart rules' Command chords are on this desktop: on Linux the
+    // keys typed, Control, Home and End being the applications' own.
+    platform::ShortcutConvention shortcuts = platform::desktopShortcutConvention;
 
     // Normalises the configuration and copies Windows mode and the twelve
     // sections from it unchanged; the schema version, the onboarding

@@ -17,12 +17,18 @@ KeyboardModifiers withoutFunction(KeyboardModifiers modifiers)
     return modifiers;
 }
 
-// The default Command+V belongs to the history only where Control+V pastes.
+// The default Command+V belongs to the history only where it is not the
+// application's paste key. Where Command is the shortcut key, that is where
+// Control+V pastes instead (smart mode with the paste chord). Where Control
+// is (Linux), Super+V pastes nowhere, unless Full swap turns it into
+// Control+V for the application in front.
 bool pasteRuleAllows(const EffectiveConfig& cfg)
 {
     if (cfg.clipboard.hotKey != KeyboardHotKey::defaultClipboard())
         return true;
     const KeyboardRemapProfile profile = resolveKeyboardRemapProfile(cfg.keyboard, cfg.frontmostBundleID);
+    if (cfg.shortcuts == platform::ShortcutConvention::controlKey)
+        return !(profile.remaps() && profile.mode == KeyboardMode::swap);
     return profile.mode == KeyboardMode::smart && profile.policy != AppKeyboardPolicy::native
         && profile.enabledChords.contains(KeyboardChordID::paste);
 }

@@ -35,11 +35,12 @@ bool matchesScreenshotHotKey(const platform::InputEvent& event, const EffectiveC
 bool matchesLauncherHotKey(const KeyboardEventSnapshot& snapshot, const EffectiveConfig& cfg);
 bool matchesLauncherHotKey(const platform::InputEvent& event, const EffectiveConfig& cfg);
 
-// The clipboard-history hot key, fn ignored. The default Command+V is the
-// paste key too: it opens the history only where the remapper turns
-// Control+V into Command+V (smart mode with the paste chord), so that
-// Command+V plays the part of the other desktop's history key there and
-// still pastes everywhere else.
+// The clipboard-history hot key, fn ignored. The default Command+V may be
+// the paste key too. On a desktop whose shortcut key is Command it opens the
+// history only where the remapper turns Control+V into Command+V (smart mode
+// with the paste chord), so that it still pastes everywhere else. On Linux,
+// where Super+V pastes nowhere, it opens the history except where Full swap
+// makes it Control+V.
 bool matchesClipboardHotKey(const KeyboardEventSnapshot& snapshot, const EffectiveConfig& cfg);
 bool matchesClipboardHotKey(const platform::InputEvent& event, const EffectiveConfig& cfg);
 

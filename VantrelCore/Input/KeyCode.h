@@ -44,6 +44,9 @@ struct KeyCode {
     static constexpr std::uint16_t f13 = 105;
     static constexpr std::uint16_t f14 = 107;
     static constexpr std::uint16_t f15 = 113;
+    // The Command keys, Super on a PC keyboard.
+    static constexpr std::uint16_t leftCommand = 55;
+    static constexpr std::uint16_t rightCommand = 54;
 };
 
 } // namespace vantrel::core

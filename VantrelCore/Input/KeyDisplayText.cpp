@@ -15,15 +15,17 @@ constexpr std::pair<std::uint16_t, const char*> keyLabels[] = {
     {33, "["}, {34, "I"}, {35, "P"}, {36, "Return"}, {37, "L"}, {38, "J"}, {39, "'"}, {40, "K"},
     {41, ";"}, {42, "\\"}, {43, ","}, {44, "/"}, {45, "N"}, {46, "M"}, {47, "."}, {48, "Tab"},
     {49, "Space"}, {50, "`"}, {51, "Delete"}, {53, "Esc"}, {105, "PrtSc"}, {107, "F14"}, {113, "F15"}, {117, "Del"},
-    {120, "F2"},
+    {120, "F2"}, {54, "Super"}, {55, "Super"}, {115, "Home"}, {116, "PgUp"}, {119, "End"}, {121, "PgDn"},
+    {123, "Left"}, {124, "Right"}, {125, "Down"}, {126, "Up"},
 };
 
-// The order in which modifiers are always shown.
+// The order in which modifiers are always shown, in the words of a PC
+// keyboard: Option is the Alt key and Command the Super (Windows) key.
 constexpr std::pair<KeyboardModifiers, const char*> modifierCaps[] = {
-    {KeyboardModifiers::control(), "\u2303"}, // ⌃
-    {KeyboardModifiers::option(), "\u2325"},  // ⌥
-    {KeyboardModifiers::shift(), "\u21E7"},   // ⇧
-    {KeyboardModifiers::command(), "\u2318"}, // ⌘
+    {KeyboardModifiers::control(), "Ctrl"},
+    {KeyboardModifiers::option(), "Alt"},
+    {KeyboardModifiers::shift(), "Shift"},
+    {KeyboardModifiers::command(), "Super"},
     {KeyboardModifiers::function(), "Fn"},
 };
 

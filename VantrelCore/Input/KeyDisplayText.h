@@ -13,13 +13,13 @@ namespace vantrel::core {
 // The key-cap texts with which the settings panels and recorder sheets show
 // keys, modifiers and hot keys.
 
-// The key's label ("A", "Return", "Esc", "PrtSc"); keys without a label of
-// their own, the arrows and Home/End/Page keys among them, show their code in
-// decimal ("123").
+// The key's label ("A", "Return", "Esc", "PrtSc", "Left", "Home", "Super");
+// keys without a label of their own show their code in decimal ("110").
 std::string displayKey(std::uint16_t keyCode);
 
-// One cap per member that is set, always in the order ⌃ ⌥ ⇧ ⌘ Fn, whatever
-// the order the members were added in; bits outside the five show nothing.
+// One cap per member that is set, always in the order Ctrl Alt Shift Super
+// Fn, whatever the order the members were added in; bits outside the five
+// show nothing.
 std::vector<std::string> displayKeys(KeyboardModifiers modifiers);
 
 // The modifiers' caps followed by the key's.

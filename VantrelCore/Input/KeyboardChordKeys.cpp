@@ -54,9 +54,11 @@ std::optional<KeyboardChordID> chordIDForKeyCode(std::uint16_t keyCode)
 
 std::vector<std::string> sourceKeys(KeyboardChordID id) { return {"Ctrl", chordFor(id).letter}; }
 
-std::vector<std::string> destinationKeys(KeyboardChordID id)
+std::vector<std::string> destinationKeys(KeyboardChordID id, platform::ShortcutConvention shortcuts)
 {
-    return {"\u2318", chordFor(id).letter};
+    if (shortcuts == platform::ShortcutConvention::controlKey)
+        return sourceKeys(id);
+    return {"Super", chordFor(id).letter};
 }
 
 std::string actionTitle(KeyboardChordID id) { return chordFor(id).title; }

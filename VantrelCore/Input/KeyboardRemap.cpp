@@ -108,6 +108,11 @@ KeyboardEventSnapshot remapKeyboard(const KeyboardEventSnapshot& snapshot, const
         return snapshot;
     switch (profile.mode) {
     case KeyboardMode::smart:
+        // Where the applications read Control+C as copy and Home as the
+        // line's start, the Command chord each rule delivers is the key as
+        // it was typed: nothing to rewrite.
+        if (cfg.shortcuts == platform::ShortcutConvention::controlKey)
+            return snapshot;
         return withKey(snapshot, remapSmartChord(snapshot.keyCode, snapshot.modifiers, profile.enabledChords));
     case KeyboardMode::swap:
         // Every key of the application, chords or not, in both directions.

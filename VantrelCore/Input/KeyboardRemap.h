@@ -33,7 +33,9 @@ struct RemappedKey {
 RemappedKey remapSmartChord(std::uint16_t keyCode, KeyboardModifiers modifiers, KeyboardChordSet enabledChords);
 
 // The key to deliver instead of `snapshot`; the snapshot itself when nothing
-// applies. The phase is never changed. Allocation-free: the profile is
+// applies. Smart mode on a desktop whose shortcut key is Control (Linux)
+// delivers every key as typed; swap mode exchanges Control and Command
+// (Super) there as anywhere. The phase is never changed. Allocation-free: the profile is
 // resolved only when a key gets past the Finder keys.
 KeyboardEventSnapshot remapKeyboard(const KeyboardEventSnapshot& snapshot, const EffectiveConfig& cfg);
 

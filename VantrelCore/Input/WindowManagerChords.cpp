@@ -48,6 +48,13 @@ platform::KeyChordSet windowManagerChords(const EffectiveConfig& cfg)
     platform::KeyChordSet chords;
     if (!cfg.allowsTransforms())
         return chords;
+    if (cfg.clipboard.enabled)
+        chords.add(cfg.clipboard.hotKey.keyCode, KeyboardEventFlags::fromModifiers(cfg.clipboard.hotKey.modifiers));
+    if (cfg.launcher.triggerMode == LauncherTriggerMode::modifierOnly
+        && cfg.launcher.triggerModifier == Modifiers::command()) {
+        chords.add(KeyCode::leftCommand, 0);
+        chords.add(KeyCode::rightCommand, 0);
+    }
     for (unsigned combination = 0; combination < platform::KeyChordSet::combinationCount; ++combination) {
         const std::uint64_t flags = platform::KeyChordSet::combinationFlags(combination);
         const Modifiers held = KeyboardEventFlags::toModifiers(flags);
@@ -74,13 +81,7 @@ std::string windowManagerChordName(std::uint16_t keyCode, std::uint64_t flags)
         if ((flags & flag) != 0)
             name += word;
     }
-    switch (keyCode) {
-    case KeyCode::leftArrow: return name + "Left";
-    case KeyCode::rightArrow: return name + "Right";
-    case KeyCode::downArrow: return name + "Down";
-    case KeyCode::upArrow: return name + "Up";
-    default: return name + displayKey(keyCode);
-    }
+    return name + displayKey(keyCode);
 }
 
 } // namespace vantrel::core

@@ -1,11 +1,14 @@
 // Added latency per key of the input agent on a real X server (Xvfb with
 // openbox): the time from a key press to the moment a client window receives
 // it, without the agent and with the built agent running, in Windows mode:
-//   - passedThroughKey: A, which no rule names (the agent only watches it);
-//   - remappedChord: Control+C, which the agent holds back and rewrites into
-//     Super+C, Control held throughout as a user holds it;
+//   - passedThroughKey: A, which no rule names (the agent only watches it),
+//     with the recommended (smart) profile;
+//   - remappedChord: Control+C in Full swap, which the agent holds back and
+//     rewrites into Super+C, Control held throughout as a user holds it;
 //   - replayedChord: Alt+Left, which the agent holds back (it steers the
 //     switcher while one is open) and lets pass unchanged.
+// The "chords" counter is how many chords the agent holds back in that
+// configuration.
 // Each is typed on XTest's own keyboard (keyboard:0), as scripts type, and on
 // the X server's own keyboard (keyboard:1), as a user types. Each
 // iteration times one press; the counters give the median and the 90th
@@ -129,12 +132,15 @@ struct Keys {
     std::uint32_t key = 0;
 };
 
-void measure(benchmark::State& state, const std::string& name, Keys keys)
+void measure(benchmark::State& state, const std::string& name, Keys keys,
+             vantrel::core::KeyboardMode mode = vantrel::core::KeyboardMode::smart)
 {
     const int device = static_cast<int>(state.range(0));
     const bool withAgent = state.range(1) != 0;
     tervalin::input_agent::testing::AgentSession session;
-    session.writeConfig(vantrel::core::VantrelConfig::recommendedWindowsMode());
+    auto config = vantrel::core::VantrelConfig::recommendedWindowsMode();
+    config.keyboard.mode = mode;
+    session.writeConfig(config);
     ProbeWindow probe(session.x11().display());
     if (!session.x11().waitForActiveClass("LatencyProbe")) {
         state.SkipWithError("the probe window did not become active");
@@ -198,7 +204,10 @@ void measure(benchmark::State& state, const std::string& name, Keys keys)
 }
 
 void passedThroughKey(benchmark::State& state) { measure(state, "passedThroughKey", {0, XKB_KEY_a}); }
-void remappedChord(benchmark::State& state) { measure(state, "remappedChord", {XKB_KEY_Control_L, XKB_KEY_c}); }
+void remappedChord(benchmark::State& state)
+{
+    measure(state, "remappedChord", {XKB_KEY_Control_L, XKB_KEY_c}, vantrel::core::KeyboardMode::swap);
+}
 void replayedChord(benchmark::State& state) { measure(state, "replayedChord", {XKB_KEY_Alt_L, XKB_KEY_Left}); }
 
 void configure(benchmark::internal::Benchmark* benchmark)

@@ -12,7 +12,19 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<const char*, 2> schemaIDs{"org.gnome.desktop.wm.keybindings", "org.gnome.mutter.keybindings"};
+// The lists of accelerators: the window manager's own (Mutter's, Metacity's,
+// and Muffin's under Cinnamon), and GNOME Shell's, which binds Super+V to
+// its notification list.
+constexpr std::array<const char*, 4> schemaIDs{"org.gnome.desktop.wm.keybindings", "org.gnome.mutter.keybindings",
+                                               "org.gnome.shell.keybindings", "org.cinnamon.desktop.keybindings.wm"};
+
+// Keys that hold one key name for a modifier pressed alone: Mutter's overview
+// opens on its overlay key ('Super_L'); '' opens nothing.
+struct SingleKey {
+    const char* schemaID;
+    const char* key;
+};
+constexpr std::array<SingleKey, 1> singleKeys{{{"org.gnome.mutter", "overlay-key"}}};
 
 const SystemSettingError notAvailableHere{SystemSettingError::Kind::notAvailable,
                                           "GNOME's window manager shortcuts are not available on this desktop."};
@@ -30,12 +42,23 @@ std::string printed(GVariant* variant)
     return result;
 }
 
-bool isAcceleratorList(GSettingsSchema* schema, const char* key)
+bool hasType(GSettingsSchema* schema, const char* key, const GVariantType* type)
 {
     GSettingsSchemaKey* schemaKey = g_settings_schema_get_key(schema, key);
-    const bool list = g_variant_type_equal(g_settings_schema_key_get_value_type(schemaKey), G_VARIANT_TYPE_STRING_ARRAY);
+    const bool same = g_variant_type_equal(g_settings_schema_key_get_value_type(schemaKey), type);
     g_settings_schema_key_unref(schemaKey);
-    return list;
+    return same;
+}
+
+bool isAcceleratorList(GSettingsSchema* schema, const char* key)
+{
+    return hasType(schema, key, G_VARIANT_TYPE_STRING_ARRAY);
+}
+
+bool isSingleKey(std::string_view schemaID, std::string_view key)
+{
+    return std::any_of(singleKeys.begin(), singleKeys.end(),
+                       [&](const SingleKey& single) { return single.schemaID == schemaID && single.key == key; });
 }
 
 SystemSettingError refusedKey(const std::string& key, std::string_view why)
@@ -77,15 +100,17 @@ std::optional<GSettingsKeyBindings::Key> GSettingsKeyBindings::keyAt(const std::
     if (!place.starts_with(prefix) || slash == std::string::npos || slash < prefix.size())
         return std::nullopt;
     const std::string schemaID = place.substr(prefix.size(), slash - prefix.size());
-    if (std::find(schemaIDs.begin(), schemaIDs.end(), schemaID) == schemaIDs.end())
+    const std::string name = place.substr(slash + 1);
+    const bool single = isSingleKey(schemaID, name);
+    if (!single && std::find(schemaIDs.begin(), schemaIDs.end(), schemaID) == schemaIDs.end())
         return std::nullopt;
     GSettings* settings = settingsOf(schemaID);
     if (settings == nullptr)
         return std::nullopt;
-    Key key{settings, place.substr(slash + 1)};
+    Key key{settings, name, single ? G_VARIANT_TYPE_STRING : G_VARIANT_TYPE_STRING_ARRAY};
     GSettingsSchema* schema = nullptr;
     g_object_get(settings, "settings-schema", &schema, nullptr);
-    const bool fits = g_settings_schema_has_key(schema, key.name.c_str()) && isAcceleratorList(schema, key.name.c_str());
+    const bool fits = g_settings_schema_has_key(schema, key.name.c_str()) && hasType(schema, key.name.c_str(), key.type);
     g_settings_schema_unref(schema);
     return fits ? std::optional(key) : std::nullopt;
 }
@@ -129,6 +154,27 @@ SystemSettingResult<std::vector<WindowManagerKeySetting>> GSettingsKeyBindings::
         g_strfreev(keys);
         g_settings_schema_unref(schema);
     }
+    for (const SingleKey& single : singleKeys) {
+        GSettings* settings = settingsOf(single.schemaID);
+        if (settings == nullptr)
+            continue;
+        anySchema = true;
+        GSettingsSchema* schema = nullptr;
+        g_object_get(settings, "settings-schema", &schema, nullptr);
+        const bool fits = g_settings_schema_has_key(schema, single.key) && hasType(schema, single.key, G_VARIANT_TYPE_STRING);
+        g_settings_schema_unref(schema);
+        if (!fits)
+            continue;
+        gchar* keyName = g_settings_get_string(settings, single.key);
+        const auto chord = parseAccelerator(keyName);
+        g_free(keyName);
+        if (!chord || !chords.contains(chord->keyCode, chord->flags))
+            continue;
+        Variant none(g_variant_ref_sink(g_variant_new_string("")));
+        Variant own(g_settings_get_user_value(settings, single.key));
+        found.push_back({std::string(scheme) + ":" + single.schemaID + "/" + single.key,
+                         own ? std::optional(printed(own.get())) : std::nullopt, printed(none.get())});
+    }
     if (!anySchema)
         return notAvailableHere;
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.place < b.place; });
@@ -157,7 +203,7 @@ SystemSettingOutcome GSettingsKeyBindings::setValue(const std::string& place, co
         g_settings_reset(key->settings, key->name.c_str());
     } else {
         GError* error = nullptr;
-        Variant parsed(g_variant_parse(G_VARIANT_TYPE_STRING_ARRAY, value->c_str(), nullptr, nullptr, &error));
+        Variant parsed(g_variant_parse(key->type, value->c_str(), nullptr, nullptr, &error));
         if (!parsed) {
             const std::string why = error != nullptr ? error->message : "the value is not a list of shortcuts";
             if (error != nullptr)

@@ -9,16 +9,22 @@
 #include <string>
 
 struct _GSettings;
+struct _GVariantType;
 
 namespace platform {
 
-// GNOME's window manager shortcuts (Mutter, and Metacity before it): lists
-// of accelerators in the keys of "org.gnome.desktop.wm.keybindings" (the
-// switchers, maximise and restore) and "org.gnome.mutter.keybindings" (the
-// tiling keys). A setting is one key, "gsettings:<schema>/<key>"; its
-// value is the key's list in GVariant text ("['<Super>Tab', '<Alt>Tab']"),
-// none while the key has no value of the user's own. Mutter takes up a
-// change at once. Safe to use from any thread.
+// GNOME's window manager shortcuts (Mutter, and Metacity before it; Muffin
+// under Cinnamon): lists of accelerators in the keys of
+// "org.gnome.desktop.wm.keybindings" (the switchers, maximise and restore),
+// "org.gnome.mutter.keybindings" (the tiling keys), GNOME Shell's
+// "org.gnome.shell.keybindings" (Super+V opens its notification list) and
+// Cinnamon's "org.cinnamon.desktop.keybindings.wm"; and Mutter's overlay
+// key ("org.gnome.mutter" overlay-key: 'Super_L' opens the overview on Super
+// pressed alone, '' on nothing), asked about as the chord of that key
+// without modifiers. A setting is one key, "gsettings:<schema>/<key>"; its
+// value is the key's value in GVariant text ("['<Super>Tab', '<Alt>Tab']",
+// "'Super_L'"), none while the key has no value of the user's own. The
+// desktop takes up a change at once. Safe to use from any thread.
 class GSettingsKeyBindings final : public WindowManagerKeys {
 public:
     static constexpr std::string_view scheme = "gsettings";
@@ -36,6 +42,7 @@ private:
     struct Key {
         _GSettings* settings = nullptr;
         std::string name;
+        const _GVariantType* type = nullptr; // a list of accelerators, or one key's name
     };
 
     // Under mutex_. The settings of an installed schema, or null.

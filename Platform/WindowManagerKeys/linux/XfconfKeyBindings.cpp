@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* channel = "xfce4-keyboard-shortcuts";
 constexpr std::string_view shortcutsBase = "/xfwm4/custom";
+// The commands Xfce binds to keys: the Whisker menu on Super_L.
+constexpr std::string_view commandsBase = "/commands/custom";
 constexpr int callTimeoutMilliseconds = 5000;
 
 SystemSettingError notReachable(const std::string& why)
@@ -86,27 +88,34 @@ SystemSettingResult<std::vector<WindowManagerKeySetting>> XfconfKeyBindings::set
     if (!overrides)
         return notReachable("its shortcuts have not been set up yet");
 
-    GVariant* all = call("GetAllProperties", g_variant_new("(ss)", channel, std::string(shortcutsBase).c_str()), error);
-    if (all == nullptr)
-        return notReachable(error);
     std::vector<WindowManagerKeySetting> found;
-    GVariantIter* properties = nullptr;
-    g_variant_get(all, "(a{sv})", &properties);
-    const gchar* name = nullptr;
-    GVariant* action = nullptr;
-    while (g_variant_iter_loop(properties, "{&sv}", &name, &action)) {
-        const std::string_view property(name);
-        if (!property.starts_with(std::string(shortcutsBase) + "/") || property == overrideProperty
-            || !g_variant_is_of_type(action, G_VARIANT_TYPE_STRING))
-            continue;
-        const auto chord = parseAccelerator(property.substr(shortcutsBase.size() + 1));
-        if (!chord || !chords.contains(chord->keyCode, chord->flags))
-            continue;
-        found.push_back({std::string(scheme) + ":" + channel + std::string(property),
-                         std::string(g_variant_get_string(action, nullptr)), std::nullopt});
+    for (const std::string_view base : {shortcutsBase, commandsBase}) {
+        GVariant* all = call("GetAllProperties", g_variant_new("(ss)", channel, std::string(base).c_str()), error);
+        if (all == nullptr) {
+            // A session without command shortcuts has none to set aside.
+            if (base == commandsBase)
+                continue;
+            return notReachable(error);
+        }
+        const std::string baseOverride = std::string(base) + "/override";
+        GVariantIter* properties = nullptr;
+        g_variant_get(all, "(a{sv})", &properties);
+        const gchar* name = nullptr;
+        GVariant* action = nullptr;
+        while (g_variant_iter_loop(properties, "{&sv}", &name, &action)) {
+            const std::string_view property(name);
+            if (!property.starts_with(std::string(base) + "/") || property == baseOverride
+                || !g_variant_is_of_type(action, G_VARIANT_TYPE_STRING))
+                continue;
+            const auto chord = parseAccelerator(property.substr(base.size() + 1));
+            if (!chord || !chords.contains(chord->keyCode, chord->flags))
+                continue;
+            found.push_back({std::string(scheme) + ":" + channel + std::string(property),
+                             std::string(g_variant_get_string(action, nullptr)), std::nullopt});
+        }
+        g_variant_iter_free(properties);
+        g_variant_unref(all);
     }
-    g_variant_iter_free(properties);
-    g_variant_unref(all);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.place < b.place; });
     return found;
 }

@@ -14,7 +14,10 @@ namespace platform {
 // Xfce's window manager shortcuts (xfwm4), which its settings service
 // xfconf keeps in the channel "xfce4-keyboard-shortcuts": one property per
 // shortcut, "/xfwm4/custom/<Alt>Tab", holding the name of an xfwm4 action
-// ("cycle_windows_key"). A setting is one property,
+// ("cycle_windows_key"), and the commands bound to keys under
+// "/commands/custom/": "/commands/custom/Super_L" opens the Whisker menu on
+// Super pressed alone, asked about as that key's chord without modifiers.
+// A setting is one property,
 // "xfconf:xfce4-keyboard-shortcuts/xfwm4/custom/<Alt>Tab"; its value the
 // action's name, none when the property is absent. Setting a shortcut aside
 // resets its property, as Xfce's own settings clear a shortcut; xfwm4 takes

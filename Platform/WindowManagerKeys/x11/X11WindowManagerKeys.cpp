@@ -23,7 +23,8 @@ constexpr std::uint32_t openboxReconfigure = 1;
 } // namespace
 
 X11WindowManagerKeys::X11WindowManagerKeys(std::shared_ptr<X11Connection> connection, Options options)
-    : connection_(std::move(connection)), gnome_(std::move(options.gsettings)), xfce_(std::move(options.xfconf)),
+    : connection_(std::move(connection)), gnome_(std::move(options.gsettings)), xfce_(options.xfconf),
+      kwin_({options.files, options.xfconf.busAddress}),
       openbox_({[this] { return openboxConfigFile(); }, [this] { reconfigureOpenbox(); }, std::move(options.files)})
 {
 }
@@ -71,10 +72,13 @@ SystemSettingResult<std::vector<WindowManagerKeySetting>> X11WindowManagerKeys::
     if (!name)
         return std::vector<WindowManagerKeySetting>{};
     const std::string known = lowerCase(*name);
-    if (known == "gnome shell" || known == "mutter" || known == "metacity")
+    if (known == "gnome shell" || known == "mutter" || known == "metacity" || known == "mutter (muffin)"
+        || known == "muffin")
         return gnome_.settingsBinding(chords);
     if (known == "xfwm4")
         return xfce_.settingsBinding(chords);
+    if (known == "kwin")
+        return kwin_.settingsBinding(chords);
     if (known == "openbox")
         return openbox_.settingsBinding(chords);
     return SystemSettingError{SystemSettingError::Kind::notAvailable,
@@ -90,6 +94,8 @@ WindowManagerKeys* X11WindowManagerKeys::settingsOf(const std::string& place)
         return &xfce_;
     if (scheme == OpenboxKeyBindings::scheme)
         return &openbox_;
+    if (scheme == KWinKeyBindings::scheme)
+        return &kwin_;
     return nullptr;
 }
 

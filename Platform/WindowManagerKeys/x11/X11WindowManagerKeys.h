@@ -4,6 +4,7 @@
 #include "Platform/SystemSettings/linux/GSettingsStorage.h"
 #include "Platform/WindowManagerKeys/WindowManagerKeys.h"
 #include "Platform/WindowManagerKeys/linux/GSettingsKeyBindings.h"
+#include "Platform/WindowManagerKeys/linux/KWinKeyBindings.h"
 #include "Platform/WindowManagerKeys/linux/OpenboxKeyBindings.h"
 #include "Platform/WindowManagerKeys/linux/XfconfKeyBindings.h"
 
@@ -17,8 +18,9 @@ class X11Connection;
 
 // The key bindings of the window manager that runs on an X session, known
 // by the name it gives itself (EWMH's supporting-WM check window): GNOME
-// Shell, Mutter and Metacity through GSettings, Xfce's xfwm4 through xfconf,
-// openbox through its configuration file. Any other window manager's
+// Shell, Mutter, Metacity and Cinnamon's Muffin through GSettings, Xfce's
+// xfwm4 through xfconf, KWin's Meta key through its kwinrc, openbox through
+// its configuration file. Any other window manager's
 // bindings are not available; without a window manager there are none. A setting found earlier is read and written
 // in its own window manager's settings whichever runs now, so what was set
 // aside under one can be put back under another. Safe to use from any
@@ -50,6 +52,7 @@ private:
     const std::shared_ptr<X11Connection> connection_;
     GSettingsKeyBindings gnome_;
     XfconfKeyBindings xfce_;
+    KWinKeyBindings kwin_;
     OpenboxKeyBindings openbox_;
 };
 

@@ -69,15 +69,14 @@ double trayPopoverHeight(std::optional<double> itemScreenVisibleHeight, std::opt
 
 platform::Alert keyboardShortcutsAlert()
 {
-    // The first line tells where the Windows key is on this system: Super,
-    // the key the configuration calls Command.
+    // The first line tells where the Windows key is on this system.
     static constexpr std::array<const char*, 10> lines{
-        "The Windows key is the Super key, Command (⌘) in Tervalin.",
+        "The Windows key is the Super key; Ctrl, Home and End work as on Windows.",
         "",
-        "•  Start launcher:          Control-Option-Space",
-        "•  Clipboard history (Win+V):  ⌘V   (Ctrl+V still pastes)",
-        "•  Switch windows (Alt-Tab):   Option-Tab",
-        "•  Snip / screenshot:       ⌘⇧S",
+        "•  Start launcher:          Super, pressed alone",
+        "•  Clipboard history (Win+V):  Super+V   (Ctrl+V still pastes)",
+        "•  Switch windows (Alt-Tab):   Alt+Tab",
+        "•  Snip / screenshot:       Shift+Super+S",
         "•  Snap a window:           drag it to a screen edge or corner",
         "•  Maximize:                drag the title bar to the top edge",
         "",

@@ -13,6 +13,7 @@
 
 #include "Platform/Desktop/ApplicationLookup.h"
 #include "Platform/UI/SymbolView.h"
+#include "VantrelCore/Input/HotKeyConflicts.h"
 #include "VantrelCore/Input/KeyDisplayText.h"
 #include "VantrelCore/Input/KeyboardChordKeys.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -169,6 +170,15 @@ KeyboardPanelView::KeyboardPanelView(KeyboardPanelEnvironment environment, QWidg
         model.updateConfig(std::move(changed));
     });
     add(modeSelector_);
+    // Hot keys that a rule of the chosen mode also produces, in the warning
+    // colour; hidden while there are none. Below the selector, as part of
+    // what the mode means.
+    hotKeyConflicts_ = label(QString(), {11.5, FontWeight::medium}, std::nullopt, *this);
+    hotKeyConflicts_->setObjectName(QStringLiteral("keyboardHotKeyConflicts"));
+    vantrel::design::setTextColor(*hotKeyConflicts_, vantrel::design::toQColor(VantrelDesignToken::Color::warning));
+    hotKeyConflicts_->setWordWrap(true);
+    hotKeyConflicts_->setContentsMargins(2, 9, 2, 0);
+    column->addWidget(hotKeyConflicts_);
 
     // 4-5. Shortcuts.
     add(new KeyboardSectionLabel(QStringLiteral("Shortcuts"), false));
@@ -260,7 +270,7 @@ KeyboardPanelView::KeyboardPanelView(KeyboardPanelEnvironment environment, QWidg
     addApp_ = addApp;
     add(exceptionsCard);
     QLabel* caption = label(
-        QStringLiteral("In these apps, Ctrl keeps doing what it always did. Everywhere else, it acts like Windows."),
+        QStringLiteral("In these apps, Ctrl and Super keep their own meaning, even in Full swap."),
         {11, FontWeight::regular}, SemanticStyle::tertiary, *this);
     caption->setWordWrap(true);
     caption->setContentsMargins(2, 9, 2, 0);
@@ -341,6 +351,12 @@ void KeyboardPanelView::showConfig(const VantrelConfig& config)
     if (controlAltDelete_->isChecked() != config.keyboard.controlAltDeleteOpensActivityMonitor)
         controlAltDelete_->setChecked(config.keyboard.controlAltDeleteOpensActivityMonitor);
     killSwitchCaps_->setKeys(toQStringList(vantrel::core::displayKeys(config.keyboard.killSwitch)), false);
+    QStringList conflicts;
+    for (const auto& conflict :
+         vantrel::core::hotKeyConflicts(vantrel::core::EffectiveConfig::fromConfig(config, false, std::nullopt)))
+        conflicts.push_back(QString::fromStdString(conflict.description()) + QStringLiteral("."));
+    hotKeyConflicts_->setText(conflicts.join(QLatin1Char('\n')));
+    hotKeyConflicts_->setVisible(!conflicts.isEmpty());
     showExceptions(config);
     if (customSheet_)
         customSheet_->refresh();

@@ -92,6 +92,7 @@ private:
     std::vector<QWidget*> children_;
     QLabel* status_ = nullptr;
     KeyboardModeSelector* modeSelector_ = nullptr;
+    QLabel* hotKeyConflicts_ = nullptr;
     std::map<vantrel::core::KeyboardChordID, std::pair<vantrel::design::ToggleSwitch*, QLabel*>> chords_;
     vantrel::design::ToggleSwitch* controlAltDelete_ = nullptr;
     QVBoxLayout* exceptions_ = nullptr;

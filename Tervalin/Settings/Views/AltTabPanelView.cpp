@@ -55,7 +55,7 @@ AltTabPanelView::AltTabPanelView(app::VantrelSettingsModel& model, QWidget* pare
     column.addWidget(titleRow_);
 
     rows_.push_back(addAltTabSwitch(bindings_, column, QStringLiteral("Enable Alt-Tab"),
-                                    QStringLiteral("Capture Option-Tab while Windows Mode is on."),
+                                    QStringLiteral("Capture Alt+Tab while Windows Mode is on."),
                                     QStringLiteral("switch.2"), [](auto& a) -> auto& { return a.enabled; }));
     rows_.push_back(addAltTabPicker(
         bindings_, column, QStringLiteral("Switcher style"),
@@ -73,8 +73,8 @@ AltTabPanelView::AltTabPanelView(app::VantrelSettingsModel& model, QWidget* pare
     rows_.push_back(addAltTabSwitch(bindings_, column, QStringLiteral("Include minimized windows"), std::nullopt,
                                     QStringLiteral("dock.rectangle"),
                                     [](auto& a) -> auto& { return a.includeMinimized; }));
-    rows_.push_back(addAltTabSwitch(bindings_, column, QStringLiteral("Capture Command-Tab"),
-                                    QStringLiteral("Default keeps native Command-Tab untouched."),
+    rows_.push_back(addAltTabSwitch(bindings_, column, QStringLiteral("Capture Super+Tab"),
+                                    QStringLiteral("Off by default: Super+Tab stays the desktop's own."),
                                     QStringLiteral("command"), [](auto& a) -> auto& { return a.captureCmdTab; }));
     rows_.push_back(addAltTabPicker(bindings_, column, QStringLiteral("Thumbnail quality"),
                                     QStringLiteral("Higher quality captures larger previews."), QStringLiteral("photo"),

@@ -104,9 +104,9 @@ std::optional<std::string> clipboardShortcutRejection(const HotKeyCombo& candida
     const std::uint64_t modifiers = candidate.modifierFlags & HotKeyCombo::recordedFlags;
     const std::uint32_t key = candidate.keyCode;
     if (modifiers == HotKeyCombo::controlFlag && (key == xKey || key == cKey || key == vKey))
-        return "That's a Windows edit shortcut (Ctrl+C/V/X). Try Win+V (\u2318V).";
+        return "That's a Windows edit shortcut (Ctrl+C/V/X). Try Super+V.";
     if (modifiers == HotKeyCombo::commandFlag && (key == xKey || key == cKey))
-        return "That's Mac Copy/Cut. Try Win+V (\u2318V).";
+        return "Super+C and Super+X copy and cut in Full swap. Try Super+V.";
     return std::nullopt;
 }
 

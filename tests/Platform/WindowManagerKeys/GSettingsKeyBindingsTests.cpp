@@ -82,14 +82,45 @@ TEST_F(GSettingsKeyBindingsTest, ASettingSetAsideReadsBackAndGoesBackToTheDefaul
     EXPECT_EQ(settings.settingsBinding(altTab).value().size(), 1u);
 }
 
+// The launcher on Super alone and the clipboard on Super+V: Mutter's
+// overview key and GNOME Shell's notification list give them up; the
+// list keeps Super+M.
+TEST_F(GSettingsKeyBindingsTest, TheOverlayKeyAndTheShellsSuperVAreFoundAndSetAside)
+{
+    writeKeyFile("[org/gnome/mutter]\noverlay-key='Super_R'\n");
+    auto settings = gnome();
+    KeyChordSet ours;
+    ours.add(55, 0);
+    ours.add(54, 0);
+    ours.add(9, InputEventFlags::command);
+    const auto found = settings.settingsBinding(ours);
+    ASSERT_TRUE(found.ok()) << found.error().message;
+    EXPECT_EQ(found.value(), (std::vector<WindowManagerKeySetting>{
+                                 {"gsettings:org.gnome.mutter/overlay-key", "'Super_R'", "''"},
+                                 {"gsettings:org.gnome.shell.keybindings/toggle-message-tray", std::nullopt,
+                                  "['<Super>m']"},
+                             }));
+
+    const std::string overlay = "gsettings:org.gnome.mutter/overlay-key";
+    ASSERT_TRUE(settings.setValue(overlay, "''").ok());
+    EXPECT_EQ(settings.value(overlay).value(), "''");
+    EXPECT_TRUE(settings.settingsBinding(ours).value().size() == 1u) << "the overview opens on nothing now";
+    ASSERT_TRUE(settings.setValue(overlay, "'Super_R'").ok());
+    EXPECT_NE(keyFileText().find("overlay-key='Super_R'"), std::string::npos) << keyFileText();
+    // Nothing of it without the Super keys asked about.
+    EXPECT_TRUE(settings.settingsBinding(testing::switcherAndSnapKeys()).value().size() == 7u);
+}
+
 TEST_F(GSettingsKeyBindingsTest, PlacesOutsideGnomesShortcutsAndValuesThatAreNoListAreRefused)
 {
     auto settings = gnome();
     EXPECT_FALSE(settings.value("gsettings:org.gnome.desktop.interface/color-scheme").ok());
     EXPECT_FALSE(settings.value("gsettings:org.gnome.desktop.wm.keybindings/no-such-key").ok());
+    EXPECT_FALSE(settings.value("gsettings:org.gnome.mutter/no-such-key").ok());
     const auto refused = settings.setValue("gsettings:org.gnome.desktop.wm.keybindings/close", "'<Alt>F4'");
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().kind, SystemSettingError::Kind::refused);
+    EXPECT_FALSE(settings.setValue("gsettings:org.gnome.mutter/overlay-key", "['Super_L']").ok());
 }
 
 TEST_F(GSettingsKeyBindingsTest, WithoutGnomesSchemasItsShortcutsAreNotAvailable)

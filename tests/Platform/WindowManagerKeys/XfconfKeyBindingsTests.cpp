@@ -116,7 +116,9 @@ FakeXfconf::Properties xfceShortcuts()
         {"/xfwm4/custom/<Alt>F4", std::string("close_window_key")},
         {"/xfwm4/custom/<Super>KP_Left", std::string("tile_left_key")},
         {"/xfwm4/default/<Alt>Tab", std::string("cycle_windows_key")},
-        {"/commands/custom/<Super>Left", std::string("xfce4-popup-whiskermenu")},
+        {"/commands/custom/override", true},
+        {"/commands/custom/Super_L", std::string("xfce4-popup-whiskermenu")},
+        {"/commands/custom/<Super>e", std::string("thunar")},
     };
 }
 
@@ -134,14 +136,36 @@ TEST_F(XfconfKeyBindingsTest, FindsXfwmsCustomShortcutsOnTheChordsAndNothingElse
     XfconfKeyBindings settings({bus_.address()});
     const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
     ASSERT_TRUE(found.ok()) << found.error().message;
-    // Not the defaults xfwm4 does not follow, not a command's shortcut, not
-    // the keypad's arrows.
+    // Not the defaults xfwm4 does not follow, not a command's shortcut of
+    // another chord, not the keypad's arrows.
     EXPECT_EQ(found.value(),
               (std::vector<WindowManagerKeySetting>{
                   {"xfconf:xfce4-keyboard-shortcuts/xfwm4/custom/<Alt><Shift>Tab", "cycle_reverse_windows_key",
                    std::nullopt},
                   {"xfconf:xfce4-keyboard-shortcuts/xfwm4/custom/<Alt>Tab", "cycle_windows_key", std::nullopt},
               }));
+}
+
+// The Whisker menu opens on Super pressed alone, which the launcher takes.
+TEST_F(XfconfKeyBindingsTest, FindsTheCommandOnTheSuperKeyAlone)
+{
+    FakeXfconf xfconf(bus_.address(), xfceShortcuts());
+    ASSERT_TRUE(xfconf.started());
+    XfconfKeyBindings settings({bus_.address()});
+    KeyChordSet superAlone;
+    superAlone.add(55, 0);
+    superAlone.add(54, 0);
+    const auto found = settings.settingsBinding(superAlone);
+    ASSERT_TRUE(found.ok()) << found.error().message;
+    EXPECT_EQ(found.value(), (std::vector<WindowManagerKeySetting>{
+                                 {"xfconf:xfce4-keyboard-shortcuts/commands/custom/Super_L",
+                                  "xfce4-popup-whiskermenu", std::nullopt}}));
+
+    const std::string place = found.value().front().place;
+    ASSERT_TRUE(settings.setValue(place, std::nullopt).ok());
+    EXPECT_FALSE(xfconf.shortcuts().contains("/commands/custom/Super_L"));
+    ASSERT_TRUE(settings.setValue(place, "xfce4-popup-whiskermenu").ok());
+    EXPECT_EQ(std::get<std::string>(xfconf.shortcuts().at("/commands/custom/Super_L")), "xfce4-popup-whiskermenu");
 }
 
 TEST_F(XfconfKeyBindingsTest, ASetAsideShortcutIsClearedAndPutBackWithItsAction)

@@ -168,8 +168,11 @@ X11Session::X11Session(X11SessionOptions options)
     directory_ = pattern;
     try {
         startXvfb(options);
-        if (options.sessionBus || options.accessibilityBus || options.secretService)
+        if (options.sessionBus || options.accessibilityBus || options.secretService
+            || !options.settingsStorageEnvironment.empty())
             startSessionBus();
+        if (!options.settingsStorageEnvironment.empty())
+            startSettingsStorage(options.settingsStorageEnvironment);
         if (options.accessibilityBus)
             startAccessibilityBus();
         if (options.secretService)
@@ -193,6 +196,7 @@ void X11Session::tearDown()
     stopClients();
     windowManager_.reset();
     secrets_.reset();
+    settingsStorage_.reset();
     bus_.reset();
     state_.reset();
     input_.reset();
@@ -268,6 +272,47 @@ void X11Session::startSessionBus()
     busAddress_ = addressPipe.readLine(startLimit);
     if (!busAddress_ || busAddress_->empty())
         throw std::runtime_error("dbus-daemon did not report its address");
+}
+
+// dconf started by us, before anything asks the bus for it: started by the
+// bus, it would keep its values in the home of whoever runs the test.
+void X11Session::startSettingsStorage(const Environment& home)
+{
+    Environment env = home;
+    env["DISPLAY"] = display_;
+    env["DBUS_SESSION_BUS_ADDRESS"] = *busAddress_;
+    settingsStorage_ = std::make_unique<SessionProcess>(SessionProcess::Spec{
+        .argv = {"/usr/libexec/dconf-service"}, .env = env, .log = directory_ / "dconf.log"});
+    GError* error = nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        busAddress_->c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    bool owned = false;
+    const auto deadline = std::chrono::steady_clock::now() + startLimit;
+    while (bus != nullptr && !owned && std::chrono::steady_clock::now() < deadline) {
+        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "NameHasOwner",
+                                                      g_variant_new("(s)", "ca.desrt.dconf"), G_VARIANT_TYPE("(b)"),
+                                                      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        if (reply != nullptr) {
+            gboolean has = FALSE;
+            g_variant_get(reply, "(b)", &has);
+            owned = has != FALSE;
+            g_variant_unref(reply);
+        }
+        if (!owned)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (bus != nullptr) {
+        g_dbus_connection_close_sync(bus, nullptr, nullptr);
+        g_object_unref(bus);
+    }
+    if (error != nullptr)
+        g_error_free(error);
+    if (!owned)
+        throw std::runtime_error("dconf did not come up on the session bus");
 }
 
 // Asking the session bus for the accessibility bus's address starts it.

@@ -39,6 +39,12 @@ struct X11SessionOptions {
     // keyring unlocked with a test password (PrivateSecretService); unlock
     // prompts show on the session's display. Implies sessionBus.
     bool secretService = false;
+    // GSettings' storage on that session bus (dconf), running before any
+    // client starts, with this home's environment (HOME, XDG_CONFIG_HOME,
+    // XDG_RUNTIME_DIR): it keeps the values in that home and nowhere else,
+    // and the clients that share the environment read them there. Empty:
+    // none. Implies sessionBus.
+    std::map<std::string, std::string> settingsStorageEnvironment;
 
     // A screen of two `width` x `height` monitors, left and right.
     static X11SessionOptions sideBySide(int width, int height);
@@ -149,6 +155,7 @@ private:
     void startXvfb(const X11SessionOptions& options);
     void startSessionBus();
     void startAccessibilityBus();
+    void startSettingsStorage(const Environment& home);
     void startWindowManager(const X11SessionOptions& options);
     void waitForWindowManager();
     void removeServerLeftovers();
@@ -163,6 +170,7 @@ private:
     std::string display_;
     std::shared_ptr<platform::X11Connection> connection_;
     std::unique_ptr<SessionProcess> bus_;
+    std::unique_ptr<SessionProcess> settingsStorage_;
     std::optional<std::string> busAddress_;
     std::unique_ptr<PrivateSecretService> secrets_;
     std::unique_ptr<SessionProcess> windowManager_;

@@ -11,9 +11,9 @@ namespace {
 
 TEST(HotKeyCombo, ShowsTheModifiersInTheirFixedOrderBeforeTheLabel)
 {
-    EXPECT_EQ(taskManagerHotKey.displayString(), "\u2303\u21E7\u238B"); // ⌃⇧⎋
-    EXPECT_EQ((HotKeyCombo{9, HotKeyCombo::commandFlag, "V"}.displayString()), "\u2318V");
-    EXPECT_EQ((HotKeyCombo{40, 0x1E0000, "K"}.displayString()), "\u2303\u2325\u21E7\u2318K");
+    EXPECT_EQ(taskManagerHotKey.displayString(), "Ctrl+Shift+\u238B");
+    EXPECT_EQ((HotKeyCombo{9, HotKeyCombo::commandFlag, "V"}.displayString()), "Super+V");
+    EXPECT_EQ((HotKeyCombo{40, 0x1E0000, "K"}.displayString()), "Ctrl+Alt+Shift+Super+K");
     EXPECT_EQ((HotKeyCombo{96, 0, "F5"}.displayString()), "F5");
     // Caps Lock and the other flags show nothing.
     EXPECT_EQ((HotKeyCombo{0, 0x10000 | 0x800000, "A"}.displayString()), "A");

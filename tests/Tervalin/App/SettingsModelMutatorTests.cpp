@@ -160,15 +160,15 @@ constexpr KeyboardModifiers control = KeyboardModifiers::control();
 constexpr KeyboardModifiers option = KeyboardModifiers::option();
 constexpr KeyboardModifiers command = KeyboardModifiers::command();
 constexpr KeyboardModifiers shift = KeyboardModifiers::shift();
-constexpr const char* twoModifiers = "Use at least two of Control, Option, and Command.";
+constexpr const char* twoModifiers = "Use at least two of Ctrl, Alt and Super.";
 
 INSTANTIATE_TEST_SUITE_P(
     App, KillSwitchTest,
     ::testing::Values(
         KillSwitchCase{"ControlC", {8, control},
-                       "Use at least two of Control, Option, and Command. That chord conflicts with a Windows shortcut."},
+                       "Use at least two of Ctrl, Alt and Super. That chord conflicts with a Windows shortcut."},
         KillSwitchCase{"ControlV", {9, control},
-                       "Use at least two of Control, Option, and Command. That chord conflicts with a Windows shortcut."},
+                       "Use at least two of Ctrl, Alt and Super. That chord conflicts with a Windows shortcut."},
         KillSwitchCase{"ControlK", {40, control}, twoModifiers},
         KillSwitchCase{"ControlShiftC", {8, control | shift}, twoModifiers},
         KillSwitchCase{"CommandEscape", {53, command}, twoModifiers},

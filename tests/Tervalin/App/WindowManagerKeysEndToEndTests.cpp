@@ -3,6 +3,7 @@
 
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/WindowManagerKeys/x11/X11KeyChordProbe.h"
+#include "Platform/X11/X11Properties.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 namespace tervalin::app {
 namespace {
@@ -57,17 +60,31 @@ protected:
 
     void start(X11SessionOptions options, bool windowsMode)
     {
-        session_ = std::make_unique<X11Session>(options);
+        prepare(std::move(options), windowsMode);
+        ASSERT_NO_FATAL_FAILURE(launchAndWaitForAgents());
+    }
+
+    // The session, the installation and two windows, the application not
+    // yet started. With `gnomeSettings` the session has GSettings' storage
+    // (dconf) on its bus, keeping its values in the installation's home.
+    void prepare(X11SessionOptions options, bool windowsMode, bool gnomeSettings = false)
+    {
         installation_ = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
             APP_DRIVER, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
             fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        if (gnomeSettings)
+            options.settingsStorageEnvironment = installation_->environment({});
+        session_ = std::make_unique<X11Session>(options);
         vantrel::core::VantrelConfig config =
             windowsMode ? vantrel::core::VantrelConfig::recommendedWindowsMode() : vantrel::core::VantrelConfig{};
         config.onboarding.completed = true;
         installation_->writeConfig(config);
         first_ = startClient("First", "0,0");
         second_ = startClient("Second", "380,0");
+    }
 
+    void launchAndWaitForAgents()
+    {
         ASSERT_NO_FATAL_FAILURE(launch());
         driver_->writeLine("start");
         // The driver lists every record whenever one changes, in either
@@ -218,6 +235,39 @@ protected:
         return text + (session_ ? session_->logs() : "");
     }
 
+    // gsettings run in the application's environment on the session's bus;
+    // its output, once it ended; none when it failed.
+    std::optional<std::string> gsettings(const std::vector<std::string>& arguments)
+    {
+        auto environment = installation_->environment(session_->environment());
+        vantrel::ipc::testing::ChildProcess program("/usr/bin/gsettings", arguments, environment);
+        const auto status = program.waitForExit(10s);
+        if (!status || *status != 0)
+            return std::nullopt;
+        std::string output;
+        program.waitForLine(
+            [&](const std::string& line) {
+                output += line + "\n";
+                return false;
+            },
+            2s);
+        return output;
+    }
+    // Every key of GNOME's that the application may set aside, with its
+    // value.
+    std::string gnomeKeys()
+    {
+        std::string keys;
+        for (const char* schema : {"org.gnome.mutter", "org.gnome.shell.keybindings", "org.gnome.desktop.wm.keybindings",
+                                   "org.gnome.mutter.keybindings"})
+            keys += gsettings({"list-recursively", schema}).value_or("(unreadable)\n");
+        return keys;
+    }
+    fs::path dconfStorage() const
+    {
+        return fs::path(installation_->environment({}).at("XDG_CONFIG_HOME")) / "dconf" / "user";
+    }
+
     fs::path directory_;
     std::unique_ptr<X11Session> session_;
     std::unique_ptr<testing::AppInstallation> installation_;
@@ -302,6 +352,63 @@ TEST_F(WindowManagerKeysEndToEndTest, AnApplicationThatEndedWithOpenboxsChordsSe
     EXPECT_TRUE(eventually([&] { return keybindsIn(rcFile()) == keybinds && openboxHoldsAltTab(); }, 20s))
         << fileText(rcFile()) << driverLog();
     EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
+}
+
+// GNOME as the window manager the application sees: the supporting-WM check
+// window names itself "GNOME Shell", as Mutter's does; openbox still
+// manages the windows.
+void nameTheWindowManagerGnomeShell(X11Session& session)
+{
+    auto& connection = *session.connection();
+    xcb_connection_t* c = connection.get();
+    const xcb_window_t check = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, check, connection.root(), -10, -10, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const platform::X11Properties properties(connection);
+    const xcb_atom_t windowType = connection.atoms().get("WINDOW");
+    const xcb_atom_t checkAtom = connection.atoms().get("_NET_SUPPORTING_WM_CHECK");
+    for (const xcb_window_t window : {check, connection.root()})
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, checkAtom, windowType, 32, 1, &check);
+    properties.setUtf8(check, "_NET_WM_NAME", "GNOME Shell");
+    connection.flush();
+}
+
+// Mutter's overlay key opens GNOME's overview on Super pressed alone, which
+// our launcher takes in Windows mode, and GNOME Shell binds Super+V to its
+// notification list. Both are set aside; after a crash the next start puts
+// back exactly what the user had: the values read as they did, and the
+// settings' storage holds the same bytes.
+TEST_F(WindowManagerKeysEndToEndTest, GnomesOverlayKeyIsSetAsideAndComesBackAsItWasAlsoAfterACrash)
+{
+    X11SessionOptions options;
+    prepare(options, true, true);
+    nameTheWindowManagerGnomeShell(*session_);
+    ASSERT_TRUE(gsettings({"set", "org.gnome.mutter", "overlay-key", "'Super_R'"}));
+    const std::string before = gnomeKeys();
+    const std::string storedBefore = fileText(dconfStorage());
+    ASSERT_FALSE(storedBefore.empty());
+    ASSERT_NE(before.find("org.gnome.mutter overlay-key 'Super_R'"), std::string::npos) << before;
+
+    ASSERT_NO_FATAL_FAILURE(launchAndWaitForAgents());
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::string now = gnomeKeys();
+            return now.find("org.gnome.mutter overlay-key ''") != std::string::npos
+                && now.find("toggle-message-tray ['<Super>m']") != std::string::npos;
+        },
+        20s))
+        << gnomeKeys() << driverLog();
+
+    driver_->kill();
+    EXPECT_NE(gnomeKeys().find("org.gnome.mutter overlay-key ''"), std::string::npos) << "the crash left it aside";
+    vantrel::core::VantrelConfig config{};
+    config.onboarding.completed = true;
+    installation_->writeConfig(config);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    EXPECT_TRUE(eventually([&] { return gnomeKeys() == before; }, 20s)) << gnomeKeys() << "\n" << before
+                                                                        << driverLog();
+    EXPECT_TRUE(eventually([&] { return fileText(dconfStorage()) == storedBefore; }, 5s))
+        << "GSettings' storage holds the same bytes as before";
 }
 
 } // namespace

@@ -20,7 +20,7 @@ TEST(KeyboardPanelTextsTest, HeaderStatusFollowsTheModeAndCountsExceptionsOnlyIn
     };
     for (const Case& c : {Case{KeyboardMode::smart, 0, "0 app exceptions"}, Case{KeyboardMode::smart, 1, "1 app exception"},
                           Case{KeyboardMode::smart, 2, "2 app exceptions"}, Case{KeyboardMode::smart, 21, "21 app exceptions"},
-                          Case{KeyboardMode::swap, 1, "Full Command-Control swap"},
+                          Case{KeyboardMode::swap, 1, "Full Ctrl-Super swap"},
                           Case{KeyboardMode::off, 3, "Keyboard remap off"}})
         EXPECT_EQ(keyboardHeaderStatus(c.mode, c.count), c.expected) << c.count;
 }

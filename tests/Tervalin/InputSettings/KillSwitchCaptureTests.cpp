@@ -14,7 +14,7 @@ using vantrel::core::KeyboardHotKey;
 constexpr std::uint64_t control = KeyboardEventFlags::control, option = KeyboardEventFlags::option,
                         command = KeyboardEventFlags::command, shift = KeyboardEventFlags::shift,
                         function = KeyboardEventFlags::function;
-const std::string twoModifiers = "Use at least two of Control, Option, and Command.";
+const std::string twoModifiers = "Use at least two of Ctrl, Alt and Super.";
 const std::string conflict = "That chord conflicts with a Windows shortcut.";
 
 TEST(KillSwitchCaptureTest, ValidatesEveryRecordedChord)

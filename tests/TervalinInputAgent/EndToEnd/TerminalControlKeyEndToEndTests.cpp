@@ -31,7 +31,7 @@ std::vector<std::string> lines(const std::filesystem::path& path)
     return found;
 }
 
-// The built agent with the configuration Windows mode recommends, whose
+// The built agent in Full swap (Control and Super trade places), whose
 // built-in exclusions keep the Control key for terminal emulators.
 class TerminalControlKeyEndToEndTest : public ::testing::Test {
 protected:
@@ -40,7 +40,9 @@ protected:
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
         session_.emplace();
-        session_->writeConfig(vantrel::core::VantrelConfig::recommendedWindowsMode());
+        auto config = vantrel::core::VantrelConfig::recommendedWindowsMode();
+        config.keyboard.mode = vantrel::core::KeyboardMode::swap;
+        session_->writeConfig(config);
         session_->startAgent();
     }
 
@@ -49,7 +51,7 @@ protected:
     std::optional<testing::AgentSession> session_;
 };
 
-TEST_F(TerminalControlKeyEndToEndTest, ControlKeysReachXtermAsTheirBytesWhileOurTestClientStillGetsThemRewritten)
+TEST_F(TerminalControlKeyEndToEndTest, ControlKeysReachXtermAsTheirBytesWhileFullSwapMakesThemSuperElsewhere)
 {
     const int heldForAnyApplication = session_->heldBackChords();
     const auto bytes = x11().directory() / "xterm-bytes.log";
@@ -69,8 +71,7 @@ TEST_F(TerminalControlKeyEndToEndTest, ControlKeysReachXtermAsTheirBytesWhileOur
         << "Control-C interrupts, Control-Z suspends, as a terminal's user expects\n"
         << session_->agentLog();
 
-    // An application that follows the other desktop's conventions still has
-    // Control-C turned into Super+C.
+    // Any other application has Control-C turned into Super+C.
     const auto keys = session_->startRecorder("Alpha");
     ASSERT_TRUE(eventually([&] { return session_->heldBackChords() == heldForAnyApplication; }))
         << session_->agentLog();

@@ -40,6 +40,11 @@ EffectiveConfig changed(EffectiveConfig cfg, void (*change)(EffectiveConfig&))
     return cfg;
 }
 
+EffectiveConfig linux(const char* frontmost, KeyboardMode mode)
+{
+    return activeConfig(std::string(frontmost), mode, platform::ShortcutConvention::controlKey);
+}
+
 std::vector<MatchRow> matchRows()
 {
     const EffectiveConfig active = activeConfig();
@@ -132,6 +137,25 @@ std::vector<MatchRow> matchRows()
         {"ClipboardOwnChordWithFn", clipboard, clipboardControlShiftV, up(KeyCode::v, Ct | Sh | Fn), true},
         {"ClipboardOwnChordExtraOption", clipboard, clipboardControlShiftV,
          down(KeyCode::v, Ct | Sh | Op), false},
+
+        // Clipboard with the default Super+V on Linux: Super+V pastes nowhere
+        // but where Full swap makes it Control+V.
+        {"LinuxClipboardDefaultInSmart", clipboard, linux(editor, KeyboardMode::smart), down(KeyCode::v, Cm), true},
+        {"LinuxClipboardDefaultInExcludedApp", clipboard, linux(terminal, KeyboardMode::smart),
+         down(KeyCode::v, Cm), true},
+        {"LinuxClipboardDefaultWithPasteDisabled", clipboard,
+         changed(linux(editor, KeyboardMode::smart),
+                 [](EffectiveConfig& c) {
+                     c.keyboard.appProfiles[editor] = {AppKeyboardPolicy::custom, {{KeyboardChordID::paste, false}}};
+                 }),
+         down(KeyCode::v, Cm), true},
+        {"LinuxClipboardDefaultInModeOff", clipboard, linux(editor, KeyboardMode::off), down(KeyCode::v, Cm), true},
+        {"LinuxClipboardDefaultInSwapPastes", clipboard, linux(editor, KeyboardMode::swap), down(KeyCode::v, Cm),
+         false},
+        {"LinuxClipboardDefaultInSwapForAnExcludedApp", clipboard, linux(terminal, KeyboardMode::swap),
+         down(KeyCode::v, Cm), true},
+        {"LinuxClipboardDefaultPhysicalControlV", clipboard, linux(editor, KeyboardMode::smart),
+         down(KeyCode::v, Ct), false},
     };
 }
 

@@ -32,9 +32,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{22, "6"}, LabelCase{23, "5"}, LabelCase{36, "Return"}, LabelCase{39, "'"},
                       LabelCase{42, "\\"}, LabelCase{48, "Tab"}, LabelCase{49, "Space"}, LabelCase{50, "`"},
                       LabelCase{51, "Delete"}, LabelCase{52, "52"}, LabelCase{53, "Esc"}, LabelCase{105, "PrtSc"},
-                      LabelCase{107, "F14"}, LabelCase{113, "F15"}, LabelCase{115, "115"}, LabelCase{117, "Del"},
-                      LabelCase{119, "119"}, LabelCase{120, "F2"}, LabelCase{122, "122"}, LabelCase{123, "123"},
-                      LabelCase{126, "126"}, LabelCase{65535, "65535"}));
+                      LabelCase{107, "F14"}, LabelCase{113, "F15"}, LabelCase{115, "Home"}, LabelCase{117, "Del"},
+                      LabelCase{119, "End"}, LabelCase{120, "F2"}, LabelCase{122, "122"}, LabelCase{123, "Left"},
+                      LabelCase{126, "Up"}, LabelCase{55, "Super"}, LabelCase{110, "110"}, LabelCase{65535, "65535"}));
 
 TEST(DisplayKeysTest, ShowModifiersInOneFixedOrderWhateverTheOrderTheyWereAddedIn)
 {
@@ -43,16 +43,16 @@ TEST(DisplayKeysTest, ShowModifiersInOneFixedOrderWhateverTheOrderTheyWereAddedI
                         KeyboardModifiers::option(), KeyboardModifiers::control()})
         all.insert(member);
 
-    EXPECT_EQ(displayKeys(all), (Keys{"⌃", "⌥", "⇧", "⌘", "Fn"}));
+    EXPECT_EQ(displayKeys(all), (Keys{"Ctrl", "Alt", "Shift", "Super", "Fn"}));
     EXPECT_EQ(displayKeys(KeyboardModifiers{}), Keys{});
-    EXPECT_EQ(displayKeys(KeyboardModifiers{1 | 8 | 64}), (Keys{"⇧", "⌘"}));
+    EXPECT_EQ(displayKeys(KeyboardModifiers{1 | 8 | 64}), (Keys{"Shift", "Super"}));
 }
 
 TEST(DisplayKeysTest, ShowAHotKeyAsItsModifiersThenItsKey)
 {
-    EXPECT_EQ(displayKeys(KeyboardHotKey::defaultKillSwitch()), (Keys{"⌃", "⌥", "⌘", "Esc"}));
-    EXPECT_EQ(displayKeys(KeyboardHotKey::defaultScreenshot()), (Keys{"⇧", "⌘", "S"}));
-    EXPECT_EQ(displayKeys(KeyboardHotKey{126, {}}), Keys{"126"});
+    EXPECT_EQ(displayKeys(KeyboardHotKey::defaultKillSwitch()), (Keys{"Ctrl", "Alt", "Super", "Esc"}));
+    EXPECT_EQ(displayKeys(KeyboardHotKey::defaultScreenshot()), (Keys{"Shift", "Super", "S"}));
+    EXPECT_EQ(displayKeys(KeyboardHotKey{126, {}}), Keys{"Up"});
 }
 
 TEST(DisplayKeysTest, ShowTheLauncherTriggerOfItsMode)
@@ -62,9 +62,9 @@ TEST(DisplayKeysTest, ShowTheLauncherTriggerOfItsMode)
     launcher.triggerHotKey = {49, {6}};
 
     launcher.triggerMode = LauncherTriggerMode::modifierOnly;
-    EXPECT_EQ(triggerDisplayKeys(launcher), Keys{"⌥"});
+    EXPECT_EQ(triggerDisplayKeys(launcher), Keys{"Alt"});
     launcher.triggerMode = LauncherTriggerMode::hotKey;
-    EXPECT_EQ(triggerDisplayKeys(launcher), (Keys{"⌃", "⌥", "Space"}));
+    EXPECT_EQ(triggerDisplayKeys(launcher), (Keys{"Ctrl", "Alt", "Space"}));
 }
 
 TEST(KeyboardChordKeysTest, FindsTheChordOfALetterKeyAndNoneForOtherKeys)
@@ -88,7 +88,10 @@ TEST(KeyboardChordKeysTest, EachChordIsShownWithTheLetterOfItsKey)
         ++chords;
         const std::string letter = displayKey(static_cast<std::uint16_t>(keyCode));
         EXPECT_EQ(sourceKeys(*id), (Keys{"Ctrl", letter})) << rawValue(*id);
-        EXPECT_EQ(destinationKeys(*id), (Keys{"⌘", letter})) << rawValue(*id);
+        // On Linux the chord reaches the application as it was typed.
+        EXPECT_EQ(destinationKeys(*id), (Keys{"Ctrl", letter})) << rawValue(*id);
+        EXPECT_EQ(destinationKeys(*id, platform::ShortcutConvention::commandKey), (Keys{"Super", letter}))
+            << rawValue(*id);
     }
     EXPECT_EQ(chords, static_cast<int>(allCases<KeyboardChordID>().size()));
 }

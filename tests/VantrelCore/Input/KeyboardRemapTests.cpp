@@ -200,6 +200,30 @@ TEST_P(KeyboardRemapTable, DeliversTheExpectedKey)
 INSTANTIATE_TEST_SUITE_P(Rows, KeyboardRemapTable, ::testing::ValuesIn(remapRows()),
                          [](const auto& row) { return row.param.name; });
 
+// On Linux the applications read Control+C as copy and Home as the line's
+// start already: the smart rules deliver every key as typed, so there is
+// nothing for the agent to hold back. Full swap still exchanges Control and
+// Super, and an application left native keeps both.
+TEST(KeyboardRemapOnLinux, SmartModeDeliversEveryKeyAsTypedAndFullSwapExchangesControlAndSuper)
+{
+    const auto control = platform::ShortcutConvention::controlKey;
+    const EffectiveConfig smart = activeConfig(editor, KeyboardMode::smart, control);
+    const EffectiveConfig swap = activeConfig(editor, KeyboardMode::swap, control);
+    const EffectiveConfig swapInTerminal = activeConfig(terminal, KeyboardMode::swap, control);
+    for (std::uint16_t keyCode = 0; keyCode < 128; ++keyCode) {
+        for (std::int64_t modifiers = 0; modifiers < 32; ++modifiers) {
+            const KeyboardEventSnapshot typed = down(keyCode, modifiers);
+            EXPECT_EQ(remapKeyboard(typed, smart), typed) << keyCode << " with " << modifiers;
+            EXPECT_EQ(remapKeyboard(typed, swapInTerminal), typed) << keyCode << " with " << modifiers;
+        }
+    }
+    EXPECT_EQ(remapKeyboard(down(KeyCode::c, Ct), swap), down(KeyCode::c, Cm));
+    EXPECT_EQ(remapKeyboard(down(KeyCode::c, Cm | Sh), swap), down(KeyCode::c, Ct | Sh));
+    EXPECT_EQ(remapKeyboard(up(KeyCode::v, Ct), swap), up(KeyCode::v, Cm));
+    EXPECT_EQ(remapKeyboard(down(KeyCode::home), swap), down(KeyCode::home));
+    EXPECT_EQ(remapKeyboard(down(KeyCode::leftArrow, Ct), swap), down(KeyCode::leftArrow, Cm));
+}
+
 TEST(RemapSmartChord, MapsNavigationKeysEvenWithNoChordEnabled)
 {
     EXPECT_EQ(remapSmartChord(KeyCode::end, {Sh}, {}), (RemappedKey{KeyCode::rightArrow, {Sh | Cm}}));

@@ -27,14 +27,17 @@ inline constexpr const char* finder = "com.apple.finder";
 inline constexpr const char* ownApp = "com.caldremon.tervalin";
 
 // Windows mode on, kill switch off, the default sections, and the given
-// application in front.
+// application in front, on a desktop whose shortcut key is Command: the
+// rules as written, which a Linux desktop (Control) makes the keys as typed.
 inline EffectiveConfig activeConfig(std::optional<std::string> frontmost = std::string(editor),
-                                    KeyboardMode mode = KeyboardMode::smart)
+                                    KeyboardMode mode = KeyboardMode::smart,
+                                    platform::ShortcutConvention shortcuts = platform::ShortcutConvention::commandKey)
 {
     EffectiveConfig cfg;
     cfg.windowsMode = true;
     cfg.keyboard.mode = mode;
     cfg.frontmostBundleID = std::move(frontmost);
+    cfg.shortcuts = shortcuts;
     return cfg;
 }
 

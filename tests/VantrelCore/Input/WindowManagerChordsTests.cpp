@@ -22,9 +22,12 @@ platform::KeyChordSet chordsOf(const std::function<void(VantrelConfig&)>& change
     return windowManagerChords(EffectiveConfig::fromConfig(config, paused, std::nullopt));
 }
 
-TEST(WindowManagerChords, WindowsModeTakesAltTabAndTheSnapKeysAndNothingElse)
+TEST(WindowManagerChords, WindowsModeTakesAltTabTheSnapKeysSuperVAndTheSuperKeysAloneAndNothingElse)
 {
     platform::KeyChordSet expected;
+    expected.add(KeyCode::v, super);
+    expected.add(KeyCode::leftCommand, 0);
+    expected.add(KeyCode::rightCommand, 0);
     for (std::uint64_t held : {alt, alt | shift, alt | control, alt | control | shift})
         expected.add(KeyCode::tab, held);
     for (std::uint16_t key : {KeyCode::leftArrow, KeyCode::rightArrow, KeyCode::downArrow, KeyCode::upArrow, KeyCode::z})
@@ -51,7 +54,18 @@ TEST(WindowManagerChords, EachFeatureTakesItsChordsOnlyWhileItIsOn)
         c.snapping.edgeSnap = c.snapping.cornerSnap = c.snapping.dragTopMaximize = false;
         c.snapping.snapLayouts = c.snapping.crossDisplayMove = false;
     });
-    EXPECT_EQ(withoutSnapping.size(), 4u) << "Alt+Tab alone";
+    EXPECT_EQ(withoutSnapping.size(), 7u) << "Alt+Tab, Super+V and the Super keys alone";
+
+    const auto launcherByChord = chordsOf([](VantrelConfig& c) { c.launcher.triggerMode = LauncherTriggerMode::hotKey; });
+    EXPECT_FALSE(launcherByChord.contains(KeyCode::leftCommand, 0));
+    EXPECT_FALSE(launcherByChord.contains(KeyCode::rightCommand, 0));
+    const auto launcherOnAlt = chordsOf([](VantrelConfig& c) { c.launcher.triggerModifier = KeyboardModifiers::option(); });
+    EXPECT_FALSE(launcherOnAlt.contains(KeyCode::leftCommand, 0));
+    const auto clipboardOff = chordsOf([](VantrelConfig& c) { c.clipboard.enabled = false; });
+    EXPECT_FALSE(clipboardOff.contains(KeyCode::v, super));
+    const auto clipboardOnOwnChord = chordsOf([](VantrelConfig& c) { c.clipboard.hotKey = {KeyCode::v, {3}}; });
+    EXPECT_TRUE(clipboardOnOwnChord.contains(KeyCode::v, control | shift));
+    EXPECT_FALSE(clipboardOnOwnChord.contains(KeyCode::v, super));
 
     // Snap Assist offers no key; edge snapping alone takes left, right and
     // down.
@@ -59,6 +73,8 @@ TEST(WindowManagerChords, EachFeatureTakesItsChordsOnlyWhileItIsOn)
         c.snapping.cornerSnap = c.snapping.dragTopMaximize = c.snapping.snapLayouts = false;
         c.snapping.crossDisplayMove = false;
         c.altTab.enabled = false;
+        c.clipboard.enabled = false;
+        c.launcher.triggerMode = LauncherTriggerMode::hotKey;
         c.snapping.tilingModifiers = KeyboardModifiers::control() | KeyboardModifiers::option();
     });
     platform::KeyChordSet edges;
@@ -74,6 +90,7 @@ TEST(WindowManagerChords, AreNamedAsTheDesktopNamesThem)
     EXPECT_EQ(windowManagerChordName(KeyCode::leftArrow, super | shift), "Super+Shift+Left");
     EXPECT_EQ(windowManagerChordName(KeyCode::upArrow, super), "Super+Up");
     EXPECT_EQ(windowManagerChordName(KeyCode::z, super), "Super+Z");
+    EXPECT_EQ(windowManagerChordName(KeyCode::leftCommand, 0), "Super");
 }
 
 } // namespace

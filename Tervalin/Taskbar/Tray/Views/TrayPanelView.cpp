@@ -267,7 +267,7 @@ void TrayPanelView::showClipboardShortcutRow(bool shown)
                                    clipboardShortcutRejection, features_.keyMonitors);
     clipboardShortcutRow_ = new SettingRow(
         QStringLiteral("Clipboard shortcut"),
-        QStringLiteral("Opens the clipboard list. Default Win+V (\u2318V) \u2014 just like Windows; Ctrl+V still pastes."),
+        QStringLiteral("Opens the clipboard list. Default Super+V \u2014 the Windows key with V, as on Windows; Ctrl+V still pastes."),
         QStringLiteral("command"), recorder_);
     column_->insertWidget(column_->indexOf(clipboardRow_) + 1, clipboardShortcutRow_);
 }

@@ -187,5 +187,43 @@ TEST_F(ClipboardPanelEndToEndTest, TheHotKeyOpensThePanelAtThePointerAndAClickPa
     EXPECT_TRUE(openPanel()) << "one hot key opens the panel after an outside press\n" << applicationLog();
 }
 
+// Windows mode as recommended: Control stays Control, so nothing turns into
+// Super+V, and the agent takes the chord as the clipboard's hot key. The
+// launcher opens on Super alone, which Super+V is not: the field keeps the
+// focus throughout.
+TEST_F(ClipboardPanelEndToEndTest, SuperVOpensThePanelWithWindowsModeOnAndEscapeClosesIt)
+{
+    vantrel::core::VantrelConfig config = vantrel::core::VantrelConfig::recommendedWindowsMode();
+    config.onboarding.completed = true;
+    installation->writeConfig(config);
+    application = &installation->startApplication(session->environment());
+    ASSERT_TRUE(application->waitForErrorLine("Tervalin runtime starting", 20s)) << applicationLog();
+    ASSERT_TRUE(testing::waitForAgentHealth(*application, "input-agent", 30s)) << applicationLog();
+
+    const fs::path edits = session->directory() / "line-edit.log";
+    session->startWindowClient({"--class", "Editor", "--window-title", "Editor", "--position", "60,300", "--size",
+                                "300x60", "--line-edit", "yes", "--log", edits.string()});
+    ASSERT_TRUE(session->waitForActiveClass("Editor")) << session->logs();
+    const auto editor = session->state().activeWindow();
+
+    auto& input = session->input();
+    input.movePointer(200, 100);
+    // Until the agent holds the chord and the panel's controller listens.
+    ASSERT_TRUE(eventually(
+        [&] {
+            input.chord({XKB_KEY_Super_L}, XKB_KEY_v);
+            input.sync();
+            return eventually([&] { return panel().has_value(); }, 1s);
+        },
+        30s))
+        << session->logs() << applicationLog();
+    EXPECT_EQ(session->state().activeWindow(), editor) << "neither the panel nor the launcher took the focus";
+
+    input.tap(XKB_KEY_Escape);
+    input.sync();
+    EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 5s)) << applicationLog();
+    EXPECT_EQ(session->state().activeWindow(), editor);
+}
+
 } // namespace
 } // namespace tervalin::app

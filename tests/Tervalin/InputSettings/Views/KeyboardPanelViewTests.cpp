@@ -118,7 +118,7 @@ TEST_F(KeyboardPanelTest, HeaderStatusAndExceptionRowsFollowTheConfigurationAndT
     EXPECT_EQ(rows[2]->icon().symbolName(), "app.badge");
 
     w.change([](VantrelConfig& config) { config.keyboard.mode = KeyboardMode::swap; });
-    EXPECT_EQ(panel.headerStatus(), "Full Command-Control swap");
+    EXPECT_EQ(panel.headerStatus(), "Full Ctrl-Super swap");
     EXPECT_EQ(panel.modeSelector().mode(), KeyboardMode::swap);
     EXPECT_FALSE(panel.modeSelector().showsCheckMark());
     w.change([](VantrelConfig& config) { config.keyboard.mode = KeyboardMode::off; });

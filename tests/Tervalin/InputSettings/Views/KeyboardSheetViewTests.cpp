@@ -49,7 +49,7 @@ TEST_F(KillSwitchSheetTest, RecordsAndConsumesEveryKeyAndValidatesIt)
         QStringList caps;
         QString status;
     };
-    const QString twoModifiers = "Use at least two of Control, Option, and Command.";
+    const QString twoModifiers = "Use at least two of Ctrl, Alt and Super.";
     const Case cases[] = {
         {53, 0, {"Esc"}, twoModifiers},
         {36, 0, {"Return"}, twoModifiers},

@@ -18,8 +18,8 @@ constexpr std::uint64_t command = InputEventFlags::command;
 constexpr std::uint64_t shift = InputEventFlags::shift;
 constexpr std::uint64_t option = InputEventFlags::alternate;
 
-const std::string windowsEditShortcut = "That's a Windows edit shortcut (Ctrl+C/V/X). Try Win+V (\u2318V).";
-const std::string macCopyCut = "That's Mac Copy/Cut. Try Win+V (\u2318V).";
+const std::string windowsEditShortcut = "That's a Windows edit shortcut (Ctrl+C/V/X). Try Super+V.";
+const std::string swapCopyCut = "Super+C and Super+X copy and cut in Full swap. Try Super+V.";
 
 struct RefusalCase {
     const char* name;
@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"ControlX", 7, control, windowsEditShortcut},
                       RefusalCase{"ControlC", 8, control, windowsEditShortcut},
                       RefusalCase{"ControlV", 9, control, windowsEditShortcut},
-                      RefusalCase{"CommandX", 7, command, macCopyCut},
-                      RefusalCase{"CommandC", 8, command, macCopyCut},
+                      RefusalCase{"CommandX", 7, command, swapCopyCut},
+                      RefusalCase{"CommandC", 8, command, swapCopyCut},
                       RefusalCase{"CommandV", 9, command, std::nullopt},
                       RefusalCase{"ControlShiftV", 9, control | shift, std::nullopt},
                       RefusalCase{"CommandOptionC", 8, command | option, std::nullopt},
@@ -119,7 +119,7 @@ TEST_F(HotKeyRecorderTest, EscapeEndsRecordingWithTheShortcutAsItWas)
 {
     recorder().toggleRecording();
     press(8, command, "c");
-    ASSERT_EQ(recorder().state.get().rejection, macCopyCut);
+    ASSERT_EQ(recorder().state.get().rejection, swapCopyCut);
     EXPECT_TRUE(press(53, control | option | command));
     EXPECT_FALSE(recorder().state.get().recording);
     EXPECT_FALSE(recorder().state.get().rejection);

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(HotKeyRecorderViewTest, RecordsFromTheKeyboardAndKeepsTheKeysFromOtherFields)
 {
-    EXPECT_EQ(recorder->chipText(), "\u2318V");
+    EXPECT_EQ(recorder->chipText(), "Super+V");
     EXPECT_EQ(recorder->mainButton().text(), "Change");
     recorder->mainButton().click();
     EXPECT_EQ(recorder->statusText(), "Press keys\u2026");
@@ -49,13 +49,13 @@ TEST_F(HotKeyRecorderViewTest, RecordsFromTheKeyboardAndKeepsTheKeysFromOtherFie
     EXPECT_EQ(recorder->statusText(), "Press keys\u2026");
 
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(recorder->statusText(), "That's a Windows edit shortcut (Ctrl+C/V/X). Try Win+V (\u2318V).");
+    EXPECT_EQ(recorder->statusText(), "That's a Windows edit shortcut (Ctrl+C/V/X). Try Super+V.");
     EXPECT_TRUE(recorder->statusIsRefusal());
 
     QTest::keyClick(field, Qt::Key_V, Qt::MetaModifier | Qt::ShiftModifier);
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, (HotKeyCombo{9, HotKeyCombo::commandFlag | HotKeyCombo::shiftFlag, "V"}));
-    EXPECT_EQ(recorder->chipText(), "\u21E7\u2318V");
+    EXPECT_EQ(recorder->chipText(), "Shift+Super+V");
     EXPECT_TRUE(recorder->statusText().isEmpty());
 
     QTest::keyClick(field, Qt::Key_B);

@@ -155,7 +155,7 @@ TEST_F(TrayPanelViewTest, TheClipboardShortcutRowGoesWithTheHistorySwitch)
     auto panel = makePanel();
     HotKeyRecorder* recorder = panel->clipboardShortcutRecorder();
     ASSERT_NE(recorder, nullptr);
-    EXPECT_EQ(recorder->chipText(), "\u2318V") << "Command-V while none is stored";
+    EXPECT_EQ(recorder->chipText(), "Super+V") << "Command-V while none is stored";
 
     recorder->mainButton().click();
     ASSERT_EQ(monitors.monitorCount(), 1u);
@@ -170,7 +170,7 @@ TEST_F(TrayPanelViewTest, TheClipboardShortcutRowGoesWithTheHistorySwitch)
     ASSERT_NE(recorder, nullptr);
     recorder->mainButton().click();
     monitors.press({9, platform::InputEventFlags::command | platform::InputEventFlags::shift, "v"});
-    EXPECT_EQ(recorder->chipText(), "\u21E7\u2318V");
+    EXPECT_EQ(recorder->chipText(), "Shift+Super+V");
     EXPECT_EQ(clipboardHistory.hotKey(), (HotKeyCombo{9, HotKeyCombo::commandFlag | HotKeyCombo::shiftFlag, "V"}));
     EXPECT_TRUE(world.model->config.get().clipboard.hotKey.modifiers.contains(vantrel::core::KeyboardModifiers::shift()));
 
@@ -179,7 +179,7 @@ TEST_F(TrayPanelViewTest, TheClipboardShortcutRowGoesWithTheHistorySwitch)
     EXPECT_TRUE(recorder->chipText().isEmpty());
     EXPECT_EQ(recorder->mainButton().text(), "Set");
     EXPECT_FALSE(world.app.defaults->dataValue(clipboardHistoryHotKeyKey));
-    EXPECT_EQ(makePanel()->clipboardShortcutRecorder()->chipText(), "\u2318V") << "the next panel shows the default";
+    EXPECT_EQ(makePanel()->clipboardShortcutRecorder()->chipText(), "Super+V") << "the next panel shows the default";
 }
 
 TEST(StoredClipboardHistoryTest, AShortcutThatCannotBeReadIsNone)
