@@ -50,10 +50,13 @@ TEST(HotKeyConflicts, FullSwapNamesEveryHotKeyThatAnotherChordBecomes)
                                  "Super+Shift+S is also what Ctrl+Shift+S becomes in Full swap",
                                  "Ctrl+Shift+Esc is also what Super+Shift+Esc becomes in Full swap"})
         EXPECT_TRUE(contains(texts, expected)) << expected;
-    // Alt+Tab has neither Control nor Super: the swap leaves it, and every
-    // other chord, alone.
-    for (const auto& text : texts)
-        EXPECT_EQ(text.find("Alt+Tab"), std::string::npos) << text;
+    // Alt+Tab has neither Control nor Super: no other chord becomes it.
+    // (Ctrl+Alt+Tab, which steps the switcher too, is what Alt+Super+Tab
+    // becomes.)
+    for (const auto& text : texts) {
+        EXPECT_FALSE(text.starts_with("Alt+Tab ")) << text;
+        EXPECT_FALSE(text.starts_with("Alt+Shift+Tab ")) << text;
+    }
 }
 
 TEST(HotKeyConflicts, NoneWhileTheRulesAreNotInForce)
