@@ -51,7 +51,7 @@ std::string KeyboardTestPreview::statusText() const
 std::vector<std::string> KeyboardTestPreview::inputKeys() const
 {
     if (!latestInput)
-        return {"⌃", "C"};
+        return {"Ctrl", "C"};
     std::vector<std::string> keys = vantrel::core::displayKeys(latestInput->modifiers);
     keys.push_back(vantrel::core::displayKey(latestInput->keyCode));
     return keys;

@@ -177,6 +177,11 @@ struct PipelineCase {
 };
 
 void windowsMode(VantrelConfig& config) { config = VantrelConfig::recommendedWindowsMode(); }
+void fullSwap(VantrelConfig& config)
+{
+    windowsMode(config);
+    config.keyboard.mode = vantrel::core::KeyboardMode::swap;
+}
 
 constexpr std::uint64_t shift = InputEventFlags::shift;
 constexpr std::uint64_t fn = InputEventFlags::secondaryFn;
@@ -186,19 +191,26 @@ const std::string showAltTab = "showAltTabWithReverse:reply: false";
 const std::string showAltTabBack = "showAltTabWithReverse:reply: true";
 
 const std::vector<PipelineCase> cases{
-    {"SmartModeTurnsControlChordsIntoCommandChordsForTheWholePress", windowsMode, emptyDesktop,
+    // Linux applications copy with Control+C and go to the line's start with
+    // Home: the smart remap leaves them as typed.
+    {"SmartModeLeavesControlChordsAndHomeAsTyped", windowsMode, emptyDesktop,
+     {flagsChanged(ctrl), key(8, true, ctrl | capsLock), key(8, true, ctrl, true), flagsChanged(0), key(8, false),
+      key(115, true), key(115, false)},
+     {delivered(flagsChanged(ctrl)), delivered(key(8, true, ctrl | capsLock)), delivered(key(8, true, ctrl, true)),
+      delivered(flagsChanged(0)), delivered(key(8, false)), delivered(key(115, true)), delivered(key(115, false))}},
+    {"FullSwapTurnsControlChordsIntoSuperChordsForTheWholePress", fullSwap, emptyDesktop,
      {flagsChanged(ctrl), key(8, true, ctrl | capsLock), key(8, true, ctrl, true), flagsChanged(0), key(8, false),
       key(115, true), key(115, false)},
      {delivered(flagsChanged(ctrl)), delivered(key(8, true, cmd)), delivered(key(8, true, cmd, true)),
-      delivered(flagsChanged(0)), delivered(key(8, false, cmd)), delivered(key(123, true, cmd)),
-      delivered(key(123, false, cmd))}},
+      delivered(flagsChanged(0)), delivered(key(8, false, cmd)), delivered(key(115, true)),
+      delivered(key(115, false))}},
     {"KillSwitchChordReachesTheApplicationAndEndsRemapping", windowsMode, emptyDesktop,
      {key(escape, true, ctrl | opt | cmd), key(escape, false, ctrl | opt | cmd), key(8, true, ctrl),
       key(8, false, ctrl)},
      {delivered(key(escape, true, ctrl | opt | cmd)), delivered(key(escape, false, ctrl | opt | cmd)),
       delivered(key(8, true, ctrl)), delivered(key(8, false, ctrl))},
      {}, {}, true},
-    {"KeyDownRemappedBeforeTheKillSwitchComesUpRemapped", windowsMode, emptyDesktop,
+    {"KeyDownRemappedBeforeTheKillSwitchComesUpRemapped", fullSwap, emptyDesktop,
      {key(8, true, ctrl), key(escape, true, ctrl | opt | cmd), key(8, false, ctrl)},
      {delivered(key(8, true, cmd)), delivered(key(escape, true, ctrl | opt | cmd)), delivered(key(8, false, cmd))},
      {}, {}, true},

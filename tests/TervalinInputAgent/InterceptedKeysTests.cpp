@@ -39,15 +39,20 @@ struct InterceptionCase {
 void windowsMode(VantrelConfig& config) { config = VantrelConfig::recommendedWindowsMode(); }
 
 const std::vector<InterceptionCase> cases{
-    {"SmartModeHoldsBackTheEditingChordsNavigationAndHotKeysOnly", windowsMode, std::nullopt, false,
-     {{KeyCode::c, ctrl, true},
-      {KeyCode::c, ctrl | shift, true},
+    // On Linux the editing chords and Home are the applications' own keys:
+    // only hot keys are held back.
+    {"SmartModeHoldsBackTheHotKeysOnly", windowsMode, std::nullopt, false,
+     {{KeyCode::c, ctrl, false},
+      {KeyCode::c, ctrl | shift, false},
+      {KeyCode::v, cmd, true},
+      {KeyCode::v, ctrl, false},
       {KeyCode::c, 0, false},
       {KeyCode::c, shift, false},
       {KeyCode::c, ctrl | opt, false},
       {KeyCode::l, ctrl, false},
-      {KeyCode::home, 0, true},
-      {KeyCode::home, shift | ctrl, true},
+      {KeyCode::home, 0, false},
+      {KeyCode::home, shift | ctrl, false},
+      {KeyCode::pageDown, 0, false},
       {KeyCode::tab, opt, true},
       {KeyCode::tab, 0, false},
       {KeyCode::escape, opt, false},

@@ -36,18 +36,18 @@ TEST(KeyboardTestPreviewTest, StatusOfEachKeyPress)
         std::vector<std::string> caps;
     };
     const Case cases[] = {
-        {"Control-C, smart", true, KeyboardMode::smart, keyC, control, "Caught \"Copy\"", {"⌃", "C"}},
-        {"Control-Shift-Z", true, KeyboardMode::smart, keyZ, control | shift, "Caught \"Undo\"", {"⌃", "⇧", "Z"}},
+        {"Control-C, smart", true, KeyboardMode::smart, keyC, control, "Caught \"Copy\"", {"Ctrl", "C"}},
+        {"Control-Shift-Z", true, KeyboardMode::smart, keyZ, control | shift, "Caught \"Undo\"", {"Ctrl", "Shift", "Z"}},
         {"Control-A with Windows mode off", false, KeyboardMode::smart, keyA, control, "Caught \"Select all\"",
-         {"⌃", "A"}},
-        {"Control-K with Windows mode off", false, KeyboardMode::smart, keyK, control, "Passed through", {"⌃", "K"}},
-        {"Command-C, swap", true, KeyboardMode::swap, keyC, command, "Caught remap", {"⌘", "C"}},
-        {"Command-C, remap off", true, KeyboardMode::off, keyC, command, "Passed through", {"⌘", "C"}},
+         {"Ctrl", "A"}},
+        {"Control-K with Windows mode off", false, KeyboardMode::smart, keyK, control, "Passed through", {"Ctrl", "K"}},
+        {"Command-C, swap", true, KeyboardMode::swap, keyC, command, "Caught remap", {"Super", "C"}},
+        {"Command-C, remap off", true, KeyboardMode::off, keyC, command, "Passed through", {"Super", "C"}},
         {"Return", true, KeyboardMode::smart, keyReturn, 0, "Passed through", {"Return"}},
         {"caps lock and other bits are dropped", true, KeyboardMode::smart, keyC, control | 0x10000 | 0x100,
-         "Caught \"Copy\"", {"⌃", "C"}},
+         "Caught \"Copy\"", {"Ctrl", "C"}},
         {"Control-Option-C names the chord", true, KeyboardMode::smart, keyC, control | option, "Caught \"Copy\"",
-         {"⌃", "⌥", "C"}},
+         {"Ctrl", "Alt", "C"}},
     };
     for (const Case& c : cases) {
         KeyboardTestPreview preview;
@@ -62,7 +62,7 @@ TEST(KeyboardTestPreviewTest, PreviewsAnOrdinaryApplicationWithTheKillSwitchRele
 {
     KeyboardTestPreview preview;
     EXPECT_EQ(preview.statusText(), "Waiting for shortcut");
-    EXPECT_EQ(preview.inputKeys(), (std::vector<std::string>{"⌃", "C"}));
+    EXPECT_EQ(preview.inputKeys(), (std::vector<std::string>{"Ctrl", "C"}));
     EXPECT_EQ(preview.caption(false), "click to try");
     EXPECT_EQ(preview.caption(true), "listening");
 

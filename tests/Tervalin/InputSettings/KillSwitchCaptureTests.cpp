@@ -27,11 +27,11 @@ TEST(KillSwitchCaptureTest, ValidatesEveryRecordedChord)
     };
     const Case cases[] = {
         {53, 0, twoModifiers, {"Esc"}},
-        {8, control, twoModifiers + " " + conflict, {"⌃", "C"}},
-        {40, control | shift | function, twoModifiers, {"⌃", "⇧", "Fn", "K"}},
-        {40, control | option | command, "Ready to save.", {"⌃", "⌥", "⌘", "K"}},
-        {36, control | command, "Ready to save.", {"⌃", "⌘", "Return"}},
-        {48, option | command | 0x10000, "Ready to save.", {"⌥", "⌘", "Tab"}},
+        {8, control, twoModifiers + " " + conflict, {"Ctrl", "C"}},
+        {40, control | shift | function, twoModifiers, {"Ctrl", "Shift", "Fn", "K"}},
+        {40, control | option | command, "Ready to save.", {"Ctrl", "Alt", "Super", "K"}},
+        {36, control | command, "Ready to save.", {"Ctrl", "Super", "Return"}},
+        {48, option | command | 0x10000, "Ready to save.", {"Alt", "Super", "Tab"}},
     };
     for (const Case& c : cases) {
         KillSwitchCapture capture(KeyboardHotKey::defaultKillSwitch());

@@ -71,13 +71,13 @@ TEST_F(KeyboardPanelTest, ShowsTheFourteenPartsInOrder)
     EXPECT_EQ(children[4]->objectName(), "keyboardShortcutsCard");
     EXPECT_EQ(children[6]->objectName(), "keyboardSystemCard");
     EXPECT_EQ(children[8]->objectName(), "keyboardExceptionsCard");
-    EXPECT_TRUE(qobject_cast<QLabel*>(children[9])->text().startsWith("In these apps, Ctrl keeps"));
+    EXPECT_TRUE(qobject_cast<QLabel*>(children[9])->text().startsWith("In these apps, Ctrl and Super keep"));
     EXPECT_EQ(children[11], &panel.testField());
     EXPECT_EQ(children[13]->objectName(), "keyboardPanicCard");
     // The shortcuts card holds six chord rows and five dividers.
     EXPECT_EQ(children[4]->findChildren<QWidget*>(QStringLiteral("keyboardChordRow")).size(), 6);
     EXPECT_EQ(children[4]->findChildren<QWidget*>(QStringLiteral("keyboardDivider")).size(), 5);
-    EXPECT_EQ(panel.killSwitchCaps().keys(), (QStringList{"⌃", "⌥", "⌘", "Esc"}));
+    EXPECT_EQ(panel.killSwitchCaps().keys(), (QStringList{"Ctrl", "Alt", "Super", "Esc"}));
     EXPECT_EQ(panel.killSwitchEditButton().toolTip(), "Change kill-switch");
 }
 
@@ -121,8 +121,14 @@ TEST_F(KeyboardPanelTest, HeaderStatusAndExceptionRowsFollowTheConfigurationAndT
     EXPECT_EQ(panel.headerStatus(), "Full Ctrl-Super swap");
     EXPECT_EQ(panel.modeSelector().mode(), KeyboardMode::swap);
     EXPECT_FALSE(panel.modeSelector().showsCheckMark());
+    // Full swap makes Ctrl+V the clipboard's Super+V: said under the mode.
+    const auto* conflicts = panel.findChild<QLabel*>(QStringLiteral("keyboardHotKeyConflicts"));
+    ASSERT_NE(conflicts, nullptr);
+    EXPECT_TRUE(conflicts->isVisibleTo(&panel));
+    EXPECT_TRUE(conflicts->text().contains("Super+V is also what Ctrl+V becomes in Full swap.")) << conflicts->text().toStdString();
     w.change([](VantrelConfig& config) { config.keyboard.mode = KeyboardMode::off; });
     EXPECT_EQ(panel.headerStatus(), "Keyboard remap off");
+    EXPECT_FALSE(conflicts->isVisibleTo(&panel));
     w.change([](VantrelConfig& config) { config.keyboard.mode = KeyboardMode::smart; });
     EXPECT_TRUE(panel.modeSelector().showsCheckMark());
     EXPECT_EQ(panel.headerStatus(), "3 app exceptions");
@@ -232,7 +238,7 @@ TEST_F(KeyboardPanelTest, TheTestFieldPreviewsEachPressWhileFocusedAndLetsItType
     EXPECT_EQ(card.statusSymbol(), "checkmark.circle.fill");
     EXPECT_EQ(card.captionText(), "just now");
     EXPECT_TRUE(card.inputCaps().glow());
-    EXPECT_EQ(card.inputCaps().keys(), (QStringList{"⌃", "C"}));
+    EXPECT_EQ(card.inputCaps().keys(), (QStringList{"Ctrl", "C"}));
 
     w.change([](VantrelConfig& config) { config.keyboard.mode = KeyboardMode::swap; });
     EXPECT_FALSE(w.monitors.press(keyDown(8, commandFlag)));
@@ -265,7 +271,7 @@ TEST_F(KeyboardPanelTest, ThePencilOpensTheKillSwitchSheetOnTheStoredChord)
     EXPECT_EQ(w.config().keyboard.killSwitch, (vantrel::core::KeyboardHotKey{40, {14}}));
     EXPECT_EQ(panel.killSwitchSheet(), nullptr);
     EXPECT_EQ(w.monitors.monitorCount(), 0u);
-    EXPECT_EQ(panel.killSwitchCaps().keys(), (QStringList{"⌃", "⌥", "⌘", "K"}));
+    EXPECT_EQ(panel.killSwitchCaps().keys(), (QStringList{"Ctrl", "Alt", "Super", "K"}));
 }
 
 } // namespace

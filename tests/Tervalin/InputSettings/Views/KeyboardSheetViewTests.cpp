@@ -54,8 +54,8 @@ TEST_F(KillSwitchSheetTest, RecordsAndConsumesEveryKeyAndValidatesIt)
         {53, 0, {"Esc"}, twoModifiers},
         {36, 0, {"Return"}, twoModifiers},
         {48, 0, {"Tab"}, twoModifiers},
-        {8, controlFlag, {"⌃", "C"}, twoModifiers + " That chord conflicts with a Windows shortcut."},
-        {40, controlFlag | optionFlag | commandFlag, {"⌃", "⌥", "⌘", "K"}, "Ready to save."},
+        {8, controlFlag, {"Ctrl", "C"}, twoModifiers + " That chord conflicts with a Windows shortcut."},
+        {40, controlFlag | optionFlag | commandFlag, {"Ctrl", "Alt", "Super", "K"}, "Ready to save."},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(w.monitors.press(keyDown(c.key, c.flags))) << "consumed: " << c.key;
@@ -77,7 +77,7 @@ TEST_F(KillSwitchSheetTest, SaveStoresAnAcceptableChordAndUseDefaultOrCancelStor
     EXPECT_FALSE(shown->saveButton().isEnabled()) << "a stored chord with issues opens as it is";
     QTest::mouseClick(&shown->useDefaultButton(), Qt::LeftButton);
     EXPECT_EQ(shown->statusText(), "Ready to save.");
-    EXPECT_EQ(shown->chord().keys(), (QStringList{"⌃", "⌥", "⌘", "Esc"}));
+    EXPECT_EQ(shown->chord().keys(), (QStringList{"Ctrl", "Alt", "Super", "Esc"}));
     EXPECT_EQ(w.config().keyboard.killSwitch, KeyboardHotKey::defaultKillSwitch()) << "nothing stored";
 
     QTest::mouseClick(&shown->cancelButton(), Qt::LeftButton);

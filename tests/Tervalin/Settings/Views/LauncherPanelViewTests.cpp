@@ -123,16 +123,16 @@ TEST(LauncherTriggerCaptureTest, OnlyALoneModifierOrAChordWithModifiersIsRecorde
         std::vector<std::string> caps;
     };
     const std::vector<Case> cases{
-        {"command then space", {held(8), down(49, 8), held(0)}, LauncherTriggerMode::hotKey, {"⌘", "Space"}},
-        {"shift alone", {held(1), held(0)}, LauncherTriggerMode::modifierOnly, {"⇧"}},
-        {"control then option", {held(2), held(6)}, LauncherTriggerMode::modifierOnly, {"⌃"}},
-        {"keys without modifiers", {down(0, 0), down(36, 0), down(53, 0)}, LauncherTriggerMode::modifierOnly, {"⌘"}},
+        {"command then space", {held(8), down(49, 8), held(0)}, LauncherTriggerMode::hotKey, {"Super", "Space"}},
+        {"shift alone", {held(1), held(0)}, LauncherTriggerMode::modifierOnly, {"Shift"}},
+        {"control then option", {held(2), held(6)}, LauncherTriggerMode::modifierOnly, {"Ctrl"}},
+        {"keys without modifiers", {down(0, 0), down(36, 0), down(53, 0)}, LauncherTriggerMode::modifierOnly, {"Super"}},
         {"control option space, released one by one", {held(2), held(6), down(49, 6), held(2), held(0)},
-         LauncherTriggerMode::hotKey, {"⌃", "⌥", "Space"}},
+         LauncherTriggerMode::hotKey, {"Ctrl", "Alt", "Space"}},
         {"shift after all were released", {held(2), held(6), held(0), held(1)}, LauncherTriggerMode::modifierOnly,
-         {"⇧"}},
+         {"Shift"}},
         {"use Super after a chord", {down(49, 6), Step([](LauncherTriggerCapture& c) { c.useCommand(); })},
-         LauncherTriggerMode::modifierOnly, {"⌘"}},
+         LauncherTriggerMode::modifierOnly, {"Super"}},
     };
     for (const Case& entry : cases) {
         LauncherTriggerCapture capture = LauncherTriggerCapture::from(vantrel::core::LauncherConfig{});
@@ -173,7 +173,7 @@ TEST(LauncherTriggerSheetTest, TheSheetLoadsTheSavedTriggerConsumesEveryKeyAndSa
         c.launcher.triggerHotKey = {49, {6}};
     });
     const auto panel = world.panel();
-    EXPECT_EQ(panel->triggerKeys(), (QStringList{QStringLiteral("⌃"), QStringLiteral("⌥"), QStringLiteral("Space")}));
+    EXPECT_EQ(panel->triggerKeys(), (QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("Space")}));
     QTest::mouseClick(&panel->changeTriggerButton(), Qt::LeftButton);
     LauncherTriggerCaptureSheet* sheet = panel->triggerSheet();
     ASSERT_NE(sheet, nullptr);
@@ -182,14 +182,14 @@ TEST(LauncherTriggerSheetTest, TheSheetLoadsTheSavedTriggerConsumesEveryKeyAndSa
     EXPECT_EQ(world.recording, std::vector<bool>{true});
 
     EXPECT_TRUE(world.monitors.changeModifiers(KeyboardEventFlags::command));
-    EXPECT_EQ(sheet->shownKeys(), QStringList{QStringLiteral("⌘")});
+    EXPECT_EQ(sheet->shownKeys(), QStringList{QStringLiteral("Super")});
     EXPECT_EQ(sheet->modeText(), QStringLiteral("Modifier-only trigger"));
     EXPECT_TRUE(world.monitors.changeModifiers(0));
     EXPECT_TRUE(world.monitors.press({vantrel::core::KeyCode::returnKey, 0, std::nullopt})) << "consumed";
     EXPECT_TRUE(world.monitors.press({vantrel::core::KeyCode::escape, 0, std::nullopt}));
     EXPECT_EQ(panel->triggerSheet(), sheet) << "neither Return nor Escape ends the sheet";
     EXPECT_EQ(sheet->capture().mode, LauncherTriggerMode::modifierOnly);
-    EXPECT_EQ(panel->triggerKeys(), (QStringList{QStringLiteral("⌃"), QStringLiteral("⌥"), QStringLiteral("Space")}))
+    EXPECT_EQ(panel->triggerKeys(), (QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("Space")}))
         << "the panel shows the saved trigger only";
 
     QTest::mouseClick(&sheet->saveButton(), Qt::LeftButton);
@@ -197,7 +197,7 @@ TEST(LauncherTriggerSheetTest, TheSheetLoadsTheSavedTriggerConsumesEveryKeyAndSa
     EXPECT_EQ(world.model->config.get().launcher.triggerMode, LauncherTriggerMode::modifierOnly);
     EXPECT_EQ(world.model->config.get().launcher.triggerModifier, KeyboardModifiers::command());
     EXPECT_EQ(world.model->config.get().launcher.triggerHotKey, (KeyboardHotKey{49, {6}}));
-    EXPECT_EQ(panel->triggerKeys(), QStringList{QStringLiteral("⌘")});
+    EXPECT_EQ(panel->triggerKeys(), QStringList{QStringLiteral("Super")});
     QApplication::processEvents();
     EXPECT_EQ(world.recording, (std::vector<bool>{true, false}));
     EXPECT_EQ(world.monitors.monitorCount(), 0u);

@@ -120,7 +120,7 @@ TEST(ScreenshotsPanelTest, TheSnippingSwitchGreysTheRegionButtonAndTheOtherShort
     const auto panel = world.screenshots();
     EXPECT_FALSE(panel->changeButton(HotKeyField::region).isEnabled());
     EXPECT_TRUE(panel->shortcutControls(HotKeyField::region).isEnabled()) << "the region's keys are not dimmed";
-    EXPECT_EQ(panel->shortcutKeys(HotKeyField::region), (QStringList{QStringLiteral("⇧"), QStringLiteral("⌘"),
+    EXPECT_EQ(panel->shortcutKeys(HotKeyField::region), (QStringList{QStringLiteral("Shift"), QStringLiteral("Super"),
                                                                       QStringLiteral("S")}));
     for (const HotKeyField field :
          {HotKeyField::window, HotKeyField::fullScreen, HotKeyField::scrolling, HotKeyField::lastRegion}) {
@@ -178,7 +178,7 @@ TEST(ScreenshotsPanelTest, TheSheetRecordsAndConsumesEveryKeyDownAndOnlyItsButto
     };
     const std::vector<Case> cases{
         {press(KeyCode::s, KeyboardEventFlags::shift | KeyboardEventFlags::command), {1, {9}},
-         {QStringLiteral("⇧"), QStringLiteral("⌘"), QStringLiteral("S")}},
+         {QStringLiteral("Shift"), QStringLiteral("Super"), QStringLiteral("S")}},
         {press(KeyCode::a), {0, {}}, {QStringLiteral("A")}},
         {press(KeyCode::returnKey), {36, {}}, {QStringLiteral("Return")}},
         {press(KeyCode::escape), {53, {}}, {QStringLiteral("Esc")}},
