@@ -305,8 +305,8 @@ const std::vector<PipelineCase> cases{
      {}, {showAltTab, "cancelAltTab:"}, true},
     {"SnapHotKeyIsSwallowedBeforeTheRemapperSeesIt", windowsMode, emptyDesktop,
      {key(123, true, cmd), key(123, false, cmd), key(8, true, ctrl), key(8, false, ctrl)},
-     {swallowed(key(123, true, cmd)), swallowed(key(123, false, cmd)), delivered(key(8, true, cmd)),
-      delivered(key(8, false, cmd))},
+     {swallowed(key(123, true, cmd)), swallowed(key(123, false, cmd)), delivered(key(8, true, ctrl)),
+      delivered(key(8, false, ctrl))},
      {}, {R"(snapFocusedWindowData:reply: {"direction":"left","moveAcrossDisplay":false})"}},
     {"MediaKeyAsksForTheDisplayAndReachesTheSystem", windowsMode, emptyDesktop, {media(1)}, {delivered(media(1))},
      {volumeOSD}},
@@ -408,20 +408,19 @@ TEST_F(InputEventPipelineTest, TheAgentsOwnPostedKeysPassItsPipelineUntouched)
 
 TEST_F(InputEventPipelineTest, ConfigurationChangesTakeEffectFromTheNextEvent)
 {
-    start({"", windowsMode, emptyDesktop, {}, {}});
+    start({"", fullSwap, emptyDesktop, {}, {}});
     world.input.send(key(8, true, ctrl));
     ASSERT_TRUE(world.input.waitUntilIdle(testing::waitLimit));
 
-    auto swapMode = VantrelConfig::recommendedWindowsMode();
-    swapMode.keyboard.mode = KeyboardMode::swap;
-    runtime->applyConfig(swapMode);
-    world.scheduler.runUntilIdle(); // the publication: the tap intercepts what swap mode rewrites
+    runtime->applyConfig(VantrelConfig::recommendedWindowsMode());
+    world.scheduler.runUntilIdle(); // the publication: the smart remap leaves Control and Super as typed
     world.input.send({key(8, false, ctrl), key(115, true), key(8, true, cmd)});
     ASSERT_TRUE(world.input.waitUntilIdle(testing::waitLimit));
 
+    // The key that went down swapped comes up swapped.
     EXPECT_EQ(world.input.records(),
               (std::vector{delivered(key(8, true, cmd)), delivered(key(8, false, cmd)), delivered(key(115, true)),
-                           delivered(key(8, true, ctrl))}));
+                           delivered(key(8, true, cmd))}));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -97,6 +99,7 @@ TEST_F(InputAgentXPCServiceTest, HealthReportsWhoTheAgentIsItsUptimeAndWhatItKno
         .inputMonitoringPermission = false,
         .accessibilityPermission = true,
         .screenRecordingPermission = std::nullopt,
+        .hotKeyConflicts = std::vector<std::string>{},
     };
     EXPECT_EQ(service->health(), expected);
 
@@ -110,7 +113,7 @@ TEST_F(InputAgentXPCServiceTest, HealthReportsWhoTheAgentIsItsUptimeAndWhatItKno
     EXPECT_EQ(members, (std::set<std::string>{"agentID", "protocolVersion", "appVersion", "build", "processID",
                                               "uptimeSeconds", "configSchemaVersion", "runtimeKillSwitchEngaged",
                                               "runtimeStatus", "inputMonitoringPermission",
-                                              "accessibilityPermission"}))
+                                              "accessibilityPermission", "hotKeyConflicts"}))
         << "the input agent never reports screen recording";
 }
 
@@ -201,6 +204,24 @@ TEST_F(InputAgentXPCServiceTest, HealthNamesTheSwitcherAndSnapChordsThatAnotherP
     world.agent.scheduler.runUntilIdle();
     EXPECT_EQ(withProbe.health().takenChords, (std::vector<std::string>{"Alt+Tab", "Super+Left"}));
     EXPECT_EQ(service->health().takenChords, std::nullopt) << "without a probe the agent does not tell";
+}
+
+// Never dropped silently: a hot key that Full swap also makes from another
+// chord is in the health record, in the user's words.
+TEST_F(InputAgentXPCServiceTest, HealthNamesTheHotKeysThatARuleInForceAlsoProduces)
+{
+    world.runtime->applyConfig(VantrelConfig::recommendedWindowsMode());
+    world.agent.scheduler.runUntilIdle();
+    EXPECT_EQ(service->health().hotKeyConflicts, std::vector<std::string>{}) << "the smart remap makes no hot key";
+
+    VantrelConfig swap = VantrelConfig::recommendedWindowsMode();
+    swap.keyboard.mode = vantrel::core::KeyboardMode::swap;
+    world.runtime->applyConfig(swap);
+    world.agent.scheduler.runUntilIdle();
+    const auto conflicts = service->health().hotKeyConflicts.value_or(std::vector<std::string>{});
+    EXPECT_NE(std::find(conflicts.begin(), conflicts.end(), "Super+V is also what Ctrl+V becomes in Full swap"),
+              conflicts.end())
+        << ::testing::PrintToString(conflicts);
 }
 
 TEST_F(InputAgentXPCServiceTest, APushReplacesTheConfigurationKeepingKillSwitchAndFrontmostAndWritesNothing)
