@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -92,6 +94,12 @@ protected:
             change(config);
         session_->writeConfig(config);
         session_->startAgent();
+        // Typed on the X server's own keyboard, as a person types; the first
+        // key of a keyboard that did not type last has every client read the
+        // keymap again.
+        x11().input().useKeyboard(tervalin::testing::X11SessionInput::Keyboard::server);
+        x11().input().tap(XKB_KEY_Shift_L);
+        x11().input().sync();
     }
 
     // Starts the field, waits until it has the focus, and returns its log.
@@ -112,29 +120,73 @@ protected:
         return fileText(x11().directory() / (name + ".log"));
     }
 
-    // Types the text, copies all of it with `modifier`+A and +C, checks the
-    // clipboard, pastes it at the end with `modifier`+V and marks both ends
-    // with Home and End; the field then holds "<" text text ">".
+    // `modifier` with `key`, then until the keyboard is free of grabs: the
+    // agent holds a chord it rewrites with a grab, and keeps the keys typed
+    // meanwhile until it has posted the rewrite, so the next chord waits
+    // until it let go, as a person's next chord comes later.
+    void chord(std::uint32_t modifier, std::uint32_t key)
+    {
+        x11().input().chord({modifier}, key);
+        x11().input().sync();
+        eventually([&] {
+            xcb_connection_t* c = x11().connection()->get();
+            auto* reply = xcb_grab_keyboard_reply(
+                c,
+                xcb_grab_keyboard(c, 0, x11().connection()->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                  XCB_GRAB_MODE_ASYNC),
+                nullptr);
+            const bool free = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+            std::free(reply);
+            if (free) {
+                xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+                xcb_flush(c);
+            }
+            return free;
+        });
+    }
+
+    // Whether the field holds `expected`: the Qt client says so in its log;
+    // the GTK entry says nothing before it ends, so it is copied.
+    bool holds(const Field& field, const fs::path& log, std::uint32_t modifier, const std::string& expected)
+    {
+        if (field.name == qtLineEdit.name)
+            return eventually([&] { return field.holds(log, expected); }, 10s);
+        return copiesAs(modifier, expected);
+    }
+
+    // Whether the field holds `expected`, as `modifier`+A and +C copy it:
+    // the toolkits paste when the clipboard's owner answers, a moment after
+    // the key, so the field is read again until it holds it.
+    bool copiesAs(std::uint32_t modifier, const std::string& expected)
+    {
+        return eventually(
+            [&] {
+                chord(modifier, XKB_KEY_a);
+                chord(modifier, XKB_KEY_c);
+                return eventually([&] { return clipboard() == expected; }, 2s);
+            },
+            20s);
+    }
+
+    // Types the text, copies all of it with `modifier`+A and +C, pastes it
+    // at the end with `modifier`+V and marks both ends with Home and End;
+    // the field then holds "<" text text ">".
     void copyPasteAndMove(const Field& field, const fs::path& log, std::uint32_t modifier, const std::string& text)
     {
         auto& input = x11().input();
         input.type(text);
         input.sync();
-        ASSERT_TRUE(field.name != qtLineEdit.name || eventually([&] { return field.holds(log, text); }))
-            << fileText(log);
-        input.chord({modifier}, XKB_KEY_a);
-        input.chord({modifier}, XKB_KEY_c);
-        input.sync();
-        EXPECT_TRUE(eventually([&] { return clipboard() == text; }, 10s))
-            << "copied: \"" << clipboard() << "\"\n" << session_->agentLog();
+        EXPECT_TRUE(copiesAs(modifier, text)) << "copied: \"" << clipboard() << "\"\n" << session_->agentLog();
         input.tap(XKB_KEY_End);
-        input.chord({modifier}, XKB_KEY_v);
+        chord(modifier, XKB_KEY_v);
+        EXPECT_TRUE(holds(field, log, modifier, text + text)) << "copied: \"" << clipboard() << "\"\n" << fileText(log);
         input.tap(XKB_KEY_Home);
         input.type("<");
         input.tap(XKB_KEY_End);
         input.type(">");
         input.sync();
         if (field.name == gtkEntry.name) {
+            EXPECT_TRUE(copiesAs(modifier, "<" + text + text + ">")) << "copied: \"" << clipboard() << "\"";
             input.tap(XKB_KEY_Return);
             input.sync();
         }
@@ -178,7 +230,10 @@ TEST_P(TextFieldShortcutsEndToEndTest, AnApplicationsOwnProfileAppliesInThatAppl
     });
     const fs::path otherLog = startField(other);
     copyPasteAndMove(other, otherLog, XKB_KEY_Super_L, "swapped there");
+    const int heldForTheOther = session_->heldBackChords();
     const fs::path log = startField(field);
+    // The agent holds back no Control chord once it knows who is in front.
+    ASSERT_TRUE(eventually([&] { return session_->heldBackChords() < heldForTheOther; })) << session_->agentLog();
     copyPasteAndMove(field, log, XKB_KEY_Control_L, "native here");
 }
 
