@@ -49,7 +49,7 @@ std::string fileContent(const std::filesystem::path& path)
     return content.str();
 }
 
-// Control+C as the remapper delivers it to an application with the
+// Control+C as Full swap delivers it to an application with the
 // Windows-conventions profile, while the user still holds Control.
 const Strokes remappedCopy{{true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}, {true, XKB_KEY_Super_L},
                            {true, XKB_KEY_c},         {false, XKB_KEY_c},         {false, XKB_KEY_Super_L},
@@ -63,7 +63,10 @@ protected:
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
         session_.emplace();
+        // Full swap: the rule that rewrites on Linux, where the smart remap
+        // leaves Control as typed.
         auto config = VantrelConfig::recommendedWindowsMode();
+        config.keyboard.mode = KeyboardMode::swap;
         config.keyboard.appProfiles[testing::AgentSession::applicationOf("Alpha")].policy = AppKeyboardPolicy::windows;
         config.keyboard.appProfiles[testing::AgentSession::applicationOf("Beta")].policy = AppKeyboardPolicy::native;
         session_->writeConfig(config);
@@ -258,9 +261,8 @@ TEST_F(InputAgentEndToEndTest, TheSwitcherKeysAreHeldBackOnlyWhileASwitcherIsOpe
     EXPECT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(alpha)).empty(); })) << describe(readKeyLog(alpha));
 }
 
-// Windows conventions turn Page Up and Page Down into the arrows with fn; an
-// X11 keyboard has those keys of its own, and an application must get them,
-// never plain arrows.
+// An application must get Page Up and Page Down as themselves, never plain
+// arrows.
 TEST_F(InputAgentEndToEndTest, PageUpAndPageDownReachTheApplicationAsThemselves)
 {
     const auto alpha = session_->startRecorder("Alpha");
