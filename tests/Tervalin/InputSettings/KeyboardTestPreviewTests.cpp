@@ -66,9 +66,9 @@ TEST(KeyboardTestPreviewTest, PreviewsAnOrdinaryApplicationWithTheKillSwitchRele
     EXPECT_EQ(preview.caption(false), "click to try");
     EXPECT_EQ(preview.caption(true), "listening");
 
-    // Control-C becomes Command-C even though a profile under our own id
-    // would say otherwise: the test identifier has none.
-    VantrelConfig config = configWith(true, KeyboardMode::smart);
+    // In Full swap Control-C becomes Super-C even though a profile under our
+    // own id would say otherwise: the test identifier has none.
+    VantrelConfig config = configWith(true, KeyboardMode::swap);
     config.keyboard.appProfiles["com.caldremon.tervalin"] = {AppKeyboardPolicy::native, {}};
     preview.record(keyC, control, config);
     ASSERT_TRUE(preview.latestOutput.has_value());
