@@ -118,32 +118,38 @@ SystemSettingResult<std::vector<WindowManagerKeySetting>> KWinKeyBindings::setti
         return found;
     if (!options_.files)
         return unreadable("no file access was given");
-    const auto current = value(std::string(scheme) + ":" + configFile().string() + "#" + std::string(group) + "/"
-                               + std::string(metaKey));
+    const std::string place = std::string(scheme) + ":" + configFile().string() + "#" + std::string(group) + "/"
+        + std::string(metaKey);
+    const auto current = value(place);
     if (!current)
         return current.error();
     // Set already to nothing: KWin leaves the key alone.
     if (current.value() && current.value()->empty())
         return found;
-    found.push_back({std::string(scheme) + ":" + configFile().string() + "#" + std::string(group) + "/"
-                         + std::string(metaKey),
-                     current.value(), std::string()});
+    found.push_back({place, current.value(), std::string()});
     return found;
+}
+
+SystemSettingResult<std::filesystem::path> KWinKeyBindings::fileAt(const std::string& place) const
+{
+    const auto hash = place.find('#');
+    if (!place.starts_with(std::string(scheme) + ":") || hash == std::string::npos)
+        return unreadable("it has no setting " + place);
+    if (!options_.files)
+        return unreadable("no file access was given");
+    return std::filesystem::path(place.substr(scheme.size() + 1, hash - scheme.size() - 1));
 }
 
 SystemSettingResult<std::optional<std::string>> KWinKeyBindings::value(const std::string& place)
 {
     std::lock_guard lock(mutex_);
-    const auto hash = place.find('#');
-    if (!place.starts_with(std::string(scheme) + ":") || hash == std::string::npos)
-        return unreadable("it has no setting " + place);
-    const std::filesystem::path file = place.substr(scheme.size() + 1, hash - scheme.size() - 1);
-    if (!options_.files)
-        return unreadable("no file access was given");
+    const auto file = fileAt(place);
+    if (!file)
+        return file.error();
     try {
-        if (!options_.files->fileExists(file))
+        if (!options_.files->fileExists(file.value()))
             return std::optional<std::string>();
-        return entry(options_.files->readFile(file), group, metaKey);
+        return entry(options_.files->readFile(file.value()), group, metaKey);
     } catch (const std::exception& failure) {
         return unreadable(failure.what());
     }
@@ -153,15 +159,13 @@ SystemSettingOutcome KWinKeyBindings::setValue(const std::string& place, const s
 {
     {
         std::lock_guard lock(mutex_);
-        const auto hash = place.find('#');
-        if (!place.starts_with(std::string(scheme) + ":") || hash == std::string::npos)
-            return unreadable("it has no setting " + place);
-        const std::filesystem::path file = place.substr(scheme.size() + 1, hash - scheme.size() - 1);
-        if (!options_.files)
-            return unreadable("no file access was given");
+        const auto file = fileAt(place);
+        if (!file)
+            return file.error();
         try {
-            const std::string text = options_.files->fileExists(file) ? options_.files->readFile(file) : std::string();
-            options_.files->writeFileAtomically(file, withEntry(text, group, metaKey, value), 0600);
+            const std::string text =
+                options_.files->fileExists(file.value()) ? options_.files->readFile(file.value()) : std::string();
+            options_.files->writeFileAtomically(file.value(), withEntry(text, group, metaKey, value), 0600);
         } catch (const std::exception& failure) {
             return SystemSettingError{SystemSettingError::Kind::refused,
                                       "KDE's Meta key setting cannot be changed: " + std::string(failure.what()) + "."};

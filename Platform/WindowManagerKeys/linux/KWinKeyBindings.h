@@ -49,6 +49,8 @@ public:
 
 private:
     std::filesystem::path configFile() const;
+    // The file a place names.
+    SystemSettingResult<std::filesystem::path> fileAt(const std::string& place) const;
     void reconfigure();
 
     const Options options_;
