@@ -123,7 +123,7 @@ TEST_F(KeyboardPanelEndToEndTest, TheKillSwitchSheetRecordsAChordThatTheInputAge
         session->input().release(XKB_KEY_Alt_L);
         session->input().release(XKB_KEY_Control_L);
         session->input().sync();
-        recorded = application->waitForErrorLine("Kill-switch sheet shows: ⌃ ⌥ ⌘ K - Ready to save.", 5s);
+        recorded = application->waitForErrorLine("Kill-switch sheet shows: Ctrl Alt Super K - Ready to save.", 5s);
     }
     ASSERT_TRUE(recorded) << settings->log();
     ASSERT_TRUE(tree->doAction(*save));
@@ -194,6 +194,9 @@ TEST_F(KeyboardPanelEndToEndTest, AnExceptionsPolicyDecidesWhatARealClientReceiv
         << "[Desktop Entry]\nType=Application\nName=Event Tester\nExec=" << X11Session::keyRecorderPath().string()
         << "\nStartupWMClass=EventTester\n";
     config.keyboard.appProfiles["org.example.EventTester"] = {vantrel::core::AppKeyboardPolicy::windows, {}};
+    // Full swap, which rewrites Control-C on Linux; the smart remap leaves it
+    // as typed everywhere.
+    config.keyboard.mode = vantrel::core::KeyboardMode::swap;
     openKeyboardPanel();
 
     // The row's policy menu lists Windows, Native and Custom.
@@ -260,7 +263,7 @@ TEST_F(KeyboardPanelEndToEndTest, AnExceptionsPolicyDecidesWhatARealClientReceiv
     EXPECT_TRUE(controlCArrivesAs(*first, "Event Tester 1", "0x4 c"))
         << "xev last saw " << lastPress("Event Tester 1") << "\n" << settings->log();
 
-    // Windows: the rewrite, Super-C. In a new client: the input agent
+    // Windows: Full swap's rewrite, Super-C. In a new client: the input agent
     // swallows Control-C in a client that becomes active again after one of
     // Tervalin's own windows was (a known fault, left for the agent's work).
     app::testing::closeWindow(*session, *first);
