@@ -294,8 +294,10 @@ TEST_F(ApplicationEndToEndTest, AgentsLeftRunningFollowTheDefaultsAfterADamagedF
     std::ofstream(applications / (applicationID + ".desktop"))
         << "[Desktop Entry]\nType=Application\nName=Copier\nExec=" << X11Session::keyRecorderPath().string()
         << "\nStartupWMClass=" << recorder << "\n";
+    // Full swap, which rewrites Control+C on Linux.
     auto config = vantrel::core::VantrelConfig::recommendedWindowsMode();
     config.onboarding.completed = true;
+    config.keyboard.mode = vantrel::core::KeyboardMode::swap;
     config.keyboard.appProfiles[applicationID].policy = vantrel::core::AppKeyboardPolicy::windows;
     installation->writeConfig(config);
 
