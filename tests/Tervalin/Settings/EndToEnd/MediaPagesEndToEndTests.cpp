@@ -247,7 +247,7 @@ TEST_F(MediaPagesEndToEndTest, AChordRecordedInTheTriggerSheetOpensTheLauncherAn
     // The saved trigger, Super alone, is recorded and opens nothing.
     session->input().tap(XKB_KEY_Super_L);
     session->input().sync();
-    ASSERT_TRUE(application->waitForErrorLine("Launcher trigger sheet shows: ⌘ - Modifier-only trigger", 10s))
+    ASSERT_TRUE(application->waitForErrorLine("Launcher trigger sheet shows: Super - Modifier-only trigger", 10s))
         << applicationLog();
     EXPECT_FALSE(eventually([&] { return windowTitled("Tervalin Launcher").has_value(); }, 3s))
         << "the launcher opened while its trigger was recorded";
@@ -255,7 +255,7 @@ TEST_F(MediaPagesEndToEndTest, AChordRecordedInTheTriggerSheetOpensTheLauncherAn
 
     session->input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L}, XKB_KEY_space);
     session->input().sync();
-    ASSERT_TRUE(application->waitForErrorLine("Launcher trigger sheet shows: ⌃ ⌥ Space - Shortcut chord", 10s))
+    ASSERT_TRUE(application->waitForErrorLine("Launcher trigger sheet shows: Ctrl Alt Space - Shortcut chord", 10s))
         << applicationLog();
     click("push button", "Save", *sheet);
     ASSERT_TRUE(eventually(
