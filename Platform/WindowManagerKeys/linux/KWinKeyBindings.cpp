@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view group = "ModifierOnlyShortcuts";
+constexpr std::string_view modifierOnlyGroup = "ModifierOnlyShortcuts";
 constexpr std::string_view metaKey = "Meta";
 constexpr std::uint16_t leftSuper = 55;
 constexpr std::uint16_t rightSuper = 54;
@@ -118,7 +118,7 @@ SystemSettingResult<std::vector<WindowManagerKeySetting>> KWinKeyBindings::setti
         return found;
     if (!options_.files)
         return unreadable("no file access was given");
-    const std::string place = std::string(scheme) + ":" + configFile().string() + "#" + std::string(group) + "/"
+    const std::string place = std::string(scheme) + ":" + configFile().string() + "#" + std::string(modifierOnlyGroup) + "/"
         + std::string(metaKey);
     const auto current = value(place);
     if (!current)
@@ -149,7 +149,7 @@ SystemSettingResult<std::optional<std::string>> KWinKeyBindings::value(const std
     try {
         if (!options_.files->fileExists(file.value()))
             return std::optional<std::string>();
-        return entry(options_.files->readFile(file.value()), group, metaKey);
+        return entry(options_.files->readFile(file.value()), modifierOnlyGroup, metaKey);
     } catch (const std::exception& failure) {
         return unreadable(failure.what());
     }
@@ -165,7 +165,7 @@ SystemSettingOutcome KWinKeyBindings::setValue(const std::string& place, const s
         try {
             const std::string text =
                 options_.files->fileExists(file.value()) ? options_.files->readFile(file.value()) : std::string();
-            options_.files->writeFileAtomically(file.value(), withEntry(text, group, metaKey, value), 0600);
+            options_.files->writeFileAtomically(file.value(), withEntry(text, modifierOnlyGroup, metaKey, value), 0600);
         } catch (const std::exception& failure) {
             return SystemSettingError{SystemSettingError::Kind::refused,
                                       "KDE's Meta key setting cannot be changed: " + std::string(failure.what()) + "."};
