@@ -263,6 +263,11 @@ void X11Session::startXvfb(const X11SessionOptions& options)
         if (auto error = platform::x11Check(c, setMonitor(c, connection_->root(), monitor, index == 0 ? output : std::nullopt)))
             throw std::runtime_error("RandR refused monitor " + name);
     }
+    if (!options.resources.empty()) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection_->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING,
+                            8, static_cast<std::uint32_t>(options.resources.size()), options.resources.data());
+        connection_->flush();
+    }
 }
 
 void X11Session::startSessionBus()

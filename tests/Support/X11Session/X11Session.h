@@ -26,6 +26,9 @@ struct X11SessionOptions {
     std::vector<X11Rect> monitors;
     // Which of them RandR calls primary.
     std::size_t primaryMonitor = 0;
+    // X resources as xrdb loads them (RESOURCE_MANAGER), there before any
+    // client starts: "Xft.dpi:\t192\n" scales Qt twice.
+    std::string resources;
     // openbox with our configuration, which leaves every chord we use to us.
     bool windowManager = true;
     // The configuration openbox reads instead of ours (an absolute path): a

@@ -41,6 +41,8 @@ struct Arrangement {
     std::vector<X11Rect> monitors;
     std::size_t primary;
     int scale;
+    // Scaled through the X resources (Xft.dpi) rather than QT_SCALE_FACTOR.
+    bool byResources = false;
 };
 
 const std::vector<X11Rect> shortThenPrimary{{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}};
@@ -51,6 +53,7 @@ const std::vector<Arrangement> arrangements{
     {"ShortThenPrimary", shortThenPrimary, 1, 1},        {"PrimaryThenShort", primaryThenShort, 0, 1},
     {"WideThenTallPrimary", wideThenTallPrimary, 1, 1},  {"ShortThenPrimaryScaled", shortThenPrimary, 1, 2},
     {"PrimaryThenShortScaled", primaryThenShort, 0, 2}, {"WideThenTallPrimaryScaled", wideThenTallPrimary, 1, 2},
+    {"ShortThenPrimaryScaledByXftDpi", shortThenPrimary, 1, 2, true},
 };
 
 constexpr int stripPoints = 52;
@@ -69,7 +72,10 @@ protected:
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        session = std::make_unique<X11Session>(X11SessionOptions::arranged(GetParam().monitors, GetParam().primary));
+        X11SessionOptions options = X11SessionOptions::arranged(GetParam().monitors, GetParam().primary);
+        if (GetParam().byResources)
+            options.resources = "Xft.dpi:\t" + std::to_string(96 * GetParam().scale) + "\n";
+        session = std::make_unique<X11Session>(options);
         installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
             APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
             fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
@@ -80,7 +86,8 @@ protected:
         installation->writeConfig(config);
         auto environment = session->environment();
         // The agents inherit it from the application that starts them.
-        environment["QT_SCALE_FACTOR"] = std::to_string(GetParam().scale);
+        if (!GetParam().byResources)
+            environment["QT_SCALE_FACTOR"] = std::to_string(GetParam().scale);
         application = &installation->startApplication(environment);
         ASSERT_TRUE(application->waitForErrorLine("Tervalin runtime starting", 20s)) << log();
         ASSERT_TRUE(testing::waitForAgentHealth(*application, "input-agent", 30s)) << log();

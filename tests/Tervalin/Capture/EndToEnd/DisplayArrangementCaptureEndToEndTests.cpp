@@ -25,6 +25,8 @@ struct Arrangement {
     std::vector<X11Rect> monitors;
     std::size_t primary;
     int scale;
+    // Scaled through the X resources (Xft.dpi) rather than QT_SCALE_FACTOR.
+    bool byResources = false;
 };
 
 const std::vector<X11Rect> shortThenPrimary{{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}};
@@ -35,6 +37,7 @@ const std::vector<Arrangement> arrangements{
     {"ShortThenPrimary", shortThenPrimary, 1, 1},        {"PrimaryThenShort", primaryThenShort, 0, 1},
     {"WideThenTallPrimary", wideThenTallPrimary, 1, 1},  {"ShortThenPrimaryScaled", shortThenPrimary, 1, 2},
     {"PrimaryThenShortScaled", primaryThenShort, 0, 2}, {"WideThenTallPrimaryScaled", wideThenTallPrimary, 1, 2},
+    {"ShortThenPrimaryScaledByXftDpi", shortThenPrimary, 1, 2, true},
 };
 
 bool inside(int x, int y, const X11Rect& rect)
@@ -64,7 +67,10 @@ protected:
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        session_.emplace(X11SessionOptions::arranged(GetParam().monitors, GetParam().primary));
+        X11SessionOptions options = X11SessionOptions::arranged(GetParam().monitors, GetParam().primary);
+        if (GetParam().byResources)
+            options.resources = "Xft.dpi:\t" + std::to_string(96 * GetParam().scale) + "\n";
+        session_.emplace(options);
         fifo_ = session_->directory() / "snip-commands";
         ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0);
         shots_ = session_->directory() / "shots";
@@ -77,18 +83,22 @@ protected:
 
     std::map<std::string, std::string> scaled() const
     {
+        if (GetParam().byResources)
+            return {{"QT_QPA_PLATFORM", "xcb"}};
         return {{"QT_QPA_PLATFORM", "xcb"}, {"QT_SCALE_FACTOR", std::to_string(GetParam().scale)}};
     }
 
-    // A red client ending at the boundary and a green one starting there.
+    // A red client ending at the boundary and a green one starting there,
+    // placed in pixels whatever the X resources say.
     void startClients()
     {
         const int top = commonTop() - 50;
         for (const auto& [name, colour, x] : {std::tuple("Red", "#cc2233", boundary() - 400),
                                              std::tuple("Green", "#22aa44", boundary())}) {
-            session_->startWindowClient({"--class", name, "--window-title", name, "--color", colour, "--size",
-                                         "400x300", "--position", std::to_string(x) + "," + std::to_string(top)},
-                                        name);
+            session_->startClient({X11Session::windowClientPath().string(), "--class", name, "--window-title", name,
+                                   "--color", colour, "--size", "400x300", "--position",
+                                   std::to_string(x) + "," + std::to_string(top)},
+                                  {{"QT_QPA_PLATFORM", "xcb"}, {"QT_ENABLE_HIGHDPI_SCALING", "0"}}, name);
             ASSERT_TRUE(session_->waitForActiveClass(name)) << session_->logs();
         }
     }
@@ -193,8 +203,8 @@ TEST_P(DisplayArrangementCaptureEndToEndTest, ARegionAcrossTheBoundaryAndEachFul
     ASSERT_TRUE(shot) << session_->logs();
     EXPECT_EQ(shot->size(), QSize(region.width, region.height));
     EXPECT_EQ(differences(*shot, before), 0u);
-    EXPECT_EQ(shot->pixel(10, 10) & 0xFFFFFFu, 0xCC2233u) << "the left monitor's part";
-    EXPECT_EQ(shot->pixel(190, 10) & 0xFFFFFFu, 0x22AA44u) << "the right monitor's part";
+    EXPECT_EQ(shot->pixel(10, 70) & 0xFFFFFFu, 0xCC2233u) << "the left monitor's part";
+    EXPECT_EQ(shot->pixel(190, 70) & 0xFFFFFFu, 0x22AA44u) << "the right monitor's part";
     const auto bar = lastPoint("bar ");
     EXPECT_TRUE(inside(bar.first, bar.second, GetParam().monitors[1]))
         << "the bar on the monitor the drag ended on, at " << bar.first << ", " << bar.second;
