@@ -1,3 +1,4 @@
+#include "DisplayArrangements.h"
 #include "X11Session.h"
 
 #include "Platform/Desktop/x11/X11DisplayList.h"
@@ -108,17 +109,17 @@ INSTANTIATE_TEST_SUITE_P(
     Arrangements, X11DisplayListTest,
     ::testing::Values(
         Arrangement{"ShortAtTheOriginPrimaryRight",
-                    {{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}},
+                    tervalin::testing::shortThenPrimary,
                     1,
                     {{1920, 0, 2560, 1440}, {0, 360, 1920, 1080}},
                     1440},
         Arrangement{"PrimaryAtTheOriginShortRight",
-                    {{0, 0, 2560, 1440}, {2560, 0, 1920, 1080}},
+                    tervalin::testing::primaryThenShort,
                     0,
                     {{0, 0, 2560, 1440}, {2560, 360, 1920, 1080}},
                     1440},
         Arrangement{"NoneAtTheOriginTallPrimaryRight",
-                    {{0, 480, 2560, 1440}, {2560, 0, 1080, 1920}},
+                    tervalin::testing::wideThenTallPrimary,
                     1,
                     {{2560, 0, 1080, 1920}, {0, 0, 2560, 1440}},
                     1920}),

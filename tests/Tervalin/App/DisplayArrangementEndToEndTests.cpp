@@ -5,6 +5,7 @@
 
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "DisplayArrangements.h"
 #include "X11Session.h"
 
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
@@ -31,51 +32,22 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using tervalin::testing::bottomOf;
+using tervalin::testing::contains;
+using tervalin::testing::DisplayArrangement;
 using tervalin::testing::eventually;
 using tervalin::testing::X11Rect;
 using tervalin::testing::X11Session;
-using tervalin::testing::X11SessionOptions;
-
-struct Arrangement {
-    const char* name;
-    std::vector<X11Rect> monitors;
-    std::size_t primary;
-    int scale;
-    // Scaled through the X resources (Xft.dpi) rather than QT_SCALE_FACTOR.
-    bool byResources = false;
-};
-
-const std::vector<X11Rect> shortThenPrimary{{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}};
-const std::vector<X11Rect> primaryThenShort{{0, 0, 2560, 1440}, {2560, 0, 1920, 1080}};
-const std::vector<X11Rect> wideThenTallPrimary{{0, 480, 2560, 1440}, {2560, 0, 1080, 1920}};
-
-const std::vector<Arrangement> arrangements{
-    {"ShortThenPrimary", shortThenPrimary, 1, 1},        {"PrimaryThenShort", primaryThenShort, 0, 1},
-    {"WideThenTallPrimary", wideThenTallPrimary, 1, 1},  {"ShortThenPrimaryScaled", shortThenPrimary, 1, 2},
-    {"PrimaryThenShortScaled", primaryThenShort, 0, 2}, {"WideThenTallPrimaryScaled", wideThenTallPrimary, 1, 2},
-    {"ShortThenPrimaryScaledByXftDpi", shortThenPrimary, 1, 2, true},
-};
 
 constexpr int stripPoints = 52;
 
-bool inside(const X11Rect& inner, const X11Rect& outer)
-{
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
-int bottomOf(const X11Rect& rect) { return rect.y + rect.height; }
-
-class DisplayArrangementEndToEndTest : public ::testing::TestWithParam<Arrangement> {
+class DisplayArrangementEndToEndTest : public ::testing::TestWithParam<DisplayArrangement> {
 protected:
     void SetUp() override
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        X11SessionOptions options = X11SessionOptions::arranged(GetParam().monitors, GetParam().primary);
-        if (GetParam().byResources)
-            options.resources = "Xft.dpi:\t" + std::to_string(96 * GetParam().scale) + "\n";
-        session = std::make_unique<X11Session>(options);
+        session = std::make_unique<X11Session>(GetParam().sessionOptions());
         installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
             APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
             fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
@@ -86,8 +58,8 @@ protected:
         installation->writeConfig(config);
         auto environment = session->environment();
         // The agents inherit it from the application that starts them.
-        if (!GetParam().byResources)
-            environment["QT_SCALE_FACTOR"] = std::to_string(GetParam().scale);
+        for (const auto& [name, value] : GetParam().environment())
+            environment[name] = value;
         application = &installation->startApplication(environment);
         ASSERT_TRUE(application->waitForErrorLine("Tervalin runtime starting", 20s)) << log();
         ASSERT_TRUE(testing::waitForAgentHealth(*application, "input-agent", 30s)) << log();
@@ -116,7 +88,7 @@ protected:
     {
         for (const xcb_window_t window : session->state().clientList()) {
             const auto frame = session->state().geometry(window);
-            if (session->state().title(window) == "Tervalin Taskbar" && frame && inside(*frame, monitor))
+            if (session->state().title(window) == "Tervalin Taskbar" && frame && contains(monitor, *frame))
                 return window;
         }
         return std::nullopt;
@@ -180,7 +152,7 @@ TEST_P(DisplayArrangementEndToEndTest, EveryMonitorHasItsStripAndThePanelsOpenOn
         pointAtTheMiddleOf(monitor);
         const auto launcher = openLauncher();
         ASSERT_TRUE(launcher.has_value()) << log();
-        EXPECT_TRUE(inside(*launcher, monitor)) << "the launcher at " << ::testing::PrintToString(*launcher);
+        EXPECT_TRUE(contains(monitor, *launcher)) << "the launcher at " << ::testing::PrintToString(*launcher);
         EXPECT_LE(bottomOf(*launcher), bottomOf(monitor) - strip()) << "above the monitor's strip";
         EXPECT_NEAR(launcher->x + launcher->width / 2, monitor.x + monitor.width / 2, 2) << "centred on it";
         session->input().tap(XKB_KEY_Super_L);
@@ -209,15 +181,16 @@ TEST_P(DisplayArrangementEndToEndTest, EveryMonitorHasItsStripAndThePanelsOpenOn
             },
             30s))
             << log();
-        EXPECT_TRUE(inside(*panel, monitor)) << "the clipboard panel at " << ::testing::PrintToString(*panel);
+        EXPECT_TRUE(contains(monitor, *panel)) << "the clipboard panel at " << ::testing::PrintToString(*panel);
         session->input().tap(XKB_KEY_Escape);
         session->input().sync();
         ASSERT_TRUE(eventually([&] { return !findPanel(); }, 10s)) << log();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Arrangements, DisplayArrangementEndToEndTest, ::testing::ValuesIn(arrangements),
-                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arrangements, DisplayArrangementEndToEndTest,
+                         ::testing::ValuesIn(tervalin::testing::displayArrangements()),
+                         tervalin::testing::arrangementName);
 
 } // namespace
 } // namespace tervalin::app

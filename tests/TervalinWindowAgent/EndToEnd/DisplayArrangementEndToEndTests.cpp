@@ -1,3 +1,4 @@
+#include "DisplayArrangements.h"
 #include "ScreenReads.h"
 #include "WindowAgentSession.h"
 
@@ -16,41 +17,13 @@ namespace tervalin::window_agent {
 namespace {
 
 using namespace std::chrono_literals;
+using tervalin::testing::contains;
+using tervalin::testing::DisplayArrangement;
 using tervalin::testing::eventually;
 using tervalin::testing::X11Rect;
 using tervalin::testing::X11Session;
-using tervalin::testing::X11SessionOptions;
 using testing::drawnWindowsOf;
 using testing::WindowAgentSession;
-
-// Monitors of different sizes, the primary one anywhere, and Qt scaled or
-// not: what users run beside the one screen most tests use.
-struct Arrangement {
-    const char* name;
-    std::vector<X11Rect> monitors;
-    std::size_t primary;
-    int scale;
-};
-
-// A 1920 × 1080 monitor at the origin, the primary 2560 × 1440 right of it.
-const std::vector<X11Rect> shortThenPrimary{{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}};
-// The primary 2560 × 1440 at the origin, a shorter one right of it.
-const std::vector<X11Rect> primaryThenShort{{0, 0, 2560, 1440}, {2560, 0, 1920, 1080}};
-// No monitor at the origin: a wide one low on the left, the tall primary
-// right of it, bottoms lined up.
-const std::vector<X11Rect> wideThenTallPrimary{{0, 480, 2560, 1440}, {2560, 0, 1080, 1920}};
-
-const std::vector<Arrangement> arrangements{
-    {"ShortThenPrimary", shortThenPrimary, 1, 1},        {"PrimaryThenShort", primaryThenShort, 0, 1},
-    {"WideThenTallPrimary", wideThenTallPrimary, 1, 1},  {"ShortThenPrimaryScaled", shortThenPrimary, 1, 2},
-    {"PrimaryThenShortScaled", primaryThenShort, 0, 2}, {"WideThenTallPrimaryScaled", wideThenTallPrimary, 1, 2},
-};
-
-bool inside(const X11Rect& inner, const X11Rect& outer)
-{
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
 
 std::string json(const platform::json::Value& value)
 {
@@ -60,16 +33,15 @@ std::string json(const platform::json::Value& value)
 // The window agent alone, driven as the input agent drives it, with one of
 // our clients on every monitor (two on the last, so that Snap Assist always
 // has a window to offer).
-class DisplayArrangementEndToEndTest : public ::testing::TestWithParam<Arrangement> {
+class DisplayArrangementEndToEndTest : public ::testing::TestWithParam<DisplayArrangement> {
 protected:
     void SetUp() override
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        X11SessionOptions options = X11SessionOptions::arranged(GetParam().monitors, GetParam().primary);
+        auto options = GetParam().sessionOptions();
         options.accessibilityBus = true;
-        session_.emplace(options, std::map<std::string, std::string>{
-                                      {"QT_SCALE_FACTOR", std::to_string(GetParam().scale)}});
+        session_.emplace(options, GetParam().environment());
         const auto& monitors = GetParam().monitors;
         for (std::size_t index = 0; index < monitors.size(); ++index)
             clients_.push_back(startClient(index, monitors[index].x + 100, monitors[index].y + 100));
@@ -84,10 +56,11 @@ protected:
 
     xcb_window_t startClient(std::size_t index, int x, int y)
     {
+        // Placed in pixels whatever the X resources say.
         const std::string name = "Client" + std::to_string(index);
-        x11().startWindowClient({"--class", name, "--window-title", name, "--size", "600x400", "--position",
-                                 std::to_string(x) + "," + std::to_string(y)},
-                                "client-" + name);
+        x11().startClient({X11Session::windowClientPath().string(), "--class", name, "--window-title", name, "--size",
+                           "600x400", "--position", std::to_string(x) + "," + std::to_string(y)},
+                          {{"QT_QPA_PLATFORM", "xcb"}, {"QT_ENABLE_HIGHDPI_SCALING", "0"}}, "client-" + name);
         const auto window = x11().waitForClient(name);
         if (!window)
             ADD_FAILURE() << name << " has no window:\n" << x11().logs();
@@ -145,13 +118,13 @@ TEST_P(DisplayArrangementEndToEndTest, SnappingAndTheAgentsPanelsStayOnTheMonito
         ASSERT_EQ(session_->askAsInputAgent("snaplayouts"), "true") << session_->agentLog();
         const auto layouts = shownPanel();
         ASSERT_TRUE(layouts.has_value()) << session_->agentLog();
-        EXPECT_TRUE(inside(*layouts, monitor)) << "Snap Layouts at " << ::testing::PrintToString(*layouts);
+        EXPECT_TRUE(contains(monitor, *layouts)) << "Snap Layouts at " << ::testing::PrintToString(*layouts);
         closeWithEscape();
 
         ASSERT_EQ(session_->askAsInputAgent("alttab false"), "true") << session_->agentLog();
         const auto switcher = shownPanel();
         ASSERT_TRUE(switcher.has_value()) << session_->agentLog();
-        EXPECT_TRUE(inside(*switcher, monitor)) << "the switcher at " << ::testing::PrintToString(*switcher);
+        EXPECT_TRUE(contains(monitor, *switcher)) << "the switcher at " << ::testing::PrintToString(*switcher);
         EXPECT_NEAR(switcher->x + switcher->width / 2, monitor.x + monitor.width / 2, 2) << "centred on it";
         ASSERT_EQ(session_->askAsInputAgent("cancel"), "true");
         ASSERT_TRUE(panelGone()) << session_->agentLog();
@@ -169,14 +142,15 @@ TEST_P(DisplayArrangementEndToEndTest, SnappingAndTheAgentsPanelsStayOnTheMonito
         // Snap Assist offers the other windows over the empty right half.
         const auto assist = shownPanel();
         ASSERT_TRUE(assist.has_value()) << session_->agentLog();
-        EXPECT_TRUE(inside(*assist, {monitor.x + monitor.width / 2, monitor.y, monitor.width / 2, monitor.height}))
+        EXPECT_TRUE(contains({monitor.x + monitor.width / 2, monitor.y, monitor.width / 2, monitor.height}, *assist))
             << "Snap Assist at " << ::testing::PrintToString(*assist);
         closeWithEscape();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Arrangements, DisplayArrangementEndToEndTest, ::testing::ValuesIn(arrangements),
-                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arrangements, DisplayArrangementEndToEndTest,
+                         ::testing::ValuesIn(tervalin::testing::displayArrangements()),
+                         tervalin::testing::arrangementName);
 
 } // namespace
 } // namespace tervalin::window_agent
