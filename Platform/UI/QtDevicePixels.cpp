@@ -47,15 +47,18 @@ QRect logicalRect(const QRect& device, const QScreen& screen)
                  whole(device.height() / scale));
 }
 
-QPoint devicePoint(QPoint logical, const QScreen& screen) { return deviceRect(QRect(logical, QSize()), screen).topLeft(); }
+QPoint devicePoint(QPoint logical, const QScreen& screen)
+{
+    return deviceRect(QRect(logical, QSize()), screen).topLeft();
+}
 
 std::vector<DeviceScreen> deviceScreens()
 {
     std::vector<DeviceScreen> screens;
     QScreen* primary = QGuiApplication::primaryScreen();
     auto add = [&screens](QScreen* screen) {
-        screens.push_back({screen, deviceRect(screen->geometry(), *screen), deviceRect(screen->availableGeometry(), *screen),
-                           screen->devicePixelRatio()});
+        screens.push_back({screen, deviceRect(screen->geometry(), *screen),
+                           deviceRect(screen->availableGeometry(), *screen), screen->devicePixelRatio()});
     };
     if (primary != nullptr)
         add(primary);

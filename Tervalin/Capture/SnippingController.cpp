@@ -229,8 +229,9 @@ void SnippingController::showActionBar(std::optional<Point> anchor, const Rect& 
     const auto act = [this](Action action) {
         return weakly([action](SnippingController& self) { self.performAction(action); });
     };
-    overlay_->showActionBar({origin.x + offset.x, origin.y + offset.y}, SnipActions{act(Action::edit), act(Action::copy), act(Action::save),
-                                                act(Action::pin), act(Action::cancel)});
+    overlay_->showActionBar({origin.x + offset.x, origin.y + offset.y},
+                            SnipActions{act(Action::edit), act(Action::copy), act(Action::save), act(Action::pin),
+                                        act(Action::cancel)});
 }
 
 void SnippingController::performAction(Action action)

@@ -120,7 +120,8 @@ DisplayID hashName(std::string_view name)
 } // namespace
 
 X11DisplayList::X11DisplayList(std::shared_ptr<X11EventPump> pump, ScaleOf scaleOf)
-    : pump_(std::move(pump)), scaleOf_(std::move(scaleOf)), clients_(std::make_shared<X11ClientList>(pump_->connection())),
+    : pump_(std::move(pump)), scaleOf_(std::move(scaleOf)),
+      clients_(std::make_shared<X11ClientList>(pump_->connection())),
       reader_(pump_->connection()),
       worker_(std::make_shared<SerialQueueThread>("com.caldremon.tervalin.platform.x11-displays"))
 {
@@ -228,7 +229,8 @@ std::vector<X11Monitor> X11DisplayList::monitors() const
     }
     // RandR's primary display leads, wherever it lies; without one, the
     // display at the origin.
-    auto first = std::find_if(monitors.begin(), monitors.end(), [](const X11Monitor& monitor) { return monitor.primary; });
+    auto first =
+        std::find_if(monitors.begin(), monitors.end(), [](const X11Monitor& monitor) { return monitor.primary; });
     if (first == monitors.end())
         first = std::find_if(monitors.begin(), monitors.end(),
                              [](const X11Monitor& monitor) { return monitor.bounds.x == 0 && monitor.bounds.y == 0; });

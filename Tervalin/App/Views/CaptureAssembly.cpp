@@ -280,7 +280,8 @@ std::optional<platform::DisplayScreen> CaptureAssembly::screenUnderPointer() con
         return std::nullopt;
     // In display space, as the desktop's screens are; one point per pixel,
     // since the frames are the X server's pixels.
-    const Rect frame = vantrel::core::DisplayCoordinateConverter::of(backends_->screens.space()).cocoaFrame(frames[*index]);
+    const Rect frame =
+        vantrel::core::DisplayCoordinateConverter::of(backends_->screens.space()).cocoaFrame(frames[*index]);
     platform::DisplayScreen screen;
     screen.frame = {frame.minX(), frame.minY(), frame.width(), frame.height()};
     screen.visibleFrame = screen.frame;

@@ -74,7 +74,8 @@ double WindowPickerView::pixelsPerUnit() const { return width() > 0 ? screen_.wi
 void WindowPickerView::updateHighlight(QPointF local)
 {
     const double scale = pixelsPerUnit();
-    const auto found = frontmostWindowAt(candidates_, {screen_.minX() + local.x() * scale, screen_.minY() + local.y() * scale});
+    const auto found =
+        frontmostWindowAt(candidates_, {screen_.minX() + local.x() * scale, screen_.minY() + local.y() * scale});
     if (found == highlight_)
         return;
     // What was drawn before and what is drawn now; the hint shows exactly

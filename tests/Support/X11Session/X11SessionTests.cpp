@@ -85,7 +85,8 @@ TEST_F(X11SessionTest, MonitorsOfDifferentSizesWithThePrimaryAnywhere)
     std::sort(monitors.begin(), monitors.end(), [](const X11Rect& a, const X11Rect& b) { return a.x < b.x; });
     EXPECT_EQ(monitors, (std::vector<X11Rect>{{0, 360, 1920, 1080}, {1920, 0, 2560, 1440}}));
     xcb_connection_t* c = session.connection()->get();
-    auto root = platform::x11Reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, session.connection()->root()), nullptr));
+    auto root =
+        platform::x11Reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, session.connection()->root()), nullptr));
     ASSERT_TRUE(root);
     EXPECT_EQ(std::pair(int(root->width), int(root->height)), std::pair(4480, 1440)) << "just large enough";
 }

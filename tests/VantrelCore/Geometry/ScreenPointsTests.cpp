@@ -29,8 +29,8 @@ TEST(ScreenPoints, AnchorsAtTheDisplaysCornerAndScalesFromThere)
 TEST(ScreenPoints, ALayoutInPointsTakesTwiceThePixelsOnADisplayScaledTwice)
 {
     const ScreenPoints points(frame, 2);
-    const Rect strip =
-        points.toPixels(TaskbarLayout::panelFrame(points.toPoints(frame), points.toPoints(frame), TaskbarPosition::bottom));
+    const Rect strip = points.toPixels(
+        TaskbarLayout::panelFrame(points.toPoints(frame), points.toPoints(frame), TaskbarPosition::bottom));
     EXPECT_EQ(strip, (Rect{1920, 0, 2560, 2 * TaskbarLayout::bottomStripHeight}));
 }
 

@@ -148,9 +148,8 @@ void QtCaptureHUDPanel::show(std::shared_ptr<CaptureHUD> hud, const std::optiona
         const auto origin = captureHUDOrigin(vantrel::core::Rect(free.x(), free.y(), free.width(), free.height()),
                                              {static_cast<double>(size.width()), static_cast<double>(size.height())},
                                              keepClear);
-        platform::placeWindow(*panel_, platform::deviceRect(QRect(static_cast<int>(origin.x), static_cast<int>(origin.y),
-                                                                  size.width(), size.height()),
-                                                            *screen));
+        const QRect frame(static_cast<int>(origin.x), static_cast<int>(origin.y), size.width(), size.height());
+        platform::placeWindow(*panel_, platform::deviceRect(frame, *screen));
     }
     panel_->orderFront();
 }

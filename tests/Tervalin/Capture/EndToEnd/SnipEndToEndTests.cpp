@@ -365,7 +365,8 @@ TEST_F(SnipEndToEndTest, AClickedWindowIsCapturedAtItsFrameSizeAndOurOwnWindowsA
     EXPECT_EQ(snip_->lines("window "), std::vector<std::string>{size});
 
     // Presented as every capture: remembered, saved, offered with the bar.
-    EXPECT_TRUE(eventually([&] { return snip_->lines("remembered ") == std::vector<std::string>{size}; })) << snip_->log();
+    EXPECT_TRUE(eventually([&] { return snip_->lines("remembered ") == std::vector<std::string>{size}; }))
+        << snip_->log();
     const auto shot = snip_->savedShot(1);
     ASSERT_TRUE(shot) << session_->logs();
     EXPECT_EQ(shot->size(), QSize(frame->width, frame->height));
