@@ -45,7 +45,8 @@ ProcessBackends::Desktop simulatedDesktop(platform::Scheduler& scheduler, std::s
     return desktop;
 }
 
-ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler, const ProcessBackends::DisplayLost& displayLost)
+ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler, const ProcessBackends::DisplayLost& displayLost,
+                                       ProcessBackends::ScaleOf scaleOf)
 {
     if (platform::demoDesktopRequested())
         return simulatedDesktop(scheduler, "the simulated desktop (TERVALIN_DESKTOP=sim)");
@@ -61,7 +62,8 @@ ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler, const Pro
         environment.display = display;
         desktop.permissions = std::make_unique<platform::LinuxPermissionServices>(
             std::move(environment), platform::LinuxPermissionServices::detachedLauncher(runner));
-        desktop.x11 = std::make_unique<platform::X11Desktop>(display, desktop.trust, runner);
+        desktop.x11 =
+            std::make_unique<platform::X11Desktop>(display, desktop.trust, runner, std::nullopt, std::move(scaleOf));
         auto input = std::make_unique<platform::X11InputSystem>(display, desktop.trust);
         desktop.pointer = input.get();
         desktop.input = std::move(input);
@@ -77,9 +79,9 @@ ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler, const Pro
 
 } // namespace
 
-ProcessBackends::ProcessBackends(platform::Scheduler& scheduler, DisplayLost displayLost)
+ProcessBackends::ProcessBackends(platform::Scheduler& scheduler, DisplayLost displayLost, ScaleOf scaleOf)
     : scheduler_(scheduler), fileManager_(std::make_shared<platform::LinuxFileManager>()),
-      notify_(platform::userRuntimeDirectory()), desktop_(chooseDesktop(scheduler, displayLost))
+      notify_(platform::userRuntimeDirectory()), desktop_(chooseDesktop(scheduler, displayLost, std::move(scaleOf)))
 {
     vantrel::core::VantrelLogger::windowAgent().notice("WindowAgent runs on " + desktop_.description);
 }

@@ -34,11 +34,13 @@ namespace tervalin::window_agent {
 class ProcessBackends {
 public:
     using DisplayLost = std::function<void(const std::string& display)>;
+    // How the toolkit scales the agent's panels on each monitor, by its name.
+    using ScaleOf = std::function<double(const std::string& monitorName)>;
 
     // Throws RuntimeDirectoryError or NotifyError when notifications cannot
     // be set up, and NoDisplayError when no X display answers and the demo
     // desktop was not asked for.
-    ProcessBackends(platform::Scheduler& scheduler, DisplayLost displayLost);
+    ProcessBackends(platform::Scheduler& scheduler, DisplayLost displayLost, ScaleOf scaleOf = {});
     ~ProcessBackends();
     ProcessBackends(const ProcessBackends&) = delete;
     ProcessBackends& operator=(const ProcessBackends&) = delete;

@@ -6,6 +6,7 @@
 #include "Platform/UI/IconTheme.h"
 #include "Platform/UI/QtPlatformChoice.h"
 #include "Platform/UI/QtScheduler.h"
+#include "Platform/UI/QtScreenScales.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <QApplication>
@@ -85,7 +86,8 @@ int main(int argc, char** argv)
         QApplication::setQuitOnLastWindowClosed(false);
         platform::useDesktopIconTheme();
         platform::QtScheduler scheduler;
-        tervalin::window_agent::ProcessBackends backends(scheduler, endForLostDisplay);
+        const platform::QtScreenScales scales;
+        tervalin::window_agent::ProcessBackends backends(scheduler, endForLostDisplay, scales.reader());
         auto app = tervalin::window_agent::WindowAgentApp::create(backends.backends());
         app->start();
         auto views = std::make_unique<tervalin::window_agent::WindowAgentViews>(app->controller());

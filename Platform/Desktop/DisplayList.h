@@ -1,26 +1,12 @@
 #pragma once
 
+#include "Platform/Desktop/DesktopSpace.h"
 #include "Platform/Desktop/DisplayReconfiguration.h"
 
 #include <optional>
 #include <vector>
 
 namespace platform {
-
-// A rectangle in screen space: points, origin at the bottom-left corner of
-// the primary display, y growing upwards (the space of display frames and of
-// the agents' own panels).
-struct DisplayRect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-
-    double maxX() const { return x + width; }
-    double maxY() const { return y + height; }
-
-    bool operator==(const DisplayRect&) const = default;
-};
 
 // One display as the desktop arranges it.
 struct DisplayScreen {
@@ -33,7 +19,8 @@ struct DisplayScreen {
     // The frame without what the desktop keeps for itself (panels, docks,
     // menu bars): where windows may go.
     DisplayRect visibleFrame;
-    // Device pixels per point.
+    // Device pixels per point: on X11 the toolkit's device pixel ratio for
+    // that monitor (frames are already in device pixels there).
     double backingScaleFactor = 1;
 
     bool operator==(const DisplayScreen&) const = default;
@@ -44,13 +31,15 @@ class DisplayList {
 public:
     virtual ~DisplayList() = default;
 
-    // Every display, the primary one (whose frame has its origin at 0, 0)
-    // first, then the others in the desktop's own order, which stays the
-    // same while the arrangement does.
+    // Every display, the primary one first, then the others in the
+    // desktop's own order, which stays the same while the arrangement does.
     virtual std::vector<DisplayScreen> screens() const = 0;
     // The display of the window that has the keyboard focus, else the
     // primary one; nothing without displays.
     virtual std::optional<DisplayScreen> mainScreen() const = 0;
+    // How display space lies over the desktop's own coordinates: every
+    // conversion between the two goes through it.
+    virtual DesktopSpace space() const = 0;
 };
 
 } // namespace platform

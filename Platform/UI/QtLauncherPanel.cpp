@@ -1,5 +1,6 @@
 #include "Platform/UI/QtLauncherPanel.h"
 
+#include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/X11TaskbarState.h"
 #include "Platform/UI/X11WindowActivation.h"
 
@@ -7,10 +8,11 @@
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QRegion>
-#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+
 
 namespace platform {
 
@@ -41,11 +43,24 @@ QtLauncherPanel::~QtLauncherPanel() = default;
 void QtLauncherPanel::setFrame(const DisplayRect& frame)
 {
     frame_ = frame;
-    // Display space grows upwards from the bottom of the primary display.
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const double flip = primary != nullptr ? primary->geometry().height() : 0;
-    setGeometry(static_cast<int>(std::lround(frame.x)), static_cast<int>(std::lround(flip - frame.maxY())),
-                static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
+    QRect device = fromDisplay(frame, deviceDesktopSpace());
+    // A screen too small for the content's least size: the panel grows
+    // upwards, as far as the screen's top edge, and to both sides, so it
+    // still stands above the strip where it can.
+    const auto screens = deviceScreens();
+    const DeviceScreen* home = deviceScreenAt(device.center(), screens);
+    const double scale = home != nullptr ? home->scale : 1;
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    const int leastWidth = static_cast<int>(std::ceil(least.width() * scale));
+    const int leastHeight = static_cast<int>(std::ceil(least.height() * scale));
+    if (device.height() < leastHeight) {
+        const int highest = home != nullptr ? home->frame.top() : device.bottom() + 1 - leastHeight;
+        device.setTop(std::max(device.bottom() + 1 - leastHeight, highest));
+        device.setHeight(std::max(device.height(), leastHeight));
+    }
+    if (device.width() < leastWidth)
+        device.adjust(-(leastWidth - device.width()) / 2, 0, (leastWidth - device.width() + 1) / 2, 0);
+    placeWindow(*this, device);
 }
 
 void QtLauncherPanel::showEvent(QShowEvent* event)

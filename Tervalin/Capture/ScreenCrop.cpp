@@ -1,5 +1,6 @@
 #include "Tervalin/Capture/ScreenCrop.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tervalin::app {
@@ -25,6 +26,23 @@ std::optional<std::size_t> screenUnderPointer(const std::vector<Rect>& frames, P
     if (frames.empty())
         return std::nullopt;
     return 0;
+}
+
+std::optional<Rect> desktopBounds(const std::vector<Rect>& frames)
+{
+    if (frames.empty())
+        return std::nullopt;
+    double left = frames.front().minX();
+    double top = frames.front().minY();
+    double right = frames.front().maxX();
+    double bottom = frames.front().maxY();
+    for (const Rect& frame : frames) {
+        left = std::min(left, frame.minX());
+        top = std::min(top, frame.minY());
+        right = std::max(right, frame.maxX());
+        bottom = std::max(bottom, frame.maxY());
+    }
+    return Rect(left, top, right - left, bottom - top);
 }
 
 Rect flippedToTopLeft(const Rect& fromBottomLeft, double screenHeight)

@@ -10,10 +10,10 @@
 namespace tervalin::app {
 
 // Screens, selections and stills in the capture code share one space: the
-// top-left origin of the desktop (Qt's and X11's), in points. A still holds
-// the screen's device pixels, which X11 makes equal to points; the crop
-// below still scales by the still's own size, so a still of another
-// resolution is cut where the user saw the selection.
+// X server's device pixels from the top-left corner of the desktop. A still
+// holds those pixels; the crop below still scales by the still's own size,
+// so a still of another resolution is cut where the user saw the
+// selection.
 
 // The screen whose frame holds the pointer, a frame's left and top edges
 // included and its right and bottom edges not (a point on the shared edge
@@ -21,6 +21,9 @@ namespace tervalin::app {
 // (the primary). None without screens.
 std::optional<std::size_t> screenUnderPointer(const std::vector<vantrel::core::Rect>& frames,
                                               vantrel::core::Point pointer);
+
+// The smallest rectangle that holds every frame; none without frames.
+std::optional<vantrel::core::Rect> desktopBounds(const std::vector<vantrel::core::Rect>& frames);
 
 // A rectangle given from the bottom-left corner of a screen `screenHeight`
 // high, as the same rectangle from the top-left corner.

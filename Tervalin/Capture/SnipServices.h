@@ -4,6 +4,7 @@
 #include "Tervalin/Capture/SnipLayout.h"
 
 #include "Platform/Capture/CapturedImage.h"
+#include "Platform/Desktop/DesktopSpace.h"
 #include "VantrelCore/Geometry/Rect.h"
 
 #include <cstdint>
@@ -35,8 +36,8 @@ public:
     virtual void playFailureSound() = 0;
 };
 
-// The screens as the capture code sees them: frames in the desktop's points,
-// top-left origin, the primary first.
+// The screens as the capture code sees them: frames in the desktop's device
+// pixels, top-left origin, the primary first.
 class SnipScreens {
 public:
     virtual ~SnipScreens() = default;
@@ -44,6 +45,8 @@ public:
     virtual vantrel::core::Point pointer() const = 0;
     // The room the taskbar keeps on that screen.
     virtual ScreenInsets taskbarInsets(const vantrel::core::Rect& frame) const = 0;
+    // How display space lies over these frames.
+    virtual platform::DesktopSpace space() const = 0;
 };
 
 // The five buttons of the action bar.

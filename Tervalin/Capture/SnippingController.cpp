@@ -7,6 +7,7 @@
 #include "Tervalin/Capture/ScreenshotHistoryStore.h"
 
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "VantrelCore/Geometry/DisplayCoordinateConverter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +62,9 @@ void SnippingController::beginUnderPointer(Flow flow)
     if (isActive_)
         return;
     isActive_ = true;
-    const auto screen = screenFrameUnderPointer();
+    // A region may cross from one monitor onto another: its still and
+    // overlay cover the whole desktop.
+    const auto screen = flow == Flow::region ? desktopBounds(services_.screens.frames()) : screenFrameUnderPointer();
     if (!screen) {
         isActive_ = false;
         return;
@@ -71,17 +74,15 @@ void SnippingController::beginUnderPointer(Flow flow)
 
 void SnippingController::captureFullScreen(const platform::DisplayScreen& screen)
 {
-    // The coordinator's screen is given from the primary screen's bottom
-    // edge; the one with the same frame among ours is taken.
+    // The coordinator's screen is given in display space; the one with the
+    // same frame among ours is taken.
     const std::vector<Rect> frames = services_.screens.frames();
     std::optional<Rect> chosen;
-    if (!frames.empty()) {
-        const Rect given = flippedToTopLeft(
-            Rect(screen.frame.x, screen.frame.y, screen.frame.width, screen.frame.height), frames.front().height());
-        for (const Rect& frame : frames)
-            if (frame == given)
-                chosen = frame;
-    }
+    const Rect given = vantrel::core::DisplayCoordinateConverter::of(services_.screens.space())
+                           .axFrame(Rect(screen.frame.x, screen.frame.y, screen.frame.width, screen.frame.height));
+    for (const Rect& frame : frames)
+        if (frame == given)
+            chosen = frame;
     if (!chosen)
         chosen = screenFrameUnderPointer();
     if (!chosen) {
@@ -213,13 +214,24 @@ void SnippingController::showActionBar(std::optional<Point> anchor, const Rect& 
         dismiss();
         return;
     }
-    const Point origin = actionBarOrigin(overlay_->actionBarSize(), sizeOf(*captureScreen_), anchor, shown,
-                                         services_.screens.taskbarInsets(*captureScreen_));
+    // The bar stays on one monitor: that of the mouse-up point, or of what
+    // it is shown with, among those the overlay covers.
+    const Rect& overlay = *captureScreen_;
+    const Point reference = anchor ? *anchor : shown.center();
+    const std::vector<Rect> frames = services_.screens.frames();
+    const auto index = screenUnderPointer(frames, {overlay.minX() + reference.x, overlay.minY() + reference.y});
+    const Rect monitor = index && overlay != frames[*index] ? frames[*index] : overlay;
+    const Point offset{monitor.minX() - overlay.minX(), monitor.minY() - overlay.minY()};
+    const auto local = [&offset](Point point) { return Point{point.x - offset.x, point.y - offset.y}; };
+    const Point origin = actionBarOrigin(
+        overlay_->actionBarSize(), sizeOf(monitor), anchor ? std::optional(local(*anchor)) : std::nullopt,
+        Rect(local(shown.origin), shown.size), services_.screens.taskbarInsets(monitor));
     const auto act = [this](Action action) {
         return weakly([action](SnippingController& self) { self.performAction(action); });
     };
-    overlay_->showActionBar(origin, SnipActions{act(Action::edit), act(Action::copy), act(Action::save),
-                                                act(Action::pin), act(Action::cancel)});
+    overlay_->showActionBar({origin.x + offset.x, origin.y + offset.y},
+                            SnipActions{act(Action::edit), act(Action::copy), act(Action::save), act(Action::pin),
+                                        act(Action::cancel)});
 }
 
 void SnippingController::performAction(Action action)
@@ -282,7 +294,8 @@ void SnippingController::captureLastRegion()
     const std::vector<Rect> frames = services_.screens.frames();
     // A screen unplugged or resized since: its region means nothing now.
     if (!lastRegionRect_ || !lastRegionScreen_
-        || std::find(frames.begin(), frames.end(), *lastRegionScreen_) == frames.end()) {
+        || (std::find(frames.begin(), frames.end(), *lastRegionScreen_) == frames.end()
+            && desktopBounds(frames) != lastRegionScreen_)) {
         startRegionSnip();
         return;
     }

@@ -25,14 +25,11 @@ bool holds(const vantrel::core::Rect& frame, vantrel::core::Point point)
 
 vantrel::core::Point clipboardPanelOrigin(vantrel::core::Point pointer, vantrel::core::Size panel,
                                           const std::vector<platform::DisplayScreen>& screens,
-                                          const std::optional<platform::DisplayScreen>& mainScreen)
+                                          const std::optional<platform::DisplayScreen>& mainScreen,
+                                          const platform::DesktopSpace& space)
 {
     vantrel::core::Point origin{pointer.x + pointerOffset, pointer.y + pointerOffset};
-    // Display frames are kept with the origin at the bottom left of the
-    // primary display, the first of the list.
-    const double primaryHeight = screens.empty() ? (mainScreen ? mainScreen->frame.height : 0)
-                                                 : screens.front().frame.height;
-    const vantrel::core::DisplayCoordinateConverter convert{primaryHeight};
+    const auto convert = vantrel::core::DisplayCoordinateConverter::of(space);
     std::optional<vantrel::core::Rect> visible;
     for (const auto& screen : screens) {
         if (holds(convert.axFrame(rectOf(screen.frame)), pointer)) {

@@ -12,9 +12,11 @@ namespace tervalin::app {
 // below the pointer, then kept 8 inside the visible frame of the display
 // under the pointer (the main display when none is), the right and top
 // limits applied last so a panel larger than the frame keeps its margin
-// there. Without displays the proposed place stands.
+// there. The display frames are turned into the pointer's coordinates
+// through `space`. Without displays the proposed place stands.
 vantrel::core::Point clipboardPanelOrigin(vantrel::core::Point pointer, vantrel::core::Size panel,
                                           const std::vector<platform::DisplayScreen>& screens,
-                                          const std::optional<platform::DisplayScreen>& mainScreen);
+                                          const std::optional<platform::DisplayScreen>& mainScreen,
+                                          const platform::DesktopSpace& space);
 
 } // namespace tervalin::app

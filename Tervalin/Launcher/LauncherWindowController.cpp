@@ -3,6 +3,7 @@
 #include "Tervalin/App/InProcessNotifications.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 
+#include "VantrelCore/Geometry/ScreenPoints.h"
 #include "VantrelCore/Geometry/TaskbarLayout.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
@@ -212,9 +213,11 @@ void LauncherWindowController::positionPanel(std::optional<platform::DisplayID> 
     for (const platform::DisplayScreen& each : screens)
         if (each.id)
             available.push_back(std::to_string(*each.id));
-    const vantrel::core::Rect frame = vantrel::core::TaskbarLayout::launcherFrame(
-        {preferredWidth, preferredHeight}, rectOf(screen->frame), rectOf(screen->visibleFrame),
-        std::to_string(*screen->id), model->config.get(), available);
+    // Laid out in the display's points, put on it in pixels.
+    const vantrel::core::ScreenPoints points(*screen);
+    const vantrel::core::Rect frame = points.toPixels(vantrel::core::TaskbarLayout::launcherFrame(
+        {preferredWidth, preferredHeight}, points.toPoints(rectOf(screen->frame)),
+        points.toPoints(rectOf(screen->visibleFrame)), std::to_string(*screen->id), model->config.get(), available));
     panel_->setFrame({frame.minX(), frame.minY(), frame.width(), frame.height()});
 }
 

@@ -5,6 +5,7 @@
 #include "Tervalin/Taskbar/TaskbarFullScreen.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
 
+#include "VantrelCore/Geometry/ScreenPoints.h"
 #include "VantrelCore/Geometry/TaskbarLayout.h"
 
 #include <algorithm>
@@ -166,7 +167,7 @@ void TaskbarStripController::syncPanels()
         const std::string& displayID = *screen.displayID;
         if (std::find(shown.begin(), shown.end(), displayID) != shown.end()) {
             TaskbarPanel& panel = makeStripPanel(displayID);
-            const auto frame = TaskbarLayout::panelFrame(screen.frame, screen.visibleFrame, config.taskbar.position);
+            const auto frame = stripFrame(screen, config.taskbar.position);
             // Only what changed reaches the window system.
             if (!(panel.frame() == frame))
                 panel.setFrame(frame);
@@ -193,6 +194,15 @@ void TaskbarStripController::syncPanels()
     }
 }
 
+vantrel::core::Rect TaskbarStripController::stripFrame(const TaskbarScreen& screen,
+                                                      vantrel::core::TaskbarPosition position)
+{
+    // Laid out in the screen's points, put there in its pixels.
+    const vantrel::core::ScreenPoints points(screen.frame, screen.scale);
+    return points.toPixels(
+        TaskbarLayout::panelFrame(points.toPoints(screen.frame), points.toPoints(screen.visibleFrame), position));
+}
+
 void TaskbarStripController::relayoutPanels()
 {
     const auto position = model_.config.get().taskbar.position;
@@ -202,7 +212,7 @@ void TaskbarStripController::relayoutPanels()
         const auto found = panels_.find(*screen.displayID);
         if (found == panels_.end())
             continue;
-        const auto frame = TaskbarLayout::panelFrame(screen.frame, screen.visibleFrame, position);
+        const auto frame = stripFrame(screen, position);
         if (!(found->second->frame() == frame))
             found->second->setFrame(frame);
     }

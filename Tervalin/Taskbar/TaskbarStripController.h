@@ -10,6 +10,7 @@
 #include "Platform/Desktop/WindowServerList.h"
 #include "Platform/Foundation/Observation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "VantrelCore/Config/TaskbarConfig.h"
 #include "Platform/Foundation/Subscription.h"
 
 #include <cstdint>
@@ -95,6 +96,8 @@ public:
     void refresh();
     void syncPanels();
     void relayoutPanels();
+    // A screen's strip, in the bottom-left space.
+    static vantrel::core::Rect stripFrame(const TaskbarScreen& screen, vantrel::core::TaskbarPosition position);
     void hideAll();
     void startButtonPressed(const std::optional<std::string>& displayID);
     std::optional<TaskbarScreen> screen(const std::optional<std::string>& displayID) const;

@@ -6,6 +6,7 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
 
+#include "VantrelCore/Geometry/ScreenPoints.h"
 #include "VantrelCore/Geometry/TaskbarLayout.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ void TaskbarStripController::removeTrayMonitors()
 
 double TaskbarStripController::trayCeiling(const TaskbarScreen& screen) const
 {
-    return std::max(screen.frame.height() - trayScreenMargin, trayCeilingFloor);
+    return std::max(screen.frame.height() / screen.scale - trayScreenMargin, trayCeilingFloor);
 }
 
 void TaskbarStripController::layoutTrayPanel()
@@ -92,7 +93,7 @@ void TaskbarStripController::setTrayPanelHeight(double height)
     const double adopted = std::min(trayCeiling(*where), std::max(height, minimumTrayHeight));
     trayPanelHeight_ = adopted;
     const vantrel::core::Rect current = trayPanel_->frame();
-    const vantrel::core::Rect wanted = trayPanelFrame(*where, current.width(), adopted);
+    const vantrel::core::Rect wanted = trayPanelFrame(*where, trayWidth, adopted);
     if (std::abs(wanted.height() - current.height()) > frameTolerance
         || std::abs(wanted.minX() - current.minX()) > frameTolerance
         || std::abs(wanted.minY() - current.minY()) > frameTolerance)
@@ -102,10 +103,12 @@ void TaskbarStripController::setTrayPanelHeight(double height)
 vantrel::core::Rect TaskbarStripController::trayPanelFrame(const TaskbarScreen& screen, double width,
                                                            double height) const
 {
-    const vantrel::core::Rect& s = screen.frame;
+    // Laid out in the screen's points, put there in its pixels.
+    const vantrel::core::ScreenPoints points(screen.frame, screen.scale);
+    const vantrel::core::Rect s = points.toPoints(screen.frame);
     const vantrel::core::Point anchor{s.maxX() - width / 2 - 12, s.minY() + height / 2 + 8};
-    return TaskbarLayout::previewFrame({width, height}, anchor, s, screen.visibleFrame,
-                                       model_.config.get().taskbar.position);
+    return points.toPixels(TaskbarLayout::previewFrame({width, height}, anchor, s, points.toPoints(screen.visibleFrame),
+                                                       model_.config.get().taskbar.position));
 }
 
 TrayFlyoutActions TaskbarStripController::trayContentActions()

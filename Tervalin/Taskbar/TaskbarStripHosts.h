@@ -31,6 +31,9 @@ struct TaskbarScreen {
     vantrel::core::Rect frame;
     vantrel::core::Rect visibleFrame;
     vantrel::core::Rect serverBounds;
+    // Device pixels per point of our panels on it (see
+    // vantrel::core::ScreenPoints): the strip's sizes are given in points.
+    double scale = 1;
 
     bool operator==(const TaskbarScreen&) const = default;
 };

@@ -266,6 +266,6 @@ bool AccessibilityAccess::setFrame(const Rect& frame, const AccessibilityElement
     return written;
 }
 
-double AccessibilityAccess::primaryDisplayHeight() const { return window_agent::primaryDisplayHeight(displays_); }
+double AccessibilityAccess::primaryDisplayHeight() const { return displays_.space().height; }
 
 } // namespace tervalin::window_agent

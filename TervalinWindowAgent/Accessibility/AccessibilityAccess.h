@@ -110,6 +110,7 @@ public:
     // more. True when both first writes were taken.
     bool setFrame(const vantrel::core::Rect& frame, const platform::AccessibilityElement& window) const;
 
+    // Where display space turns over (the display list's DesktopSpace).
     double primaryDisplayHeight() const;
 
 private:

@@ -7,18 +7,6 @@ namespace tervalin::window_agent {
 using vantrel::core::Point;
 using vantrel::core::Rect;
 
-double primaryDisplayHeight(const platform::DisplayList& displays)
-{
-    const auto screens = displays.screens();
-    for (const auto& screen : screens) {
-        if (screen.frame.x == 0 && screen.frame.y == 0)
-            return screen.frame.height;
-    }
-    if (const auto main = displays.mainScreen())
-        return main->frame.height;
-    return screens.empty() ? 0 : screens.front().frame.height;
-}
-
 DisplayLookup::DisplayLookup(const platform::DisplayList& displays, const platform::PointerControl& pointer)
     : displays_(displays), pointer_(pointer)
 {
@@ -26,7 +14,7 @@ DisplayLookup::DisplayLookup(const platform::DisplayList& displays, const platfo
 
 Rect DisplayLookup::displayBounds(const platform::DisplayScreen& screen) const
 {
-    const vantrel::core::DisplayCoordinateConverter converter{primaryDisplayHeight(displays_)};
+    const auto converter = vantrel::core::DisplayCoordinateConverter::of(displays_.space());
     return converter.axFrame(Rect(screen.frame.x, screen.frame.y, screen.frame.width, screen.frame.height));
 }
 

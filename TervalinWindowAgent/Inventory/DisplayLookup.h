@@ -12,15 +12,8 @@
 
 namespace tervalin::window_agent {
 
-// The height of the primary display (the one whose frame starts at the
-// origin; else the main one; else the first), the basis of every conversion
-// between screen space and the window server's coordinates; 0 without
-// displays.
-double primaryDisplayHeight(const platform::DisplayList& displays);
-
 // Where the displays are in the window server's coordinates (origin top left
-// of the primary display, y down), the space of window bounds and of the
-// pointer.
+// of the desktop, y down), the space of window bounds and of the pointer.
 class DisplayLookup {
 public:
     DisplayLookup(const platform::DisplayList& displays, const platform::PointerControl& pointer);

@@ -17,12 +17,12 @@ std::optional<Point> pointerInScreenSpace(const platform::PointerControl& pointe
     const auto location = pointer.location();
     if (!location)
         return std::nullopt;
-    return Point{location->x, primaryDisplayHeight(displays) - location->y};
+    return Point{location->x, displays.space().flippedY(location->y)};
 }
 
 Rect panelGeometry(const Rect& frame, const platform::DisplayList& displays)
 {
-    return DisplayCoordinateConverter{primaryDisplayHeight(displays)}.axFrame(frame);
+    return DisplayCoordinateConverter::of(displays.space()).axFrame(frame);
 }
 
 std::optional<platform::DisplayScreen> screenNamed(const std::string& displayID, const platform::DisplayList& displays)

@@ -12,8 +12,8 @@
 
 namespace tervalin::window_agent {
 
-// Between the two spaces the agent works in: screen space (origin bottom
-// left of the primary display, y up), where displays, zones and the agent's
+// Between the two spaces the agent works in: screen space (y up, turned over
+// as the display list's DesktopSpace says), where displays, zones and the agent's
 // panels are laid out, and the desktop's own coordinates (origin top left,
 // y down), where the window server, the pointer and the toolkit that draws
 // the panels place things.

@@ -11,6 +11,7 @@
 #include "TervalinWindowAgent/WhileAlive.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
+#include "VantrelCore/Geometry/ScreenPoints.h"
 #include "VantrelCore/Geometry/TaskbarLayout.h"
 
 #include <algorithm>
@@ -115,8 +116,9 @@ void TaskbarPreview::presentCards(const ResolvedTaskbarPreview& resolved)
         return;
 
     const auto config = controller_.currentConfig();
-    const Rect usable = TaskbarLayout::usableFrame(screenRect(screen.frame), screenRect(screen.visibleFrame),
-                                                   *displayID, config, availableDisplayIDs(screens));
+    // Cards are sized in the display's points.
+    const Rect usable = vantrel::core::ScreenPoints(screen).toPoints(
+        usableFrameOf(screen, *displayID, config, availableDisplayIDs(screens)));
     const auto hoveredID = resolved.hoveredWindowID;
     const auto windows =
         TaskbarPreviewLayout::cards(resolved.windows, hoveredID, TaskbarPreviewLayout::cardCap(usable.width()));
@@ -193,8 +195,11 @@ std::optional<Rect> TaskbarPreview::placedFrame(Size size) const
     const auto screen = screenNamed(*displayID_, controller_.backends().displays);
     if (!screen)
         return std::nullopt;
-    return TaskbarLayout::previewFrame(size, *anchor_, screenRect(screen->frame), screenRect(screen->visibleFrame),
-                                       controller_.currentConfig().taskbar.position);
+    const vantrel::core::ScreenPoints points(*screen);
+    return points.toPixels(TaskbarLayout::previewFrame(size, points.toPoints(*anchor_),
+                                                       points.toPoints(screenRect(screen->frame)),
+                                                       points.toPoints(screenRect(screen->visibleFrame)),
+                                                       controller_.currentConfig().taskbar.position));
 }
 
 // A pointer the desktop cannot place is no sign that the user moved away.
@@ -211,9 +216,12 @@ bool TaskbarPreview::pointerInKeepAliveRegions() const
     const auto screen = screenNamed(*displayID_, backends.displays);
     if (!screen)
         return false;
-    const auto regions = TaskbarLayout::previewKeepAliveRegions(*panelFrame_, *anchor_, screenRect(screen->frame),
-                                                                controller_.currentConfig().taskbar.position);
-    return regions.panel.contains(*pointer) || regions.corridor.contains(*pointer);
+    const vantrel::core::ScreenPoints points(*screen);
+    const auto regions = TaskbarLayout::previewKeepAliveRegions(
+        points.toPoints(*panelFrame_), points.toPoints(*anchor_), points.toPoints(screenRect(screen->frame)),
+        controller_.currentConfig().taskbar.position);
+    const auto at = points.toPoints(*pointer);
+    return regions.panel.contains(at) || regions.corridor.contains(at);
 }
 
 void TaskbarPreview::scheduleAutoHide(std::uint32_t windowID)

@@ -101,7 +101,7 @@ ReservedEdgePass::Outcome ReservedEdgePass::run()
         return Outcome::done;
     const Rect screenFrame = screenRect(screen->frame);
     const Rect visibleFrame = screenRect(screen->visibleFrame);
-    const Rect usable = TaskbarLayout::usableFrame(screenFrame, visibleFrame, *displayID, config, available);
+    const Rect usable = usableFrameOf(*screen, *displayID, config, available);
     const auto position = config.taskbar.position;
 
     if (framesMatch(frame, screenFrame, fullScreenTolerance))

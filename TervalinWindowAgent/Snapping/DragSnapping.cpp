@@ -116,7 +116,7 @@ std::optional<Point> DragSnapping::pointerOnTitleBand(const Rect& windowFrame) c
     const auto location = controller_.backends().pointer.location();
     if (!location)
         return std::nullopt;
-    const vantrel::core::DisplayCoordinateConverter converter{controller_.accessibility().primaryDisplayHeight()};
+    const auto converter = vantrel::core::DisplayCoordinateConverter::of(controller_.backends().displays.space());
     const Point pointer = converter.cocoaFrame(Rect(location->x, location->y, 0, 0)).origin;
     if (!windowFrame.contains(pointer) || pointer.y < windowFrame.maxY() - titleBandHeight)
         return std::nullopt;
@@ -129,7 +129,7 @@ void DragSnapping::showSnapPreview(std::uint64_t generation, const std::optional
     if (generation != controller_.actionGeneration() || !controller_.currentConfig().windowsMode)
         return reply(false);
     if (zone && frame) {
-        outline_.show(*zone, *frame, primaryDisplayHeight(controller_.backends().displays));
+        outline_.show(*zone, *frame, controller_.backends().displays.space());
         return reply(true);
     }
     outline_.hide();

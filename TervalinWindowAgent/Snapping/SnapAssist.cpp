@@ -109,9 +109,15 @@ void SnapAssist::present(std::uint64_t generation, const std::vector<VantrelWind
                                                                                     thumbnailHeight)),
         });
     }
-    const vantrel::core::Size size{panelWidth(cards.size(), zoneFrame.width()), panelHeight};
-    const Rect frame = snapPanelFrame(size, {zoneFrame.midX() - size.width / 2, zoneFrame.midY() - size.height / 2},
-                                      zoneFrame, backends.displays);
+    // Sized in the points of the zone's display.
+    const double scale = snapPanelScale(zoneFrame, backends.displays);
+    const vantrel::core::Size size{panelWidth(cards.size(), zoneFrame.width() / scale), panelHeight};
+    const Rect frame = snapPanelFrame(
+        size,
+        [&zoneFrame](vantrel::core::Size pixels, double) {
+            return vantrel::core::Point{zoneFrame.midX() - pixels.width / 2, zoneFrame.midY() - pixels.height / 2};
+        },
+        zoneFrame, backends.displays);
     const Rect geometry = panelGeometry(frame, backends.displays);
     const auto id = nextPresentationID_++;
     const auto shown = cards;

@@ -1,5 +1,6 @@
 #include "TervalinWindowAgent/Snapping/SnapDisplays.h"
 
+#include "VantrelCore/Geometry/ScreenPoints.h"
 #include "VantrelCore/Geometry/TaskbarLayout.h"
 
 namespace tervalin::window_agent {
@@ -18,6 +19,15 @@ std::vector<std::string> availableDisplayIDs(const std::vector<platform::Display
     return ids;
 }
 
+Rect usableFrameOf(const platform::DisplayScreen& screen, const std::string& displayID,
+                   const vantrel::core::VantrelConfig& config, const std::vector<std::string>& availableDisplayIDs)
+{
+    const vantrel::core::ScreenPoints points(screen);
+    return points.toPixels(vantrel::core::TaskbarLayout::usableFrame(points.toPoints(screenRect(screen.frame)),
+                                                                    points.toPoints(screenRect(screen.visibleFrame)),
+                                                                    displayID, config, availableDisplayIDs));
+}
+
 std::vector<vantrel::core::SnapScreenGeometry> snapScreenGeometries(
     const std::vector<platform::DisplayScreen>& screens, const vantrel::core::VantrelConfig& config)
 {
@@ -27,10 +37,7 @@ std::vector<vantrel::core::SnapScreenGeometry> snapScreenGeometries(
         if (!screen.id)
             continue;
         const std::string id = std::to_string(*screen.id);
-        const Rect frame = screenRect(screen.frame);
-        geometries.push_back({id, frame,
-                              vantrel::core::TaskbarLayout::usableFrame(frame, screenRect(screen.visibleFrame), id,
-                                                                        config, ids)});
+        geometries.push_back({id, screenRect(screen.frame), usableFrameOf(screen, id, config, ids)});
     }
     return geometries;
 }

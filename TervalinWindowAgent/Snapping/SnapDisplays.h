@@ -19,6 +19,13 @@ vantrel::core::Rect screenRect(const platform::DisplayRect& rect);
 // The names of every numbered display, in order.
 std::vector<std::string> availableDisplayIDs(const std::vector<platform::DisplayScreen>& screens);
 
+// What the taskbar strip leaves of the display's visible frame, laid out in
+// the display's points (the strip's size is given in points) and given in
+// pixels.
+vantrel::core::Rect usableFrameOf(const platform::DisplayScreen& screen, const std::string& displayID,
+                                  const vantrel::core::VantrelConfig& config,
+                                  const std::vector<std::string>& availableDisplayIDs);
+
 // One entry per numbered display, in order: its frame, and as its visible
 // frame the part the taskbar strip leaves (so a snapped window never covers
 // the strip).

@@ -98,9 +98,13 @@ void SnapLayouts::present(std::uint64_t generation, const std::string& screenID,
 // Centred over the window, its top 12 points below the window's.
 Rect SnapLayouts::placedFrame(const Rect& windowFrame) const
 {
-    return snapPanelFrame(panelSize,
-                          {windowFrame.midX() - panelSize.width / 2, windowFrame.maxY() - panelSize.height - inset},
-                          windowFrame, controller_.backends().displays);
+    return snapPanelFrame(
+        panelSize,
+        [&windowFrame](vantrel::core::Size pixels, double scale) {
+            return vantrel::core::Point{windowFrame.midX() - pixels.width / 2,
+                                        windowFrame.maxY() - pixels.height - inset * scale};
+        },
+        windowFrame, controller_.backends().displays);
 }
 
 // Taken as a copy: the display's name may be the shown panel's own, which

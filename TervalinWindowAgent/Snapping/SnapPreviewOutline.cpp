@@ -12,9 +12,9 @@ std::optional<vantrel::core::SnapZone> SnapPreviewOutline::zone() const
 }
 
 void SnapPreviewOutline::show(const vantrel::core::SnapZone& zone, const vantrel::core::Rect& frame,
-                              double primaryDisplayHeight)
+                              const platform::DesktopSpace& space)
 {
-    const vantrel::core::DisplayCoordinateConverter converter{primaryDisplayHeight};
+    const auto converter = vantrel::core::DisplayCoordinateConverter::of(space);
     shown_.set(Shown{zone, frame, converter.axFrame(frame)});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Desktop/DesktopSpace.h"
 #include "Platform/Foundation/Observation/Published.h"
 #include "VantrelCore/Geometry/Rect.h"
 #include "VantrelCore/Geometry/SnapZone.h"
@@ -39,7 +40,8 @@ public:
     }
 
     // Shows the outline at the frame (or moves it there).
-    void show(const vantrel::core::SnapZone& zone, const vantrel::core::Rect& frame, double primaryDisplayHeight);
+    void show(const vantrel::core::SnapZone& zone, const vantrel::core::Rect& frame,
+              const platform::DesktopSpace& space);
     // Hides it, and says which zone it showed.
     std::optional<vantrel::core::SnapZone> hide();
 

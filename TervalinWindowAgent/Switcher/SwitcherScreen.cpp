@@ -5,6 +5,7 @@
 
 #include "Platform/Desktop/WindowServerList.h"
 #include "VantrelCore/Geometry/DisplayCoordinateConverter.h"
+#include "VantrelCore/Geometry/ScreenPoints.h"
 
 #include <algorithm>
 
@@ -65,7 +66,8 @@ vantrel::core::Size switcherVisibleSize(const std::optional<platform::DisplayScr
 {
     if (!screen)
         return {1280, 800};
-    return {screen->visibleFrame.width, screen->visibleFrame.height};
+    const double scale = vantrel::core::ScreenPoints(*screen).scale();
+    return {screen->visibleFrame.width / scale, screen->visibleFrame.height / scale};
 }
 
 std::optional<Rect> switcherPanelFrame(const std::optional<platform::DisplayScreen>& screen,
@@ -74,10 +76,12 @@ std::optional<Rect> switcherPanelFrame(const std::optional<platform::DisplayScre
     if (!screen)
         return std::nullopt;
     const auto& visible = screen->visibleFrame;
-    const vantrel::core::DisplayCoordinateConverter converter{primaryDisplayHeight(displays)};
+    const auto converter = vantrel::core::DisplayCoordinateConverter::of(displays.space());
     const Rect free = converter.axFrame(Rect(visible.x, visible.y, visible.width, visible.height));
-    return Rect(free.midX() - panelSize.width * 0.5, free.midY() - panelSize.height * 0.5, panelSize.width,
-                panelSize.height);
+    const double scale = vantrel::core::ScreenPoints(*screen).scale();
+    const double width = panelSize.width * scale;
+    const double height = panelSize.height * scale;
+    return Rect(free.midX() - width * 0.5, free.midY() - height * 0.5, width, height);
 }
 
 } // namespace tervalin::window_agent

@@ -19,13 +19,14 @@ namespace tervalin::window_agent {
 std::optional<platform::DisplayScreen> switcherScreen(const std::vector<vantrel::core::VantrelWindowRecord>& windows,
                                                       std::size_t selected, const WindowAgentBackends& backends);
 
-// The free area the switcher is laid out in: the screen's, or a common
-// laptop screen's when there is none.
+// The free area the switcher is laid out in, in the screen's points (see
+// vantrel::core::ScreenPoints): the screen's, or a common laptop screen's
+// when there is none.
 vantrel::core::Size switcherVisibleSize(const std::optional<platform::DisplayScreen>& screen);
 
-// The panel's frame, centred on the screen's free area, in global display
-// coordinates (origin top left of the primary display, y down); nothing
-// without a screen (the panel then stays where it is).
+// The frame of a panel of `panelSize` points, centred on the screen's free
+// area, in the desktop's pixels (origin top left, y down); nothing without a
+// screen (the panel then stays where it is).
 std::optional<vantrel::core::Rect> switcherPanelFrame(const std::optional<platform::DisplayScreen>& screen,
                                                       vantrel::core::Size panelSize,
                                                       const platform::DisplayList& displays);

@@ -9,6 +9,7 @@
 
 #include "Platform/UI/ApplicationIcon.h"
 #include "Platform/UI/CapturedImageConversion.h"
+#include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/SystemColors.h"
 
 #include <QApplication>
@@ -97,7 +98,8 @@ void SnapAssistPanelView::rebuild(const SnapAssistPresentation& presentation)
     rowHolder_->addWidget(row_, 0, Qt::AlignLeft | Qt::AlignVCenter);
     row_->show();
     const auto& frame = presentation.frame;
-    panel_->setGeometry(points(frame.minX()), points(frame.minY()), points(frame.width()), points(frame.height()));
+    platform::placeWindow(*panel_, QRect(points(frame.minX()), points(frame.minY()), points(frame.width()),
+                                         points(frame.height())));
     panel_->orderFront();
 }
 

@@ -7,6 +7,7 @@
 #include "TervalinWindowAgent/WhileAlive.h"
 #include "TervalinWindowAgent/WindowAgentController.h"
 
+#include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/SystemColors.h"
 
 #include <QApplication>
@@ -94,7 +95,8 @@ void SnapLayoutsPanelView::presentationChanged(const std::optional<SnapLayoutsPr
     }
     screenID_ = next->screenID;
     const auto& frame = next->frame;
-    panel_->setGeometry(points(frame.minX()), points(frame.minY()), points(frame.width()), points(frame.height()));
+    platform::placeWindow(*panel_, QRect(points(frame.minX()), points(frame.minY()), points(frame.width()),
+                                         points(frame.height())));
     panel_->orderFront();
 }
 

@@ -1,5 +1,7 @@
 #include "TervalinWindowAgent/Views/SnapPreviewPanel.h"
 
+#include "Platform/UI/QtDevicePixels.h"
+
 #include <QPainter>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -65,7 +67,7 @@ void SnapPreviewPanel::present(const std::optional<SnapPreviewOutline::Shown>& s
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new OutlineShape);
     }
-    panel_->setGeometry(panelRect(shown->panelGeometry));
+    platform::placeWindow(*panel_, panelRect(shown->panelGeometry));
     panel_->orderFront();
 }
 

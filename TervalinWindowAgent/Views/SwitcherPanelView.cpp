@@ -7,6 +7,7 @@
 
 #include "Platform/UI/ApplicationIcon.h"
 #include "Platform/UI/CapturedImageConversion.h"
+#include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/SystemColors.h"
 
 #include <QApplication>
@@ -164,13 +165,13 @@ void SwitcherPanelView::refresh(const SwitcherPresentation& before, const Switch
 void SwitcherPanelView::place(const SwitcherPresentation& presentation)
 {
     const auto& size = presentation.layout.panelSize;
-    const QSize pixels(static_cast<int>(std::round(size.width)), static_cast<int>(std::round(size.height)));
-    if (presentation.frame)
-        panel_->setGeometry(QRect(QPoint(static_cast<int>(std::round(presentation.frame->minX())),
-                                         static_cast<int>(std::round(presentation.frame->minY()))),
-                                  pixels));
+    if (const auto& frame = presentation.frame)
+        platform::placeWindow(*panel_, QRect(static_cast<int>(std::round(frame->minX())),
+                                             static_cast<int>(std::round(frame->minY())),
+                                             static_cast<int>(std::round(frame->width())),
+                                             static_cast<int>(std::round(frame->height()))));
     else
-        panel_->resize(pixels);
+        panel_->resize(QSize(static_cast<int>(std::round(size.width)), static_cast<int>(std::round(size.height))));
 }
 
 } // namespace tervalin::window_agent

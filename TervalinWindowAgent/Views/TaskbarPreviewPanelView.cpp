@@ -10,6 +10,7 @@
 
 #include "Platform/UI/ApplicationIcon.h"
 #include "Platform/UI/CapturedImageConversion.h"
+#include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/SystemColors.h"
 
 #include <QApplication>
@@ -114,7 +115,8 @@ void TaskbarPreviewPanelView::refresh(const TaskbarPreviewPresentation& before,
 void TaskbarPreviewPanelView::place(const TaskbarPreviewPresentation& presentation)
 {
     const auto& frame = presentation.frame;
-    panel_->setGeometry(points(frame.minX()), points(frame.minY()), points(frame.width()), points(frame.height()));
+    platform::placeWindow(*panel_, QRect(points(frame.minX()), points(frame.minY()), points(frame.width()),
+                                         points(frame.height())));
 }
 
 } // namespace tervalin::window_agent

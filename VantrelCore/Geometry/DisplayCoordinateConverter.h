@@ -1,14 +1,20 @@
 #pragma once
 
+#include "Platform/Desktop/DesktopSpace.h"
 #include "VantrelCore/Geometry/Rect.h"
 
 namespace vantrel::core {
 
 // Converts between the Accessibility API's frames (origin at the top left of
-// the primary display, y growing downward) and the bottom-left frames the rest
-// of the system uses. The mapping is its own inverse.
+// the desktop, y growing downward: window frames and the pointer) and the
+// bottom-left frames the rest of the system uses. The mapping is its own
+// inverse. `primaryDisplayHeight` is where display space turns over: the
+// desktop's DesktopSpace height, which on X11 is the bottom edge of the
+// lowest monitor rather than the primary display's height.
 struct DisplayCoordinateConverter {
     double primaryDisplayHeight = 0;
+
+    static DisplayCoordinateConverter of(const platform::DesktopSpace& space) { return {space.height}; }
 
     Rect cocoaFrame(const Rect& axFrame) const { return flipped(axFrame); }
     Rect axFrame(const Rect& cocoaFrame) const { return flipped(cocoaFrame); }
@@ -18,7 +24,9 @@ struct DisplayCoordinateConverter {
 private:
     Rect flipped(const Rect& frame) const
     {
-        return {frame.minX(), primaryDisplayHeight - frame.maxY(), frame.width(), frame.height()};
+        const auto turned = platform::DesktopSpace{primaryDisplayHeight}.flipped(
+            {frame.minX(), frame.minY(), frame.width(), frame.height()});
+        return {turned.x, turned.y, turned.width, turned.height};
     }
 };
 

@@ -74,17 +74,28 @@ std::optional<DisplayScreen> SimDisplayList::mainScreen() const
     if (screens_.empty())
         return std::nullopt;
     if (centre) {
-        // Display frames are in screen space, which turns over on the
-        // height of the first display.
-        const double flip = screens_.front().frame.height;
+        const DesktopSpace space = spaceLocked();
         for (const auto& screen : screens_) {
-            const AccessibilityFrame frame{{screen.frame.x, flip - screen.frame.maxY()},
-                                           {screen.frame.width, screen.frame.height}};
+            const DisplayRect flipped = space.flipped(screen.frame);
+            const AccessibilityFrame frame{{flipped.x, flipped.y}, {flipped.width, flipped.height}};
             if (frame.contains(*centre))
                 return screen;
         }
     }
     return screens_.front();
+}
+
+DesktopSpace SimDisplayList::space() const
+{
+    std::lock_guard lock(mutex_);
+    return spaceLocked();
+}
+
+DesktopSpace SimDisplayList::spaceLocked() const
+{
+    // As on the other system: the first display is the primary one, whose
+    // top-left corner is the origin of Accessibility space.
+    return screens_.empty() ? DesktopSpace{} : DesktopSpace{screens_.front().frame.maxY()};
 }
 
 void SimDisplayList::followFocusedWindow(FocusedWindowCentre centre)

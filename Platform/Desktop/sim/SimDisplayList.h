@@ -35,6 +35,8 @@ public:
 
     std::vector<DisplayScreen> screens() const override;
     std::optional<DisplayScreen> mainScreen() const override;
+    // Turned over on the top edge of the first display.
+    DesktopSpace space() const override;
     [[nodiscard]] Subscription observeReconfiguration(
         std::shared_ptr<Queue> queue, std::function<void(const DisplayReconfigurationNotice&)> handler) override;
 
@@ -52,6 +54,7 @@ public:
     void followFocusedWindow(FocusedWindowCentre centre);
 
 private:
+    DesktopSpace spaceLocked() const;
     // Announces the step from `before` to the current arrangement.
     void announce(const std::vector<DisplayScreen>& before, const std::vector<DisplayScreen>& after);
 

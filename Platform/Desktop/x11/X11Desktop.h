@@ -29,8 +29,11 @@ public:
     // menus are asked on the accessibility bus of the session bus at
     // `sessionBusAddress` (nothing: this session's). Throws X11Error when the
     // display does not answer.
+    // `scaleOf`: how a toolkit scales our windows on each monitor (see
+    // X11DisplayList).
     X11Desktop(const std::string& displayName, std::shared_ptr<const ProcessTrust> trust,
-               std::shared_ptr<ProcessRunner> runner, std::optional<std::string> sessionBusAddress = std::nullopt);
+               std::shared_ptr<ProcessRunner> runner, std::optional<std::string> sessionBusAddress = std::nullopt,
+               X11DisplayList::ScaleOf scaleOf = {});
     ~X11Desktop();
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;

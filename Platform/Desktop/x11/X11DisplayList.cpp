@@ -92,6 +92,20 @@ X11WindowRect withoutStruts(X11WindowRect monitor, const std::vector<Strut>& str
     return monitor;
 }
 
+DisplayRect rootRect(const X11WindowRect& rect)
+{
+    return {static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),
+            static_cast<double>(rect.height)};
+}
+
+DesktopSpace spaceOf(const std::vector<X11Monitor>& monitors)
+{
+    std::vector<DisplayRect> bounds;
+    for (const auto& monitor : monitors)
+        bounds.push_back(rootRect(monitor.bounds));
+    return DesktopSpace::below(bounds);
+}
+
 // FNV-1a, never 0.
 DisplayID hashName(std::string_view name)
 {
@@ -105,8 +119,9 @@ DisplayID hashName(std::string_view name)
 
 } // namespace
 
-X11DisplayList::X11DisplayList(std::shared_ptr<X11EventPump> pump)
-    : pump_(std::move(pump)), clients_(std::make_shared<X11ClientList>(pump_->connection())),
+X11DisplayList::X11DisplayList(std::shared_ptr<X11EventPump> pump, ScaleOf scaleOf)
+    : pump_(std::move(pump)), scaleOf_(std::move(scaleOf)),
+      clients_(std::make_shared<X11ClientList>(pump_->connection())),
       reader_(pump_->connection()),
       worker_(std::make_shared<SerialQueueThread>("com.caldremon.tervalin.platform.x11-displays"))
 {
@@ -212,18 +227,21 @@ std::vector<X11Monitor> X11DisplayList::monitors() const
             return monitors;
         monitors.push_back({"screen", {0, 0, root->width, root->height}, true});
     }
-    // The display at the origin leads, as global coordinates start there;
-    // without one, RandR's primary display.
-    auto first = std::find_if(monitors.begin(), monitors.end(),
-                              [](const X11Monitor& monitor) { return monitor.bounds.x == 0 && monitor.bounds.y == 0; });
+    // RandR's primary display leads, wherever it lies; without one, the
+    // display at the origin.
+    auto first =
+        std::find_if(monitors.begin(), monitors.end(), [](const X11Monitor& monitor) { return monitor.primary; });
     if (first == monitors.end())
-        first = std::find_if(monitors.begin(), monitors.end(), [](const X11Monitor& monitor) { return monitor.primary; });
+        first = std::find_if(monitors.begin(), monitors.end(),
+                             [](const X11Monitor& monitor) { return monitor.bounds.x == 0 && monitor.bounds.y == 0; });
     if (first != monitors.end())
         std::rotate(monitors.begin(), first, first + 1);
     return monitors;
 }
 
 std::vector<DisplayScreen> X11DisplayList::screens() const { return screensOf(monitors()); }
+
+DesktopSpace X11DisplayList::space() const { return spaceOf(monitors()); }
 
 std::vector<DisplayScreen> X11DisplayList::screensOf(const std::vector<X11Monitor>& monitors) const
 {
@@ -262,19 +280,16 @@ std::vector<DisplayScreen> X11DisplayList::screensOf(const std::vector<X11Monito
                                      static_cast<std::int32_t>((*area)[at + 3])};
     }
 
-    // Screen space turns over on the height of the leading display.
-    const double flip = monitors.front().bounds.height;
-    auto screenRect = [flip](const X11WindowRect& rect) {
-        return DisplayRect{static_cast<double>(rect.x), flip - rect.y - rect.height, static_cast<double>(rect.width),
-                           static_cast<double>(rect.height)};
-    };
+    const DesktopSpace space = spaceOf(monitors);
+    auto screenRect = [&space](const X11WindowRect& rect) { return space.flipped(rootRect(rect)); };
     for (const auto& monitor : monitors) {
         X11WindowRect visible = monitor.bounds;
         if (!struts.empty())
             visible = withoutStruts(monitor.bounds, struts);
         else if (workArea && overlaps(*workArea, monitor.bounds))
             visible = intersection(*workArea, monitor.bounds);
-        screens.push_back({displayID(monitor.name), screenRect(monitor.bounds), screenRect(visible), 1.0});
+        screens.push_back({displayID(monitor.name), screenRect(monitor.bounds), screenRect(visible),
+                           scaleOf_ ? scaleOf_(monitor.name) : 1.0});
     }
     return screens;
 }

@@ -8,6 +8,7 @@
 #include "Platform/X11/X11EventPump.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -27,14 +28,17 @@ struct X11Monitor {
 };
 
 // The displays of an X session: its RandR monitors (the whole screen as one
-// display where RandR has none), the one at the root's origin first since
-// global coordinates start there, else RandR's primary one. A display's
+// display where RandR has none), RandR's primary one first, else the one at
+// the root's origin. Display space turns over on the bottom edge of the
+// lowest monitor (DesktopSpace::below), whichever is primary. A display's
 // visible frame is its monitor less the struts that docks and panels
 // reserve (_NET_WM_STRUT_PARTIAL, _NET_WM_STRUT), or, where none reserves
 // any, less what the work area of the current desktop leaves out. X
-// clients draw in device pixels, so points are pixels and every scale is 1.
-// A display's id is a hash of its monitor's name, so it stays the same from
-// one session to the next.
+// clients draw in device pixels, which display space counts in; a
+// display's backing scale factor is how a toolkit scales our windows on it
+// (ScaleOf, by the monitor's name; 1 without one), by which sizes given in
+// points are laid out in those pixels. A display's id is a hash of its
+// monitor's name, so it stays the same from one session to the next.
 //
 // Changes of the arrangement arrive as RandR notices; each makes a thread of
 // the list's own compare the monitors with those it saw before and announce,
@@ -45,9 +49,11 @@ struct X11Monitor {
 class X11DisplayList final : public DisplayList, public DisplayReconfiguration {
 public:
     static constexpr Duration lookInterval = std::chrono::seconds(2);
+    // The scale of the monitor of that name; called on any thread.
+    using ScaleOf = std::function<double(const std::string& monitorName)>;
 
     // On the connection whose events `pump` reads.
-    explicit X11DisplayList(std::shared_ptr<X11EventPump> pump);
+    explicit X11DisplayList(std::shared_ptr<X11EventPump> pump, ScaleOf scaleOf = {});
     ~X11DisplayList() override;
     X11DisplayList(const X11DisplayList&) = delete;
     X11DisplayList& operator=(const X11DisplayList&) = delete;
@@ -55,6 +61,7 @@ public:
     std::vector<DisplayScreen> screens() const override;
     // The display holding the centre of the active window, else the first.
     std::optional<DisplayScreen> mainScreen() const override;
+    DesktopSpace space() const override;
     [[nodiscard]] Subscription observeReconfiguration(
         std::shared_ptr<Queue> queue, std::function<void(const DisplayReconfigurationNotice&)> handler) override;
 
@@ -69,6 +76,7 @@ private:
     void lookAgainLater();
 
     const std::shared_ptr<X11EventPump> pump_;
+    const ScaleOf scaleOf_;
     const std::shared_ptr<X11ClientList> clients_;
     const X11ClientReader reader_;
     std::shared_ptr<SerialQueueThread> worker_;

@@ -39,6 +39,7 @@
 #include "Platform/Media/gstreamer/GstVideoFileEncoder.h"
 #include "Platform/Recording/gstreamer/GstScreenRecorder.h"
 #include "Platform/UI/QtImageCoding.h"
+#include "VantrelCore/Geometry/DisplayCoordinateConverter.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <QGuiApplication>
@@ -121,7 +122,7 @@ struct CaptureAssembly::Recording {
                  assembly.parts_.scheduler.makeSerialQueue("com.caldremon.tervalin.app.gif-export")}),
           huds(hudPanel),
           stills({assembly.parts_.scheduler.mainQueue(), assembly.backends_->stills,
-                  [&assembly] { return assembly.primaryHeight(); },
+                  [&assembly] { return assembly.desktopHeight(); },
                   [&assembly] { return assembly.hideOwnPanels(); }, [&assembly] { assembly.restoreOwnPanels(); }}),
           assembler({parts.files, assembly.backends_->codec, encoder}),
           timedCapture(std::make_shared<TimedCapture>(TimedCapture::Services{
@@ -244,7 +245,7 @@ std::unique_ptr<TimedCaptureControlling> CaptureAssembly::makeTimedCaptureContro
             [this]() -> std::shared_ptr<RecordingRegionPicking> {
                 return std::make_shared<RecordingRegionPicker>(backends_->overlays, backends_->screens);
             },
-            [this] { return screenUnderPointer(); }, [this] { return primaryHeight(); }, &r.shooting});
+            [this] { return screenUnderPointer(); }, [this] { return desktopHeight(); }, &r.shooting});
     }
     return std::make_unique<TimedCaptureEntry>(recording_->controller, recording_->shooting);
 }
@@ -262,15 +263,11 @@ void CaptureAssembly::restoreOwnPanels()
         recording_->hudPanel.restoreAfterCapture();
 }
 
-double CaptureAssembly::primaryHeight() const
-{
-    const std::vector<Rect> frames = backends_->screens.frames();
-    return frames.empty() ? 0.0 : frames.front().height();
-}
+double CaptureAssembly::desktopHeight() const { return backends_->screens.space().height; }
 
 void CaptureAssembly::openEditor(EditorHandoff handoff)
 {
-    EditorOpening opening = editorOpening(std::move(handoff));
+    EditorOpening opening = editorOpening(std::move(handoff), editorScreenScale());
     editors_->open(std::make_shared<EditorWindowSession>(), std::move(opening.image), std::move(opening.title),
                    std::move(opening.actions));
 }
@@ -281,9 +278,10 @@ std::optional<platform::DisplayScreen> CaptureAssembly::screenUnderPointer() con
     const auto index = app::screenUnderPointer(frames, backends_->screens.pointer());
     if (!index)
         return std::nullopt;
-    // Given from the primary screen's bottom edge, as the desktop's screens
-    // are.
-    const Rect frame = flippedToTopLeft(frames[*index], frames.front().height());
+    // In display space, as the desktop's screens are; one point per pixel,
+    // since the frames are the X server's pixels.
+    const Rect frame =
+        vantrel::core::DisplayCoordinateConverter::of(backends_->screens.space()).cocoaFrame(frames[*index]);
     platform::DisplayScreen screen;
     screen.frame = {frame.minX(), frame.minY(), frame.width(), frame.height()};
     screen.visibleFrame = screen.frame;

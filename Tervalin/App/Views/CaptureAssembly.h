@@ -84,7 +84,7 @@ private:
     struct Recording;
     CaptureAssembly(Parts parts, std::unique_ptr<Backends> backends);
     void openEditor(EditorHandoff handoff);
-    double primaryHeight() const;
+    double desktopHeight() const;
     // Stills are read from the root window, which shows our own windows
     // too: our toast and the recording HUD leave the screen first (whether
     // any was on screen), and the HUD comes back after the capture.

@@ -4,12 +4,12 @@
 #include "Tervalin/Taskbar/Views/QtTaskbarDesktop.h"
 #include "Tervalin/Taskbar/Views/TaskbarScreenSpace.h"
 
+#include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/StatusItemIcon.h"
+#include "VantrelCore/Geometry/ScreenPoints.h"
 
 #include <QEnterEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 
 namespace tervalin::app {
 
@@ -77,20 +77,22 @@ void DesktopIconsToggleView::show(DesktopIconsToggleModel& model)
 
 void DesktopIconsToggleView::place()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
+    const auto screens = platform::deviceScreens();
+    if (screens.empty())
         return;
+    const platform::DeviceScreen& primary = screens.front();
     std::vector<std::string> displays;
-    for (const QScreen* each : QGuiApplication::screens()) {
-        if (auto identifier = displayIdentifier(*each))
+    for (const auto& each : screens) {
+        if (auto identifier = displayIdentifier(*each.screen))
             displays.push_back(std::move(*identifier));
     }
-    const vantrel::core::Point origin = desktopIconsTogglePanelOrigin(
-        fromToolkit(screen->geometry()), fromToolkit(screen->availableGeometry()), panel_->width(),
-        displayIdentifier(*screen), configuration_(), displays);
-    panel_->move(toToolkit({origin.x, origin.y, static_cast<double>(panel_->width()),
-                            static_cast<double>(panel_->height())})
-                     .topLeft());
+    // Laid out in the primary screen's points, put there in its pixels.
+    const vantrel::core::ScreenPoints points(fromDevice(primary.frame), primary.scale);
+    const vantrel::core::Point origin = points.toPixels(desktopIconsTogglePanelOrigin(
+        points.toPoints(fromDevice(primary.frame)), points.toPoints(fromDevice(primary.available)), panel_->width(),
+        displayIdentifier(*primary.screen), configuration_(), displays));
+    const QRect size = platform::deviceGeometry(*panel_);
+    placeWindow(*panel_, {origin.x, origin.y, static_cast<double>(size.width()), static_cast<double>(size.height())});
 }
 
 void DesktopIconsToggleView::showState(bool hidden)

@@ -2,6 +2,8 @@
 
 #include "Tervalin/Capture/ScreenCrop.h"
 
+#include "VantrelCore/Geometry/DisplayCoordinateConverter.h"
+
 namespace tervalin::app {
 
 using vantrel::core::Rect;
@@ -19,9 +21,9 @@ void RecordingRegionPicker::pick(RegionCompletion done)
     if (!index)
         return finish(std::nullopt);
     const Rect frame = frames[*index];
-    // The region lives in its screen's own points from the lower left, the
-    // screen in the desktop's points from the primary's lower left.
-    const Rect flipped = flippedToTopLeft(frame, frames.front().height());
+    // The region lives in its screen's own pixels from the lower left, the
+    // screen in display space.
+    const Rect flipped = vantrel::core::DisplayCoordinateConverter::of(screens_.space()).cocoaFrame(frame);
     platform::DisplayScreen screen;
     screen.frame = {flipped.minX(), flipped.minY(), flipped.width(), flipped.height()};
     screen.visibleFrame = screen.frame;

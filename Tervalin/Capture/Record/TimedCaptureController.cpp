@@ -146,7 +146,7 @@ void TimedCaptureController::startVideo(CaptureRequest request)
     setup.elapsed = &elapsed;
     if (const auto& region = session->request.region) {
         // The desktop's points from the top left, as the strip is placed.
-        const double top = services_.primaryHeight() - (region->screen.frame.y + region->rect.maxY());
+        const double top = services_.desktopHeight() - (region->screen.frame.y + region->rect.maxY());
         setup.keepClearOf = vantrel::core::Rect(region->screen.frame.x + region->rect.x, top, region->rect.width,
                                                 region->rect.height);
     }
@@ -164,7 +164,7 @@ void TimedCaptureController::startVideo(CaptureRequest request)
 void TimedCaptureController::startRecording(const Session& session)
 {
     const CaptureRequest& request = session->request;
-    const platform::RecordingSettings settings = recordingSettings(request, session->screen, services_.primaryHeight());
+    const platform::RecordingSettings settings = recordingSettings(request, session->screen, services_.desktopHeight());
     std::filesystem::path output;
     try {
         output = temporaryRecordingPath(services_.files);

@@ -75,8 +75,9 @@ public:
         std::function<std::shared_ptr<RecordingRegionPicking>()> makeRegionPicker;
         // The screen holding the pointer, else the main one.
         std::function<std::optional<platform::DisplayScreen>()> screenUnderPointer;
-        // The primary screen's height, in points: the desktop's y = 0.
-        std::function<double()> primaryHeight;
+        // Where display space turns over (platform::DesktopSpace): the
+        // desktop's y = 0.
+        std::function<double()> desktopHeight;
         // Timed captures; none in a build without them.
         TimedShooting* timedShooting = nullptr;
     };

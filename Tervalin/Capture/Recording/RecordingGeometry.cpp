@@ -12,12 +12,12 @@ int evenPixelSide(double pixels)
 }
 
 platform::RecordingSettings recordingSettings(const CaptureRequest& request, const platform::DisplayScreen& screen,
-                                              double primaryHeight)
+                                              double desktopHeight)
 {
     const double scale = screen.backingScaleFactor;
     // The display's own top-left corner in the screen's pixel space.
     const double screenLeft = screen.frame.x * scale;
-    const double screenTop = (primaryHeight - screen.frame.maxY()) * scale;
+    const double screenTop = (desktopHeight - screen.frame.maxY()) * scale;
 
     platform::RecordingSettings settings;
     settings.framesPerSecond = std::max(1, request.fps);

@@ -12,10 +12,9 @@ int evenPixelSide(double pixels);
 // The area of the screen a request records and the frame rate, in device
 // pixels from the top-left corner of the X screen. `screen` is the display
 // the run records (the region's, else the one under the pointer);
-// `primaryHeight` the height of the primary display, whose bottom edge is
-// y = 0 of the display space.
+// `desktopHeight` where display space turns over (platform::DesktopSpace).
 platform::RecordingSettings recordingSettings(const CaptureRequest& request, const platform::DisplayScreen& screen,
-                                              double primaryHeight);
+                                              double desktopHeight);
 
 // Bits per second for the encoder: width × height × frame rate × the
 // quality's bits per pixel, truncated, and never below 1,000,000.

@@ -17,9 +17,9 @@ void DisplayTimedCaptureStills::takeStill(const platform::DisplayScreen& screen,
     const bool hidden = services_.hideOwnPanels && services_.hideOwnPanels();
     auto work = lifetime_.guard([this, screen, done = std::move(done)] {
         const double scale = screen.backingScaleFactor;
-        const double primaryHeight = services_.primaryHeight ? services_.primaryHeight() : screen.frame.maxY();
+        const double desktopHeight = services_.desktopHeight ? services_.desktopHeight() : screen.frame.maxY();
         const platform::PixelArea area{static_cast<int>(std::lround(screen.frame.x * scale)),
-                                       static_cast<int>(std::lround((primaryHeight - screen.frame.maxY()) * scale)),
+                                       static_cast<int>(std::lround((desktopHeight - screen.frame.maxY()) * scale)),
                                        static_cast<int>(std::lround(screen.frame.width * scale)),
                                        static_cast<int>(std::lround(screen.frame.height * scale))};
         auto taken = services_.stills.capture(area, false);

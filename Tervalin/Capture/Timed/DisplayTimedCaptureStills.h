@@ -23,9 +23,10 @@ public:
     struct Services {
         std::shared_ptr<platform::Queue> mainQueue;
         platform::DisplayStills& stills;
-        // The primary display's height in points: displays are given from its
-        // bottom edge, stills are taken from the top of the desktop.
-        std::function<double()> primaryHeight;
+        // Where display space turns over (platform::DesktopSpace): displays
+        // are given in display space, stills are taken from the top of the
+        // desktop.
+        std::function<double()> desktopHeight;
         // Hides our toast and HUD; whether any was on screen. May be empty.
         std::function<bool()> hideOwnPanels;
         // Shows again what hideOwnPanels hid and should stay (the HUD). May

@@ -1,8 +1,11 @@
 #include "Tervalin/Capture/Views/EditorHandoffOpening.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace tervalin::app {
 
-EditorOpening editorOpening(EditorHandoff handoff)
+EditorOpening editorOpening(EditorHandoff handoff, double scale)
 {
     const auto wrap = [](EditorHandoff::ImageCallback callback) -> ImageAction {
         if (!callback)
@@ -19,7 +22,16 @@ EditorOpening editorOpening(EditorHandoff handoff)
             });
         };
     }
-    return {EditorImage(std::move(handoff.image)), std::move(handoff.title), std::move(actions)};
+    EditorImage image(std::move(handoff.image));
+    if (scale > 0)
+        image.size = {image.size.width / scale, image.size.height / scale};
+    return {std::move(image), std::move(handoff.title), std::move(actions)};
+}
+
+double editorScreenScale()
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary != nullptr ? primary->devicePixelRatio() : 1;
 }
 
 } // namespace tervalin::app

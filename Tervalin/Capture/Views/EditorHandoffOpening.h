@@ -16,6 +16,13 @@ struct EditorOpening {
     EditorCallerActions actions;
 };
 
-EditorOpening editorOpening(EditorHandoff handoff);
+// The picture's size in points is its pixels over `scale`, the device pixels
+// per point of the screen the editor opens on, so that the editor shows a
+// capture pixel for pixel where it fits at its own size.
+EditorOpening editorOpening(EditorHandoff handoff, double scale);
+
+// The device pixels per point of the screen editors open on (the primary
+// one).
+double editorScreenScale();
 
 } // namespace tervalin::app

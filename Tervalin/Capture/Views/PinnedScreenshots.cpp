@@ -2,6 +2,7 @@
 
 #include "Tervalin/Capture/PinGeometry.h"
 
+#include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/SymbolView.h"
 
 #include <QGuiApplication>
@@ -118,9 +119,13 @@ public:
         aspect_ = size.width / std::max(size.height, 1.0);
         const QSize pixelsOnScreen(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
         resize(pixelsOnScreen);
+        // Laid out in the primary screen's own units, placed in its pixels.
         if (primary) {
             const QRect area = primary->availableGeometry();
-            move(area.right() + 1 - 24 - pixelsOnScreen.width(), area.bottom() + 1 - 24 - pixelsOnScreen.height());
+            const QRect frame(QPoint(area.right() + 1 - 24 - pixelsOnScreen.width(),
+                                     area.bottom() + 1 - 24 - pixelsOnScreen.height()),
+                              pixelsOnScreen);
+            platform::placeWindow(*this, platform::deviceRect(frame, *primary));
         }
         close_ = new PinCloseButton([this] { closeOnce(); }, this);
         for (int index = 0; index < 3; ++index)

@@ -6,6 +6,7 @@
 #include "Tervalin/Capture/Views/WindowPickerView.h"
 
 #include "Platform/UI/CapturedImageConversion.h"
+#include "Platform/UI/QtDevicePixels.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -16,6 +17,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
+
+#include <cmath>
 
 namespace tervalin::app {
 
@@ -34,6 +37,13 @@ constexpr int grabLeastAttempts = 20;
 // a starved machine mapping it can take longer than that patience, which
 // therefore counts from when the window shows.
 constexpr int mapPatienceMs = 5000;
+
+Rect scaled(const Rect& rect, double factor)
+{
+    return Rect(rect.minX() * factor, rect.minY() * factor, rect.width() * factor, rect.height() * factor);
+}
+
+Point scaled(Point point, double factor) { return {point.x * factor, point.y * factor}; }
 
 QImage imageOf(const platform::SharedImage& pixels)
 {
@@ -95,8 +105,10 @@ private:
     QRectF frame_;
 };
 
-// The overlay's window: its content fills it; Escape cancels whatever the
-// content does with keys.
+// The overlay's window over the device pixels of its screen: its content
+// fills it; Escape cancels whatever the content does with keys. The capture
+// code counts in device pixels from the overlay's top-left corner, its
+// content in Qt's units: scale() is the one over the other.
 class OverlayWindow final : public QWidget {
 public:
     OverlayWindow(const Rect& screen, SnipOverlays::Callbacks callbacks)
@@ -108,9 +120,13 @@ public:
         setAttribute(Qt::WA_TranslucentBackground);
         setCursor(Qt::CrossCursor);
         setFocusPolicy(Qt::StrongFocus);
-        setGeometry(QRect(static_cast<int>(screen.minX()), static_cast<int>(screen.minY()),
-                          static_cast<int>(screen.width()), static_cast<int>(screen.height())));
+        const QRect device(static_cast<int>(screen.minX()), static_cast<int>(screen.minY()),
+                           static_cast<int>(screen.width()), static_cast<int>(screen.height()));
+        platform::placeWindow(*this, device);
+        scale_ = width() > 0 ? static_cast<double>(device.width()) / width() : 1;
     }
+
+    double scale() const { return scale_; }
 
     void setContent(QWidget* content)
     {
@@ -206,6 +222,7 @@ private:
     }
 
     SnipOverlays::Callbacks callbacks_;
+    double scale_ = 1;
     QWidget* content_ = nullptr;
     QElapsedTimer mapWait_;
     QElapsedTimer patience_;
@@ -234,16 +251,20 @@ public:
     {
         const QSize size = SnipActionBar({}, nullptr).sizeHint();
         const int margin = 2 * SnipActionBar::shadowMargin;
-        return {static_cast<double>(size.width() - margin), static_cast<double>(size.height() - margin)};
+        const OverlayWindow* window = window_.data();
+        const double scale = window != nullptr ? window->scale() : 1;
+        return {(size.width() - margin) * scale, (size.height() - margin) * scale};
     }
 
     void showActionBar(Point origin, SnipActions actions) override
     {
-        if (!window_)
+        OverlayWindow* window = window_.data();
+        if (window == nullptr)
             return;
-        auto* bar = new SnipActionBar(std::move(actions), window_);
-        bar->move(static_cast<int>(origin.x) - SnipActionBar::shadowMargin,
-                  static_cast<int>(origin.y) - SnipActionBar::shadowMargin);
+        auto* bar = new SnipActionBar(std::move(actions), window);
+        const Point at = scaled(origin, 1 / window->scale());
+        bar->move(static_cast<int>(std::lround(at.x)) - SnipActionBar::shadowMargin,
+                  static_cast<int>(std::lround(at.y)) - SnipActionBar::shadowMargin);
         bar->show();
         bar->raise();
     }
@@ -266,7 +287,9 @@ std::unique_ptr<SnipOverlay> QtSnipOverlays::showSelection(const Rect& screen, p
 {
     auto* window = new OverlayWindow(screen, callbacks);
     auto* view = new SnippingSelectionView(std::move(still), window);
-    view->onSelectionFinished = std::move(finished);
+    view->onSelectionFinished = [window, finished = std::move(finished)](Rect selection, Point release) {
+        finished(scaled(selection, window->scale()), scaled(release, window->scale()));
+    };
     view->onCancel = [window] {
         if (window->callbacks().cancelled)
             window->callbacks().cancelled();
@@ -285,7 +308,7 @@ std::unique_ptr<SnipOverlay> QtSnipOverlays::showPresented(const Rect& screen, p
                                                            const Rect& frame, Callbacks callbacks)
 {
     auto* window = new OverlayWindow(screen, std::move(callbacks));
-    return present(window, new PresentedView(std::move(image), frame, window));
+    return present(window, new PresentedView(std::move(image), scaled(frame, 1 / window->scale()), window));
 }
 
 std::unique_ptr<SnipOverlay> QtSnipOverlays::showWindowPicker(const Rect& screen, platform::SharedImage still,
@@ -303,7 +326,9 @@ std::unique_ptr<SnipOverlay> QtSnipOverlays::showLiveSelection(const Rect& scree
 {
     auto* window = new OverlayWindow(screen, std::move(callbacks));
     auto* view = new LiveRegionSelectView(window);
-    view->onSelected = std::move(selected);
+    view->onSelected = [window, selected = std::move(selected)](Rect region) {
+        selected(scaled(region, window->scale()));
+    };
     view->onCancel = [window] {
         if (window->callbacks().cancelled)
             window->callbacks().cancelled();

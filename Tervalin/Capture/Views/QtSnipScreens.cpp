@@ -1,8 +1,6 @@
 #include "Tervalin/Capture/Views/QtSnipScreens.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-#include <QScreen>
+#include "Platform/UI/QtDevicePixels.h"
 
 namespace tervalin::app {
 
@@ -18,32 +16,28 @@ Rect rectOf(const QRect& rect) { return Rect(rect.x(), rect.y(), rect.width(), r
 std::vector<Rect> QtSnipScreens::frames() const
 {
     std::vector<Rect> frames;
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary)
-        frames.push_back(rectOf(primary->geometry()));
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen != primary)
-            frames.push_back(rectOf(screen->geometry()));
+    for (const auto& screen : platform::deviceScreens())
+        frames.push_back(rectOf(screen.frame));
     return frames;
 }
 
 Point QtSnipScreens::pointer() const
 {
-    const QPoint position = QCursor::pos();
+    const QPoint position = platform::devicePointer();
     return {static_cast<double>(position.x()), static_cast<double>(position.y())};
 }
 
 ScreenInsets QtSnipScreens::taskbarInsets(const Rect& frame) const
 {
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect geometry = screen->geometry();
-        if (rectOf(geometry) != frame)
+    for (const auto& screen : platform::deviceScreens()) {
+        if (rectOf(screen.frame) != frame)
             continue;
-        const QRect available = screen->availableGeometry();
-        return {static_cast<double>(available.left() - geometry.left()),
-                static_cast<double>(geometry.bottom() - available.bottom())};
+        return {static_cast<double>(screen.available.left() - screen.frame.left()),
+                static_cast<double>(screen.frame.bottom() - screen.available.bottom())};
     }
     return {};
 }
+
+platform::DesktopSpace QtSnipScreens::space() const { return platform::deviceDesktopSpace(); }
 
 } // namespace tervalin::app

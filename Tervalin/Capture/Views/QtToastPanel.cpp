@@ -2,6 +2,7 @@
 
 #include "Platform/UI/DisplaySync.h"
 #include "Platform/UI/FloatingPanel.h"
+#include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/SymbolView.h"
 
 #include <QGuiApplication>
@@ -89,9 +90,12 @@ void QtToastPanel::orderFront(const std::string& message, const std::string& sym
     panel_->adjustSize();
     const QSize size = panel_->sizeHint();
     panel_->resize(size);
+    // Laid out in the primary screen's own units, placed in its pixels.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect free = screen->availableGeometry();
-        panel_->move(free.center().x() - size.width() / 2, free.bottom() + 1 - distanceAboveBottom - size.height());
+        const QRect frame(free.center().x() - size.width() / 2, free.bottom() + 1 - distanceAboveBottom - size.height(),
+                          size.width(), size.height());
+        platform::placeWindow(*panel_, platform::deviceRect(frame, *screen));
     }
     panel_->setWindowOpacity(0.0);
     panel_->orderFront();

@@ -52,7 +52,9 @@ std::optional<QRect> WindowPickerView::highlightRect() const
     if (!highlight_)
         return std::nullopt;
     const vantrel::core::Rect& frame = highlight_->frame;
-    return QRectF(frame.minX() - screen_.minX(), frame.minY() - screen_.minY(), frame.width(), frame.height())
+    const double scale = pixelsPerUnit();
+    return QRectF((frame.minX() - screen_.minX()) / scale, (frame.minY() - screen_.minY()) / scale,
+                  frame.width() / scale, frame.height() / scale)
         .toAlignedRect();
 }
 
@@ -67,9 +69,13 @@ QRect WindowPickerView::hintBox() const
     return {left, bottom - boxHeight, boxWidth, boxHeight};
 }
 
-void WindowPickerView::updateHighlight(QPointF global)
+double WindowPickerView::pixelsPerUnit() const { return width() > 0 ? screen_.width() / width() : 1; }
+
+void WindowPickerView::updateHighlight(QPointF local)
 {
-    const auto found = frontmostWindowAt(candidates_, {global.x(), global.y()});
+    const double scale = pixelsPerUnit();
+    const auto found =
+        frontmostWindowAt(candidates_, {screen_.minX() + local.x() * scale, screen_.minY() + local.y() * scale});
     if (found == highlight_)
         return;
     // What was drawn before and what is drawn now; the hint shows exactly
@@ -80,13 +86,13 @@ void WindowPickerView::updateHighlight(QPointF global)
     update(changed);
 }
 
-void WindowPickerView::mouseMoveEvent(QMouseEvent* event) { updateHighlight(event->globalPosition()); }
+void WindowPickerView::mouseMoveEvent(QMouseEvent* event) { updateHighlight(event->position()); }
 
 void WindowPickerView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    updateHighlight(event->globalPosition());
+    updateHighlight(event->position());
     if (highlight_ && onPick)
         onPick(highlight_->id);
 }

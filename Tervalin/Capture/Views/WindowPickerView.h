@@ -27,8 +27,8 @@ public:
 
     static constexpr const char* hintText = "Click a window to capture it \u00b7 Esc to cancel";
 
-    // `screen` is the frame of the screen the view covers, in the desktop's
-    // points.
+    // `screen` is the frame of the screen the view covers, and the
+    // candidates' frames, in the desktop's device pixels.
     WindowPickerView(platform::SharedImage still, const vantrel::core::Rect& screen,
                      std::vector<PickableWindow> candidates, QWidget* parent = nullptr);
 
@@ -43,8 +43,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    // The highlight for the pointer at `global` (desktop points).
-    void updateHighlight(QPointF global);
+    // The highlight for the pointer at `local` (view coordinates).
+    void updateHighlight(QPointF local);
+    // Device pixels per unit of the view.
+    double pixelsPerUnit() const;
 
     platform::SharedImage pixels_;
     // The still's pixels, not copied.

@@ -4,6 +4,7 @@
 #include "Tervalin/Clipboard/Views/ClipboardImagePickerView.h"
 
 #include "Platform/Desktop/DisplayList.h"
+#include "Platform/UI/QtDevicePixels.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -50,24 +51,13 @@ private:
     std::function<void()> closed_;
 };
 
-// The displays as Qt knows them, in the display list's form (origin at the
-// bottom left of the primary display).
-std::vector<platform::DisplayScreen> qtScreens()
+// The displays as Qt knows them, in the display list's form.
+std::vector<platform::DisplayScreen> qtScreens(const platform::DesktopSpace& space)
 {
     std::vector<platform::DisplayScreen> screens;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return screens;
-    const double height = primary->geometry().height();
-    const auto flip = [height](const QRect& rect) {
-        return platform::DisplayRect{double(rect.x()), height - rect.y() - rect.height(), double(rect.width()),
-                                     double(rect.height())};
-    };
-    screens.push_back({std::nullopt, flip(primary->geometry()), flip(primary->availableGeometry()), 1});
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen != primary)
-            screens.push_back({std::nullopt, flip(screen->geometry()), flip(screen->availableGeometry()), 1});
-    }
+    for (const auto& screen : platform::deviceScreens())
+        screens.push_back({std::nullopt, platform::toDisplay(screen.frame, space),
+                           platform::toDisplay(screen.available, space), screen.scale});
     return screens;
 }
 
@@ -106,13 +96,18 @@ void QtClipboardPanels::openHistoryPanel(HistoryCallbacks callbacks)
     window->layout()->addWidget(view);
     window->setFixedSize(ClipboardHistoryView::fixedSize);
 
-    const QPoint pointer = QCursor::pos();
-    const auto screens = displays_ ? displays_->screens() : qtScreens();
+    const QPoint pointer = platform::devicePointer();
+    const auto space = displays_ ? displays_->space() : platform::deviceDesktopSpace();
+    const auto screens = displays_ ? displays_->screens() : qtScreens(space);
     const auto main = displays_ ? displays_->mainScreen()
                                 : (screens.empty() ? std::nullopt : std::optional(screens.front()));
+    // The panel's size in the pixels of the screen it opens on.
+    const auto* home = platform::deviceScreenAt(pointer, platform::deviceScreens());
+    const double scale = home != nullptr ? home->scale : 1;
+    const QSize size(static_cast<int>(window->width() * scale), static_cast<int>(window->height() * scale));
     const auto origin = clipboardPanelOrigin({double(pointer.x()), double(pointer.y())},
-                                             {double(window->width()), double(window->height())}, screens, main);
-    window->move(QPoint(static_cast<int>(origin.x), static_cast<int>(origin.y)));
+                                             {double(size.width()), double(size.height())}, screens, main, space);
+    platform::placeWindow(*window, QRect(QPoint(static_cast<int>(origin.x), static_cast<int>(origin.y)), size));
     window->show();
     view->searchField()->setFocus();
     history_ = window;
@@ -135,8 +130,11 @@ void QtClipboardPanels::openImagePicker(PickerCallbacks callbacks)
     window->layout()->addWidget(
         new ClipboardImagePickerView(env_.store, callbacks.pick, callbacks.cancel, env_.thumbnails, window));
     window->setFixedSize(ClipboardImagePickerView::fixedSize);
-    if (const QScreen* screen = workingScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
+    if (const QScreen* screen = workingScreen()) {
+        const QRect area = platform::deviceRect(screen->availableGeometry(), *screen);
+        const QSize size = window->size() * screen->devicePixelRatio();
+        platform::placeWindow(*window, QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+    }
     window->show();
     window->activateWindow();
     picker_ = window;

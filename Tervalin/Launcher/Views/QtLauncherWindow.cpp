@@ -19,7 +19,9 @@
 #include "Platform/FileSearch/linux/DesktopFileSearch.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Power/linux/LogindPower.h"
+#include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/QtLauncherPanel.h"
+#include "Platform/UI/QtScreenScales.h"
 #include "Platform/UI/x11/X11GlobalEventMonitors.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11EventPump.h"
@@ -27,7 +29,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -53,7 +54,7 @@ struct QtLauncherWindow::Backends {
               clients, std::make_shared<platform::X11ApplicationDirectory>(pump->connection()))),
           requests(std::make_shared<platform::X11WindowRequests>(clients)),
           workspace(pump, running),
-          displays(pump),
+          displays(pump, scales.reader()),
           control(std::make_shared<platform::X11ApplicationControl>(running, requests)),
           launcher(running, control, std::make_shared<platform::LinuxProcessRunner>()),
           monitors(pump, parts.scheduler),
@@ -70,6 +71,9 @@ struct QtLauncherWindow::Backends {
     std::shared_ptr<platform::X11RunningApplications> running;
     std::shared_ptr<platform::X11WindowRequests> requests;
     platform::X11Workspace workspace;
+    // The launcher's size is given in points: on a scaled screen it takes
+    // the pixels the toolkit draws its content in.
+    platform::QtScreenScales scales;
     platform::X11DisplayList displays;
     std::shared_ptr<platform::X11ApplicationControl> control;
     platform::X11ApplicationLauncher launcher;
@@ -95,14 +99,11 @@ QtLauncherWindow::QtLauncherWindow(VantrelSettingsModel& model, Parts parts)
             .workspace = b.workspace,
             .applications = *b.control,
             .pointerLocation = []() -> std::optional<vantrel::core::Point> {
-                // Display space grows upwards from the primary display's
-                // bottom edge.
-                const QScreen* primary = QGuiApplication::primaryScreen();
-                if (primary == nullptr)
+                if (QGuiApplication::primaryScreen() == nullptr)
                     return std::nullopt;
-                const QPoint at = QCursor::pos();
+                const QPoint at = platform::devicePointer();
                 return vantrel::core::Point{static_cast<double>(at.x()),
-                                            static_cast<double>(primary->geometry().height() - at.y())};
+                                            platform::deviceDesktopSpace().flippedY(at.y())};
             },
             .pointerOverOwnWindow = [] { return QApplication::topLevelAt(QCursor::pos()) != nullptr; },
             .makePanel =

@@ -3,23 +3,16 @@
 #include "Tervalin/Taskbar/Views/QtTaskbarEventMonitors.h"
 #include "Tervalin/Taskbar/Views/TaskbarScreenSpace.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "Platform/UI/QtDevicePixels.h"
+
 #include <QVBoxLayout>
 #include <QWindow>
-
-#include <cmath>
 
 namespace tervalin::app {
 
 namespace {
 
-// The window system's pixels of a rectangle in the toolkit's coordinates.
-platform::X11Area pixelsOf(const QRect& rect, double scale)
-{
-    return {static_cast<int>(std::lround(rect.x() * scale)), static_cast<int>(std::lround(rect.y() * scale)),
-            static_cast<int>(std::lround(rect.width() * scale)), static_cast<int>(std::lround(rect.height() * scale))};
-}
+platform::X11Area areaOf(const QRect& device) { return {device.x(), device.y(), device.width(), device.height()}; }
 
 } // namespace
 
@@ -49,11 +42,11 @@ QtStripPanel::~QtStripPanel() = default;
 
 PanelWindow QtStripPanel::window() const { return panelWindow(window_->windowHandle()); }
 
-vantrel::core::Rect QtStripPanel::frame() const { return fromToolkit(window_->geometry()); }
+vantrel::core::Rect QtStripPanel::frame() const { return windowFrame(*window_); }
 
 void QtStripPanel::setFrame(const vantrel::core::Rect& frame)
 {
-    window_->setGeometry(toToolkit(frame));
+    placeWindow(*window_, frame);
     reserveEdge();
 }
 
@@ -76,11 +69,10 @@ void QtStripPanel::reserveEdge()
 {
     if (dock_ == nullptr || !window_->isVisible())
         return;
-    const double scale = window_->devicePixelRatioF();
     std::vector<platform::X11Area> monitors;
-    for (const QScreen* screen : QGuiApplication::screens())
-        monitors.push_back(pixelsOf(screen->geometry(), scale));
-    dock_->reserve(static_cast<std::uint32_t>(window_->winId()), pixelsOf(window_->geometry(), scale), monitors);
+    for (const auto& screen : platform::deviceScreens())
+        monitors.push_back(areaOf(screen.frame));
+    dock_->reserve(static_cast<std::uint32_t>(window_->winId()), areaOf(platform::deviceGeometry(*window_)), monitors);
 }
 
 } // namespace tervalin::app

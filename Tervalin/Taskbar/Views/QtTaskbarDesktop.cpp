@@ -2,6 +2,8 @@
 
 #include "Tervalin/Taskbar/Views/TaskbarScreenSpace.h"
 
+#include "Platform/UI/QtDevicePixels.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -53,13 +55,11 @@ void QtTaskbarDesktop::announce()
 std::vector<TaskbarScreen> QtTaskbarDesktop::screens() const
 {
     std::vector<TaskbarScreen> result;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        // The window server counts in device pixels.
-        const QRect geometry = screen->geometry();
-        const double scale = screen->devicePixelRatio();
-        result.push_back({displayIdentifier(*screen), fromToolkit(geometry), fromToolkit(screen->availableGeometry()),
-                          {geometry.x() * scale, geometry.y() * scale, geometry.width() * scale,
-                           geometry.height() * scale}});
+    for (const auto& screen : platform::deviceScreens()) {
+        const QRect& frame = screen.frame;
+        result.push_back({displayIdentifier(*screen.screen), fromDevice(frame), fromDevice(screen.available),
+                          {double(frame.x()), double(frame.y()), double(frame.width()), double(frame.height())},
+                          screen.scale});
     }
     return result;
 }

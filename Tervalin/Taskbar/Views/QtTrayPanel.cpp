@@ -56,9 +56,9 @@ QtTrayPanel::~QtTrayPanel() = default;
 
 PanelWindow QtTrayPanel::window() const { return panelWindow(window_->windowHandle()); }
 
-vantrel::core::Rect QtTrayPanel::frame() const { return fromToolkit(window_->geometry()); }
+vantrel::core::Rect QtTrayPanel::frame() const { return windowFrame(*window_); }
 
-void QtTrayPanel::setFrame(const vantrel::core::Rect& frame) { window_->setGeometry(toToolkit(frame)); }
+void QtTrayPanel::setFrame(const vantrel::core::Rect& frame) { placeWindow(*window_, frame); }
 
 bool QtTrayPanel::isVisible() const { return window_->isVisible(); }
 

@@ -1,36 +1,23 @@
 #include "Tervalin/Taskbar/Views/TaskbarScreenSpace.h"
 
-#include "VantrelCore/Geometry/DisplayCoordinateConverter.h"
-
-#include <QGuiApplication>
-#include <QScreen>
-
-#include <cmath>
+#include "Platform/UI/QtDevicePixels.h"
 
 namespace tervalin::app {
 
-namespace {
-
-vantrel::core::DisplayCoordinateConverter converter()
+vantrel::core::Rect fromDevice(const QRect& device)
 {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect frame = primary != nullptr ? primary->geometry() : QRect();
-    return {static_cast<double>(frame.y() + frame.height())};
+    const platform::DisplayRect rect = platform::toDisplay(device, platform::deviceDesktopSpace());
+    return {rect.x, rect.y, rect.width, rect.height};
 }
 
-} // namespace
-
-vantrel::core::Rect fromToolkit(const QRect& rect)
+QRect toDevice(const vantrel::core::Rect& rect)
 {
-    return converter().cocoaFrame({static_cast<double>(rect.x()), static_cast<double>(rect.y()),
-                                   static_cast<double>(rect.width()), static_cast<double>(rect.height())});
+    return platform::fromDisplay({rect.minX(), rect.minY(), rect.width(), rect.height()},
+                                 platform::deviceDesktopSpace());
 }
 
-QRect toToolkit(const vantrel::core::Rect& rect)
-{
-    const vantrel::core::Rect flipped = converter().axFrame(rect);
-    return QRect(static_cast<int>(std::lround(flipped.minX())), static_cast<int>(std::lround(flipped.minY())),
-                 static_cast<int>(std::lround(flipped.width())), static_cast<int>(std::lround(flipped.height())));
-}
+vantrel::core::Rect windowFrame(const QWidget& window) { return fromDevice(platform::deviceGeometry(window)); }
+
+void placeWindow(QWidget& window, const vantrel::core::Rect& frame) { platform::placeWindow(window, toDevice(frame)); }
 
 } // namespace tervalin::app

@@ -4,12 +4,20 @@
 
 #include <QRect>
 
+class QWidget;
+
 namespace tervalin::app {
 
-// Between the toolkit's screen coordinates (origin at the top left of the
-// virtual screen, y down) and the bottom-left space the rest of the system
-// uses, whose origin is the bottom-left corner of the primary screen.
-vantrel::core::Rect fromToolkit(const QRect& rect);
-QRect toToolkit(const vantrel::core::Rect& rect);
+// Between the X server's device pixels (origin at the top left of the
+// desktop, y down), in which the toolkit's windows and screens are read
+// through platform::QtDevicePixels, and the bottom-left space the rest of
+// the system uses: the same pixels turned over (platform::DesktopSpace).
+vantrel::core::Rect fromDevice(const QRect& device);
+QRect toDevice(const vantrel::core::Rect& rect);
+
+// Where a top-level window of ours is, and putting it somewhere, in the
+// bottom-left space.
+vantrel::core::Rect windowFrame(const QWidget& window);
+void placeWindow(QWidget& window, const vantrel::core::Rect& frame);
 
 } // namespace tervalin::app

@@ -142,6 +142,20 @@ X11SessionOptions X11SessionOptions::sideBySide(int width, int height)
     return options;
 }
 
+X11SessionOptions X11SessionOptions::arranged(std::vector<X11Rect> monitors, std::size_t primary)
+{
+    X11SessionOptions options;
+    options.width = 0;
+    options.height = 0;
+    for (const auto& monitor : monitors) {
+        options.width = std::max(options.width, monitor.x + monitor.width);
+        options.height = std::max(options.height, monitor.y + monitor.height);
+    }
+    options.monitors = std::move(monitors);
+    options.primaryMonitor = primary;
+    return options;
+}
+
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -242,7 +256,7 @@ void X11Session::startXvfb(const X11SessionOptions& options)
         const std::string name = "TERVALIN-" + std::to_string(index + 1);
         xcb_randr_monitor_info_t monitor{};
         monitor.name = connection_->atoms().get(name);
-        monitor.primary = index == 0;
+        monitor.primary = index == options.primaryMonitor;
         monitor.x = static_cast<std::int16_t>(rect.x);
         monitor.y = static_cast<std::int16_t>(rect.y);
         monitor.width = static_cast<std::uint16_t>(rect.width);
@@ -252,6 +266,11 @@ void X11Session::startXvfb(const X11SessionOptions& options)
         monitor.height_in_millimeters = static_cast<std::uint32_t>(rect.height * 254 / 960);
         if (auto error = platform::x11Check(c, setMonitor(c, connection_->root(), monitor, index == 0 ? output : std::nullopt)))
             throw std::runtime_error("RandR refused monitor " + name);
+    }
+    if (!options.resources.empty()) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection_->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING,
+                            8, static_cast<std::uint32_t>(options.resources.size()), options.resources.data());
+        connection_->flush();
     }
 }
 

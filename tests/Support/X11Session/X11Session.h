@@ -22,8 +22,13 @@ struct X11SessionOptions {
     int width = 1280;
     int height = 800;
     // The RandR monitors the screen is split into; empty: the screen is one
-    // monitor. See sideBySide().
+    // monitor. See sideBySide() and arranged().
     std::vector<X11Rect> monitors;
+    // Which of them RandR calls primary.
+    std::size_t primaryMonitor = 0;
+    // X resources as xrdb loads them (RESOURCE_MANAGER), there before any
+    // client starts: "Xft.dpi:\t192\n" scales Qt twice.
+    std::string resources;
     // openbox with our configuration, which leaves every chord we use to us.
     bool windowManager = true;
     // The configuration openbox reads instead of ours (an absolute path): a
@@ -48,6 +53,9 @@ struct X11SessionOptions {
 
     // A screen of two `width` x `height` monitors, left and right.
     static X11SessionOptions sideBySide(int width, int height);
+    // A screen just large enough for these monitors, the one at `primary`
+    // primary.
+    static X11SessionOptions arranged(std::vector<X11Rect> monitors, std::size_t primary);
 };
 
 // The one end-to-end fixture on a real X server: a fresh Xvfb on a display

@@ -5,6 +5,7 @@
 #include <xcb/randr.h>
 #include <xcb/res.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -111,6 +112,20 @@ std::vector<X11Rect> X11SessionState::monitors() const
          xcb_randr_monitor_info_next(&it))
         result.push_back(X11Rect{it.data->x, it.data->y, it.data->width, it.data->height});
     return result;
+}
+
+std::optional<X11Rect> X11SessionState::primaryMonitor() const
+{
+    xcb_connection_t* c = connection_.get();
+    auto reply = x11Reply(xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, connection_.root(), 1), nullptr));
+    if (!reply)
+        return std::nullopt;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0;
+         xcb_randr_monitor_info_next(&it)) {
+        if (it.data->primary != 0)
+            return X11Rect{it.data->x, it.data->y, it.data->width, it.data->height};
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -224,6 +239,33 @@ std::optional<std::uint32_t> X11SessionState::screenPixel(int x, int y) const
     std::uint32_t pixel = 0;
     std::memcpy(&pixel, xcb_get_image_data(reply.get()), 4);
     return pixel & 0xFFFFFFu;
+}
+
+std::vector<std::uint32_t> X11SessionState::screenPixels(const X11Rect& area) const
+{
+    constexpr int bandRows = 100;
+    xcb_connection_t* c = connection_.get();
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(std::max(area.height, 0)));
+    for (int top = 0; top < area.height; top += bandRows) {
+        const int rows = std::min(bandRows, area.height - top);
+        auto reply = x11Reply(xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, connection_.root(), static_cast<std::int16_t>(area.x),
+                          static_cast<std::int16_t>(area.y + top), static_cast<std::uint16_t>(area.width),
+                          static_cast<std::uint16_t>(rows), ~std::uint32_t{0}),
+            nullptr));
+        const auto count = static_cast<std::size_t>(area.width) * static_cast<std::size_t>(rows);
+        if (!reply || xcb_get_image_data_length(reply.get()) < static_cast<int>(4 * count))
+            return {};
+        const auto* data = xcb_get_image_data(reply.get());
+        for (std::size_t index = 0; index < count; ++index) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, data + 4 * index, 4);
+            pixels.push_back(pixel & 0xFFFFFFu);
+        }
+    }
+    return pixels;
 }
 
 } // namespace tervalin::testing

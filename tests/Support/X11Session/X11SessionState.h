@@ -55,7 +55,9 @@ public:
     std::optional<X11Rect> frameGeometry(xcb_window_t window) const;
     // The first window of the client list with this WM_CLASS class.
     std::optional<xcb_window_t> findClient(const std::string& className) const;
+    // RandR's monitors, the primary one first.
     std::vector<X11Rect> monitors() const;
+    std::optional<X11Rect> primaryMonitor() const;
     // Whether the window and all its ancestors are mapped: it is on screen.
     bool isViewable(xcb_window_t window) const;
     // Whether some client holds the pointer grabbed: a grab of our own is
@@ -83,6 +85,10 @@ public:
     // The colour the screen shows at this point now, 0xRRGGBB (none where
     // the point lies off the screen).
     std::optional<std::uint32_t> screenPixel(int x, int y) const;
+    // What the screen shows in `area` now, 0xRRGGBB row by row, read from
+    // the root window in bands of modest size; empty where the area does
+    // not lie on the screen.
+    std::vector<std::uint32_t> screenPixels(const X11Rect& area) const;
 
 private:
     void spaceProbe() const;

@@ -1,8 +1,11 @@
 #include "KeyLog.h"
 #include "X11Session.h"
 
+#include "Platform/X11/X11Reply.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +75,20 @@ TEST_F(X11SessionTest, MonitorsSideBySideAndTheWindowManagerPublishesItsLists)
         auto frame = session.state().frameGeometry(*eyes);
         return frame && frame->height > client.height;
     })) << "openbox puts a title bar above the client";
+}
+
+TEST_F(X11SessionTest, MonitorsOfDifferentSizesWithThePrimaryAnywhere)
+{
+    X11Session session(X11SessionOptions::arranged({{0, 360, 1920, 1080}, {1920, 0, 2560, 1440}}, 1));
+    EXPECT_EQ(session.state().primaryMonitor(), (X11Rect{1920, 0, 2560, 1440}));
+    auto monitors = session.state().monitors();
+    std::sort(monitors.begin(), monitors.end(), [](const X11Rect& a, const X11Rect& b) { return a.x < b.x; });
+    EXPECT_EQ(monitors, (std::vector<X11Rect>{{0, 360, 1920, 1080}, {1920, 0, 2560, 1440}}));
+    xcb_connection_t* c = session.connection()->get();
+    auto root =
+        platform::x11Reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, session.connection()->root()), nullptr));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(std::pair(int(root->width), int(root->height)), std::pair(4480, 1440)) << "just large enough";
 }
 
 TEST_F(X11SessionTest, EndingTheSessionLeavesNoProcessOrDisplayBehind)

@@ -46,6 +46,7 @@ public:
     std::vector<vantrel::core::Rect> frames() const override { return screens; }
     vantrel::core::Point pointer() const override { return pointerAt; }
     ScreenInsets taskbarInsets(const vantrel::core::Rect&) const override { return insets; }
+    platform::DesktopSpace space() const override { return {900}; }
 
     std::vector<vantrel::core::Rect> screens{vantrel::core::Rect(0, 0, 1600, 900),
                                              vantrel::core::Rect(1600, 0, 800, 600)};

@@ -69,6 +69,7 @@ public:
     std::vector<Rect> frames() const override { return {Rect(0, 0, 1200, 900), Rect(1200, 0, 1000, 800)}; }
     Point pointer() const override { return pointerAt; }
     ScreenInsets taskbarInsets(const Rect&) const override { return {}; }
+    platform::DesktopSpace space() const override { return {900}; }
     Point pointerAt{1500, 300};
 };
 

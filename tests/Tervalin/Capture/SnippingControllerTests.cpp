@@ -193,7 +193,7 @@ TEST_F(SnippingControllerTest, ARegionIsCroppedRememberedCopiedSavedAndOffered)
     host->cursor = true;
     ShownOverlay& overlay = selectRegion(Rect(10, 20, 100, 50), Point{110, 70});
 
-    EXPECT_EQ(stills.lastArea(), (platform::PixelArea{0, 0, 1600, 900}));
+    EXPECT_EQ(stills.lastArea(), (platform::PixelArea{0, 0, 2400, 900})) << "the whole desktop";
     EXPECT_TRUE(stills.lastShowedCursor());
     ASSERT_TRUE(host->last);
     EXPECT_EQ(host->last->width, 100);
@@ -208,16 +208,33 @@ TEST_F(SnippingControllerTest, ARegionIsCroppedRememberedCopiedSavedAndOffered)
     EXPECT_EQ(controller->lastRegion(), Rect(10, 20, 100, 50));
 }
 
-TEST_F(SnippingControllerTest, TheStillWaitsForHiddenPanelsAndComesFromTheScreenUnderThePointer)
+TEST_F(SnippingControllerTest, TheStillWaitsForHiddenPanelsAndAFullScreenComesFromTheScreenUnderThePointer)
 {
     panelsShown = true;
     screens.pointerAt = {1700, 100};
-    controller->startRegionSnip();
+    controller->captureFullScreenUnderPointer();
     world.scheduler.advance(SnippingController::redrawAllowance / 2);
     EXPECT_EQ(stills.stillCount(), 0) << "the windows beneath a hidden toast draw first";
     world.scheduler.advance(SnippingController::redrawAllowance);
     EXPECT_EQ(stills.lastArea(), (platform::PixelArea{1600, 0, 800, 600}));
     EXPECT_EQ(overlays.last().screen, Rect(1600, 0, 800, 600));
+}
+
+// The two monitors: 1600 × 900 and, right of it, 800 × 600 with a taskbar
+// 40 high. A region dragged across the boundary holds the pixels of both,
+// and the action bar stays on the monitor the drag ended on.
+TEST_F(SnippingControllerTest, ARegionCrossesOntoTheNextMonitorAndItsBarStaysOnTheMonitorItEndedOn)
+{
+    screens.insets = {0, 40};
+    ShownOverlay& overlay = selectRegion(Rect(1500, 500, 200, 90), Point{1700, 590});
+    EXPECT_EQ(overlay.screen, Rect(0, 0, 2400, 900));
+    ASSERT_TRUE(host->last);
+    EXPECT_EQ(host->last->width, 200);
+    EXPECT_EQ(host->last->pixel(0, 0), 0xFF000000u | (500 * 4096 + 1500)) << "from the first monitor";
+    EXPECT_EQ(host->last->pixel(199, 89), 0xFF000000u | (589 * 4096 + 1699)) << "and from the second";
+    // A bar of 300 × 52: 8 inside the second monitor's left edge, and 8
+    // above its taskbar rather than below its bottom edge.
+    EXPECT_EQ(overlay.barOrigin, (Point{1600 + 8, 600 - 40 - 8 - 52}));
 }
 
 TEST_F(SnippingControllerTest, EveryWayOutDropsTheOverlay)

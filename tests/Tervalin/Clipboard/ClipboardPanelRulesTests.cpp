@@ -149,6 +149,16 @@ const std::vector<platform::DisplayScreen> twoDisplays = {
     {1, {0, 0, 1920, 1080}, {0, 40, 1920, 1040}, 1},
     {2, {1920, 56, 1280, 1024}, {1920, 56, 1280, 1024}, 1},
 };
+const platform::DesktopSpace twoDisplaysSpace{1080};
+
+// A primary display of 2560 × 1440 right of a 1920 × 1080 one at the
+// desktop's origin, tops lined up: display space starts at the taller one's
+// bottom, and the primary comes first.
+const std::vector<platform::DisplayScreen> primaryRight = {
+    {1, {1920, 0, 2560, 1440}, {1920, 0, 2560, 1440}, 1},
+    {2, {0, 360, 1920, 1080}, {0, 400, 1920, 1040}, 1},
+};
+const platform::DesktopSpace primaryRightSpace{1440};
 
 struct PlacementCase {
     const char* name;
@@ -161,8 +171,9 @@ class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(PlacementTest, keepsThePanelInsideTheVisibleFrame)
 {
-    EXPECT_EQ(clipboardPanelOrigin(GetParam().pointer, GetParam().panel, twoDisplays, twoDisplays.front()),
-              GetParam().expected);
+    EXPECT_EQ(
+        clipboardPanelOrigin(GetParam().pointer, GetParam().panel, twoDisplays, twoDisplays.front(), twoDisplaysSpace),
+        GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,15 +190,28 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"largerThanFrame", {500, 500}, {2000, 1200}, {1920 - 2000 - 8, 8}}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
+// The display at the origin is not the primary one and is shorter: its
+// frame, turned over, must still be its own pixels on the desktop.
+TEST(PlacementTest, keepsThePanelInsideAShorterDisplayBesideTheTallerPrimary)
+{
+    EXPECT_EQ(clipboardPanelOrigin({500, 1070}, {340, 440}, primaryRight, primaryRight.front(), primaryRightSpace),
+              (vantrel::core::Point{506, 1040 - 440 - 8}));
+    EXPECT_EQ(clipboardPanelOrigin({1910, 10}, {340, 440}, primaryRight, primaryRight.front(), primaryRightSpace),
+              (vantrel::core::Point{1920 - 340 - 8, 16}));
+    EXPECT_EQ(clipboardPanelOrigin({4470, 1430}, {340, 440}, primaryRight, primaryRight.front(), primaryRightSpace),
+              (vantrel::core::Point{4480 - 340 - 8, 1440 - 440 - 8}));
+}
+
 TEST(PlacementTest, usesTheMainDisplayOffEveryDisplay)
 {
-    const auto origin = clipboardPanelOrigin({5000, 100}, {340, 440}, twoDisplays, twoDisplays.front());
+    const auto origin =
+        clipboardPanelOrigin({5000, 100}, {340, 440}, twoDisplays, twoDisplays.front(), twoDisplaysSpace);
     EXPECT_EQ(origin, (vantrel::core::Point{1920 - 340 - 8, 106}));
 }
 
 TEST(PlacementTest, withoutDisplaysKeepsTheProposedPlace)
 {
-    EXPECT_EQ(clipboardPanelOrigin({5000, 100}, {340, 440}, {}, std::nullopt), (vantrel::core::Point{5006, 106}));
+    EXPECT_EQ(clipboardPanelOrigin({5000, 100}, {340, 440}, {}, std::nullopt, {}), (vantrel::core::Point{5006, 106}));
 }
 
 } // namespace

@@ -32,8 +32,9 @@ tervalin::testing::X11SessionOptions WindowAgentSession::defaultOptions()
     return options;
 }
 
-WindowAgentSession::WindowAgentSession(tervalin::testing::X11SessionOptions options)
-    : x11_(std::make_unique<tervalin::testing::X11Session>(options))
+WindowAgentSession::WindowAgentSession(tervalin::testing::X11SessionOptions options,
+                                       std::map<std::string, std::string> environment)
+    : extraEnvironment_(std::move(environment)), x11_(std::make_unique<tervalin::testing::X11Session>(options))
 {
 }
 
@@ -50,6 +51,8 @@ std::map<std::string, std::string> WindowAgentSession::environment() const
 {
     auto variables = bundle_.environment();
     for (const auto& [name, value] : x11_->environment())
+        variables[name] = value;
+    for (const auto& [name, value] : extraEnvironment_)
         variables[name] = value;
     return variables;
 }

@@ -24,7 +24,9 @@ class WindowAgentSession {
 public:
     static tervalin::testing::X11SessionOptions defaultOptions();
 
-    explicit WindowAgentSession(tervalin::testing::X11SessionOptions options = defaultOptions());
+    // `environment`: more variables for the agents, over the session's.
+    explicit WindowAgentSession(tervalin::testing::X11SessionOptions options = defaultOptions(),
+                                std::map<std::string, std::string> environment = {});
     ~WindowAgentSession();
 
     tervalin::testing::X11Session& x11() { return *x11_; }
@@ -73,6 +75,7 @@ private:
     void startAgentProgram();
 
     vantrel::ipc::testing::TestBundle bundle_;
+    std::map<std::string, std::string> extraEnvironment_;
     std::unique_ptr<tervalin::testing::X11Session> x11_;
     std::unique_ptr<vantrel::ipc::testing::ChildProcess> agent_;
     std::unique_ptr<vantrel::ipc::testing::ChildProcess> application_;

@@ -14,7 +14,7 @@ using vantrel::core::SnapRegion;
 using vantrel::core::SnapZone;
 
 // On a primary display 900 points high.
-constexpr double primaryHeight = 900;
+constexpr platform::DesktopSpace desktop{900};
 
 TEST(SnapPreviewPanel, FollowsTheOutlineAndReusesOnePanelThatLetsEveryClickThrough)
 {
@@ -22,7 +22,7 @@ TEST(SnapPreviewPanel, FollowsTheOutlineAndReusesOnePanelThatLetsEveryClickThrou
     SnapPreviewPanel view(outline);
     EXPECT_EQ(view.panel(), nullptr);
 
-    outline.show({"1", SnapRegion::leftHalf}, Rect{0, 52, 720, 823}, primaryHeight);
+    outline.show({"1", SnapRegion::leftHalf}, Rect{0, 52, 720, 823}, desktop);
     auto* panel = view.panel();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
@@ -32,11 +32,11 @@ TEST(SnapPreviewPanel, FollowsTheOutlineAndReusesOnePanelThatLetsEveryClickThrou
     EXPECT_TRUE(panel->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     // Moved to another zone, then hidden and shown again: the same panel.
-    outline.show({"1", SnapRegion::topMaximize}, Rect{0, 52, 1440, 823}, primaryHeight);
+    outline.show({"1", SnapRegion::topMaximize}, Rect{0, 52, 1440, 823}, desktop);
     EXPECT_EQ(panel->geometry(), QRect(0, 25, 1440, 823));
     outline.hide();
     EXPECT_FALSE(panel->isShown());
-    outline.show({"1", SnapRegion::rightHalf}, Rect{720, 52, 720, 823}, primaryHeight);
+    outline.show({"1", SnapRegion::rightHalf}, Rect{720, 52, 720, 823}, desktop);
     EXPECT_EQ(view.panel(), panel);
     EXPECT_TRUE(panel->isShown());
     EXPECT_EQ(panel->geometry(), QRect(720, 25, 720, 823));
@@ -46,7 +46,7 @@ TEST(SnapPreviewPanel, DrawsAFaintAccentInsideAStrongAccentEdge)
 {
     SnapPreviewOutline outline;
     SnapPreviewPanel view(outline);
-    outline.show({"1", SnapRegion::leftHalf}, Rect{0, 500, 200, 300}, primaryHeight);
+    outline.show({"1", SnapRegion::leftHalf}, Rect{0, 500, 200, 300}, desktop);
     ASSERT_NE(view.panel(), nullptr);
 
     QImage image(view.panel()->size(), QImage::Format_ARGB32_Premultiplied);

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/DisplaySync.h"
 #include "Platform/UI/FloatingPanel.h"
+#include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/SymbolView.h"
 
 #include <QGuiApplication>
@@ -133,12 +134,22 @@ void QtCaptureHUDPanel::show(std::shared_ptr<CaptureHUD> hud, const std::optiona
     // Sized for the widest line the run will show, taken once.
     const QSize size = panel_->sizeHint();
     panel_->resize(size);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Laid out in the primary screen's own units, placed in its pixels; the
+    // recorded region comes in device pixels.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect free = screen->availableGeometry();
+        std::optional<vantrel::core::Rect> keepClear;
+        if (keepClearOf) {
+            const QRect device(static_cast<int>(keepClearOf->minX()), static_cast<int>(keepClearOf->minY()),
+                               static_cast<int>(keepClearOf->width()), static_cast<int>(keepClearOf->height()));
+            const QRect logical = platform::logicalRect(device, *screen);
+            keepClear = vantrel::core::Rect(logical.x(), logical.y(), logical.width(), logical.height());
+        }
         const auto origin = captureHUDOrigin(vantrel::core::Rect(free.x(), free.y(), free.width(), free.height()),
                                              {static_cast<double>(size.width()), static_cast<double>(size.height())},
-                                             keepClearOf);
-        panel_->move(static_cast<int>(origin.x), static_cast<int>(origin.y));
+                                             keepClear);
+        const QRect frame(static_cast<int>(origin.x), static_cast<int>(origin.y), size.width(), size.height());
+        platform::placeWindow(*panel_, platform::deviceRect(frame, *screen));
     }
     panel_->orderFront();
 }

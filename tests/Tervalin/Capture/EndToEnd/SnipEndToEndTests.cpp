@@ -1,3 +1,4 @@
+#include "SnipClientSession.h"
 #include "X11Session.h"
 
 #include <QImage>
@@ -7,10 +8,6 @@
 
 #include <algorithm>
 #include <sstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tervalin::testing {
 namespace {
@@ -29,10 +26,7 @@ protected:
         options.width = 1600;
         options.height = 900;
         session_.emplace(options);
-        fifo_ = session_->directory() / "snip-commands";
-        ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0);
-        shots_ = session_->directory() / "shots";
-        std::filesystem::create_directories(shots_);
+        snip_.emplace(*session_);
     }
 
     void startSolidClient()
@@ -43,52 +37,13 @@ protected:
         ASSERT_TRUE(session_->waitForActiveClass("Solid")) << session_->logs();
     }
 
-    void startSnipClient(std::vector<std::string> options)
+    void startSnipClient(const std::vector<std::string>& options)
     {
-        std::vector<std::string> argv{SNIP_CLIENT, "--commands", fifo_.string()};
-        argv.insert(argv.end(), options.begin(), options.end());
-        session_->startClient(argv, {{"QT_QPA_PLATFORM", "xcb"}}, "snip");
-        ASSERT_TRUE(eventually([&] { return log().find("ready") != std::string::npos; })) << session_->logs();
-    }
-
-    std::string log() const { return X11Session::readText(session_->directory() / "snip.log"); }
-
-    // Lines of the client's log that start with `prefix`, without it.
-    std::vector<std::string> lines(const std::string& prefix) const
-    {
-        std::vector<std::string> found;
-        std::istringstream text(log());
-        for (std::string line; std::getline(text, line);)
-            if (line.rfind(prefix, 0) == 0)
-                found.push_back(line.substr(prefix.size()));
-        return found;
-    }
-
-    void send(const std::string& command)
-    {
-        const int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        const std::string line = command + "\n";
-        ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-        ::close(fd);
-    }
-
-    bool keyboardGrabbed() const { return session_->state().keyboardIsGrabbed(); }
-
-    // The overlay bypasses the window manager.
-    bool overlayShown() const
-    {
-        const auto& state = session_->state();
-        return std::ranges::any_of(state.shownPopups(),
-                                   [&state](xcb_window_t window) { return state.title(window) == "Tervalin Capture"; });
+        ASSERT_TRUE(snip_->start(options)) << session_->logs();
     }
 
     // A request and the overlay up with both grabs.
-    void capture(const std::string& command)
-    {
-        send(command);
-        ASSERT_TRUE(eventually([&] { return overlayShown() && keyboardGrabbed(); })) << session_->logs();
-    }
+    void capture(const std::string& command) { ASSERT_TRUE(snip_->capture(command)) << session_->logs(); }
 
     void drag(int fromX, int fromY, int toX, int toY)
     {
@@ -101,16 +56,6 @@ protected:
         input.sync();
     }
 
-    std::pair<int, int> button(const std::string& name, std::size_t count)
-    {
-        std::pair<int, int> centre;
-        EXPECT_TRUE(eventually([&] { return lines("button " + name + " ").size() >= count; })) << log();
-        const auto found = lines("button " + name + " ");
-        if (found.size() >= count)
-            std::istringstream(found[count - 1]) >> centre.first >> centre.second;
-        return centre;
-    }
-
     void click(std::pair<int, int> at)
     {
         session_->input().movePointer(at.first, at.second);
@@ -120,19 +65,9 @@ protected:
 
     void expectReleased(const std::string& way)
     {
-        EXPECT_TRUE(eventually([&] { return !overlayShown() && !keyboardGrabbed(); }))
+        EXPECT_TRUE(eventually([&] { return !snip_->overlayShown() && !snip_->keyboardGrabbed(); }))
             << way << " left the overlay or its grab behind\n"
             << session_->logs();
-    }
-
-    std::optional<QImage> savedShot(std::size_t count)
-    {
-        if (!eventually([&] { return lines("saved ").size() >= count; }))
-            return std::nullopt;
-        QImage image(QString::fromStdString(lines("saved ")[count - 1]));
-        if (image.isNull())
-            return std::nullopt;
-        return image.convertToFormat(QImage::Format_ARGB32);
     }
 
     // The first managed window with this title that is on screen.
@@ -167,31 +102,12 @@ protected:
         ASSERT_TRUE(eventually([&] { return (editor = shownWindowTitled("Pelvarin")).has_value(); }))
             << session_->logs();
         askToClose(*editor);
-        ASSERT_TRUE(eventually([&] { return lines("editor closed").size() == closings; })) << session_->logs();
+        ASSERT_TRUE(eventually([&] { return snip_->lines("editor closed").size() == closings; })) << session_->logs();
     }
 
     // What the screen shows (our overlay, while one is up), 0xRRGGBB row by
-    // row; read in bands, each one reply of modest size.
-    std::vector<std::uint32_t> screen() const
-    {
-        xcb_connection_t* c = session_->connection()->get();
-        std::vector<std::uint32_t> pixels;
-        pixels.reserve(1600 * 900);
-        for (int top = 0; top < 900; top += 100) {
-            auto* reply = xcb_get_image_reply(c,
-                                              xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                                                            session_->connection()->root(), 0,
-                                                            static_cast<std::int16_t>(top), 1600, 100, ~0u),
-                                              nullptr);
-            if (!reply)
-                return {};
-            const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply));
-            for (int index = 0; index < 1600 * 100; ++index)
-                pixels.push_back(data[index] & 0xFFFFFFu);
-            std::free(reply);
-        }
-        return pixels;
-    }
+    // row.
+    std::vector<std::uint32_t> screen() const { return session_->state().screenPixels({0, 0, 1600, 900}); }
 
     static std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y)
     {
@@ -215,8 +131,8 @@ protected:
     std::vector<std::uint32_t> pickerDrawn(std::pair<int, int> inside)
     {
         hover({1500, 850});
-        send("window");
-        EXPECT_TRUE(eventually([&] { return overlayShown() && keyboardGrabbed(); })) << session_->logs();
+        snip_->send("window");
+        EXPECT_TRUE(eventually([&] { return snip_->overlayShown() && snip_->keyboardGrabbed(); })) << session_->logs();
         std::vector<std::uint32_t> drawn;
         EXPECT_TRUE(eventually([&] {
             drawn = screen();
@@ -243,24 +159,23 @@ protected:
 
     std::optional<X11Session> session_;
     SessionProcess* xterm_ = nullptr;
-    std::filesystem::path fifo_;
-    std::filesystem::path shots_;
+    std::optional<SnipClientSession> snip_;
 };
 
 TEST_F(SnipEndToEndTest, ADraggedRegionIsTheClientsPixelsCopiedAsPngAndSaved)
 {
     startSolidClient();
-    startSnipClient({"--folder", shots_.string(), "--copy", "yes"});
+    startSnipClient({"--folder", snip_->shots().string(), "--copy", "yes"});
     capture("region");
     drag(450, 350, 650, 470);
 
-    const auto shot = savedShot(1);
+    const auto shot = snip_->savedShot(1);
     ASSERT_TRUE(shot) << session_->logs();
     EXPECT_EQ(shot->size(), QSize(200, 120));
     for (const QPoint at : {QPoint(0, 0), QPoint(199, 0), QPoint(100, 60), QPoint(0, 119), QPoint(199, 119)})
         EXPECT_EQ(shot->pixel(at), solidRed) << at.x() << ", " << at.y();
-    EXPECT_EQ(lines("remembered "), std::vector<std::string>{"200 120"});
-    EXPECT_EQ(lines("sound success").size(), 1u) << "the copy";
+    EXPECT_EQ(snip_->lines("remembered "), std::vector<std::string>{"200 120"});
+    EXPECT_EQ(snip_->lines("sound success").size(), 1u) << "the copy";
 
     // Copied as PNG: another program reads the picture off the clipboard.
     const auto pasted = session_->directory() / "pasted.png";
@@ -270,12 +185,12 @@ TEST_F(SnipEndToEndTest, ADraggedRegionIsTheClientsPixelsCopiedAsPngAndSaved)
     EXPECT_EQ(QImage(QString::fromStdString(pasted.string())).size(), QSize(200, 120));
 
     // The bar sits 14 below the mouse-up point.
-    ASSERT_TRUE(eventually([&] { return !lines("bar ").empty(); }));
+    ASSERT_TRUE(eventually([&] { return !snip_->lines("bar ").empty(); }));
     int barX = 0;
     int barY = 0;
-    std::istringstream(lines("bar ").front()) >> barX >> barY;
+    std::istringstream(snip_->lines("bar ").front()) >> barX >> barY;
     EXPECT_EQ(barY, 470 + 14);
-    click(button("Cancel", 1));
+    click(snip_->button("Cancel", 1));
     expectReleased("Cancel");
 }
 
@@ -286,7 +201,7 @@ TEST_F(SnipEndToEndTest, EveryWayOutGivesTheKeyboardBack)
                                  (session_->directory() / "typist-text.log").string()},
                                 "typist");
     ASSERT_TRUE(session_->waitForActiveClass("Typist")) << session_->logs();
-    startSnipClient({"--folder", shots_.string()});
+    startSnipClient({"--folder", snip_->shots().string()});
     std::string typed;
     const auto typeReachesTheClient = [&](const std::string& way) {
         expectReleased(way);
@@ -310,7 +225,7 @@ TEST_F(SnipEndToEndTest, EveryWayOutGivesTheKeyboardBack)
         capture("region");
         drag(400, 300, 500 + static_cast<int>(bars) * 10, 400);
         ++bars;
-        click(button(way, bars));
+        click(snip_->button(way, bars));
         if (way == "Edit") {
             // The editor takes the focus; closing it gives it back.
             expectReleased(way);
@@ -322,47 +237,47 @@ TEST_F(SnipEndToEndTest, EveryWayOutGivesTheKeyboardBack)
     capture("region");
     drag(400, 300, 500, 400);
     ++bars;
-    ASSERT_TRUE(eventually([&] { return lines("bar ").size() == bars; }));
+    ASSERT_TRUE(eventually([&] { return snip_->lines("bar ").size() == bars; }));
     session_->input().tap(XKB_KEY_Escape);
     typeReachesTheClient("Escape while the bar is shown");
 
     capture("region");
-    send("drop");
+    snip_->send("drop");
     typeReachesTheClient("the controller released while selecting");
 }
 
 TEST_F(SnipEndToEndTest, ThePointerFullScreenAndTheLastRegion)
 {
     startSolidClient();
-    startSnipClient({"--folder", shots_.string(), "--cursor", "yes"});
+    startSnipClient({"--folder", snip_->shots().string(), "--cursor", "yes"});
     session_->input().movePointer(550, 410);
     session_->input().sync();
     capture("region");
     drag(500, 360, 600, 460);
-    const auto shot = savedShot(1);
+    const auto shot = snip_->savedShot(1);
     ASSERT_TRUE(shot) << session_->logs();
     int pointerPixels = 0;
     for (int y = 0; y < shot->height(); ++y)
         for (int x = 0; x < shot->width(); ++x)
             pointerPixels += shot->pixel(x, y) != solidRed ? 1 : 0;
     EXPECT_GT(pointerPixels, 20) << "the pointer is drawn into the still where it was";
-    click(button("Cancel", 1));
+    click(snip_->button("Cancel", 1));
     expectReleased("Cancel");
 
     capture("full");
-    ASSERT_TRUE(eventually([&] { return lines("bar ").size() == 2; })) << session_->logs();
-    EXPECT_EQ(lines("remembered ").back(), "1600 900");
+    ASSERT_TRUE(eventually([&] { return snip_->lines("bar ").size() == 2; })) << session_->logs();
+    EXPECT_EQ(snip_->lines("remembered ").back(), "1600 900");
     int barX = 0;
     int barY = 0;
-    std::istringstream(lines("bar ").back()) >> barX >> barY;
+    std::istringstream(snip_->lines("bar ").back()) >> barX >> barY;
     EXPECT_EQ(barY, 8) << "at the top after a full-screen capture";
-    click(button("Cancel", 2));
+    click(snip_->button("Cancel", 2));
     expectReleased("Cancel");
 
     capture("last");
-    ASSERT_TRUE(eventually([&] { return lines("remembered ").size() == 3; })) << session_->logs();
-    EXPECT_EQ(lines("remembered ").back(), "1600 900") << "the whole screen again";
-    const auto again = savedShot(3);
+    ASSERT_TRUE(eventually([&] { return snip_->lines("remembered ").size() == 3; })) << session_->logs();
+    EXPECT_EQ(snip_->lines("remembered ").back(), "1600 900") << "the whole screen again";
+    const auto again = snip_->savedShot(3);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->size(), QSize(1600, 900));
     EXPECT_EQ(again->pixel(600, 400), solidRed);
@@ -377,7 +292,7 @@ TEST_F(SnipEndToEndTest, APinStaysAboveWithoutTheFocusAndADoubleClickClosesIt)
     startSnipClient({});
     capture("region");
     drag(400, 300, 600, 450);
-    click(button("Pin", 1));
+    click(snip_->button("Pin", 1));
     expectReleased("Pin");
 
     std::optional<xcb_window_t> pin;
@@ -411,7 +326,7 @@ TEST_F(SnipEndToEndTest, EditHidesOurOtherWindowsAndClosingItGivesTheFocusBack)
 
     capture("region");
     drag(300, 300, 500, 450);
-    click(button("Edit", 1));
+    click(snip_->button("Edit", 1));
     expectReleased("Edit");
     EXPECT_TRUE(eventually([&] { return !shownWindowTitled("Settings"); })) << "the settings window steps aside";
     ASSERT_TRUE(eventually([&] { return shownWindowTitled("Pelvarin").has_value(); })) << session_->logs();
@@ -425,7 +340,7 @@ TEST_F(SnipEndToEndTest, EditHidesOurOtherWindowsAndClosingItGivesTheFocusBack)
 
 TEST_F(SnipEndToEndTest, AClickedWindowIsCapturedAtItsFrameSizeAndOurOwnWindowsAreNeverOffered)
 {
-    startSnipClient({"--folder", shots_.string(), "--settings-window", "yes"});
+    startSnipClient({"--folder", snip_->shots().string(), "--settings-window", "yes"});
     std::optional<xcb_window_t> settings;
     ASSERT_TRUE(eventually([&] { return (settings = shownWindowTitled("Settings")).has_value(); }))
         << session_->logs();
@@ -445,23 +360,24 @@ TEST_F(SnipEndToEndTest, AClickedWindowIsCapturedAtItsFrameSizeAndOurOwnWindowsA
     // A click there does nothing; the one on the xterm captures it.
     click(onOurs);
     click(onXterm);
-    ASSERT_TRUE(eventually([&] { return !lines("window ").empty(); })) << session_->logs();
+    ASSERT_TRUE(eventually([&] { return !snip_->lines("window ").empty(); })) << session_->logs();
     const std::string size = std::to_string(frame->width) + " " + std::to_string(frame->height);
-    EXPECT_EQ(lines("window "), std::vector<std::string>{size});
+    EXPECT_EQ(snip_->lines("window "), std::vector<std::string>{size});
 
     // Presented as every capture: remembered, saved, offered with the bar.
-    EXPECT_TRUE(eventually([&] { return lines("remembered ") == std::vector<std::string>{size}; })) << log();
-    const auto shot = savedShot(1);
+    EXPECT_TRUE(eventually([&] { return snip_->lines("remembered ") == std::vector<std::string>{size}; }))
+        << snip_->log();
+    const auto shot = snip_->savedShot(1);
     ASSERT_TRUE(shot) << session_->logs();
     EXPECT_EQ(shot->size(), QSize(frame->width, frame->height));
     EXPECT_EQ(shot->pixel(frame->width / 2, frame->height / 2), 0xFFFFFFFFu) << "the xterm's own white";
-    click(button("Cancel", 1));
+    click(snip_->button("Cancel", 1));
     expectReleased("Cancel after a window capture");
 }
 
 TEST_F(SnipEndToEndTest, AWindowClosedBetweenTheHoverAndTheClickGivesNoImage)
 {
-    startSnipClient({"--folder", shots_.string()});
+    startSnipClient({"--folder", snip_->shots().string()});
     startXterm();
     const xcb_window_t xterm = *session_->state().activeWindow();
     const auto frame = session_->state().frameGeometry(xterm);
@@ -478,11 +394,11 @@ TEST_F(SnipEndToEndTest, AWindowClosedBetweenTheHoverAndTheClickGivesNoImage)
         return std::find(clients.begin(), clients.end(), xterm) == clients.end();
     })) << session_->logs();
     click(onXterm);
-    ASSERT_TRUE(eventually([&] { return !lines("window ").empty(); })) << session_->logs();
-    EXPECT_EQ(lines("window "), std::vector<std::string>{"none"}) << "never the picture of what lies there now";
+    ASSERT_TRUE(eventually([&] { return !snip_->lines("window ").empty(); })) << session_->logs();
+    EXPECT_EQ(snip_->lines("window "), std::vector<std::string>{"none"}) << "never the picture of what lies there now";
     expectReleased("a click on a window closed since");
-    EXPECT_TRUE(lines("remembered ").empty()) << "nothing presented";
-    EXPECT_TRUE(lines("bar ").empty());
+    EXPECT_TRUE(snip_->lines("remembered ").empty()) << "nothing presented";
+    EXPECT_TRUE(snip_->lines("bar ").empty());
 }
 
 } // namespace

@@ -13,6 +13,7 @@ struct Screens final : SnipScreens {
     std::vector<Rect> frames() const override { return {{0, 0, 1280, 800}, {1280, 0, 1920, 1080}}; }
     Point pointer() const override { return pointerAt; }
     ScreenInsets taskbarInsets(const Rect&) const override { return {}; }
+    platform::DesktopSpace space() const override { return {1080}; }
     Point pointerAt{1500, 400};
 };
 
@@ -52,7 +53,7 @@ TEST(RecordingRegionPickerTest, ARegionDraggedOnTheScreenUnderThePointerIsRecord
     ASSERT_TRUE(picked);
     CaptureRequest request;
     request.region = picked;
-    const auto settings = recordingSettings(request, picked->screen, 800);
+    const auto settings = recordingSettings(request, picked->screen, screens.space().height);
     EXPECT_EQ(std::tuple(settings.x, settings.y, settings.width, settings.height), std::tuple(1380, 50, 640, 480));
     EXPECT_EQ(pixelSizeLabel(*picked), "640 \u00D7 480");
 

@@ -21,12 +21,12 @@ namespace {
 
 using vantrel::core::Rect;
 
-TEST(TaskbarScreenSpaceTest, TheBottomLeftSpaceCountsUpFromThePrimaryScreensBottom)
+TEST(TaskbarScreenSpaceTest, TheBottomLeftSpaceCountsUpFromTheDesktopsBottom)
 {
     const QRect primary = QGuiApplication::primaryScreen()->geometry();
     const QRect strip(primary.x(), primary.bottom() + 1 - 52, primary.width(), 52);
-    EXPECT_EQ(fromToolkit(strip), Rect(primary.x(), 0, primary.width(), 52));
-    EXPECT_EQ(toToolkit(fromToolkit(strip)), strip);
+    EXPECT_EQ(fromDevice(strip), Rect(primary.x(), 0, primary.width(), 52));
+    EXPECT_EQ(toDevice(fromDevice(strip)), strip);
 }
 
 TEST(QtTaskbarDesktopTest, AScreenIsNamedByADecimalNumberOfItsNameAndNoneWithoutOne)
@@ -36,7 +36,7 @@ TEST(QtTaskbarDesktopTest, AScreenIsNamedByADecimalNumberOfItsNameAndNoneWithout
     ASSERT_EQ(screens.size(), static_cast<std::size_t>(QGuiApplication::screens().size()));
     const QScreen& primary = *QGuiApplication::primaryScreen();
     EXPECT_EQ(screens.front().displayID, displayIdentifier(primary));
-    EXPECT_EQ(screens.front().frame, fromToolkit(primary.geometry()));
+    EXPECT_EQ(screens.front().frame, fromDevice(primary.geometry()));
     if (primary.name().isEmpty()) {
         EXPECT_FALSE(screens.front().displayID.has_value()) << "a screen without a name takes part in nothing";
     } else {

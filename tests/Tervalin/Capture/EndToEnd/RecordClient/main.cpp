@@ -223,16 +223,13 @@ int main(int argc, char** argv)
     CaptureHudOnPanel huds(hudPanel);
     QtSnipScreens screens;
     QtSnipOverlays overlays;
-    const auto primaryHeight = [&screens] {
-        const auto frames = screens.frames();
-        return frames.empty() ? 0.0 : frames.front().height();
-    };
-    const auto screenUnderPointer = [&screens, primaryHeight]() -> std::optional<platform::DisplayScreen> {
+    const auto desktopHeight = [&screens] { return screens.space().height; };
+    const auto screenUnderPointer = [&screens, desktopHeight]() -> std::optional<platform::DisplayScreen> {
         const auto frames = screens.frames();
         if (frames.empty())
             return std::nullopt;
         platform::DisplayScreen screen;
-        screen.frame = {frames.front().minX(), primaryHeight() - frames.front().maxY(), frames.front().width(),
+        screen.frame = {frames.front().minX(), desktopHeight() - frames.front().maxY(), frames.front().width(),
                         frames.front().height()};
         screen.visibleFrame = screen.frame;
         return screen;
@@ -247,7 +244,7 @@ int main(int argc, char** argv)
         return hudPanel.hideForCapture() || toast;
     };
     const auto restorePanels = [&hudPanel] { hudPanel.restoreAfterCapture(); };
-    DisplayTimedCaptureStills stills({scheduler.mainQueue(), displayStills, primaryHeight, hidePanels, restorePanels});
+    DisplayTimedCaptureStills stills({scheduler.mainQueue(), displayStills, desktopHeight, hidePanels, restorePanels});
     platform::GstVideoFileEncoder encoder;
     TimelapseAssembler assembler({*files, codec, encoder});
     auto timedCapture = std::make_shared<TimedCapture>(
@@ -259,7 +256,7 @@ int main(int argc, char** argv)
         [&]() -> std::shared_ptr<RecordingRegionPicking> {
             return std::make_shared<TellingPicker>(std::make_shared<RecordingRegionPicker>(overlays, screens));
         },
-        screenUnderPointer, primaryHeight, &shooting});
+        screenUnderPointer, desktopHeight, &shooting});
     platform::SimPasteboard pasteboard;
     SnippingController::Services snipServices{scheduler.mainQueue(), displayStills, screens, overlays, pasteboard, codec,
                                               nullptr, hidePanels, {}, {}, {}, {}, {}, {}, restorePanels};

@@ -37,6 +37,7 @@
 #include "Tervalin/Editor/ScreenshotEditorRegistry.h"
 #include "Tervalin/Editor/Views/QtEditorWindows.h"
 
+#include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/QtImageCoding.h"
 #include "Platform/UI/QtPasteboard.h"
 #include "Platform/UI/QtScheduler.h"
@@ -114,11 +115,17 @@ public:
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (!window->isVisible() || window->windowTitle() != QtSnipOverlays::windowTitle)
                     continue;
-                say("bar " + std::to_string(window->x() + static_cast<int>(origin.x)) + " "
-                    + std::to_string(window->y() + static_cast<int>(origin.y)));
+                // In the X server's pixels, as the overlay counts.
+                const QPoint corner = platform::deviceGeometry(*window).topLeft();
+                say("bar " + std::to_string(corner.x() + static_cast<int>(origin.x)) + " "
+                    + std::to_string(corner.y() + static_cast<int>(origin.y)));
+                // Inside one window Qt's units and the pixels keep one ratio.
+                const double scale = window->devicePixelRatioF();
                 for (const char* name : {"Edit", "Copy", "Save", "Pin", "Cancel"})
                     if (auto* button = window->findChild<QWidget*>(QString::fromLatin1(name))) {
-                        const QPoint centre = button->mapToGlobal(button->rect().center());
+                        const QPoint inside = button->mapTo(window, button->rect().center());
+                        const QPoint centre = corner + QPoint(static_cast<int>(inside.x() * scale),
+                                                              static_cast<int>(inside.y() * scale));
                         say(std::string("button ") + name + " " + std::to_string(centre.x()) + " "
                             + std::to_string(centre.y()));
                     }
@@ -199,7 +206,7 @@ int main(int argc, char** argv)
         host, SnippingController::Services{
                   scheduler.mainQueue(), stills, screens, overlays, pasteboard, codec, nullptr, {},
                   [&editor](EditorHandoff handoff) {
-                      EditorOpening opening = editorOpening(std::move(handoff));
+                      EditorOpening opening = editorOpening(std::move(handoff), editorScreenScale());
                       editor.open(std::make_shared<EditorWindowSession>(), std::move(opening.image),
                                   std::move(opening.title), std::move(opening.actions));
                   },

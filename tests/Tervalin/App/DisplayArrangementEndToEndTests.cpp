@@ -1,0 +1,196 @@
+// The built application with both agents on monitors of different sizes,
+// the primary one anywhere, with Qt scaled and not: each monitor's strip
+// stands on its own bottom edge and keeps it, and the launcher and the
+// clipboard panel open on the monitor under the pointer, inside it.
+
+#include "Support/AppInstallation.h"
+#include "Support/AppWindows.h"
+#include "DisplayArrangements.h"
+#include "X11Session.h"
+
+#include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
+#include "Platform/Notify/linux/LinuxNotify.h"
+#include "Platform/X11/X11Properties.h"
+#include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelCore/Notifications/VantrelDarwinNotification.h"
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tervalin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tervalin::testing::bottomOf;
+using tervalin::testing::contains;
+using tervalin::testing::DisplayArrangement;
+using tervalin::testing::eventually;
+using tervalin::testing::X11Rect;
+using tervalin::testing::X11Session;
+
+constexpr int stripPoints = 52;
+
+class DisplayArrangementEndToEndTest : public ::testing::TestWithParam<DisplayArrangement> {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        session = std::make_unique<X11Session>(GetParam().sessionOptions());
+        installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
+            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
+            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        vantrel::core::VantrelConfig config;
+        config.onboarding.completed = true;
+        config.windowsMode = true;
+        config.taskbar.displayMode = vantrel::core::TaskbarDisplayMode::everyDisplay;
+        installation->writeConfig(config);
+        auto environment = session->environment();
+        // The agents inherit it from the application that starts them.
+        for (const auto& [name, value] : GetParam().environment())
+            environment[name] = value;
+        application = &installation->startApplication(environment);
+        ASSERT_TRUE(application->waitForErrorLine("Tervalin runtime starting", 20s)) << log();
+        ASSERT_TRUE(testing::waitForAgentHealth(*application, "input-agent", 30s)) << log();
+    }
+
+    std::string log() const
+    {
+        std::string text = "--- application\n";
+        if (application != nullptr)
+            for (const std::string& line : application->errorLines())
+                text += line + "\n";
+        return text + (installation ? installation->agentLogs() : std::string()) + session->logs();
+    }
+
+    int strip() const { return stripPoints * GetParam().scale; }
+    int rootHeight() const
+    {
+        int bottom = 0;
+        for (const auto& monitor : GetParam().monitors)
+            bottom = std::max(bottom, bottomOf(monitor));
+        return bottom;
+    }
+
+    // The strip standing on that monitor, once there is one.
+    std::optional<xcb_window_t> stripOn(const X11Rect& monitor) const
+    {
+        for (const xcb_window_t window : session->state().clientList()) {
+            const auto frame = session->state().geometry(window);
+            if (session->state().title(window) == "Tervalin Taskbar" && frame && contains(monitor, *frame))
+                return window;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<X11Rect> viewable(const char* title) const
+    {
+        const auto window = testing::viewableWindowTitled(*session, title);
+        return window ? session->state().geometry(*window) : std::nullopt;
+    }
+
+    void pointAtTheMiddleOf(const X11Rect& monitor)
+    {
+        session->input().movePointer(monitor.x + monitor.width / 2, monitor.y + monitor.height / 2);
+        session->input().sync();
+    }
+
+    // Super tapped alone until the launcher is up, each tap given time to
+    // show it: Super toggles it.
+    std::optional<X11Rect> openLauncher()
+    {
+        std::optional<X11Rect> frame;
+        eventually(
+            [&] {
+                session->input().tap(XKB_KEY_Super_L);
+                session->input().sync();
+                return eventually([&] { return (frame = viewable("Tervalin Launcher")).has_value(); }, 5s);
+            },
+            40s);
+        return frame;
+    }
+
+    std::unique_ptr<X11Session> session;
+    std::unique_ptr<testing::AppInstallation> installation;
+    vantrel::ipc::testing::ChildProcess* application = nullptr;
+};
+
+TEST_P(DisplayArrangementEndToEndTest, EveryMonitorHasItsStripAndThePanelsOpenOnTheMonitorUnderThePointer)
+{
+    const platform::X11Properties properties(*session->connection());
+    for (const X11Rect& monitor : GetParam().monitors) {
+        SCOPED_TRACE("monitor " + ::testing::PrintToString(monitor));
+        // Its strip along its own bottom edge, the edge kept from the bottom
+        // of the whole screen over the monitor's span.
+        const X11Rect wanted{monitor.x, bottomOf(monitor) - strip(), monitor.width, strip()};
+        std::optional<xcb_window_t> dock;
+        ASSERT_TRUE(eventually([&] {
+            return (dock = stripOn(monitor)) && session->state().geometry(*dock) == wanted;
+        }, 30s)) << ::testing::PrintToString(dock ? session->state().geometry(*dock) : std::nullopt) << "\n" << log();
+        const std::vector<std::uint32_t> strut{0, 0, 0, static_cast<std::uint32_t>(rootHeight() - wanted.y), 0, 0, 0,
+                                               0, 0, 0, static_cast<std::uint32_t>(monitor.x),
+                                               static_cast<std::uint32_t>(monitor.x + monitor.width - 1)};
+        EXPECT_TRUE(eventually([&] {
+            return properties.cardinals(*dock, "_NET_WM_STRUT_PARTIAL") == strut;
+        })) << ::testing::PrintToString(properties.cardinals(*dock, "_NET_WM_STRUT_PARTIAL"));
+    }
+
+    platform::LinuxNotify notify(platform::userRuntimeDirectory(installation->environment({}).at("XDG_RUNTIME_DIR")));
+    for (const X11Rect& monitor : GetParam().monitors) {
+        SCOPED_TRACE("monitor " + ::testing::PrintToString(monitor));
+        pointAtTheMiddleOf(monitor);
+        const auto launcher = openLauncher();
+        ASSERT_TRUE(launcher.has_value()) << log();
+        EXPECT_TRUE(contains(monitor, *launcher)) << "the launcher at " << ::testing::PrintToString(*launcher);
+        EXPECT_LE(bottomOf(*launcher), bottomOf(monitor) - strip()) << "above the monitor's strip";
+        EXPECT_NEAR(launcher->x + launcher->width / 2, monitor.x + monitor.width / 2, 2) << "centred on it";
+        session->input().tap(XKB_KEY_Super_L);
+        session->input().sync();
+        ASSERT_TRUE(eventually([&] { return !viewable("Tervalin Launcher").has_value(); }, 10s)) << log();
+
+        // The clipboard panel, posted as the input agent posts it for the
+        // hot key, until the controller listens: beside the pointer, on
+        // this monitor.
+        const X11Rect panelSize{0, 0, 340 * GetParam().scale, 440 * GetParam().scale};
+        std::optional<X11Rect> panel;
+        const auto findPanel = [&] {
+            for (const xcb_window_t window :
+                 testing::descendants(session->connection()->get(), session->connection()->root())) {
+                const auto geometry = session->state().geometry(window);
+                if (testing::isViewable(session->connection()->get(), window) && geometry &&
+                    geometry->width == panelSize.width && geometry->height == panelSize.height)
+                    return (panel = geometry).has_value();
+            }
+            return false;
+        };
+        ASSERT_TRUE(eventually(
+            [&] {
+                notify.post(vantrel::core::VantrelDarwinNotification::clipboardToggleRequestedName);
+                return eventually(findPanel, 2s);
+            },
+            30s))
+            << log();
+        EXPECT_TRUE(contains(monitor, *panel)) << "the clipboard panel at " << ::testing::PrintToString(*panel);
+        session->input().tap(XKB_KEY_Escape);
+        session->input().sync();
+        ASSERT_TRUE(eventually([&] { return !findPanel(); }, 10s)) << log();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrangements, DisplayArrangementEndToEndTest,
+                         ::testing::ValuesIn(tervalin::testing::displayArrangements()),
+                         tervalin::testing::arrangementName);
+
+} // namespace
+} // namespace tervalin::app
