@@ -76,20 +76,14 @@ protected:
         xcb_flush(c);
     }
 
-    // The object's middle on the screen once it has stopped moving.
-    std::optional<std::pair<int, int>> placeOf(const platform::AtspiObject& object)
+    // A click at the object's middle, once it holds still on the screen.
+    void click(const platform::AtspiObject& object)
     {
-        std::optional<tervalin::testing::X11Rect> last;
-        int still = 0;
-        eventually([&] {
-            const auto extents = tree->screenExtents(object);
-            still = extents && extents->width > 0 && extents == last ? still + 1 : 0;
-            last = extents;
-            return still >= 3;
-        }, 10s);
-        if (still < 3)
-            return std::nullopt;
-        return std::pair<int, int>{last->x + last->width / 2, last->y + last->height / 2};
+        const auto settled = tree->settledScreenExtents(object);
+        ASSERT_TRUE(settled) << tree->describe(application->pid());
+        session->input().movePointer(settled->x + settled->width / 2, settled->y + settled->height / 2);
+        session->input().click(1);
+        session->input().sync();
     }
 
     bool overlayShown() const
@@ -158,11 +152,7 @@ TEST_F(CaptureFocusEndToEndTest, WindowsHiddenForTheEditorComeBackOnTheirDesktop
     input.sync();
     const auto edit = tree->waitFor(application->pid(), "filler", "Edit", 30s);
     ASSERT_TRUE(edit) << tree->describe(application->pid()) << log();
-    const auto place = placeOf(*edit);
-    ASSERT_TRUE(place) << tree->describe(application->pid());
-    input.movePointer(place->first, place->second);
-    input.click(1);
-    input.sync();
+    ASSERT_NO_FATAL_FAILURE(click(*edit));
 
     std::optional<xcb_window_t> editor;
     ASSERT_TRUE(eventually([&] { return (editor = testing::viewableWindowTitled(*session, "Pelvarin")).has_value(); },
@@ -177,11 +167,7 @@ TEST_F(CaptureFocusEndToEndTest, WindowsHiddenForTheEditorComeBackOnTheirDesktop
     // around it.
     const auto close = tree->waitFor(application->pid(), "push button", "Close", 30s);
     ASSERT_TRUE(close) << tree->describe(application->pid());
-    const auto closePlace = placeOf(*close);
-    ASSERT_TRUE(closePlace);
-    input.movePointer(closePlace->first, closePlace->second);
-    input.click(1);
-    input.sync();
+    ASSERT_NO_FATAL_FAILURE(click(*close));
     ASSERT_TRUE(eventually([&] { return !testing::viewableWindowTitled(*session, "Pelvarin"); }, 20s)) << log();
     EXPECT_TRUE(eventually([&] {
         return session->state().icccmState(*taskManager) == normalState

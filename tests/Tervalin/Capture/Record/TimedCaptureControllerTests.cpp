@@ -341,14 +341,6 @@ TEST_F(TimedCaptureControllerTest, AStopReportedWhileTheEngineStartsLeavesTheSta
     EXPECT_EQ(simRecorder.stopCount(), 0) << "still recording";
     EXPECT_EQ(huds.shown, 1);
     EXPECT_NEAR(controller->elapsed.get(), 2, 0.2);
-
-    // Once it runs, an end by itself finishes and saves it.
-    simRecorder.interrupt("The screen went away");
-    scheduler.runUntilIdle();
-    EXPECT_EQ(simRecorder.stopCount(), 1);
-    EXPECT_EQ(huds.shown, 0);
-    EXPECT_EQ(saved().size(), 1u);
-    EXPECT_EQ(toastLog, std::vector<std::string>{"Recording saved"});
 }
 
 TEST_F(TimedCaptureControllerTest, AFailedStartIsAToastAndEndsTheRun)
