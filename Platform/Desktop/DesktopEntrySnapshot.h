@@ -54,6 +54,9 @@ struct DesktopEntryRecord {
     // NotShowIn for this desktop) and the program its TryExec names is
     // there.
     bool listed = true;
+    // The entry is a file manager: its categories say FileManager, or it
+    // opens folders (inode/directory) as a core part of the desktop.
+    bool fileManager = false;
 
     bool operator==(const DesktopEntryRecord&) const = default;
 };

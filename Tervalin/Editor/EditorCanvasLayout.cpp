@@ -118,6 +118,15 @@ BackdropMeasures backdropMeasures(const EditorState& state, const Rect& imageRec
     return measures;
 }
 
+std::optional<Rect> backdropFrame(const EditorState& state, const Rect& contentRect)
+{
+    if (state.backdrop == BackdropStyle::none)
+        return std::nullopt;
+    const double pad = backdropMeasures(state, contentRect).padding;
+    return Rect{contentRect.minX() - pad, contentRect.minY() - pad, contentRect.width() + 2 * pad,
+                contentRect.height() + 2 * pad};
+}
+
 std::optional<TextFieldLayout> textFieldLayout(const EditorState& state, const Rect& imageRect)
 {
     const ScreenshotAnnotation* edited = state.find(state.editingID);

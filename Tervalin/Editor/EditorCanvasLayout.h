@@ -54,6 +54,13 @@ struct BackdropMeasures {
 };
 BackdropMeasures backdropMeasures(const EditorState& state, const Rect& imageRect);
 
+// The backdrop layer on the canvas: the shown content `contentRect` with the
+// backdrop's margin on every side; its outer corners are rounded by
+// backdropOuterCorner points whatever the corner setting. None without a
+// backdrop.
+inline constexpr double backdropOuterCorner = 6;
+std::optional<Rect> backdropFrame(const EditorState& state, const Rect& contentRect);
+
 // The text field over the annotation whose text is being edited: its frame,
 // font size (semibold) and colours.
 struct TextFieldLayout {

@@ -50,7 +50,8 @@ LauncherCatalogueScan LauncherCatalogueScan::read(const platform::DesktopEntrySn
                                entry.location});
             continue;
         }
-        if (!entry.listed)
+        // The application that opens folders is the one file manager listed.
+        if (!entry.listed || (fileManager && entry.fileManager))
             continue;
         const std::string name = entry.name.empty() ? id : entry.name;
         const std::string foldedID = platform::foldCase(id);

@@ -22,8 +22,9 @@ namespace tervalin::app {
 // TryExec program present); never this system's own application or its
 // agents, nor an entry whose name and id speak of an uninstaller, a helper
 // or a crash reporter. The file manager appears once, as "com.apple.finder"
-// named after the application that opens folders (absent when none does),
-// and the Trash always, as "Trash".
+// named after the application that opens folders (absent when none does);
+// other file managers installed beside it are not listed then. The Trash
+// appears always, as "Trash".
 struct LauncherCatalogueScan {
     static constexpr std::string_view finderID = "com.apple.finder";
 

@@ -26,8 +26,8 @@ StartLauncherPinAction startLauncherPinAction(VantrelSettingsModel& model, Launc
 // pins live as it enters each one. The drag carries the pin's id under a
 // type of our own; only a drag with that payload, equal to the pin being
 // dragged, moves anything, so text dragged in from another program never
-// does. Every end of a drag (a drop anywhere, a cancel, Escape) forgets the
-// dragged pin. Main queue only.
+// does. Only a drop on a pinned tile forgets the dragged pin; a drag that
+// ends elsewhere leaves it until then. Main queue only.
 class StartLauncherPinnedDrag {
 public:
     static constexpr std::string_view mimeType = "application/x-tervalin-launcher-pin";
@@ -39,8 +39,8 @@ public:
     // The drag entered the pinned tile `targetID`; `payload` is what it
     // carries under mimeType, nothing for any other drag.
     void enter(const std::string& targetID, const std::optional<std::string>& payload);
-    // The drag ended, wherever and however.
-    void end() { dragged_.reset(); }
+    // The drag was dropped on a pinned tile.
+    void dropped() { dragged_.reset(); }
 
     const std::optional<std::string>& draggedPinnedID() const { return dragged_; }
 

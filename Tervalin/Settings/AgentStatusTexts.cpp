@@ -61,14 +61,14 @@ std::string agentDetail(const std::optional<VantrelAgentHealth>& health, const s
                            + std::to_string(health->protocolVersion) + ", schema "
                            + std::to_string(health->configSchemaVersion) + ", PID "
                            + std::to_string(health->processID) + ", uptime " + uptimeText(health->uptimeSeconds) + ".";
-    std::vector<std::string> words;
-    // A blank status would only put a space in front of the line.
-    if (health->runtimeStatus && !trimmedOfWhitespace(*health->runtimeStatus).empty())
-        words.push_back(*health->runtimeStatus);
-    words.insert(words.end(), issues.begin(), issues.end());
+    // The agent's own status as it sent it, blank or not, then the issues.
+    std::vector<std::string> parts;
+    if (health->runtimeStatus)
+        parts.push_back(*health->runtimeStatus);
+    parts.insert(parts.end(), issues.begin(), issues.end());
     std::string joined;
-    for (const std::string& word : words)
-        joined += (joined.empty() ? "" : " ") + word;
+    for (std::size_t index = 0; index < parts.size(); ++index)
+        joined += (index == 0 ? "" : " ") + parts[index];
     return joined.empty() ? base : joined + " " + base;
 }
 

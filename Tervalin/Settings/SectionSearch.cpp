@@ -22,7 +22,10 @@ constexpr std::array<std::string_view, app::settingsSectionTable.size()> keyword
     "tray clock calendar quick toggles volume brightness osd login startup autostart",
     "screenshot snip capture region editor annotate blur crop arrow highlight hotkey print screen prtsc save folder "
     "clipboard",
-    "finder explorer files hidden extensions f2 enter delete address path clipboard control click multi select",
+    // The section's title on Linux is "File Manager": the words a user
+    // reads in the sidebar find it too.
+    "finder file manager explorer files hidden extensions f2 enter delete address path clipboard control click multi "
+    "select",
     "appearance accent sounds cursor pointer traffic lights theme",
     "permissions accessibility input monitoring screen recording privacy",
     "about version",

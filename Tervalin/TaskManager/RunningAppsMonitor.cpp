@@ -27,23 +27,27 @@ void RunningAppsMonitor::sample()
         // One process may own several windows: it is one application.
         if (std::any_of(rows.begin(), rows.end(), [pid](const RunningAppInfo& row) { return row.pid() == pid; }))
             continue;
-        const auto record = table_.readProcess(pid);
-        if (!record)
-            continue;
-        const auto key = std::make_pair(pid, record->identity.startTicks);
-        const auto previous = previousTicks_.find(key);
         RunningAppInfo row;
-        row.identity = record->identity;
         row.name = app.localizedName && !app.localizedName->empty()
                        ? *app.localizedName
                        : (app.bundleIdentifier && !app.bundleIdentifier->empty() ? *app.bundleIdentifier
                                                                                  : "App " + std::to_string(pid));
         row.bundleID = app.bundleIdentifier;
         row.icon = app.icon;
-        row.cpuPercent = cpuShare(previous == previousTicks_.end() ? std::nullopt : std::optional(previous->second),
-                                  record->cpuTicks, elapsed, table_.ticksPerSecond(), coreCount_);
-        row.memoryBytes = record->memoryBytes;
-        ticks[key] = record->cpuTicks;
+        // An application whose figures cannot be read is still listed, with
+        // 0 % and no memory; its start time stays unknown, so nothing can
+        // signal it by mistake.
+        row.identity = {pid, 0};
+        if (const auto record = table_.readProcess(pid)) {
+            const auto key = std::make_pair(pid, record->identity.startTicks);
+            const auto previous = previousTicks_.find(key);
+            row.identity = record->identity;
+            row.cpuPercent = cpuShare(previous == previousTicks_.end() ? std::nullopt
+                                                                         : std::optional(previous->second),
+                                      record->cpuTicks, elapsed, table_.ticksPerSecond(), coreCount_);
+            row.memoryBytes = record->memoryBytes;
+            ticks[key] = record->cpuTicks;
+        }
         rows.push_back(std::move(row));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const RunningAppInfo& lhs, const RunningAppInfo& rhs) {

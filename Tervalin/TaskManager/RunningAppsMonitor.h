@@ -40,9 +40,9 @@ public:
 
     platform::Published<std::vector<RunningAppInfo>>& apps() { return apps_; }
 
-    // An application whose figures cannot be read is left out of this
-    // sample and of the previous times, so its next sample reads 0 %, not
-    // its whole lifetime as one interval.
+    // An application whose figures cannot be read is listed with 0 % and no
+    // memory for this sample and left out of the previous times, so its
+    // next sample reads 0 %, not its whole lifetime as one interval.
     void sample();
     void start();
     void stop();

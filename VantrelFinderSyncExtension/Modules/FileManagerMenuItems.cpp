@@ -127,6 +127,10 @@ std::vector<FileManagerMenuItem> selectionMenuItems(GList* locations)
 {
     FinderMenuRequest request{FinderMenuKind::selectedItems, localPaths(locations), {}};
     g_list_free_full(locations, g_object_unref);
+    // The menu of selected items targets the folder they are shown in, so a
+    // paste or a new item lands beside a selected folder, not inside it.
+    if (!request.selection.empty())
+        request.targeted = request.selection.front().parent_path();
     return fileManagerMenuItems(request);
 }
 

@@ -35,7 +35,8 @@ std::vector<std::filesystem::path> localPaths(GList* locations);
 std::vector<FileManagerMenuItem> fileManagerMenuItems(const FinderMenuRequest& request);
 
 // The menu for the selected items at `locations`, a list of GFile that this
-// releases with its references.
+// releases with its references. It targets the folder holding the first
+// selected item, the folder the file manager shows.
 std::vector<FileManagerMenuItem> selectionMenuItems(GList* locations);
 
 // The menu for the background of the folder at `folder`, a GFile reference

@@ -288,6 +288,7 @@ TEST_P(FileManagerEndToEndTest, TheContextMenusCreateAFolderAndCutAndMoveAFile)
     const auto a = folder.folder("a");
     const auto note = folder.file("a/note.txt", "note");
     const auto b = folder.folder("a/b");
+    const auto report = folder.file("outside/report.txt", "report");
     ASSERT_NO_FATAL_FAILURE(startFileManager(a));
 
     // The background of the folder.
@@ -300,19 +301,27 @@ TEST_P(FileManagerEndToEndTest, TheContextMenusCreateAFolderAndCutAndMoveAFile)
     choose("New Folder");
     EXPECT_TRUE(eventually([&] { return fs::is_directory(a / "New Folder"); }, actionLimit)) << session->logs();
 
-    // A selection's menu cuts it, and a folder's pastes it there.
+    // A selection's menu cuts it.
     openItemMenu("note.txt");
     EXPECT_THAT(showingMenuItems("Cut with Tervalin"), ::testing::Contains("Cut with Tervalin"));
     choose("Cut with Tervalin");
     ASSERT_TRUE(eventually([&] { return home.cutSet() && home.cutSet()->files == std::vector{note}; }, actionLimit))
         << session->logs();
 
+    // A file cut elsewhere (by the helper, as the item above starts it); a
+    // selected folder's menu pastes it into the folder on screen, beside
+    // the selected one.
+    auto& cutting =
+        session->startClient({builtFileActionsHelper().string(), "cut", report.string()}, home.environment(), "cut");
+    ASSERT_TRUE(eventually([&] { return cutting.status().has_value(); }, actionLimit)) << session->logs();
+    ASSERT_TRUE(home.cutSet() && home.cutSet()->files == std::vector{report}) << session->logs();
     openItemMenu("b");
     EXPECT_THAT(showingMenuItems("Paste Move Here"), ::testing::Contains("Paste Move Here"));
     choose("Paste Move Here");
-    EXPECT_TRUE(eventually([&] { return fs::exists(b / "note.txt") && !fs::exists(note); }, actionLimit))
+    EXPECT_TRUE(eventually([&] { return fs::exists(a / "report.txt") && !fs::exists(report); }, actionLimit))
         << session->logs();
-    EXPECT_EQ(vantrel::core::testing::FinderTestFolder::read(b / "note.txt"), "note");
+    EXPECT_EQ(vantrel::core::testing::FinderTestFolder::read(a / "report.txt"), "report");
+    EXPECT_FALSE(fs::exists(b / "report.txt"));
     EXPECT_TRUE(eventually([&] { return !home.cutSet(); }, actionLimit));
 }
 
@@ -322,12 +331,13 @@ TEST_P(FileManagerEndToEndTest, TheContextMenusCreateAFolderAndCutAndMoveAFile)
 TEST_P(FileManagerEndToEndTest, AMoveThatFailsLosesNothingAndStaysCut)
 {
     auto& folder = home.folder();
-    const auto b = folder.folder("a/b");
-    const auto note = folder.file("a/note.txt", "note");
-    const auto locked = folder.file("a/locked.txt", "locked");
+    const auto a = folder.folder("a");
+    folder.folder("a/b");
+    const auto note = folder.file("c/note.txt", "note");
+    const auto locked = folder.file("c/locked.txt", "locked");
     const ImmutableFile immutable(locked);
     TERVALIN_REQUIRE(immutable.isSet(), "files cannot be made immutable here (needs root and ext4 or the like)");
-    ASSERT_NO_FATAL_FAILURE(startFileManager(folder.folder("a")));
+    ASSERT_NO_FATAL_FAILURE(startFileManager(a));
     // Both cut by the helper as "Cut with Tervalin" starts it (the item
     // itself is the test above's).
     auto& cutting = session->startClient(
@@ -339,7 +349,7 @@ TEST_P(FileManagerEndToEndTest, AMoveThatFailsLosesNothingAndStaysCut)
     openItemMenu("b");
     EXPECT_THAT(showingMenuItems("Paste Move Here"), ::testing::Contains("Paste Move Here"));
     choose("Paste Move Here");
-    EXPECT_TRUE(eventually([&] { return fs::exists(b / "note.txt") && !fs::exists(note); }, actionLimit))
+    EXPECT_TRUE(eventually([&] { return fs::exists(a / "note.txt") && !fs::exists(note); }, actionLimit))
         << session->logs();
 
     // The alert, answered as a user does.
@@ -351,8 +361,8 @@ TEST_P(FileManagerEndToEndTest, AMoveThatFailsLosesNothingAndStaysCut)
     EXPECT_TRUE(eventually([&] { return !session->state().findClient("Tervalin"); }, actionLimit));
 
     EXPECT_EQ(vantrel::core::testing::FinderTestFolder::read(locked), "locked");
-    EXPECT_FALSE(fs::exists(b / "locked.txt"));
-    EXPECT_EQ(vantrel::core::testing::FinderTestFolder::read(b / "note.txt"), "note");
+    EXPECT_FALSE(fs::exists(a / "locked.txt"));
+    EXPECT_EQ(vantrel::core::testing::FinderTestFolder::read(a / "note.txt"), "note");
     EXPECT_EQ(home.cutSet(), (vantrel::core::FinderCutSet{{locked}, cut->createdAt}));
 }
 

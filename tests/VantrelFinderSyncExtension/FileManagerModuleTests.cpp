@@ -107,15 +107,19 @@ TEST_P(FileManagerModuleTest, EachItemStartsTheHelperInTheBundleWithItsArguments
     host.selectionMenu({note, sheet});
     ASSERT_TRUE(host.activate("Cut with Tervalin"));
     ASSERT_TRUE(host.activate("Open Clipboard Path"));
+    // A selected folder's menu acts in the folder that shows it, not inside it.
     host.selectionMenu({other});
     ASSERT_TRUE(host.activate("Paste Move Here"));
+    ASSERT_TRUE(host.activate("New Folder"));
     host.backgroundMenu(docs);
     ASSERT_TRUE(host.activate("New Text File"));
     ASSERT_TRUE(host.activate("New Folder"));
 
+    const std::string shown = other.parent_path().string();
     EXPECT_THAT(Host::spawned(), ::testing::ElementsAre(Lines{helper, "cut", note.string(), sheet.string()},
                                                         Lines{helper, "open-clipboard-path"},
-                                                        Lines{helper, "paste", other.string()},
+                                                        Lines{helper, "paste", shown},
+                                                        Lines{helper, "new-folder", shown},
                                                         Lines{helper, "new-text-file", docs.string()},
                                                         Lines{helper, "new-folder", docs.string()}));
 }

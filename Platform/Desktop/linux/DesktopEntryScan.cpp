@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 namespace platform {
@@ -69,6 +70,34 @@ bool isListed(GKeyFile* file)
     return shown;
 }
 
+// The values of a list key ("A;B;C;"), as the entry spells them.
+std::vector<std::string> keyList(GKeyFile* file, const char* key)
+{
+    std::vector<std::string> values;
+    gchar** list = g_key_file_get_string_list(file, entryGroup, key, nullptr, nullptr);
+    if (list == nullptr)
+        return values;
+    for (gchar** value = list; *value != nullptr; ++value)
+        values.emplace_back(*value);
+    g_strfreev(list);
+    return values;
+}
+
+// Nemo, for one, names no FileManager category but opens folders as a core
+// application; an editor that opens folders (Visual Studio Code) is no
+// file manager.
+bool isFileManager(GKeyFile* file)
+{
+    const std::vector<std::string> categories = keyList(file, "Categories");
+    const auto hasCategory = [&](std::string_view name) {
+        return std::find(categories.begin(), categories.end(), name) != categories.end();
+    };
+    if (hasCategory("FileManager"))
+        return true;
+    const std::vector<std::string> types = keyList(file, "MimeType");
+    return hasCategory("Core") && std::find(types.begin(), types.end(), "inode/directory") != types.end();
+}
+
 // What one entry file says.
 struct EntryAnswer {
     enum class Kind { installed, deleted, unreadable };
@@ -91,7 +120,8 @@ EntryAnswer readEntry(const fs::path& path, std::string id)
         return {};
     return {EntryAnswer::Kind::installed,
             {std::move(id), keyText(file.get(), "Name", true).value_or(std::string()), path,
-             keyText(file.get(), "Icon", false).value_or(std::string()), isListed(file.get())},
+             keyText(file.get(), "Icon", false).value_or(std::string()), isListed(file.get()),
+             isFileManager(file.get())},
             {}};
 }
 

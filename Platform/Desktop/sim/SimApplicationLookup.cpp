@@ -63,6 +63,14 @@ void SimApplicationLookup::setListed(std::string_view bundleIdentifier, bool lis
     });
 }
 
+void SimApplicationLookup::setFileManager(std::string_view bundleIdentifier, bool fileManager)
+{
+    change([&] {
+        if (const auto found = installed_.find(bundleIdentifier); found != installed_.end())
+            found->second.fileManager = fileManager;
+    });
+}
+
 void SimApplicationLookup::setContentTypeHandler(std::string identifier, std::string contentType,
                                                  std::optional<std::string> handler)
 {

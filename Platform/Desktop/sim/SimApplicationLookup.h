@@ -26,6 +26,8 @@ public:
     // Whether lists of applications show the installed application (its
     // entry may ask to stay out of menus).
     void setListed(std::string_view bundleIdentifier, bool listed);
+    // Whether the installed application's entry is a file manager's.
+    void setFileManager(std::string_view bundleIdentifier, bool fileManager);
     // `identifier` stands for whichever application opens `contentType`,
     // which is `handler` (none: no application opens it).
     void setContentTypeHandler(std::string identifier, std::string contentType, std::optional<std::string> handler);

@@ -40,13 +40,22 @@ void ScreenRecordingEngine::start(platform::RecordingSettings settings,
                                   std::function<void(std::optional<RecorderError>)> done)
 {
     settings.output = outputURL_;
+    // Both answers come on the main queue, so the flag needs no lock.
+    auto started = std::make_shared<bool>(false);
     if (onUnexpectedStop)
-        recording_->setUnexpectedStopHandler(mainQueue_, [handler = onUnexpectedStop](const std::string& message) {
-            handler(RecorderError::writeFailed(message));
-        });
-    recording_->start(settings, mainQueue_, [done = std::move(done)](const auto& failure) {
-        if (!failure)
+        recording_->setUnexpectedStopHandler(
+            mainQueue_, [handler = onUnexpectedStop, started](const std::string& message) {
+                // Until the start has answered, its answer alone says whether
+                // the recording runs: a sound source that failed while the
+                // recorder started leaves it recording without sound.
+                if (*started)
+                    handler(RecorderError::writeFailed(message));
+            });
+    recording_->start(settings, mainQueue_, [done = std::move(done), started](const auto& failure) {
+        if (!failure) {
+            *started = true;
             return done(std::nullopt);
+        }
         if (failure->kind == platform::RecordingFailure::Kind::cannotConfigure)
             recordingLogger().error("Recording could not be configured: " + failure->detail);
         done(recorderError(*failure));

@@ -36,8 +36,9 @@ public:
 
     const std::filesystem::path& outputURL() const { return outputURL_; }
 
-    // Called with the message when the recording ends by itself; may come
-    // more than once. Set before start.
+    // Called with the message when the recording ends by itself after it
+    // started; may come more than once. What goes wrong while it starts is
+    // the start's own answer. Set before start.
     std::function<void(const RecorderError&)> onUnexpectedStop;
 
     // `settings.output` is replaced by `outputURL`.

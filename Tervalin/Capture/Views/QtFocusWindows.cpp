@@ -14,10 +14,32 @@
 
 namespace tervalin::app {
 
+namespace {
+
+// The application's own connection to the X server: what goes on it keeps
+// its order with Qt's own requests for the same windows.
+xcb_connection_t* qtConnection()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+} // namespace
+
 QtFocusWindows::QtFocusWindows(std::shared_ptr<ScreenshotEditorRegistry> editors,
                                std::shared_ptr<platform::X11Connection> connection)
-    : editors_(std::move(editors)), connection_(std::move(connection))
+    : editors_(std::move(editors)), connection_(std::move(connection)),
+      desktopAtom_(connection_->atoms().get("_NET_WM_DESKTOP"))
 {
+}
+
+QtFocusWindows::~QtFocusWindows()
+{
+    // Answers never read would stay queued on Qt's connection.
+    xcb_connection_t* c = qtConnection();
+    for (const auto& [window, known] : known_)
+        if (c != nullptr && known.desktopQuery)
+            xcb_discard_reply(c, *known.desktopQuery);
 }
 
 std::vector<FocusWindows::OwnWindow> QtFocusWindows::visibleOrdinaryWindows() const
@@ -35,7 +57,7 @@ std::vector<FocusWindows::OwnWindow> QtFocusWindows::visibleOrdinaryWindows() co
         if (!widget->isVisible() || !ordinary || editorWidgets.count(widget) != 0)
             continue;
         const auto id = static_cast<OwnWindow>(reinterpret_cast<std::uintptr_t>(widget));
-        known_[id] = widget;
+        known_[id].widget = widget;
         found.push_back(id);
     }
     return found;
@@ -43,8 +65,32 @@ std::vector<FocusWindows::OwnWindow> QtFocusWindows::visibleOrdinaryWindows() co
 
 void QtFocusWindows::orderOut(OwnWindow window)
 {
-    if (const auto found = known_.find(window); found != known_.end() && found->second)
-        found->second->hide();
+    const auto found = known_.find(window);
+    if (found == known_.end())
+        return;
+    QWidget* widget = found->second.widget.data();
+    if (widget == nullptr)
+        return;
+    // Asked on Qt's connection before the window is withdrawn there, so the
+    // answer is the desktop it is on now; nothing waits for it here.
+    const auto id = static_cast<xcb_window_t>(widget->internalWinId());
+    xcb_connection_t* c = qtConnection();
+    if (c != nullptr && desktopAtom_ != XCB_ATOM_NONE && id != 0 && !found->second.desktopQuery)
+        found->second.desktopQuery = xcb_get_property(c, 0, id, desktopAtom_, XCB_ATOM_CARDINAL, 0, 1).sequence;
+    widget->hide();
+}
+
+std::optional<std::uint32_t> QtFocusWindows::desktopAnswer(unsigned query) const
+{
+    xcb_connection_t* c = qtConnection();
+    if (c == nullptr)
+        return std::nullopt;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, xcb_get_property_cookie_t{query}, nullptr);
+    std::optional<std::uint32_t> desktop;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        desktop = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return desktop;
 }
 
 void QtFocusWindows::orderBack(OwnWindow window)
@@ -52,10 +98,17 @@ void QtFocusWindows::orderBack(OwnWindow window)
     const auto found = known_.find(window);
     if (found == known_.end())
         return;
-    const QPointer<QWidget> widget = found->second;
+    QWidget* widget = found->second.widget.data();
+    const std::optional<unsigned> query = found->second.desktopQuery;
     known_.erase(found);
-    if (!widget)
+    const std::optional<std::uint32_t> desktop = query ? desktopAnswer(*query) : std::nullopt;
+    if (widget == nullptr)
         return;
+    // Named on the withdrawn window before it is mapped again, the desktop
+    // is where the window manager puts it.
+    const auto id = static_cast<xcb_window_t>(widget->internalWinId());
+    if (xcb_connection_t* c = qtConnection(); c != nullptr && desktop && id != 0 && !widget->isVisible())
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktopAtom_, XCB_ATOM_CARDINAL, 32, 1, &*desktop);
     const bool quiet = widget->testAttribute(Qt::WA_ShowWithoutActivating);
     widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
     widget->show();

@@ -156,20 +156,24 @@ void EditorCanvasView::paintEvent(QPaintEvent*)
     // The window's background darkened by a quarter.
     painter.fillRect(rect(), palette().window().color().darker(100 * 4 / 3));
     painter.setRenderHint(QPainter::Antialiasing);
-    // The content is clipped to its frame, with the backdrop's rounded
-    // corners when there is one; the backdrop fills the margin around it.
-    const BackdropMeasures backdrop = backdropMeasures(state, fromQRect(image));
-    QRectF content = display;
-    if (state.backdrop != BackdropStyle::none) {
-        const Rect& bounds = viewport.contentBounds;
-        content = QRectF(image.x() + bounds.minX() * image.width(), image.y() + bounds.minY() * image.height(),
-                         bounds.width() * image.width(), bounds.height() * image.height());
-        paintBackdrop(painter, state.backdrop, display);
+    // The backdrop lies around the content with its margin, as in the saved
+    // picture, its outer corners slightly rounded; the content is clipped to
+    // its frame with the backdrop's corners and casts its shadow on it. The
+    // measures come from the whole content, as the saved picture's do.
+    const BackdropMeasures backdrop = backdropMeasures(state, fromQRect(display));
+    if (const auto around = backdropFrame(state, fromQRect(display))) {
+        const QRectF outer = toQRect(*around);
+        QPainterPath outerShape;
+        outerShape.addRoundedRect(outer, backdropOuterCorner, backdropOuterCorner);
+        painter.save();
+        painter.setClipPath(outerShape);
+        paintBackdrop(painter, state.backdrop, outer);
         if (backdrop.shadow)
-            paintBackdropShadow(painter, content, backdrop.corner, backdrop.reference);
+            paintBackdropShadow(painter, display, backdrop.corner, backdrop.reference);
+        painter.restore();
     }
     QPainterPath frame;
-    frame.addRoundedRect(content, backdrop.corner, backdrop.corner);
+    frame.addRoundedRect(display, backdrop.corner, backdrop.corner);
     painter.setClipPath(frame);
 
     cache_.drawImage(painter, state.image, image, visible);
@@ -237,6 +241,14 @@ void EditorCanvasView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || pressedAt_) {
         QWidget::mousePressEvent(event);
+        return;
+    }
+    // Only the content takes a drag: a press on the backdrop or the empty
+    // canvas around it starts nothing.
+    EditorViewport& viewport = editor_.viewport();
+    viewport.sync(editor_.document());
+    if (!toQRect(viewport.displayRect(canvasSize())).contains(event->position())) {
+        event->ignore();
         return;
     }
     pressedAt_ = fromQPoint(event->position());

@@ -178,7 +178,7 @@ void EditorToolRow::refresh()
     }
 }
 
-EditorTrailingGroup::EditorTrailingGroup(EditorViewCommands& commands, QWidget* parent)
+EditorTrailingGroup::EditorTrailingGroup(EditorViewCommands& commands, EditorTooltipModel& tooltip, QWidget* parent)
     : QWidget(parent), more_(new ToolbarIconButton("ellipsis", QStringLiteral("More tools"), nullptr, this)),
       menu_(makeMoreToolsMenu(commands, this)), commands_(commands)
 {
@@ -215,9 +215,9 @@ EditorTrailingGroup::EditorTrailingGroup(EditorViewCommands& commands, QWidget* 
     cropSeparator_ = new ToolbarSeparator(this);
     connect(apply, &QPushButton::clicked, this, run(op.applyCrop));
     connect(cancel, &QPushButton::clicked, this, run(op.cancelCrop));
-    copy_ = new ToolbarIconButton("doc.on.doc", QStringLiteral("Copy to clipboard"), nullptr, this);
-    save_ = new ToolbarIconButton("square.and.arrow.down", QStringLiteral("Save to a file"), nullptr, this);
-    pin_ = new ToolbarIconButton("pin", QStringLiteral("Pin on top of all windows"), nullptr, this);
+    copy_ = new ToolbarIconButton("doc.on.doc", QStringLiteral("Copy to clipboard"), &tooltip, this);
+    save_ = new ToolbarIconButton("square.and.arrow.down", QStringLiteral("Save to a file"), &tooltip, this);
+    pin_ = new ToolbarIconButton("pin", QStringLiteral("Pin on top of all windows"), &tooltip, this);
     connect(copy_, &QAbstractButton::clicked, this, run(op.copyResult));
     connect(save_, &QAbstractButton::clicked, this, run(op.saveResult));
     connect(pin_, &QAbstractButton::clicked, this, run(op.pinResult));

@@ -55,7 +55,7 @@ private:
 class EditorTrailingGroup : public QWidget {
     Q_OBJECT
 public:
-    explicit EditorTrailingGroup(EditorViewCommands& commands, QWidget* parent = nullptr);
+    EditorTrailingGroup(EditorViewCommands& commands, EditorTooltipModel& tooltip, QWidget* parent = nullptr);
 
     ToolbarIconButton* moreToolsButton() const { return more_; }
     QMenu* moreToolsMenu() const { return menu_; }

@@ -61,7 +61,7 @@ ScreenshotEditorView::ScreenshotEditorView(std::shared_ptr<ScreenshotEditor> edi
     toolRow_ = new EditorToolRow(*commands_, *tooltip_);
     toolScroller_ = new EditorToolScroller(toolRow_);
     topBar_->toolRow()->addWidget(toolScroller_, 1);
-    trailing_ = new EditorTrailingGroup(*commands_);
+    trailing_ = new EditorTrailingGroup(*commands_, *tooltip_);
     topBar_->toolRow()->addWidget(trailing_);
 
     propertiesBar_ = new EditorPropertiesBar(*editor_);

@@ -188,9 +188,9 @@ void LauncherAppGrid::mouseMoveEvent(QMouseEvent* event)
     mime->setData(pinMimeType, QByteArray::fromStdString(drag_->begin(id)));
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
+    // A drag that ends anywhere but on a pinned tile keeps its pin as the
+    // dragged one; the next drop on a pinned tile forgets it.
     drag->exec(Qt::MoveAction);
-    // However it ended: dropped anywhere, cancelled, Escape.
-    drag_->end();
 }
 
 void LauncherAppGrid::contextMenuEvent(QContextMenuEvent* event)
@@ -224,8 +224,11 @@ void LauncherAppGrid::dragMoveEvent(QDragMoveEvent* event)
 
 void LauncherAppGrid::dropEvent(QDropEvent* event)
 {
-    if (drag_ != nullptr)
-        drag_->end();
+    if (drag_ == nullptr || !indexAt(event->position().toPoint()).isValid()) {
+        event->ignore();
+        return;
+    }
+    drag_->dropped();
     event->acceptProposedAction();
 }
 

@@ -1,5 +1,6 @@
 #include "Tervalin/Launcher/Views/LauncherPowerButton.h"
 
+#include "Tervalin/Launcher/Views/LauncherShadow.h"
 #include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
 
 #include "Platform/UI/SymbolRegistry.h"
@@ -15,18 +16,27 @@ namespace {
 
 QString qString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
-// The floating caption: the title at its natural width on one line.
+// The floating caption: the title at its natural width on one line, on a
+// rounded plate with a soft shadow (black at 24 %, softened over 10 points,
+// 4 points down). The widget leaves room around the plate for the shadow.
 class PowerCaption final : public QWidget {
 public:
+    static constexpr int shadowRadius = 10;
+    static constexpr int shadowDrop = 4;
+
     PowerCaption(const QString& title, QWidget* parent) : QWidget(parent), title_(title)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setObjectName(QStringLiteral("LauncherPowerCaption"));
         const QFontMetrics metrics(launcherFont(11, QFont::DemiBold));
-        resize(metrics.horizontalAdvance(title_) + 18, metrics.height() + 10);
+        plate_ = QRect(shadowRadius, shadowRadius - shadowDrop, metrics.horizontalAdvance(title_) + 18,
+                       metrics.height() + 10);
+        resize(plate_.width() + 2 * shadowRadius, plate_.height() + 2 * shadowRadius);
     }
 
     QString title() const { return title_; }
+    // The plate in the caption's own coordinates.
+    QRect plate() const { return plate_; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -34,16 +44,28 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4), 7, 7);
+        shape.addRoundedRect(QRectF(plate_).adjusted(0.4, 0.4, -0.4, -0.4), 7, 7);
+        if (shadow_.isNull()) {
+            QImage mask(plate_.size(), QImage::Format_ARGB32_Premultiplied);
+            mask.fill(Qt::transparent);
+            QPainter maskPainter(&mask);
+            maskPainter.setRenderHint(QPainter::Antialiasing);
+            maskPainter.fillPath(shape.translated(-plate_.topLeft()), Qt::black);
+            maskPainter.end();
+            shadow_ = softShadow(mask, shadowRadius, QColor::fromRgbF(0, 0, 0, 0.24F));
+        }
+        painter.drawImage(plate_.topLeft() - QPoint(shadowRadius, shadowRadius - shadowDrop), shadow_);
         painter.fillPath(shape, QColor(40, 40, 46, 235));
         painter.strokePath(shape, QPen(launcherWhite(0.14), 0.8));
         painter.setFont(launcherFont(11, QFont::DemiBold));
         painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, title_);
+        painter.drawText(plate_, Qt::AlignCenter, title_);
     }
 
 private:
     QString title_;
+    QRect plate_;
+    QImage shadow_;
 };
 
 } // namespace
@@ -63,6 +85,12 @@ LauncherPowerButton::~LauncherPowerButton()
 {
     if (caption_)
         caption_->deleteLater();
+}
+
+QRect LauncherPowerButton::captionPlate() const
+{
+    const auto* caption = static_cast<const PowerCaption*>(caption_.data());
+    return caption ? caption->plate().translated(caption->pos()) : QRect();
 }
 
 void LauncherPowerButton::paintEvent(QPaintEvent*)
@@ -104,9 +132,10 @@ void LauncherPowerButton::setHovering(bool hovering)
     hovering_ = hovering;
     if (hovering_ && captionHost_) {
         auto* caption = new PowerCaption(qString(look_.title), captionHost_);
-        // Centred over the button, its top 34 above the button's top.
+        // The plate centred over the button, its top 34 above the button's.
         const QPoint top = mapTo(captionHost_, QPoint(width() / 2, 0));
-        caption->move(top.x() - caption->width() / 2, top.y() - 34);
+        const QRect plate = caption->plate();
+        caption->move(top.x() - plate.width() / 2 - plate.x(), top.y() - 34 - plate.y());
         caption->show();
         caption->raise();
         caption_ = caption;

@@ -24,6 +24,9 @@ public:
     bool isHovering() const { return hovering_; }
     // None while not hovered.
     QWidget* caption() const { return caption_; }
+    // Where the caption's plate lies in the caption host; empty while there
+    // is no caption (the caption widget also holds its shadow).
+    QRect captionPlate() const;
 
     QSize sizeHint() const override { return {36, 36}; }
 

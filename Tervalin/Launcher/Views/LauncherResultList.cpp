@@ -1,5 +1,6 @@
 #include "Tervalin/Launcher/Views/LauncherResultList.h"
 
+#include "Tervalin/Launcher/LauncherCatalogueScan.h"
 #include "Tervalin/Launcher/Views/LauncherIcons.h"
 #include "Tervalin/Launcher/Views/LauncherShadow.h"
 #include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
@@ -11,6 +12,9 @@
 #include <QPainterPath>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tervalin::app {
 
 namespace {
@@ -21,6 +25,9 @@ struct Overloaded : Ts... {
 };
 
 QColor secondaryText() { return launcherWhite(0.55); }
+
+QFont titleFont() { return launcherFont(14, QFont::DemiBold); }
+QFont subtitleFont() { return launcherFont(11, QFont::Normal); }
 
 // One result row: icon or section symbol, two lines of text, the "return"
 // glyph at the end; accent fill and outline when selected.
@@ -54,20 +61,19 @@ public:
         platform::SymbolRegistry::standard().paint(*painter, glyph, "return", secondaryText());
 
         const QRectF text(lead.right() + 13, row.top(), glyph.left() - 13 - lead.right() - 13, row.height());
-        painter->setFont(launcherFont(14, QFont::DemiBold));
+        painter->setFont(titleFont());
         painter->setPen(launcherWhite(0.92));
-        const QFontMetricsF title(painter->font());
-        const double titleHeight = title.height();
-        const QFont subtitleFont = launcherFont(11, QFont::Normal);
-        const double subtitleHeight = QFontMetricsF(subtitleFont).height();
+        const QStringList lines = launcherResultTitleLines(index.data(Qt::DisplayRole).toString(), text.width());
+        const double titleHeight = QFontMetricsF(titleFont()).lineSpacing() * static_cast<double>(lines.size());
+        const double subtitleHeight = QFontMetricsF(subtitleFont()).height();
         const double top = text.center().y() - (titleHeight + 2 + subtitleHeight) / 2;
-        painter->drawText(QRectF(text.left(), top, text.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                          title.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
-        painter->setFont(subtitleFont);
+        painter->drawText(QRectF(text.left(), top, text.width(), titleHeight), Qt::AlignLeft | Qt::AlignTop,
+                          lines.join(QLatin1Char('\n')));
+        painter->setFont(subtitleFont());
         painter->setPen(secondaryText());
         painter->drawText(QRectF(text.left(), top + titleHeight + 2, text.width(), subtitleHeight),
                           Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetricsF(subtitleFont).elidedText(index.data(LauncherResultModel::subtitleRole).toString(),
+                          QFontMetricsF(subtitleFont()).elidedText(index.data(LauncherResultModel::subtitleRole).toString(),
                                                                  Qt::ElideRight, text.width()));
         painter->restore();
     }
@@ -79,6 +85,13 @@ public:
 };
 
 } // namespace
+
+QStringList launcherResultTitleLines(const QString& title, double width)
+{
+    const double room = LauncherResultList::rowHeight - 2 - QFontMetricsF(subtitleFont()).height();
+    const int fitting = static_cast<int>(std::floor(room / QFontMetricsF(titleFont()).lineSpacing()));
+    return launcherTextLines(title, titleFont(), width, std::max(1, fitting));
+}
 
 LauncherResultModel::LauncherResultModel(LauncherIcons& icons, QObject* parent)
     : QAbstractListModel(parent), icons_(icons)
@@ -122,7 +135,12 @@ QVariant LauncherResultModel::data(const QModelIndex& index, int role) const
             [&](const LauncherAppRecord& app) -> QVariant {
                 switch (role) {
                 case Qt::DisplayRole: return QString::fromStdString(app.name);
-                case subtitleRole: return QString::fromStdString(app.bundleID ? *app.bundleID : app.url.string());
+                case subtitleRole:
+                    // The file manager's record stands for the application that
+                    // opens folders: its own entry's id is what the user knows.
+                    if (app.bundleID == LauncherCatalogueScan::finderID)
+                        return QString::fromStdString(app.url.stem().string());
+                    return QString::fromStdString(app.bundleID ? *app.bundleID : app.url.string());
                 case Qt::DecorationRole: return icons_.app(app);
                 default: return {};
                 }

@@ -35,6 +35,11 @@ private:
     int selected_ = 0;
 };
 
+// A result row's first line as it is drawn within `width`: wrapped onto as
+// many lines as the row's height leaves above its second line (at least
+// one), the last cut with an ellipsis.
+QStringList launcherResultTitleLines(const QString& title, double width);
+
 // The result list: rows 58 high, 10 apart, painting only the rows in view.
 // A click runs the row's item; a right-click on an application row asks for
 // the pin menu; a file row's tooltip is its full path.

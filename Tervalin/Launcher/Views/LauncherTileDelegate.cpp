@@ -35,23 +35,23 @@ QFont launcherFont(double pointSize, QFont::Weight weight)
     return font;
 }
 
-QStringList launcherTileNameLines(const QString& name, const QFont& font, double width)
+QStringList launcherTextLines(const QString& text, const QFont& font, double width, int maxLines)
 {
     const QFontMetricsF metrics(font);
-    QTextLayout layout(name, font);
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     QStringList lines;
-    for (int line = 0; line < 2; ++line) {
+    for (int line = 0; line < maxLines; ++line) {
         QTextLine textLine = layout.createLine();
         if (!textLine.isValid())
             break;
         textLine.setLineWidth(width);
         const int start = textLine.textStart();
-        lines << (line == 1 ? metrics.elidedText(name.mid(start).trimmed(), Qt::ElideRight, width)
-                            : name.mid(start, textLine.textLength()).trimmed());
+        lines << (line == maxLines - 1 ? metrics.elidedText(text.mid(start).trimmed(), Qt::ElideRight, width)
+                                       : text.mid(start, textLine.textLength()).trimmed());
     }
     layout.endLayout();
     return lines;
@@ -97,7 +97,7 @@ void LauncherTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const double textHeight = std::max(28.0, 2 * std::ceil(QFontMetricsF(painter->font()).lineSpacing()));
     const QRectF textBox(box.left() + 4, iconBox.bottom() + 8, box.width() - 8, textHeight);
     const QString name = index.data(Qt::DisplayRole).toString();
-    const QStringList lines = launcherTileNameLines(name, painter->font(), textBox.width());
+    const QStringList lines = launcherTextLines(name, painter->font(), textBox.width(), 2);
     painter->drawText(textBox, Qt::AlignHCenter | Qt::AlignTop, lines.join(QLatin1Char('\n')));
     painter->restore();
 }

@@ -10,11 +10,11 @@ QColor launcherWhite(double opacity);
 QColor launcherAccent(double opacity = 1);
 QFont launcherFont(double pointSize, QFont::Weight weight);
 
-// A tile's name as it is drawn: at most two lines no wider than `width`,
-// the second cut with an ellipsis. A word wider than the tile is broken
-// inside, so a name like "ImageMagick (color depth=q16)" never spills past
-// the tile's edges.
-QStringList launcherTileNameLines(const QString& name, const QFont& font, double width);
+// A text as a tile or a result row draws it: at most `maxLines` lines no
+// wider than `width`, the last cut with an ellipsis. A word wider than the
+// space is broken inside, so a name like "ImageMagick (color depth=q16)"
+// never spills past the edges.
+QStringList launcherTextLines(const QString& text, const QFont& font, double width, int maxLines);
 
 // An application tile: its icon (38) over its name in at most two lines,
 // the keyboard selection as an accent fill and outline, the pointer's hover

@@ -419,7 +419,17 @@ bool StartLauncherView::eventFilter(QObject* watched, QEvent* event)
 void StartLauncherView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    search_.appeared();
     field_->setFocus(Qt::OtherFocusReason);
+    refresh();
+}
+
+void StartLauncherView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Nothing found is kept while the launcher is away; the next showing
+    // searches again with its own text.
+    s_.launcher.fileSearch().clearLauncherFileSearch();
 }
 
 void StartLauncherView::paintEvent(QPaintEvent*)

@@ -11,6 +11,7 @@
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/LargeSwitch.h"
 #include "VantrelDesign/VantrelDesignToken.h"
+#include "VantrelDesign/VantrelWindowMark.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -118,7 +119,7 @@ OnboardingWizardView::OnboardingWizardView(OnboardingEnvironment environment, QW
     header->setContentsMargins(22, 20, 22, 0);
     header->addStretch(1);
     header->setSpacing(8);
-    header->addWidget(new VantrelWindowMark(22, card));
+    header->addWidget(new vantrel::design::VantrelWindowMark(22, card));
     header->addWidget(styledText(QStringLiteral("Tervalin"), 14, QFont::Bold,
                                  semanticFor(SemanticStyle::primary, *card), card));
     column->addLayout(header);

@@ -11,6 +11,7 @@
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/TextColor.h"
+#include "VantrelDesign/VantrelWindowMark.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,31 +34,6 @@ const QColor background = QColor::fromRgbF(0.135f, 0.158f, 0.24f);
 
 QColor white(float opacity) { return QColor::fromRgbF(1, 1, 1, opacity); }
 
-// The product's mark: a window of four panes in the brand accent.
-class WindowMark final : public QWidget {
-public:
-    WindowMark(int size, QWidget* parent) : QWidget(parent) { setFixedSize(size, size); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal side = width();
-        QPainterPath frame;
-        frame.addRoundedRect(QRectF(0, 0, side, side), side * 0.24, side * 0.24);
-        painter.fillPath(frame, settingsColors().brandAccent);
-        const qreal gap = side * 0.08;
-        const qreal pane = (side * 0.6 - gap) / 2;
-        const qreal origin = side * 0.2;
-        for (int row = 0; row < 2; ++row) {
-            for (int column = 0; column < 2; ++column)
-                painter.fillRect(QRectF(origin + column * (pane + gap), origin + row * (pane + gap), pane, pane),
-                                 Qt::white);
-        }
-    }
-};
-
 } // namespace
 
 SettingsSidebar::SettingsSidebar(app::VantrelSettingsModel& model, QWidget* parent) : QWidget(parent), model_(model)
@@ -77,7 +53,7 @@ SettingsSidebar::SettingsSidebar(app::VantrelSettingsModel& model, QWidget* pare
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 0, 16, 12);
     header->setSpacing(9);
-    header->addWidget(new WindowMark(22, this));
+    header->addWidget(new vantrel::design::VantrelWindowMark(22, this));
     auto* name = new QLabel(QStringLiteral("Tervalin"), this);
     name->setFont(vantrel::design::fontFor(FontToken{17, FontWeight::semibold}));
     name->setFixedHeight(22);

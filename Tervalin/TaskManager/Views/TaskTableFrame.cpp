@@ -77,7 +77,6 @@ TaskTableFrame::TaskTableFrame(const QString& placeholder, const QStringList& co
     table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table_->horizontalHeader()->setSortIndicatorShown(true);
     table_->setObjectName(QStringLiteral("table"));
-    table_->installEventFilter(this);
     layout->addWidget(table_, 1);
     layout->addWidget(divider(this));
 
@@ -140,16 +139,17 @@ void TaskTableFrame::setRows(int rowCount, const std::function<void(int row)>& f
     endTask_->setEnabled(selected > 0);
 }
 
-bool TaskTableFrame::eventFilter(QObject* watched, QEvent* event)
+void TaskTableFrame::keyPressEvent(QKeyEvent* event)
 {
-    if (watched == table_ && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && endTask_->isEnabled()) {
-            emit endTaskClicked();
-            return true;
-        }
+    // A Return that no control of the tab took ends the selected task; the
+    // search field's own Return only ends the typing.
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (returnKey && focusWidget() != search_ && endTask_->isEnabled()) {
+        emit endTaskClicked();
+        event->accept();
+        return;
     }
-    return QWidget::eventFilter(watched, event);
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace tervalin::app

@@ -14,8 +14,8 @@ namespace tervalin::app {
 
 // The frame both process tabs share: a search field with its clear and
 // refresh buttons, the table, and a footer with the count and "End Task".
-// Return ends a task only while the table has the keyboard focus, never
-// from the search field.
+// Return anywhere in the tab ends the selected task (as "End Task" does),
+// except in the search field.
 class TaskTableFrame final : public QWidget {
     Q_OBJECT
 public:
@@ -40,7 +40,7 @@ signals:
     void selectionChangedByUser();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QLineEdit* search_;

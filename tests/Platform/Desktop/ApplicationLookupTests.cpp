@@ -155,6 +155,26 @@ TEST_F(DesktopEntryLookupTest, EntriesThatAskToStayOutOfMenusOrCannotRunAreInsta
     }
 }
 
+// A file manager says so in its categories, or opens folders as a core
+// part of the desktop; an editor that opens folders is none.
+TEST_F(DesktopEntryLookupTest, FileManagersAreKnownByTheirCategoriesOrAsCoreFolderOpeners)
+{
+    const auto entry = [](const std::string& categories, const std::string& types) {
+        return "[Desktop Entry]\nType=Application\nName=Files\nExec=true\nCategories=" + categories
+             + "\nMimeType=" + types + "\n";
+    };
+    write(system / "nautilus.desktop", entry("GNOME;GTK;Utility;Core;FileManager;", "inode/directory;"));
+    write(system / "dolphin.desktop", entry("Qt;KDE;System;FileManager;", ""));
+    write(system / "nemo.desktop", entry("GNOME;GTK;Utility;Core;", "inode/directory;application/x-gnome-saved-search;"));
+    write(system / "code.desktop", entry("Utility;TextEditor;Development;IDE;", "text/plain;inode/directory;"));
+    write(system / "core.desktop", entry("GNOME;Core;", "text/plain;"));
+    const DesktopEntrySnapshot found = lookup();
+    for (const char* id : {"nautilus", "dolphin", "nemo"})
+        EXPECT_TRUE(found.installed.at(id).fileManager) << id;
+    for (const char* id : {"code", "core"})
+        EXPECT_FALSE(found.installed.at(id).fileManager) << id;
+}
+
 TEST(DesktopEntrySnapshotTest, NothingIsGoneBeforeTheFirstReading)
 {
     const DesktopEntrySnapshot unread;

@@ -278,6 +278,22 @@ std::optional<X11Rect> AtspiTree::screenExtents(const platform::AtspiObject& obj
     return extents(object, 0);
 }
 
+std::optional<X11Rect> AtspiTree::settledScreenExtents(const platform::AtspiObject& object,
+                                                       std::chrono::milliseconds limit)
+{
+    std::optional<X11Rect> last;
+    int still = 0;
+    eventually(
+        [&] {
+            const auto now = screenExtents(object);
+            still = now && now->width > 0 && now == last ? still + 1 : 0;
+            last = now;
+            return still >= 3;
+        },
+        limit);
+    return still >= 3 ? last : std::nullopt;
+}
+
 std::optional<X11Rect> AtspiTree::extents(const platform::AtspiObject& object, unsigned coordinateType)
 {
     GVariant* reply = bus_->call(object, "org.a11y.atspi.Component", "GetExtents",

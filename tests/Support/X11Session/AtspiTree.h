@@ -61,6 +61,12 @@ public:
     bool grabFocus(const platform::AtspiObject& object);
     // The object's rectangle on the screen.
     std::optional<X11Rect> screenExtents(const platform::AtspiObject& object);
+    // Its rectangle on the screen once three readings in a row agree: a
+    // window the window manager still places, or a view still being laid
+    // out, moves things away from under the pointer. Nothing when it does
+    // not hold still within `limit`.
+    std::optional<X11Rect> settledScreenExtents(const platform::AtspiObject& object,
+                                                std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Carries out the object's action `index` (a menu item's "click").
     bool doAction(const platform::AtspiObject& object, int index = 0);
     // Whether the object's state set holds the state numbered `state` in

@@ -45,6 +45,24 @@ std::vector<std::string> X11SessionState::wmState(xcb_window_t window) const
     return names;
 }
 
+std::optional<std::uint32_t> X11SessionState::icccmState(xcb_window_t window) const
+{
+    const auto values = properties_.values(window, "WM_STATE", "WM_STATE");
+    if (!values || values->empty())
+        return std::nullopt;
+    return values->front();
+}
+
+std::optional<std::uint32_t> X11SessionState::desktopOf(xcb_window_t window) const
+{
+    return properties_.cardinal(window, "_NET_WM_DESKTOP");
+}
+
+std::optional<std::uint32_t> X11SessionState::currentDesktop() const
+{
+    return properties_.cardinal(connection_.root(), "_NET_CURRENT_DESKTOP");
+}
+
 std::optional<platform::X11WindowClass> X11SessionState::windowClass(xcb_window_t window) const
 {
     return properties_.windowClass(window);

@@ -46,6 +46,13 @@ public:
     std::vector<xcb_window_t> clientListStacking() const;
     // The atom names of _NET_WM_STATE ("_NET_WM_STATE_MAXIMIZED_VERT", ...).
     std::vector<std::string> wmState(xcb_window_t window) const;
+    // ICCCM's WM_STATE of a client window: 1 normal, 3 iconic; none while
+    // the window is withdrawn (the window manager no longer manages it).
+    std::optional<std::uint32_t> icccmState(xcb_window_t window) const;
+    // The virtual desktop a client window is on (_NET_WM_DESKTOP), and the
+    // one on screen (_NET_CURRENT_DESKTOP), counted from 0.
+    std::optional<std::uint32_t> desktopOf(xcb_window_t window) const;
+    std::optional<std::uint32_t> currentDesktop() const;
     std::optional<platform::X11WindowClass> windowClass(xcb_window_t window) const;
     // _NET_WM_NAME, else WM_NAME.
     std::optional<std::string> title(xcb_window_t window) const;

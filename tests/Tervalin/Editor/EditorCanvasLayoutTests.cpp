@@ -194,6 +194,17 @@ TEST(BackdropMeasures, FollowTheImagesShorterSide)
     EXPECT_TRUE(measures.shadow);
 }
 
+TEST(BackdropFrame, IsTheContentWithItsMarginOnEverySide)
+{
+    EditorState state;
+    const Rect shown{100, 50, 800, 500};
+    EXPECT_FALSE(backdropFrame(state, shown));
+    state.backdrop = BackdropStyle::ocean;
+    EXPECT_EQ(backdropFrame(state, shown), (Rect{55, 5, 890, 590}));
+    state.backdropPadding = 0;
+    EXPECT_EQ(backdropFrame(state, shown), shown);
+}
+
 TEST(CanvasMapping, NormalisedPointsMapThroughTheImageRect)
 {
     EXPECT_EQ(toCanvas(Point{0.5, 0.25}, imageRect), (Point{500, 150}));

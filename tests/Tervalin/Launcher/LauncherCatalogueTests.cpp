@@ -71,6 +71,27 @@ TEST(LauncherCatalogueTest, TheFileManagerIsListedOnceAsTheApplicationThatOpensF
     EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"com.apple.finder", world.trash.string()}));
 }
 
+TEST(LauncherCatalogueTest, AnotherFileManagerBesideTheFolderOpenerIsNotListedAgain)
+{
+    LauncherWorld world;
+    world.install("nemo", "Files");
+    world.install("org.gnome.Nautilus", "Files");
+    world.install("code", "Visual Studio Code");
+    for (const char* id : {"nemo", "org.gnome.Nautilus"})
+        world.applications.setFileManager(id, true);
+    world.applications.setContentTypeHandler("com.apple.finder", "inode/directory", "nemo");
+    world.run();
+    EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"com.apple.finder", world.trash.string(), "code"}));
+    EXPECT_EQ(world.model->launcherApps.get().front().url, "/usr/share/applications/nemo.desktop");
+
+    // Without an application that opens folders each file manager is an
+    // application like any other.
+    world.applications.setContentTypeHandler("com.apple.finder", "inode/directory", std::nullopt);
+    world.run();
+    EXPECT_EQ(world.catalogueIDs(),
+              (std::vector<std::string>{"nemo", "org.gnome.Nautilus", world.trash.string(), "code"}));
+}
+
 TEST(LauncherCatalogueTest, WithoutAFolderHandlerThereIsNoFileManagerEntry)
 {
     LauncherWorld world;

@@ -190,7 +190,7 @@ TEST(StartLauncherPinningTest, DraggingAPinOntoAnotherMovesItBeforeIt)
         StartLauncherPinnedDrag drag(w.world.items());
         const std::string payload = drag.begin(c.dragged);
         drag.enter(c.target, payload);
-        drag.end();
+        drag.dropped();
         EXPECT_FALSE(drag.draggedPinnedID().has_value());
         EXPECT_EQ(w.world.model->config.get().launcher.pinned, c.expected);
     }
@@ -200,12 +200,12 @@ TEST(StartLauncherPinningTest, AStaleOrForeignDragNeverReordersThePins)
 {
     SearchWorld w(6, {"app000", "app001", "app002", "app003"});
     StartLauncherPinnedDrag drag(w.world.items());
-    // A drag out to empty space ends there.
+    // A drag out to empty space ends there and keeps its pin as the dragged
+    // one until a drop on a pinned tile.
     drag.begin("app000");
-    drag.end();
+    EXPECT_EQ(drag.draggedPinnedID(), std::optional<std::string>("app000"));
     // Text from another program enters a pinned tile.
     drag.enter("app002", std::nullopt);
-    drag.enter("app002", std::string("app000"));
     // A drag of ours whose payload is not the pin being dragged.
     drag.begin("app001");
     drag.enter("app003", std::string("app000"));

@@ -60,13 +60,27 @@ TEST(AgentStatusTexts, IssuesAreTheMissingPermissionsAndAFailingStatusSorted)
     EXPECT_EQ(agentBadge(health, std::nullopt).detail, "running " + base);
 }
 
-TEST(AgentStatusTexts, ABlankStatusAddsNothingToTheDetail)
+TEST(AgentStatusTexts, AStatusIsShownAsSentEvenWhenBlank)
 {
-    for (const std::optional<std::string>& status : {std::optional<std::string>{}, std::optional<std::string>{""},
-                                                    std::optional<std::string>{"   "}}) {
+    struct Row {
+        std::optional<std::string> status;
+        bool accessibilityMissing;
+        std::string detail;
+    };
+    const Row rows[] = {
+        {std::nullopt, false, base},
+        {"", false, base},
+        {"   ", false, "    " + base},
+        {"", true, " Accessibility is missing. " + base},
+        {std::nullopt, true, "Accessibility is missing. " + base},
+    };
+    for (const Row& row : rows) {
         VantrelAgentHealth health = record();
-        health.runtimeStatus = status;
-        EXPECT_EQ(agentDetail(health, std::nullopt, {}), base) << status.value_or("(none)");
+        health.runtimeStatus = row.status;
+        if (row.accessibilityMissing)
+            health.accessibilityPermission = false;
+        EXPECT_EQ(agentDetail(health, std::nullopt, agentIssues(health)), row.detail)
+            << "[" << row.status.value_or("(none)") << "]";
     }
 }
 

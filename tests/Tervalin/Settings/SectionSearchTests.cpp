@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchRow{"alt tab", {SettingsSection::altTab}}, SearchRow{"alt-tab", {}},
         SearchRow{"POINTER", {SettingsSection::pointer, SettingsSection::appearance}},
         SearchRow{"clipboard", {SettingsSection::screenshots, SettingsSection::finder}},
+        SearchRow{"File Manager", {SettingsSection::finder}}, SearchRow{"finder", {SettingsSection::finder}},
         SearchRow{"monitor", {SettingsSection::keyboard, SettingsSection::taskbarDock, SettingsSection::permissions}},
         SearchRow{"  dock  ", {SettingsSection::taskbarDock}},
         // Starting at login is switched in the Tray section.

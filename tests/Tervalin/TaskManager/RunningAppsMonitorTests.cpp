@@ -50,19 +50,25 @@ TEST_F(RunningAppsMonitorTest, OnlyRegularApplicationsWithNamesAsPeopleReadThem)
     EXPECT_EQ(names(), (std::vector<std::string>{"App 123", "Editor 2", "Editor 10", "org.example.tool"}));
 }
 
-TEST_F(RunningAppsMonitorTest, BusiestFirstAndAFailedReadNeverShowsTheLifetime)
+TEST_F(RunningAppsMonitorTest, BusiestFirstAndAFailedReadStaysListedAtZeroAndNeverShowsTheLifetime)
 {
     table.cores = 1;
     app(1, "Quiet", "q");
     app(2, "Busy", "b");
+    table.processes[1].memoryBytes = 4096;
     monitor.start();
     EXPECT_EQ(monitor.apps().get()[0].cpuPercent, 0);
     table.processes[2].cpuTicks = 100; // 1 s of a 2 s period
     table.unreadable.insert(1);
     table.processes[1].cpuTicks = 1000000;
     scheduler.advance(platform::seconds(2.0));
-    EXPECT_EQ(names(), std::vector<std::string>{"Busy"});
+    ASSERT_EQ(names(), (std::vector<std::string>{"Busy", "Quiet"}));
     EXPECT_DOUBLE_EQ(monitor.apps().get()[0].cpuPercent, 50.0);
+    const RunningAppInfo unread = monitor.apps().get()[1];
+    EXPECT_EQ(unread.cpuPercent, 0);
+    EXPECT_EQ(unread.memoryBytes, 0U);
+    EXPECT_EQ(unread.pid(), 1);
+    EXPECT_EQ(unread.identity.startTicks, 0U) << "its start is not known, so nothing may signal it";
     table.unreadable.clear();
     scheduler.advance(platform::seconds(2.0));
     ASSERT_EQ(names(), (std::vector<std::string>{"Busy", "Quiet"}));

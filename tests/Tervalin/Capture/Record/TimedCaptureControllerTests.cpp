@@ -326,6 +326,23 @@ TEST_F(TimedCaptureControllerTest, AnUnexpectedEndOfTheRecordingFinishesAndSaves
     EXPECT_EQ(toastLog, std::vector<std::string>{"Recording saved"});
 }
 
+// GStreamer's recorder tells of a sound source that fails while it starts,
+// then starts again without sound: the run goes on.
+TEST_F(TimedCaptureControllerTest, AStopReportedWhileTheEngineStartsLeavesTheStartToDecide)
+{
+    recorder.holdStarts = true;
+    start(videoRequest());
+    scheduler.advance(seconds(0.4));
+    ASSERT_EQ(recorder.heldCount(), 1u);
+    simRecorder.interrupt("The microphone went away");
+    scheduler.runUntilIdle();
+    recorder.release();
+    scheduler.advance(seconds(2));
+    EXPECT_EQ(simRecorder.stopCount(), 0) << "still recording";
+    EXPECT_EQ(huds.shown, 1);
+    EXPECT_NEAR(controller->elapsed.get(), 2, 0.2);
+}
+
 TEST_F(TimedCaptureControllerTest, AFailedStartIsAToastAndEndsTheRun)
 {
     struct Case {

@@ -173,6 +173,50 @@ TEST_F(CanvasView, TheAnnotationBeingDrawnLiesOnTop)
     EXPECT_EQ(grab().pixel(400, 300), qRgb(255, 255, 255));
 }
 
+// With a backdrop the 2:1 content lies at about (33.03, 116.51), 733.94 ×
+// 366.97, and its margin of 33.03 takes the whole width.
+TEST_F(CanvasView, TheBackdropLiesAroundTheContentWithItsMarginAndRoundedOuterCorners)
+{
+    editor.document().update([](EditorState& state) {
+        state.backdrop = BackdropStyle::ocean;
+        state.backdropShadow = false;
+    });
+    const QImage shown = grab();
+    const QRgb canvasColour = shown.pixel(400, 30);
+    const QRgb image = qRgb(0, 0, 255);
+    EXPECT_EQ(shown.pixel(400, 300), image);
+    for (const QPoint margin : {QPoint(10, 300), QPoint(400, 95), QPoint(400, 505), QPoint(790, 300)}) {
+        EXPECT_NE(shown.pixel(margin), canvasColour) << margin.x() << ", " << margin.y() << " shows the backdrop";
+        EXPECT_NE(shown.pixel(margin), image) << margin.x() << ", " << margin.y();
+    }
+    EXPECT_EQ(shown.pixel(400, 75), canvasColour) << "nothing above the margin";
+    EXPECT_EQ(shown.pixel(0, 84), canvasColour) << "the outer corner is rounded";
+    EXPECT_NE(shown.pixel(6, 90), canvasColour);
+}
+
+// Only the content takes a drag: one that starts on the backdrop or the
+// empty canvas draws nothing.
+TEST_F(CanvasView, ADragThatStartsOutsideTheContentDoesNothing)
+{
+    editor.document().update([](EditorState& state) { state.backdrop = BackdropStyle::ocean; });
+    editor.document().selectTool(EditorTool::rectangle);
+    const auto drag = [this](QPointF from, QPointF to) {
+        QMouseEvent press(QEvent::MouseButtonPress, from, canvas.mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &press);
+        QMouseEvent move(QEvent::MouseMove, to, canvas.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, canvas.mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &release);
+    };
+    drag({10, 300}, {300, 350});
+    drag({400, 50}, {300, 350});
+    EXPECT_TRUE(editor.document().state().annotations.empty());
+    drag({200, 200}, {300, 350});
+    EXPECT_EQ(editor.document().state().annotations.size(), 1U);
+}
+
 struct FieldCase {
     const char* name;
     ScreenshotAnnotation edited;

@@ -331,17 +331,17 @@ TEST(TextRecognitionLifetime, ClosingTheEditorMidwayStopsTheReaderAndPresentsNot
         lines.push_back(QStringLiteral("Line %1 of a long page of text to read").arg(line));
     auto editor = std::make_shared<ScreenshotEditor>(EditorViewActions{}, textImage(1600, 1600, lines), nullptr,
                                                      EditorServices{scheduler.mainQueue(), nullptr, nullptr, {}});
-    auto worker = std::make_shared<platform::SerialQueueThread>("ocr-close-test");
     {
-        ScreenshotEditorView view(editor, makeImageOperations(*editor, std::make_shared<TesseractTextRecognizer>(), worker));
+        // The editor's own reader and worker, as its window makes them, and
+        // closed as its window closes it.
+        ScreenshotEditorView view(editor, makeImageOperations(*editor));
         view.toolRow()->commandButton(ToolbarCommand::recognizeText)->click();
         EXPECT_EQ(editor->document().state().transientMessage, "Recognizing text…");
+        view.disappear();
     }
     const std::weak_ptr<ScreenshotEditor> gone = editor;
     editor.reset();
     EXPECT_TRUE(gone.expired());
-    // The worker ends: its queue answers once the stopped reader returned.
-    worker->sync([] {});
     scheduler.runUntilIdle();
 }
 

@@ -100,6 +100,27 @@ TEST_F(EditorTopBarTest, TooltipShowsAfterARestAndNeverForADisabledButton)
     EXPECT_FALSE(view.tooltip().text.get());
 }
 
+TEST_F(EditorTopBarTest, CopySaveAndPinShowTheEditorsOwnBubble)
+{
+    EditorTrailingGroup* trailing = view.trailingGroup();
+    const std::pair<ToolbarIconButton*, std::string> rows[] = {{trailing->copyButton(), "Copy to clipboard"},
+                                                              {trailing->saveButton(), "Save to a file"},
+                                                              {trailing->pinButton(), "Pin on top of all windows"}};
+    for (const auto& [button, help] : rows) {
+        SCOPED_TRACE(help);
+        EXPECT_TRUE(button->toolTip().isEmpty()) << "not the system's hover text";
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(button, &enter);
+        scheduler.advance(platform::seconds(0.31));
+        EXPECT_EQ(view.tooltip().text.get(), help);
+        EXPECT_DOUBLE_EQ(view.tooltip().x.get(), button->centreX());
+        EXPECT_TRUE(runEventsUntil([&] { return view.tooltipBubble()->isVisible(); }));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        EXPECT_FALSE(view.tooltip().text.get());
+    }
+}
+
 TEST_F(EditorTopBarTest, MoreToolsMenuListsItsEntriesWithTheirStates)
 {
     QMenu* menu = view.trailingGroup()->moreToolsMenu();

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace tervalin::app {
@@ -145,6 +147,60 @@ TEST(StartLauncherViewTest, TypingSearchesAndTheShownNoticeResetsTheView)
     }));
 }
 
+TEST(StartLauncherViewTest, AppearingSearchesTheFilesWithTheTextAndHidingClearsWhatWasFound)
+{
+    ViewWorld w(3);
+    w.world.fileSearch.script("report", {{"/home/user/report.txt", "report.txt", false, "Plain text document"}});
+    QTest::keyClicks(w.view->searchField(), QStringLiteral("report"));
+    w.world.advance(0.2);
+    w.settle();
+    ASSERT_EQ(w.world.model->launcherFiles.get().size(), 1U);
+
+    w.view->hide();
+    w.settle();
+    EXPECT_TRUE(w.world.model->launcherFiles.get().empty()) << "nothing found is kept while the launcher is away";
+
+    const std::size_t asked = w.world.fileSearch.queries().size();
+    w.view->show();
+    w.world.advance(0.2);
+    w.settle();
+    EXPECT_EQ(w.world.fileSearch.queries().size(), asked + 1) << "appearing searches again with the field's text";
+    EXPECT_EQ(w.world.model->launcherFiles.get().size(), 1U);
+    EXPECT_EQ(w.view->resultList()->resultModel().rowCount(), 1);
+}
+
+TEST(StartLauncherViewTest, TheFileManagersResultNamesItsOwnEntry)
+{
+    ViewWorld w(0);
+    w.world.applications.install("org.gnome.Nautilus", "Files", "/usr/share/applications/org.gnome.Nautilus.desktop");
+    w.world.applications.setContentTypeHandler("com.apple.finder", "inode/directory", "org.gnome.Nautilus");
+    w.world.run();
+    w.world.catalogue().refreshLauncherApps();
+    w.settle();
+    QTest::keyClicks(w.view->searchField(), QStringLiteral("Files"));
+    w.settle();
+    LauncherResultModel& results = w.view->resultList()->resultModel();
+    ASSERT_EQ(results.rowCount(), 1);
+    EXPECT_EQ(results.data(results.index(0), LauncherResultModel::subtitleRole).toString(),
+              QStringLiteral("org.gnome.Nautilus"));
+}
+
+TEST(LauncherResultListTest, ANameWrapsOntoTheLinesItsRowLeavesAndTheLastIsCut)
+{
+    const QFont title = launcherFont(14, QFont::DemiBold);
+    const QFontMetricsF metrics(title);
+    const double room = LauncherResultList::rowHeight - 2 - QFontMetricsF(launcherFont(11, QFont::Normal)).height();
+    const int fitting = std::max(1, static_cast<int>(std::floor(room / metrics.lineSpacing())));
+    const double width = 120;
+    const QString name = QStringLiteral("A very long application name that needs many lines to be read whole");
+    const QStringList lines = launcherResultTitleLines(name, width);
+    ASSERT_EQ(lines.size(), fitting);
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+    EXPECT_TRUE(lines.back().endsWith(QChar(0x2026)));
+    EXPECT_EQ(launcherResultTitleLines(QStringLiteral("Files"), width), QStringList{QStringLiteral("Files")});
+}
+
 TEST(StartLauncherViewTest, IndexingShowsUntilTheCatalogueLandsAndTheEmptyPinsCardWithoutPins)
 {
     // Just after the launch, before the first scan landed.
@@ -184,18 +240,30 @@ TEST(StartLauncherViewTest, DragsOverPinnedTilesFollowTheTableAndIgnoreForeignOr
     ours.setData(pinType, QByteArray::fromStdString(w.view->pinnedDrag().begin("app000")));
     dragOver(2, ours);
     EXPECT_EQ(w.pinned(), (std::vector<std::string>{"app001", "app000", "app002", "app003"}));
-    QDropEvent drop(tileCentre(2), Qt::MoveAction, &ours, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(grid->viewport(), &drop);
-    EXPECT_FALSE(w.view->pinnedDrag().draggedPinnedID().has_value());
+    const auto dropAt = [&](QPoint at, QMimeData& data) {
+        QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &drop);
+        w.settle();
+    };
+    dropAt(tileCentre(2), ours);
+    EXPECT_FALSE(w.view->pinnedDrag().draggedPinnedID().has_value()) << "a drop on a pinned tile forgets it";
 
-    // A drag of A that ended elsewhere, then text from another program over C.
-    w.view->pinnedDrag().begin("app000");
-    w.view->pinnedDrag().end();
+    // A drag of D that ended off the tiles keeps D as the dragged pin, and
+    // text from another program over B moves nothing.
+    ours.setData(pinType, QByteArray::fromStdString(w.view->pinnedDrag().begin("app003")));
+    const QPoint pastTheTiles = tileCentre(3) + QPoint(3 * (tileCentre(3).x() - tileCentre(2).x()), 0);
+    ASSERT_FALSE(grid->indexAt(pastTheTiles).isValid());
+    dropAt(pastTheTiles, ours);
+    EXPECT_EQ(w.view->pinnedDrag().draggedPinnedID(), std::optional<std::string>("app003"));
     QMimeData foreign;
-    foreign.setText(QStringLiteral("app000"));
-    dragOver(2, foreign);
-    dragOver(2, ours);
+    foreign.setText(QStringLiteral("app003"));
+    dragOver(0, foreign);
     EXPECT_EQ(w.pinned(), (std::vector<std::string>{"app001", "app000", "app002", "app003"}));
+    // D's own drag still moves it, and its drop on a tile forgets it.
+    dragOver(0, ours);
+    EXPECT_EQ(w.pinned(), (std::vector<std::string>{"app003", "app001", "app000", "app002"}));
+    dropAt(tileCentre(0), ours);
+    EXPECT_FALSE(w.view->pinnedDrag().draggedPinnedID().has_value());
 }
 
 TEST(StartLauncherViewTest, ThePinMenuOffersUnpinForAPinAndPinOtherwise)
@@ -237,7 +305,21 @@ TEST(StartLauncherViewTest, PowerButtonsShowACaptionThatLetsClicksThroughAndRunT
     if (caption == nullptr)
         return;
     EXPECT_TRUE(caption->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_LT(caption->geometry().bottom(), sleep->mapTo(w.view.get(), QPoint(0, 0)).y());
+    const QRect plate = sleep->captionPlate();
+    const QPoint buttonTop = sleep->mapTo(w.view.get(), QPoint(sleep->width() / 2, 0));
+    EXPECT_EQ(plate.top(), buttonTop.y() - 34);
+    EXPECT_NEAR(plate.center().x(), buttonTop.x(), 1);
+    // The plate casts its shadow below it, fainter further down.
+    QImage drawn(caption->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    caption->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QPoint below = plate.translated(-caption->pos()).bottomLeft() + QPoint(plate.width() / 2, 3);
+    ASSERT_TRUE(drawn.rect().contains(below));
+    const double near = drawn.pixelColor(below).alphaF();
+    const double far = drawn.pixelColor(below + QPoint(0, 8)).alphaF();
+    EXPECT_GT(near, 0.05);
+    EXPECT_LT(near, 0.24);
+    EXPECT_LT(far, near);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(sleep, &leave);
     EXPECT_EQ(sleep->caption(), nullptr);
@@ -384,7 +466,7 @@ TEST(LauncherTileDelegateTest, ATilesNameStaysInsideTheTileInAtMostTwoLines)
     for (const Case& c : {Case{"Files", 1, false}, Case{"ImageMagick (color depth=q16)", 2, true},
                           Case{"Supercalifragilisticexpialidocious", 2, true}}) {
         SCOPED_TRACE(c.name);
-        const QStringList lines = launcherTileNameLines(QString::fromUtf8(c.name), font, width);
+        const QStringList lines = launcherTextLines(QString::fromUtf8(c.name), font, width, 2);
         ASSERT_EQ(lines.size(), c.lines);
         for (const QString& line : lines)
             EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();

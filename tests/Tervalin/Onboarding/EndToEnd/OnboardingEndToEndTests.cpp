@@ -74,17 +74,10 @@ protected:
     // The object's middle on the screen once it has stopped moving.
     std::optional<std::pair<int, int>> placeOf(const platform::AtspiObject& object)
     {
-        std::optional<tervalin::testing::X11Rect> last;
-        int still = 0;
-        eventually([&] {
-            const auto extents = tree->screenExtents(object);
-            still = extents && extents->width > 0 && extents == last ? still + 1 : 0;
-            last = extents;
-            return still >= 3;
-        }, 10s);
-        if (still < 3)
+        const auto settled = tree->settledScreenExtents(object);
+        if (!settled)
             return std::nullopt;
-        return std::pair<int, int>{last->x + last->width / 2, last->y + last->height / 2};
+        return std::pair<int, int>{settled->x + settled->width / 2, settled->y + settled->height / 2};
     }
 
     platform::AtspiObject waitFor(const std::string& role, const std::string& name)

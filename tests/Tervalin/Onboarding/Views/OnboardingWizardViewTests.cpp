@@ -1,6 +1,7 @@
 #include "Support/AppWorld.h"
 
 #include "Tervalin/Onboarding/Views/BrandIllustrations.h"
+#include "VantrelDesign/VantrelWindowMark.h"
 #include "Tervalin/Onboarding/Views/OnboardingRows.h"
 #include "Tervalin/Onboarding/Views/OnboardingWizardView.h"
 
@@ -200,6 +201,8 @@ TEST(OnboardingRows, APermissionRowCallsItsActionOnlyWhileMissing)
 
 TEST(BrandIllustrations, TheMarkScalesExceptItsEdgeFloor)
 {
+    using vantrel::design::WindowMarkGeometry;
+    using vantrel::design::windowMarkGeometry;
     const WindowMarkGeometry small = windowMarkGeometry(10);
     EXPECT_DOUBLE_EQ(small.backEdgeWidth, 0.5) << "never thinner than half a point";
     EXPECT_NEAR(windowMarkGeometry(22).backEdgeWidth, 0.88, 1e-9);

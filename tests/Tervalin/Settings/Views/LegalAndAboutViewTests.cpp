@@ -68,12 +68,18 @@ TEST_F(LegalDocumentViewTest, ShowsTheTextOrThePointerToTheWebPage)
     emit eula.findChild<QLabel*>(QStringLiteral("legalOpenInBrowser"))->linkActivated(QString());
     EXPECT_EQ(opened.back(), legal::webURL(legal::Document::eula));
 
-    // Return is Done's.
+    // Return is Done's; Escape does nothing; only the presenter closes the
+    // sheet, never the sheet itself.
+    eula.show();
+    ASSERT_TRUE(eula.isVisible());
     QTest::keyClick(&eula, Qt::Key_Return);
+    EXPECT_EQ(closed, 1);
+    QTest::keyClick(&eula, Qt::Key_Escape);
     EXPECT_EQ(closed, 1);
     QTest::mouseClick(eula.findChild<QPushButton*>(QStringLiteral("legalDone")), Qt::LeftButton);
     EXPECT_EQ(closed, 2);
-    EXPECT_FALSE(eula.isHidden() && eula.result() == QDialog::Accepted) << "it never closes itself";
+    EXPECT_TRUE(eula.isVisible()) << "it never closes itself";
+    EXPECT_EQ(eula.result(), QDialog::Rejected) << "nor ends as a dialog";
 }
 
 class AboutPanelTest : public ::testing::Test {

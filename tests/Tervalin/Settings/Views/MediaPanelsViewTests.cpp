@@ -3,6 +3,7 @@
 #include "PanelRows.h"
 #include "Support/AppWorld.h"
 
+#include "Tervalin/App/Views/SettingsWindow.h"
 #include "Tervalin/Capture/ScreenshotHistorySettings.h"
 #include "Tervalin/Settings/ScreenshotPanelRules.h"
 #include "Tervalin/Settings/Views/AppearancePanelView.h"
@@ -377,18 +378,37 @@ TEST(FinderPanelTest, ARefusedOrMissingSettingReadsOffNamesTheReasonAndRestartsN
 TEST(AppearancePanelTest, SwatchesTintTheWindowAndSayTheirNames)
 {
     PanelWorld world;
-    AppearancePanelView panel(*world.model);
-    ASSERT_EQ(panel.swatches().size(), 4u);
+    world.configure([](VantrelConfig& c) { c.onboarding.completed = true; });
+    world.model->selectedSection.set(app::SettingsSection::appearance);
+    app::SettingsWindow window{[](std::string_view, bool) {}};
+    // The page as the application makes it.
+    window.setPageFactory(app::SettingsSection::appearance,
+                          [](app::VantrelSettingsModel& model) { return new AppearancePanelView(model); });
+    window.present(*world.model);
+    QApplication::processEvents();
+    auto* panel = window.findChild<AppearancePanelView*>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->swatches().size(), 4u);
     const QStringList tips{QStringLiteral("Tervalin Blue"), QStringLiteral("Graphite"), QStringLiteral("Green"),
                            QStringLiteral("Amber")};
     for (std::size_t index = 0; index < 4; ++index)
-        EXPECT_EQ(panel.swatches()[index]->toolTip(), tips[static_cast<qsizetype>(index)]);
-    EXPECT_TRUE(panel.swatches()[0]->isChecked());
-    QTest::mouseClick(panel.swatches()[2], Qt::LeftButton);
+        EXPECT_EQ(panel->swatches()[index]->toolTip(), tips[static_cast<qsizetype>(index)]);
+    // The colour a swatch shows, at its middle.
+    const auto shown = [](QAbstractButton* swatch) {
+        return swatch->grab().toImage().pixelColor(swatch->rect().center()).rgb();
+    };
+    EXPECT_TRUE(panel->swatches()[0]->isChecked());
+    EXPECT_EQ(window.tint().rgb(), shown(panel->swatches()[0]));
+
+    QTest::mouseClick(panel->swatches()[2], Qt::LeftButton);
+    QApplication::processEvents();
     EXPECT_EQ(world.model->config.get().appearance.accent, vantrel::core::VantrelAccent::green);
-    EXPECT_EQ(tintColor(accentTint(world.model->config.get().appearance.accent)), settingsColors().success);
-    EXPECT_TRUE(panel.swatches()[2]->isChecked());
-    EXPECT_FALSE(panel.swatches()[0]->isChecked());
+    EXPECT_EQ(window.tint().rgb(), shown(panel->swatches()[2])) << "the window takes the chosen swatch's colour";
+    EXPECT_NE(window.tint().rgb(), shown(panel->swatches()[0]));
+    EXPECT_EQ(panel->palette().color(QPalette::Highlight), window.tint()) << "and so do the panel's controls";
+    EXPECT_TRUE(panel->swatches()[2]->isChecked());
+    EXPECT_FALSE(panel->swatches()[0]->isChecked());
+    window.hide();
 }
 
 TEST(AppearancePanelTest, SoundsPlayTheSetsSampleWhenTurnedOnAndOnPreviewOnly)

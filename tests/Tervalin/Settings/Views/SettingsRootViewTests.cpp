@@ -9,6 +9,7 @@
 #include "Tervalin/Settings/Views/SidebarNavRow.h"
 
 #include "VantrelDesign/LargeSwitch.h"
+#include "VantrelDesign/VantrelWindowMark.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -256,6 +257,11 @@ TEST_F(SettingsRootTest, TheSidebarsFixedLayoutPutsTheSwitchAndTheSearchFieldInT
     EXPECT_EQ(largeSwitch.mapTo(&window, largeSwitch.rect().center()), QPoint(188, 102)) << "within a pixel of 189, 103";
     QWidget& search = window.sidebar().searchField();
     EXPECT_TRUE(QRect(search.mapTo(&window, QPoint(0, 0)), search.size()).contains(QPoint(110, 155)));
+    // The brand header's mark is the product's one drawing, as the wizard's.
+    const auto* mark = window.sidebar().findChild<vantrel::design::VantrelWindowMark*>();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->markSize(), 22);
+    EXPECT_EQ(mark->mapTo(&window, QPoint(0, 0)), QPoint(16, 44));
 }
 
 TEST(PanelBlocks, TheGroupCaptionIsInCapitals)

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ protected:
     platform::SimSystemCounters counters;
 };
 
-TEST_F(TaskManagerViewsTest, ReturnEndsTheAppOnlyFromTheTable)
+TEST_F(TaskManagerViewsTest, ReturnEndsTheAppFromAnywhereInTheTabButTheSearchField)
 {
     AppsTabView view(services());
     view.show();
@@ -61,18 +62,24 @@ TEST_F(TaskManagerViewsTest, ReturnEndsTheAppOnlyFromTheTable)
     ASSERT_EQ(frame.table()->rowCount(), 2);
     EXPECT_EQ(frame.count()->text(), QStringLiteral("2 apps"));
     EXPECT_FALSE(frame.endTask()->isEnabled());
+    frame.refresh()->setFocus();
+    QTest::keyClick(frame.refresh(), Qt::Key_Return);
+    EXPECT_TRUE(table.sentSignals.empty()) << "nothing selected";
     frame.table()->selectRow(1);
     EXPECT_TRUE(frame.endTask()->isEnabled());
 
     frame.search()->setFocus();
     QTest::keyClicks(frame.search(), QStringLiteral("x"));
     QTest::keyClick(frame.search(), Qt::Key_Return);
-    EXPECT_TRUE(table.sentSignals.empty());
+    EXPECT_TRUE(table.sentSignals.empty()) << "Return in the search field only ends the typing";
 
-    frame.table()->setFocus();
-    QTest::keyClick(frame.table(), Qt::Key_Return);
-    ASSERT_EQ(table.sentSignals.size(), 1U);
-    EXPECT_EQ(table.sentSignals[0].signal, SIGKILL);
+    for (QWidget* focused : {static_cast<QWidget*>(frame.table()), static_cast<QWidget*>(frame.refresh())}) {
+        const std::size_t before = table.sentSignals.size();
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Return);
+        ASSERT_EQ(table.sentSignals.size(), before + 1) << focused->metaObject()->className();
+        EXPECT_EQ(table.sentSignals.back().signal, SIGKILL);
+    }
 }
 
 TEST_F(TaskManagerViewsTest, TheConfirmationNamesAProcessTheSearchHides)
