@@ -14,6 +14,9 @@ function(tervalin_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main tervalin_warnings)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+  # Test code is compiled once and run once: -O1 compiles it in two thirds
+  # of the time -O2 takes, while the libraries under test keep -O2.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   set(labels unit)
   foreach(library IN LISTS ARG_LIBRARIES)
     set(linked "")
