@@ -68,7 +68,7 @@ std::string_view keyboardModeExplanation(KeyboardMode mode)
         return "Recommended. Linux apps already use Ctrl like Windows does: Ctrl+C copies, Home and End go to the "
                "line's ends, and Tervalin leaves them exactly as you type them.";
     case KeyboardMode::swap:
-        return "Ctrl and Super trade places, for hands used to a Mac: Super+C copies and Ctrl+C becomes Super+C. "
+        return "Ctrl and Super trade places, for hands used to a Command key: Super+C copies and Ctrl+C becomes Super+C. "
                "Apps set to Native below keep both keys as they are.";
     case KeyboardMode::off:
         return "Your keyboard behaves the usual way. Nothing is remapped.";
