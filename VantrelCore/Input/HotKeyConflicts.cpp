@@ -14,31 +14,31 @@ namespace vantrel::core {
 
 namespace {
 
-void addHotKey(platform::KeyChordSet& chords, const KeyboardHotKey& hotKey)
+void addHotKey(platform::KeyChordSet& hotKeys, const KeyboardHotKey& hotKey)
 {
-    chords.add(hotKey.keyCode, KeyboardEventFlags::fromModifiers(hotKey.modifiers));
+    hotKeys.add(hotKey.keyCode, KeyboardEventFlags::fromModifiers(hotKey.modifiers));
 }
 
 platform::KeyChordSet hotKeyChords(const EffectiveConfig& cfg)
 {
-    platform::KeyChordSet chords = windowManagerChords(cfg);
-    addHotKey(chords, KeyboardHotKey::taskManager());
+    platform::KeyChordSet hotKeys = windowManagerChords(cfg);
+    addHotKey(hotKeys, KeyboardHotKey::taskManager());
     if (cfg.keyboard.controlAltDeleteOpensActivityMonitor) {
         const KeyboardModifiers controlAlt = KeyboardModifiers::control() | KeyboardModifiers::option();
-        addHotKey(chords, {KeyCode::deleteKey, controlAlt});
-        addHotKey(chords, {KeyCode::forwardDelete, controlAlt});
+        addHotKey(hotKeys, {KeyCode::deleteKey, controlAlt});
+        addHotKey(hotKeys, {KeyCode::forwardDelete, controlAlt});
     }
     if (cfg.screenshot.enabled) {
-        addHotKey(chords, cfg.screenshot.hotKey);
+        addHotKey(hotKeys, cfg.screenshot.hotKey);
         for (const auto* optional : {&cfg.screenshot.windowHotKey, &cfg.screenshot.fullScreenHotKey,
                                      &cfg.screenshot.scrollingHotKey, &cfg.screenshot.lastRegionHotKey}) {
             if (*optional)
-                addHotKey(chords, **optional);
+                addHotKey(hotKeys, **optional);
         }
     }
     if (cfg.launcher.triggerMode == LauncherTriggerMode::hotKey)
-        addHotKey(chords, cfg.launcher.triggerHotKey);
-    return chords;
+        addHotKey(hotKeys, cfg.launcher.triggerHotKey);
+    return hotKeys;
 }
 
 struct Found {

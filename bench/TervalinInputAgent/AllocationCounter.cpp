@@ -12,6 +12,10 @@ std::atomic<std::size_t> allocations{0};
 
 std::size_t allocationCount() { return allocations.load(std::memory_order_relaxed); }
 
+// GCC cannot see that these operators pair malloc with free, and warns of
+// a mismatch where it inlines them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
@@ -25,3 +29,4 @@ void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop

@@ -92,9 +92,9 @@ SecretLookup lookupFailure(const ErrorRef& error)
 }
 
 // The first unlocked item's secret, or what stands in its way.
-SecretLookup secretOfFirst(GList* items, GCancellable* cancellable)
+SecretLookup secretOfFirst(GList* matches, GCancellable* cancellable)
 {
-    auto* item = static_cast<SecretItem*>(items->data);
+    auto* item = static_cast<SecretItem*>(matches->data);
     if (secret_item_get_locked(item))
         return {SecretLookupStatus::locked, {}};
     SecretValue* value = secret_item_get_secret(item);
@@ -154,12 +154,12 @@ SecretLookup lookUp(const SecretName& name, GCancellable* cancellable)
         return {SecretLookupStatus::unavailable, {}};
     for (int attempt = 0; attempt < 2; ++attempt) {
         ErrorRef searchError;
-        GList* items = search(service.object, name, cancellable, searchError);
+        GList* found = search(service.object, name, cancellable, searchError);
         if (searchError.error != nullptr)
             return lookupFailure(searchError);
-        if (items != nullptr) {
-            SecretLookup answer = secretOfFirst(items, cancellable);
-            g_list_free_full(items, g_object_unref);
+        if (found != nullptr) {
+            SecretLookup answer = secretOfFirst(found, cancellable);
+            g_list_free_full(found, g_object_unref);
             return answer;
         }
         bool unlockedNow = false;

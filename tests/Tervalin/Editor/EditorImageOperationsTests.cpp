@@ -1,4 +1,5 @@
 #include "Support/EditorFixtures.h"
+#include "Support/ExpectGeometry.h"
 
 #include "Tervalin/Editor/BackdropStyles.h"
 #include "Tervalin/Editor/EditorDocument.h"
@@ -19,15 +20,10 @@ namespace tervalin::app {
 namespace {
 
 using testing::annotation;
+using testing::expectNear;
 using testing::solidImage;
 
 constexpr double tolerance = 1e-9;
-
-void expectNear(Point a, Point b)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-}
 
 TEST(ImageTransformMapping, MovesTheCornersAsTheImageTurns)
 {

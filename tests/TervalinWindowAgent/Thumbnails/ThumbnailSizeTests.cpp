@@ -23,13 +23,13 @@ TEST(ThumbnailCacheKeys, RoundHalvesAwayFromZeroAndKeepEverySideBetweenOneAndThe
     EXPECT_EQ(WindowThumbnailProvider::cacheKey(record, 1e19, infinity), (ThumbnailCacheKey{7, 16384, 16384}));
 }
 
-struct FitCase {
+struct ThumbnailFitCase {
     const char* name;
     double width, height, windowWidth, windowHeight;
     std::optional<CaptureSize> expected;
 };
 
-class CaptureFit : public ::testing::TestWithParam<FitCase> {};
+class CaptureFit : public ::testing::TestWithParam<ThumbnailFitCase> {};
 
 TEST_P(CaptureFit, FitsTheBoxToTheWindowAndClampsBeforeConverting)
 {
@@ -40,20 +40,20 @@ TEST_P(CaptureFit, FitsTheBoxToTheWindowAndClampsBeforeConverting)
 INSTANTIATE_TEST_SUITE_P(
     Sizes, CaptureFit,
     ::testing::Values(
-        FitCase{"AWideWindowInASquare", 400, 400, 1600, 1000, CaptureSize{400, 250}},
-        FitCase{"AWideWindowInAFlatBox", 400, 100, 1600, 1000, CaptureSize{160, 100}},
-        FitCase{"ATinyWindowTakesTheBoxsRatio", 300, 200, 1, 0.5, CaptureSize{300, 200}},
+        ThumbnailFitCase{"AWideWindowInASquare", 400, 400, 1600, 1000, CaptureSize{400, 250}},
+        ThumbnailFitCase{"AWideWindowInAFlatBox", 400, 100, 1600, 1000, CaptureSize{160, 100}},
+        ThumbnailFitCase{"ATinyWindowTakesTheBoxsRatio", 300, 200, 1, 0.5, CaptureSize{300, 200}},
         // A request beyond every integer, and a window so narrow that its
         // fitted side would be too: both stop at the largest side.
-        FitCase{"AHugeRequest", 1e30, 1e30, 1600, 1000, CaptureSize{16384, 10240}},
-        FitCase{"AHairlineWindowInAHugeBox", 9e18, 9e18, 2, 1e300, CaptureSize{1, 16384}},
-        FitCase{"ARequestThatIsNoNumber", notANumber, 200, 1600, 1000, CaptureSize{1, 1}},
+        ThumbnailFitCase{"AHugeRequest", 1e30, 1e30, 1600, 1000, CaptureSize{16384, 10240}},
+        ThumbnailFitCase{"AHairlineWindowInAHugeBox", 9e18, 9e18, 2, 1e300, CaptureSize{1, 16384}},
+        ThumbnailFitCase{"ARequestThatIsNoNumber", notANumber, 200, 1600, 1000, CaptureSize{1, 1}},
         // A window with no area gets no capture at all.
-        FitCase{"NoHeight", 400, 250, 1600, 0, std::nullopt},
-        FitCase{"NoWidth", 400, 250, 0, 1000, std::nullopt},
-        FitCase{"ANegativeSide", 400, 250, 1600, -3, std::nullopt},
-        FitCase{"AnEndlessSide", 400, 250, infinity, 1000, std::nullopt}),
-    [](const ::testing::TestParamInfo<FitCase>& param) { return std::string(param.param.name); });
+        ThumbnailFitCase{"NoHeight", 400, 250, 1600, 0, std::nullopt},
+        ThumbnailFitCase{"NoWidth", 400, 250, 0, 1000, std::nullopt},
+        ThumbnailFitCase{"ANegativeSide", 400, 250, 1600, -3, std::nullopt},
+        ThumbnailFitCase{"AnEndlessSide", 400, 250, infinity, 1000, std::nullopt}),
+    [](const ::testing::TestParamInfo<ThumbnailFitCase>& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace tervalin::window_agent

@@ -20,6 +20,10 @@ std::atomic<long> allocations{0};
 volatile long sink = 0;
 }
 
+// GCC cannot see that these operators pair malloc with free, and warns of
+// a mismatch where it inlines them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
@@ -30,6 +34,7 @@ void* operator new(std::size_t size)
 
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#pragma GCC diagnostic pop
 
 namespace vantrel::core {
 namespace {
