@@ -386,17 +386,7 @@ TEST_P(X11InputRewriteTest, ChordsTypedWhileTheLastRewriteGoesOutAreEachRewritte
             const auto records = readKeyLog(log_);
             return typed({records.begin() + before, records.end()});
         };
-        const bool letGoBetween = roundTrips % 2 == 1;
-        keyboard.press(XKB_KEY_Control_L);
-        keyboard.tap(XKB_KEY_c);
-        if (letGoBetween)
-            keyboard.release(XKB_KEY_Control_L);
-        for (int trip = 0; trip < roundTrips; ++trip)
-            keyboard.sync();
-        if (letGoBetween)
-            keyboard.press(XKB_KEY_Control_L);
-        keyboard.tap(XKB_KEY_c);
-        keyboard.release(XKB_KEY_Control_L);
+        keyboard.chordsApart(XKB_KEY_Control_L, XKB_KEY_c, XKB_KEY_c, roundTrips, roundTrips % 2 == 1);
         keyboard.tap(XKB_KEY_x);
         ASSERT_TRUE(eventually([&] { return typedThisTime().size() >= received.size(); }))
             << describe(readKeyLog(log_));

@@ -243,17 +243,7 @@ TEST_P(TextFieldShortcutsEndToEndTest, FullSwapDecidesEachChordOfAQuickHandInTur
         input.tap(XKB_KEY_End);
         input.type(mark);
         text += mark;
-        const bool letGoBetween = roundTrips % 2 == 1;
-        input.press(XKB_KEY_Super_L);
-        input.tap(XKB_KEY_a);
-        if (letGoBetween)
-            input.release(XKB_KEY_Super_L);
-        for (int trip = 0; trip < roundTrips; ++trip)
-            input.sync();
-        if (letGoBetween)
-            input.press(XKB_KEY_Super_L);
-        input.tap(XKB_KEY_c);
-        input.release(XKB_KEY_Super_L);
+        input.chordsApart(XKB_KEY_Super_L, XKB_KEY_a, XKB_KEY_c, roundTrips, roundTrips % 2 == 1);
         waitUntilKeyboardIsFree();
         ASSERT_TRUE(eventually([&] { return clipboard() == text; }, 5s))
             << "copied: \"" << clipboard() << "\"\n" << fileText(log) << "\n" << session_->agentLog();
