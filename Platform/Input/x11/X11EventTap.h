@@ -27,6 +27,9 @@ struct X11GrabTicket {
     xcb_keycode_t keycode = 0;
     // The keyboard the press came from.
     xcb_input_device_id_t source = 0;
+    // Taken while our own grab holds the keyboard: nothing is frozen, and
+    // the verdict goes out with the keys taken around it.
+    bool held = false;
     std::chrono::steady_clock::time_point deadline;
     std::atomic<bool> claimed{false};
 

@@ -77,6 +77,12 @@ X11InputStream::~X11InputStream()
                 allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
         }
         tickets_.clear();
+        // The connection's end would do as much, but the pump's thread
+        // may still be reading it.
+        if (hold_)
+            xcb_input_xi_ungrab_device(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard);
+        ungrabServerLocked();
+        connection_->flush();
     }
     // The pump's handler sets the timer: it goes first.
     pumpSubscription_.cancel();

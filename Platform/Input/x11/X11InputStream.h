@@ -66,6 +66,8 @@ public:
     static constexpr std::chrono::milliseconds grabWait{30};
     // How long the pump looks for the server's answer before it sleeps.
     static constexpr std::chrono::microseconds serverLinger{300};
+    // How long a hold may keep every other client waiting.
+    static constexpr std::chrono::milliseconds serverGrabLimit{25};
 
     // Throws X11Error when the display lacks XInput 2.2, XTest or XKB.
     static std::shared_ptr<X11InputStream> open(const std::string& displayName, Duration tapTimeout);
@@ -110,25 +112,33 @@ private:
 
     // After a drop or rewrite, until its fence is back: the keys the server
     // queued while the keyboard waited for the verdict, and those typed
-    // until the grab that takes them ends. They go out again after the
-    // rewrite, in the order typed, bar the chords' own keys going up.
+    // until the grab that takes them ends. Each is decided as it comes, as
+    // the grabs would have had it decided, and what becomes of it goes out
+    // after the rewrite, in the order typed, bar the decided keys going up.
     struct TakenKey {
         xcb_keycode_t keycode = 0;
         bool press = false;
         xcb_input_device_id_t source = 0;
     };
-    struct Rewrite {
+    // What goes out for a verdict or a key taken: a rewritten chord, or one
+    // key stroke as it came.
+    struct Posting {
         X11ChordStrokes chord;
         xcb_input_device_id_t source = 0;
+        bool rewrite = false;
     };
     struct Hold {
         std::uint32_t fence = 0;
         bool grabbing = false;           // our active grab takes the keyboard's keys
-        std::vector<xcb_keycode_t> chordKeys; // until the first release of each
-        std::vector<Rewrite> rewrites;   // posted once the grab ends
-        std::vector<TakenKey> taken;
+        std::vector<xcb_keycode_t> chordKeys; // decided presses, until the first release of each
+        // Our own posts our grab took on their way out: the keys they stand
+        // for were typed before any the grab took, so they go out first.
+        std::vector<Posting> ours;
+        std::vector<Posting> postings;   // posted once the grab ends, in the order typed
+        std::vector<TakenKey> taken;     // everything our grab took, as the keyboards went through it
         std::vector<TakenKey> putBack; // posted under our grab, until they come back
     };
+    using Decision = std::pair<std::shared_ptr<X11EventTap>, std::shared_ptr<X11GrabTicket>>;
 
     X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
                    std::uint8_t xinputFirstEvent, std::uint8_t xkbFirstEvent, Duration tapTimeout);
@@ -142,9 +152,12 @@ private:
     void onRawButton(const xcb_generic_event_t& event, bool press);
     void onGrabbedPress(const xcb_generic_event_t& event);
     // The tap to decide the press and its ticket, if one decides it.
-    std::pair<std::shared_ptr<X11EventTap>, std::shared_ptr<X11GrabTicket>>
-    holdGrabbedPress(const xcb_generic_event_t& event);
+    Decision holdGrabbedPress(const xcb_generic_event_t& event);
     void onGrabbedKey(const xcb_generic_event_t& event, bool press);
+    // A tap decides the press, then the stream carries the verdict out; a
+    // press taken while we hold the keyboard that no tap answered goes out
+    // as it came.
+    void decide(Decision decision);
     void onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, xcb_timestamp_t time,
                      bool repeat);
     void onKeyboardState(const xcb_generic_event_t& event);
@@ -156,12 +169,20 @@ private:
     // A fence for the press matcher, or (`hold`) the end of a hold.
     void sendFenceLocked(std::uint32_t token, bool hold = false);
     void holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, xcb_input_device_id_t source);
-    void onHeldKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source);
+    Decision onHeldKeyLocked(const xcb_input_key_press_event_t& key, bool press);
+    // The verdict on a press taken while we hold the keyboard.
+    void heldVerdictLocked(const X11GrabTicket& ticket, const InputEvent* result);
+    // The strokes that carry out a verdict on the press of `keycode`; none
+    // when it passes unchanged.
+    std::optional<X11ChordStrokes> rewriteLocked(xcb_keycode_t keycode, const InputEvent& original,
+                                                 const InputEvent& result) const;
     void onHoldFenceLocked(std::uint32_t token);
     std::vector<TakenKey> putBackLocked(const std::vector<TakenKey>& taken);
     std::shared_ptr<X11EventTap> dispatchLocked(const std::shared_ptr<X11GrabTicket>& ticket);
     void allowLocked(std::uint8_t mode);
     void grabMasterKeyboardLocked();
+    void grabServerLocked();
+    void ungrabServerLocked();
     std::shared_ptr<X11EventTap> activeTapLocked() const;
     std::vector<std::shared_ptr<X11EventTap>> tapsLocked() const;
 
@@ -199,6 +220,11 @@ private:
     std::bitset<256> releasedEarly_; // chord keys whose user's release is still to come
     std::uint32_t holdFences_ = 0;
     std::vector<std::shared_ptr<X11GrabTicket>> tickets_;
+    // While a tap decides a press taken under our grab, when the watchdog
+    // lets go of the keyboard.
+    std::optional<Clock::time_point> heldDeadline_;
+    // While we hold the server for a hold's postings, until when at most.
+    std::optional<Clock::time_point> serverGrabbedUntil_;
     std::mutex changeLock_; // one grab change at a time
     KeyChordSet heldBack_;  // under changeLock_
     // Taps owed a flush of the events they watch, and when.

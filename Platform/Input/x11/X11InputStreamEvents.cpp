@@ -69,35 +69,55 @@ void X11InputStream::onRawKey(const xcb_generic_event_t& generic, bool press)
 void X11InputStream::onGrabbedKey(const xcb_generic_event_t& generic, bool press)
 {
     const auto& key = as<xcb_input_key_press_event_t>(generic);
-    std::lock_guard lock(mutex_);
-    if (hold_)
-        onHeldKeyLocked(static_cast<xcb_keycode_t>(key.detail), press, key.sourceid);
+    Decision decision;
+    {
+        std::lock_guard lock(mutex_);
+        if (hold_)
+            decision = onHeldKeyLocked(key, press);
+    }
+    decide(std::move(decision));
 }
 
-// A key our hold's grab took: it goes out again after the rewrite, in the
+// A key our hold's grab took: the keyboards went through it, and the
+// client is to get it, or what a tap makes of it, after the rewrite in the
 // order it came. Should a passive grab of ours have caught it after all (its
 // raw press went unseen), the keyboard is not left frozen.
-void X11InputStream::onHeldKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source)
+X11InputStream::Decision X11InputStream::onHeldKeyLocked(const xcb_input_key_press_event_t& key, bool press)
 {
+    const auto keycode = static_cast<xcb_keycode_t>(key.detail);
+    const auto source = key.sourceid;
+    // The server's word on the modifiers, as for a grabbed press: no raw
+    // event told us of the keys taken before this one.
+    if (keymap_->modifierRole(keycode) == X11ModifierRole::none)
+        keyboard_->resync(key.mods.base, key.mods.latched, key.mods.locked, static_cast<std::uint32_t>(key.group.effective));
+    const std::uint32_t before = keyboard_->modifiers();
+    keyboard_->update(keycode, press);
+    const std::uint32_t after = keyboard_->modifiers();
 
-    const auto chordKey = std::find(hold_->chordKeys.begin(), hold_->chordKeys.end(), keycode);
-    if (!press && chordKey != hold_->chordKeys.end()) {
-        // The client never saw the chord's key go down. The taps see it go
-        // up now, and not again when our release came before the user's.
-        releasedEarly_.set(keycode, poster_.arrived(keycode, press, source, devices_, Clock::now()));
-        const std::uint32_t before = keyboard_->modifiers();
-        keyboard_->update(keycode, false);
-        if (auto event = x11KeyEvent(*keymap_, keycode, false, before, keyboard_->modifiers(), false))
-            watchLocked(*event, false);
-        hold_->chordKeys.erase(chordKey);
-        return;
-    }
-    const auto putBack = std::find_if(hold_->putBack.begin(), hold_->putBack.end(), [&](const TakenKey& key) {
-        return key.keycode == keycode && key.press == press && key.source == source;
+    const auto putBack = std::find_if(hold_->putBack.begin(), hold_->putBack.end(), [&](const TakenKey& taken) {
+        return taken.keycode == keycode && taken.press == press && taken.source == source;
     });
+    const auto chordKey = std::find(hold_->chordKeys.begin(), hold_->chordKeys.end(), keycode);
     if (putBack != hold_->putBack.end()) {
         hold_->putBack.erase(putBack);
-        return;
+        // A decided key the user still holds, let go of for the client: the
+        // taps see it go up now, and not again at the user's release.
+        if (!press && chordKey != hold_->chordKeys.end()) {
+            releasedEarly_.set(keycode);
+            if (auto event = x11KeyEvent(*keymap_, keycode, false, before, after, false))
+                watchLocked(*event, false);
+            hold_->chordKeys.erase(chordKey);
+        }
+        return {};
+    }
+    if (!press && chordKey != hold_->chordKeys.end()) {
+        // The client never saw the decided key go down. The taps see it go
+        // up now, and not again when our release came before the user's.
+        releasedEarly_.set(keycode, poster_.arrived(keycode, press, source, devices_, Clock::now()));
+        if (auto event = x11KeyEvent(*keymap_, keycode, false, before, after, false))
+            watchLocked(*event, false);
+        hold_->chordKeys.erase(chordKey);
+        return {};
     }
     if (press && !hold_->grabbing) {
         xcb_input_xi_allow_events(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard,
@@ -105,33 +125,67 @@ void X11InputStream::onHeldKeyLocked(xcb_keycode_t keycode, bool press, xcb_inpu
         connection_->flush();
     }
     hold_->taken.push_back({keycode, press, source});
+    const Posting asItCame{X11ChordStrokes{{{keycode, press}}, {}, {}}, source, false};
+    if (poster_.arrived(keycode, press, source, devices_, Clock::now())) {
+        hold_->ours.push_back(asItCame);
+        return {};
+    }
+    auto event = x11KeyEvent(*keymap_, keycode, press, before, after, false);
+    if (event && event->type() == InputEventType::keyDown && grabs_.holds(keycode, key.mods.effective)) {
+        auto tap = activeTapLocked();
+        if (tap && tap->wants(InputEventType::keyDown)) {
+            auto ticket = std::make_shared<X11GrabTicket>();
+            ticket->event = *event;
+            ticket->keycode = keycode;
+            ticket->source = source;
+            ticket->held = true;
+            heldDeadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(tapTimeout_);
+            timer_->wakeBy(*heldDeadline_);
+            return {std::move(tap), std::move(ticket)};
+        }
+    }
+    if (event)
+        watchLocked(*event, false);
+    hold_->postings.push_back(asItCame);
+    return {};
 }
 
-// Everything our grab took before the fence is in. The rewrite goes out as
-// the grab ends, then the keys taken. Keys typed while the grab was ending
-// come after the next fence.
+// Everything our grab took before the fence is in, and no other client's
+// key can come in between while the server serves us alone: the keyboard
+// is let go of, and the rewrite goes out with the keys taken, in the order
+// typed, before anyone else may type on. A key of a physical keyboard the
+// server read meanwhile comes after the next fence.
 void X11InputStream::onHoldFenceLocked(std::uint32_t token)
 {
     if (!hold_ || hold_->fence != token)
         return;
     if (!hold_->grabbing && hold_->taken.empty()) {
         hold_.reset();
+        ungrabServerLocked();
+        connection_->flush();
         return;
     }
     const auto taken = std::exchange(hold_->taken, {});
     const auto letGo = putBackLocked(taken);
-    xcb_connection_t* c = connection_->get();
     if (hold_->grabbing || !hold_->putBack.empty())
-        xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, devices_.masterKeyboard);
+        xcb_input_xi_ungrab_device(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard);
     hold_->grabbing = false;
     hold_->fence = ++holdFences_;
     sendFenceLocked(hold_->fence, true);
-    for (const auto& rewrite : std::exchange(hold_->rewrites, {}))
-        poster_.rewrite(rewrite.chord, rewrite.source, devices_);
-    for (const auto& key : taken)
-        poster_.repost(key.keycode, key.press, key.source, false, devices_);
+    // Everything goes out as ours: each key was decided once, when taken.
+    for (auto* postings : {&hold_->ours, &hold_->postings}) {
+        for (const auto& posting : std::exchange(*postings, {})) {
+            if (posting.rewrite) {
+                poster_.rewrite(posting.chord, posting.source, devices_);
+            } else {
+                for (const auto& stroke : posting.chord.strokes)
+                    poster_.repost(stroke.keycode, stroke.press, posting.source, true, devices_);
+            }
+        }
+    }
     for (const auto& key : letGo)
-        poster_.repost(key.keycode, false, key.source, false, devices_);
+        poster_.repost(key.keycode, false, key.source, true, devices_);
+    ungrabServerLocked();
     connection_->flush();
     // What was just posted comes back at once: read as it comes, it wakes
     // the pump no more, which would take the processor from the server
@@ -164,7 +218,10 @@ std::vector<X11InputStream::TakenKey> X11InputStream::putBackLocked(const std::v
         const auto last = std::find_if(taken.rbegin(), taken.rend(), [&](const TakenKey& other) {
             return other.source == key.source && other.keycode == key.keycode;
         });
-        if (last->press && !state->second[key.keycode])
+        // A decided press never goes out as it came.
+        const bool decided =
+            std::find(hold_->chordKeys.begin(), hold_->chordKeys.end(), key.keycode) != hold_->chordKeys.end();
+        if (last->press && !state->second[key.keycode] && !decided)
             letGo.push_back(*last);
     }
     if (hold_->putBack.empty())
@@ -250,23 +307,30 @@ void X11InputStream::onRawButton(const xcb_generic_event_t& generic, bool press)
 
 // The tap decides on this thread, without our lock: its callback may post,
 // or ask for the modifiers.
-void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic)
+void X11InputStream::onGrabbedPress(const xcb_generic_event_t& generic) { decide(holdGrabbedPress(generic)); }
+
+void X11InputStream::decide(Decision decision)
 {
-    auto [tap, ticket] = holdGrabbedPress(generic);
-    if (tap)
-        tap->decide(std::move(ticket));
+    auto& [tap, ticket] = decision;
+    if (!tap)
+        return;
+    tap->decide(ticket);
+    if (!ticket->held)
+        return;
+    std::lock_guard lock(mutex_);
+    heldDeadline_.reset();
+    // The tap went away before its turn came: the key goes out as it came.
+    if (ticket->claim())
+        heldVerdictLocked(*ticket, &ticket->event);
 }
 
-std::pair<std::shared_ptr<X11EventTap>, std::shared_ptr<X11GrabTicket>>
-X11InputStream::holdGrabbedPress(const xcb_generic_event_t& generic)
+X11InputStream::Decision X11InputStream::holdGrabbedPress(const xcb_generic_event_t& generic)
 {
     const auto& grabbed = as<xcb_input_key_press_event_t>(generic);
     const auto keycode = static_cast<xcb_keycode_t>(grabbed.detail);
     std::lock_guard lock(mutex_);
-    if (hold_ && !presses_.sawRaw(keycode, grabbed.time)) {
-        onHeldKeyLocked(keycode, true, grabbed.sourceid);
-        return {};
-    }
+    if (hold_ && !presses_.sawRaw(keycode, grabbed.time))
+        return onHeldKeyLocked(grabbed, true);
     if (grabs_.holdsLockKey(keycode)) {
         // Before a lock key's press passes, the chords are grabbed with the
         // locks as it will leave them as well.

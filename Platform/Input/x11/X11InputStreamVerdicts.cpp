@@ -46,26 +46,58 @@ void X11InputStream::allowLocked(std::uint8_t mode)
 void X11InputStream::answer(const X11GrabTicket& ticket, const InputEvent* result)
 {
     std::lock_guard lock(mutex_);
+    if (ticket.held) {
+        heldVerdictLocked(ticket, result);
+        return;
+    }
     std::erase_if(tickets_, [&](const std::shared_ptr<X11GrabTicket>& entry) { return entry.get() == &ticket; });
     X11ChordStrokes chord;
     if (result != nullptr) {
-        const auto& original = ticket.event;
-        const auto virtualKey = keyWithoutFn(
-            static_cast<std::uint16_t>(result->integerValueField(InputEventField::keyboardEventKeycode)),
-            result->flags());
-        const bool rewritten = result->type() == InputEventType::keyDown &&
-            (virtualKey != original.integerValueField(InputEventField::keyboardEventKeycode) ||
-             (result->flags() & KeyChordSet::chordModifiers) != (original.flags() & KeyChordSet::chordModifiers));
-        const auto target = rewritten ? keymap_->keycode(virtualKey) : std::nullopt;
-        if (!target) {
+        auto rewrite = rewriteLocked(ticket.keycode, ticket.event, *result);
+        if (!rewrite) {
             allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
             return;
         }
-        chord = rewriteStrokes(ticket.keycode, *target, result->flags(), keyboard_->heldModifiers(), *keymap_);
+        chord = std::move(*rewrite);
     } else if (keymap_->modifierRole(ticket.keycode) == X11ModifierRole::none) {
         chord.strokes.push_back({ticket.keycode, false});
     }
     holdLocked(ticket.keycode, std::move(chord), ticket.source);
+}
+
+// The client never saw the taken press, and the keyboard has its key up
+// again when the postings go out (putBackLocked): what a rewrite posts
+// begins after the release of the key.
+void X11InputStream::heldVerdictLocked(const X11GrabTicket& ticket, const InputEvent* result)
+{
+    if (!hold_)
+        return;
+    if (result == nullptr) {
+        hold_->chordKeys.push_back(ticket.keycode);
+        return;
+    }
+    auto rewrite = rewriteLocked(ticket.keycode, ticket.event, *result);
+    if (!rewrite) {
+        hold_->postings.push_back({X11ChordStrokes{{{ticket.keycode, true}}, {}, {}}, ticket.source, false});
+        return;
+    }
+    rewrite->strokes.erase(rewrite->strokes.begin());
+    hold_->postings.push_back({std::move(*rewrite), ticket.source, true});
+    hold_->chordKeys.push_back(ticket.keycode);
+}
+
+std::optional<X11ChordStrokes> X11InputStream::rewriteLocked(xcb_keycode_t keycode, const InputEvent& original,
+                                                             const InputEvent& result) const
+{
+    const auto virtualKey = keyWithoutFn(
+        static_cast<std::uint16_t>(result.integerValueField(InputEventField::keyboardEventKeycode)), result.flags());
+    const bool rewritten = result.type() == InputEventType::keyDown &&
+        (virtualKey != original.integerValueField(InputEventField::keyboardEventKeycode) ||
+         (result.flags() & KeyChordSet::chordModifiers) != (original.flags() & KeyChordSet::chordModifiers));
+    const auto target = rewritten ? keymap_->keycode(virtualKey) : std::nullopt;
+    if (!target)
+        return std::nullopt;
+    return rewriteStrokes(keycode, *target, result.flags(), keyboard_->heldModifiers(), *keymap_);
 }
 
 // The keys the server queued while the keyboard waited for the verdict
@@ -79,6 +111,7 @@ void X11InputStream::holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, x
     // keyboard is still frozen, behind the keys typed meanwhile: its own
     // release later reaches no client, which never saw it go down, and the
     // rewrite's press of it is not dropped.
+    grabServerLocked();
     if (!chord.strokes.empty() && chord.strokes.front() == X11KeyStroke{chordKey, false}) {
         poster_.rewrite(X11ChordStrokes{{chord.strokes.front()}, {}, {}}, source, devices_);
         chord.strokes.erase(chord.strokes.begin());
@@ -91,12 +124,33 @@ void X11InputStream::holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, x
     hold_->grabbing = true;
     hold_->chordKeys.push_back(chordKey);
     if (!chord.strokes.empty())
-        hold_->rewrites.push_back({std::move(chord), source});
+        hold_->postings.push_back({std::move(chord), source, true});
     hold_->fence = ++holdFences_;
     sendFenceLocked(hold_->fence, true);
     connection_->flush();
     if (running() == this)
         pump_->lingerFor(serverLinger);
+}
+
+// No other client's request, XTest's keys among them, comes in between ours
+// until the hold's postings are out; a physical keyboard's keys still may.
+// A moment at most: the watchdog lets go of the server when the hold takes
+// longer.
+void X11InputStream::grabServerLocked()
+{
+    if (serverGrabbedUntil_)
+        return;
+    xcb_grab_server(connection_->get());
+    serverGrabbedUntil_ = Clock::now() + serverGrabLimit;
+    timer_->wakeBy(*serverGrabbedUntil_);
+}
+
+void X11InputStream::ungrabServerLocked()
+{
+    if (!serverGrabbedUntil_)
+        return;
+    xcb_ungrab_server(connection_->get());
+    serverGrabbedUntil_.reset();
 }
 
 // --- The timer's thread: nothing a tap does can keep it from running.
@@ -107,6 +161,7 @@ std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
     std::vector<std::shared_ptr<X11EventTap>> flushing;
     std::shared_ptr<X11EventTap> timedOut;
     std::size_t late = 0;
+    bool heldLate = false;
     auto next = Clock::time_point::max();
     {
         std::lock_guard lock(mutex_);
@@ -122,7 +177,22 @@ std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
                 ++late;
             return true;
         });
-        if (late > 0) {
+        // A tap still deciding a key taken under our grab keeps every key
+        // from the clients: the keyboard is let go of, and what the grab
+        // took goes out once the tap is done.
+        heldLate = heldDeadline_ && *heldDeadline_ <= now;
+        if (heldLate) {
+            heldDeadline_.reset();
+            if (hold_)
+                hold_->grabbing = false;
+            xcb_input_xi_ungrab_device(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard);
+        }
+        if (serverGrabbedUntil_ && (*serverGrabbedUntil_ <= now || heldLate)) {
+            ungrabServerLocked();
+            log_.notice("A held key took long to decide: other clients were let go on before its rewrite was out");
+        }
+        connection_->flush();
+        if (late > 0 || heldLate) {
             // Off before the key passes: whoever sees the key arrive finds
             // the tap disabled.
             timedOut = activeTapLocked();
@@ -140,6 +210,10 @@ std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
         });
         if (const auto deadline = presses_.deadline())
             next = std::min(next, *deadline);
+        if (heldDeadline_)
+            next = std::min(next, *heldDeadline_);
+        if (serverGrabbedUntil_)
+            next = std::min(next, *serverGrabbedUntil_);
         for (const auto& ticket : tickets_)
             next = std::min(next, ticket->deadline);
         for (const auto& flush : flushes_)
@@ -147,7 +221,7 @@ std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
     }
     for (const auto& tap : flushing)
         tap->flush();
-    if (late > 0) {
+    if (late > 0 || heldLate) {
         log_.error("An event tap did not answer a held key in time; it was passed on and the tap disabled");
         if (timedOut)
             tapsChanged();

@@ -23,7 +23,7 @@ QWidget* makeContent()
     titleRow->setSpacing(6);
     titleRow->addWidget(new platform::SymbolView(QStringLiteral("menubar.rectangle"), 12,
                                                  content->palette().color(QPalette::WindowText), content));
-    auto* title = new QLabel(QStringLiteral("Hide menu bar icons"), content);
+    auto* title = new QLabel(QStringLiteral("Hide tray icons"), content);
     QFont font = title->font();
     font.setPointSizeF(13);
     font.setWeight(QFont::DemiBold);
@@ -49,7 +49,7 @@ QWidget* makeContent()
 
 MenuBarHidingHintView::MenuBarHidingHintView() : popover_(std::make_unique<platform::Popover>())
 {
-    popover_->setWindowTitle(QStringLiteral("Hide menu bar icons"));
+    popover_->setWindowTitle(QStringLiteral("Hide tray icons"));
     popover_->setContentWidget(makeContent());
 }
 

@@ -300,6 +300,23 @@ const TypedMeanwhile typedMeanwhile[] = {
      },
      [](X11SessionInput&) {},
      {{true, XKB_KEY_c, super}, {false, XKB_KEY_c, super}, {true, XKB_KEY_c, super}, {false, XKB_KEY_c, super}}},
+    {"AKeyAndTheChordTypedAfreshAfterLettingGo",
+     [](X11SessionInput& keyboard) {
+         keyboard.release(XKB_KEY_c);
+         keyboard.release(XKB_KEY_Control_L);
+         keyboard.tap(XKB_KEY_x);
+         keyboard.press(XKB_KEY_Control_L);
+         keyboard.tap(XKB_KEY_c);
+         keyboard.release(XKB_KEY_Control_L);
+     },
+     [](X11SessionInput&) {},
+     {{true, XKB_KEY_c, super},
+      {false, XKB_KEY_c, super},
+      {true, XKB_KEY_x, 0},
+      {false, XKB_KEY_x, 0},
+      {true, XKB_KEY_c, super},
+      {false, XKB_KEY_c, super}},
+     6},
 };
 
 TEST_P(X11InputRewriteTest, KeysTypedWhileARewriteIsDecidedOrItsKeyIsDownFollowItInOrder)
@@ -347,6 +364,36 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileARewriteIsDecidedOrItsKeyIsDownFollowI
             << describe(records);
         EXPECT_EQ(mappings(), mappingsBefore_);
     }
+}
+
+// A quick hand: the chord typed again, or a key, a moment after the first,
+// while the rewrite is on its way out. Each chord is rewritten in its turn
+// and reaches the client once, whichever moment the next keys land in; the
+// moments are the test's own round trips to the server, one more each time.
+TEST_P(X11InputRewriteTest, ChordsTypedWhileTheLastRewriteGoesOutAreEachRewrittenInTurn)
+{
+    X11InputSystem input(session_->display(), trust_);
+    auto tap = makeRewritingTap(input);
+    open();
+    auto& keyboard = session_->input();
+    const std::vector<std::tuple<bool, std::uint32_t, int>> received{
+        {true, XKB_KEY_c, super}, {false, XKB_KEY_c, super}, {true, XKB_KEY_c, super},
+        {false, XKB_KEY_c, super}, {true, XKB_KEY_x, 0},      {false, XKB_KEY_x, 0}};
+    for (int roundTrips = 0; roundTrips < 12; ++roundTrips) {
+        SCOPED_TRACE(roundTrips);
+        const auto before = static_cast<std::ptrdiff_t>(readKeyLog(log_).size());
+        const auto typedThisTime = [&] {
+            const auto records = readKeyLog(log_);
+            return typed({records.begin() + before, records.end()});
+        };
+        keyboard.chordsApart(XKB_KEY_Control_L, XKB_KEY_c, XKB_KEY_c, roundTrips, roundTrips % 2 == 1);
+        keyboard.tap(XKB_KEY_x);
+        ASSERT_TRUE(eventually([&] { return typedThisTime().size() >= received.size(); }))
+            << describe(readKeyLog(log_));
+        ASSERT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
+        ASSERT_EQ(typedThisTime(), received) << describe(readKeyLog(log_));
+    }
+    EXPECT_EQ(mappings(), mappingsBefore_);
 }
 
 // A dropped chord: what is typed while its verdict is pending and while its

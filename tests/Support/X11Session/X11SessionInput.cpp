@@ -92,6 +92,21 @@ void X11SessionInput::chord(std::initializer_list<std::uint32_t> modifiers, std:
         release(*modifier);
 }
 
+void X11SessionInput::chordsApart(std::uint32_t modifier, std::uint32_t first, std::uint32_t second, int roundTrips,
+                                  bool letGoBetween)
+{
+    press(modifier);
+    tap(first);
+    if (letGoBetween)
+        release(modifier);
+    for (int trip = 0; trip < roundTrips; ++trip)
+        sync();
+    if (letGoBetween)
+        press(modifier);
+    tap(second);
+    release(modifier);
+}
+
 std::vector<X11SessionInput::Stroke> X11SessionInput::strokes(std::string_view text) const
 {
     std::vector<Stroke> result;

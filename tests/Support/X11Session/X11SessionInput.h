@@ -41,6 +41,11 @@ public:
     void releaseKeycode(xcb_keycode_t keycode);
     // Modifiers down in order, the key down and up, modifiers up in reverse.
     void chord(std::initializer_list<std::uint32_t> modifiers, std::uint32_t key);
+    // Two chords of one modifier as a quick hand types them: the second
+    // `roundTrips` round trips after the first key, the modifier held
+    // throughout or let go of and pressed again in between.
+    void chordsApart(std::uint32_t modifier, std::uint32_t first, std::uint32_t second, int roundTrips,
+                     bool letGoBetween);
 
     // One key stroke of a text: the key, and whether Shift is held for it.
     struct Stroke {

@@ -127,6 +127,11 @@ protected:
     void chord(std::uint32_t modifier, std::uint32_t key)
     {
         x11().input().chord({modifier}, key);
+        waitUntilKeyboardIsFree();
+    }
+
+    void waitUntilKeyboardIsFree()
+    {
         x11().input().sync();
         eventually([&] {
             xcb_connection_t* c = x11().connection()->get();
@@ -216,6 +221,36 @@ TEST_P(TextFieldShortcutsEndToEndTest, FullSwapMakesSuperSelectCopyAndPaste)
     startAgent([](VantrelConfig& config) { config.keyboard.mode = KeyboardMode::swap; });
     const fs::path log = startField(GetParam());
     copyPasteAndMove(GetParam(), log, XKB_KEY_Super_L, "swapped keys");
+}
+
+// Chords typed back to back, as a quick hand types them: Super+A, then C a
+// moment later while the agent may still be putting out the first's
+// rewrite, with Super let go of and pressed again in between or not. Each
+// is rewritten in its turn, neither reaches the field as its letter, and
+// the copy holds the whole field. The moments are the test's own round
+// trips to the server, one more each time.
+TEST_P(TextFieldShortcutsEndToEndTest, FullSwapDecidesEachChordOfAQuickHandInTurn)
+{
+    startAgent([](VantrelConfig& config) { config.keyboard.mode = KeyboardMode::swap; });
+    const Field& field = GetParam();
+    const fs::path log = startField(field);
+    auto& input = x11().input();
+    std::string text = "quick";
+    input.type(text);
+    for (int roundTrips = 0; roundTrips < 10; ++roundTrips) {
+        SCOPED_TRACE(roundTrips);
+        const std::string mark(1, static_cast<char>('0' + roundTrips));
+        input.tap(XKB_KEY_End);
+        input.type(mark);
+        text += mark;
+        input.chordsApart(XKB_KEY_Super_L, XKB_KEY_a, XKB_KEY_c, roundTrips, roundTrips % 2 == 1);
+        waitUntilKeyboardIsFree();
+        ASSERT_TRUE(eventually([&] { return clipboard() == text; }, 5s))
+            << "copied: \"" << clipboard() << "\"\n" << fileText(log) << "\n" << session_->agentLog();
+        if (field.name == qtLineEdit.name) {
+            ASSERT_TRUE(field.holds(log, text)) << fileText(log);
+        }
+    }
 }
 
 // Full swap everywhere, but this field's application keeps its own keys: a

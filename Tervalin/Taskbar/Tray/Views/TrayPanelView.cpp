@@ -118,12 +118,13 @@ TrayPanelView::TrayPanelView(TrayPanelFeatures features, QWidget* parent)
 
     const VantrelConfig& config = features_.model.config.get();
     addSwitchRow(TraySwitch::clockFlyout, QStringLiteral("Clock flyout"),
-                 QStringLiteral("Adds a menu-bar clock that opens a calendar."), QStringLiteral("calendar"), config.tray.clockFlyout,
+                 QStringLiteral("Adds a clock to the tray that opens a calendar."), QStringLiteral("calendar"), config.tray.clockFlyout,
                  [this](bool on) { updateConfig([on](VantrelConfig& changed) { changed.tray.clockFlyout = on; }); });
-    addSwitchRow(TraySwitch::menuBarHiding, QStringLiteral("Hide menu bar icons"),
-                 QStringLiteral("Adds a divider that tucks the icons to its left out of sight \u2014 like Windows' tray "
-                                "overflow. \u2318-drag the divider to choose which icons hide; hover the menu bar to "
-                                "peek at them."),
+    // The tray host places the icons: the divider cannot be dragged, and
+    // tucks away Tervalin's own icons only.
+    addSwitchRow(TraySwitch::menuBarHiding, QStringLiteral("Hide tray icons"),
+                 QStringLiteral("Adds a divider that tucks Tervalin's other tray icons out of sight \u2014 like "
+                                "Windows' tray overflow. Hover the top right of the screen to peek at them."),
                  QStringLiteral("menubar.rectangle"), menuBarHidingEnabled_, [this](bool on) {
                      menuBarHidingEnabled_ = on;
                      if (features_.setMenuBarHidingEnabled)

@@ -14,6 +14,7 @@
 #include "Platform/UI/sim/SimKeyDownMonitors.h"
 #include "VantrelDesign/ToggleSwitch.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -125,6 +126,21 @@ TEST_F(TrayPanelViewTest, TheFeatureSwitchesAreReadOnceAndCallTheirFeatures)
     auto next = makePanel();
     EXPECT_TRUE(next->rowSwitch(TraySwitch::menuBarHiding).isChecked()) << "a new panel reads the stored switches";
     EXPECT_TRUE(next->rowSwitch(TraySwitch::desktopIcons).isChecked());
+}
+
+// The tray host on Linux places the icons and there is no menu bar: no row
+// tells the user to drag the divider or look at a menu bar, nor names a key
+// by another system's symbol.
+TEST_F(TrayPanelViewTest, TheRowsDescribeTheTrayAsLinuxHasIt)
+{
+    auto panel = makePanel();
+    const auto labels = panel->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.empty());
+    for (const QLabel* label : labels) {
+        for (const QString& word : {QStringLiteral("\u2318"), QStringLiteral("menu bar"), QStringLiteral("menu-bar"),
+                                    QStringLiteral("drag the divider")})
+            EXPECT_FALSE(label->text().contains(word, Qt::CaseInsensitive)) << label->text().toStdString();
+    }
 }
 
 // The switch turns the application's login item on and off, and shows what
