@@ -80,6 +80,7 @@ public:
     std::vector<Rect> frames() const override { return {Rect(0, 0, 1600, 900)}; }
     Point pointer() const override { return {800, 450}; }
     ScreenInsets taskbarInsets(const Rect&) const override { return {}; }
+    platform::DesktopSpace space() const override { return {900}; }
 };
 
 void regionFromMouseUpToFile(benchmark::State& state)
