@@ -219,6 +219,11 @@ std::vector<VantrelWindowRecord> WindowAgentController::currentInventory(bool in
     return inventory_->currentInventory(includeMinimized);
 }
 
+InventoryReading WindowAgentController::readInventory(bool includeMinimized)
+{
+    return inventory_->readInventory(includeMinimized);
+}
+
 std::optional<VantrelWindowRecord> WindowAgentController::currentRecord(const VantrelWindowRecord& record)
 {
     return activation_->currentRecord(record);

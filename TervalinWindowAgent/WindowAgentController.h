@@ -26,6 +26,7 @@ class AltTabSwitcher;
 class ApplicationCommands;
 class DockMinimizer;
 class DragSnapping;
+struct InventoryReading;
 class ScrollPosting;
 class SnapAssist;
 class SnapLayouts;
@@ -154,6 +155,7 @@ public:
 
     // The shared window operations, as the features call them.
     std::vector<vantrel::core::VantrelWindowRecord> currentInventory(bool includeMinimized);
+    InventoryReading readInventory(bool includeMinimized);
     std::optional<vantrel::core::VantrelWindowRecord> currentRecord(const vantrel::core::VantrelWindowRecord& record);
     // The record's own window (see WindowLookup).
     std::optional<platform::AccessibilityElement> axWindow(const vantrel::core::VantrelWindowRecord& record);

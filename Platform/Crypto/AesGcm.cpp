@@ -1,5 +1,7 @@
 #include "Platform/Crypto/AesGcm.h"
 
+#include "Platform/Foundation/Memory/LargePages.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -62,8 +64,7 @@ std::string seal(const SecretBytes& key, std::string_view plaintext)
     // The ciphertext goes through a small buffer that stays in the cache and
     // is appended to the reserved result, which is so written once rather
     // than zero-filled first and written again.
-    std::string combined;
-    combined.reserve(nonceSize + plaintext.size() + tagSize);
+    std::string combined = stringRoom(nonceSize + plaintext.size() + tagSize);
     combined.append(reinterpret_cast<const char*>(nonce), nonceSize);
     unsigned char piece[pieceSize];
     for (std::size_t offset = 0; offset < plaintext.size(); offset += pieceSize) {

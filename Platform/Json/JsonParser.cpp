@@ -180,7 +180,8 @@ constexpr std::string_view escapedStandIn = "\\u0001";
 
 struct LiftedText {
     std::string text;
-    std::vector<std::string> strings;
+    // The lifted strings' content as written, escapes and all.
+    std::vector<std::string_view> strings;
 };
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -261,26 +262,6 @@ std::optional<StringExtent> stringExtent(std::string_view text, std::size_t open
     }
 }
 
-// The content of a simple string, its escapes replaced.
-std::string unescaped(std::string_view content)
-{
-    std::string out;
-    out.reserve(content.size());
-    std::size_t at = 0;
-    while (at < content.size()) {
-        const void* backslash = std::memchr(content.data() + at, '\\', content.size() - at);
-        const std::size_t escape =
-            backslash == nullptr ? content.size() : static_cast<std::size_t>(static_cast<const char*>(backslash) - content.data());
-        out.append(content.data() + at, escape - at);
-        if (escape == content.size())
-            break;
-        const auto replacement = simpleEscape(content, escape);
-        out += replacement->first;
-        at = escape + replacement->second;
-    }
-    return out;
-}
-
 // Nothing when there is nothing to lift, or the text ends inside a string
 // (the parser then reports it).
 std::optional<LiftedText> liftLongStrings(std::string_view text)
@@ -310,7 +291,7 @@ std::optional<LiftedText> liftLongStrings(std::string_view text)
             lifted.text.append(text.substr(copied, open + 1 - copied));
             lifted.text.append(escapedStandIn);
             lifted.text.append(std::to_string(lifted.strings.size()));
-            lifted.strings.push_back(unescaped(content));
+            lifted.strings.push_back(content);
             copied = close;
             changed = true;
         } else if (content.starts_with(escapedStandIn)) {
@@ -326,14 +307,18 @@ std::optional<LiftedText> liftLongStrings(std::string_view text)
     return lifted;
 }
 
-void putBack(Value& value, std::vector<std::string>& strings)
+// Walks the tree for the stand-ins, handing each to `place` with the index
+// of its string, and takes the extra U+0001 off strings that really began
+// with one.
+template <typename Place>
+void putBack(Value& value, const Place& place)
 {
     if (value.isArray()) {
         for (Value& element : value.asArray())
-            putBack(element, strings);
+            putBack(element, place);
     } else if (value.isObject()) {
         for (auto& member : value.asObject())
-            putBack(member.second, strings);
+            putBack(member.second, place);
     } else if (value.isString()) {
         const std::string& string = value.asString();
         if (string.empty() || string.front() != standIn)
@@ -344,11 +329,15 @@ void putBack(Value& value, std::vector<std::string>& strings)
         }
         std::size_t index = 0;
         std::from_chars(string.data() + 1, string.data() + string.size(), index);
-        value = Value(std::move(strings.at(index)));
+        place(value, index);
     }
 }
 
-std::optional<Value> parseLifted(std::string_view text)
+// The tree of the text with its long strings lifted out, and those strings;
+// nothing when the text is small, has none, or does not parse (it is then
+// parsed again as it is, so that the error names its place in the
+// original).
+std::optional<std::pair<Value, LiftedText>> parseLifted(std::string_view text)
 {
     if (text.size() < liftingDocumentSize)
         return std::nullopt;
@@ -358,19 +347,11 @@ std::optional<Value> parseLifted(std::string_view text)
     TreeBuilder builder;
     if (!nlohmann::json::sax_parse(lifted->text.data(), lifted->text.data() + lifted->text.size(), &builder))
         return std::nullopt;
-    Value root = builder.takeRoot();
-    putBack(root, lifted->strings);
-    return root;
+    return std::pair{builder.takeRoot(), std::move(*lifted)};
 }
 
-} // namespace
-
-Value parse(std::string_view text)
+Value parseWhole(std::string_view text)
 {
-    // A text that fails is read again as it is, so that the error names its
-    // place in the original.
-    if (auto value = parseLifted(text))
-        return std::move(*value);
     TreeBuilder builder;
     if (nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder))
         return builder.takeRoot();
@@ -388,6 +369,63 @@ Value parse(std::string_view text)
     if (builder.numberOverflow())
         offset = position - std::min(position, builder.lastToken().size());
     throw ParseError(readableMessage(builder.errorMessage(), builder.lastToken(), offset), offset);
+}
+
+} // namespace
+
+std::string unescapedString(std::string_view raw)
+{
+    std::string out;
+    out.reserve(raw.size());
+    std::size_t at = 0;
+    while (at < raw.size()) {
+        const void* backslash = std::memchr(raw.data() + at, '\\', raw.size() - at);
+        const std::size_t escape =
+            backslash == nullptr ? raw.size() : static_cast<std::size_t>(static_cast<const char*>(backslash) - raw.data());
+        out.append(raw.data() + at, escape - at);
+        if (escape == raw.size())
+            break;
+        const auto replacement = simpleEscape(raw, escape);
+        if (!replacement)
+            throw ParseError("parse error at byte " + std::to_string(escape) + ": not one of the simple escapes", escape);
+        out += replacement->first;
+        at = escape + replacement->second;
+    }
+    return out;
+}
+
+Value parse(std::string_view text)
+{
+    if (auto lifted = parseLifted(text)) {
+        auto& [root, strings] = *lifted;
+        putBack(root, [&strings](Value& value, std::size_t index) {
+            value = Value(unescapedString(strings.strings.at(index)));
+        });
+        return std::move(root);
+    }
+    return parseWhole(text);
+}
+
+InPlaceDocument::InPlaceDocument(std::string_view text)
+{
+    auto lifted = parseLifted(text);
+    if (!lifted) {
+        root_ = parseWhole(text);
+        return;
+    }
+    root_ = std::move(lifted->first);
+    const auto& strings = lifted->second.strings;
+    putBack(root_, [&](Value& value, std::size_t index) { raw_.emplace_back(&value, strings.at(index)); });
+    std::sort(raw_.begin(), raw_.end());
+}
+
+std::optional<std::string_view> InPlaceDocument::raw(const Value& value) const
+{
+    const auto found = std::lower_bound(raw_.begin(), raw_.end(), &value,
+                                        [](const auto& entry, const Value* wanted) { return entry.first < wanted; });
+    if (found == raw_.end() || found->first != &value)
+        return std::nullopt;
+    return found->second;
 }
 
 } // namespace platform::json

@@ -1,5 +1,6 @@
 #include "Platform/Json/JsonWriter.h"
 
+#include "Platform/Foundation/Defaults/Base64.h"
 #include "Platform/Json/JsonByteRuns.h"
 
 #include <array>
@@ -265,6 +266,15 @@ std::size_t estimatedSize(const Value& value)
 }
 
 } // namespace
+
+void appendCompact(std::string& out, const Value& value) { Writer<false>(out).write(value, 0); }
+
+void appendBase64String(std::string& out, std::string_view bytes)
+{
+    out += '"';
+    base64EncodeWithEscapedSlashes(bytes, [&out](std::string_view run) { out.append(run); });
+    out += '"';
+}
 
 std::string write(const Value& value, WriteStyle style)
 {

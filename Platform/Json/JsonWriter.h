@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace platform::json {
 
@@ -29,5 +30,14 @@ public:
 // reads back exactly ("0.1", "1e+300", "5e-324"). Non-finite numbers throw
 // WriteError.
 std::string write(const Value& value, WriteStyle style);
+
+// For documents of megabytes that are written a piece at a time rather than
+// built as a tree first: appends to `out` what write() writes for `value` in
+// the compact form.
+void appendCompact(std::string& out, const Value& value);
+// Appends the JSON string of the standard Base64 of `bytes`, as write()
+// writes it (`/` as `\/`), encoded straight into `out` without the text
+// ever being a string of its own.
+void appendBase64String(std::string& out, std::string_view bytes);
 
 } // namespace platform::json

@@ -44,9 +44,12 @@ class ProcessTable {
 public:
     virtual ~ProcessTable() = default;
 
-    // Every process, in no particular order; nothing when the table could not
-    // be read at all.
-    virtual std::optional<std::vector<ProcessRecord>> listProcesses() = 0;
+    // Every process, in no particular order, into `records`, whose records
+    // (and their strings' room) are reused, so a caller that keeps the vector
+    // from one listing to the next makes no allocation per process. False,
+    // and `records` left as they were, when the table could not be read at
+    // all.
+    virtual bool listProcesses(std::vector<ProcessRecord>& records) = 0;
     // One process's figures; nothing when it is gone or cannot be read.
     virtual std::optional<ProcessRecord> readProcess(pid_t pid) = 0;
     // Clock ticks per second of cpuTicks.

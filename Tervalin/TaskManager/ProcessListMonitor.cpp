@@ -25,32 +25,38 @@ ProcessListMonitor::ProcessListMonitor(platform::ProcessTable& table, platform::
 void ProcessListMonitor::sample()
 {
     const platform::Duration now = scheduler_.uptime();
-    auto records = table_.listProcesses();
-    if (!records)
+    if (!table_.listProcesses(records_))
         return;
     const double elapsed = previousSampleAt_ ? platform::toSeconds(now - *previousSampleAt_) : 0.0;
-    decltype(previousTicks_) ticks;
-    std::vector<SystemProcessInfo> rows;
-    rows.reserve(records->size());
-    for (const auto& record : *records) {
+    const double ticksPerSecond = table_.ticksPerSecond();
+    std::vector<SystemProcessInfo> rows = std::move(spareRows_);
+    std::size_t count = 0;
+    nextTicks_.clear();
+    for (const auto& record : records_) {
         if (record.identity.pid < 1)
             continue;
         const auto key = std::make_pair(record.identity.pid, record.identity.startTicks);
-        const auto previous = previousTicks_.find(key);
-        SystemProcessInfo row;
+        const auto previous = std::lower_bound(previousTicks_.begin(), previousTicks_.end(), key,
+                                               [](const Ticks& entry, const auto& wanted) { return entry.first < wanted; });
+        const bool known = previous != previousTicks_.end() && previous->first == key;
+        if (count == rows.size())
+            rows.emplace_back();
+        SystemProcessInfo& row = rows[count++];
         row.identity = record.identity;
-        row.name = record.name;
-        row.user = record.userName;
-        row.status = std::string(platform::processStateWord(record.state));
-        row.cpuPercent = cpuShare(previous == previousTicks_.end() ? std::nullopt : std::optional(previous->second),
-                                  record.cpuTicks, elapsed, table_.ticksPerSecond(), coreCount_);
+        row.name.assign(record.name);
+        row.user.assign(record.userName);
+        row.status.assign(platform::processStateWord(record.state));
+        row.cpuPercent = cpuShare(known ? std::optional(previous->second) : std::nullopt, record.cpuTicks, elapsed,
+                                  ticksPerSecond, coreCount_);
         row.memoryBytes = record.memoryBytes;
-        ticks[key] = record.cpuTicks;
-        rows.push_back(std::move(row));
+        nextTicks_.emplace_back(key, record.cpuTicks);
     }
-    previousTicks_ = std::move(ticks);
+    rows.resize(count);
+    if (!std::is_sorted(nextTicks_.begin(), nextTicks_.end()))
+        std::sort(nextTicks_.begin(), nextTicks_.end());
+    std::swap(previousTicks_, nextTicks_);
     previousSampleAt_ = now;
-    processes_.set(std::move(rows));
+    spareRows_ = processes_.exchange(std::move(rows));
 }
 
 void ProcessListMonitor::start()

@@ -7,7 +7,6 @@
 #include "Platform/ProcessTable/ProcessTable.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +27,9 @@ struct SystemProcessInfo {
 };
 
 // Every process the user can see, with its share of the machine, sampled
-// every 2.0 s while started. Main queue only.
+// every 2.0 s while started. A sample reuses the room of the ones before
+// (the table's records, the list published two samples ago, the times), so
+// it makes no allocation per process. Main queue only.
 class ProcessListMonitor {
 public:
     static constexpr double interval = 2.0;
@@ -49,8 +50,14 @@ private:
     platform::ProcessTable& table_;
     platform::Scheduler& scheduler_;
     platform::Published<std::vector<SystemProcessInfo>> processes_;
-    // CPU ticks by process, keyed by identity so a reused pid starts afresh.
-    std::map<std::pair<pid_t, std::uint64_t>, std::uint64_t> previousTicks_;
+    std::vector<platform::ProcessRecord> records_;
+    // The list published before the one shown now, to be filled again.
+    std::vector<SystemProcessInfo> spareRows_;
+    // CPU ticks by process, sorted by identity so a reused pid starts
+    // afresh; the next sample's are gathered beside them.
+    using Ticks = std::pair<std::pair<pid_t, std::uint64_t>, std::uint64_t>;
+    std::vector<Ticks> previousTicks_;
+    std::vector<Ticks> nextTicks_;
     std::optional<platform::Duration> previousSampleAt_;
     double coreCount_;
     SamplingTimer timer_;

@@ -3,8 +3,13 @@
 namespace tervalin::window_agent {
 
 ApplicationIcons::ApplicationIcons(const platform::Workspace& workspace)
+    : ApplicationIcons(workspace.runningApplications())
 {
-    for (const auto& application : workspace.runningApplications())
+}
+
+ApplicationIcons::ApplicationIcons(const std::vector<platform::RunningApplication>& running)
+{
+    for (const auto& application : running)
         icons_.emplace(application.processIdentifier, application.icon.value_or(""));
 }
 

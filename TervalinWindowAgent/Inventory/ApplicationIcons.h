@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Platform/Desktop/RunningApplication.h"
 #include "Platform/Desktop/Workspace.h"
 
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -14,7 +16,10 @@ namespace tervalin::window_agent {
 // (the hover preview, Snap Assist, the switcher).
 class ApplicationIcons {
 public:
+    ApplicationIcons() = default;
     explicit ApplicationIcons(const platform::Workspace& workspace);
+    // From applications the caller has listed already.
+    explicit ApplicationIcons(const std::vector<platform::RunningApplication>& running);
 
     // The icon name of the process's application (empty when it has none);
     // nothing when no application runs in that process.

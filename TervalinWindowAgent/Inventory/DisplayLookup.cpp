@@ -14,14 +14,23 @@ DisplayLookup::DisplayLookup(const platform::DisplayList& displays, const platfo
 
 Rect DisplayLookup::displayBounds(const platform::DisplayScreen& screen) const
 {
-    const auto converter = vantrel::core::DisplayCoordinateConverter::of(displays_.space());
+    return displayBounds(screen, displays_.space());
+}
+
+Rect DisplayLookup::displayBounds(const platform::DisplayScreen& screen, const platform::DesktopSpace& space)
+{
+    const auto converter = vantrel::core::DisplayCoordinateConverter::of(space);
     return converter.axFrame(Rect(screen.frame.x, screen.frame.y, screen.frame.width, screen.frame.height));
 }
 
+// The displays are read once: every question to them is a trip to the
+// display server.
 std::optional<Rect> DisplayLookup::displayBounds(Point containing) const
 {
-    for (const auto& screen : displays_.screens()) {
-        const Rect bounds = displayBounds(screen);
+    const auto screens = displays_.screens();
+    const auto space = displays_.space();
+    for (const auto& screen : screens) {
+        const Rect bounds = displayBounds(screen, space);
         if (bounds.contains(containing))
             return bounds;
     }

@@ -19,6 +19,8 @@ public:
     DisplayLookup(const platform::DisplayList& displays, const platform::PointerControl& pointer);
 
     vantrel::core::Rect displayBounds(const platform::DisplayScreen& screen) const;
+    // The screen's bounds in a desktop space read already.
+    static vantrel::core::Rect displayBounds(const platform::DisplayScreen& screen, const platform::DesktopSpace& space);
     // The first display, in the desktop's order, that holds the point.
     std::optional<vantrel::core::Rect> displayBounds(vantrel::core::Point containing) const;
     // The display a list limited to one display keeps to: the one holding the

@@ -70,6 +70,11 @@ WindowInventory::WindowInventory(WindowAgentController& controller)
 
 std::vector<VantrelWindowRecord> WindowInventory::currentInventory(bool includeMinimized)
 {
+    return readInventory(includeMinimized).windows;
+}
+
+InventoryReading WindowInventory::readInventory(bool includeMinimized)
+{
     const auto& backends = controller_.backends();
     auto& access = controller_.accessibility();
     Build build;
@@ -115,7 +120,15 @@ std::vector<VantrelWindowRecord> WindowInventory::currentInventory(bool includeM
         addMinimizedWindows(build);
     if (build.records.empty())
         build.records = appLevelInventory(build.frontmostPID);
-    return orderedInventory(std::move(build.records), config.altTab.order == vantrel::core::AltTabOrder::mru);
+    InventoryReading reading;
+    reading.windows =
+        orderedInventory(std::move(build.records), config.altTab.order == vantrel::core::AltTabOrder::mru);
+    for (const auto* list : {&build.server.onScreen, &build.server.offScreen}) {
+        for (const auto& candidate : *list)
+            reading.serverBounds.emplace(candidate.record.windowID, candidate.bounds);
+    }
+    reading.running = std::move(build.running);
+    return reading;
 }
 
 void WindowInventory::addMinimizedWindows(Build& build)

@@ -6,11 +6,13 @@
 #include "TervalinWindowAgent/Inventory/WindowCandidate.h"
 
 #include "Platform/Desktop/RunningApplication.h"
+#include "VantrelCore/Geometry/Rect.h"
 #include "VantrelCore/Geometry/WindowRecord.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -23,6 +25,16 @@
 namespace tervalin::window_agent {
 
 class WindowAgentController;
+
+// An inventory with what its build read of the desktop besides, for callers
+// that would otherwise ask the desktop again: the window server's bounds of
+// every window it listed (its coordinates: origin top left of the primary
+// display, y down) and the applications running.
+struct InventoryReading {
+    std::vector<vantrel::core::VantrelWindowRecord> windows;
+    std::map<std::uint32_t, vantrel::core::Rect> serverBounds;
+    std::vector<platform::RunningApplication> running;
+};
 
 // Which windows of other applications exist right now, in which order and
 // state: the one list the taskbar draws, the switcher steps through and
@@ -52,6 +64,7 @@ public:
     explicit WindowInventory(WindowAgentController& controller);
 
     std::vector<vantrel::core::VantrelWindowRecord> currentInventory(bool includeMinimized);
+    InventoryReading readInventory(bool includeMinimized);
     // Any thread: `reply` gets the next inventory built, on the
     // Accessibility queue; requests that wait together share one build.
     void requestInventory(Reply reply);

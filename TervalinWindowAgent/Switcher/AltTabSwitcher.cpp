@@ -1,5 +1,6 @@
 #include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
 
+#include "TervalinWindowAgent/Inventory/WindowInventory.h"
 #include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
 #include "TervalinWindowAgent/Taskbar/WindowActivation.h"
 #include "TervalinWindowAgent/WhileAlive.h"
@@ -37,25 +38,30 @@ void AltTabSwitcher::showAltTab(bool reverse, Reply reply)
     const auto generation = session_.begin(reverse);
     if (wasCollecting)
         return reply(true);
-    controller_.submitAction("ShowAltTab", [this, generation, reply = std::move(reply)]() mutable {
-        collect(generation, std::move(reply));
+    controller_.submitAction("ShowAltTab", [this, generation, reverse, reply = std::move(reply)]() mutable {
+        collect(generation, reverse, std::move(reply));
     });
 }
 
-// On the Accessibility queue.
-void AltTabSwitcher::collect(std::uint64_t generation, Reply reply)
+// On the Accessibility queue: everything the panel needs of the desktop is
+// read here, so that the main thread only lays it out.
+void AltTabSwitcher::collect(std::uint64_t generation, bool reverse, Reply reply)
 {
     const auto config = controller_.currentConfig();
-    auto windows = controller_.currentInventory(config.altTab.includeMinimized);
+    auto reading = controller_.readInventory(config.altTab.includeMinimized);
+    auto surroundings = switcherSurroundings(reading, firstSwitcherSelection(reading.windows.size(), reverse),
+                                             controller_.backends());
     controller_.runOnMain(whileAlive(controller_.weak_from_this(), &WindowAgentController::altTab,
-                                     [generation, reply = std::move(reply), windows = std::move(windows),
-                                      config](AltTabSwitcher& altTab) mutable {
-                                         altTab.presentCollected(generation, reply, std::move(windows), config);
+                                     [generation, reply = std::move(reply), windows = std::move(reading.windows),
+                                      surroundings = std::move(surroundings), config](AltTabSwitcher& altTab) mutable {
+                                         altTab.presentCollected(generation, reply, std::move(windows),
+                                                                 std::move(surroundings), config);
                                      }));
 }
 
 void AltTabSwitcher::presentCollected(std::uint64_t generation, const Reply& reply,
-                                      std::vector<VantrelWindowRecord> windows, const VantrelConfig& collectedWith)
+                                      std::vector<VantrelWindowRecord> windows, SwitcherSurroundings surroundings,
+                                      const VantrelConfig& collectedWith)
 {
     if (!session_.finish(generation))
         return reply(false);
@@ -66,7 +72,7 @@ void AltTabSwitcher::presentCollected(std::uint64_t generation, const Reply& rep
     const auto steps = session_.steps();
     const bool shown = !windows.empty();
     controller_.switcherPanel().present(std::move(windows), !steps.empty() && steps.front(),
-                                        collectedWith.altTab.thumbnailQuality);
+                                        collectedWith.altTab.thumbnailQuality, std::move(surroundings));
     for (std::size_t index = 1; index < steps.size(); ++index)
         stepSwitcher(steps[index]);
     reply(shown);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TervalinWindowAgent/Switcher/SwitcherScreen.h"
+
 #include "VantrelCore/Config/VantrelConfig.h"
 #include "VantrelCore/Geometry/WindowRecord.h"
 #include "VantrelCore/Runtime/AltTabSession.h"
@@ -46,10 +48,10 @@ public:
     const vantrel::core::AltTabSession& session() const { return session_; }
 
 private:
-    void collect(std::uint64_t generation, Reply reply);
+    void collect(std::uint64_t generation, bool reverse, Reply reply);
     void presentCollected(std::uint64_t generation, const Reply& reply,
                           std::vector<vantrel::core::VantrelWindowRecord> windows,
-                          const vantrel::core::VantrelConfig& collectedWith);
+                          SwitcherSurroundings surroundings, const vantrel::core::VantrelConfig& collectedWith);
     // Takes the held commits out and answers each NO.
     void refuseHeldCommits();
 

@@ -1,8 +1,6 @@
 #include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
 
 #include "TervalinWindowAgent/Inventory/WindowInventory.h"
-#include "TervalinWindowAgent/Inventory/ApplicationIcons.h"
-#include "TervalinWindowAgent/Switcher/SwitcherScreen.h"
 #include "TervalinWindowAgent/Taskbar/WindowActivation.h"
 #include "TervalinWindowAgent/Thumbnails/WindowThumbnailProvider.h"
 #include "TervalinWindowAgent/WhileAlive.h"
@@ -26,7 +24,7 @@ constexpr double aspectProbeHeight = 250;
 SwitcherPanel::SwitcherPanel(WindowAgentController& controller) : controller_(controller) {}
 
 void SwitcherPanel::present(std::vector<VantrelWindowRecord> windows, bool reverse,
-                            vantrel::core::AltTabThumbnailQuality quality)
+                            vantrel::core::AltTabThumbnailQuality quality, SwitcherSurroundings surroundings)
 {
     quality_ = quality;
     if (windows.empty())
@@ -34,16 +32,18 @@ void SwitcherPanel::present(std::vector<VantrelWindowRecord> windows, bool rever
     if (isVisible())
         return step(reverse);
     windows_ = std::move(windows);
+    surroundings_ = std::move(surroundings);
     showsAppFallbackNotice_ = std::all_of(windows_.begin(), windows_.end(), [](const VantrelWindowRecord& record) {
         return record.title == WindowInventory::appLevelFallbackTitle;
     });
-    selectedIndex_ = windows_.size() == 1 ? 0 : (reverse ? windows_.size() - 1 : 1);
+    selectedIndex_ = firstSwitcherSelection(windows_.size(), reverse);
     rebuild();
 }
 
 void SwitcherPanel::hide()
 {
     windows_.clear();
+    surroundings_ = {};
     selectedIndex_ = 0;
     showsAppFallbackNotice_ = false;
     presentation_.set(std::nullopt);
@@ -93,12 +93,9 @@ void SwitcherPanel::closeWindow(const VantrelWindowRecord& record)
 
 void SwitcherPanel::rebuild()
 {
-    const auto& backends = controller_.backends();
     auto& provider = controller_.thumbnailProvider();
-    const auto screen = switcherScreen(windows_, selectedIndex_, backends);
-    const auto arrangement = makeSwitcherLayout(switcherVisibleSize(screen), aspects(), showsAppFallbackNotice_);
-
-    const ApplicationIcons icons(backends.workspace);
+    const auto arrangement =
+        makeSwitcherLayout(switcherVisibleSize(surroundings_.screen), aspects(), showsAppFallbackNotice_);
 
     SwitcherPresentation presentation{
         .id = nextPresentationID_++,
@@ -107,7 +104,7 @@ void SwitcherPanel::rebuild()
         .rows = arrangement.rows,
         .selectedIndex = selectedIndex_,
         .showsAppFallbackNotice = showsAppFallbackNotice_,
-        .frame = switcherPanelFrame(screen, arrangement.layout.panelSize, backends.displays),
+        .frame = switcherPanelFrame(surroundings_, arrangement.layout.panelSize),
     };
     presentation.cards.reserve(windows_.size());
     std::vector<vantrel::core::Size> thumbnailSizes;
@@ -122,7 +119,7 @@ void SwitcherPanel::rebuild()
         presentation.cards.push_back({
             .record = record,
             .title = WindowInventory::cardTitle(record),
-            .icon = icons.of(record.processID),
+            .icon = surroundings_.icons.of(record.processID),
             .previewWidth = previewWidth,
             .thumbnail = std::move(thumbnail),
             .selected = index == selectedIndex_,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TervalinWindowAgent/Switcher/SwitcherLayout.h"
+#include "TervalinWindowAgent/Switcher/SwitcherScreen.h"
 
 #include "Platform/Capture/CapturedImage.h"
 #include "Platform/Foundation/Observation/Published.h"
@@ -76,10 +77,13 @@ public:
     std::size_t selectedIndex() const { return selectedIndex_; }
 
     // Shows the windows with the first step's selection (one window: it;
-    // forward: the second; reverse: the last), or hides the switcher for an
-    // empty list; a switcher already shown only takes the step.
+    // forward: the second; reverse: the last) in their surroundings, or
+    // hides the switcher for an empty list; a switcher already shown only
+    // takes the step. Reads nothing from the desktop: the cards are laid out
+    // from what was collected, the pictures the caches hold show at once
+    // and fresh ones are asked for after.
     void present(std::vector<vantrel::core::VantrelWindowRecord> windows, bool reverse,
-                 vantrel::core::AltTabThumbnailQuality quality);
+                 vantrel::core::AltTabThumbnailQuality quality, SwitcherSurroundings surroundings);
     // Hides the switcher and forgets its windows.
     void hide();
     // Moves the selection one card on, wrapping at either end.
@@ -104,6 +108,8 @@ private:
     WindowAgentController& controller_;
     platform::Published<std::optional<SwitcherPresentation>> presentation_;
     std::vector<vantrel::core::VantrelWindowRecord> windows_;
+    // Kept while shown, for the cards rebuilt after a close.
+    SwitcherSurroundings surroundings_;
     std::size_t selectedIndex_ = 0;
     vantrel::core::AltTabThumbnailQuality quality_ = vantrel::core::AltTabThumbnailQuality::balanced;
     bool showsAppFallbackNotice_ = false;

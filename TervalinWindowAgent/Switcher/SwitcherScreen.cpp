@@ -1,9 +1,8 @@
 #include "TervalinWindowAgent/Switcher/SwitcherScreen.h"
 
 #include "TervalinWindowAgent/Inventory/DisplayLookup.h"
-#include "TervalinWindowAgent/Inventory/ScreenSpace.h"
+#include "TervalinWindowAgent/Inventory/WindowInventory.h"
 
-#include "Platform/Desktop/WindowServerList.h"
 #include "VantrelCore/Geometry/DisplayCoordinateConverter.h"
 #include "VantrelCore/Geometry/ScreenPoints.h"
 
@@ -15,51 +14,46 @@ using vantrel::core::Point;
 using vantrel::core::Rect;
 using vantrel::core::VantrelWindowRecord;
 
-namespace {
-
-// The window's bounds as the window server has them now.
-std::optional<Rect> windowBounds(std::uint32_t windowID, const platform::WindowServerList& server)
+std::size_t firstSwitcherSelection(std::size_t count, bool reverse)
 {
-    const auto bounds = windowServerBounds(server);
-    const auto found = bounds.find(windowID);
-    if (found == bounds.end())
+    return count <= 1 ? 0 : (reverse ? count - 1 : 1);
+}
+
+SwitcherSurroundings switcherSurroundings(const InventoryReading& reading, std::size_t selected,
+                                          const WindowAgentBackends& backends)
+{
+    SwitcherSurroundings surroundings{.screen = std::nullopt, .space = {},
+                                      .icons = ApplicationIcons(reading.running)};
+    // Each question to the displays is a trip to the display server: they
+    // are read once.
+    const auto screens = backends.displays.screens();
+    surroundings.space = backends.displays.space();
+    const auto containing = [&](Point point) -> std::optional<platform::DisplayScreen> {
+        for (const auto& screen : screens) {
+            if (DisplayLookup::displayBounds(screen, surroundings.space).contains(point))
+                return screen;
+        }
         return std::nullopt;
-    return found->second;
-}
+    };
 
-std::optional<platform::DisplayScreen> screenContaining(Point point, const WindowAgentBackends& backends)
-{
-    const DisplayLookup lookup(backends.displays, backends.pointer);
-    for (const auto& screen : backends.displays.screens()) {
-        if (lookup.displayBounds(screen).contains(point))
-            return screen;
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-std::optional<platform::DisplayScreen> switcherScreen(const std::vector<VantrelWindowRecord>& windows,
-                                                      std::size_t selected, const WindowAgentBackends& backends)
-{
+    const auto& windows = reading.windows;
     const auto front = std::find_if(windows.begin(), windows.end(),
                                     [](const VantrelWindowRecord& record) { return record.isFrontmost; });
     const VantrelWindowRecord* reference =
         front != windows.end() ? &*front : (selected < windows.size() ? &windows[selected] : nullptr);
     if (reference) {
-        if (const auto bounds = windowBounds(reference->windowID, backends.windowServer)) {
-            if (auto screen = screenContaining(bounds->center(), backends))
-                return screen;
-        }
+        if (const auto bounds = reading.serverBounds.find(reference->windowID); bounds != reading.serverBounds.end())
+            surroundings.screen = containing(bounds->second.center());
     }
-    if (const auto pointer = backends.pointer.location()) {
-        if (auto screen = screenContaining({pointer->x, pointer->y}, backends))
-            return screen;
+    if (!surroundings.screen) {
+        if (const auto pointer = backends.pointer.location())
+            surroundings.screen = containing({pointer->x, pointer->y});
     }
-    if (auto main = backends.displays.mainScreen())
-        return main;
-    const auto screens = backends.displays.screens();
-    return screens.empty() ? std::nullopt : std::optional(screens.front());
+    if (!surroundings.screen)
+        surroundings.screen = backends.displays.mainScreen();
+    if (!surroundings.screen && !screens.empty())
+        surroundings.screen = screens.front();
+    return surroundings;
 }
 
 vantrel::core::Size switcherVisibleSize(const std::optional<platform::DisplayScreen>& screen)
@@ -70,15 +64,14 @@ vantrel::core::Size switcherVisibleSize(const std::optional<platform::DisplayScr
     return {screen->visibleFrame.width / scale, screen->visibleFrame.height / scale};
 }
 
-std::optional<Rect> switcherPanelFrame(const std::optional<platform::DisplayScreen>& screen,
-                                       vantrel::core::Size panelSize, const platform::DisplayList& displays)
+std::optional<Rect> switcherPanelFrame(const SwitcherSurroundings& surroundings, vantrel::core::Size panelSize)
 {
-    if (!screen)
+    if (!surroundings.screen)
         return std::nullopt;
-    const auto& visible = screen->visibleFrame;
-    const auto converter = vantrel::core::DisplayCoordinateConverter::of(displays.space());
+    const auto& visible = surroundings.screen->visibleFrame;
+    const auto converter = vantrel::core::DisplayCoordinateConverter::of(surroundings.space);
     const Rect free = converter.axFrame(Rect(visible.x, visible.y, visible.width, visible.height));
-    const double scale = vantrel::core::ScreenPoints(*screen).scale();
+    const double scale = vantrel::core::ScreenPoints(*surroundings.screen).scale();
     const double width = panelSize.width * scale;
     const double height = panelSize.height * scale;
     return Rect(free.midX() - width * 0.5, free.midY() - height * 0.5, width, height);

@@ -11,6 +11,15 @@ ElidedLabel::ElidedLabel(QString text, QWidget* parent) : QWidget(parent), text_
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void ElidedLabel::setText(QString text)
+{
+    if (text == text_)
+        return;
+    text_ = std::move(text);
+    updateGeometry();
+    update();
+}
+
 QString ElidedLabel::shownText() const { return fontMetrics().elidedText(text_, Qt::ElideRight, width()); }
 
 void ElidedLabel::setTextColor(const QColor& color)

@@ -16,6 +16,7 @@ public:
     explicit ElidedLabel(QString text, QWidget* parent = nullptr);
 
     const QString& text() const { return text_; }
+    void setText(QString text);
     // What shows at the present width.
     QString shownText() const;
     void setTextColor(const QColor& color);

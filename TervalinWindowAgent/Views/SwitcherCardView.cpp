@@ -39,46 +39,57 @@ QFont titleFont(bool selected)
 
 } // namespace
 
-SwitcherCardView::SwitcherCardView(std::size_t index, const QString& title, const QIcon& icon, double previewWidth,
-                                   double previewHeight, bool selected, QWidget* parent)
+SwitcherCardView::SwitcherCardView(QWidget* parent)
     : QWidget(parent)
-    , index_(index)
-    , titleLabel_(new ElidedLabel(title))
+    , iconView_(new QLabel)
+    , titleLabel_(new ElidedLabel(QString()))
     , previewImageView_(new ScaledImageView(QColor::fromRgbF(0, 0, 0, 0.18f), 8))
     , closeButton_(new TaskbarPreviewCloseButton(this))
 {
-    const int width = static_cast<int>(std::round(previewWidth)) + 2 * margin;
-    const int previewPixels = static_cast<int>(std::round(previewHeight));
-    setFixedSize(width, previewPixels + 36);
-
-    auto* iconView = new QLabel;
-    iconView->setFixedSize(iconSide, iconSide);
-    iconView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (!icon.isNull())
-        iconView->setPixmap(icon.pixmap(iconSide));
+    iconView_->setFixedSize(iconSide, iconSide);
+    iconView_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(7);
-    header->addWidget(iconView);
+    header->addWidget(iconView_);
     header->addWidget(titleLabel_, 1);
 
-    previewImageView_->setFixedHeight(previewPixels);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(margin, margin, margin, margin);
     stack->setSpacing(margin);
     stack->addLayout(header);
     stack->addWidget(previewImageView_);
 
-    closeButton_->setOpacity(0);
     closeButton_->raise();
     // The button is the card's child: it never outlives the card.
     closeButton_->onPress = [this] {
         if (onClose)
-            onClose();
+            onClose(index_);
     };
-    selected_ = !selected;
+    titleLabel_->setFont(titleFont(false));
+    titleLabel_->setTextColor(systemColor(SystemColor::secondaryLabel, 1, palette()));
+    borderColor_ = normalBorderColor();
+}
+
+void SwitcherCardView::setContent(std::size_t index, const QString& title, const QIcon& icon, double previewWidth,
+                                  double previewHeight, bool selected)
+{
+    index_ = index;
+    const int width = static_cast<int>(std::round(previewWidth)) + 2 * margin;
+    const int previewPixels = static_cast<int>(std::round(previewHeight));
+    setFixedSize(width, previewPixels + 36);
+    previewImageView_->setFixedHeight(previewPixels);
+    titleLabel_->setText(title);
+    if (icon.isNull())
+        iconView_->clear();
+    else
+        iconView_->setPixmap(icon.pixmap(iconSide));
+    previewImageView_->setImage(QImage());
+    // A card given a new window starts as one the pointer has not entered.
+    closeButton_->setOpacity(0);
     setSelected(selected);
+    borderColor_ = selected_ ? selectedBorderColor() : normalBorderColor();
 }
 
 QColor SwitcherCardView::selectedBorderColor() const { return systemColor(SystemColor::controlAccent, 1, palette()); }

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <functional>
 
+class QLabel;
+
 namespace tervalin::window_agent {
 
 class ElidedLabel;
@@ -18,20 +20,25 @@ class TaskbarPreviewCloseButton;
 // One window's card in the switcher: its application's icon and its title
 // over its picture, outlined in the accent colour while selected. A press
 // on the card runs `onClick` with its index, a press on its close button
-// (which fades in under the pointer) runs only `onClose`; both act on the
-// press, the first click into the switcher. Main thread only.
+// (which fades in under the pointer) runs only `onClose` with it; both act
+// on the press, the first click into the switcher. The switcher keeps its
+// cards from one showing to the next and gives each its window with
+// setContent(), so the callbacks stay as they were set once. Main thread
+// only.
 class SwitcherCardView : public QWidget {
     Q_OBJECT
 
 public:
+    explicit SwitcherCardView(QWidget* parent = nullptr);
+
     // `previewWidth` by `previewHeight` is the picture's area; the card adds
-    // its header and margins around it.
-    SwitcherCardView(std::size_t index, const QString& title, const QIcon& icon, double previewWidth,
-                     double previewHeight, bool selected, QWidget* parent = nullptr);
+    // its header and margins around it. The picture is cleared.
+    void setContent(std::size_t index, const QString& title, const QIcon& icon, double previewWidth,
+                    double previewHeight, bool selected);
 
     std::size_t index() const { return index_; }
     std::function<void(std::size_t)> onClick;
-    std::function<void()> onClose;
+    std::function<void(std::size_t)> onClose;
 
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
@@ -54,9 +61,10 @@ private:
     QColor selectedBorderColor() const;
     QColor normalBorderColor() const;
 
-    const std::size_t index_;
+    std::size_t index_ = 0;
     bool selected_ = false;
     QColor borderColor_;
+    QLabel* iconView_;
     ElidedLabel* titleLabel_;
     ScaledImageView* previewImageView_;
     TaskbarPreviewCloseButton* closeButton_;

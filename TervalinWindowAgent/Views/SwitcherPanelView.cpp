@@ -11,12 +11,12 @@
 #include "Platform/UI/SystemColors.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tervalin::window_agent {
@@ -83,6 +83,8 @@ SwitcherPanelView::SwitcherPanelView(std::shared_ptr<WindowAgentController> cont
     outer_->setContentsMargins(22, 26, 22, 18);
     outer_->setSpacing(14);
     outer_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    rows_ = new QWidget(glass);
+    outer_->addWidget(rows_, 0, Qt::AlignHCenter);
 
     follower_ = std::make_unique<PresentationFollower<SwitcherPresentation>>(
         controller_->switcherPanel().presentation(),
@@ -94,59 +96,92 @@ SwitcherPanelView::SwitcherPanelView(std::shared_ptr<WindowAgentController> cont
 
 SwitcherPanelView::~SwitcherPanelView() = default;
 
+QLabel* SwitcherPanelView::notice() const { return notice_ && !notice_->isHidden() ? notice_ : nullptr; }
+
+SwitcherCardView* SwitcherPanelView::keptCard(std::size_t index)
+{
+    while (kept_.size() <= index) {
+        auto* card = new SwitcherCardView(rows_);
+        // Set once: a card keeps its callbacks while it is given other
+        // windows, also during the press that changes them.
+        const std::weak_ptr<WindowAgentController> weak = controller_;
+        card->onClick = whileAlive(weak, &WindowAgentController::switcherPanel,
+                                   [](SwitcherPanel& panel, std::size_t clicked) { panel.commitByMouse(clicked); });
+        card->onClose = whileAlive(weak, &WindowAgentController::switcherPanel,
+                                   [this](SwitcherPanel& panel, std::size_t closed) {
+                                       if (closed >= records_.size())
+                                           return;
+                                       const auto record = records_[closed];
+                                       panel.closeWindow(record);
+                                   });
+        kept_.push_back(card);
+    }
+    return kept_[index];
+}
+
 void SwitcherPanelView::rebuild(const SwitcherPresentation& presentation)
 {
-    // The old cards may be the ones whose press brought this change: they
-    // go once the press is over.
-    for (QWidget* old : {static_cast<QWidget*>(notice_), rows_}) {
-        if (old) {
-            outer_->removeWidget(old);
-            old->hide();
-            old->deleteLater();
-        }
+    showNotice(presentation.showsAppFallbackNotice);
+    const std::size_t count = presentation.cards.size();
+    cards_.clear();
+    records_.clear();
+    for (std::size_t index = 0; index < count; ++index) {
+        const auto& card = presentation.cards[index];
+        SwitcherCardView* view = keptCard(index);
+        view->setContent(index, QString::fromStdString(card.title), icons_.icon(card.icon), card.previewWidth,
+                         presentation.layout.previewHeight, card.selected);
+        view->setThumbnail(platform::toQImage(card.thumbnail));
+        cards_.push_back(view);
+        records_.push_back(card.record);
     }
-    notice_ = nullptr;
-    cards_.assign(presentation.cards.size(), nullptr);
-
-    QWidget* glass = outer_->parentWidget();
-    if (presentation.showsAppFallbackNotice) {
-        notice_ = makeFallbackNotice(glass);
-        outer_->addWidget(notice_, 0, Qt::AlignHCenter);
-    }
-    rows_ = new QWidget(glass);
-    auto* rowStack = new QVBoxLayout(rows_);
-    rowStack->setContentsMargins(0, 0, 0, 0);
-    const int spacing = static_cast<int>(std::round(presentation.layout.spacing));
-    rowStack->setSpacing(spacing);
-
-    const std::weak_ptr<WindowAgentController> weak = controller_;
-    for (const auto& row : presentation.rows) {
-        auto* rowWidget = new QWidget(rows_);
-        auto* rowLayout = new QHBoxLayout(rowWidget);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->setSpacing(spacing);
-        for (const auto index : row) {
-            const auto& card = presentation.cards[index];
-            auto* view = new SwitcherCardView(index, QString::fromStdString(card.title),
-                                              icons_.icon(card.icon), card.previewWidth,
-                                              presentation.layout.previewHeight, card.selected, rowWidget);
-            view->setThumbnail(platform::toQImage(card.thumbnail));
-            view->onClick = whileAlive(weak, &WindowAgentController::switcherPanel,
-                                       [](SwitcherPanel& panel, std::size_t clicked) { panel.commitByMouse(clicked); });
-            view->onClose = whileAlive(weak, &WindowAgentController::switcherPanel,
-                                       [record = card.record](SwitcherPanel& panel) { panel.closeWindow(record); });
-            rowLayout->addWidget(view);
-            cards_[index] = view;
-        }
-        rowStack->addWidget(rowWidget, 0, Qt::AlignHCenter);
-    }
-    outer_->addWidget(rows_, 0, Qt::AlignHCenter);
-    // Widgets added to a panel on screen show only when told to.
-    if (notice_)
-        notice_->show();
-    rows_->show();
+    for (std::size_t index = count; index < kept_.size(); ++index)
+        kept_[index]->hide();
+    arrangeCards(presentation);
+    // Widgets shown on a panel on screen show only when told to.
+    for (SwitcherCardView* card : cards_)
+        if (card->isHidden())
+            card->show();
     place(presentation);
     panel_->orderFront();
+}
+
+void SwitcherPanelView::showNotice(bool shown)
+{
+    if (shown && !notice_) {
+        notice_ = makeFallbackNotice(outer_->parentWidget());
+        outer_->insertWidget(0, notice_, 0, Qt::AlignHCenter);
+    }
+    if (notice_)
+        notice_->setVisible(shown);
+}
+
+// The rows centred under one another, their cards side by side, each gap
+// the layout's spacing.
+void SwitcherPanelView::arrangeCards(const SwitcherPresentation& presentation)
+{
+    const int spacing = static_cast<int>(std::round(presentation.layout.spacing));
+    std::vector<int> rowWidths;
+    int width = 0;
+    for (const auto& row : presentation.rows) {
+        int rowWidth = 0;
+        for (const auto index : row)
+            rowWidth += (rowWidth > 0 ? spacing : 0) + cards_[index]->width();
+        rowWidths.push_back(rowWidth);
+        width = std::max(width, rowWidth);
+    }
+    int y = 0;
+    for (std::size_t row = 0; row < presentation.rows.size(); ++row) {
+        int x = (width - rowWidths[row]) / 2;
+        int rowHeight = 0;
+        for (const auto index : presentation.rows[row]) {
+            SwitcherCardView* card = cards_[index];
+            card->move(x, y);
+            x += card->width() + spacing;
+            rowHeight = std::max(rowHeight, card->height());
+        }
+        y += rowHeight + (row + 1 < presentation.rows.size() ? spacing : 0);
+    }
+    rows_->setFixedSize(width, y);
 }
 
 // The same cards: only the selection and the pictures change.

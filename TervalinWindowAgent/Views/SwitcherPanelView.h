@@ -25,8 +25,10 @@ class WindowAgentController;
 // glass with the cards wrapped into centred rows, the notice above them when
 // only applications could be listed, the selection in the accent colour and
 // the thumbnails as they arrive. Cards pass clicks and closes to the model.
-// It holds only widgets: what shows is what the model publishes. Main
-// thread only.
+// It holds only widgets: what shows is what the model publishes. The panel
+// and its cards are made once and kept, hidden, between showings: a showing
+// gives the cards their windows and places them, which is quick enough for
+// the first frame. Main thread only.
 class SwitcherPanelView {
 public:
     explicit SwitcherPanelView(std::shared_ptr<WindowAgentController> controller);
@@ -37,20 +39,29 @@ public:
     platform::FloatingPanel& panel() { return *panel_; }
     // The cards now shown, by index.
     const std::vector<SwitcherCardView*>& cards() const { return cards_; }
-    QLabel* notice() const { return notice_; }
+    // Nothing while no notice shows.
+    QLabel* notice() const;
 
 private:
     void rebuild(const SwitcherPresentation& presentation);
     void refresh(const SwitcherPresentation& before, const SwitcherPresentation& presentation);
+    void showNotice(bool shown);
+    // The card kept at `index`, made the first time it is needed.
+    SwitcherCardView* keptCard(std::size_t index);
+    void arrangeCards(const SwitcherPresentation& presentation);
     void place(const SwitcherPresentation& presentation);
 
     const std::shared_ptr<WindowAgentController> controller_;
     std::unique_ptr<platform::FloatingPanel> panel_;
     QVBoxLayout* outer_ = nullptr;
-    // The notice and the rows of the presentation shown now.
     QLabel* notice_ = nullptr;
+    // The cards' area: they are placed in it by hand, row by row.
     QWidget* rows_ = nullptr;
+    // Every card made so far; the first cards_.size() show.
+    std::vector<SwitcherCardView*> kept_;
     std::vector<SwitcherCardView*> cards_;
+    // The windows of the cards shown, for their close buttons.
+    std::vector<vantrel::core::VantrelWindowRecord> records_;
     platform::ApplicationIconCache icons_;
     std::unique_ptr<PresentationFollower<SwitcherPresentation>> follower_;
 };

@@ -6,13 +6,17 @@
 // window list is collected on the Accessibility queue's own thread from the
 // window manager, and the thumbnails are captured on the capture facility's
 // threads after the panel is up (their arrival is not timed; shows come
-// 300 ms apart, so the last one's are in).
+// 300 ms apart, so the last one's are in). The first show of a new agent
+// (nothing cached, no card made yet) is reported apart as first_ms; the
+// timed shows are those after it, with their median and 90th percentile.
 //
-//   build/default/bench/TervalinWindowAgentX11SwitcherBench
+//   build/default/bench/TervalinWindowAgentX11SwitcherBench --benchmark_repetitions=3
 
 #include "SwitcherShow.h"
 #include "WindowsModeAgent.h"
 #include "X11AgentDesktop.h"
+
+#include "bench/Support/Latencies.h"
 
 #include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/UI/QtScheduler.h"
@@ -24,6 +28,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,25 +55,37 @@ struct RealDesktop {
     }
 };
 
+// Seconds to show the switcher, then hides it and lets its thumbnails come
+// in.
+double showAndHide(RealDesktop& world, SwitcherPanelView& view)
+{
+    const double seconds = bench::timeShowToPanelLaidOut(*world.controller, view);
+    bool cancelled = false;
+    world.controller->altTab().cancelAltTab([&](bool) { cancelled = true; });
+    bench::runEventsUntil([&] { return cancelled; });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Shows come seconds apart: the last one's thumbnails are in.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    bench::runEventsUntil([&] { return std::chrono::steady_clock::now() > settled; });
+    return seconds;
+}
+
 void BM_X11ShowToPanelLaidOut50Windows(benchmark::State& state)
 {
     RealDesktop world;
     SwitcherPanelView view(world.controller);
-    std::size_t cards = 0;
+    const double first = showAndHide(world, view);
+    std::vector<double> milliseconds;
     for (auto _ : state) {
-        state.SetIterationTime(bench::timeShowToPanelLaidOut(*world.controller, view));
-        cards = view.cards().size();
-        bool cancelled = false;
-        world.controller->altTab().cancelAltTab([&](bool) { cancelled = true; });
-        bench::runEventsUntil([&] { return cancelled; });
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // Shows come seconds apart: the last one's thumbnails are in.
-        const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        bench::runEventsUntil([&] { return std::chrono::steady_clock::now() > settled; });
+        const double seconds = showAndHide(world, view);
+        state.SetIterationTime(seconds);
+        milliseconds.push_back(seconds * 1000);
     }
-    state.counters["cards"] = static_cast<double>(cards);
+    state.counters["cards"] = static_cast<double>(view.cards().size());
+    state.counters["first_ms"] = first * 1000;
+    tervalin::bench::reportMilliseconds(state, milliseconds);
 }
-BENCHMARK(BM_X11ShowToPanelLaidOut50Windows)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_X11ShowToPanelLaidOut50Windows)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

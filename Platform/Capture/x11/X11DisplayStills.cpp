@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
@@ -21,17 +22,21 @@ bool serverHasCursorImages(xcb_connection_t* c)
     return reply != nullptr && reply->major_version >= 1;
 }
 
-// Copies rows of the server's 32-bit pixels into the image, opaque (the
-// root has no alpha), swapping bytes for a server of the other byte order.
-void copyRows(xcb_connection_t* c, const std::uint8_t* bytes, std::size_t count, std::uint32_t* into)
+// Appends the server's 32-bit pixels to the image's, opaque (the root has
+// no alpha), swapping bytes for a server of the other byte order. A piece
+// at a time through a buffer that stays in the cache: the image's pixels
+// are written once, not zero-filled first.
+void appendPixels(xcb_connection_t* c, const std::uint8_t* bytes, std::size_t count, std::vector<std::uint32_t>& into)
 {
     const bool swap = xcb_get_setup(c)->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
-    for (std::size_t index = 0; index < count; ++index) {
-        std::uint32_t pixel = 0;
-        std::memcpy(&pixel, bytes + 4 * index, 4);
-        if (swap)
-            pixel = __builtin_bswap32(pixel);
-        into[index] = pixel | 0xFF000000u;
+    constexpr std::size_t pieceSize = 4096;
+    std::uint32_t piece[pieceSize];
+    for (std::size_t start = 0; start < count; start += pieceSize) {
+        const std::size_t length = std::min(pieceSize, count - start);
+        std::memcpy(piece, bytes + 4 * start, 4 * length);
+        for (std::size_t index = 0; index < length; ++index)
+            piece[index] = (swap ? __builtin_bswap32(piece[index]) : piece[index]) | 0xFF000000u;
+        into.insert(into.end(), piece, piece + length);
     }
 }
 
@@ -68,7 +73,7 @@ DisplayStills::Still X11DisplayStills::capture(const PixelArea& area, bool shows
     CapturedImage image;
     image.width = area.width;
     image.height = area.height;
-    image.pixels = transparentPixels(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
+    image.pixels = pixelRoom(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
     usedSharedMemory_ = readShared(area, image);
     if (!usedSharedMemory_ && !readInBands(area, image))
         return std::string("the screen's pixels could not be read");
@@ -79,7 +84,8 @@ DisplayStills::Still X11DisplayStills::capture(const PixelArea& area, bool shows
 
 bool X11DisplayStills::readShared(const PixelArea& area, CapturedImage& image)
 {
-    if (!segment_.ensure(image.pixels.size() * 4))
+    const std::size_t count = static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height);
+    if (!segment_.ensure(count * 4))
         return false;
     xcb_connection_t* c = connection_->get();
     auto reply = x11Reply(xcb_shm_get_image_reply(
@@ -90,7 +96,7 @@ bool X11DisplayStills::readShared(const PixelArea& area, CapturedImage& image)
         nullptr));
     if (!reply)
         return false;
-    copyRows(c, segment_.data(), image.pixels.size(), image.pixels.data());
+    appendPixels(c, segment_.data(), count, image.pixels);
     return true;
 }
 
@@ -113,8 +119,7 @@ bool X11DisplayStills::readInBands(const PixelArea& area, CapturedImage& image)
         const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(area.width);
         if (!reply || static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) < count * 4)
             return false;
-        copyRows(c, xcb_get_image_data(reply.get()), count,
-                 image.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(area.width));
+        appendPixels(c, xcb_get_image_data(reply.get()), count, image.pixels);
     }
     return true;
 }

@@ -34,7 +34,11 @@ public:
 
     const T& get() const { return value_; }
 
-    void set(T newValue)
+    void set(T newValue) { exchange(std::move(newValue)); }
+
+    // As set(), and hands back the value it replaced, so that an owner who
+    // publishes large values can fill the next one in the room of the last.
+    T exchange(T newValue)
     {
         // Delivered to the observers present now, in subscription order. The
         // list is copied so observers may change it while being called.
@@ -43,7 +47,8 @@ public:
             if (observer->active)
                 observer->call(newValue);
         }
-        value_ = std::move(newValue);
+        std::swap(value_, newValue);
+        return newValue;
     }
 
     Subscription subscribe(Observer observer)

@@ -1,54 +1,58 @@
 #include "Platform/Media/gstreamer/GstVideoDecoder.h"
 
+#include "Platform/Capture/PixelBuffer.h"
 #include "Platform/Recording/gstreamer/GstPipelineParts.h"
 
 #include <gst/app/gstappsink.h>
-#include <gst/pbutils/pbutils.h>
 #include <gst/video/video.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace platform {
 
 namespace {
 
-struct Facts {
-    double duration = 0;
+// The size frames are handed over at, set from the video track's own size
+// when the demuxer announces it, before any frame is decoded: no second
+// pipeline has to look at the file first. Written on the streaming thread,
+// read once the pipeline has prerolled.
+struct Sizing {
+    GstElement* size = nullptr;
+    int maxSide = 0;
+    std::mutex mutex;
     int width = 0;
     int height = 0;
 };
 
-std::optional<Facts> discover(const std::filesystem::path& file)
+void videoPadAdded(GstElement*, GstPad* pad, gpointer data)
 {
-    GError* error = nullptr;
-    GstDiscoverer* discoverer = gst_discoverer_new(10 * GST_SECOND, &error);
-    if (!discoverer) {
-        g_clear_error(&error);
-        return std::nullopt;
-    }
-    gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
-    GstDiscovererInfo* info = uri ? gst_discoverer_discover_uri(discoverer, uri, &error) : nullptr;
-    g_free(uri);
-    g_clear_error(&error);
-    std::optional<Facts> facts;
-    if (info && gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
-        GList* videos = gst_discoverer_info_get_video_streams(info);
-        if (videos) {
-            auto* video = GST_DISCOVERER_VIDEO_INFO(videos->data);
-            facts = Facts{static_cast<double>(gst_discoverer_info_get_duration(info)) / GST_SECOND,
-                          static_cast<int>(gst_discoverer_video_info_get_width(video)),
-                          static_cast<int>(gst_discoverer_video_info_get_height(video))};
-        }
-        gst_discoverer_stream_info_list_free(videos);
-    }
-    if (info)
-        g_object_unref(info);
-    g_object_unref(discoverer);
-    if (facts && (facts->width < 1 || facts->height < 1))
-        return std::nullopt;
-    return facts;
+    auto& sizing = *static_cast<Sizing*>(data);
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        return;
+    const GstStructure* track = gst_caps_get_structure(caps, 0);
+    int width = 0;
+    int height = 0;
+    const bool video = g_str_has_prefix(gst_structure_get_name(track), "video/")
+                       && gst_structure_get_int(track, "width", &width) && gst_structure_get_int(track, "height", &height)
+                       && width > 0 && height > 0;
+    gst_caps_unref(caps);
+    if (!video)
+        return;
+    const double scale = std::min(1.0, static_cast<double>(sizing.maxSide) / std::max(width, height));
+    const int scaledWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int scaledHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
+    GstCaps* wanted = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", "width", G_TYPE_INT,
+                                          scaledWidth, "height", G_TYPE_INT, scaledHeight, "pixel-aspect-ratio",
+                                          GST_TYPE_FRACTION, 1, 1, nullptr);
+    g_object_set(sizing.size, "caps", wanted, nullptr);
+    gst_caps_unref(wanted);
+    const std::lock_guard lock(sizing.mutex);
+    sizing.width = width;
+    sizing.height = height;
 }
 
 class GstFrameReader final : public VideoFrameReader {
@@ -108,14 +112,16 @@ private:
         auto image = std::make_shared<CapturedImage>();
         image->width = GST_VIDEO_INFO_WIDTH(&info);
         image->height = GST_VIDEO_INFO_HEIGHT(&info);
-        image->pixels.resize(static_cast<std::size_t>(image->width) * image->height);
+        image->pixels = pixelRoom(static_cast<std::size_t>(image->width) * image->height);
         const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
         const bool fits = map.size >= static_cast<std::size_t>(stride) * image->height;
         // BGRA bytes are 0xAARRGGBB words on a little-endian machine; the
-        // picture is opaque, so premultiplying changes nothing.
-        for (int row = 0; fits && row < image->height; ++row)
-            std::memcpy(image->pixels.data() + static_cast<std::size_t>(row) * image->width,
-                        map.data + static_cast<std::size_t>(row) * stride, static_cast<std::size_t>(image->width) * 4);
+        // picture is opaque, so premultiplying changes nothing. Appended a
+        // row at a time, the pixels are written once.
+        for (int row = 0; fits && row < image->height; ++row) {
+            const auto* words = reinterpret_cast<const std::uint32_t*>(map.data + static_cast<std::size_t>(row) * stride);
+            image->pixels.insert(image->pixels.end(), words, words + image->width);
+        }
         gst_buffer_unmap(buffer, &map);
         if (!fits)
             return std::nullopt;
@@ -140,36 +146,48 @@ std::unique_ptr<VideoFrameReader> GstVideoDecoder::open(const std::filesystem::p
 {
     if (!gst::initialise() || maxSide < 1)
         return nullptr;
-    const auto facts = discover(file);
-    if (!facts)
-        return nullptr;
-    const double scale = std::min(1.0, static_cast<double>(maxSide) / std::max(facts->width, facts->height));
-    const int width = std::max(1, static_cast<int>(std::lround(facts->width * scale)));
-    const int height = std::max(1, static_cast<int>(std::lround(facts->height * scale)));
-
+    // Decoding, and scaling with converting, each on threads of their own
+    // (the queue between them), the second in one pass on as many threads
+    // as there are cores.
     GstElement* pipeline = gst::launch("filesrc name=file ! qtdemux name=demux demux.video_0 ! queue ! decodebin"
-                                       " ! videoconvert ! videoscale ! capsfilter name=size"
-                                       " ! appsink name=frames sync=false max-buffers=4");
+                                       " ! queue max-size-buffers=4 ! videoconvertscale n-threads=0"
+                                       " ! capsfilter name=size ! appsink name=frames sync=false max-buffers=4");
     if (!pipeline)
         return nullptr;
     GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline), "file");
     g_object_set(source, "location", file.c_str(), nullptr);
     gst_object_unref(source);
-    GstElement* size = gst_bin_get_by_name(GST_BIN(pipeline), "size");
-    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", "width", G_TYPE_INT, width,
-                                        "height", G_TYPE_INT, height, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1,
-                                        nullptr);
-    g_object_set(size, "caps", caps, nullptr);
-    gst_caps_unref(caps);
-    gst_object_unref(size);
+    auto sizing = std::make_unique<Sizing>();
+    sizing->size = gst_bin_get_by_name(GST_BIN(pipeline), "size");
+    sizing->maxSide = maxSide;
+    GstElement* demux = gst_bin_get_by_name(GST_BIN(pipeline), "demux");
+    g_signal_connect(demux, "pad-added", G_CALLBACK(videoPadAdded), sizing.get());
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "frames");
-    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    const auto failed = [&] {
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(sink);
+        gst_object_unref(demux);
+        gst_object_unref(sizing->size);
         gst_object_unref(pipeline);
         return nullptr;
+    };
+    // Prerolled, the first frame has been decoded at the size the track
+    // set, and the demuxer knows how long the video is.
+    gint64 duration = 0;
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE
+        || gst_element_get_state(pipeline, nullptr, nullptr, 10 * GST_SECOND) != GST_STATE_CHANGE_SUCCESS
+        || !gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) || duration <= 0)
+        return failed();
+    {
+        const std::lock_guard lock(sizing->mutex);
+        if (sizing->width < 1 || sizing->height < 1)
+            return failed();
     }
-    return std::make_unique<GstFrameReader>(pipeline, sink, facts->duration);
+    // The handler goes before the size it fills in.
+    g_signal_handlers_disconnect_by_data(demux, sizing.get());
+    gst_object_unref(demux);
+    gst_object_unref(sizing->size);
+    return std::make_unique<GstFrameReader>(pipeline, sink, static_cast<double>(duration) / GST_SECOND);
 }
 
 } // namespace platform

@@ -1,31 +1,18 @@
 #include "Platform/ProcessTable/linux/ProcStartTicks.h"
 
-#include <charconv>
+#include "Platform/ProcessTable/linux/ProcStatLine.h"
+
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace platform {
 
 std::optional<std::uint64_t> startTicksFromStat(std::string_view statLine)
 {
-    // The name in parentheses may hold spaces and parentheses of its own:
-    // the fields start after the last ')'.
-    const auto close = statLine.rfind(')');
-    if (close == std::string_view::npos)
+    const auto fields = readProcStatLine(statLine);
+    if (!fields)
         return std::nullopt;
-    std::istringstream fields{std::string(statLine.substr(close + 1))};
-    // Field 22 of the line; the state (field 3) is the first after ')'.
-    std::string field;
-    for (int index = 3; index <= 22; ++index) {
-        if (!(fields >> field))
-            return std::nullopt;
-    }
-    std::uint64_t ticks = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), ticks);
-    if (error != std::errc() || end != field.data() + field.size())
-        return std::nullopt;
-    return ticks;
+    return fields->startTicks;
 }
 
 std::optional<std::uint64_t> processStartTicks(pid_t pid, const std::filesystem::path& procRoot)

@@ -2,16 +2,16 @@
 
 namespace platform {
 
-std::optional<std::vector<ProcessRecord>> SimProcessTable::listProcesses()
+bool SimProcessTable::listProcesses(std::vector<ProcessRecord>& records)
 {
     if (failListing)
-        return std::nullopt;
-    std::vector<ProcessRecord> records;
+        return false;
+    records.clear();
     for (const auto& [pid, record] : processes) {
         if (!unreadable.contains(pid))
             records.push_back(record);
     }
-    return records;
+    return true;
 }
 
 std::optional<ProcessRecord> SimProcessTable::readProcess(pid_t pid)

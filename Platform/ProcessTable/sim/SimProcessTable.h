@@ -33,7 +33,7 @@ public:
 
     void put(ProcessRecord record) { processes[record.identity.pid] = std::move(record); }
 
-    std::optional<std::vector<ProcessRecord>> listProcesses() override;
+    bool listProcesses(std::vector<ProcessRecord>& records) override;
     std::optional<ProcessRecord> readProcess(pid_t pid) override;
     double ticksPerSecond() const override { return ticks; }
     unsigned coreCount() const override { return cores; }

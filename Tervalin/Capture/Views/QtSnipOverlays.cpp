@@ -64,6 +64,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        // The still replaces what was there: copied, not blended.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(rect(), image_);
     }
 
@@ -105,19 +107,29 @@ private:
     QRectF frame_;
 };
 
+// Whether the content covers every pixel of the overlay with the screen's
+// still (no backing store of transparency to clear before each paint, a
+// window without an alpha channel), or lets the desktop show through.
+enum class Cover { opaque, seeThrough };
+
 // The overlay's window over the device pixels of its screen: its content
 // fills it; Escape cancels whatever the content does with keys. The capture
 // code counts in device pixels from the overlay's top-left corner, its
 // content in Qt's units: scale() is the one over the other.
 class OverlayWindow final : public QWidget {
 public:
-    OverlayWindow(const Rect& screen, SnipOverlays::Callbacks callbacks)
+    OverlayWindow(const Rect& screen, SnipOverlays::Callbacks callbacks, Cover cover)
         : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
                                | Qt::WindowStaysOnTopHint),
           callbacks_(std::move(callbacks))
     {
         setWindowTitle(QString::fromLatin1(QtSnipOverlays::windowTitle));
-        setAttribute(Qt::WA_TranslucentBackground);
+        if (cover == Cover::seeThrough) {
+            setAttribute(Qt::WA_TranslucentBackground);
+        } else {
+            setAttribute(Qt::WA_OpaquePaintEvent);
+            setAttribute(Qt::WA_NoSystemBackground);
+        }
         setCursor(Qt::CrossCursor);
         setFocusPolicy(Qt::StrongFocus);
         const QRect device(static_cast<int>(screen.minX()), static_cast<int>(screen.minY()),
@@ -285,7 +297,7 @@ std::unique_ptr<SnipOverlay> present(OverlayWindow* window, QWidget* content)
 std::unique_ptr<SnipOverlay> QtSnipOverlays::showSelection(const Rect& screen, platform::SharedImage still,
                                                            SelectionFinished finished, Callbacks callbacks)
 {
-    auto* window = new OverlayWindow(screen, callbacks);
+    auto* window = new OverlayWindow(screen, callbacks, Cover::opaque);
     auto* view = new SnippingSelectionView(std::move(still), window);
     view->onSelectionFinished = [window, finished = std::move(finished)](Rect selection, Point release) {
         finished(scaled(selection, window->scale()), scaled(release, window->scale()));
@@ -300,14 +312,14 @@ std::unique_ptr<SnipOverlay> QtSnipOverlays::showSelection(const Rect& screen, p
 std::unique_ptr<SnipOverlay> QtSnipOverlays::showStill(const Rect& screen, platform::SharedImage still,
                                                        Callbacks callbacks)
 {
-    auto* window = new OverlayWindow(screen, std::move(callbacks));
+    auto* window = new OverlayWindow(screen, std::move(callbacks), Cover::opaque);
     return present(window, new StillView(std::move(still), window));
 }
 
 std::unique_ptr<SnipOverlay> QtSnipOverlays::showPresented(const Rect& screen, platform::SharedImage image,
                                                            const Rect& frame, Callbacks callbacks)
 {
-    auto* window = new OverlayWindow(screen, std::move(callbacks));
+    auto* window = new OverlayWindow(screen, std::move(callbacks), Cover::seeThrough);
     return present(window, new PresentedView(std::move(image), scaled(frame, 1 / window->scale()), window));
 }
 
@@ -315,7 +327,7 @@ std::unique_ptr<SnipOverlay> QtSnipOverlays::showWindowPicker(const Rect& screen
                                                               std::vector<PickableWindow> candidates,
                                                               WindowPicked picked, Callbacks callbacks)
 {
-    auto* window = new OverlayWindow(screen, std::move(callbacks));
+    auto* window = new OverlayWindow(screen, std::move(callbacks), Cover::opaque);
     auto* view = new WindowPickerView(std::move(still), screen, std::move(candidates), window);
     view->onPick = std::move(picked);
     return present(window, view);
@@ -324,7 +336,7 @@ std::unique_ptr<SnipOverlay> QtSnipOverlays::showWindowPicker(const Rect& screen
 std::unique_ptr<SnipOverlay> QtSnipOverlays::showLiveSelection(const Rect& screen, RegionSelected selected,
                                                                Callbacks callbacks)
 {
-    auto* window = new OverlayWindow(screen, std::move(callbacks));
+    auto* window = new OverlayWindow(screen, std::move(callbacks), Cover::seeThrough);
     auto* view = new LiveRegionSelectView(window);
     view->onSelected = [window, selected = std::move(selected)](Rect region) {
         selected(scaled(region, window->scale()));

@@ -190,7 +190,10 @@ void SnippingSelectionView::paintEvent(QPaintEvent* event)
     // of its own: a second screen-sized picture made before the overlay
     // could show was most of its time on screen, and the dimming of the
     // few changed areas of a repaint costs next to nothing.
+    // The still replaces what was there: copied, not blended.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     drawPart(image_, exposed);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const bool selecting = selection_ && selection_->width() > 0 && selection_->height() > 0;
     QRegion dimmed(exposed);
     if (selecting)

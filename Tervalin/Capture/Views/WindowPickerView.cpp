@@ -106,8 +106,11 @@ void WindowPickerView::paintEvent(QPaintEvent* event)
     const QRect area = event->rect();
     const double scaleX = width() > 0 ? static_cast<double>(image_.width()) / width() : 1;
     const double scaleY = height() > 0 ? static_cast<double>(image_.height()) / height() : 1;
+    // The still replaces what was there: copied, not blended.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QRectF(area), image_,
                       QRectF(area.x() * scaleX, area.y() * scaleY, area.width() * scaleX, area.height() * scaleY));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.fillRect(area, QColor(0, 0, 0, alpha(dimming)));
     if (const auto box = highlightRect()) {
         QColor fill = captureAccent();

@@ -11,7 +11,7 @@
 #include "Platform/Desktop/x11/X11WindowRequests.h"
 #include "Platform/Desktop/x11/X11Workspace.h"
 #include "Platform/HotKeys/x11/X11HotKeys.h"
-#include "Platform/ProcessTable/linux/LibprocProcessTable.h"
+#include "Platform/ProcessTable/linux/ProcfsProcessTable.h"
 #include "Platform/ProcessTable/linux/PidfdProcessControl.h"
 #include "Platform/ProcessTable/linux/ProcfsSystemCounters.h"
 #include "Platform/X11/X11Connection.h"
@@ -25,7 +25,7 @@
 namespace tervalin::app {
 
 struct TaskManagerAssembly::Backends {
-    platform::LibprocProcessTable processes;
+    platform::ProcfsProcessTable processes;
     platform::PidfdProcessControl control;
     platform::ProcfsSystemCounters counters;
     std::unique_ptr<platform::X11Workspace> workspace;

@@ -14,7 +14,7 @@ class Scheduler;
 namespace tervalin::app {
 
 // The task manager of the application on this machine: the process table
-// through libproc2, the counters of /proc and /sys, the X session's
+// and the counters read from /proc and /sys, the X session's
 // applications and hot keys, the window in Qt. Nothing when there is no X
 // display to show applications and take the hot key on.
 class TaskManagerAssembly {

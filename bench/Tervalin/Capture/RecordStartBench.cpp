@@ -1,6 +1,6 @@
 // From the window's Start to the first frame of a recording: the controller
-// with the real recorder on the X display (DISPLAY), its window and HUD
-// left out. The first frame's moment comes from the recorder's own report
+// with the real recorder on a virtual X display of the benchmark's own, its
+// window and HUD left out. The first frame's moment comes from the recorder's own report
 // at the stop ("Recording stopped after D s", D counted from the first
 // frame): first frame = stop − D. The goal is 0.6 s, 0.4 s of which is the
 // controller's own start-up delay.
@@ -15,9 +15,11 @@
 #include "Platform/Media/gstreamer/GstVideoDecoder.h"
 #include "Platform/Recording/gstreamer/GstScreenRecorder.h"
 
+#include "bench/Support/OwnDisplay.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -39,10 +41,9 @@ struct NoToast final : ToastPanel {
 
 void startToFirstRecordedFrame(benchmark::State& state)
 {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no X display (DISPLAY unset)");
+    const auto* display = tervalin::bench::ownDisplay(state);
+    if (!display)
         return;
-    }
     const auto folder = std::filesystem::temp_directory_path() / "tervalin-record-start-bench";
     std::filesystem::create_directories(folder);
     platform::ThreadScheduler scheduler;
@@ -51,7 +52,7 @@ void startToFirstRecordedFrame(benchmark::State& state)
     ToastController toasts(scheduler.mainQueue(), [] { return std::make_unique<NoToast>(); });
     platform::SimFileReveal reveal;
     platform::GstVideoDecoder decoder;
-    platform::GstScreenRecorder recorder(scheduler);
+    platform::GstScreenRecorder recorder(scheduler, display->display());
     RecordingSaver saver({*files, scheduler, toasts, reveal, decoder, scheduler.makeSerialQueue("bench.gif")});
     NoWindows windows;
     NoHuds huds;

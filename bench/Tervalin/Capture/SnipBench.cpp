@@ -2,8 +2,8 @@
 // through shared memory; a region from the mouse-up to its PNG file closed
 // (crop, history-less remembering, encoding, writing); and one repaint of
 // the selection view after a pointer move (guides, loupe, size label: only
-// the changed areas). The still needs an X display (DISPLAY); the repaint
-// runs on Qt's offscreen platform.
+// the changed areas). The still is taken of a virtual X display of the
+// benchmark's own; the repaint runs on Qt's offscreen platform.
 #include "SavingSnipHost.h"
 
 #include "Tervalin/Capture/EncodedScreenshot.h"
@@ -15,6 +15,7 @@
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 #include "Platform/Pasteboard/sim/SimPasteboard.h"
 #include "Platform/UI/QtImageCoding.h"
+#include "bench/Support/OwnDisplay.h"
 #include "bench/Tervalin/Capture/DesktopPicture.h"
 
 #include <QApplication>
@@ -37,11 +38,13 @@ using vantrel::core::Size;
 
 void displayStillThroughSharedMemory(benchmark::State& state)
 {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no X display (DISPLAY unset)");
+    tervalin::testing::X11SessionOptions options;
+    options.width = 1600;
+    options.height = 900;
+    const auto* display = tervalin::bench::ownDisplay(state, options);
+    if (!display)
         return;
-    }
-    platform::X11DisplayStills stills(platform::X11Connection::open());
+    platform::X11DisplayStills stills(platform::X11Connection::open(display->display()));
     for (auto _ : state) {
         auto still = stills.capture({0, 0, 1600, 900}, false);
         benchmark::DoNotOptimize(still);

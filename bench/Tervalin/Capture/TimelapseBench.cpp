@@ -16,9 +16,10 @@
 #include "Platform/Media/gstreamer/GstVideoFileEncoder.h"
 #include "Platform/UI/QtImageCoding.h"
 
+#include "bench/Support/OwnDisplay.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -168,17 +169,17 @@ void timelapseGifFrames(benchmark::State& state)
 }
 BENCHMARK(timelapseGifFrames)->Unit(benchmark::kSecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
 
-// One still of a 1920 × 1080 display (the X server's when DISPLAY names one,
-// else a drawn one), encoded as PNG and written, as each tick does.
+// One still of a 1920 × 1080 display (of a virtual X display of the
+// benchmark's own; a drawn one where none can start), encoded as PNG and
+// written, as each tick does.
 void timedStillAndSave(benchmark::State& state)
 {
     std::unique_ptr<platform::X11DisplayStills> display;
-    if (std::getenv("DISPLAY")) {
-        try {
-            display = std::make_unique<platform::X11DisplayStills>(platform::X11Connection::open());
-        } catch (const std::exception&) {
-        }
-    }
+    tervalin::testing::X11SessionOptions options;
+    options.width = 1920;
+    options.height = 1080;
+    if (const auto* session = tervalin::bench::ownDisplay(options))
+        display = std::make_unique<platform::X11DisplayStills>(platform::X11Connection::open(session->display()));
     state.SetLabel(display ? "X server still" : "drawn still");
     platform::QtImageCoding codec;
     const auto folder = std::filesystem::temp_directory_path() / "tervalin-timed-still-bench";

@@ -1,11 +1,11 @@
-// The window picker's speed goal: on screen within 100 ms with 50 client
+// The window picker's speed goal: on screen within 50 ms with 50 client
 // windows, measured from the request (the controller's start) to the
 // picker's first paint, with its candidates read from the window list and
-// the screen's still beneath it. With DISPLAY set (an X server with a
-// window manager, such as Xvfb with openbox) it runs on the real window
-// list, stills and overlay, over 50 windows that a child process opens;
-// both runs also go over a simulated list of 50 windows (on Qt's offscreen
-// platform without a display).
+// the screen's still beneath it. On a virtual X display of the benchmark's
+// own (Xvfb with openbox) it runs on the real window list, stills and
+// overlay, over 50 windows that a child process opens; a simulated list of
+// 50 windows is timed too (on Qt's offscreen platform where no display can
+// start, which skips the real run).
 #include "Tervalin/Capture/Views/QtSnipOverlays.h"
 #include "Tervalin/Capture/Views/QtSnipScreens.h"
 #include "Tervalin/Capture/Views/WindowPickerView.h"
@@ -22,6 +22,7 @@
 #include "Platform/Desktop/x11/X11RunningApplications.h"
 #include "Platform/Desktop/x11/X11WindowServerList.h"
 #include "Platform/UI/QtScheduler.h"
+#include "bench/Support/OwnDisplay.h"
 #include "bench/Tervalin/Capture/DesktopPicture.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -105,7 +107,7 @@ bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 void windowPickerOnScreenX11(benchmark::State& state)
 {
     if (!onX11()) {
-        state.SkipWithError("no X display (DISPLAY unset)");
+        state.SkipWithError("no X display of its own could start");
         return;
     }
     platform::QtScheduler scheduler;
@@ -169,10 +171,15 @@ void openClientWindows()
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    else
+    std::string whyNot;
+    if (const auto* display = tervalin::bench::ownDisplay({}, &whyNot)) {
+        ::setenv("DISPLAY", display->display().c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         openClientWindows();
+    } else {
+        std::fprintf(stderr, "no X display of its own: %s\n", whyNot.c_str());
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,7 +3,7 @@
 #include "Tervalin/TaskManager/Views/PerformanceTabView.h"
 
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
-#include "Platform/ProcessTable/linux/LibprocProcessTable.h"
+#include "Platform/ProcessTable/linux/ProcfsProcessTable.h"
 #include "Platform/ProcessTable/linux/ProcfsSystemCounters.h"
 
 #include <QImage>
@@ -51,7 +51,7 @@ void processListTick(benchmark::State& state)
 {
     const SleepingChildren children(500);
     platform::VirtualScheduler scheduler;
-    platform::LibprocProcessTable table;
+    platform::ProcfsProcessTable table;
     ProcessListMonitor monitor(table, scheduler);
     for (auto _ : state) {
         monitor.sample();

@@ -181,6 +181,38 @@ TEST(JsonParser, LargeDocumentsWithLongStringsReadAsTheyAre)
     EXPECT_EQ(parse(text), expected);
 }
 
+// The same document with its long strings left where they lie: those read
+// as written in the text, escapes and all; everything else as parse() reads
+// it. A small document has nothing left in the text.
+TEST(JsonParser, InPlaceDocumentsLeaveLongStringsInTheText)
+{
+    const std::string image = base64Like(40'000, 'a');
+    const std::string escaped = std::string(1'500, 'y') + "\\n\\/";
+    const std::string text = "[{\"imagePNG\":\"" + image + "\",\"pinned\":true},\"" + escaped + "\",\"\\u0001short\","
+                             "\"\\u0001\\u0001\",\"" + base64Like(70'000, 'b') + "\"]";
+    const InPlaceDocument document(text);
+    const Array& root = document.root().asArray();
+    const auto imageRaw = document.raw(*root[0].find("imagePNG"));
+    ASSERT_TRUE(imageRaw);
+    EXPECT_EQ(*imageRaw, image);
+    EXPECT_GE(imageRaw->data(), text.data());
+    EXPECT_LT(imageRaw->data(), text.data() + text.size()) << "a view of the text, not a copy";
+    EXPECT_FALSE(document.raw(*root[0].find("pinned")));
+    const auto escapedRaw = document.raw(root[1]);
+    ASSERT_TRUE(escapedRaw);
+    EXPECT_EQ(*escapedRaw, escaped);
+    EXPECT_EQ(unescapedString(*escapedRaw), std::string(1'500, 'y') + "\n/");
+    EXPECT_FALSE(document.raw(root[2]));
+    EXPECT_EQ(root[2], Value("\x01short"));
+    EXPECT_EQ(root[3], Value("\x01\x01"));
+    EXPECT_TRUE(document.raw(root[4]));
+
+    const InPlaceDocument small("[\"" + image + "\"]");
+    EXPECT_FALSE(small.raw(small.root().asArray()[0]));
+    EXPECT_EQ(small.root(), Value(Array{Value(image)}));
+    EXPECT_THROW(InPlaceDocument("[\"" + image + "\",tru]"), ParseError);
+}
+
 TEST(JsonParser, ALargeDocumentThatIsOneLongStringReadsWhole)
 {
     const std::string image = base64Like(70'000, 'd');

@@ -1,5 +1,7 @@
 #include "Platform/Json/JsonWriter.h"
 
+#include "Platform/Foundation/Defaults/Base64.h"
+
 #include "tests/Platform/Json/JsonPrinting.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,25 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"keysEscapedLikeStrings", Object{{"a\"\n", nullptr}}, "{\n  \"a\\\"\\n\" : null\n}",
                   R"({"a\"\n":null})"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Pieces written one after another read as the tree written at once; a
+// Base64 string straight from its bytes as the string of its text.
+TEST(JsonWriter, PiecesWriteWhatTheTreeWrites)
+{
+    for (const Value& value : {Value(0.1), Value(-0.0), Value(1e300), Value("a \"b\"/\n\xC3\xA9"), Value(true)}) {
+        std::string out = "[";
+        appendCompact(out, value);
+        EXPECT_EQ(out, "[" + write(value, WriteStyle::compact));
+    }
+    std::string bytes;
+    for (int i = 0; i < 5'000; ++i)
+        bytes += static_cast<char>((i * 131 + 7) % 256);
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, bytes.size()}) {
+        std::string out;
+        appendBase64String(out, std::string_view(bytes).substr(0, size));
+        EXPECT_EQ(out, write(Value(base64Encode(std::string_view(bytes).substr(0, size))), WriteStyle::compact)) << size;
+    }
+}
 
 TEST(JsonWriter, RefusesNonFiniteNumbersAnywhereInTheTree)
 {

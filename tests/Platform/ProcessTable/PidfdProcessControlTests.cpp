@@ -1,4 +1,4 @@
-#include "Platform/ProcessTable/linux/LibprocProcessTable.h"
+#include "Platform/ProcessTable/linux/ProcfsProcessTable.h"
 #include "Platform/ProcessTable/linux/PidfdProcessControl.h"
 
 #include "ChildProcess.h"
@@ -27,7 +27,7 @@ struct SignalSpy {
 
 ProcessIdentity identityOf(pid_t pid)
 {
-    LibprocProcessTable table;
+    ProcfsProcessTable table;
     const auto record = table.readProcess(pid);
     return record ? record->identity : ProcessIdentity{pid, 0};
 }

@@ -7,6 +7,7 @@
 #include "Platform/Crypto/AesGcm.h"
 #include "Platform/Foundation/Defaults/Base64.h"
 #include "Platform/Foundation/Identifiers/ReferenceDate.h"
+#include "Platform/Json/JsonWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,17 @@ TEST_F(ClipboardHistoryFileTest, LargeImagesAndLongTextsComeBackByteForByte)
     ASSERT_GT(json->size(), 200'000u);
     EXPECT_EQ(json->find('/', json->find("imagePNG")), json->find("\\/", json->find("imagePNG")) + 1)
         << "slashes are written escaped";
+    // Byte for byte what the JSON writer makes of the same records.
+    platform::json::Array records;
+    for (const auto& record : world.savedItems()) {
+        platform::json::Object object{{"pinned", record.pinned}, {"date", record.date.value_or(0.0)}};
+        if (record.text)
+            object.emplace("text", *record.text);
+        if (record.imagePNG)
+            object.emplace("imagePNG", platform::base64Encode(*record.imagePNG));
+        records.emplace_back(std::move(object));
+    }
+    EXPECT_EQ(*json, platform::json::write(platform::json::Value(std::move(records)), platform::json::WriteStyle::compact));
 
     auto& second = world.startedStore();
     const auto& after = second.items.get();

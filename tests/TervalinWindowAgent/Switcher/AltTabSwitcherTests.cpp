@@ -160,7 +160,7 @@ TEST_F(AltTabSwitcherTest, AMinimisedWindowThatCannotBeFoundIsNotRaised)
     vantrel::core::VantrelWindowRecord gone{.windowID = 4000, .processID = appA, .bundleID = "org.example.A",
                                             .appName = "A", .title = "not there", .isMinimized = true,
                                             .isFrontmost = false};
-    panel().present({gone}, false, vantrel::core::AltTabThumbnailQuality::balanced);
+    panel().present({gone}, false, vantrel::core::AltTabThumbnailQuality::balanced, {});
     altTab().commitAltTab(reply("commit"));
     settle();
     EXPECT_THAT(replies, ElementsAre("commit NO"));

@@ -1,6 +1,7 @@
 #include "TervalinWindowAgent/Switcher/SwitcherPanel.h"
 
 #include "TervalinWindowAgent/Accessibility/AccessibilityAccess.h"
+#include "TervalinWindowAgent/Inventory/WindowInventory.h"
 #include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
 #include "TervalinWindowAgent/Thumbnails/WindowThumbnailProvider.h"
 #include "tests/TervalinWindowAgent/ThreeWindowTest.h"
@@ -33,13 +34,19 @@ protected:
     SwitcherPanel& panel() { return w.controller->switcherPanel(); }
     const SwitcherPresentation& shown() { return *panel().presentation().get(); }
 
-    std::vector<VantrelWindowRecord> inventory()
+    // The windows and what the switcher reads with them, as a show
+    // collects them; `windows` stand in for the inventory's when given.
+    void present(bool reverse = false, AltTabThumbnailQuality quality = AltTabThumbnailQuality::balanced,
+                 std::optional<std::vector<VantrelWindowRecord>> windows = std::nullopt)
     {
-        return w.inAction([this] { return w.controller->currentInventory(true); });
-    }
-    void present(bool reverse = false, AltTabThumbnailQuality quality = AltTabThumbnailQuality::balanced)
-    {
-        panel().present(inventory(), reverse, quality);
+        auto reading = w.inAction([this] { return w.controller->readInventory(true); });
+        if (windows)
+            reading.windows = *windows;
+        auto surroundings = w.inAction([&] {
+            return switcherSurroundings(reading, firstSwitcherSelection(reading.windows.size(), reverse),
+                                        w.controller->backends());
+        });
+        panel().present(std::move(reading.windows), reverse, quality, std::move(surroundings));
     }
     std::vector<std::string> cardTitles()
     {
@@ -89,7 +96,7 @@ TEST_F(SwitcherPanelTest, TheCachedPicturesTellTheCardsTheirShapes)
     settle();
     panel().hide();
     // The probe size's images: "page" is 16:10, the editors' windows 4:3.
-    for (const auto& record : inventory())
+    for (const auto& record : w.inAction([this] { return w.controller->currentInventory(true); }))
         w.controller->thumbnailProvider().requestThumbnail(record, 400, 250, [](platform::SharedImage) {});
     settle();
     present();
@@ -162,7 +169,7 @@ TEST_F(SwitcherPanelTest, OnlyApplicationsListedShowTheNoticeAndTheApplicationsN
         applications.push_back({.windowID = static_cast<std::uint32_t>(pid), .processID = pid, .bundleID = std::nullopt,
                                 .appName = name, .title = "App-level fallback", .isMinimized = false,
                                 .isFrontmost = false});
-    panel().present(applications, false, AltTabThumbnailQuality::balanced);
+    present(false, AltTabThumbnailQuality::balanced, applications);
     EXPECT_TRUE(shown().showsAppFallbackNotice);
     EXPECT_THAT(cardTitles(), ElementsAre("Editor", "Browser"));
     EXPECT_EQ(shown().layout.panelSize.height, 60 + 246 + 44);

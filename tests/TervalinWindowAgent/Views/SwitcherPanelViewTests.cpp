@@ -126,7 +126,7 @@ TEST_F(SwitcherPanelViewTest, TheNoticeShowsAboveTheCardsWhenOnlyApplicationsAre
         applications.push_back({.windowID = static_cast<std::uint32_t>(pid), .processID = pid, .bundleID = std::nullopt,
                                 .appName = name, .title = "App-level fallback", .isMinimized = false,
                                 .isFrontmost = false});
-    model().present(applications, false, vantrel::core::AltTabThumbnailQuality::balanced);
+    model().present(applications, false, vantrel::core::AltTabThumbnailQuality::balanced, {});
     ASSERT_NE(view.notice(), nullptr);
     EXPECT_EQ(view.notice()->text(), QStringLiteral("Window details unavailable; switching apps instead."));
     EXPECT_EQ(cardTitles(), (std::vector<std::string>{"Editor", "Browser"}));

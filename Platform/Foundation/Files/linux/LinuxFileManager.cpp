@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Files/linux/ItemCopy.h"
 #include "Platform/Foundation/Files/linux/PosixFiles.h"
+#include "Platform/Foundation/Memory/LargePages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -167,7 +168,7 @@ std::string LinuxFileManager::readFile(const fs::path& path) const
     std::string content;
     struct stat status {};
     if (::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode))
-        content.reserve(static_cast<std::size_t>(status.st_size));
+        content = stringRoom(static_cast<std::size_t>(status.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
