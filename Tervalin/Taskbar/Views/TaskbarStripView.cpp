@@ -56,7 +56,7 @@ TaskbarStripView::TaskbarStripView(TaskbarStripViewSources sources, StripPanelAc
     itemArea_->setWidget(itemRow_);
     rebuildFrame();
 
-    const auto later = [this](const auto&) { scheduleRebuild(); };
+    const auto later = [this](const auto&) { rebuild(); };
     observers_.push_back(s_.model.config.subscribe(later));
     observers_.push_back(s_.model.currentWindows.subscribe(later));
     observers_.push_back(s_.model.taskbarItemOrder.subscribe(later));
@@ -70,19 +70,6 @@ TaskbarStripView::TaskbarStripView(TaskbarStripViewSources sources, StripPanelAc
 }
 
 TaskbarStripView::~TaskbarStripView() = default;
-
-void TaskbarStripView::scheduleRebuild()
-{
-    // The model speaks before it stores the new value: the strip reads it
-    // in a task of its own, once for a burst of publications.
-    if (rebuildScheduled_)
-        return;
-    rebuildScheduled_ = true;
-    s_.mainQueue->async(lifetime_.guard([this] {
-        rebuildScheduled_ = false;
-        rebuild();
-    }));
-}
 
 void TaskbarStripView::rebuildFrame()
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/Taskbar/TaskbarFeatureCells.h"
 #include "Tervalin/Taskbar/TaskbarItemButtons.h"
 #include "Tervalin/Taskbar/TaskbarStripHosts.h"
@@ -37,8 +36,7 @@ class VantrelSettingsModel;
 struct TaskbarStripViewSources {
     VantrelSettingsModel& model;
     TaskbarModel& taskbar;
-    // Where the views' deferred work runs (the long presses, the redraws
-    // after a publication).
+    // Where the views' deferred work runs (the long presses).
     std::shared_ptr<platform::Queue> mainQueue;
     platform::NotificationCenter& notificationCenter;
     TaskbarAppIcons& icons;
@@ -96,7 +94,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void scheduleRebuild();
     void rebuildFrame();
     void layoutStrip();
     void logIfChanged();
@@ -116,10 +113,8 @@ private:
     // Where the side strip's divider runs.
     double dividerY_ = 0;
     bool pressedOnBackground_ = false;
-    bool rebuildScheduled_ = false;
     std::string loggedDescription_;
     std::vector<platform::Subscription> observers_;
-    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app
