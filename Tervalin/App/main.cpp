@@ -538,6 +538,14 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         sharedRuntime().model().applyClipboardSettings(enabled, hotKey);
     };
     clipboardController = &clipboardHistory;
+    // A copy, pin or removal of the last second is saved before the end.
+    unfinishedWork.add([&clipboardStore](std::function<void()> finished) { clipboardStore.saveNow(std::move(finished)); });
+    // What the history must tell the user is the application's error text.
+    const platform::Subscription clipboardNotice =
+        clipboardStore.notice.subscribe([&sharedRuntime](const std::optional<std::string>& text) {
+            if (text)
+                sharedRuntime().model().lastError.set(*text);
+        });
     if (captureAssembly)
         captureAssembly->setClipboardHistory([&clipboardHistory] { return clipboardHistory.isEnabled(); },
                                              [&clipboardHistory](CaptureAssembly::EncodedPick picked) {
