@@ -56,7 +56,7 @@ TaskbarStripView::TaskbarStripView(TaskbarStripViewSources sources, StripPanelAc
     itemArea_->setWidget(itemRow_);
     rebuildFrame();
 
-    const auto later = [this](const auto&) { rebuild(); };
+    const auto later = [this](const auto&) { scheduleRebuild(); };
     observers_.push_back(s_.model.config.subscribe(later));
     observers_.push_back(s_.model.currentWindows.subscribe(later));
     observers_.push_back(s_.model.taskbarItemOrder.subscribe(later));
@@ -70,6 +70,21 @@ TaskbarStripView::TaskbarStripView(TaskbarStripViewSources sources, StripPanelAc
 }
 
 TaskbarStripView::~TaskbarStripView() = default;
+
+void TaskbarStripView::scheduleRebuild()
+{
+    // Once for a burst of publications (a drop stores the order twice and
+    // then the configuration), in a task of its own: the cells are never
+    // rebuilt while one of them is still handling the event that changed
+    // them.
+    if (rebuildScheduled_)
+        return;
+    rebuildScheduled_ = true;
+    s_.mainQueue->async(lifetime_.guard([this] {
+        rebuildScheduled_ = false;
+        rebuild();
+    }));
+}
 
 void TaskbarStripView::rebuildFrame()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/Taskbar/TaskbarFeatureCells.h"
 #include "Tervalin/Taskbar/TaskbarItemButtons.h"
 #include "Tervalin/Taskbar/TaskbarStripHosts.h"
@@ -36,7 +37,8 @@ class VantrelSettingsModel;
 struct TaskbarStripViewSources {
     VantrelSettingsModel& model;
     TaskbarModel& taskbar;
-    // Where the views' deferred work runs (the long presses).
+    // Where the views' deferred work runs (the long presses, the redraws
+    // after a publication).
     std::shared_ptr<platform::Queue> mainQueue;
     platform::NotificationCenter& notificationCenter;
     TaskbarAppIcons& icons;
@@ -94,6 +96,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void scheduleRebuild();
     void rebuildFrame();
     void layoutStrip();
     void logIfChanged();
@@ -113,8 +116,10 @@ private:
     // Where the side strip's divider runs.
     double dividerY_ = 0;
     bool pressedOnBackground_ = false;
+    bool rebuildScheduled_ = false;
     std::string loggedDescription_;
     std::vector<platform::Subscription> observers_;
+    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app
