@@ -52,4 +52,12 @@ std::string finderPartialFailureText(const vantrel::core::FinderMoveBatchResult&
     return text + itemName(first.operation.source) + ": " + first.message;
 }
 
+std::string finderMoveNotesText(const vantrel::core::FinderMoveBatchResult& result)
+{
+    std::string text = "Everything was moved, with these notes:";
+    for (const std::string& note : result.notes)
+        text += "\n" + note + ".";
+    return text;
+}
+
 } // namespace vantrel::finder_extension

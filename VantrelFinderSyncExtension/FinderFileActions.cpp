@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Files/linux/ExclusiveFileLock.h"
 
 #include <exception>
+#include <system_error>
 
 namespace vantrel::finder_extension {
 
@@ -22,6 +23,16 @@ namespace {
 const platform::Logger& logger() { return VantrelLogger::finderSync(); }
 
 platform::Alert alert(std::string title, std::string text) { return {std::move(title), std::move(text), {"OK"}}; }
+
+// Why clipboard text was refused, in words that hold none of it.
+std::string clipboardRefusalForLog(const std::exception& error)
+{
+    if (dynamic_cast<const vantrel::core::FinderClipboardPathError*>(&error) != nullptr)
+        return error.what();
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error))
+        return "the clipboard text could not be resolved: " + system->code().message();
+    return "the clipboard text could not be resolved";
+}
 
 // The first name under which nothing exists in the folder: the base name,
 // then the base name with " 2", " 3" and so on, each with the extension.
@@ -117,8 +128,12 @@ std::optional<platform::Alert> FinderFileActions::pasteLocked(const std::optiona
     } catch (const std::exception& error) {
         return refused(error);
     }
+    for (const std::string& note : result.notes)
+        logger().notice("Moved with a note: " + note);
     if (result.allSucceeded()) {
         logger().info("Moved " + std::to_string(plan.size()) + " file manager item(s)");
+        if (!result.notes.empty())
+            return alert(finder_alert::movedWithNotes, finderMoveNotesText(result));
         return std::nullopt;
     }
     logger().error("Moved " + std::to_string(result.moved.size()) + " of " + std::to_string(plan.size()) +
@@ -163,20 +178,22 @@ void FinderFileActions::createNewItem(const std::optional<std::filesystem::path>
 void FinderFileActions::openClipboardPath(const std::optional<std::string>& text,
                                           std::shared_ptr<platform::Queue> queue, std::function<void()> done)
 {
+    // The clipboard may hold a password: the log says what happened, never
+    // what the text or the path made of it was.
     vantrel::core::FinderClipboardPathTarget target;
     try {
         target = vantrel::core::resolveFinderClipboardPath(text, services_.files);
     } catch (const std::exception& error) {
-        logger().error(std::string("Failed to open file manager clipboard path: ") + error.what());
+        logger().error("Failed to open file manager clipboard path: " + clipboardRefusalForLog(error));
         show(alert(finder_alert::couldNotOpenClipboardPath, finderErrorText(error)));
         queue->async(std::move(done));
         return;
     }
-    auto answered = [this, path = target.path, done = std::move(done)](const platform::DesktopOpenResult& result) {
+    auto answered = [this, done = std::move(done)](const platform::DesktopOpenResult& result) {
         if (result.opened) {
-            logger().info("Opened file manager clipboard path: " + path.string());
+            logger().info("Opened file manager clipboard path");
         } else {
-            logger().error("Failed to open file manager clipboard path: " + result.failure);
+            logger().error("Failed to open file manager clipboard path: the file manager did not show it");
             show(alert(finder_alert::couldNotOpenClipboardPath, result.failure));
         }
         if (done)

@@ -25,8 +25,8 @@ public:
     PermissionMonitor& operator=(const PermissionMonitor&) = delete;
 
     const PermissionSnapshot& snapshot() const { return snapshot_.get(); }
-    // Each publication reaches the observer with the new snapshot while
-    // snapshot() still returns the old one.
+    // Each publication reaches the observer with the new snapshot, which
+    // snapshot() already returns.
     [[nodiscard]] platform::Subscription observeSnapshot(platform::Published<PermissionSnapshot>::Observer observer)
     {
         return snapshot_.subscribe(std::move(observer));

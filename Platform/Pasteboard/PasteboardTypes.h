@@ -12,6 +12,10 @@ inline constexpr std::string_view png = "image/png";
 inline constexpr std::string_view tiff = "image/tiff";
 inline constexpr std::string_view bmp = "image/bmp";
 inline constexpr std::string_view jpeg = "image/jpeg";
+// An image this program itself put on the clipboard, as Qt offers it within
+// the program (other programs get it in the image types above); its data
+// reads as PNG.
+inline constexpr std::string_view ownImage = "application/x-qt-image";
 // Copied files, one URL a line.
 inline constexpr std::string_view uriList = "text/uri-list";
 

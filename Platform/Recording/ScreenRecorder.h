@@ -54,6 +54,9 @@ struct RecordingOutcome {
     // The finished file, or why there is none.
     std::optional<std::filesystem::path> file;
     std::optional<RecordingFailure> failure;
+    // With a failure: what was written before the file could not be
+    // finished (a full disk), left where it was written.
+    std::optional<std::filesystem::path> unfinishedFile;
     // Frames in the file, and frames the screen should have given at the
     // frame rate over the recorded time but never did (the capture fell
     // behind).

@@ -1,7 +1,9 @@
 #include "Platform/UI/QtPasteboard.h"
 
+#include "Platform/Pasteboard/PasteboardTypes.h"
 #include "Platform/UI/QtImageCoding.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -43,6 +45,15 @@ std::optional<std::string> QtPasteboard::data(std::string_view type) const
     const QString format = QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size()));
     if (data == nullptr || !data->hasFormat(format))
         return std::nullopt;
+    if (type == pasteboardTypes::ownImage) {
+        // Within this program Qt holds the image itself, not its bytes.
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+            return std::nullopt;
+        return png.toStdString();
+    }
     const QByteArray bytes = data->data(format);
     if (bytes.isEmpty())
         return std::nullopt;

@@ -58,7 +58,10 @@ VantrelSettingsModel::VantrelSettingsModel(std::shared_ptr<vantrel::core::Config
     // From the start, not only once the engine runs: a change made in the
     // first moments and a quit right after must still reach the disk.
     terminationObserver_ = backends_.notificationCenter.addObserver(
-        std::string(applicationWillTerminateNotification), lifetime_.guard([this] { flushPendingSave(); }));
+        std::string(applicationWillTerminateNotification), lifetime_.guard([this] {
+            terminating_ = true;
+            flushPendingSave();
+        }));
 }
 
 VantrelSettingsModel::~VantrelSettingsModel() { saveDebounce_.cancel(); }
@@ -103,6 +106,12 @@ void VantrelSettingsModel::updateConfig(VantrelConfig newConfig)
         configNotice.set(*persistenceNotice_ + std::string(changesNotSavedText));
     pendingSaveConfig_ = config.get();
     saveDebounce_.cancel();
+    // Once the application ends no armed save would run: what a window
+    // stores on its way out (a name typed but not committed) is saved now.
+    if (terminating_) {
+        flushPendingSave();
+        return;
+    }
     saveDebounce_ = mainQueue_->asyncAfter(saveDelay, lifetime_.guard([this] { flushPendingSave(); }));
 }
 

@@ -365,6 +365,8 @@ private:
     std::optional<vantrel::core::VantrelConfig> pendingSaveConfig_;
     platform::WorkItem saveDebounce_;
     platform::Subscription terminationObserver_;
+    // The application has announced its end: changes are saved at once.
+    bool terminating_ = false;
     std::optional<vantrel::core::DarwinNotificationObserver> pauseObserver_;
 
     bool didStartEngine_ = false;

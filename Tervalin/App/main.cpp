@@ -6,6 +6,7 @@
 #include "Tervalin/App/Shell/PendingLaunchControl.h"
 #include "Tervalin/App/Shell/PresenceBridge.h"
 #include "Tervalin/App/Shell/VantrelApp.h"
+#include "Tervalin/App/UnfinishedWork.h"
 #include "Tervalin/App/VantrelAppCoordinator.h"
 #include "Tervalin/App/VantrelRuntime.h"
 #include "Tervalin/App/Views/AboutPanelPage.h"
@@ -18,6 +19,7 @@
 #include "Tervalin/App/Views/SettingsWindow.h"
 #include "Tervalin/App/Views/ShellArtwork.h"
 #include "Tervalin/App/Views/TaskbarStripAssembly.h"
+#include "Tervalin/Capture/Recording/RecordingFiles.h"
 #include "Tervalin/Capture/ScreenshotHistoryStore.h"
 #include "Tervalin/Capture/ToastController.h"
 #include "Tervalin/Capture/ScreenshotHistorySettings.h"
@@ -146,15 +148,15 @@ void quitApplication() { QCoreApplication::exit(0); }
 // stay pending.
 class StopSignalWaiter {
 public:
-    StopSignalWaiter(const sigset_t& stopSet, std::shared_ptr<platform::Queue> mainQueue)
-        : thread_([this, stopSet, mainQueue = std::move(mainQueue)] {
+    StopSignalWaiter(const sigset_t& stopSet, std::shared_ptr<platform::Queue> mainQueue, std::function<void()> quit)
+        : thread_([this, stopSet, mainQueue = std::move(mainQueue), quit = std::move(quit)] {
               for (;;) {
                   int received = 0;
                   if (sigwait(&stopSet, &received) != 0)
                       continue;
                   if (ending_)
                       return;
-                  mainQueue->async([] { quitApplication(); });
+                  mainQueue->async(quit);
               }
           })
     {
@@ -296,7 +298,11 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     QApplication::setStyle(new vantrel::design::VantrelToggleStyle);
     platform::QtScheduler scheduler;
 
-    const StopSignalWaiter stopSignalWaiter(stopSet, scheduler.mainQueue());
+    // Every way of ending (the stop signals of a logout or a service manager,
+    // the tray's Quit) first lets a recording be stopped and saved.
+    UnfinishedWork unfinishedWork(scheduler.mainQueue());
+    const auto quit = [&unfinishedWork] { unfinishedWork.finishThenQuit(quitApplication); };
+    const StopSignalWaiter stopSignalWaiter(stopSet, scheduler.mainQueue(), quit);
 
     AppProcessBackends processBackends(scheduler, std::move(launch));
     AppBackends backends = processBackends.backends();
@@ -404,8 +410,12 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                                            platform::FileManagerReveal::gioDefaultHandler());
     // The "Capture & Record" window's recordings, saved and revealed like
     // the other captures' files.
-    if (captureAssembly)
+    if (captureAssembly) {
         captureAssembly->setRecording({toasts, *backends.fileManager, backends.defaults, fileReveal});
+        unfinishedWork.add([captureAssembly](std::function<void()> finished) {
+            captureAssembly->finishRecordingsForQuit(std::move(finished));
+        });
+    }
     TaskbarStripActions stripActions;
     stripActions.toggleLauncher = [&runtime, &coordinator](const std::optional<std::string>& displayID) {
         coordinator.toggleLauncherFromTaskbar(runtime->model(), displayNumber(displayID));
@@ -414,7 +424,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         runtime->showSettings(section);
     };
     stripActions.startRuntime = [&runtime] { runtime->start(); };
-    stripActions.quit = quitApplication;
+    stripActions.quit = quit;
     // The tray and the menus offer the task manager only once one is part
     // of the build.
     ShellFeatures shellFeatures;
@@ -528,6 +538,14 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         sharedRuntime().model().applyClipboardSettings(enabled, hotKey);
     };
     clipboardController = &clipboardHistory;
+    // A copy, pin or removal of the last second is saved before the end.
+    unfinishedWork.add([&clipboardStore](std::function<void()> finished) { clipboardStore.saveNow(std::move(finished)); });
+    // What the history must tell the user is the application's error text.
+    const platform::Subscription clipboardNotice =
+        clipboardStore.notice.subscribe([&sharedRuntime](const std::optional<std::string>& text) {
+            if (text)
+                sharedRuntime().model().lastError.set(*text);
+        });
     if (captureAssembly)
         captureAssembly->setClipboardHistory([&clipboardHistory] { return clipboardHistory.isEnabled(); },
                                              [&clipboardHistory](CaptureAssembly::EncodedPick picked) {
@@ -658,7 +676,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     app = std::make_unique<VantrelApp>(VantrelApp::Services{
         scheduler, presence, statusBar, alerts, updater, systemSettings, backends.defaults,
         backends.notificationCenter, screens, trayPopover, desktopIconsToggle, menuBarHint, sharedRuntime,
-        quitApplication, std::move(shellFeatures),
+        quit, std::move(shellFeatures),
         platform::StatusItemImage{.symbolName = {}, .file = {},
                                   .encoded = trayIconPng(applicationIcon(backends.bundle.root()), 64),
                                   .isTemplate = false},
@@ -684,6 +702,9 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         clipboardHistory.start();
         phoneShareFiles.sweepLeftovers();
     });
+    // Recordings an earlier run could not save, looked after once.
+    const auto leftovers = scheduler.makeSerialQueue("com.caldremon.tervalin.app.recording-leftovers");
+    leftovers->async([files = backends.fileManager, now = scheduler.now()] { sweepUnfinishedRecordings(*files, now); });
     return QApplication::exec();
 }
 

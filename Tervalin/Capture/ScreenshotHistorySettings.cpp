@@ -14,8 +14,6 @@ std::int64_t StoreHistorySettings::limit() const { return store_.limit.get(); }
 
 void StoreHistorySettings::setLimit(std::int64_t limit) { store_.setLimit(limit); }
 
-// The store announces a value before it holds it: the other one is read,
-// the changed one taken from the announcement.
 platform::Subscription StoreHistorySettings::observe(Observer changed)
 {
     auto shared = std::make_shared<Observer>(std::move(changed));

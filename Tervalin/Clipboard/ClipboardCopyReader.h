@@ -28,9 +28,11 @@ inline constexpr std::array<std::string_view, 3> ignoredTypes{
 inline constexpr std::string_view passwordManagerHint = "x-kde-passwordManagerHint";
 inline constexpr std::string_view concealedHint = "secret";
 // The image types looked for, in order; the first one offered is the only
-// one tried.
-inline constexpr std::array<std::string_view, 4> imageTypes{platform::pasteboardTypes::png, platform::pasteboardTypes::tiff,
-                                                            platform::pasteboardTypes::bmp, platform::pasteboardTypes::jpeg};
+// one tried. The last is how an image copied by this program itself (a
+// capture's Copy, the editor's) is offered to it.
+inline constexpr std::array<std::string_view, 5> imageTypes{
+    platform::pasteboardTypes::png, platform::pasteboardTypes::tiff, platform::pasteboardTypes::bmp,
+    platform::pasteboardTypes::jpeg, platform::pasteboardTypes::ownImage};
 // Decoding and re-encoding a larger image would hold the main thread for
 // seconds and take hundreds of megabytes.
 inline constexpr std::int64_t largestImagePixels = 100'000'000;

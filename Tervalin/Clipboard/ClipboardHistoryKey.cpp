@@ -30,6 +30,12 @@ void ClipboardHistoryKey::runNext()
     secrets_.find(secretName, lifetime_.guard([this](platform::SecretLookup lookup) {
         switch (lookup.status) {
         case platform::SecretLookupStatus::found:
+            if (lookup.secret.size() != platform::aesGcm::keySize) {
+                vantrel::core::VantrelLogger::app().error("The clipboard history's key in the keyring is damaged ("
+                                                          + std::to_string(lookup.secret.size()) + " bytes)");
+                answer(failure(ClipboardKeyAnswer::Status::damaged));
+                return;
+            }
             answer({ClipboardKeyAnswer::Status::key, std::move(lookup.secret)});
             return;
         case platform::SecretLookupStatus::locked:

@@ -19,6 +19,10 @@ struct ClipboardKeyAnswer {
         unavailable,
         // The keeper had no key and refused to store a new one.
         refused,
+        // The keeper holds something under the key's name that is no key
+        // (empty, or not 32 bytes): the file it sealed cannot be opened, and
+        // no other key is made while it is there.
+        damaged,
     };
     Status status = Status::unavailable;
     // The 32 key bytes with `key`; empty otherwise.

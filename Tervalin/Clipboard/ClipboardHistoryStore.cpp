@@ -15,6 +15,7 @@ namespace tervalin::app {
 ClipboardHistoryStore::ClipboardHistoryStore(Backends backends)
     : b_(backends),
       mainQueue_(b_.scheduler.mainQueue()),
+      decodeQueue_(b_.scheduler.makeSerialQueue("com.caldremon.tervalin.clipboard.load")),
       files_(b_.files),
       key_(b_.secrets),
       changes_(b_.pasteboard.changeCount())
@@ -115,7 +116,20 @@ std::vector<ClipboardItem> ClipboardHistoryStore::imageItems() const
 void ClipboardHistoryStore::scheduleSave()
 {
     saveWorkItem_.cancel();
-    saveWorkItem_ = mainQueue_->asyncAfter(saveDelay, lifetime_.guard([this] { save(); }));
+    saveArmed_ = true;
+    saveWorkItem_ = mainQueue_->asyncAfter(saveDelay, lifetime_.guard([this] {
+        saveArmed_ = false;
+        save();
+    }));
+}
+
+void ClipboardHistoryStore::saveNow(std::function<void()> done)
+{
+    if (!saveArmed_ && !saving_)
+        return done();
+    saveWorkItem_.cancel();
+    saveArmed_ = false;
+    save([done = std::move(done)](bool) { done(); });
 }
 
 } // namespace tervalin::app

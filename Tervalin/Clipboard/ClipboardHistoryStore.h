@@ -56,6 +56,12 @@ public:
     ClipboardHistoryStore& operator=(const ClipboardHistoryStore&) = delete;
 
     platform::Published<std::vector<ClipboardItem>> items;
+    // What the user must be told about the history's file, if anything.
+    platform::Published<std::optional<std::string>> notice;
+
+    static constexpr std::string_view damagedKeyNotice =
+        "The clipboard history's key in the keyring is damaged, so the saved history cannot be opened. It is "
+        "kept as it is, and nothing new is saved, until that key is removed from the keyring.";
 
     // The switch: on unless a Boolean false is stored.
     bool isEnabled() const;
@@ -92,6 +98,9 @@ public:
 
     // Saves one second after the last call.
     void scheduleSave();
+    // The application is ending: a save that is due, or under way, is
+    // written now; `done` once it has been (or could not be).
+    void saveNow(std::function<void()> done);
     // Fills the items from the file, once per process. While the keeper of
     // secrets is locked or missing the load does not count as done: it runs
     // again at the next start of monitoring or when the keeper unlocks.
@@ -108,6 +117,10 @@ private:
     enum class LoadState { notLoaded, loading, loaded };
 
     void loadSealed(std::string sealed, const ClipboardKeyAnswer& answer);
+    // Leaves out image records whose pictures do not decode, which is done
+    // off the main queue, then finishes the load.
+    void finishLoadWithReadableImages(std::optional<std::vector<PersistedClipboardItem>> records,
+                                      bool encryptedUnreadable);
     void finishLoad(const std::optional<std::vector<PersistedClipboardItem>>& records, bool encryptedUnreadable);
     std::optional<std::vector<PersistedClipboardItem>> readOlderFile() const;
     std::vector<ClipboardItem> itemsFrom(const std::vector<PersistedClipboardItem>& records) const;
@@ -119,11 +132,14 @@ private:
 
     Backends b_;
     std::shared_ptr<platform::Queue> mainQueue_;
+    // Where the saved pictures are decoded once at load.
+    std::shared_ptr<platform::Queue> decodeQueue_;
     ClipboardHistoryFiles files_;
     ClipboardHistoryKey key_;
     vantrel::core::ClipboardChangeTracker changes_;
     platform::Subscription timer_;
     platform::WorkItem saveWorkItem_;
+    bool saveArmed_ = false;
     platform::Subscription unlockWatch_;
 
     LoadState loadState_ = LoadState::notLoaded;

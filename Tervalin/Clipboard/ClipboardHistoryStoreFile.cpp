@@ -74,7 +74,7 @@ void ClipboardHistoryStore::load()
     const auto encrypted = files_.encryptedFile();
     auto sealed = files_.read(encrypted);
     if (!sealed) {
-        finishLoad(readOlderFile(), files_.exists(encrypted));
+        finishLoadWithReadableImages(readOlderFile(), files_.exists(encrypted));
         return;
     }
     loadState_ = LoadState::loading;
@@ -87,6 +87,12 @@ void ClipboardHistoryStore::load()
 void ClipboardHistoryStore::loadSealed(std::string sealed, const ClipboardKeyAnswer& answer)
 {
     using Status = ClipboardKeyAnswer::Status;
+    if (answer.status == Status::damaged) {
+        // Neither read nor replaced: the key may yet be mended.
+        loadState_ = LoadState::notLoaded;
+        notice.set(std::string(damagedKeyNotice));
+        return;
+    }
     if (answer.status == Status::locked || answer.status == Status::unavailable) {
         // Without the key nothing can be said about the file: it is neither
         // read nor replaced until the keeper answers.
@@ -105,7 +111,28 @@ void ClipboardHistoryStore::loadSealed(std::string sealed, const ClipboardKeyAns
     const bool unreadable = !records;
     if (unreadable)
         records = readOlderFile();
-    finishLoad(records, unreadable);
+    finishLoadWithReadableImages(std::move(records), unreadable);
+}
+
+void ClipboardHistoryStore::finishLoadWithReadableImages(std::optional<std::vector<PersistedClipboardItem>> records,
+                                                         bool encryptedUnreadable)
+{
+    const bool images = records && std::any_of(records->begin(), records->end(), [](const auto& record) {
+        return !record.text && record.imagePNG;
+    });
+    if (!images)
+        return finishLoad(records, encryptedUnreadable);
+    loadState_ = LoadState::loading;
+    auto finish = lifetime_.guard([this](const std::optional<std::vector<PersistedClipboardItem>>& read,
+                                         bool unreadable) { finishLoad(read, unreadable); });
+    decodeQueue_->async([&coding = b_.images, main = mainQueue_, finish, records = std::move(records),
+                         encryptedUnreadable]() mutable {
+        // A picture that cannot be shown cannot be pasted either.
+        std::erase_if(*records, [&](const PersistedClipboardItem& record) {
+            return !record.text && record.imagePNG && !coding.decode(*record.imagePNG);
+        });
+        main->async([finish, records = std::move(records), encryptedUnreadable] { finish(records, encryptedUnreadable); });
+    });
 }
 
 std::optional<std::vector<PersistedClipboardItem>> ClipboardHistoryStore::readOlderFile() const
@@ -188,6 +215,9 @@ void ClipboardHistoryStore::save(std::function<void(bool written)> done)
         } else if (answer.status == ClipboardKeyAnswer::Status::locked) {
             saveWanted_ = true;
             waitForUnlock();
+        } else if (answer.status == ClipboardKeyAnswer::Status::damaged) {
+            saveWanted_ = true;
+            notice.set(std::string(damagedKeyNotice));
         }
         saving_ = false;
         if (done)

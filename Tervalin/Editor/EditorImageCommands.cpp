@@ -46,6 +46,21 @@ void replaceImage(EditorDocument& document, EditorImage image, const std::functi
     document.rebuildPixelatedImage();
 }
 
+// The part of `rect` inside `bounds`; empty when they do not meet. A
+// rectangle already inside is kept exactly, so that its size is judged as
+// drawn.
+Rect clampedTo(const Rect& rect, const Rect& bounds)
+{
+    if (rect.minX() >= bounds.minX() && rect.minY() >= bounds.minY() && rect.maxX() <= bounds.maxX()
+        && rect.maxY() <= bounds.maxY())
+        return rect;
+    const double left = std::max(rect.minX(), bounds.minX());
+    const double top = std::max(rect.minY(), bounds.minY());
+    const double right = std::min(rect.maxX(), bounds.maxX());
+    const double bottom = std::min(rect.maxY(), bounds.maxY());
+    return {left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
+}
+
 } // namespace
 
 void applyImageTransform(EditorDocument& document, const EditorImageRenderer& renderer, EditorImageTransform transform)
@@ -75,12 +90,15 @@ void applyCrop(ScreenshotEditor& editor, const EditorImageRenderer& renderer)
 {
     EditorDocument& document = editor.document();
     const EditorState& state = document.state();
-    if (!state.cropRect || state.cropRect->width() <= minimumCropSide || state.cropRect->height() <= minimumCropSide) {
+    const Rect bounds = annotatedContentRect(state.annotations);
+    // A rectangle drawn while a picture widened the content may reach past
+    // it once the picture is gone: only what is there is cut, and the
+    // annotations are placed in what was cut.
+    const std::optional<Rect> crop = state.cropRect ? std::optional(clampedTo(*state.cropRect, bounds)) : std::nullopt;
+    if (!crop || crop->width() <= minimumCropSide || crop->height() <= minimumCropSide) {
         cancelCrop(document);
         return;
     }
-    const Rect crop = *state.cropRect;
-    const Rect bounds = annotatedContentRect(state.annotations);
     const Size pixels = state.image.pixelSize();
     if (!withinOutputLimits(bounds.width() * pixels.width, bounds.height() * pixels.height)) {
         cancelCrop(document);
@@ -92,12 +110,12 @@ void applyCrop(ScreenshotEditor& editor, const EditorImageRenderer& renderer)
         cancelCrop(document);
         return;
     }
-    auto cut = cutImage(*region, cropPixelRect(crop, bounds, region->pixelSize()));
+    auto cut = cutImage(*region, cropPixelRect(*crop, bounds, region->pixelSize()));
     if (!cut) {
         cancelCrop(document);
         return;
     }
-    replaceImage(document, std::move(*cut), [crop](EditorState& changed) {
+    replaceImage(document, std::move(*cut), [crop = *crop](EditorState& changed) {
         changed.annotations = croppedAnnotations(changed.annotations, crop);
         changed.cropRect.reset();
         changed.selectedID.reset();

@@ -47,13 +47,10 @@ void PermissionGuideController::appear()
     shown_ = true;
     wasGranted_ = isGranted();
     app::VantrelSettingsModel& model = services_.model;
-    // Published values reach their observers before they change, so the
-    // guide looks again once the change has landed.
-    const auto later = [main = services_.scheduler.mainQueue(), evaluate = lifetime_.guard([this] { evaluate(); })](
-                           const auto&) { main->async(evaluate); };
-    observers_.push_back(model.agentHealth.subscribe(later));
-    observers_.push_back(model.launchAgentApprovalRequired.subscribe(later));
-    observers_.push_back(model.permissions().observeSnapshot(later));
+    const auto changed = [this](const auto&) { evaluate(); };
+    observers_.push_back(model.agentHealth.subscribe(changed));
+    observers_.push_back(model.launchAgentApprovalRequired.subscribe(changed));
+    observers_.push_back(model.permissions().observeSnapshot(changed));
 
     model.registerAgents();
     model.refreshLaunchAgentApproval();

@@ -39,12 +39,10 @@ void TaskbarStripController::start()
     if (started_)
         return;
     started_ = true;
-    // The publishers speak before they store the new value; the work runs as
-    // a task of its own, which reads it.
-    cancellables_.push_back(model_.runtimePaused.subscribe([this](bool) { schedule([this] { refresh(); }); }));
-    cancellables_.push_back(model_.config.subscribe([this](const VantrelConfig&) { schedule([this] { refresh(); }); }));
+    cancellables_.push_back(model_.runtimePaused.subscribe([this](bool) { refresh(); }));
+    cancellables_.push_back(model_.config.subscribe([this](const VantrelConfig&) { refresh(); }));
     cancellables_.push_back(model_.currentWindows.subscribe(
-        [this](const std::vector<vantrel::core::VantrelWindowRecord>&) { schedule([this] { relayoutPanels(); }); }));
+        [this](const std::vector<vantrel::core::VantrelWindowRecord>&) { relayoutPanels(); }));
     refreshTimer_ = s_.scheduler.scheduleRepeating(mainQueue_, refreshInterval, lifetime_.guard([this] {
         // The tick sends no dock request and hides nothing.
         if (stripActive())

@@ -11,16 +11,18 @@ namespace vantrel::core {
 
 namespace {
 
-std::string describe(FinderClipboardPathError::Kind kind, const std::string& payload)
+// Without the payload: the clipboard text may be a password, and what() is
+// what ends up in logs.
+std::string describe(FinderClipboardPathError::Kind kind)
 {
     using Kind = FinderClipboardPathError::Kind;
     switch (kind) {
-    case Kind::unsupportedScheme: return "unsupportedScheme: " + payload;
-    case Kind::pathMissing: return "pathMissing: " + payload;
-    case Kind::unsafeTarget: return "unsafeTarget: " + payload;
-    case Kind::empty: return "empty";
+    case Kind::unsupportedScheme: return "the clipboard text is a URL of a scheme other than file";
+    case Kind::pathMissing: return "the clipboard text names no file or folder";
+    case Kind::unsafeTarget: return "the clipboard text names an item that could launch a program";
+    case Kind::empty: return "the clipboard holds no text";
     }
-    return "unknown";
+    return "the clipboard text is not a path";
 }
 
 // Bundles, installers and scripts of the file manager's world, plus the
@@ -114,7 +116,7 @@ std::filesystem::path typedPath(std::string_view text, const platform::FileManag
 } // namespace
 
 FinderClipboardPathError::FinderClipboardPathError(Kind kind, std::string payload)
-    : CoreError(describe(kind, payload)), kind_(kind), payload_(std::move(payload))
+    : CoreError(describe(kind)), kind_(kind), payload_(std::move(payload))
 {
 }
 

@@ -11,7 +11,8 @@ namespace vantrel::core {
 
 // Why clipboard text cannot be revealed in the file manager. The payload is
 // the scheme as written for unsupportedScheme, the resolved path for
-// pathMissing and unsafeTarget, and empty for empty.
+// pathMissing and unsafeTarget, and empty for empty; it is for the user's
+// eyes only, and what() leaves it out.
 class FinderClipboardPathError : public CoreError {
 public:
     enum class Kind {

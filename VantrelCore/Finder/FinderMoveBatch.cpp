@@ -2,6 +2,7 @@
 
 #include "VantrelCore/Finder/FinderItemPaths.h"
 
+#include <algorithm>
 #include <exception>
 #include <system_error>
 #include <utility>
@@ -10,12 +11,53 @@ namespace vantrel::core {
 
 namespace {
 
-// The copy holds the same tree: same kinds of items under the same names,
-// files with the same bytes, links with the same targets.
-bool sameTree(const platform::FileManager& files, const std::filesystem::path& original,
-              const std::filesystem::path& copy)
+namespace fs = std::filesystem;
+
+bool isDirectory(const platform::FileAttributes& attributes)
 {
-    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> pending{{original, copy}};
+    return attributes.type == platform::FileType::directory;
+}
+
+fs::path below(const fs::path& root, const fs::path& relative) { return relative.empty() ? root : root / relative; }
+
+// Whether anything is there, a dangling link too.
+bool present(const platform::FileManager& files, const fs::path& path)
+{
+    try {
+        files.attributes(path);
+        return true;
+    } catch (const platform::FileError&) {
+        return false;
+    }
+}
+
+// The items of a tree, by their paths below it, folders before what they hold.
+std::vector<fs::path> treeItems(const platform::FileManager& files, const fs::path& root)
+{
+    std::vector<fs::path> items{fs::path()};
+    for (std::size_t next = 0; next < items.size(); ++next) {
+        const fs::path folder = below(root, items[next]);
+        if (!isDirectory(files.attributes(folder)))
+            continue;
+        for (const auto& entry : files.contentsOfDirectory(folder))
+            items.push_back(items[next] / entry.filename());
+    }
+    return items;
+}
+
+// Every item of the copy has its original, of the same kind: files with the
+// same bytes, links with the same targets; and every item the original held
+// before the copy began is in the copy, unless it left the original too.
+// The original may hold more, put there while it was copied: that stays
+// where it is.
+bool copyMatches(const platform::FileManager& files, const fs::path& original, const fs::path& copy,
+                 const std::vector<fs::path>& before)
+{
+    for (const fs::path& item : before) {
+        if (!present(files, below(copy, item)) && present(files, below(original, item)))
+            return false;
+    }
+    std::vector<std::pair<fs::path, fs::path>> pending{{original, copy}};
     while (!pending.empty()) {
         auto [from, to] = std::move(pending.back());
         pending.pop_back();
@@ -29,32 +71,79 @@ bool sameTree(const platform::FileManager& files, const std::filesystem::path& o
             if (!files.contentsEqual(from, to))
                 return false;
             break;
-        case platform::FileType::directory: {
-            const auto fromEntries = files.contentsOfDirectory(from);
-            const auto toEntries = files.contentsOfDirectory(to);
-            if (fromEntries.size() != toEntries.size())
-                return false;
-            for (std::size_t index = 0; index < fromEntries.size(); ++index) {
-                if (fromEntries[index].filename() != toEntries[index].filename())
-                    return false;
-                pending.emplace_back(fromEntries[index], toEntries[index]);
-            }
+        case platform::FileType::directory:
+            for (const auto& entry : files.contentsOfDirectory(to))
+                pending.emplace_back(from / entry.filename(), entry);
             break;
-        }
         case platform::FileType::other: break;
         }
     }
     return true;
 }
 
-void copyAcrossFileSystems(const FinderMoveOperation& operation, platform::FileManager& files)
+// What the copy could not keep of its original, in words for the user.
+void noteWhatWasNotKept(const platform::FileManager& files, const fs::path& original, const fs::path& copy,
+                        const platform::FileAttributes& before, std::vector<std::string>& notes)
 {
+    const platform::FileAttributes after = files.attributes(copy);
+    if (after.owner != before.owner)
+        notes.push_back(copy.string() + " now belongs to you instead of user " + std::to_string(before.owner));
+    std::vector<std::string> lost;
+    const std::vector<std::string> kept = files.extendedAttributeNames(copy);
+    for (const std::string& name : files.extendedAttributeNames(original))
+        if (!std::binary_search(kept.begin(), kept.end(), name))
+            lost.push_back(name.starts_with("system.posix_acl") ? "its access list" : "its attribute " + name);
+    if (!lost.empty()) {
+        std::string text = copy.string() + " could not keep ";
+        for (std::size_t index = 0; index < lost.size(); ++index)
+            text += (index == 0 ? "" : ", ") + lost[index];
+        notes.push_back(text + " on the other disk");
+    }
+}
+
+// Takes away of the original what the copy holds, item by item: a file
+// only while it is as it was copied (a file written to since stays), a
+// folder only once it is empty (one that was added to stays, with what was
+// added).
+void removeWhatWasCopied(platform::FileManager& files, const fs::path& original, const fs::path& copy,
+                         std::vector<std::string>& notes)
+{
+    const platform::FileAttributes before = files.attributes(original);
+    noteWhatWasNotKept(files, original, copy, before, notes);
+    if (isDirectory(before)) {
+        for (const auto& entry : files.contentsOfDirectory(copy))
+            removeWhatWasCopied(files, original / entry.filename(), entry, notes);
+        try {
+            files.removeEmptyDirectory(original);
+        } catch (const platform::FileError& error) {
+            if (error.code() != std::errc::directory_not_empty)
+                throw;
+            notes.push_back(original.string() + " stays: items were put into it during the move");
+        }
+        return;
+    }
+    // A copied file keeps its original's size and time; a link its target.
+    const platform::FileAttributes copied = files.attributes(copy);
+    const bool unchanged = before.type == platform::FileType::symbolicLink
+                               ? files.contentsEqual(original, copy)
+                               : before.size == copied.size && before.modificationTime == copied.modificationTime;
+    if (!unchanged) {
+        notes.push_back(original.string() + " stays: it was changed during the move");
+        return;
+    }
+    files.removeItem(original);
+}
+
+void copyAcrossFileSystems(const FinderMoveOperation& operation, platform::FileManager& files,
+                           std::vector<std::string>& notes)
+{
+    const std::vector<fs::path> before = treeItems(files, operation.source);
     // copyItem refuses an existing target and leaves nothing behind when it
     // fails, so whatever is at the destination afterwards is our copy.
     files.copyItem(operation.source, operation.destination);
     bool verified = false;
     try {
-        verified = sameTree(files, operation.source, operation.destination);
+        verified = copyMatches(files, operation.source, operation.destination, before);
     } catch (const platform::FileError&) {
         verified = false;
     }
@@ -67,12 +156,13 @@ void copyAcrossFileSystems(const FinderMoveOperation& operation, platform::FileM
         throw platform::FileError(std::make_error_code(std::errc::io_error), "verify copy", operation.source,
                                   operation.destination);
     }
-    files.removeItem(operation.source);
+    removeWhatWasCopied(files, operation.source, operation.destination, notes);
 }
 
 } // namespace
 
-void moveFinderItem(const FinderMoveOperation& operation, platform::FileManager& files)
+void moveFinderItem(const FinderMoveOperation& operation, platform::FileManager& files,
+                    std::vector<std::string>& notes)
 {
     const auto source = finder_paths::resolvedLocation(files, operation.source);
     const auto destination = finder_paths::resolvedLocation(files, operation.destination);
@@ -84,8 +174,14 @@ void moveFinderItem(const FinderMoveOperation& operation, platform::FileManager&
     } catch (const platform::FileError& error) {
         if (error.code() != std::errc::cross_device_link)
             throw;
-        copyAcrossFileSystems(operation, files);
+        copyAcrossFileSystems(operation, files, notes);
     }
+}
+
+void moveFinderItem(const FinderMoveOperation& operation, platform::FileManager& files)
+{
+    std::vector<std::string> notes;
+    moveFinderItem(operation, files, notes);
 }
 
 FinderMoveBatchResult performFinderMoveBatch(const std::vector<FinderMoveOperation>& operations,
@@ -94,7 +190,7 @@ FinderMoveBatchResult performFinderMoveBatch(const std::vector<FinderMoveOperati
     FinderMoveBatchResult result;
     for (const auto& operation : operations) {
         try {
-            moveFinderItem(operation, files);
+            moveFinderItem(operation, files, result.notes);
             result.moved.push_back(operation);
         } catch (const std::exception& error) {
             result.failures.push_back({operation, error.what()});

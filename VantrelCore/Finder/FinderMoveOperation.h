@@ -33,6 +33,9 @@ struct FinderMoveFailure {
 struct FinderMoveBatchResult {
     std::vector<FinderMoveOperation> moved;
     std::vector<FinderMoveFailure> failures;
+    // Of the moves that happened: what stayed behind, and what a copy to
+    // another disk could not keep, in words for the user.
+    std::vector<std::string> notes;
 
     bool allSucceeded() const { return failures.empty(); }
 

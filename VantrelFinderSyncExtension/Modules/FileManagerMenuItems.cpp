@@ -1,9 +1,11 @@
 #include "VantrelFinderSyncExtension/Modules/FileManagerMenuItems.h"
 
+#include "VantrelFinderSyncExtension/FinderCutSetFile.h"
 #include "VantrelFinderSyncExtension/FinderHelperCommand.h"
 
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
+#include "Platform/Foundation/Files/linux/ExclusiveFileLock.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 
 #include <atomic>
@@ -32,8 +34,9 @@ int spawnDetached(const char* const* argv)
     if (started)
         return 0;
     logger().error(std::string("Could not start the file actions helper: ") + error->message);
+    const int code = g_error_matches(error, G_SPAWN_ERROR, G_SPAWN_ERROR_TOO_BIG) ? E2BIG : EIO;
     g_error_free(error);
-    return EIO;
+    return code;
 }
 
 std::atomic<SpawnFunction> spawnFunction{&spawnDetached};
@@ -67,6 +70,57 @@ std::optional<std::filesystem::path> thisModule()
     if (::dladdr(reinterpret_cast<const void*>(&startFileActionsHelper), &info) == 0 || info.dli_fname == nullptr)
         return std::nullopt;
     return std::filesystem::path(info.dli_fname);
+}
+
+// Tells the user through the desktop's notifications: inside the file
+// manager no window of our own can be shown, and a helper that did not
+// start cannot show its alert.
+void tellUser(const std::string& title, const std::string& text)
+{
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (bus == nullptr) {
+        logger().error("Could not tell the user \"" + title + "\": " + (error ? error->message : "no session bus"));
+        g_clear_error(&error);
+        return;
+    }
+    GVariantBuilder actions;
+    g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+    GVariantBuilder hints;
+    g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&hints, "{sv}", "urgency", g_variant_new_byte(2));
+    g_dbus_connection_call(bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                           "org.freedesktop.Notifications", "Notify",
+                           g_variant_new("(susssasa{sv}i)", "Tervalin", 0U, "dialog-warning", title.c_str(), text.c_str(),
+                                         &actions, &hints, -1),
+                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    // The shared connection goes with its last reference, and a message
+    // still queued with it: the call is written out first (a local write;
+    // no answer is awaited).
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+}
+
+// A helper that did not start did nothing. A cut it was to store must not
+// leave the earlier cut in its place, where the next Paste Move Here would
+// move items the user no longer means; and the user hears of it.
+void helperNotStarted(const std::vector<std::string>& arguments, const std::string& why)
+{
+    const bool cut = !arguments.empty() && arguments.front() == "cut";
+    if (cut) {
+        try {
+            platform::LinuxFileManager files;
+            FinderCutSetFile cutSet(FinderCutSetFile::defaultLocation(files), files);
+            files.createDirectory(cutSet.location().parent_path(), true);
+            const platform::ExclusiveFileLock lock(cutSet.lockLocation());
+            cutSet.remove();
+        } catch (const std::exception& error) {
+            logger().error(std::string("Could not forget the earlier file manager cut: ") + error.what());
+        }
+    }
+    logger().error("The file actions helper did not start: " + why);
+    tellUser(cut ? "Could not cut items" : "Could not carry out the file action",
+             why + (cut ? " Nothing is cut now; select fewer items and cut again." : ""));
 }
 
 void activated(gpointer, gpointer data) { startFileActionsHelper(*static_cast<std::vector<std::string>*>(data)); }
@@ -196,6 +250,7 @@ void startFileActionsHelper(const std::vector<std::string>& arguments)
         if (!helper) {
             logger().error("Refusing to start the file actions helper: it is not inside the bundle of " +
                            (module ? module->string() : std::string("this module")));
+            helperNotStarted(arguments, "Tervalin's file actions are missing from its installation.");
             return;
         }
         std::vector<std::string> argv{helper->string()};
@@ -204,9 +259,12 @@ void startFileActionsHelper(const std::vector<std::string>& arguments)
         for (const auto& argument : argv)
             pointers.push_back(argument.c_str());
         pointers.push_back(nullptr);
-        spawnFunction.load()(pointers.data());
+        if (const int error = spawnFunction.load()(pointers.data()); error != 0)
+            helperNotStarted(arguments, error == E2BIG ? "The selection is too large to hand over in one go."
+                                                       : "Tervalin's file actions could not be started.");
     } catch (const std::exception& error) {
         logger().error(std::string("Could not start the file actions helper: ") + error.what());
+        helperNotStarted(arguments, "Tervalin's file actions could not be started.");
     }
 }
 

@@ -56,7 +56,10 @@ GType registerMenuProvider(GTypeModule* module, const char* typeName, GType menu
 // vector and detached, and logs the outcome. Refuses to start anything that
 // is not the helper inside the bundle that holds this module (the module's
 // own file resolved through its links, since the file manager loads it
-// through a link in its system folder). Never throws.
+// through a link in its system folder). A helper that does not start (too
+// large a cut, none installed) is told to the user through the desktop's
+// notifications, and a cut that did not start leaves nothing cut. Never
+// throws.
 void startFileActionsHelper(const std::vector<std::string>& arguments);
 
 // The helper inside the bundle of the module at `modulePath`; nothing when

@@ -9,11 +9,18 @@
 #include "VantrelCore/Store/FileConfigStore.h"
 
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "tests/Support/FakeBusService.h"
+#include "tests/Support/PrivateSessionBus.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 namespace vantrel::finder_extension::testing {
 namespace {
@@ -122,6 +129,60 @@ TEST_P(FileManagerModuleTest, EachItemStartsTheHelperInTheBundleWithItsArguments
                                                         Lines{helper, "new-folder", shown},
                                                         Lines{helper, "new-text-file", docs.string()},
                                                         Lines{helper, "new-folder", docs.string()}));
+}
+
+// A cut too large to hand to the helper (E2BIG), or a helper that cannot be
+// started: the earlier cut must not stay for the next Paste Move Here, and
+// the user is told, through the desktop's notifications.
+TEST_P(FileManagerModuleTest, AHelperThatDoesNotStartForgetsTheEarlierCutAndSaysSo)
+{
+    platform::testing::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().empty());
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    std::mutex mutex;
+    std::vector<std::pair<std::string, std::string>> notified;
+    platform::testing::FakeBusService notifications(
+        bus.address(), {"org.freedesktop.Notifications"},
+        {{"/org/freedesktop/Notifications",
+          "<node><interface name='org.freedesktop.Notifications'><method name='Notify'>"
+          "<arg type='s' direction='in'/><arg type='u' direction='in'/><arg type='s' direction='in'/>"
+          "<arg type='s' direction='in'/><arg type='s' direction='in'/><arg type='as' direction='in'/>"
+          "<arg type='a{sv}' direction='in'/><arg type='i' direction='in'/><arg type='u' direction='out'/>"
+          "</method></interface></node>"}},
+        [&](const platform::testing::FakeBusService::Call& call) {
+            const gchar* summary = nullptr;
+            const gchar* body = nullptr;
+            g_variant_get_child(call.parameters, 3, "&s", &summary);
+            g_variant_get_child(call.parameters, 4, "&s", &body);
+            {
+                std::lock_guard lock(mutex);
+                notified.emplace_back(summary, body);
+            }
+            g_dbus_method_invocation_return_value(call.invocation, g_variant_new("(u)", 1U));
+        });
+    ASSERT_TRUE(notifications.started());
+
+    const auto docs = folder.folder("docs");
+    const auto note = folder.file("docs/note.txt");
+    configure({.cutPending = true});
+    ASSERT_THAT(host.backgroundMenu(docs), ::testing::Contains("Paste Move Here"));
+
+    Host::refuseSpawns(E2BIG);
+    host.selectionMenu({note});
+    ASSERT_TRUE(host.activate("Cut with Tervalin"));
+    EXPECT_THAT(host.backgroundMenu(docs), ::testing::Not(::testing::Contains("Paste Move Here")))
+        << "the earlier cut is gone";
+    const auto told = [&] {
+        std::lock_guard lock(mutex);
+        return notified;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (told().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_EQ(told()[0].first, "Could not cut items");
+    EXPECT_THAT(told()[0].second, ::testing::HasSubstr("too large"));
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, FileManagerModuleTest,

@@ -350,8 +350,8 @@ TEST_F(FinderOpenClipboardPathTest, AFolderIsOpenedAndAFileSelectedInItsFolder)
     EXPECT_THAT(reveal.requests(),
                 ElementsAre(Request{Request::Kind::openFolder, docs}, Request{Request::Kind::revealFile, note}));
     EXPECT_TRUE(alerts.shown().empty());
-    EXPECT_THAT(messages(), ElementsAre("Opened file manager clipboard path: " + docs.string(),
-                                        "Opened file manager clipboard path: " + note.string()));
+    EXPECT_THAT(messages(),
+                ElementsAre("Opened file manager clipboard path", "Opened file manager clipboard path"));
 }
 
 TEST_F(FinderOpenClipboardPathTest, RefusedTextAndASilentFileManagerAreShown)
@@ -371,6 +371,25 @@ TEST_F(FinderOpenClipboardPathTest, RefusedTextAndASilentFileManagerAreShown)
                             platform::Alert{"Could not open clipboard path", "No file manager answered (no name).",
                                             {"OK"}}));
     EXPECT_THAT(messages()[0], ::testing::StartsWith("Failed to open file manager clipboard path: "));
+}
+
+// The clipboard may hold a password copied a moment ago: whatever becomes
+// of it, it never reaches the log.
+TEST_F(FinderOpenClipboardPathTest, TheClipboardTextNeverReachesTheLog)
+{
+    const std::string secret = "Tr0ub4dor&3";
+    folder.file(secret + ".sh");
+    ::chmod((folder.root() / (secret + ".sh")).c_str(), 0755);
+    for (const std::string& text : {secret, "~/" + secret, secret + "://x", (folder.root() / (secret + ".sh")).string(),
+                                    (folder.root() / "docs").string() + "/../" + secret}) {
+        SCOPED_TRACE(text);
+        open(text);
+    }
+    reveal.setAnswer(platform::DesktopOpenResult::failed("The file manager could not show " + secret));
+    open(folder.file(secret + ".txt").string());
+    ASSERT_FALSE(messages().empty());
+    for (const std::string& message : messages())
+        EXPECT_EQ(message.find(secret), std::string::npos) << message;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace vantrel::permissions {
@@ -49,9 +50,13 @@ protected:
     void makeMonitor()
     {
         monitor = std::make_unique<PermissionMonitor>(provider, scheduler);
-        subscription = monitor->observeSnapshot([this](const PermissionSnapshot& newValue) {
-            publications.push_back({monitor->snapshot(), newValue, scheduler.uptime()});
-        });
+        // The monitor stores a snapshot before it publishes it: the old one
+        // is the one published (or started with) before.
+        subscription = monitor->observeSnapshot(
+            [this, before = monitor->snapshot()](const PermissionSnapshot& newValue) mutable {
+                EXPECT_EQ(monitor->snapshot(), newValue) << "stored before it is told";
+                publications.push_back({std::exchange(before, newValue), newValue, scheduler.uptime()});
+            });
     }
 
     platform::VirtualScheduler scheduler;

@@ -49,6 +49,10 @@ public:
     // pair. Files are read piece by piece, so their size does not matter.
     // Throws FileError when either cannot be read.
     virtual bool contentsEqual(const std::filesystem::path& first, const std::filesystem::path& second) const = 0;
+    // The names of the item's own extended attributes (access lists among
+    // them: "system.posix_acl_access"), sorted; empty where the file system
+    // keeps none. Throws FileError when the item cannot be read.
+    virtual std::vector<std::string> extendedAttributeNames(const std::filesystem::path& path) const = 0;
 
     // --- Changes.
     // With intermediates, missing parents are created and an existing
@@ -69,8 +73,9 @@ public:
     virtual void createFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                       mode_t mode = 0644) = 0;
     // Copies a file, symbolic link or directory tree with its permission
-    // bits and modification times. Fails with EEXIST if `to` exists; a
-    // failed copy leaves nothing at `to`.
+    // bits, modification times and extended attributes, and its owner where
+    // this process may give it. Fails with EEXIST if `to` exists; a failed
+    // copy leaves nothing at `to`.
     virtual void copyItem(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     // Renames without ever replacing: EEXIST if `to` exists; EXDEV
     // (std::errc::cross_device_link) across file systems, where the caller
@@ -82,6 +87,8 @@ public:
     virtual void replaceItem(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     // Removes a file, link or whole directory tree; ENOENT if nothing is there.
     virtual void removeItem(const std::filesystem::path& path) = 0;
+    // Removes a directory only while it is empty: ENOTEMPTY otherwise.
+    virtual void removeEmptyDirectory(const std::filesystem::path& path) = 0;
     virtual void setPermissions(const std::filesystem::path& path, mode_t mode) = 0;
 };
 

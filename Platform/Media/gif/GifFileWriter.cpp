@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -141,14 +145,28 @@ bool quantise(const CapturedImage& image, GifFileWriter::Quantised& out)
 
 } // namespace
 
-std::unique_ptr<GifFileWriter> GifFileWriter::create(const std::filesystem::path& file, int count)
+std::unique_ptr<GifFileWriter> GifFileWriter::create(const std::filesystem::path& file, int count,
+                                                     std::error_code* failure)
 {
     if (count < 1)
         return nullptr;
-    int error = 0;
-    GifFileType* gif = EGifOpenFileName(file.c_str(), false, &error);
-    if (gif == nullptr)
+    // Taken in the same step that makes it: whatever is at the path, a file
+    // or a link, stays as it is.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (failure)
+            *failure = std::error_code(errno, std::generic_category());
         return nullptr;
+    }
+    int error = 0;
+    GifFileType* gif = EGifOpenFileHandle(fd, &error);
+    if (gif == nullptr) {
+        ::close(fd);
+        ::unlink(file.c_str());
+        if (failure)
+            *failure = std::make_error_code(std::errc::io_error);
+        return nullptr;
+    }
     auto handle = std::make_unique<File>();
     handle->gif = gif;
     EGifSetGifVersion(gif, true);

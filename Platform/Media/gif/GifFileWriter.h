@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <system_error>
 
 namespace platform {
 
@@ -21,9 +22,12 @@ namespace platform {
 // one thread.
 class GifFileWriter {
 public:
-    // Nothing for `count` below 1, without touching the file system, or when
-    // the file cannot be created.
-    static std::unique_ptr<GifFileWriter> create(const std::filesystem::path& file, int count);
+    // A new file: nothing is ever replaced, and a link at the path is not
+    // followed. Nothing for `count` below 1, without touching the file
+    // system, or when the file cannot be created; then `failure`, when
+    // given, says why (EEXIST: the name is taken).
+    static std::unique_ptr<GifFileWriter> create(const std::filesystem::path& file, int count,
+                                                 std::error_code* failure = nullptr);
     ~GifFileWriter();
     GifFileWriter(const GifFileWriter&) = delete;
     GifFileWriter& operator=(const GifFileWriter&) = delete;

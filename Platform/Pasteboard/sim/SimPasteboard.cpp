@@ -51,9 +51,11 @@ std::vector<std::string> SimPasteboard::fileURLs() const
     return urls;
 }
 
+void SimPasteboard::setString(std::string_view text) { copy({{"text/plain", std::string(text)}}); }
+
 bool SimPasteboard::setImage(std::string_view encodedImage)
 {
-    copy({{std::string(pasteboardTypes::png), std::string(encodedImage)}});
+    copy({{std::string(pasteboardTypes::ownImage), std::string(encodedImage)}});
     return true;
 }
 

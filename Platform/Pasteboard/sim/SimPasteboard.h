@@ -25,8 +25,10 @@ public:
     std::vector<std::string> fileURLs() const override;
 
     void clearContents() override { clear(); }
-    void setString(std::string_view text) override { copyString(std::string(text)); }
-    // Offered as it is, under the PNG type: the sim does not decode images.
+    // What this program writes is offered to itself as Qt offers it: text
+    // as plain text alone, an image under Qt's own image type (as it is:
+    // the sim does not decode images).
+    void setString(std::string_view text) override;
     bool setImage(std::string_view encodedImage) override;
 
     // Text alone, as a text editor copies it.

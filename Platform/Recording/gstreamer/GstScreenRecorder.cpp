@@ -9,6 +9,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <set>
+#include <utility>
 
 namespace platform {
 
@@ -27,13 +29,18 @@ constexpr auto finishLimit = std::chrono::seconds(10);
 // How long the pipeline may take to start capturing.
 constexpr GstClockTime startLimit = 10 * GST_SECOND;
 
-struct RecordingState {
+struct RecordingState : std::enable_shared_from_this<RecordingState> {
     std::mutex mutex;
     std::condition_variable changed;
     GstElement* pipeline = nullptr;
     bool recording = false;
     bool endOfStream = false;
+    // The first error of any part: while starting, any error fails the start.
     std::optional<std::string> error;
+    // The muxer or the file failed: the file can no longer be finished.
+    std::optional<std::string> writingError;
+    // The sound went away while recording; the picture goes on without it.
+    std::optional<std::string> soundLost;
     long framesCaptured = 0;
     long framesEncoded = 0;
     std::optional<Clock::time_point> firstFrame;
@@ -43,10 +50,30 @@ struct RecordingState {
     int framesPerSecond = 30;
     std::filesystem::path output;
 
+    // The recording's own queue, where a failed sound branch is ended.
+    std::shared_ptr<Queue> work;
+    // Parts of the pipeline, owned by it, by which an error is told apart.
+    GstElement* muxer = nullptr;
+    GstElement* file = nullptr;
+    std::set<const GstObject*> soundParts;
+    // The muxer's sound input.
+    GstPad* soundIntoMuxer = nullptr;
+
     ~RecordingState() { release(); }
 
+    // On the recording's queue, or at the end; the bus may still speak
+    // while the pipeline goes down, so the lock is not held then.
     void release()
     {
+        GstPad* pad = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            pad = std::exchange(soundIntoMuxer, nullptr);
+            muxer = file = nullptr;
+            soundParts.clear();
+        }
+        if (pad != nullptr)
+            gst_object_unref(pad);
         if (pipeline == nullptr)
             return;
         gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -55,6 +82,34 @@ struct RecordingState {
         gst_object_unref(bus);
         gst_object_unref(pipeline);
         pipeline = nullptr;
+    }
+
+    // A failed part of the sound is cut off with end-of-stream where its
+    // sound went: a source's at the next part of its branch (a source that
+    // loses its device posts the error but need not end its branch, and the
+    // muxer would wait for its sound forever, holding the picture back),
+    // with two sources the mixer going on with the one that is left; any
+    // other part's at the muxer's sound input.
+    void endSoundAfterFailureOf(GstObject* failed)
+    {
+        if (!work)
+            return;
+        GstPad* next = nullptr;
+        if (GST_OBJECT_FLAG_IS_SET(failed, GST_ELEMENT_FLAG_SOURCE)) {
+            if (GstPad* out = gst_element_get_static_pad(GST_ELEMENT(failed), "src")) {
+                next = gst_pad_get_peer(out);
+                gst_object_unref(out);
+            }
+        } else if (soundIntoMuxer != nullptr) {
+            next = GST_PAD(gst_object_ref(soundIntoMuxer));
+        }
+        if (next == nullptr)
+            return;
+        // Off the bus's thread, which may be the failed part's own.
+        work->async([next] {
+            gst_pad_send_event(next, gst_event_new_eos());
+            gst_object_unref(next);
+        });
     }
 };
 
@@ -68,10 +123,22 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data)
         state->changed.notify_all();
     } else if (type == GST_MESSAGE_ERROR) {
         const std::string text = gst::messageText(message);
+        GstObject* from = GST_MESSAGE_SRC(message);
         std::lock_guard lock(state->mutex);
         if (!state->error)
             state->error = text;
-        if (state->recording && state->unexpectedQueue && state->unexpected)
+        const bool writing = from == GST_OBJECT_CAST(state->muxer) || from == GST_OBJECT_CAST(state->file);
+        const bool sound = state->soundParts.contains(from);
+        if (writing && !state->writingError)
+            state->writingError = text;
+        if (state->recording && sound && !state->soundLost) {
+            state->soundLost = text;
+            logger().error("The recording's sound stopped: " + text + "; the picture goes on without it");
+            state->endSoundAfterFailureOf(from);
+        }
+        // The screen or the file failed: the recording ends, and what was
+        // recorded is finished as after a stop.
+        if (state->recording && !sound && state->unexpectedQueue && state->unexpected)
             state->unexpectedQueue->async([handler = state->unexpected, text] { handler(text); });
         state->changed.notify_all();
     }
@@ -130,7 +197,8 @@ GstElement* addSoundSource(GstElement* pipeline, const char* device)
     return format;
 }
 
-void addSound(GstElement* pipeline, GstElement* muxer, RecordingAudio audio)
+// The sound branch into the muxer; answers the muxer's sound input.
+GstPad* addSound(GstElement* pipeline, GstElement* muxer, RecordingAudio audio)
 {
     GstElement* mixed = nullptr;
     if (audio == RecordingAudio::both) {
@@ -157,12 +225,32 @@ void addSound(GstElement* pipeline, GstElement* muxer, RecordingAudio audio)
     g_object_set(encoder, "bitrate", 128000, nullptr);
     GstElement* queue = addTimedQueue(pipeline, 5 * GST_SECOND);
     gst::linkChain({mixed, toClipped, clipped, toEncoder, encoder, queue, muxer});
+    GstPad* out = gst_element_get_static_pad(queue, "src");
+    GstPad* input = gst_pad_get_peer(out);
+    gst_object_unref(out);
+    return input;
+}
+
+std::set<const GstObject*> childrenOf(GstElement* bin)
+{
+    std::set<const GstObject*> children;
+    GST_OBJECT_LOCK(bin);
+    for (GList* child = GST_BIN_CHILDREN(bin); child != nullptr; child = child->next)
+        children.insert(GST_OBJECT_CAST(child->data));
+    GST_OBJECT_UNLOCK(bin);
+    return children;
 }
 
 GstElement* buildPipeline(const RecordingSettings& settings, const std::string& displayName, bool withSound,
                           RecordingState* state)
 {
     GstElement* pipeline = gst_pipeline_new("screen-recording");
+    // The system's clock, not a sound device's (the pipeline would pick a
+    // sound source's): a device that goes away stops its clock, and the
+    // picture timed by it would stop with it.
+    GstClock* systemClock = gst_system_clock_obtain();
+    gst_pipeline_use_clock(GST_PIPELINE(pipeline), systemClock);
+    gst_object_unref(systemClock);
     try {
         const std::string rate = "video/x-raw,framerate=" + std::to_string(settings.framesPerSecond) + "/1";
         GstElement* screen = gst::addElement(pipeline, "ximagesrc");
@@ -189,8 +277,22 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
         g_object_set(file, "location", settings.output.c_str(), nullptr);
         gst::linkChain({screen, captureRate, captureQueue, videorate, outputRate, convert, planar, encoder, profile,
                         encodedQueue, muxer, file});
-        if (withSound)
-            addSound(pipeline, muxer, settings.audio);
+        std::set<const GstObject*> soundParts;
+        GstPad* soundIntoMuxer = nullptr;
+        if (withSound) {
+            const auto before = childrenOf(pipeline);
+            soundIntoMuxer = addSound(pipeline, muxer, settings.audio);
+            for (const GstObject* child : childrenOf(pipeline))
+                if (!before.contains(child))
+                    soundParts.insert(child);
+        }
+        {
+            std::lock_guard lock(state->mutex);
+            state->muxer = muxer;
+            state->file = file;
+            state->soundParts = std::move(soundParts);
+            state->soundIntoMuxer = soundIntoMuxer;
+        }
         addProbe(screen, "src", countCaptured, state);
         addProbe(encoder, "sink", countEncoded, state);
     } catch (...) {
@@ -208,6 +310,7 @@ public:
     GstRecording(std::shared_ptr<Queue> work, std::string displayName)
         : work_(std::move(work)), displayName_(std::move(displayName)), state_(std::make_shared<RecordingState>())
     {
+        state_->work = work_;
     }
 
     void setUnexpectedStopHandler(std::shared_ptr<Queue> queue, UnexpectedStopHandler handler) override
@@ -252,6 +355,8 @@ private:
                 state.framesCaptured = state.framesEncoded = 0;
                 state.firstFrame.reset();
                 state.endOfStream = false;
+                state.writingError.reset();
+                state.soundLost.reset();
             }
             try {
                 state.pipeline = buildPipeline(settings, displayName, withSound, &state);
@@ -304,14 +409,20 @@ private:
             return outcome;
         }
         const auto stoppedAt = Clock::now();
+        // Also after a part failed: a source that failed has ended its own
+        // branch, the others end now, and the muxer writes its index once
+        // every branch has ended. Only a muxer or file that failed cannot
+        // finish; what they wrote stays where it is.
         gst_element_send_event(state.pipeline, gst_event_new_eos());
         bool finished = false;
+        std::optional<std::string> writingError;
         {
             std::unique_lock lock(state.mutex);
             state.recording = false;
             finished = state.changed.wait_for(lock, finishLimit,
-                                              [&] { return state.endOfStream || state.error.has_value(); }) &&
-                       state.endOfStream && !state.error;
+                                              [&] { return state.endOfStream || state.writingError.has_value(); }) &&
+                       state.endOfStream && !state.writingError;
+            writingError = state.writingError;
             if (state.firstFrame) {
                 outcome.duration = std::chrono::duration<double>(stoppedAt - *state.firstFrame).count();
                 // Frames due from the first one to the stop; one is allowed
@@ -324,6 +435,11 @@ private:
         state.release();
         if (outcome.framesWritten == 0)
             outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "No video frames were written"};
+        else if (writingError) {
+            outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed,
+                                               "The recording could not be written: " + *writingError};
+            outcome.unfinishedFile = state.output;
+        }
         else if (!finished)
             outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "Video encoding failed"};
         else

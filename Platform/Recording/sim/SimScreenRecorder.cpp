@@ -1,7 +1,9 @@
 #include "Platform/Recording/sim/SimScreenRecorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 namespace platform {
 
@@ -9,6 +11,9 @@ struct SimRecordingState {
     std::mutex mutex;
     std::shared_ptr<Queue> unexpectedQueue;
     ScreenRecording::UnexpectedStopHandler unexpected;
+    // When the screen went away, on the clock.
+    std::optional<Duration> screenLostAt;
+    std::optional<std::string> fileLost;
 };
 
 class SimScreenRecorder::Recording final : public ScreenRecording {
@@ -62,7 +67,15 @@ private:
             outcome.failure = RecordingFailure{RecordingFailure::Kind::cannotConfigure, "not started"};
             return outcome;
         }
-        const double elapsed = toSeconds(owner_.clock_.uptime() - startedAt_);
+        std::optional<Duration> screenLostAt;
+        std::optional<std::string> fileLost;
+        {
+            std::lock_guard lock(state_->mutex);
+            screenLostAt = state_->screenLostAt;
+            fileLost = state_->fileLost;
+        }
+        const Duration end = screenLostAt ? std::min(*screenLostAt, owner_.clock_.uptime()) : owner_.clock_.uptime();
+        const double elapsed = toSeconds(end - startedAt_);
         const long wanted = std::lround(std::floor(elapsed * settings_.framesPerSecond)) + 1;
         if (script_.noFrames) {
             outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "No video frames were written"};
@@ -73,6 +86,15 @@ private:
         outcome.duration = elapsed;
         if (script_.finishFailure) {
             outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, *script_.finishFailure};
+            return outcome;
+        }
+        if (fileLost) {
+            // What the muxer wrote before the disk failed has no index.
+            std::ofstream unfinished(settings_.output, std::ios::trunc);
+            unfinished << "unfinished sim recording\n";
+            outcome.failure =
+                RecordingFailure{RecordingFailure::Kind::writeFailed, "The recording could not be written: " + *fileLost};
+            outcome.unfinishedFile = settings_.output;
             return outcome;
         }
         std::ofstream file(settings_.output, std::ios::trunc);
@@ -115,7 +137,7 @@ int SimScreenRecorder::stopCount() const
     return stops_;
 }
 
-void SimScreenRecorder::interrupt(const std::string& message)
+void SimScreenRecorder::interrupt(const std::string& message, Lost part)
 {
     std::vector<std::shared_ptr<SimRecordingState>> live;
     {
@@ -126,6 +148,12 @@ void SimScreenRecorder::interrupt(const std::string& message)
     }
     for (auto& state : live) {
         std::lock_guard lock(state->mutex);
+        if (part == Lost::sound)
+            continue;
+        if (part == Lost::screen && !state->screenLostAt)
+            state->screenLostAt = clock_.uptime();
+        if (part == Lost::file && !state->fileLost)
+            state->fileLost = message;
         if (state->unexpectedQueue && state->unexpected)
             state->unexpectedQueue->async([handler = state->unexpected, message] { handler(message); });
     }

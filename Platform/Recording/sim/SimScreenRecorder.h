@@ -11,7 +11,8 @@ namespace platform {
 // "captures" frames at its frame rate for as long as virtual time runs
 // between start and stop, and at the stop writes a small text file that
 // names its settings and frame count. The test scripts failures and the
-// screen's behaviour, and sees every recording made.
+// screen's behaviour, and sees every recording made. Parts that go away
+// while recording do what they do to GStreamer's recording.
 class SimScreenRecorder final : public ScreenRecorder {
 public:
     struct Script {
@@ -34,9 +35,20 @@ public:
     // Settings of every recording started, oldest first.
     std::vector<RecordingSettings> startedSettings() const;
     int stopCount() const;
-    // The running recordings end by themselves with this message (their
-    // unexpected-stop handler is called once per call).
-    void interrupt(const std::string& message);
+    // What went away under a running recording.
+    enum class Lost {
+        // The screen: no frames from then on, and the recording ends by
+        // itself; what was recorded is finished at the stop.
+        screen,
+        // The sound: the recording goes on without it.
+        sound,
+        // The file (a full disk): the recording ends by itself, and its stop
+        // fails, leaving the unfinished file where it was written.
+        file,
+    };
+    // The running recordings lose `part`, with this message; an end by
+    // itself calls their unexpected-stop handler, once per call.
+    void interrupt(const std::string& message, Lost part = Lost::screen);
 
 private:
     class Recording;

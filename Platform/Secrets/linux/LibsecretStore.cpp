@@ -121,29 +121,36 @@ GList* search(SecretService* service, const SecretName& name, GCancellable* canc
         static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), cancellable, &error.error);
 }
 
-// Whether the default collection, where a missing secret would be stored, is
-// unlocked now, asking the service to unlock it when it is not. Some
-// services hide the items of a locked collection from searches, so "not
-// found" counts only for an unlocked one.
-std::optional<SecretLookup> defaultCollectionObstacle(SecretService* service, GCancellable* cancellable,
+// Whether every collection of the service is unlocked now, asking the
+// service to unlock those that are not. A secret may be kept in any of them,
+// not only in the default one where a missing secret would be stored, and
+// some services hide the items of a locked collection from searches: "not
+// found" counts only when no collection is locked.
+std::optional<SecretLookup> lockedCollectionsObstacle(SecretService* service, GCancellable* cancellable,
                                                      bool& unlockedNow)
 {
     ErrorRef error;
-    GObjectRef<SecretCollection> collection(secret_collection_for_alias_sync(
-        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, cancellable, &error.error));
-    if (error.error != nullptr)
+    if (!secret_service_load_collections_sync(service, cancellable, &error.error))
         return lookupFailure(error);
-    // No default collection yet: storing makes one.
-    if (collection.object == nullptr || !secret_collection_get_locked(collection.object))
-        return std::nullopt;
-    GList objects{collection.object, nullptr, nullptr};
-    const gint unlocked = secret_service_unlock_sync(service, &objects, cancellable, nullptr, &error.error);
-    if (error.error != nullptr && !error.isLocked())
-        return lookupFailure(error);
-    if (unlocked <= 0)
-        return SecretLookup{SecretLookupStatus::locked, {}};
-    unlockedNow = true;
-    return std::nullopt;
+    GList* collections = secret_service_get_collections(service);
+    GList* locked = nullptr;
+    for (GList* node = collections; node != nullptr; node = node->next)
+        if (secret_collection_get_locked(SECRET_COLLECTION(node->data)))
+            locked = g_list_append(locked, node->data);
+    std::optional<SecretLookup> obstacle;
+    if (locked != nullptr) {
+        ErrorRef unlockError;
+        const gint unlocked = secret_service_unlock_sync(service, locked, cancellable, nullptr, &unlockError.error);
+        if (unlockError.error != nullptr && !unlockError.isLocked())
+            obstacle = lookupFailure(unlockError);
+        else if (unlocked < static_cast<gint>(g_list_length(locked)))
+            obstacle = SecretLookup{SecretLookupStatus::locked, {}};
+        else
+            unlockedNow = true;
+    }
+    g_list_free(locked);
+    g_list_free_full(collections, g_object_unref);
+    return obstacle;
 }
 
 SecretLookup lookUp(const SecretName& name, GCancellable* cancellable)
@@ -163,7 +170,7 @@ SecretLookup lookUp(const SecretName& name, GCancellable* cancellable)
             return answer;
         }
         bool unlockedNow = false;
-        if (auto obstacle = defaultCollectionObstacle(service.object, cancellable, unlockedNow))
+        if (auto obstacle = lockedCollectionsObstacle(service.object, cancellable, unlockedNow))
             return std::move(*obstacle);
         // A collection that was just unlocked may show items it hid before.
         if (!unlockedNow)

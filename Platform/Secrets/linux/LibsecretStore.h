@@ -12,7 +12,10 @@ namespace platform {
 
 // The Secret Service on the session bus (GNOME Keyring, KeePassXC, KWallet's
 // bridge) through libsecret. A secret is a binary item with the attributes
-// "service" and "account" in the default collection.
+// "service" and "account", stored in the default collection and found in
+// any: a lookup that finds nothing answers "not found" only once every
+// collection is unlocked, so a secret in a locked collection of any name
+// never counts as missing.
 //
 // libsecret blocks while the service shows an unlock prompt, so every call
 // runs on a thread of its own and answers on the main queue. A call that has

@@ -79,11 +79,8 @@ void StatusItemsController::installTrayStatusItem()
         [this](const platform::StatusItemClick& click) { handleTrayClick(*statusItem_, click); }));
     configureTrayClockItem();
     statusConfigurationObserver_ = d_.runtime().model().config.subscribe([this](const vantrel::core::VantrelConfig&) {
-        // Published before it is stored: act once the new value is in place.
-        d_.scheduler.mainQueue()->async(lifetime_.guard([this] {
-            configureTrayClockItem();
-            updateVisibility();
-        }));
+        configureTrayClockItem();
+        updateVisibility();
     });
 }
 

@@ -65,11 +65,8 @@ void VantrelApp::finishLaunching()
             s_.scheduler.mainQueue()->async(lifetime_.guard([this] { statusItems_->closeTrayPopover(); }));
     });
 
-    dividerObserver_ = menuBarHiding_->length().subscribe([this](double) {
-        // Heard before the new length is stored.
-        s_.scheduler.mainQueue()->async(
-            lifetime_.guard([this] { statusItems_->setItemsTuckedAway(menuBarHiding_->tucksItemsAway()); }));
-    });
+    dividerObserver_ = menuBarHiding_->length().subscribe(
+        [this](double) { statusItems_->setItemsTuckedAway(menuBarHiding_->tucksItemsAway()); });
     if (s_.defaults.boolValue(MenuBarHidingController::enabledKey).value_or(false))
         menuBarHiding_->install();
     else

@@ -19,16 +19,13 @@ platform::KeyChordSet ownedChords(const vantrel::core::VantrelConfig& config, bo
 std::vector<platform::Subscription> followOwnedChords(VantrelSettingsModel& model,
                                                       WindowManagerKeysController& controller)
 {
-    controller.setOwnedChords(ownedChords(model.config.get(), model.runtimePaused.get()));
-    // Observers hear of a change before it is stored: each takes the new
-    // value from its own change and the other one from the model.
+    const auto follow = [&model, &controller] {
+        controller.setOwnedChords(ownedChords(model.config.get(), model.runtimePaused.get()));
+    };
+    follow();
     std::vector<platform::Subscription> subscriptions;
-    subscriptions.push_back(model.config.subscribe([&model, &controller](const vantrel::core::VantrelConfig& config) {
-        controller.setOwnedChords(ownedChords(config, model.runtimePaused.get()));
-    }));
-    subscriptions.push_back(model.runtimePaused.subscribe([&model, &controller](bool paused) {
-        controller.setOwnedChords(ownedChords(model.config.get(), paused));
-    }));
+    subscriptions.push_back(model.config.subscribe([follow](const auto&) { follow(); }));
+    subscriptions.push_back(model.runtimePaused.subscribe([follow](const auto&) { follow(); }));
     return subscriptions;
 }
 

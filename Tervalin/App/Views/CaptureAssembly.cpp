@@ -233,6 +233,13 @@ void CaptureAssembly::setRecording(RecordingParts parts)
     recordingParts_.emplace(parts);
 }
 
+void CaptureAssembly::finishRecordingsForQuit(std::function<void()> finished)
+{
+    if (!recording_)
+        return finished();
+    recording_->controller->finishForQuit(std::move(finished));
+}
+
 std::unique_ptr<TimedCaptureControlling> CaptureAssembly::makeTimedCaptureController()
 {
     if (!recordingParts_)

@@ -68,6 +68,9 @@ public:
         platform::FileReveal& reveal;
     };
     void setRecording(RecordingParts parts);
+    // The application is ending: a recording is stopped and saved first;
+    // `finished` once nothing is left to save.
+    void finishRecordingsForQuit(std::function<void()> finished);
 
     std::shared_ptr<SnippingControlling> makeSnippingController(VantrelSettingsModel& host) override;
     std::shared_ptr<WindowCaptureControlling> makeWindowCaptureController() override;

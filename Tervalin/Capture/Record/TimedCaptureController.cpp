@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Files/FileManager.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tervalin::app {
 
@@ -198,9 +199,11 @@ void TimedCaptureController::engineStarted(const Session& session, const std::op
         engine->stop(weakly([session, engine](TimedCaptureController& self, const ScreenRecordingEngine::Result&) {
             std::erase(self.finishing_, session);
             self.engineSettled(session);
+            self.answerQuitOnceSaved();
         }));
         if (isCurrent(session) && !session->stopRequested)
             recordingFailedToStart(session, failure);
+        answerQuitOnceSaved();
         return;
     }
     session->started = true;
@@ -240,6 +243,24 @@ void TimedCaptureController::stopVideo()
         finalizeVideo(session);
 }
 
+void TimedCaptureController::finishForQuit(std::function<void()> finished)
+{
+    quitFinished_ = std::move(finished);
+    services_.saver.finishForQuit();
+    stopVideo();
+    answerQuitOnceSaved();
+}
+
+void TimedCaptureController::answerQuitOnceSaved()
+{
+    if (!quitFinished_)
+        return;
+    // A session whose engine never started has nothing to save.
+    const bool saving = (videoSession_ && videoSession_->engine) || !finishing_.empty();
+    if (!saving)
+        std::exchange(quitFinished_, nullptr)();
+}
+
 void TimedCaptureController::finalizeVideo(const Session& session)
 {
     if (session->finishing || !session->engine)
@@ -265,6 +286,7 @@ void TimedCaptureController::recordingEnded(const Session& session)
         videoSession_.reset();
         recordStart_.reset();
     }
+    answerQuitOnceSaved();
 }
 
 void TimedCaptureController::engineSettled(const Session& session)

@@ -106,6 +106,10 @@ public:
     void stopVideo();
     // The HUD's Stop, by the run's mode.
     void stopFromHUD();
+    // The application is ending: the recording is stopped and saved as by
+    // its Stop (a GIF one kept as an MP4, a GIF export under way cancelled),
+    // and `finished` is called once nothing is left to save.
+    void finishForQuit(std::function<void()> finished);
 
     // Seconds recorded, for the HUD; every 0.2 s while recording.
     platform::Published<double> elapsed{0.0};
@@ -125,6 +129,7 @@ private:
     void recordingEnded(const Session& session);
     void recordingFailedToStart(const Session& session, const std::optional<RecorderError>& error);
     void engineSettled(const Session& session);
+    void answerQuitOnceSaved();
     bool earlierRecordingHoldsTheScreen() const;
     void showHUD(CaptureHudSetup setup);
     bool isCurrent(const Session& session) const { return session == videoSession_; }
@@ -142,6 +147,8 @@ private:
     std::vector<Session> finishing_;
     // A run that waits for an earlier recording to let go of the screen.
     std::optional<CaptureRequest> pendingRun_;
+    // Waits for the recordings to be saved before the application ends.
+    std::function<void()> quitFinished_;
     platform::Subscription elapsedTimer_;
     std::optional<platform::Duration> recordStart_;
     std::optional<double> maxDuration_;

@@ -2,6 +2,7 @@
 
 #include "Platform/Media/gif/GifFileWriter.h"
 #include "Tervalin/Capture/Recording/GifDither.h"
+#include "Tervalin/Capture/Recording/RecordingFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +99,15 @@ std::optional<std::filesystem::path> exportGIF(const GifExportRequest& request, 
         return std::nullopt;
 
     const int frames = gifFrameCount(duration, request.fps, first->image->width, first->image->height);
-    auto writer = platform::GifFileWriter::create(request.destination, frames);
+    std::unique_ptr<platform::GifFileWriter> writer;
+    std::filesystem::path destination;
+    for (int number = 1; !writer && number <= GifExportLimits::namesTried; ++number) {
+        destination = numberedRecordingPath(request.destination, number);
+        std::error_code why;
+        writer = platform::GifFileWriter::create(destination, frames, &why);
+        if (!writer && why != std::errc::file_exists)
+            return std::nullopt;
+    }
     if (!writer)
         return std::nullopt;
     bool finalized = false;
@@ -126,9 +135,10 @@ std::optional<std::filesystem::path> exportGIF(const GifExportRequest& request, 
     writer.reset();
     reader.reset();
     if (finalized)
-        return request.destination;
+        return destination;
+    // The file this export made, and no other.
     std::error_code ignored;
-    std::filesystem::remove(request.destination, ignored);
+    std::filesystem::remove(destination, ignored);
     return std::nullopt;
 }
 

@@ -18,6 +18,7 @@ struct GifExportLimits {
     static constexpr int mostFrames = 1200;
     static constexpr double pixelBudget = 120'000'000; // summed over all frames
     static constexpr int progressEvery = 20;           // frames
+    static constexpr int namesTried = 100;             // " (2)" ... " (100)"
 };
 
 // How many frames a GIF of `duration` seconds gets at `fps` (clamped to
@@ -35,9 +36,12 @@ int gifFrameSide(double maxSide);
 // Runs on the calling thread, which must not be the main one. `cancelled`
 // is looked at before decoding, before the frames, before each frame and
 // before finishing. Progress fractions go to `progress` on `mainQueue`, for
-// frame 0, every 20th frame and once at the end. The destination on
-// success; nothing otherwise, and then no file is left at `destination`.
-// The source is never changed.
+// frame 0, every 20th frame and once at the end. The GIF is a new file,
+// taken in the step that makes it: at `destination`, or, where that name is
+// taken, at the first free one of "<name> (2).gif", "<name> (3).gif"...;
+// nothing is ever replaced. The file written on success; nothing otherwise,
+// and then the export leaves no file of its own behind (and removes nobody
+// else's). The source is never changed.
 struct GifExportRequest {
     std::filesystem::path source;
     std::filesystem::path destination;

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Files/FileManager.h"
 #include "Platform/Foundation/Identifiers/Iso8601.h"
 #include "Platform/Foundation/Identifiers/Uuid.h"
+#include "Tervalin/Capture/Recording/RecordingLog.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,17 +11,57 @@
 
 namespace tervalin::app {
 
-std::filesystem::path temporaryRecordingPath(platform::FileManager& files)
+namespace {
+
+constexpr std::string_view temporaryPrefix = "pelvarin-rec-";
+
+std::filesystem::path unfinishedRecordingsFolder(const platform::FileManager& files)
 {
     std::filesystem::path cache;
     if (const char* configured = std::getenv("XDG_CACHE_HOME"); configured && configured[0] == '/')
         cache = configured;
     else
         cache = files.homeDirectory() / ".cache";
-    const auto folder = cache / "Tervalin" / "Recordings";
+    return cache / "Tervalin" / "Recordings";
+}
+
+} // namespace
+
+std::filesystem::path temporaryRecordingPath(platform::FileManager& files)
+{
+    const auto folder = unfinishedRecordingsFolder(files);
     files.createDirectory(folder, true, 0700);
     files.setPermissions(folder, 0700);
-    return folder / ("pelvarin-rec-" + platform::makeUuid() + ".mp4");
+    return folder / (std::string(temporaryPrefix) + platform::makeUuid() + ".mp4");
+}
+
+void sweepUnfinishedRecordings(platform::FileManager& files, platform::WallTime now)
+{
+    std::vector<std::filesystem::path> entries;
+    try {
+        entries = files.contentsOfDirectory(unfinishedRecordingsFolder(files));
+    } catch (const std::exception&) {
+        return; // No folder: nothing was ever left.
+    }
+    for (const auto& entry : entries) {
+        const std::string name = entry.filename().string();
+        if (!name.starts_with(temporaryPrefix) || entry.extension() != ".mp4")
+            continue;
+        try {
+            const platform::FileAttributes attributes = files.attributes(entry);
+            if (attributes.type != platform::FileType::regular)
+                continue;
+            if (now - attributes.modificationTime > unfinishedRecordingKeep) {
+                files.removeItem(entry);
+                recordingLogger().notice("Removed an unfinished recording older than a week: " + entry.string());
+            } else {
+                recordingLogger().notice("An unfinished recording was kept: " + entry.string() + ", from "
+                                         + platform::iso8601UTC(attributes.modificationTime));
+            }
+        } catch (const std::exception& error) {
+            recordingLogger().error(std::string("Could not look after an unfinished recording: ") + error.what());
+        }
+    }
 }
 
 std::string recordingStamp(platform::WallTime when)
@@ -35,12 +76,19 @@ std::string recordingBaseName(platform::WallTime when) { return "Pelvarin Record
 std::filesystem::path recordingDestination(const platform::FileManager& files, const std::filesystem::path& folder,
                                            std::string_view baseName, std::string_view extension)
 {
-    const std::string base(baseName);
-    const std::string suffix = "." + std::string(extension);
-    auto candidate = folder / (base + suffix);
+    const auto first = folder / (std::string(baseName) + "." + std::string(extension));
+    auto candidate = first;
     for (int number = 2; files.fileExists(candidate); ++number)
-        candidate = folder / (base + " (" + std::to_string(number) + ")" + suffix);
+        candidate = numberedRecordingPath(first, number);
     return candidate;
+}
+
+std::filesystem::path numberedRecordingPath(const std::filesystem::path& first, int number)
+{
+    if (number <= 1)
+        return first;
+    return first.parent_path()
+         / (first.stem().string() + " (" + std::to_string(number) + ")" + first.extension().string());
 }
 
 void moveRecording(platform::FileManager& files, const std::filesystem::path& from, const std::filesystem::path& to)

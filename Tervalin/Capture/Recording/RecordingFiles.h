@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +19,16 @@ namespace tervalin::app {
 // Throws FileError when the folder cannot be made.
 std::filesystem::path temporaryRecordingPath(platform::FileManager& files);
 
+// How long a recording that was never saved (the save failed, the
+// application was killed) stays in the cache for the user to rescue.
+inline constexpr auto unfinishedRecordingKeep = std::chrono::hours(24 * 7);
+
+// At start: unfinished recordings in the cache folder last changed more than
+// a week before `now` are removed, the others named in the log with where
+// they are. Files of other names are left alone. Does its own disk work:
+// call it off the main queue.
+void sweepUnfinishedRecordings(platform::FileManager& files, platform::WallTime now);
+
 // The UTC time as 2024-05-01T09-30-15Z: ISO 8601 with every ":" made "-".
 std::string recordingStamp(platform::WallTime when);
 // "Pelvarin Recording " and the stamp.
@@ -26,6 +37,9 @@ std::string recordingBaseName(platform::WallTime when);
 // before the extension, until a name is free.
 std::filesystem::path recordingDestination(const platform::FileManager& files, const std::filesystem::path& folder,
                                            std::string_view baseName, std::string_view extension);
+// The name the conflict rule gives in place of `first` the `number`th time:
+// `first` itself for 1, else " (2)", " (3)"... before its extension.
+std::filesystem::path numberedRecordingPath(const std::filesystem::path& first, int number);
 
 // Moves a finished recording into place without replacing anything. The
 // cache folder and the chosen folder are often on different file systems,

@@ -38,7 +38,10 @@ void RecordingSaver::finishRecording(std::shared_ptr<ScreenRecordingEngine> engi
         if (const auto* error = std::get_if<RecorderError>(&result)) {
             recordingLogger().error("Recording finalization failed: " + error->description() +
                                     ". Temporary file: " + engine->outputURL().string());
-            toast(job, "Recording failed: " + error->description(), failureSymbol);
+            std::string message = "Recording failed: " + error->description();
+            if (error->unfinishedFile)
+                message += ". What was recorded is kept, unfinished, in " + error->unfinishedFile->parent_path().string() + ".";
+            toast(job, message, failureSymbol);
             return done();
         }
         if (*job.cancelled)
@@ -48,30 +51,53 @@ void RecordingSaver::finishRecording(std::shared_ptr<ScreenRecordingEngine> engi
     });
 }
 
+void RecordingSaver::finishForQuit()
+{
+    quitting_ = true;
+    for (const auto& cancelled : exports_)
+        *cancelled = true;
+}
+
+void RecordingSaver::saveMP4(const std::filesystem::path& file, const Job& job, const std::string& baseName,
+                             std::function<void(std::optional<std::filesystem::path>)> done)
+{
+    const auto destination = recordingDestination(services_.files, job.folder, baseName, "mp4");
+    try {
+        moveRecording(services_.files, file, destination);
+    } catch (const platform::FileError& error) {
+        keptOriginal(job, error.code().message(), file);
+        return done(std::nullopt);
+    }
+    saved(job, "Recording saved", destination);
+    done(destination);
+}
+
 void RecordingSaver::saveRecording(const std::filesystem::path& file, Job job,
                                    std::function<void(std::optional<std::filesystem::path>)> done)
 {
     const std::string base = recordingBaseName(services_.scheduler.now());
-    if (job.videoFormat == VideoFormat::mp4) {
-        const auto destination = recordingDestination(services_.files, job.folder, base, "mp4");
-        try {
-            moveRecording(services_.files, file, destination);
-        } catch (const platform::FileError& error) {
-            keptOriginal(job, error.code().message(), file);
-            return done(std::nullopt);
-        }
-        saved(job, "Recording saved", destination);
-        return done(destination);
+    if (job.videoFormat == VideoFormat::mp4)
+        return saveMP4(file, job, base, std::move(done));
+    if (quitting_) {
+        recordingLogger().notice("Tervalin is quitting: the recording is saved as an MP4 instead of a GIF");
+        return saveMP4(file, job, base, std::move(done));
     }
 
     toast(job, "Building GIF\u2026", buildingSymbol);
-    GifExportRequest request{file, recordingDestination(services_.files, job.folder, base, "gif"),
-                             framesPerSecond(job.gifQuality), maxPixelSize(job.gifQuality)};
+    // The name is taken when the GIF is made, off the main queue.
+    GifExportRequest request{file, job.folder / (base + ".gif"), framesPerSecond(job.gifQuality),
+                             maxPixelSize(job.gifQuality)};
     auto mainQueue = services_.scheduler.mainQueue();
-    services_.exportQueue->async([this, request, job, mainQueue, done = std::move(done)] {
+    exports_.push_back(job.cancelled);
+    services_.exportQueue->async([this, request, job, base, mainQueue, done = std::move(done)] {
         auto gif = exportGIF(request, services_.decoder, *job.cancelled, mainQueue,
                              [this, job](double fraction) { showGIFProgress(job, fraction); });
-        mainQueue->async([this, request, job, gif, done] {
+        mainQueue->async([this, request, job, base, gif, done] {
+            std::erase(exports_, job.cancelled);
+            if (!gif && quitting_) {
+                recordingLogger().notice("Tervalin is quitting: the GIF export stopped, the recording is saved as an MP4");
+                return saveMP4(request.source, job, base, done);
+            }
             if (!gif) {
                 keptOriginal(job, "GIF export failed or exceeded its export budget", request.source);
                 return done(std::nullopt);

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace platform {
 class FileManager;
@@ -65,13 +67,23 @@ public:
                        std::function<void(std::optional<std::filesystem::path>)> done);
     // "Building GIF… 42%" while the recording is current.
     void showGIFProgress(const Job& job, double fraction);
+    // The application is ending: GIF exports under way stop (their partial
+    // GIF goes) and every recording, these too, is saved as an MP4, which
+    // takes no longer than a move.
+    void finishForQuit();
 
 private:
     void toast(const Job& job, const std::string& message, const std::string& symbol);
     void keptOriginal(const Job& job, const std::string& description, const std::filesystem::path& file);
     void saved(const Job& job, const std::string& message, const std::filesystem::path& file);
 
+    void saveMP4(const std::filesystem::path& file, const Job& job, const std::string& baseName,
+                 std::function<void(std::optional<std::filesystem::path>)> done);
+
     Services services_;
+    bool quitting_ = false;
+    // The cancel flags of the GIF exports under way.
+    std::vector<std::shared_ptr<std::atomic<bool>>> exports_;
 };
 
 } // namespace tervalin::app

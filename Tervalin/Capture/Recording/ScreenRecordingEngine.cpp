@@ -11,8 +11,8 @@ namespace {
 RecorderError recorderError(const platform::RecordingFailure& failure)
 {
     switch (failure.kind) {
-    case platform::RecordingFailure::Kind::cannotConfigure: return {RecorderError::Kind::cannotConfigure, {}};
-    case platform::RecordingFailure::Kind::noDisplay: return {RecorderError::Kind::noDisplay, {}};
+    case platform::RecordingFailure::Kind::cannotConfigure: return {RecorderError::Kind::cannotConfigure, {}, {}};
+    case platform::RecordingFailure::Kind::noDisplay: return {RecorderError::Kind::noDisplay, {}, {}};
     case platform::RecordingFailure::Kind::writeFailed: return RecorderError::writeFailed(failure.detail);
     }
     return RecorderError::writeFailed(failure.detail);
@@ -74,8 +74,10 @@ void ScreenRecordingEngine::stop(std::function<void(Result)> done)
             recordingLogger().notice(line);
         if (outcome.file)
             return done(Result{*outcome.file});
-        done(Result{outcome.failure ? recorderError(*outcome.failure)
-                                    : RecorderError::writeFailed("Video encoding failed")});
+        RecorderError error =
+            outcome.failure ? recorderError(*outcome.failure) : RecorderError::writeFailed("Video encoding failed");
+        error.unfinishedFile = outcome.unfinishedFile;
+        done(Result{std::move(error)});
     });
 }
 

@@ -17,8 +17,10 @@ struct RecorderError {
     Kind kind = Kind::writeFailed;
     // The user's text for writeFailed.
     std::string text;
+    // What was written before the file could not be finished, left in place.
+    std::optional<std::filesystem::path> unfinishedFile;
 
-    static RecorderError writeFailed(std::string text) { return {Kind::writeFailed, std::move(text)}; }
+    static RecorderError writeFailed(std::string text) { return {Kind::writeFailed, std::move(text), {}}; }
     std::string description() const;
 
     bool operator==(const RecorderError&) const = default;

@@ -234,6 +234,8 @@ ScreenshotHistoryWindow::ScreenshotHistoryWindow(ScreenshotHistoryStore& store, 
     body_->addWidget(scroll);
     column->addWidget(body_, 1);
 
+    // Rebuilt once control is back in the event loop: a tile's own delete
+    // button starts the change and must not be destroyed under its click.
     entriesSubscription_ = store_.entries.subscribe([this](const auto&) {
         QTimer::singleShot(0, this, [this] { rebuild(); });
     });

@@ -124,10 +124,7 @@ ClipboardImagePickerView::ClipboardImagePickerView(ClipboardHistoryStore& store,
     });
     body_->addWidget(grid_);
     layout->addWidget(body_);
-    itemsWatch_ = store_.items.subscribe([this](const std::vector<ClipboardItem>&) {
-        // The store's list changes right after its observers hear of it.
-        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
-    });
+    itemsWatch_ = store_.items.subscribe([this](const std::vector<ClipboardItem>&) { refresh(); });
     refresh();
 }
 

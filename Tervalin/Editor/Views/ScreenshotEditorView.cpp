@@ -69,10 +69,7 @@ ScreenshotEditorView::ScreenshotEditorView(std::shared_ptr<ScreenshotEditor> edi
 
     tooltipBubble_ = new EditorBubble(EditorBubble::Look::tooltip, this);
     messageBubble_ = new EditorBubble(EditorBubble::Look::message, this);
-    tooltipObservation_ = tooltip_->text.subscribe([this](const std::optional<std::string>&) {
-        // Told before the model changes; shown once it has.
-        QMetaObject::invokeMethod(this, [this] { placeBubbles(); }, Qt::QueuedConnection);
-    });
+    tooltipObservation_ = tooltip_->text.subscribe([this](const std::optional<std::string>&) { placeBubbles(); });
     observation_ = editor_->document().observe([this] { documentChanged(); });
     sheets_ = new EditorSheets(*editor_, commands_->operations(), this, topBar_);
 }

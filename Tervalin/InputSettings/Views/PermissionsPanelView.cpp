@@ -52,10 +52,7 @@ PermissionsPanelView::PermissionsPanelView(PermissionGuideServices services, QWi
     column.addWidget(screenRecording_);
     column.addStretch(1);
 
-    // Published values reach observers before they land; the state is read
-    // once they have.
-    const auto changed = [main = services_.scheduler.mainQueue(), later = lifetime_.guard([this] { refresh(); })](
-                             const auto&) { main->async(later); };
+    const auto changed = [this](const auto&) { refresh(); };
     observers_.push_back(services_.model.agentHealth.subscribe(changed));
     observers_.push_back(services_.model.permissions().observeSnapshot(changed));
     refresh();

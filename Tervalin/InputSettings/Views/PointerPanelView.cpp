@@ -215,12 +215,7 @@ PointerPanelView::PointerPanelView(PermissionGuideServices services, QWidget* pa
     column.addWidget(footer);
     column.addStretch(1);
 
-    // Published values reach observers before they land; the permission
-    // state is read once they have.
-    const auto permissionsChanged = [main = services_.scheduler.mainQueue(),
-                                     later = lifetime_.guard([this] { refreshWarning(); })](const auto&) {
-        main->async(later);
-    };
+    const auto permissionsChanged = [this](const auto&) { refreshWarning(); };
     observers_.push_back(model.agentHealth.subscribe(permissionsChanged));
     observers_.push_back(model.permissions().observeSnapshot(permissionsChanged));
     observers_.push_back(model.config.subscribe([this](const vantrel::core::VantrelConfig& config) { refresh(config); }));

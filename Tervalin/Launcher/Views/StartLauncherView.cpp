@@ -28,7 +28,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -98,14 +97,15 @@ StartLauncherView::StartLauncherView(StartLauncherViewSources sources, QWidget* 
         field_->setFocus(Qt::OtherFocusReason);
         refresh();
     });
-    modelObservers_.push_back(s_.model.launcherApps.subscribe([this](const auto&) { scheduleRefresh(); }));
-    modelObservers_.push_back(s_.model.launcherFiles.subscribe([this](const auto&) { scheduleRefresh(); }));
-    modelObservers_.push_back(s_.model.config.subscribe([this](const vantrel::core::VantrelConfig& next) {
-        // A change of the file switch searches again with the current text.
-        if (next.launcher.searchFiles != s_.model.config.get().launcher.searchFiles)
-            QTimer::singleShot(0, this, [this] { s_.launcher.fileSearch().searchLauncherFiles(search_.query()); });
-        scheduleRefresh();
-    }));
+    modelObservers_.push_back(s_.model.launcherApps.subscribe([this](const auto&) { refresh(); }));
+    modelObservers_.push_back(s_.model.launcherFiles.subscribe([this](const auto&) { refresh(); }));
+    modelObservers_.push_back(s_.model.config.subscribeToChanges(
+        [this](const vantrel::core::VantrelConfig& before, const vantrel::core::VantrelConfig& next) {
+            // A change of the file switch searches again with the current text.
+            if (next.launcher.searchFiles != before.launcher.searchFiles)
+                s_.launcher.fileSearch().searchLauncherFiles(search_.query());
+            refresh();
+        }));
     refresh();
 }
 
@@ -289,18 +289,6 @@ void StartLauncherView::showPinMenu(const LauncherAppRecord& app, QPoint globalP
     action->setObjectName(QString::fromStdString(pin.symbolName));
     connect(action, &QAction::triggered, this, [perform = std::move(pin.perform)] { perform(); });
     menu.exec(globalPosition);
-}
-
-void StartLauncherView::scheduleRefresh()
-{
-    // Published values change after their observers hear of it.
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        refreshPending_ = false;
-        refresh();
-    });
 }
 
 void StartLauncherView::refresh()

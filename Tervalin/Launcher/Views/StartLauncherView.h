@@ -85,7 +85,6 @@ private:
     QWidget* makeStartPage();
     QWidget* makeResultsPage();
     QWidget* makeFooter();
-    void scheduleRefresh();
     void refreshStartPage();
     void refreshResults();
     void revealSelection();
@@ -109,7 +108,6 @@ private:
     LauncherResultList* results_ = nullptr;
     QLabel* noMatches_ = nullptr;
     std::vector<LauncherPowerButton*> powerButtons_;
-    bool refreshPending_ = false;
     platform::Subscription shownObserver_;
     std::vector<platform::Subscription> modelObservers_;
 };

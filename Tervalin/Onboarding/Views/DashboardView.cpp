@@ -102,7 +102,7 @@ DashboardView::DashboardView(DashboardEnvironment environment, QWidget* parent)
     scroll->setWidget(content);
 
     app::VantrelSettingsModel& model = environment_.guide.model;
-    const auto changed = [this](const auto&) { scheduleRefresh(); };
+    const auto changed = [this](const auto&) { refresh(); };
     observers_.push_back(model.config.subscribe(changed));
     observers_.push_back(model.agentHealth.subscribe(changed));
     observers_.push_back(model.agentHealthErrors.subscribe(changed));
@@ -211,19 +211,6 @@ QWidget* DashboardView::makeFeatures()
     }
     column->addWidget(grid);
     return block;
-}
-
-// Published values reach observers before they land: the state is read
-// once they have, and a burst of changes repaints once.
-void DashboardView::scheduleRefresh()
-{
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    environment_.guide.scheduler.mainQueue()->async(lifetime_.guard([this] {
-        refreshPending_ = false;
-        refresh();
-    }));
 }
 
 void DashboardView::refresh()

@@ -73,7 +73,6 @@ private:
     QWidget* makeHero();
     QWidget* makeSystemStatus();
     QWidget* makeFeatures();
-    void scheduleRefresh();
     void refresh();
     void runCard(std::size_t index);
     void openGuide(settings::PermissionGuideKind kind);
@@ -95,7 +94,6 @@ private:
     QLabel* noticeText_ = nullptr;
     QPushButton* dismissNotice_ = nullptr;
     QLabel* error_ = nullptr;
-    bool refreshPending_ = false;
     std::set<std::pair<std::string, int>> logged_;
     std::vector<platform::Subscription> observers_;
     app::Lifetime lifetime_;

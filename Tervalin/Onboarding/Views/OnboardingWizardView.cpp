@@ -131,10 +131,7 @@ OnboardingWizardView::OnboardingWizardView(OnboardingEnvironment environment, QW
     column->addWidget(pages_, 1);
     column->addWidget(makeFooter());
 
-    // Published values reach observers before they land; the state is read
-    // once they have.
-    const auto changed = [main = environment_.guide.scheduler.mainQueue(),
-                          later = lifetime_.guard([this] { refresh(); })](const auto&) { main->async(later); };
+    const auto changed = [this](const auto&) { refresh(); };
     observers_.push_back(environment_.guide.model.config.subscribe(changed));
     observers_.push_back(environment_.guide.model.agentHealth.subscribe(changed));
     observers_.push_back(environment_.guide.model.permissions().observeSnapshot(changed));

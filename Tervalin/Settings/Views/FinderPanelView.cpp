@@ -87,7 +87,6 @@ FinderPanelView::FinderPanelView(app::VantrelSettingsModel& model, QWidget* pare
     bindings_.refresh(model.config.get());
     showFailures(model.showExtensionsFailure.get(), model.showHiddenFailure.get());
     configObserver_ = model.config.subscribe([this](const VantrelConfig& next) { bindings_.refresh(next); });
-    // The model announces a value before it holds it.
     extensionsObserver_ = model.showExtensionsFailure.subscribe(
         [this, &model](const Failure& next) { showFailures(next, model.showHiddenFailure.get()); });
     hiddenObserver_ = model.showHiddenFailure.subscribe(

@@ -122,12 +122,9 @@ LauncherPanelView::LauncherPanelView(Environment environment, QWidget* parent)
     connect(search_, &QLineEdit::textChanged, this, [this] { rebuildRows(environment_.model.config.get()); });
 
     showConfiguration(model.config.get());
-    // Both announce a value before holding it: the new one is passed on.
     configObserver_ = model.config.subscribe([this](const VantrelConfig& next) { showConfiguration(next); });
-    catalogueObserver_ = model.launcherApps.subscribe([this](const auto&) {
-        // The lists are read from the launcher once the catalogue is in.
-        QMetaObject::invokeMethod(this, [this] { rebuildApps(environment_.model.config.get()); }, Qt::QueuedConnection);
-    });
+    catalogueObserver_ =
+        model.launcherApps.subscribe([this](const auto&) { rebuildApps(environment_.model.config.get()); });
 }
 
 LauncherPanelView::~LauncherPanelView() { delete sheet_; }
@@ -142,8 +139,6 @@ void LauncherPanelView::showConfiguration(const VantrelConfig& configuration)
 void LauncherPanelView::rebuildApps(const VantrelConfig& configuration)
 {
     clearLayout(*strips_);
-    // Resolved against `configuration`: the model announces a new one
-    // before it holds it.
     const std::vector<app::LauncherAppRecord>& catalogue = environment_.model.launcherApps.get();
     strips_->addWidget(new LauncherAppStrip(QStringLiteral("Pinned"),
                                             catalogueApps(configuration.launcher.pinned, catalogue), actions_));

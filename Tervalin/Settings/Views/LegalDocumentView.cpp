@@ -94,6 +94,15 @@ LegalDocumentView::LegalDocumentView(legal::Document document, LegalEnvironment 
     layout->addWidget(text_, 1);
 }
 
+// The window manager's close: the presenter removes the sheet, as after Done.
+void LegalDocumentView::reject()
+{
+    if (onClose_)
+        onClose_();
+    else
+        QDialog::reject();
+}
+
 // Return is Done's, also while the text has the focus; Escape changes
 // nothing, since only the presenter removes the sheet.
 void LegalDocumentView::keyPressEvent(QKeyEvent* event)

@@ -53,6 +53,10 @@ public:
     legal::Document document() const { return document_; }
     LegalMarkdownText& text() { return *text_; }
 
+    // However it is closed (Done, Return, the window manager's close), the
+    // presenter hears of it through `onClose`.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

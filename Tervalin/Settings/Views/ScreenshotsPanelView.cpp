@@ -313,7 +313,6 @@ void ScreenshotsPanelView::showConfiguration(const VantrelConfig& configuration)
         else
             row.controls->setEnabled(screenshot.enabled);
     }
-    // From `configuration`: the model announces it before it holds it.
     folderName_->setText(QString::fromStdString(app::screenshotFolderDisplayName(screenshot.saveDirectory)));
     resetFolder_->setVisible(screenshot.saveDirectory.has_value());
     jpegRow_->setVisible(screenshot.fileFormat == ScreenshotFormat::jpeg);

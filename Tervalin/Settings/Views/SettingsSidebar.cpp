@@ -131,30 +131,19 @@ SettingsSidebar::SettingsSidebar(app::VantrelSettingsModel& model, QWidget* pare
     scroll->setWidget(list_);
     column->addWidget(scroll, 1);
 
-    const auto later = [this](const auto&) { scheduleRebuild(); };
-    observers_.push_back(model.config.subscribe(later));
-    observers_.push_back(model.runtimePaused.subscribe(later));
-    observers_.push_back(model.selectedSection.subscribe(later));
-    observers_.push_back(model.agentHealth.subscribe(later));
-    observers_.push_back(model.permissions().observeSnapshot(later));
+    const auto changed = [this](const auto&) { rebuild(); };
+    observers_.push_back(model.config.subscribe(changed));
+    observers_.push_back(model.runtimePaused.subscribe(changed));
+    observers_.push_back(model.selectedSection.subscribe(changed));
+    observers_.push_back(model.agentHealth.subscribe(changed));
+    observers_.push_back(model.permissions().observeSnapshot(changed));
     rebuild();
 }
 
 SettingsSidebar::~SettingsSidebar() = default;
 
-// The model tells before it stores the new value: read it once the event
-// loop comes back, and only once for a burst.
-void SettingsSidebar::scheduleRebuild()
-{
-    if (rebuildScheduled_)
-        return;
-    rebuildScheduled_ = true;
-    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
-}
-
 void SettingsSidebar::rebuild()
 {
-    rebuildScheduled_ = false;
     master_->refresh();
     const QString query = search_->text();
     clear_->setVisible(!query.isEmpty());

@@ -52,7 +52,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void scheduleRebuild();
 
     app::VantrelSettingsModel& model_;
     SidebarMasterToggle* master_;
@@ -62,7 +61,6 @@ private:
     QVBoxLayout* listLayout_;
     QLabel* noMatches_;
     std::vector<SidebarNavRow*> rows_;
-    bool rebuildScheduled_ = false;
     std::vector<platform::Subscription> observers_;
 };
 

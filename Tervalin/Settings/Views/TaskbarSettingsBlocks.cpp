@@ -193,24 +193,10 @@ TaskbarLiveWindowList::TaskbarLiveWindowList(TaskbarRowContext context, QWidget*
             && next.taskbar.pinned == shown.pinned)
             return;
         shown = next.taskbar;
-        scheduleRebuild();
+        rebuild();
     });
     windowsObserver_ = context_.model.currentWindows.subscribe(
-        [this](const std::vector<vantrel::core::VantrelWindowRecord>&) { scheduleRebuild(); });
-}
-
-void TaskbarLiveWindowList::scheduleRebuild()
-{
-    if (rebuildPending_)
-        return;
-    rebuildPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            rebuildPending_ = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
+        [this](const std::vector<vantrel::core::VantrelWindowRecord>&) { rebuild(); });
 }
 
 void TaskbarLiveWindowList::rebuild()

@@ -48,9 +48,8 @@ private:
 
 // The windows the window agent reports: one group header followed by its
 // windows per application group while "Group windows" is on, else one row
-// per window, in the model's order. Rebuilt once the window list or the
-// configuration has changed: the model tells of a change before it holds
-// the new value, and the taskbar's groups are read from the model.
+// per window, in the model's order. Rebuilt when the window list or the
+// configuration changes.
 class TaskbarLiveWindowList : public QWidget {
     Q_OBJECT
 
@@ -62,12 +61,9 @@ public:
     void rebuild();
 
 private:
-    void scheduleRebuild();
-
     TaskbarRowContext context_;
     TaskbarLiveWindowModel* model_;
     TaskbarLiveWindowView* view_;
-    bool rebuildPending_ = false;
     platform::Subscription configObserver_;
     platform::Subscription windowsObserver_;
 };

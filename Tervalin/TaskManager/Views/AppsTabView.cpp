@@ -44,10 +44,7 @@ AppsTabView::AppsTabView(TaskManagerViewServices services, QWidget* parent)
     table->setIconSize(QSize(18, 18));
     table->horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
 
-    // Published before the list changes: the table is refilled once it has.
-    published_ = monitor_.apps().subscribe([this](const auto&) {
-        services_.scheduler.mainQueue()->async(lifetime_.guard([this] { refill(); }));
-    });
+    published_ = monitor_.apps().subscribe([this](const auto&) { refill(); });
     wireTableFrame(this, *frame_, model_, columns, [this] { monitor_.sample(); }, [this] { refill(); });
     connect(frame_, &TaskTableFrame::selectionChangedByUser, this, [this] {
         const int pid = frame_->selectedPid();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/TaskManager/AppsTabModel.h"
 #include "Tervalin/TaskManager/Views/TaskManagerViewServices.h"
 
@@ -33,7 +32,6 @@ private:
     AppsTabModel model_;
     TaskTableFrame* frame_;
     platform::Subscription published_;
-    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app

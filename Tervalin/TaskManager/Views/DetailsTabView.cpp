@@ -50,9 +50,7 @@ DetailsTabView::DetailsTabView(TaskManagerViewServices services, QWidget* parent
     table->horizontalHeader()->setSortIndicator(4, Qt::DescendingOrder);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    published_ = monitor_.processes().subscribe([this](const auto&) {
-        services_.scheduler.mainQueue()->async(lifetime_.guard([this] { refill(); }));
-    });
+    published_ = monitor_.processes().subscribe([this](const auto&) { refill(); });
     wireTableFrame(this, *frame_, model_, columns, [this] { monitor_.sample(); }, [this] { refill(); });
     connect(frame_, &TaskTableFrame::selectionChangedByUser, this, [this] {
         const int pid = frame_->selectedPid();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/TaskManager/DetailsTabModel.h"
 #include "Tervalin/TaskManager/Views/TaskManagerViewServices.h"
 
@@ -44,7 +43,6 @@ private:
     Confirm confirm_;
     TaskTableFrame* frame_;
     platform::Subscription published_;
-    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app

@@ -73,8 +73,10 @@ TaskbarStripView::~TaskbarStripView() = default;
 
 void TaskbarStripView::scheduleRebuild()
 {
-    // The model speaks before it stores the new value: the strip reads it
-    // in a task of its own, once for a burst of publications.
+    // Once for a burst of publications (a drop stores the order twice and
+    // then the configuration), in a task of its own: the cells are never
+    // rebuilt while one of them is still handling the event that changed
+    // them.
     if (rebuildScheduled_)
         return;
     rebuildScheduled_ = true;

@@ -47,9 +47,10 @@ TEST(SimPasteboardTest, WritingIsAChangeLikeAnyOther)
     pasteboard.setString("back again");
     EXPECT_EQ(pasteboard.changeCount(), 2);
     EXPECT_EQ(pasteboard.string(), std::optional<std::string>("back again"));
+    EXPECT_EQ(pasteboard.types(), std::vector<std::string>{"text/plain"}) << "as Qt offers it within the program";
     EXPECT_TRUE(pasteboard.setImage("png bytes"));
     EXPECT_EQ(pasteboard.changeCount(), 3);
-    EXPECT_EQ(pasteboard.types(), std::vector<std::string>{"image/png"});
+    EXPECT_EQ(pasteboard.types(), std::vector<std::string>{"application/x-qt-image"});
 }
 
 } // namespace

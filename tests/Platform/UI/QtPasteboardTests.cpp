@@ -68,6 +68,13 @@ TEST(QtPasteboardTest, WritesTextAndImagesAsChangesOfItsOwn)
     EXPECT_EQ(pasteboard.changeCount(), 3);
     // Qt renders it in each image type another program asks for.
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(3, 2));
+    // This program itself is offered Qt's own type, which reads as PNG.
+    EXPECT_EQ(pasteboard.types(), std::vector<std::string>{"application/x-qt-image"});
+    const auto own = pasteboard.data("application/x-qt-image");
+    ASSERT_TRUE(own);
+    QImage read;
+    ASSERT_TRUE(read.loadFromData(QByteArray::fromStdString(*own), "PNG"));
+    EXPECT_EQ(read.size(), QSize(3, 2));
 
     EXPECT_FALSE(pasteboard.setImage("no image"));
     EXPECT_EQ(pasteboard.changeCount(), 3);

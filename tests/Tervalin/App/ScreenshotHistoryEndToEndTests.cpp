@@ -4,6 +4,9 @@
 #include "AtspiTree.h"
 #include "X11Session.h"
 
+#include "Platform/Media/gstreamer/GstVideoDecoder.h"
+#include "tests/Support/PrivatePulseServer.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -13,11 +16,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace tervalin::app {
 namespace {
@@ -82,6 +88,34 @@ protected:
         return found;
     }
 
+    // Pops the screenshot item's menu up. The tray item (made first) and two
+    // more: the one whose click pops a menu up is the screenshot item.
+    void openScreenshotMenu()
+    {
+        ASSERT_TRUE(eventually([&] { return testing::trayIcons(*session, *tray).size() == 3; }, 30s)) << log();
+        auto icons = testing::trayIcons(*session, *tray);
+        ASSERT_TRUE(eventually([&] { return testing::trayIconsLaidOut(*session, icons); })) << log();
+        icons.erase(std::min_element(icons.begin(), icons.end()));
+        std::size_t next = 0;
+        // A click that an application still busy starting missed is given again.
+        ASSERT_TRUE(eventually(
+            [&] {
+                const std::set<xcb_window_t> before = popups();
+                testing::clickInWindow(*session, icons[next++ % icons.size()], std::nullopt);
+                const bool opened = eventually(
+                    [&] {
+                        const std::set<xcb_window_t> now = popups();
+                        return std::any_of(now.begin(), now.end(), [&](xcb_window_t w) { return !before.contains(w); });
+                    },
+                    3s);
+                if (!opened)
+                    session->input().tap(XKB_KEY_Escape);
+                return opened;
+            },
+            60s))
+            << log();
+    }
+
     std::string log() const
     {
         std::string text = "--- application\n";
@@ -101,31 +135,7 @@ TEST_F(ScreenshotHistoryEndToEndTest, TheScreenshotMenuOpensTheHistoryWindowList
 {
     saveCapture();
     application = &testing::startOnAccessibilityBus(*installation, *session);
-
-    // The tray item (made first) and two more: the one whose click pops a
-    // menu up is the screenshot item.
-    ASSERT_TRUE(eventually([&] { return testing::trayIcons(*session, *tray).size() == 3; }, 30s)) << log();
-    auto icons = testing::trayIcons(*session, *tray);
-    ASSERT_TRUE(eventually([&] { return testing::trayIconsLaidOut(*session, icons); })) << log();
-    icons.erase(std::min_element(icons.begin(), icons.end()));
-    std::size_t next = 0;
-    // A click that an application still busy starting missed is given again.
-    ASSERT_TRUE(eventually(
-        [&] {
-            const std::set<xcb_window_t> before = popups();
-            testing::clickInWindow(*session, icons[next++ % icons.size()], std::nullopt);
-            const bool opened = eventually(
-                [&] {
-                    const std::set<xcb_window_t> now = popups();
-                    return std::any_of(now.begin(), now.end(), [&](xcb_window_t w) { return !before.contains(w); });
-                },
-                3s);
-            if (!opened)
-                session->input().tap(XKB_KEY_Escape);
-            return opened;
-        },
-        60s))
-        << log();
+    openScreenshotMenu();
     // From below, past "Screenshot Settings…", the history's item is the
     // first the keys reach: the last screenshot's item is disabled in a
     // process that has taken none.
@@ -142,6 +152,80 @@ TEST_F(ScreenshotHistoryEndToEndTest, TheScreenshotMenuOpensTheHistoryWindowList
         << tree.describe(application->pid()) << log();
     EXPECT_TRUE(tree.find(application->pid(), "label", "Recent Captures").has_value());
     EXPECT_TRUE(tree.find(application->pid(), "label", "1").has_value()) << tree.describe(application->pid());
+}
+
+// Quitting or logging out 3 s into a recording: the application stops it,
+// finishes the file and saves it in the folder the user chose before it
+// ends.
+TEST_F(ScreenshotHistoryEndToEndTest, AStopSignalDuringARecordingLeavesAPlayableFileInTheChosenFolder)
+{
+    platform::testing::PrivatePulseServer pulse;
+    ASSERT_TRUE(pulse.isReady());
+    const auto environment = installation->environment({});
+    const fs::path folder = fs::path(environment.at("HOME")) / "Videos";
+    fs::create_directories(folder);
+    vantrel::core::VantrelConfig config = installation->readConfig().value_or(vantrel::core::VantrelConfig::defaults());
+    config.screenshot.saveDirectory = folder.string();
+    installation->writeConfig(config);
+    application = &testing::startOnAccessibilityBus(*installation, *session, {{"PULSE_SERVER", pulse.address()}});
+
+    // From below, past "Screenshot Settings…", the history's item and
+    // "Timed Capture…" (the last screenshot's item is disabled in a process
+    // that has taken none), the keys reach "Record Screen…".
+    ASSERT_TRUE(eventually(
+        [&] {
+            openScreenshotMenu();
+            for (int step = 0; step < 4; ++step)
+                session->input().tap(XKB_KEY_Up);
+            session->input().tap(XKB_KEY_Return);
+            if (eventually([&] { return testing::viewableWindowTitled(*session, "Capture & Record").has_value(); }, 10s))
+                return true;
+            session->input().tap(XKB_KEY_Escape);
+            return false;
+        },
+        60s))
+        << log();
+    AtspiTree tree(*session->sessionBusAddress());
+    ASSERT_TRUE(tree.waitForWindow(application->pid(), "Capture & Record")) << log();
+    const auto record = tree.waitFor(application->pid(), "push button", "Record");
+    ASSERT_TRUE(record) << tree.describe(application->pid());
+    ASSERT_TRUE(tree.doAction(*record));
+
+    // The recording runs once its unfinished file grows in the cache.
+    const auto cacheHome = environment.find("XDG_CACHE_HOME");
+    const fs::path cache = (cacheHome != environment.end() ? fs::path(cacheHome->second)
+                                                           : fs::path(environment.at("HOME")) / ".cache")
+                         / "Tervalin" / "Recordings";
+    ASSERT_TRUE(eventually(
+        [&] {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(cache, error))
+                if (entry.path().extension() == ".mp4" && fs::file_size(entry.path(), error) > 0)
+                    return true;
+            return false;
+        },
+        30s))
+        << log();
+    std::this_thread::sleep_for(3s);
+    ASSERT_EQ(::kill(application->pid(), SIGTERM), 0);
+    EXPECT_TRUE(application->waitForExit(30s).has_value()) << "still running after SIGTERM\n" << log();
+
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(folder))
+        saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u) << log();
+    EXPECT_TRUE(std::regex_match(saved[0].filename().string(),
+                                 std::regex(R"(Pelvarin Recording \d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ\.mp4)")))
+        << saved[0];
+    platform::GstVideoDecoder decoder;
+    const auto reader = decoder.open(saved[0], 320);
+    ASSERT_TRUE(reader) << "the file plays";
+    EXPECT_GE(reader->duration(), 2.5);
+    int frames = 0;
+    while (reader->nextFrame())
+        ++frames;
+    EXPECT_FALSE(reader->failed());
+    EXPECT_GT(frames, 0);
 }
 
 } // namespace

@@ -128,6 +128,26 @@ TEST_F(SettingsModelSaveTest, ABurstOfUpdatesIsSavedOnceWithTheLastAndAnnouncedO
     EXPECT_EQ(notices(), 1);
 }
 
+// A view that answers one setting by writing another (the way the clipboard
+// history copies its switch into the configuration) does so while it is told.
+TEST_F(SettingsModelSaveTest, AChangeWrittenByAnObserverOfTheConfigurationIsKeptAndSaved)
+{
+    auto follower = model->config.subscribe([this](const VantrelConfig& next) {
+        if (next.snapping.gap == 4 && !next.windowsMode) {
+            VantrelConfig also = model->config.get();
+            also.windowsMode = true;
+            model->updateConfig(also);
+        }
+    });
+    model->updateConfig(changed(4));
+    EXPECT_EQ(model->config.get().snapping.gap, 4);
+    EXPECT_TRUE(model->config.get().windowsMode) << "the observer's write was not overwritten";
+    world.scheduler.advance(platform::seconds(0.5));
+    const VantrelConfig saved = vantrel::core::decodeConfig(world.read(world.configURL));
+    EXPECT_EQ(saved.snapping.gap, 4);
+    EXPECT_TRUE(saved.windowsMode);
+}
+
 // Installed when the model is made: the runtime starts the model only a
 // second after the settings window is asked for, and a quit inside that
 // second must not lose the change.

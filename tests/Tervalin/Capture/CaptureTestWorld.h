@@ -17,7 +17,8 @@
 namespace tervalin::app::testing {
 
 // The real file manager, whose writes fail on demand as a full disk's would,
-// and which can run a step of the test just before it creates a file.
+// which can run a step of the test just before it creates a file, and which
+// can act as a network mount: no RENAME_NOREPLACE, no folder sync.
 class FailingFiles final : public platform::LinuxFileManager {
 public:
     void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644) override
@@ -38,6 +39,18 @@ public:
     bool failWrites = false;
     // Runs once, at the next creation, with the path about to be created.
     std::function<void(const std::filesystem::path&)> beforeCreate;
+    bool knowsNoReplace = true;
+    bool foldersSync = true;
+
+protected:
+    int renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) const override
+    {
+        return knowsNoReplace ? LinuxFileManager::renameWithoutReplacing(from, to) : EINVAL;
+    }
+    int syncDirectory(const std::filesystem::path& directory) const override
+    {
+        return foldersSync ? LinuxFileManager::syncDirectory(directory) : EIO;
+    }
 };
 
 // Two screens side by side, the pointer on the first.

@@ -307,6 +307,22 @@ TEST_F(ScreenshotHistoryStoreTest, AFailedWriteLeavesThePreviousIndexReadableAnd
     EXPECT_EQ(filesInFolder().size(), 2u) << "no temporary file may stay behind";
 }
 
+// A network home: renames that cannot refuse to replace, folders whose sync
+// fails once the picture is in place. Every picture is kept and listed.
+TEST_F(ScreenshotHistoryStoreTest, PicturesOnAFileSystemWithoutNoReplaceRenamesOrFolderSyncAreKept)
+{
+    auto store = makeStore();
+    world.files->knowsNoReplace = false;
+    world.files->foldersSync = false;
+    const auto first = record(*store, 4, 3);
+    const auto second = record(*store, 5, 2);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(ids(*store), (std::vector<std::string>{*second, *first}));
+    for (const auto& entry : store->entries.get())
+        EXPECT_TRUE(world.codec.decode(world.files->readFile(store->fileOf(entry))));
+    EXPECT_EQ(makeStore()->entries.get(), store->entries.get()) << "the index was written as well";
+}
+
 TEST_F(ScreenshotHistoryStoreTest, APictureThatCannotBeEncodedIsNotRecorded)
 {
     auto store = makeStore();

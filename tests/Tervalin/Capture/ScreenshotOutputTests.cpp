@@ -150,6 +150,21 @@ TEST_F(ScreenshotOutputTest, AFileMadeBetweenTheCheckAndTheWriteIsKept)
     EXPECT_FALSE(fs::exists(world.home.root() / "elsewhere.png"));
 }
 
+TEST_F(ScreenshotOutputTest, AFileSystemWithoutNoReplaceRenamesOrFolderSyncStillTakesTheScreenshot)
+{
+    settings.filenameTemplate = "Shot";
+    world.files->knowsNoReplace = false;
+    world.files->foldersSync = false;
+    std::filesystem::create_directories(desktop);
+    world.files->createFile(desktop / "Shot.png", "theirs");
+    auto picture = capture();
+    const auto outcome = output.save(picture, settings, desktop);
+    ASSERT_TRUE(outcome.path) << outcome.error.value_or("");
+    EXPECT_EQ(outcome.path->filename(), "Shot 2.png");
+    EXPECT_EQ(world.files->readFile(desktop / "Shot.png"), "theirs");
+    EXPECT_TRUE(world.codec.decode(world.files->readFile(*outcome.path)));
+}
+
 TEST_F(ScreenshotOutputTest, FailuresSayWhatWentWrongAndLeaveNoFile)
 {
     // A folder that cannot be made: its place is a file.

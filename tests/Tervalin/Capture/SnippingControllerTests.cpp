@@ -201,7 +201,7 @@ TEST_F(SnippingControllerTest, ARegionIsCroppedRememberedCopiedSavedAndOffered)
     EXPECT_EQ(host->last->pixel(0, 0), 0xFF000000u | (20 * 4096 + 10));
     ASSERT_TRUE(host->active);
     EXPECT_EQ(history->entries.get().front().id, *host->active);
-    EXPECT_TRUE(pasteboard.data(platform::pasteboardTypes::png));
+    EXPECT_TRUE(pasteboard.data(platform::pasteboardTypes::ownImage));
     EXPECT_EQ(host->events, (std::vector<std::string>{"success", "save 100"})) << "copy, then save";
     EXPECT_EQ(overlay.barOrigin, (Point{8, 70 + 14})) << "centred under the point, kept off the left edge";
     EXPECT_TRUE(controller->isOffering());
@@ -381,7 +381,7 @@ TEST_F(SnippingControllerTest, EachBarActionDismissesFirstThenActsOnTheCrop)
         EXPECT_EQ(host->events, c.events);
         EXPECT_EQ(editors.size(), c.editors);
         EXPECT_EQ(pinned.size(), c.pins);
-        EXPECT_EQ(pasteboard.data(platform::pasteboardTypes::png).has_value(),
+        EXPECT_EQ(pasteboard.data(platform::pasteboardTypes::ownImage).has_value(),
                   c.action == SnippingController::Action::copy);
     }
     selectRegion(Rect(100, 100, 40, 30), Point{140, 130}).actions.edit();

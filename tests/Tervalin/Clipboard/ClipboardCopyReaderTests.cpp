@@ -108,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "image 5x2 image/png"},
         CopyCase{"ABMPIsRecordedAsPNG", [] { return Offers{{"image/bmp", encoded("bmp", 2, 2)}}; },
                  "image 2x2 image/png"},
+        CopyCase{"AnImageThisProgramCopiedIsRecordedAsPNG",
+                 [] { return Offers{{"application/x-qt-image", encoded("png", 6, 4)}}; }, "image 6x4 image/png"},
         CopyCase{"ThePNGTypeWithoutDataIsNotFollowedByAnotherType",
                  [] { return Offers{{"image/png", std::nullopt}, {"image/tiff", encoded("tiff", 5, 2)}}; },
                  "nothing"},

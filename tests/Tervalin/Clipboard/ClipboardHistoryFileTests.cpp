@@ -301,6 +301,26 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt, {"text"}}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
+// A picture whose header reads but whose pixels are damaged: it could be
+// neither shown nor pasted, so it is not loaded.
+TEST_F(ClipboardHistoryFileTest, AnImageRecordWhosePictureDoesNotDecodeIsSkipped)
+{
+    const std::string whole = world.png(8, 6, 0xFF00AA00);
+    std::string damaged = whole;
+    damaged[damaged.size() - 20] ^= 0x5A; // inside the pixel data, before the end marker
+    ASSERT_TRUE(world.images.imageSize(damaged)) << "the header still tells the size";
+    ASSERT_FALSE(world.images.decode(damaged));
+    const auto record = [](const std::string& png, int date) {
+        return "{\"imagePNG\":\"" + platform::base64Encode(png) + "\",\"pinned\":false,\"date\":" + std::to_string(date)
+               + "}";
+    };
+    world.writeEncrypted("[" + record(damaged, 9) + "," + textRecord("text", false, 8) + "," + record(whole, 7) + "]");
+    auto& store = world.startedStore();
+    EXPECT_EQ(world.texts(), (Strings{"text", "<image>"}));
+    ASSERT_EQ(store.imageItems().size(), 1u);
+    EXPECT_EQ(*store.imageItems().front().image()->encoded, whole);
+}
+
 TEST_F(ClipboardHistoryFileTest, RecordsWithoutDatesKeepTheirOrderOneSecondApart)
 {
     ClipboardWorld::write(world.olderFile(),

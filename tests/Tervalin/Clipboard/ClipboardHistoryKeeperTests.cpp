@@ -218,6 +218,53 @@ TEST_F(ClipboardHistoryKeeperTest, AnUnreadableFileIsKeptAsideAndANewOneStarted)
     EXPECT_EQ(world.savedItems().size(), 1u);
 }
 
+// Something under the key's name that is no key (empty, or of another size)
+// sealed nothing that can be opened with it: the history is neither set
+// aside nor replaced, no second key is made, and the user is told.
+TEST(ClipboardHistoryDamagedKeyTest, LeavesTheHistoryAndTheKeyringAsTheyAreAndIsReported)
+{
+    for (const std::string& damaged : {std::string(), std::string(16, 'k')}) {
+        SCOPED_TRACE(damaged.size());
+        ClipboardWorld world;
+        world.writeEncrypted(earlierJSON);
+        const std::string history = ClipboardWorld::read(world.encryptedFile());
+        world.secrets.putSecret(ClipboardHistoryKey::secretName, platform::SecretBytes(damaged));
+        auto& store = world.startedStore();
+        world.pasteboard.copyString("after");
+        world.poll();
+        world.passSave();
+
+        EXPECT_EQ(world.folderEntries(), Strings{"clipboard-history.enc"});
+        EXPECT_EQ(ClipboardWorld::read(world.encryptedFile()), history);
+        EXPECT_EQ(world.secrets.itemCount(), 1u);
+        EXPECT_EQ(world.secrets.secret(ClipboardHistoryKey::secretName)->size(), damaged.size());
+        EXPECT_EQ(world.secrets.storeRequests(), 0);
+        EXPECT_EQ(store.notice.get(), std::string(ClipboardHistoryStore::damagedKeyNotice));
+    }
+}
+
+// The save armed for a second later is written when the application ends.
+TEST_F(ClipboardHistoryKeeperTest, TheSaveOfTheLastSecondIsWrittenWhenTheApplicationEnds)
+{
+    auto& store = world.startedStore();
+    copy("kept");
+    world.passSave();
+    copy("last");
+    store.togglePin(store.items.get().front().id);
+    bool saved = false;
+    store.saveNow([&] { saved = true; });
+    world.settle();
+    EXPECT_TRUE(saved);
+    const auto items = world.savedItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].text, "last");
+    EXPECT_TRUE(items[0].pinned);
+
+    bool again = false;
+    store.saveNow([&] { again = true; });
+    EXPECT_TRUE(again) << "nothing left to save answers at once";
+}
+
 TEST_F(ClipboardHistoryKeeperTest, AKeyDeletedBetweenLaunchesKeepsTheOldFileAsideUnderANewKey)
 {
     world.writeEncrypted(earlierJSON);

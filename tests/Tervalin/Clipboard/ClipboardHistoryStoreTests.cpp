@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace tervalin::app {
 namespace {
 
@@ -134,6 +136,20 @@ TEST_F(ClipboardHistoryStoreTest, AnImageCopyIsRecordedWithItsPNGForm)
     // One set of PNG bytes serves as the image and as its stored form.
     EXPECT_EQ(item.imageData, image.encoded);
     EXPECT_EQ(store.imageItems().size(), 1u);
+}
+
+// A capture's Copy and the editor's copy put the picture on the clipboard
+// through this very program, which Qt offers to it in a type of its own.
+TEST_F(ClipboardHistoryStoreTest, AnImageCopiedByTervalinItselfIsRecorded)
+{
+    world.startedStore();
+    const std::string png = world.png(6, 4, 0xff336699);
+    ASSERT_TRUE(world.pasteboard.setImage(png));
+    world.poll();
+    ASSERT_EQ(world.texts(), Strings{"<image>"});
+    const ClipboardImage* image = world.store().items.get().front().image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(std::tuple(image->width, image->height), std::tuple(6, 4));
 }
 
 TEST_F(ClipboardHistoryStoreTest, UnpinningAnItemOlderThanAHundredNewerOnesDropsIt)

@@ -217,6 +217,24 @@ TEST_F(ImageCommandsTest, CropNeedsMoreThanTwoHundredthsAndBecomesOneStepWithThe
     EXPECT_TRUE(state().pixelRevision);
 }
 
+// The rectangle was drawn while a sticker widened the content to the right;
+// the sticker is gone since. What is cut is what is there, and the
+// annotations keep their places in it.
+TEST_F(ImageCommandsTest, ACropReachingPastTheContentIsCutToItAndTheAnnotationsKeepTheirPlaces)
+{
+    document().update([](EditorState& s) {
+        s.annotations.push_back(annotation(EditorTool::rectangle, {0.75, 0.25}, {0.875, 0.75}, "box"));
+        s.cropRect = Rect{0.5, 0, 1.0, 1.0};
+    });
+    applyCrop(editor, renderer);
+    ASSERT_EQ(state().undoStack.size(), 1u);
+    EXPECT_EQ(state().image.pixelSize(), (Size{20, 20}));
+    EXPECT_EQ(state().image.bitmap->pixel(0, 0), testing::coordinateImage(40, 20).bitmap->pixel(20, 0));
+    ASSERT_EQ(state().annotations.size(), 1u);
+    expectNear(state().annotations[0].start, {0.5, 0.25});
+    expectNear(state().annotations[0].end, {0.75, 0.75});
+}
+
 TEST_F(ImageCommandsTest, CropOfAContentPastTheLimitsIsRefusedWithAMessage)
 {
     document().update([](EditorState& s) {

@@ -119,6 +119,7 @@ GType hostTypeModuleType()
 
 std::mutex spawnedMutex;
 std::vector<std::vector<std::string>> spawnedArguments;
+int spawnAnswer = 0;
 
 int recordSpawn(const char* const* argv)
 {
@@ -127,7 +128,7 @@ int recordSpawn(const char* const* argv)
         arguments.emplace_back(*argv);
     std::lock_guard lock(spawnedMutex);
     spawnedArguments.push_back(std::move(arguments));
-    return 0;
+    return spawnAnswer;
 }
 
 template <typename Function>
@@ -260,6 +261,13 @@ void FileManagerModuleHost::clearSpawned()
 {
     std::lock_guard lock(spawnedMutex);
     spawnedArguments.clear();
+    spawnAnswer = 0;
+}
+
+void FileManagerModuleHost::refuseSpawns(int error)
+{
+    std::lock_guard lock(spawnedMutex);
+    spawnAnswer = error;
 }
 
 std::filesystem::path builtNautilusModule() { return TERVALIN_NAUTILUS_MODULE; }

@@ -35,7 +35,11 @@ public:
     // Argument vectors that the loaded modules would have started, oldest
     // first; cleared by clearSpawned().
     static std::vector<std::vector<std::string>> spawned();
+    // Also starts answering every start with success again.
     static void clearSpawned();
+    // Every start from now on fails with the errno value, as the system's
+    // would (E2BIG for an argument list too long).
+    static void refuseSpawns(int error);
 
 private:
     struct Loaded;

@@ -9,12 +9,43 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform::posix {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the item keeps beside its content, as far as this process may give
+// it and the file system can hold it: the owner (root may give any), then
+// the extended attributes, access lists among them. What cannot be kept is
+// told by comparing the two items afterwards, so nothing here fails a copy.
+void copyOwner(const fs::path& destination, const struct stat& source)
+{
+    if (::lchown(destination.c_str(), source.st_uid, source.st_gid) != 0)
+        static_cast<void>(::lchown(destination.c_str(), static_cast<uid_t>(-1), source.st_gid));
+}
+
+void copyExtendedAttributes(const fs::path& from, const fs::path& destination)
+{
+    std::vector<std::string> names;
+    try {
+        names = extendedAttributeNames(from);
+    } catch (const FileError&) {
+        return;
+    }
+    for (const std::string& name : names) {
+        const ssize_t size = ::lgetxattr(from.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0)
+            continue;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::lgetxattr(from.c_str(), name.c_str(), value.data(), value.size());
+        if (got < 0)
+            continue;
+        static_cast<void>(::lsetxattr(destination.c_str(), name.c_str(), value.data(), static_cast<std::size_t>(got), 0));
+    }
+}
 
 void copyFile(const fs::path& from, const struct stat& source, const fs::path& destination)
 {
@@ -40,8 +71,10 @@ void copyFile(const fs::path& from, const struct stat& source, const fs::path& d
             throw FileError::fromErrno(error, "write", destination);
     }
 
+    copyOwner(destination, source);
     if (::fchmod(output.get(), source.st_mode & 07777) != 0)
         throw FileError::fromErrno(errno, "set permissions", destination);
+    copyExtendedAttributes(from, destination);
     const timespec times[2] = {source.st_atim, source.st_mtim};
     if (::futimens(output.get(), times) != 0)
         throw FileError::fromErrno(errno, "set times", destination);
@@ -58,6 +91,7 @@ void copyLink(const fs::path& from, const struct stat& source, const fs::path& d
     const std::string target = readLinkTarget(from, source.st_size);
     if (::symlink(target.c_str(), destination.c_str()) != 0)
         throw FileError::fromErrno(errno, "create link", destination);
+    copyOwner(destination, source);
 }
 
 void copyDirectory(const fs::path& from, const struct stat& source, const fs::path& destination)
@@ -77,8 +111,10 @@ void copyDirectory(const fs::path& from, const struct stat& source, const fs::pa
     // while the folder is still ours to open.
     if (const int error = fsyncDirectory(destination))
         throw FileError::fromErrno(error, "fsync directory", destination);
+    copyOwner(destination, source);
     if (::chmod(destination.c_str(), source.st_mode & 07777) != 0)
         throw FileError::fromErrno(errno, "set permissions", destination);
+    copyExtendedAttributes(from, destination);
     const timespec times[2] = {source.st_atim, source.st_mtim};
     if (::utimensat(AT_FDCWD, destination.c_str(), times, 0) != 0)
         throw FileError::fromErrno(errno, "set times", destination);

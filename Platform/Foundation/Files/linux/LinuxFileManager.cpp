@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Files/linux/ItemCopy.h"
 #include "Platform/Foundation/Files/linux/PosixFiles.h"
+#include "Platform/Foundation/Log/Logger.h"
 #include "Platform/Foundation/Memory/LargePages.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -42,6 +44,21 @@ FileType fileTypeOf(mode_t mode)
     if (S_ISLNK(mode))
         return FileType::symbolicLink;
     return FileType::other;
+}
+
+const Logger& filesLogger()
+{
+    static const Logger logger("com.caldremon.tervalin.platform", "files");
+    return logger;
+}
+
+// The item is at `to` by now: an original that cannot be removed is a
+// leftover, not a failed move.
+void forgetOriginal(const fs::path& from, const fs::path& to)
+{
+    if (::unlink(from.c_str()) != 0)
+        filesLogger().error("Placed " + to.string() + " but could not remove " + from.string() + ": "
+                            + std::generic_category().message(errno));
 }
 
 WallTime wallTimeOf(const timespec& time)
@@ -223,6 +240,11 @@ bool LinuxFileManager::contentsEqual(const fs::path& first, const fs::path& seco
     }
 }
 
+std::vector<std::string> LinuxFileManager::extendedAttributeNames(const fs::path& path) const
+{
+    return posix::extendedAttributeNames(path);
+}
+
 void LinuxFileManager::createDirectory(const fs::path& path, bool withIntermediates, mode_t mode)
 {
     if (withIntermediates) {
@@ -270,7 +292,7 @@ void LinuxFileManager::createFileAtomically(const fs::path& path, std::string_vi
     placeDurably(path, bytes, mode, false);
 }
 
-void LinuxFileManager::placeDurably(const fs::path& path, std::string_view bytes, mode_t mode, bool replaces)
+void LinuxFileManager::placeDurably(const fs::path& path, std::string_view bytes, mode_t mode, bool replaces) const
 {
     fs::path temporaryPath;
     UniqueFd fd = posix::createTemporarySibling(path, mode, temporaryPath);
@@ -285,14 +307,15 @@ void LinuxFileManager::placeDurably(const fs::path& path, std::string_view bytes
     if (replaces) {
         if (::rename(temporaryPath.c_str(), path.c_str()) != 0)
             throw FileError::fromErrno(errno, "rename", temporaryPath, path);
-    } else if (::renameat2(AT_FDCWD, temporaryPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
-        throw FileError::fromErrno(errno, "create", path);
+    } else {
+        try {
+            placeWithoutReplacing(temporaryPath, path, "create");
+        } catch (const FileError& error) {
+            throw FileError(error.code(), "create", path);
+        }
     }
     temporary.dismiss();
-
-    const fs::path directory = posix::parentDirectory(path);
-    if (const int error = posix::fsyncDirectory(directory))
-        throw FileError::fromErrno(error, "fsync directory", directory);
+    syncFolderOfPlacedItem(path);
 }
 
 void LinuxFileManager::copyItem(const fs::path& from, const fs::path& to)
@@ -306,29 +329,84 @@ void LinuxFileManager::copyItem(const fs::path& from, const fs::path& to)
 
     posix::TemporaryItem temporary(posix::temporarySiblingPath(to));
     posix::copyItemInto(from, source, temporary.path());
-    if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
-        throw FileError::fromErrno(errno, "rename", temporary.path(), to);
+    placeWithoutReplacing(temporary.path(), to, "rename");
     temporary.dismiss();
-
-    const fs::path directory = posix::parentDirectory(to);
-    if (const int error = posix::fsyncDirectory(directory))
-        throw FileError::fromErrno(error, "fsync directory", directory);
+    syncFolderOfPlacedItem(to);
 }
 
-void LinuxFileManager::moveItem(const fs::path& from, const fs::path& to)
+void LinuxFileManager::moveItem(const fs::path& from, const fs::path& to) { placeWithoutReplacing(from, to, "move"); }
+
+void LinuxFileManager::placeWithoutReplacing(const fs::path& from, const fs::path& to, const std::string& operation) const
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
-        throw FileError::fromErrno(errno, "move", from, to);
+    const int refused = renameWithoutReplacing(from, to);
+    if (refused == 0)
+        return;
+    if (refused != EINVAL && refused != ENOSYS)
+        throw FileError::fromErrno(refused, operation, from, to);
+    // EINVAL is also the answer for a folder moved into itself, which every
+    // way below refuses again.
+    struct stat source {};
+    if (::lstat(from.c_str(), &source) != 0)
+        throw FileError::fromErrno(errno, operation, from, to);
+    if (S_ISDIR(source.st_mode)) {
+        // A folder may take the place of an empty one: the one made here,
+        // which nobody else can have filled unless the rename then fails.
+        if (::mkdir(to.c_str(), 0700) != 0)
+            throw FileError::fromErrno(errno, operation, from, to);
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            const int error = errno;
+            ::rmdir(to.c_str());
+            throw FileError::fromErrno(error, operation, from, to);
+        }
+        return;
+    }
+    const int linkError = hardLink(from, to);
+    if (linkError == 0)
+        return forgetOriginal(from, to);
+    if (linkError == EEXIST || linkError == EXDEV || linkError == ENOENT || linkError == ENOTDIR)
+        throw FileError::fromErrno(linkError, operation, from, to);
+    // No hard links either (some FUSE and SMB mounts): a copy made with
+    // O_EXCL takes the name, the original goes once the copy is complete.
+    try {
+        posix::copyItemInto(from, source, to);
+    } catch (const FileError& error) {
+        if (error.code() != std::errc::file_exists) {
+            std::error_code ignored;
+            fs::remove(to, ignored);
+        }
+        throw FileError(error.code(), operation, from, to);
+    }
+    forgetOriginal(from, to);
 }
 
 void LinuxFileManager::replaceItem(const fs::path& from, const fs::path& to)
 {
     if (::rename(from.c_str(), to.c_str()) != 0)
         throw FileError::fromErrno(errno, "rename", from, to);
-    const fs::path directory = posix::parentDirectory(to);
-    if (const int error = posix::fsyncDirectory(directory))
-        throw FileError::fromErrno(error, "fsync directory", directory);
+    syncFolderOfPlacedItem(to);
 }
+
+void LinuxFileManager::syncFolderOfPlacedItem(const fs::path& item) const
+{
+    // The item is in place and readers see it; only whether it survives a
+    // crash is unknown, which is no reason to take the write for failed.
+    const fs::path directory = posix::parentDirectory(item);
+    if (const int error = syncDirectory(directory))
+        filesLogger().error("Placed " + item.string() + " but could not sync its folder: "
+                            + std::generic_category().message(error));
+}
+
+int LinuxFileManager::renameWithoutReplacing(const fs::path& from, const fs::path& to) const
+{
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+int LinuxFileManager::hardLink(const fs::path& from, const fs::path& to) const
+{
+    return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int LinuxFileManager::syncDirectory(const fs::path& directory) const { return posix::fsyncDirectory(directory); }
 
 void LinuxFileManager::removeItem(const fs::path& path)
 {
@@ -339,6 +417,12 @@ void LinuxFileManager::removeItem(const fs::path& path)
     fs::remove_all(path, error);
     if (error)
         throw FileError(error, "remove", path);
+}
+
+void LinuxFileManager::removeEmptyDirectory(const fs::path& path)
+{
+    if (::rmdir(path.c_str()) != 0)
+        throw FileError::fromErrno(errno == EEXIST ? ENOTEMPTY : errno, "remove folder", path);
 }
 
 void LinuxFileManager::setPermissions(const fs::path& path, mode_t mode)

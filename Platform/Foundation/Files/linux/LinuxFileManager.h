@@ -8,7 +8,11 @@ namespace platform {
 // read from the environment at each call (HOME, XDG_DATA_HOME,
 // XDG_CONFIG_HOME, TMPDIR; a relative XDG value is ignored as the XDG rules
 // say). Every operation is open for overriding so a test can make one step
-// fail.
+// fail, and so are the system calls in which file systems differ.
+//
+// An item that has been put in place is never taken for a failed write: when
+// syncing its folder afterwards fails, the item is there and the failure is
+// logged, not thrown.
 class LinuxFileManager : public FileManager {
 public:
     std::filesystem::path homeDirectory() const override;
@@ -29,30 +33,45 @@ public:
     std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::path& path) const override;
     std::string readFile(const std::filesystem::path& path) const override;
     bool contentsEqual(const std::filesystem::path& first, const std::filesystem::path& second) const override;
+    std::vector<std::string> extendedAttributeNames(const std::filesystem::path& path) const override;
 
     void createDirectory(const std::filesystem::path& path, bool withIntermediates, mode_t mode = 0755) override;
     void createFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644) override;
     // Temporary file beside the target (O_EXCL, `mode` less the umask),
-    // write, fsync, rename over the target, fsync the directory. A failure
-    // of the last step is still thrown although the new content is in place,
-    // because its durability is then unknown.
+    // write, fsync, rename over the target, fsync the directory.
     void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644) override;
-    // The same steps, but the rename never replaces (RENAME_NOREPLACE).
+    // The same steps, but the rename never replaces (see moveItem).
     void createFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644) override;
-    // Copies into a temporary sibling of `to`, then renames it into place
+    // Copies into a temporary sibling of `to`, then moves it into place
     // without replacing, so `to` appears complete or not at all.
     void copyItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    // renameat2(RENAME_NOREPLACE). Where the file system does not know that
+    // flag (NFS, some FUSE mounts answer EINVAL): a file or link is linked
+    // at `to` and unlinked at `from`, or, where links are refused too,
+    // copied with O_EXCL and then removed; a folder takes the place of an
+    // empty folder made at `to` for it. Never replaces anything.
     void moveItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
-    // rename(2), then fsync of the target's folder; a failure of the sync is
-    // thrown although the item is in place.
+    // rename(2), then fsync of the target's folder.
     void replaceItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
     void removeItem(const std::filesystem::path& path) override;
+    void removeEmptyDirectory(const std::filesystem::path& path) override;
     void setPermissions(const std::filesystem::path& path, mode_t mode) override;
 
+protected:
+    // The calls file systems differ in, each answering 0 or the errno value.
+    virtual int renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    virtual int hardLink(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    virtual int syncDirectory(const std::filesystem::path& directory) const;
+
 private:
-    // Writes a synced temporary sibling and renames it onto `path`, replacing
+    // Writes a synced temporary sibling and moves it onto `path`, replacing
     // what is there or (without `replaces`) failing with EEXIST.
-    static void placeDurably(const std::filesystem::path& path, std::string_view bytes, mode_t mode, bool replaces);
+    void placeDurably(const std::filesystem::path& path, std::string_view bytes, mode_t mode, bool replaces) const;
+    // moveItem's steps; `operation` names them in a FileError.
+    void placeWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
+                               const std::string& operation) const;
+    // Syncs the folder that now holds an item; a failure is logged.
+    void syncFolderOfPlacedItem(const std::filesystem::path& item) const;
     std::optional<std::filesystem::path> knownHomeDirectory() const;
     std::optional<std::filesystem::path> dataHome() const;
 };

@@ -3,12 +3,14 @@
 #include "Platform/Foundation/Files/FileError.h"
 #include "Platform/Foundation/Identifiers/Uuid.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <memory>
 #include <system_error>
 
 #include <dirent.h>
+#include <sys/xattr.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -95,6 +97,33 @@ int fsyncDirectory(const std::filesystem::path& directory)
     if (!fd.isOpen())
         return errno;
     return ::fsync(fd.get()) == 0 ? 0 : errno;
+}
+
+std::vector<std::string> extendedAttributeNames(const std::filesystem::path& path)
+{
+    for (;;) {
+        const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+        if (size < 0) {
+            if (errno == ENOTSUP)
+                return {};
+            throw FileError::fromErrno(errno, "list attributes", path);
+        }
+        std::string list(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::llistxattr(path.c_str(), list.data(), list.size());
+        if (got < 0) {
+            if (errno == ERANGE)
+                continue; // It grew since it was measured.
+            throw FileError::fromErrno(errno, "list attributes", path);
+        }
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            const std::size_t end = list.find('\0', at);
+            names.emplace_back(list, at, end - at);
+            at = end + 1;
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 }
 
 std::filesystem::path parentDirectory(const std::filesystem::path& path)

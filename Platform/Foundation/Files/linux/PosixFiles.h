@@ -24,6 +24,9 @@ std::string readLinkTarget(const std::filesystem::path& link, off_t sizeHint);
 // gives them; throws FileError("list directory", ...).
 std::vector<std::string> directoryEntryNames(const std::filesystem::path& directory);
 int fsyncDirectory(const std::filesystem::path& directory);
+// The names of the item's own extended attributes (not a link's target's),
+// sorted; throws FileError("list attributes", ...).
+std::vector<std::string> extendedAttributeNames(const std::filesystem::path& path);
 
 // The directory holding `path` ("." for a bare name).
 std::filesystem::path parentDirectory(const std::filesystem::path& path);

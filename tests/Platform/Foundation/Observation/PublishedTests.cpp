@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,17 +14,59 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-TEST(PublishedTest, ObserversHearTheNewValueWhileGetStillReturnsTheOldOne)
+TEST(PublishedTest, ObserversHearOfAValueAlreadyStoredAndMayCompareItWithTheOldOne)
 {
     Published<std::string> title("old");
     std::vector<std::string> heard;
-    auto first = title.subscribe([&](const std::string& next) { heard.push_back("first " + title.get() + "->" + next); });
-    auto second = title.subscribe([&](const std::string& next) { heard.push_back("second " + title.get() + "->" + next); });
+    auto first = title.subscribe([&](const std::string& next) { heard.push_back("first " + title.get() + " " + next); });
+    auto second = title.subscribeToChanges(
+        [&](const std::string& before, const std::string& next) { heard.push_back("second " + before + "->" + next); });
 
     title.set("new");
 
-    EXPECT_THAT(heard, ElementsAre("first old->new", "second old->new"));
+    EXPECT_THAT(heard, ElementsAre("first new new", "second old->new"));
     EXPECT_EQ(title.get(), "new");
+}
+
+// The settings' way of writing: read the whole value, change one field, set
+// it back. An observer doing so while it is told of a change must neither be
+// overwritten by the change it heard of nor be told out of order.
+TEST(PublishedTest, AWriteMadeByAnObserverIsKeptAndToldAfterTheChangeItHeardOf)
+{
+    struct Settings {
+        int mode = 0;
+        bool chord = false;
+    };
+    Published<Settings> settings;
+    std::vector<std::string> heard;
+    auto writer = settings.subscribe([&](const Settings& next) {
+        if (next.mode == 1 && !settings.get().chord) {
+            Settings changed = settings.get();
+            changed.chord = true;
+            settings.set(changed);
+        }
+    });
+    auto listener = settings.subscribe(
+        [&](const Settings& next) { heard.push_back(std::to_string(next.mode) + (next.chord ? "+" : "-")); });
+
+    settings.set(Settings{1, false});
+
+    EXPECT_EQ(settings.get().mode, 1);
+    EXPECT_TRUE(settings.get().chord);
+    EXPECT_THAT(heard, ElementsAre("1-", "1+"));
+}
+
+TEST(PublishedTest, AnObserverMayDestroyThePublishedItHearsFrom)
+{
+    auto value = std::make_unique<Published<int>>(0);
+    std::vector<int> heard;
+    auto destroyer = value->subscribe([&](const int& next) {
+        heard.push_back(next);
+        value.reset();
+    });
+    value->set(1);
+    EXPECT_THAT(heard, ElementsAre(1));
+    EXPECT_EQ(value, nullptr);
 }
 
 TEST(PublishedTest, EverySetNotifiesAlsoWhenTheValueIsEqual)

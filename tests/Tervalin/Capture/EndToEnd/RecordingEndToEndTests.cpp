@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <set>
 #include <thread>
@@ -183,10 +184,10 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Records the top-left 640 × 480 pixels for `length`, and answers with
-    // the file or the error.
+    // Records the top-left 640 × 480 pixels for `length`, running `halfway`
+    // half way through, and answers with the file or the error.
     ScreenRecordingEngine::Result record(app::RecorderAudioMode audio, std::chrono::milliseconds length,
-                                         const std::string& name)
+                                         const std::string& name, const std::function<void()>& halfway = {})
     {
         app::CaptureRequest request;
         request.audioMode = audio;
@@ -203,7 +204,10 @@ protected:
         EXPECT_EQ(startFuture.wait_for(30s), std::future_status::ready);
         const auto failure = startFuture.get();
         EXPECT_EQ(failure, std::nullopt) << failure->description();
-        std::this_thread::sleep_for(length);
+        std::this_thread::sleep_for(length / 2);
+        if (halfway)
+            halfway();
+        std::this_thread::sleep_for(length - length / 2);
         std::promise<ScreenRecordingEngine::Result> stopped;
         const auto stopAsked = std::chrono::steady_clock::now();
         engine.stop([&](ScreenRecordingEngine::Result result) { stopped.set_value(std::move(result)); });
@@ -265,6 +269,42 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
         centres.insert(frame->image->pixel(320, 240) & 0xF0F0F0);
     EXPECT_FALSE(reader->failed());
     EXPECT_GE(centres.size(), 4u);
+}
+
+// The sound device goes away two seconds in (a headset unplugged): the
+// recording goes on without sound and the file holds the whole length.
+TEST_F(RecordingEndToEndTest, ARecordingWhoseSoundGoesAwayIsPlayableOverItsWholeLength)
+{
+    BlinkingWindow window(session->display());
+    session->startClient({"gst-launch-1.0", "-q", "audiotestsrc", "freq=440", "volume=0.5", "!", "pulsesink"},
+                         {{"PULSE_SERVER", pulse.address()}}, "player");
+    std::this_thread::sleep_for(500ms);
+    for (auto mode : {app::RecorderAudioMode::system, app::RecorderAudioMode::both}) {
+        SCOPED_TRACE(std::string(app::rawValue(mode)));
+        if (mode == app::RecorderAudioMode::both) {
+            // The sink and its monitor, gone with the first round, come back.
+            ASSERT_EQ(run({"pactl", "load-module", "module-null-sink", "sink_name=tervalin_test"}), 0);
+            ASSERT_EQ(run({"pactl", "set-default-source", "tervalin_test.monitor"}), 0);
+        }
+        const auto result = record(mode, 4s, std::string(app::rawValue(mode)) + "-unplugged.mp4", [] {
+            ASSERT_EQ(run({"pactl", "unload-module", "module-null-sink"}), 0);
+        });
+        ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
+            << std::get<app::RecorderError>(result).description();
+        const auto file = std::get<std::filesystem::path>(result);
+        const auto facts = discover(file);
+        ASSERT_TRUE(facts) << "the file has an index and plays";
+        EXPECT_GE(facts->duration, 3.7);
+
+        platform::GstVideoDecoder decoder;
+        auto reader = decoder.open(file, 640);
+        ASSERT_TRUE(reader);
+        double last = 0;
+        while (auto frame = reader->nextFrame())
+            last = frame->seconds;
+        EXPECT_FALSE(reader->failed());
+        EXPECT_GE(last, 3.5) << "frames after the sound went away were kept";
+    }
 }
 
 TEST_F(RecordingEndToEndTest, TheMicrophoneAndBothSourcesAreRecorded)

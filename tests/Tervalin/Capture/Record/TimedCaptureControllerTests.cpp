@@ -343,6 +343,86 @@ TEST_F(TimedCaptureControllerTest, AStopReportedWhileTheEngineStartsLeavesTheSta
     EXPECT_NEAR(controller->elapsed.get(), 2, 0.2);
 }
 
+// Parts that go away end the recording as GStreamer's does: the sound only
+// leaves the rest without it; a full disk leaves an unfinished file, kept
+// where it was written, and says so.
+TEST_F(TimedCaptureControllerTest, ALostSoundGoesOnAndALostDiskKeepsTheUnfinishedFileAndSaysSo)
+{
+    start(videoRequest());
+    scheduler.advance(seconds(2.4));
+    simRecorder.interrupt("The microphone went away", platform::SimScreenRecorder::Lost::sound);
+    scheduler.runUntilIdle();
+    EXPECT_EQ(simRecorder.stopCount(), 0) << "no sound is no reason to stop";
+    scheduler.advance(seconds(1));
+    huds.last.stop();
+    scheduler.runUntilIdle();
+    EXPECT_EQ(saved().size(), 1u);
+
+    toastLog.clear();
+    start(videoRequest());
+    scheduler.advance(seconds(2.4));
+    simRecorder.interrupt("No space left on device", platform::SimScreenRecorder::Lost::file);
+    scheduler.runUntilIdle();
+    EXPECT_EQ(saved().size(), 1u) << "nothing more was saved";
+    ASSERT_EQ(leftInCache().size(), 1u) << "the unfinished file stays";
+    ASSERT_EQ(toastLog.size(), 1u);
+    EXPECT_EQ(toastLog[0], "Recording failed: The recording could not be written: No space left on device. What was "
+                           "recorded is kept, unfinished, in "
+                               + leftInCache()[0].parent_path().string() + ".");
+}
+
+// Quitting or logging out while recording: the recording is stopped and
+// saved first, a GIF one as an MP4, and the quit hears when it may go on.
+TEST_F(TimedCaptureControllerTest, AQuitStopsAndSavesTheRecordingBeforeItGoesOn)
+{
+    bool finished = false;
+    controller->finishForQuit([&] { finished = true; });
+    EXPECT_TRUE(finished) << "nothing to save answers at once";
+
+    CaptureRequest gif = videoRequest();
+    gif.videoFormat = VideoFormat::gif;
+    start(gif);
+    scheduler.advance(seconds(3.4));
+    finished = false;
+    controller->finishForQuit([&] { finished = true; });
+    EXPECT_EQ(huds.shown, 0);
+    EXPECT_FALSE(finished) << "while the file is finished and moved";
+    scheduler.runUntilIdle();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(saved(), std::vector<std::filesystem::path>{"Pelvarin Recording 2026-01-01T00-00-03Z.mp4"});
+    EXPECT_TRUE(leftInCache().empty());
+}
+
+// A GIF that is being built when the application is asked to end: the
+// export stops and leaves no partial GIF, and the recording is kept as an
+// MP4 instead.
+TEST_F(TimedCaptureControllerTest, AQuitCancelsAGifExportUnderWayAndKeepsTheRecordingAsAnMp4)
+{
+    CaptureRequest gif = videoRequest();
+    gif.videoFormat = VideoFormat::gif;
+    start(gif);
+    scheduler.advance(seconds(2.4));
+    ASSERT_EQ(simRecorder.startedSettings().size(), 1u);
+    decoder.add(simRecorder.startedSettings().back().output, {640, 480, 2, 30, std::nullopt});
+    bool quitAsked = false;
+    bool finished = false;
+    // The virtual clock runs the export on this very thread: the quit comes
+    // in the middle of its frames.
+    decoder.setBeforeFrame([&](int index) {
+        if (index == 5 && !quitAsked) {
+            quitAsked = true;
+            controller->finishForQuit([&] { finished = true; });
+        }
+    });
+    huds.last.stop();
+    scheduler.runUntilIdle();
+    EXPECT_TRUE(quitAsked);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(saved(), std::vector<std::filesystem::path>{"Pelvarin Recording 2026-01-01T00-00-02Z.mp4"})
+        << "no partial GIF, and the recording itself";
+    EXPECT_TRUE(leftInCache().empty());
+}
+
 TEST_F(TimedCaptureControllerTest, AFailedStartIsAToastAndEndsTheRun)
 {
     struct Case {

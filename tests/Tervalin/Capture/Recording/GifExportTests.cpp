@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <limits>
 
 namespace tervalin::app {
@@ -30,6 +32,14 @@ TEST(GifFrameCountTest, TheRateThe1200FrameLimitAndThePixelBudget)
     EXPECT_EQ(gifFrameSide(4000), 1080);
     EXPECT_EQ(gifFrameSide(std::nan("")), 1080);
     EXPECT_EQ(gifFrameSide(480), 480);
+}
+
+std::string contentOf(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 class GifExportTest : public ::testing::Test {
@@ -129,6 +139,32 @@ TEST_F(GifExportTest, CancellingOrFailingDuringTheFramesLeavesNoFile)
     decoder.add(source, {640, 400, 10, 30, 50});
     EXPECT_EQ(run(), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(destination));
+}
+
+// The name is checked and taken in one step when the GIF is made: a file
+// or a link that is there by then is neither replaced nor followed, and a
+// failed export takes away its own file only.
+TEST_F(GifExportTest, ATakenNameIsNeverReplacedNorFollowedAndAFailureLeavesWhatWasThere)
+{
+    add(2);
+    std::ofstream(destination) << "theirs";
+    const auto elsewhere = home.home() / "elsewhere.gif";
+    std::filesystem::create_symlink(elsewhere, home.home() / "out (2).gif");
+    const auto written = run();
+    EXPECT_EQ(written, home.home() / "out (3).gif");
+    EXPECT_TRUE(testing::readGif(home.home() / "out (3).gif"));
+    EXPECT_EQ(contentOf(destination), "theirs");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "the link was not followed";
+
+    decoder.setBeforeFrame([&](int index) {
+        if (index == 10)
+            cancelled = true;
+    });
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(contentOf(destination), "theirs");
+    EXPECT_TRUE(std::filesystem::is_symlink(home.home() / "out (2).gif"));
+    EXPECT_TRUE(testing::readGif(home.home() / "out (3).gif"));
+    EXPECT_FALSE(std::filesystem::exists(home.home() / "out (4).gif")) << "its own file went";
 }
 
 TEST_F(GifExportTest, AnUnreadableSourceOrACancelledStartWritesNothing)

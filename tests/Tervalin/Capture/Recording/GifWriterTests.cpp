@@ -154,7 +154,9 @@ TEST_F(GifFileWriterTest, FewerOrMoreFramesThanAnnouncedFail)
     ASSERT_TRUE(writer->addFrame(*CaptureTestWorld::solidImage(4, 4), 0.1));
     EXPECT_FALSE(writer->finalize());
 
-    writer = platform::GifFileWriter::create(file, 1);
+    // A new name: the writer never replaces the file left by the first.
+    writer = platform::GifFileWriter::create(home.home() / "second.gif", 1);
+    ASSERT_TRUE(writer);
     ASSERT_TRUE(writer->addFrame(*CaptureTestWorld::solidImage(4, 4), 0.1));
     EXPECT_FALSE(writer->addFrame(*CaptureTestWorld::solidImage(4, 4), 0.1));
     EXPECT_FALSE(writer->finalize());

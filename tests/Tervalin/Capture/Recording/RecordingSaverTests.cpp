@@ -325,6 +325,34 @@ TEST_F(RecordingSaverTest, AFailedStartIsReportedAndItsStopAnswersOnce)
     EXPECT_EQ(recorder.stopCount(), 1);
 }
 
+// Recordings a run could not save (the application was killed, the move
+// failed) wait a week in the cache for the user, named in the log at each
+// start, and then go. Nothing else in the folder is touched.
+TEST_F(RecordingSaverTest, UnfinishedRecordingsOlderThanAWeekGoAtStartAndNewerOnesAreNamedInTheLog)
+{
+    const auto now = std::chrono::system_clock::now();
+    const auto aged = [](const std::filesystem::path& file, std::chrono::hours age) {
+        std::ofstream(file) << "recording";
+        std::filesystem::last_write_time(
+            file, std::filesystem::file_time_type::clock::from_sys(std::chrono::system_clock::now() - age));
+    };
+    const auto old = temporaryRecordingPath(files);
+    const auto recent = temporaryRecordingPath(files);
+    const auto other = old.parent_path() / "notes.txt";
+    aged(old, std::chrono::hours(24 * 8));
+    aged(recent, std::chrono::hours(24 * 6));
+    aged(other, std::chrono::hours(24 * 30));
+
+    sweepUnfinishedRecordings(files, now);
+    EXPECT_FALSE(std::filesystem::exists(old));
+    EXPECT_TRUE(std::filesystem::exists(recent));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    bool named = false;
+    for (const auto& record : logs.records())
+        named |= record.message.find(recent.string()) != std::string::npos;
+    EXPECT_TRUE(named);
+}
+
 TEST_F(RecordingSaverTest, AnUnexpectedStopReachesTheMainQueueEachTime)
 {
     ScreenRecordingEngine engine(home.root() / "rec.mp4", recorder, scheduler.mainQueue());

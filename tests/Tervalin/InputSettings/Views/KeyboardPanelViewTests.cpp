@@ -1,5 +1,6 @@
 #include "KeyboardViewWorld.h"
 
+#include "Tervalin/InputSettings/KeyboardPanelTexts.h"
 #include "Tervalin/InputSettings/Views/CustomChordEditorSheet.h"
 #include "Tervalin/InputSettings/Views/KeyboardExceptionRow.h"
 #include "Tervalin/InputSettings/Views/KeyboardKeyCaps.h"
@@ -209,6 +210,25 @@ TEST_F(KeyboardPanelTest, ThePolicyMenuStoresThePolicyAndCustomOpensTheChordEdit
     // A default exclusion without a profile gets one on its first choice.
     menuItem(*panel.exceptionRows()[1], "Native")->trigger();
     EXPECT_EQ(w.config().keyboard.appProfiles.at("org.gnome.Terminal").policy, AppKeyboardPolicy::native);
+}
+
+// The sheet is refreshed by the panel as the model tells of each change; a
+// switch the user turned must show what was stored, not snap back.
+TEST_F(KeyboardPanelTest, ACustomChordSwitchOpenedFromThePanelKeepsItsNewState)
+{
+    KeyboardPanelView panel(w.environment());
+    menuItem(*panel.exceptionRows()[0], "Custom")->trigger();
+    ASSERT_NE(panel.customChordSheet(), nullptr);
+    vantrel::design::ToggleSwitch& copy = panel.customChordSheet()->chordSwitch(KeyboardChordID::copy);
+    ASSERT_TRUE(copy.isChecked());
+
+    QTest::mouseClick(&copy, Qt::LeftButton);
+    EXPECT_FALSE(appChordEnabled(w.config().keyboard, "kitty", KeyboardChordID::copy));
+    EXPECT_FALSE(copy.isChecked());
+
+    QTest::mouseClick(&copy, Qt::LeftButton);
+    EXPECT_TRUE(appChordEnabled(w.config().keyboard, "kitty", KeyboardChordID::copy));
+    EXPECT_TRUE(copy.isChecked());
 }
 
 TEST_F(KeyboardPanelTest, TheTestFieldPreviewsEachPressWhileFocusedAndLetsItType)

@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -184,6 +185,24 @@ TEST_F(OnboardingWizardTest, ALegalLinkOpensTheDocumentSheetAndDoneLeavesThePage
     EXPECT_FALSE(wizard.presentedDocument().has_value());
     EXPECT_EQ(wizard.page(), 0);
     EXPECT_FALSE(wizard.legalCheckbox().isChecked());
+}
+
+// Closed from its title bar, as the window manager closes it: the wizard
+// hears of it, and its document links open a sheet again.
+TEST_F(OnboardingWizardTest, ADocumentSheetClosedByTheWindowManagerLetsTheLinksOpenItAgain)
+{
+    OnboardingWizardView wizard(environment());
+    wizard.show();
+    wizard.documentLink(legal::Document::terms).click();
+    ASSERT_NE(wizard.documentSheet(), nullptr);
+    QCloseEvent close;
+    QApplication::sendEvent(wizard.documentSheet(), &close);
+    EXPECT_FALSE(wizard.presentedDocument().has_value());
+    EXPECT_EQ(wizard.documentSheet(), nullptr);
+
+    wizard.documentLink(legal::Document::privacy).click();
+    EXPECT_EQ(wizard.presentedDocument(), legal::Document::privacy);
+    EXPECT_NE(wizard.documentSheet(), nullptr);
 }
 
 TEST(OnboardingRows, APermissionRowCallsItsActionOnlyWhileMissing)

@@ -18,6 +18,8 @@
 #include "Platform/UI/sim/SimKeyDownMonitors.h"
 #include "VantrelCore/Input/KeyCode.h"
 #include "VantrelCore/Input/KeyboardEventFlags.h"
+#include "Tervalin/App/InProcessNotifications.h"
+#include "VantrelCore/Config/ConfigCoding.h"
 #include "VantrelCore/Store/FileConfigStore.h"
 #include "VantrelDesign/SettingRow.h"
 #include "VantrelDesign/ToggleSwitch.h"
@@ -287,6 +289,22 @@ TEST(ScreenshotsPanelTest, TheFileNameIsStoredOnReturnOnFocusLossAndWhenThePanel
     QTest::keyClicks(&field, QStringLiteral("Desk ${date}"));
     panel.reset();
     EXPECT_EQ(world.model->config.get().screenshot.filenameTemplate, "Desk ${date}");
+}
+
+// Quitting while a name is being typed: the end is announced first, and the
+// settings window goes after it, with the name the user typed.
+TEST(ScreenshotsPanelTest, AFileNameTypedButNotCommittedIsSavedWhenTheApplicationEnds)
+{
+    PanelWorld world;
+    auto panel = world.screenshots();
+    panel->show();
+    QLineEdit& field = panel->filenameField();
+    field.selectAll();
+    QTest::keyClicks(&field, QStringLiteral("Quit ${date}"));
+    world.world.center.post(app::applicationWillTerminateNotification);
+    panel.reset();
+    const auto saved = vantrel::core::decodeConfig(world.world.read(world.world.configURL));
+    EXPECT_EQ(saved.screenshot.filenameTemplate, "Quit ${date}");
 }
 
 TEST(ScreenshotsPanelTest, TheHistoryCardEditsTheHistoryAndNotTheConfiguration)

@@ -368,13 +368,25 @@ TEST_F(WindowPanelsTest, TheLiveListShowsGroupsOrWindowsAsTheSettingSays)
     ASSERT_EQ(world.agent->clicks.size(), 2u);
     EXPECT_NE(world.agent->clicks[0].find("\"windowID\":3"), std::string::npos) << world.agent->clicks[0];
     EXPECT_NE(world.agent->clicks[1].find("\"windowID\":1"), std::string::npos) << world.agent->clicks[1];
+    // The clicks raised windows, so the list came again and the rows were
+    // rebuilt at once: they are found by what they show, once the view has
+    // laid them out as it does before a user's next click.
+    QCoreApplication::processEvents();
+    const auto rowShowing = [&list](const QString& firstLine) {
+        const std::vector<ShownRow> rows = shownRows(list);
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            if (rows[row].firstLine == firstLine)
+                return list.index(static_cast<int>(row));
+        ADD_FAILURE() << "no row shows " << firstLine.toStdString();
+        return QModelIndex();
+    };
     // The space between two cards takes no click.
-    const QRect lastOfAGroup = view.visualRect(list.index(1));
+    const QRect lastOfAGroup = view.visualRect(rowShowing(QStringLiteral("a2")));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(lastOfAGroup.center().x(), lastOfAGroup.bottom()));
     world.run();
     EXPECT_EQ(world.agent->clicks.size(), 2u);
     // Return presses the current row, as Space does a button.
-    view.setCurrentIndex(list.index(6));
+    view.setCurrentIndex(rowShowing(QStringLiteral("l1")));
     QTest::keyClick(&view, Qt::Key_Return);
     world.run();
     ASSERT_EQ(world.agent->clicks.size(), 3u);
