@@ -15,7 +15,7 @@ namespace tervalin::app {
 ClipboardHistoryStore::ClipboardHistoryStore(Backends backends)
     : b_(backends),
       mainQueue_(b_.scheduler.mainQueue()),
-      files_(b_.files),
+      files_(b_.files, b_.folder),
       key_(b_.secrets),
       changes_(b_.pasteboard.changeCount())
 {

@@ -1,23 +1,18 @@
 #include "Tervalin/Capture/Recording/RecordingFiles.h"
 
+#include "Platform/Foundation/Files/ApplicationFolders.h"
 #include "Platform/Foundation/Files/FileManager.h"
 #include "Platform/Foundation/Identifiers/Iso8601.h"
 #include "Platform/Foundation/Identifiers/Uuid.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
 
 namespace tervalin::app {
 
 std::filesystem::path temporaryRecordingPath(platform::FileManager& files)
 {
-    std::filesystem::path cache;
-    if (const char* configured = std::getenv("XDG_CACHE_HOME"); configured && configured[0] == '/')
-        cache = configured;
-    else
-        cache = files.homeDirectory() / ".cache";
-    const auto folder = cache / "Tervalin" / "Recordings";
+    const auto folder = platform::ApplicationFolders::cache(files) / "recordings";
     files.createDirectory(folder, true, 0700);
     files.setPermissions(folder, 0700);
     return folder / ("pelvarin-rec-" + platform::makeUuid() + ".mp4");

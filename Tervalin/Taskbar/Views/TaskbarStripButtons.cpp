@@ -1,8 +1,11 @@
 #include "Tervalin/Taskbar/Views/TaskbarStripButtons.h"
 
+#include "Platform/UI/QtMenus.h"
 #include "Platform/UI/SymbolRegistry.h"
 #include "VantrelDesign/Appearance.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -40,6 +43,18 @@ void TaskbarStartButton::paintEvent(QPaintEvent*)
     painter.drawImage(QRectF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
                              fitted.height()),
                       icon_);
+}
+
+void TaskbarStartButton::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::optional<platform::Menu> items = menu ? menu() : std::nullopt;
+    if (!items) {
+        event->ignore();
+        return;
+    }
+    QMenu* popup = platform::makeMenu(*items, this);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->popup(event->globalPos());
 }
 
 TaskbarSearchButton::TaskbarSearchButton(bool compact, QWidget* parent)
