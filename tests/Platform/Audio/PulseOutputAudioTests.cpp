@@ -15,6 +15,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <pthread.h>
@@ -77,9 +78,16 @@ TEST(PulseOutputAudioThreads, TheClientThreadIsNamedWithoutRenamingTheThreadThat
     pthread_setname_np(self, "audio-maker");
     {
         const PulseOutputAudio audio(PulseOutputAudio::Options{"unix:/nonexistent/pulse"});
-        EXPECT_EQ(threadName(self), "audio-maker");
-        const auto names = threadNamesOfThisProcess();
+        // The client thread names itself once it runs.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        std::vector<std::string> names = threadNamesOfThisProcess();
+        while (std::find(names.begin(), names.end(), "pulse-client") == names.end()
+               && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+            names = threadNamesOfThisProcess();
+        }
         EXPECT_NE(std::find(names.begin(), names.end(), "pulse-client"), names.end());
+        EXPECT_EQ(threadName(self), "audio-maker");
     }
     pthread_setname_np(self, before.c_str());
 }
