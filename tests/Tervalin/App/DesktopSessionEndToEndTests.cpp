@@ -8,13 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,8 +33,6 @@ using tervalin::testing::eventually;
 using tervalin::testing::X11Session;
 
 constexpr const char* noTrayLine = "No system tray on this desktop";
-const std::vector<std::string> trayMenuItems{"Settings", "Keyboard Shortcuts…", "Check for Updates…",
-                                             "Quit Tervalin", "Open Launcher"};
 
 std::string fileText(const fs::path& file)
 {
@@ -85,41 +87,56 @@ protected:
 
     void start() { application = &testing::startOnAccessibilityBus(*installation, *session); }
 
-    // Right-clicks the strip's start button, again while the application is
-    // still too busy starting to answer, until a menu shows; its items.
-    std::vector<std::string> startButtonMenu()
+    // The application's pop-up windows on the screen tall enough to be a
+    // menu (a tooltip is a pop-up too). Qt's pop-up menus are not on the
+    // accessibility bus.
+    std::set<xcb_window_t> menus() const
+    {
+        std::set<xcb_window_t> found;
+        xcb_connection_t* connection = session->connection()->get();
+        for (const xcb_window_t window : testing::descendants(connection, session->connection()->root())) {
+            const auto windowClass = session->state().windowClass(window);
+            if (!windowClass || windowClass->className != "Tervalin" || !testing::isViewable(connection, window))
+                continue;
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+            const bool popup = attributes != nullptr && attributes->override_redirect;
+            free(attributes);
+            if (popup && session->state().geometry(window).value_or(tervalin::testing::X11Rect{}).height > 60)
+                found.insert(window);
+        }
+        return found;
+    }
+
+    // Right-clicks the strip's start button until a menu shows (again while
+    // the application is still too busy starting to answer), then chooses
+    // "Quit Tervalin", the last item but one, from below: the application
+    // ends. Its menu has the tray's items, in the order the tray's has them.
+    void quitThroughTheStartButtonMenu()
     {
         AtspiTree tree(*session->sessionBusAddress());
         const auto button = tree.waitFor(application->pid(), "push button", "Open Tervalin Launcher");
-        if (!button) {
-            ADD_FAILURE() << "no start button\n" << tree.describe(application->pid()) << log();
-            return {};
-        }
-        std::vector<std::string> items;
-        const bool shown = eventually(
+        ASSERT_TRUE(button.has_value()) << "no start button\n" << tree.describe(application->pid()) << log();
+        const auto place = tree.screenExtents(*button);
+        ASSERT_TRUE(place.has_value()) << log();
+        session->input().movePointer(place->x + place->width / 2, place->y + place->height / 2);
+        ASSERT_TRUE(eventually(
             [&] {
-                const auto place = tree.screenExtents(*button);
-                if (!place)
-                    return false;
-                session->input().movePointer(place->x + place->width / 2, place->y + place->height / 2);
                 session->input().click(3);
                 session->input().sync();
-                const bool opened = eventually(
-                    [&] {
-                        const auto menu = tree.showingMenu(application->pid());
-                        items = menu ? tree.namesUnder(*menu, "menu item") : std::vector<std::string>{};
-                        return !items.empty();
-                    },
-                    3s);
-                if (!opened)
-                    session->input().tap(XKB_KEY_Escape);
-                return opened;
+                if (eventually([&] { return !menus().empty(); }, 3s))
+                    return true;
+                session->input().tap(XKB_KEY_Escape);
+                return false;
             },
-            60s);
-        if (!shown)
-            ADD_FAILURE() << "the start button showed no menu\n" << tree.describe(application->pid()) << log();
-        session->input().tap(XKB_KEY_Escape);
-        return items;
+            60s))
+            << "the start button showed no menu\n" << log();
+        session->input().tap(XKB_KEY_Up);
+        session->input().tap(XKB_KEY_Up);
+        session->input().tap(XKB_KEY_Return);
+        const auto status = application->waitForExit(30s);
+        ASSERT_TRUE(status.has_value()) << "the menu's last item but one did not quit\n" << log();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     }
 
     std::string log() const
@@ -144,9 +161,7 @@ TEST_F(DesktopSessionEndToEndTest, WithoutATrayTheSettingsWindowOpensAndTheStart
     EXPECT_TRUE(application->waitForErrorLine(noTrayLine, 30s)) << log();
     EXPECT_TRUE(eventually([&] { return testing::viewableWindowTitled(*session, "Tervalin").has_value(); }, 30s))
         << "the settings window did not open\n" << log();
-    const std::vector<std::string> items = startButtonMenu();
-    for (const std::string& item : trayMenuItems)
-        EXPECT_NE(std::find(items.begin(), items.end(), item), items.end()) << item << " is missing\n" << log();
+    quitThroughTheStartButtonMenu();
 }
 
 TEST_F(DesktopSessionEndToEndTest, ATrayThatGoesAwayHandsItsMenuToTheStartButton)
@@ -165,8 +180,7 @@ TEST_F(DesktopSessionEndToEndTest, ATrayThatGoesAwayHandsItsMenuToTheStartButton
 
     tray.terminate();
     EXPECT_TRUE(application->waitForErrorLine(noTrayLine, 30s)) << log();
-    const std::vector<std::string> items = startButtonMenu();
-    EXPECT_NE(std::find(items.begin(), items.end(), "Quit Tervalin"), items.end()) << log();
+    quitThroughTheStartButtonMenu();
 }
 
 // `ps`, `top` and task managers show a process by its main thread's name.

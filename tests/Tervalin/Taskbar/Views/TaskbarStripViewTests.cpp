@@ -11,7 +11,6 @@
 #include "tests/Platform/UI/EventWaiting.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
@@ -200,9 +199,7 @@ TEST_F(TaskbarStripViewTest, ARightClickOnTheStartButtonShowsTheMenuItIsGivenAnd
 {
     makeStrip();
     const auto rightClickStart = [&]() -> QStringList {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                strip->startButton().mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(&strip->startButton(), &event);
+        QTest::mouseClick(strip->windowHandle(), Qt::RightButton, {}, centreOf(strip->startButton()));
         QStringList titles;
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             for (const QAction* action : menu->actions())
