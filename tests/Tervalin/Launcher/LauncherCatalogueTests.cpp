@@ -82,7 +82,7 @@ TEST(LauncherCatalogueTest, AnotherFileManagerBesideTheFolderOpenerIsNotListedAg
         world.applications.setFileManager(id, true);
     world.applications.setContentTypeHandler("com.apple.finder", "inode/directory", "nemo");
     world.run();
-    EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"com.apple.finder", world.trash.string(), "code"}));
+    EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"nemo", world.trash.string(), "code"}));
     EXPECT_EQ(world.model->launcherApps.get().front().url, "/usr/share/applications/nemo.desktop");
 
     // Without an application that opens folders each file manager is an
