@@ -1,11 +1,10 @@
 #include "Tervalin/Taskbar/Views/TaskbarStripButtons.h"
 
-#include "Platform/UI/QtMenus.h"
+#include "Tervalin/Taskbar/Views/TaskbarContextMenu.h"
+
 #include "Platform/UI/SymbolRegistry.h"
 #include "VantrelDesign/Appearance.h"
 
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -45,17 +44,7 @@ void TaskbarStartButton::paintEvent(QPaintEvent*)
                       icon_);
 }
 
-void TaskbarStartButton::contextMenuEvent(QContextMenuEvent* event)
-{
-    const std::optional<platform::Menu> items = menu ? menu() : std::nullopt;
-    if (!items) {
-        event->ignore();
-        return;
-    }
-    QMenu* popup = platform::makeMenu(*items, this);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->popup(event->globalPos());
-}
+void TaskbarStartButton::contextMenuEvent(QContextMenuEvent* event) { popUpTaskbarMenu(menu, this, event); }
 
 TaskbarSearchButton::TaskbarSearchButton(bool compact, QWidget* parent)
     : QAbstractButton(parent), compact_(compact), hoverAnimation_(new QVariantAnimation(this))
