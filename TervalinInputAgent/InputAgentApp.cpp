@@ -86,8 +86,10 @@ void InputAgentApp::observePermissionRequests()
 // event source is made here, started only once Accessibility allows it.
 void InputAgentApp::startConfiguration()
 {
+    // Found afresh at each load: the application may move an earlier
+    // version's folder while this agent runs.
     auto store = std::make_shared<vantrel::core::FileConfigStore>(
-        vantrel::core::AppGroupConfig::configURL(*backends_.fileManager), backends_.fileManager);
+        vantrel::core::AppGroupConfig::makeStore(backends_.fileManager));
     configRuntime_ = InputConfigRuntime::create(std::move(store), backends_);
     pointerController_ = HIDPointerController::create(
         configRuntime_->snapshot().load(),

@@ -1,10 +1,9 @@
 #include "TervalinInputAgent/InputConfigRuntime.h"
 
-#include "TervalinInputAgent/RuntimePauseFile.h"
-
 #include "VantrelCore/Input/KeyboardRemap.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
+#include "VantrelCore/Store/AppGroupConfig.h"
 
 #include <exception>
 #include <system_error>
@@ -112,7 +111,7 @@ void InputConfigRuntime::loadInitialState()
 {
     bool paused = true;
     try {
-        paused = runtimePauseStore(fileManager_).load();
+        paused = vantrel::core::AppGroupConfig::makeRuntimePauseStore(fileManager_).load();
     } catch (const std::exception& error) {
         VantrelLogger::inputAgent().error(std::string("Could not locate runtime-pause.json: ") + error.what());
     }
@@ -171,7 +170,7 @@ bool InputConfigRuntime::setKillSwitchEngaged(bool engaged)
 bool InputConfigRuntime::resume()
 {
     try {
-        runtimePauseStore(fileManager_).save(false);
+        vantrel::core::AppGroupConfig::makeRuntimePauseStore(fileManager_).save(false);
     } catch (const std::exception& error) {
         VantrelLogger::inputAgent().error(std::string("Could not persist Resume: ") + error.what());
         return false;

@@ -1,10 +1,8 @@
 #include "TervalinInputAgent/KillSwitchPersistence.h"
 
-#include "TervalinInputAgent/RuntimePauseFile.h"
-
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
-#include "VantrelCore/Store/RuntimePauseStore.h"
+#include "VantrelCore/Store/AppGroupConfig.h"
 
 #include <exception>
 #include <string>
@@ -41,7 +39,7 @@ void KillSwitchPersistence::setRuntimePaused(bool engaged)
     if (runtime_->snapshot().read()->killSwitchEngaged != engaged)
         return;
     try {
-        runtimePauseStore(fileManager_).save(engaged);
+        vantrel::core::AppGroupConfig::makeRuntimePauseStore(fileManager_).save(engaged);
     } catch (const std::exception& error) {
         vantrel::core::VantrelLogger::inputAgent().error(std::string("Pause persistence failed: ") + error.what());
         runtime_->pausePersistenceQueue()->asyncAfter(retryDelay, [weak = weak_from_this(), engaged] {

@@ -80,12 +80,14 @@ void WindowAgentApp::handleScreenRecordingRequest()
 // else can.
 void WindowAgentApp::serveCommands()
 {
-    const auto configURL = vantrel::core::AppGroupConfig::configURL(*backends_.fileManager);
     controller_ = WindowAgentController::create(backends_);
+    // Both found afresh at each use: the application may move an earlier
+    // version's folder while this agent runs.
     configuration_ = WindowAgentConfiguration::create(
-        controller_, std::make_shared<vantrel::core::FileConfigStore>(configURL, backends_.fileManager),
-        vantrel::core::RuntimePauseStore(configURL.parent_path() / vantrel::core::RuntimePauseStore::fileName,
-                                         backends_.fileManager));
+        controller_,
+        std::make_shared<vantrel::core::FileConfigStore>(
+            vantrel::core::AppGroupConfig::makeStore(backends_.fileManager)),
+        vantrel::core::AppGroupConfig::makeRuntimePauseStore(backends_.fileManager));
     xpcService_ = std::make_shared<WindowAgentXPCService>(controller_, configuration_);
     xpcListener_ = makeWindowAgentListener(xpcService_, backends_.ipcEnvironment);
     xpcListener_->resume();

@@ -15,7 +15,7 @@ FinderCutSetFile::FinderCutSetFile(std::filesystem::path location, platform::Fil
 
 std::filesystem::path FinderCutSetFile::defaultLocation(const platform::FileManager& files)
 {
-    return vantrel::core::AppGroupConfig::configURL(files).parent_path() / FinderCutSet::fileName;
+    return vantrel::core::AppGroupConfig::sharedStateURL(files, FinderCutSet::fileName);
 }
 
 std::filesystem::path FinderCutSetFile::lockLocation() const

@@ -9,14 +9,14 @@
 
 namespace vantrel::finder_extension {
 
-// finder-cut-set.json beside the shared configuration: the pending cut that
-// the menu reads and the helper's actions change. Holds only its location;
+// finder-cut-set.json among the shared state (a pending cut is no setting):
+// the cut that the menu reads and the helper's actions change. Holds only its location;
 // every call goes to the disk.
 class FinderCutSetFile {
 public:
     FinderCutSetFile(std::filesystem::path location, platform::FileManager& files);
 
-    // Beside config.json in the shared configuration folder.
+    // Where the programs share it (AppGroupConfig::sharedStateURL).
     static std::filesystem::path defaultLocation(const platform::FileManager& files);
 
     const std::filesystem::path& location() const { return location_; }

@@ -4,8 +4,17 @@
 #include "Platform/IPC/ServiceSocket.h"
 
 #include <exception>
+#include <string>
 
 namespace vantrel::ipc {
+
+namespace {
+
+// What every service name carries and a socket's name leaves out.
+constexpr std::string_view servicePrefix = "com.caldremon.tervalin.";
+constexpr std::string_view serviceSuffix = ".xpc";
+
+} // namespace
 
 AgentIPCEnvironment AgentIPCEnvironment::current()
 {
@@ -17,7 +26,12 @@ AgentIPCEnvironment AgentIPCEnvironment::current()
 
 std::filesystem::path AgentIPCEnvironment::socketPath(std::string_view machServiceName) const
 {
-    return platform::ipc::serviceSocketPath(runtimeDirectory, machServiceName);
+    std::string_view name = machServiceName;
+    if (name.starts_with(servicePrefix))
+        name.remove_prefix(servicePrefix.size());
+    if (name.ends_with(serviceSuffix))
+        name.remove_suffix(serviceSuffix.size());
+    return platform::ipc::serviceSocketPath(runtimeDirectory, std::string(name) + ".socket");
 }
 
 platform::ipc::PeerRequirement AgentIPCEnvironment::requirement(const std::vector<std::string>& identifiers) const

@@ -28,6 +28,8 @@ struct AgentIPCEnvironment {
     // runtime directory is unusable.
     static AgentIPCEnvironment current();
 
+    // <runtime folder>/<name>.socket, the name being the service's without
+    // the application's prefix and the ".xpc" ending: input-agent.socket.
     std::filesystem::path socketPath(std::string_view machServiceName) const;
     platform::ipc::PeerRequirement requirement(const std::vector<std::string>& identifiers) const;
 

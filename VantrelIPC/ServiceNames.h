@@ -5,8 +5,9 @@
 
 namespace vantrel::ipc {
 
-// The names under which the agents offer their command interface; each is
-// also the file name of the service's socket in the user's runtime directory.
+// The names under which the agents offer their command interface. Each
+// service's socket in the user's runtime folder is named after it in the
+// desktop's own way (AgentIPCEnvironment::socketPath): "input-agent.socket".
 namespace VantrelMachService {
 inline constexpr std::string_view inputAgent = "com.caldremon.tervalin.input-agent.xpc";
 inline constexpr std::string_view windowAgent = "com.caldremon.tervalin.window-agent.xpc";

@@ -23,6 +23,14 @@ ApplicationLookupResult DesktopEntrySnapshot::lookUp(std::string_view id) const
     return result;
 }
 
+std::optional<std::string> DesktopEntrySnapshot::applicationFor(std::string_view id) const
+{
+    const auto alias = aliases.find(id);
+    if (alias == aliases.end() || !alias->second.handler || !installed.contains(*alias->second.handler))
+        return std::nullopt;
+    return alias->second.handler;
+}
+
 ApplicationLookupResult DesktopEntrySnapshot::lookUpEntry(std::string_view id) const
 {
     if (!read)

@@ -89,6 +89,9 @@ struct DesktopEntrySnapshot {
     std::map<std::string, Alias, std::less<>> aliases;
 
     ApplicationLookupResult lookUp(std::string_view id) const;
+    // The installed application that the alias `id` stands for now; nothing
+    // when it is no alias or no installed application fills its role.
+    std::optional<std::string> applicationFor(std::string_view id) const;
     // The id of the installed entry at `location`; nothing when none is.
     std::optional<std::string> identifierAt(const std::filesystem::path& location) const;
 

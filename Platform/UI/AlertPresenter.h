@@ -15,7 +15,8 @@ struct Alert {
     friend bool operator==(const Alert&, const Alert&) = default;
 };
 
-// Modal alerts. Main thread only.
+// Alerts: modal ones that wait for an answer, and notices. Main thread
+// only.
 class AlertPresenter {
 public:
     virtual ~AlertPresenter() = default;
@@ -24,6 +25,9 @@ public:
     // button chosen (0 for the first), also when it was dismissed with the
     // keyboard, which chooses the last button.
     virtual std::size_t runModal(const Alert& alert) = 0;
+    // Shows the alert without waiting and without blocking the other
+    // windows; any button closes it.
+    virtual void showNotice(const Alert& alert) = 0;
 };
 
 } // namespace platform

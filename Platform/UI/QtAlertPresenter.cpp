@@ -5,11 +5,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace platform {
 
-std::size_t QtAlertPresenter::runModal(const Alert& alert)
+namespace {
+
+// The box's texts and buttons, the first the default and the last the one
+// Escape chooses.
+std::vector<QAbstractButton*> fill(QMessageBox& box, const Alert& alert)
 {
-    QMessageBox box;
     box.setWindowTitle(QStringLiteral("Tervalin"));
     box.setText(QString::fromStdString(alert.messageText));
     box.setInformativeText(QString::fromStdString(alert.informativeText));
@@ -30,11 +37,31 @@ std::size_t QtAlertPresenter::runModal(const Alert& alert)
     }
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
     box.setEscapeButton(buttons.back());
+    return buttons;
+}
+
+} // namespace
+
+std::size_t QtAlertPresenter::runModal(const Alert& alert)
+{
+    QMessageBox box;
+    const std::vector<QAbstractButton*> buttons = fill(box, alert);
     box.raise();
     box.activateWindow();
     box.exec();
     const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
     return chosen == buttons.end() ? buttons.size() - 1 : static_cast<std::size_t>(chosen - buttons.begin());
+}
+
+void QtAlertPresenter::showNotice(const Alert& alert)
+{
+    auto* box = new QMessageBox;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    fill(*box, alert);
+    box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 } // namespace platform

@@ -4,10 +4,12 @@
 
 namespace platform {
 
-// Alerts as Qt message boxes, application-modal, brought to the front.
+// Alerts as Qt message boxes brought to the front: application-modal ones,
+// and notices that block nothing and go when closed.
 class QtAlertPresenter final : public AlertPresenter {
 public:
     std::size_t runModal(const Alert& alert) override;
+    void showNotice(const Alert& alert) override;
 };
 
 } // namespace platform

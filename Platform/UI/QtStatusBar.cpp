@@ -2,6 +2,7 @@
 
 #include "Platform/UI/QtMenus.h"
 #include "Platform/UI/StatusItemIcon.h"
+#include "Platform/UI/x11/X11TrayHostWatch.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -9,6 +10,9 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <chrono>
 
 namespace platform {
 
@@ -120,8 +124,55 @@ std::optional<ScreenRect> QtStatusItem::frame() const
                       static_cast<double>(geometry.width()), static_cast<double>(geometry.height())};
 }
 
+QtStatusBar::QtStatusBar() = default;
+
+QtStatusBar::~QtStatusBar()
+{
+    // The watch's thread first: then nothing more reaches the context.
+    watch_.reset();
+    mainThreadContext_.reset();
+}
+
 std::unique_ptr<StatusItem> QtStatusBar::addItem(StatusItemLength) { return std::make_unique<QtStatusItem>(); }
 
 bool QtStatusBar::isAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+Subscription QtStatusBar::observeAvailability(std::function<void(bool available)> handler)
+{
+    if (!lastKnown_)
+        lastKnown_ = isAvailable();
+    if (!mainThreadContext_ && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        mainThreadContext_ = std::make_unique<QObject>();
+        QObject* context = mainThreadContext_.get();
+        watch_ = std::make_unique<X11TrayHostWatch>([this, context] {
+            QMetaObject::invokeMethod(
+                context,
+                [this, context] {
+                    availabilityMayHaveChanged();
+                    // Qt hears of the tray on a connection of its own, maybe
+                    // after this one: ask it again once it surely has.
+                    QTimer::singleShot(std::chrono::seconds(1), context, [this] { availabilityMayHaveChanged(); });
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    auto observer = std::make_shared<std::function<void(bool)>>(std::move(handler));
+    observers_->push_back(observer);
+    return Subscription([observers = std::weak_ptr(observers_), observer = std::weak_ptr(observer)] {
+        if (const auto list = observers.lock())
+            std::erase(*list, observer.lock());
+    });
+}
+
+void QtStatusBar::availabilityMayHaveChanged()
+{
+    const bool available = isAvailable();
+    if (available == lastKnown_)
+        return;
+    lastKnown_ = available;
+    const Observers current = *observers_;
+    for (const auto& observer : current)
+        (*observer)(available);
+}
 
 } // namespace platform

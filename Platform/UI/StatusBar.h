@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/Subscription.h"
 #include "Platform/UI/Menu.h"
 
 #include <filesystem>
@@ -73,6 +74,9 @@ public:
     virtual std::unique_ptr<StatusItem> addItem(StatusItemLength length) = 0;
     // Whether a status area is there to show the items now.
     virtual bool isAvailable() const = 0;
+    // `handler` hears, on the main thread, each time a status area comes or
+    // goes, whether one is there now; until the subscription ends.
+    [[nodiscard]] virtual Subscription observeAvailability(std::function<void(bool available)> handler) = 0;
 };
 
 } // namespace platform

@@ -64,7 +64,7 @@ AgentRegistrationResult runAgentRegistrationPass(platform::LaunchControl& launch
         const std::string name(agent.descriptionName);
         const LaunchServiceStatus status = launch.agentStatus(agent.descriptionName);
         if (status == LaunchServiceStatus::requiresApproval) {
-            log().info("Launch agent " + name + " requires user approval in Login Items");
+            log().info("Launch agent " + name + " requires user approval in the desktop's startup applications");
             result.approvalRequired = true;
             continue;
         }

@@ -44,8 +44,8 @@ struct AppBackends {
     // The model's lines to the two agents.
     AgentConnectionFactory agentConnections;
     AppBundle bundle;
-    // Where config.json lives; runtime-pause.json and the other shared files
-    // are beside it.
+    // Where config.json lives (AppGroupConfig::configURL when the process
+    // starts); AppGroupConfig finds the other shared files.
     std::filesystem::path configURL;
     // For diagnostics: the operating system and the processor architecture.
     std::string operatingSystemVersion;

@@ -3,6 +3,7 @@
 #include "Tervalin/App/XPCAgentConnection.h"
 
 #include "Platform/Desktop/DesktopChoice.h"
+#include "Platform/Foundation/Files/ApplicationFolders.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/ProcessInfo/ProcessInfo.h"
@@ -24,9 +25,6 @@ namespace tervalin::app {
 
 namespace {
 
-// The application's standard defaults domain.
-constexpr const char* defaultsDomain = "com.caldremon.tervalin";
-
 platform::DesktopSettingsPanes::Environment desktopEnvironment()
 {
     const platform::LinuxPermissionServices::Environment process = platform::LinuxPermissionServices::processEnvironment();
@@ -35,10 +33,13 @@ platform::DesktopSettingsPanes::Environment desktopEnvironment()
 
 } // namespace
 
-AppProcessBackends::AppProcessBackends(platform::Scheduler& scheduler, std::unique_ptr<platform::LaunchControl> launch)
+AppProcessBackends::AppProcessBackends(platform::Scheduler& scheduler, std::unique_ptr<platform::LaunchControl> launch,
+                                       const ApplicationFilePlaces& places)
     : scheduler_(scheduler), files_(std::make_shared<platform::LinuxFileManager>()),
       runner_(std::make_shared<platform::LinuxProcessRunner>()), notify_(platform::userRuntimeDirectory()),
-      defaults_(defaultsDomain, files_), launch_(std::move(launch)),
+      defaults_(places.preferencesFolder, places.preferencesDomain, files_),
+      desktopOriginals_(platform::ApplicationFolders::state(*files_), std::string(desktopOriginalsDomain), files_),
+      launch_(std::move(launch)),
       settingsPanes_(desktopEnvironment(), platform::LinuxPermissionServices::detachedLauncher(runner_))
 {
     // Outside an installed bundle there is no agent to launch: a launcher

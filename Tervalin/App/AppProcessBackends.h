@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tervalin/App/AppBackends.h"
+#include "Tervalin/App/EarlierVersionFiles.h"
 
 #include "Platform/Desktop/linux/DesktopSettingsPanes.h"
 #include "Platform/Foundation/Defaults/Defaults.h"
@@ -24,11 +25,13 @@ namespace tervalin::app {
 // long as the process.
 class AppProcessBackends {
 public:
-    // A launcher of none is one that finds no agent. Throws
-    // platform::RuntimeDirectoryError or platform::NotifyError when
-    // the session's runtime directory or notifications cannot be set up, and
-    // FileError when there is no configuration directory.
-    AppProcessBackends(platform::Scheduler& scheduler, std::unique_ptr<platform::LaunchControl> launch);
+    // A launcher of none is one that finds no agent; the preferences are
+    // those of `places`. Throws platform::RuntimeDirectoryError or
+    // platform::NotifyError when the session's runtime directory or
+    // notifications cannot be set up, and FileError when there is no
+    // configuration directory.
+    AppProcessBackends(platform::Scheduler& scheduler, std::unique_ptr<platform::LaunchControl> launch,
+                       const ApplicationFilePlaces& places);
     AppProcessBackends(const AppProcessBackends&) = delete;
     AppProcessBackends& operator=(const AppProcessBackends&) = delete;
 
@@ -39,6 +42,9 @@ public:
     static std::unique_ptr<platform::LaunchControl> sessionLaunchControl();
 
     AppBackends backends();
+    // The desktop's own values that the application set aside, in its state
+    // folder.
+    platform::Defaults& desktopOriginals() { return desktopOriginals_; }
 
     // The key bindings of the X session's window manager, which it leaves to
     // the switcher and the snap keys; none on the simulated desktop
@@ -52,6 +58,7 @@ private:
     platform::LinuxNotify notify_;
     platform::NotificationCenter center_;
     platform::Defaults defaults_;
+    platform::Defaults desktopOriginals_;
     std::unique_ptr<platform::LaunchControl> launch_;
     platform::DesktopSettingsPanes settingsPanes_;
 };

@@ -5,6 +5,7 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 
 #include "VantrelCore/Runtime/VantrelLogger.h"
+#include "VantrelCore/Store/AppGroupConfig.h"
 
 namespace tervalin::app {
 
@@ -13,8 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view resetDoneText =
-    "Local Tervalin data was reset. To finish uninstalling, move Tervalin to Trash and revoke Accessibility, "
-    "Input Monitoring, and Screen Recording in System Settings.";
+    "Local Tervalin data was reset. To finish uninstalling, remove the tervalin package with your package manager.";
 constexpr std::string_view resetIncompleteText = "Local data reset was incomplete: ";
 // A listing of what could not be removed stays readable.
 constexpr std::size_t remainingNamesShown = 10;
@@ -106,8 +106,6 @@ void VantrelSettingsModel::resetLocalData()
             vantrel::core::VantrelLogger::app().error("Could not remove " + std::string(key) + ": " + error.what());
         }
     }
-    const fs::path folder = backends_.configURL.parent_path();
-
     config.set(vantrel::core::VantrelConfig::defaults());
     taskbarItemOrder.set({});
     currentWindows.set({});
@@ -119,19 +117,23 @@ void VantrelSettingsModel::resetLocalData()
     launchAgentApprovalRequired.set(false);
 
     auto finished = lifetime_.guard([this](std::optional<std::string> failure) { finishLocalDataReset(std::move(failure)); });
-    // The agents are stopped before the folder goes, so that none of them
-    // writes its files back in between.
-    utilityQueue_->async([&launch = backends_.launch, files = backends_.fileManager, main = mainQueue_, finished,
-                          folder] {
+    // The agents are stopped before their files go, so that none of them
+    // writes them back in between.
+    utilityQueue_->async([&launch = backends_.launch, files = backends_.fileManager, main = mainQueue_, finished] {
         stopAndUnregisterAgentJobs(launch);
 
         std::optional<std::string> failure;
-        if (files->fileExists(folder) || files->isDirectory(folder)) {
-            try {
-                files->removeItem(folder);
-            } catch (const std::exception& error) {
-                failure = std::string(resetIncompleteText) + error.what() + "." + remainingItems(*files, folder);
+        try {
+            for (const fs::path& item : vantrel::core::AppGroupConfig::sharedItems(*files)) {
+                try {
+                    files->removeItem(item);
+                } catch (const std::exception& error) {
+                    failure = std::string(resetIncompleteText) + error.what() + "." + remainingItems(*files, item);
+                    break;
+                }
             }
+        } catch (const std::exception& error) {
+            failure = std::string(resetIncompleteText) + error.what() + ".";
         }
         main->async([finished, failure] { finished(failure); });
     });

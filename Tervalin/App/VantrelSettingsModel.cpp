@@ -6,7 +6,7 @@
 #include "VantrelCore/Config/ConfigCoding.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
-#include "VantrelCore/Store/RuntimePauseStore.h"
+#include "VantrelCore/Store/AppGroupConfig.h"
 
 #include "Platform/Json/JsonWriter.h"
 
@@ -34,7 +34,7 @@ VantrelSettingsModel::VantrelSettingsModel(std::shared_ptr<vantrel::core::Config
       screenshotOutput_(std::make_unique<ScreenshotOutput>(
           ScreenshotOutput::Services{*backends_.fileManager, backends_.scheduler, backends_.desktopFolder}))
 {
-    runtimePaused.set(vantrel::core::RuntimePauseStore(pauseURL(), backends_.fileManager).load());
+    runtimePaused.set(vantrel::core::AppGroupConfig::makeRuntimePauseStore(backends_.fileManager).load());
 
     ConfigLoadResult loaded = loadConfigRecovering(*store_);
     configPersistenceAllowed_ = loaded.persistenceAllowed;
@@ -65,11 +65,6 @@ VantrelSettingsModel::VantrelSettingsModel(std::shared_ptr<vantrel::core::Config
 }
 
 VantrelSettingsModel::~VantrelSettingsModel() { saveDebounce_.cancel(); }
-
-std::filesystem::path VantrelSettingsModel::pauseURL() const
-{
-    return backends_.configURL.parent_path() / vantrel::core::RuntimePauseStore::fileName;
-}
 
 AgentConnection& VantrelSettingsModel::connection(std::string_view key)
 {
@@ -208,7 +203,7 @@ void VantrelSettingsModel::setRuntimePaused(bool paused)
 
 void VantrelSettingsModel::reloadRuntimePause()
 {
-    setRuntimePaused(vantrel::core::RuntimePauseStore(pauseURL(), backends_.fileManager).load());
+    setRuntimePaused(vantrel::core::AppGroupConfig::makeRuntimePauseStore(backends_.fileManager).load());
     probeAgentHealth(inputAgentEntry.key);
 }
 

@@ -310,7 +310,6 @@ public:
 
 private:
     AgentConnection& connection(std::string_view key);
-    std::filesystem::path pauseURL() const;
     void handleAgentHealthReply(std::optional<vantrel::ipc::VantrelAgentHealth> record, const std::string& key,
                                 const std::string& token);
     void expireAgentHealthProbe(const std::string& key, const std::string& token);

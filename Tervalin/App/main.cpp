@@ -3,6 +3,8 @@
 
 #include "Tervalin/App/AppProcessBackends.h"
 #include "Tervalin/App/CommandLine.h"
+#include "Tervalin/App/EarlierVersionFiles.h"
+#include "Tervalin/App/FileManagerPins.h"
 #include "Tervalin/App/Shell/PendingLaunchControl.h"
 #include "Tervalin/App/Shell/PresenceBridge.h"
 #include "Tervalin/App/Shell/VantrelApp.h"
@@ -97,7 +99,6 @@
 #include "Platform/X11/X11EventPump.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
-#include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelDesign/VantrelToggleStyle.h"
 #include "VantrelIPC/VantrelCodeSigning.h"
 
@@ -275,6 +276,11 @@ void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEdit
 
 int run(int argc, char** argv, const sigset_t& stopSet)
 {
+    // Before anything opens them, the files an earlier version left move to
+    // where they now live; the agents use an earlier folder until then.
+    platform::LinuxFileManager files;
+    const EarlierVersionFiles earlier = moveEarlierVersionFiles(files);
+
     // Asking the session's service manager takes a child process: it runs
     // while the application comes up.
     auto launch = std::make_unique<PendingLaunchControl>(std::async(std::launch::async, chooseLaunchControl));
@@ -304,9 +310,9 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     const auto quit = [&unfinishedWork] { unfinishedWork.finishThenQuit(quitApplication); };
     const StopSignalWaiter stopSignalWaiter(stopSet, scheduler.mainQueue(), quit);
 
-    AppProcessBackends processBackends(scheduler, std::move(launch));
+    AppProcessBackends processBackends(scheduler, std::move(launch), earlier.places);
     AppBackends backends = processBackends.backends();
-    if (vantrel::core::AppGroupConfig::migrateLegacyContainerIfNeeded(*backends.fileManager))
+    if (earlier.configurationMoved)
         vantrel::core::VantrelDarwinNotification::postConfigDidChange(backends.notify);
 
     platform::CanberraSoundPlayer sounds(scheduler.makeSerialQueue("com.caldremon.tervalin.app.sounds"), {});
@@ -425,6 +431,12 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     };
     stripActions.startRuntime = [&runtime] { runtime->start(); };
     stripActions.quit = quit;
+    // On a desktop without a tray, the start button's right click offers
+    // the tray item's menu; the application that knows is made below.
+    std::function<std::optional<platform::Menu>()> menuWithoutTray;
+    stripActions.startMenu = [&menuWithoutTray]() -> std::optional<platform::Menu> {
+        return menuWithoutTray ? menuWithoutTray() : std::nullopt;
+    };
     // The tray and the menus offer the task manager only once one is part
     // of the build.
     ShellFeatures shellFeatures;
@@ -520,8 +532,9 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     // its file sealed under a key in the Secret Service.
     const platform::QtImageCoding imageCoding;
     platform::LibsecretStore secrets(scheduler, {});
-    ClipboardHistoryStore clipboardStore(ClipboardHistoryStore::Backends{
-        scheduler, pasteboard, imageCoding, *backends.fileManager, backends.defaults, secrets});
+    ClipboardHistoryStore clipboardStore(
+        ClipboardHistoryStore::Backends{scheduler, pasteboard, imageCoding, *backends.fileManager, backends.defaults,
+                                        secrets, earlier.places.clipboardHistoryFolder});
     // The panel at the pointer when the input agent reports the hot key,
     // and the files handed to a phone through KDE Connect.
     const std::unique_ptr<platform::DisplayList> displayList = chooseDisplayList();
@@ -562,7 +575,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     // off the main thread.
     ScreenshotHistoryStore screenshotHistory(
         ScreenshotHistoryStore::Services{*backends.fileManager, backends.defaults, imageCoding, scheduler},
-        ScreenshotHistoryStore::defaultFolder(*backends.fileManager),
+        earlier.places.screenshotHistoryFolder,
         {scheduler.mainQueue(), scheduler.makeSerialQueue("com.caldremon.tervalin.app.history-thumbnails")});
     ScreenshotHistoryController screenshotHistoryWindow(
         screenshotHistory, sendHistoryEntryToPhone(screenshotHistory, phoneShare, [&toasts](const std::string& text) {
@@ -675,7 +688,8 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     const QColor trayText = QApplication::palette().color(QPalette::WindowText);
     app = std::make_unique<VantrelApp>(VantrelApp::Services{
         scheduler, presence, statusBar, alerts, updater, systemSettings, backends.defaults,
-        backends.notificationCenter, screens, trayPopover, desktopIconsToggle, menuBarHint, sharedRuntime,
+        processBackends.desktopOriginals(), backends.notificationCenter, screens, trayPopover, desktopIconsToggle,
+        menuBarHint, sharedRuntime,
         quit, std::move(shellFeatures),
         platform::StatusItemImage{.symbolName = {}, .file = {},
                                   .encoded = trayIconPng(applicationIcon(backends.bundle.root()), 64),
@@ -686,6 +700,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
             return taskbarStrip.make(model, dock);
         },
         windowManagerKeys.get()});
+    menuWithoutTray = [&app] { return app->statusItems().startButtonMenu(); };
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&app] { app->applicationWillTerminate(); });
     // The Screen Recording grant watch checks again each time the user comes
     // back to the application.
@@ -695,6 +710,12 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                              center.post(applicationDidBecomeActiveNotification);
                      });
     app->scheduleLaunch();
+    // The file manager's pins by its desktop entry, from the launch on, when
+    // the model exists.
+    std::optional<FileManagerPins> fileManagerPins;
+    scheduler.mainQueue()->async([&] {
+        fileManagerPins.emplace(sharedRuntime().model(), *applications, scheduler.mainQueue());
+    });
     openEditorNamedByEnvironment(scheduler, screenshotEditors);
     if (taskManager)
         taskManager->registerHotKey();

@@ -3,6 +3,7 @@
 #include "Tervalin/Capture/EncodedScreenshot.h"
 
 #include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/Foundation/Files/ApplicationFolders.h"
 #include "Platform/Foundation/Files/FileManager.h"
 #include "Platform/Foundation/Identifiers/ReferenceDate.h"
 #include "Platform/Foundation/Identifiers/Uuid.h"
@@ -54,9 +55,13 @@ ScreenshotHistoryEntry decodeEntry(const platform::json::Reader& reader)
 
 fs::path ScreenshotHistoryStore::defaultFolder(const platform::FileManager& files)
 {
-    const std::vector<fs::path> support = files.applicationSupportDirectories();
-    const fs::path base = support.empty() ? files.temporaryDirectory() : support.front();
-    return base / "Pelvarin" / "History";
+    fs::path base;
+    try {
+        base = platform::ApplicationFolders::data(files);
+    } catch (const platform::FileError&) {
+        base = files.temporaryDirectory() / platform::ApplicationFolders::name;
+    }
+    return base / folderName;
 }
 
 ScreenshotHistoryStore::ScreenshotHistoryStore(Services services, fs::path folder, ThumbnailQueues thumbnailQueues)

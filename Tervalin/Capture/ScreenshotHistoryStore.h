@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -64,7 +65,8 @@ public:
         std::shared_ptr<platform::Queue> background;
     };
 
-    // "Pelvarin/History" in the application's data folder, else in the
+    static constexpr std::string_view folderName = "screenshot-history";
+    // `folderName` in the application's data folder, else (no home) in the
     // temporary folder.
     static std::filesystem::path defaultFolder(const platform::FileManager& files);
 

@@ -1,5 +1,6 @@
 #include "Tervalin/Clipboard/ClipboardHistoryFiles.h"
 
+#include "Platform/Foundation/Files/ApplicationFolders.h"
 #include "Platform/Foundation/Files/FileManager.h"
 #include "Platform/Foundation/Identifiers/Iso8601.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -30,18 +31,10 @@ std::string fileStamp(platform::WallTime now)
 
 fs::path ClipboardHistoryFiles::storageDirectory() const
 {
-    const auto supportFolders = files_.applicationSupportDirectories();
-    fs::path base;
-    if (!supportFolders.empty()) {
-        base = supportFolders.front();
-    } else {
-        try {
-            base = files_.homeDirectory();
-        } catch (const platform::FileError&) {
-        }
-    }
-    const fs::path folder = base / "Tervalin";
+    fs::path folder = folder_.empty() ? fs::path(platform::ApplicationFolders::name) : folder_;
     try {
+        if (folder_.empty())
+            folder = platform::ApplicationFolders::data(files_);
         files_.createDirectory(folder, true, ownerOnlyFolder);
         const auto attributes = files_.attributes(folder);
         if ((attributes.permissions & 077) != 0)

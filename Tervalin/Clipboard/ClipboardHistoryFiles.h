@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace platform {
 class FileManager;
@@ -12,8 +13,8 @@ class FileManager;
 
 namespace tervalin::app {
 
-// Where the clipboard history lives: the folder "Tervalin" in the user's
-// application data folder ($XDG_DATA_HOME), readable by the user alone, with
+// Where the clipboard history lives: a folder readable by the user alone,
+// normally the application's data folder ($XDG_DATA_HOME/tervalin), with
 // the encrypted file and, from older versions, the plain one.
 class ClipboardHistoryFiles {
 public:
@@ -23,7 +24,11 @@ public:
     // Unreadable files kept aside; the oldest beyond these go.
     static constexpr std::size_t keptUnreadable = 3;
 
-    explicit ClipboardHistoryFiles(platform::FileManager& files) : files_(files) {}
+    // `folder` empty: the application's data folder.
+    ClipboardHistoryFiles(platform::FileManager& files, std::filesystem::path folder)
+        : files_(files), folder_(std::move(folder))
+    {
+    }
 
     // The folder, made (0700) when missing and closed to others when it was
     // open to them. A folder that cannot be made is not reported: reading
@@ -46,6 +51,7 @@ private:
     void removeOldUnreadable(const std::filesystem::path& folder) const;
 
     platform::FileManager& files_;
+    std::filesystem::path folder_;
 };
 
 } // namespace tervalin::app

@@ -16,7 +16,7 @@ ClipboardHistoryStore::ClipboardHistoryStore(Backends backends)
     : b_(backends),
       mainQueue_(b_.scheduler.mainQueue()),
       decodeQueue_(b_.scheduler.makeSerialQueue("com.caldremon.tervalin.clipboard.load")),
-      files_(b_.files),
+      files_(b_.files, b_.folder),
       key_(b_.secrets),
       changes_(b_.pasteboard.changeCount())
 {

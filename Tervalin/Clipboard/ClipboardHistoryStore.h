@@ -43,6 +43,8 @@ public:
         // Where the switch is read.
         const platform::Defaults& defaults;
         platform::SecretStore& secrets;
+        // Where its files are; empty: the application's data folder.
+        std::filesystem::path folder{};
     };
 
     static constexpr std::string_view enabledKey = clipboardHistoryEnabledKey;

@@ -111,7 +111,7 @@ void PermissionGuideController::pressPrimary()
     case GuidePrimaryAction::openLoginItems:
         // The desktop starts the helpers without asking the user, so there
         // is no list of login items to open here.
-        vantrel::core::VantrelLogger::app().notice("Login Items approval is not needed on this desktop; nothing to open");
+        vantrel::core::VantrelLogger::app().notice("The desktop starts the helpers without approval; nothing to open");
         return;
     case GuidePrimaryAction::request:
         state_.didRequest = true;

@@ -38,7 +38,7 @@ GuidePrimaryButton primaryButton(settings::PermissionGuideKind kind, PermissionG
     case PermissionGuidePhase::permissionGranted:
         return {"Done", "checkmark", GuideTint::success, GuidePrimaryAction::dismiss};
     case PermissionGuidePhase::needsLoginItemsApproval:
-        return {"Open Login Items", "person.crop.circle.badge.checkmark", GuideTint::warning,
+        return {"Open Startup Applications", "person.crop.circle.badge.checkmark", GuideTint::warning,
                 GuidePrimaryAction::openLoginItems};
     case PermissionGuidePhase::startingHelper:
     case PermissionGuidePhase::waitingForApproval:

@@ -74,7 +74,8 @@ std::string statusText(PermissionGuideKind kind, PermissionGuidePhase phase)
     case PermissionGuidePhase::permissionGranted:
         return std::string(texts.granted);
     case PermissionGuidePhase::needsLoginItemsApproval:
-        return "Turn Tervalin on in Login Items so its background helper can run, then tap "
+        return "Turn Tervalin's helpers on in your desktop's startup applications so its background helper can "
+               "run, then tap "
              + std::string(texts.enableTitle) + " again.";
     case PermissionGuidePhase::startingHelper:
         return "Starting Tervalin's background helper\u2026 this only takes a moment.";

@@ -37,25 +37,18 @@ LauncherCatalogueScan LauncherCatalogueScan::read(const platform::DesktopEntrySn
                                                   const std::filesystem::path& trashFolder)
 {
     // The application that opens folders stands for the file manager.
-    std::optional<std::string> fileManager;
-    if (const auto alias = snapshot.aliases.find(finderID); alias != snapshot.aliases.end() && alias->second.handler
-        && snapshot.installed.contains(*alias->second.handler))
-        fileManager = alias->second.handler;
+    const std::optional<std::string> fileManager = snapshot.applicationFor(finderID);
 
     std::vector<LauncherAppRecord> records;
     records.reserve(snapshot.installed.size() + 2);
     for (const auto& [id, entry] : snapshot.installed) {
-        if (id == fileManager) {
-            records.push_back({std::string(finderID), entry.name.empty() ? id : entry.name, std::string(finderID),
-                               entry.location});
-            continue;
-        }
-        // The application that opens folders is the one file manager listed.
-        if (!entry.listed || (fileManager && entry.fileManager))
-            continue;
         const std::string name = entry.name.empty() ? id : entry.name;
         const std::string foldedID = platform::foldCase(id);
-        if (isOwnProgram(foldedID) || isClutter(platform::foldCase(name), foldedID))
+        // The file manager always shows, also when its entry hides from menus;
+        // it is the one file manager listed.
+        if (id != fileManager
+            && (!entry.listed || (fileManager && entry.fileManager) || isOwnProgram(foldedID)
+                || isClutter(platform::foldCase(name), foldedID)))
             continue;
         records.push_back({id, name, id, entry.location});
     }

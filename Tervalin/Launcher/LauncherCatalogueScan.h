@@ -21,10 +21,10 @@ namespace tervalin::app {
 // NoDisplay, not hidden from this desktop by OnlyShowIn or NotShowIn, its
 // TryExec program present); never this system's own application or its
 // agents, nor an entry whose name and id speak of an uninstaller, a helper
-// or a crash reporter. The file manager appears once, as "com.apple.finder"
-// named after the application that opens folders (absent when none does);
-// other file managers installed beside it are not listed then. The Trash
-// appears always, as "Trash".
+// or a crash reporter. The application that opens folders (the alias
+// `finderID` stands for it) appears by its own entry even when that entry
+// hides from menus; other file managers installed beside it are not listed
+// then. The Trash appears always, as "Trash".
 struct LauncherCatalogueScan {
     static constexpr std::string_view finderID = "com.apple.finder";
 

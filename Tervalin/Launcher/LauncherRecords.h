@@ -7,9 +7,8 @@
 namespace tervalin::app {
 
 // One entry of the launcher's catalogue: an application, known by its
-// desktop-entry id (the taskbar's pins use the same ids), the file manager
-// under the identifier "com.apple.finder", or the Trash, known by its
-// folder's path.
+// desktop-entry id (the taskbar's pins use the same ids), or the Trash,
+// known by its folder's path.
 struct LauncherAppRecord {
     std::string id;
     std::string name;

@@ -20,7 +20,7 @@ inline constexpr std::array<SegmentLabel<vantrel::core::AltTabStyle>, 3> altTabS
     {vantrel::core::AltTabStyle::appExpose, "App windows"},
 }};
 inline constexpr std::array<SegmentLabel<vantrel::core::AltTabScope>, 3> altTabScopeSegments{{
-    {vantrel::core::AltTabScope::allSpaces, "All Spaces"},
+    {vantrel::core::AltTabScope::allSpaces, "All Workspaces"},
     {vantrel::core::AltTabScope::currentSpace, "Current"},
     {vantrel::core::AltTabScope::display, "Display"},
 }};

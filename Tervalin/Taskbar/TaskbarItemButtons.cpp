@@ -55,7 +55,8 @@ MenuItem options(MenuItem entry)
 
 } // namespace
 
-bool isOfferedAppMenuAction(const TaskbarAppMenuAction& action, const std::optional<std::string>& bundleID)
+bool isOfferedAppMenuAction(const TaskbarAppMenuAction& action, const std::optional<std::string>& bundleID,
+                            bool fileManager)
 {
     const std::string identifier = bundleID.value_or("");
     const std::string lower = lowercased(identifier);
@@ -75,7 +76,7 @@ bool isOfferedAppMenuAction(const TaskbarAppMenuAction& action, const std::optio
     case TaskbarAppCommand::newPrivateWindow:
         return containsAny(lower, {"firefox", "safari", "chrome", "chromium", "brave", "edge"});
     case TaskbarAppCommand::openClipboardPath:
-        return identifier == vantrel::core::TaskbarConfig::finderBundleID;
+        return fileManager;
     case TaskbarAppCommand::minimizeAll:
         return false;
     case TaskbarAppCommand::showAllWindows:
@@ -200,7 +201,7 @@ std::vector<MenuItem> TaskbarItemButtons::appMenuItems(const std::optional<std::
     if (!bundleID)
         return items;
     for (const TaskbarAppMenuAction& action : taskbar_.actions().appMenuActions(bundleID)) {
-        if (!isOfferedAppMenuAction(action, bundleID))
+        if (!isOfferedAppMenuAction(action, bundleID, taskbar_.actions().isFileManager(*bundleID)))
             continue;
         items.push_back(labelWithSystemImage(action.title, std::string(taskbarMenuSymbolName(action.title, action.command)),
                                  [this, action, identifier = *bundleID, window] {

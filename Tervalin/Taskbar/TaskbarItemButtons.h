@@ -22,7 +22,7 @@ class VantrelSettingsModel;
 // for the file manager only, the application's own commands always, and
 // minimise-all never (a long press sends it).
 bool isOfferedAppMenuAction(const vantrel::core::TaskbarAppMenuAction& action,
-                            const std::optional<std::string>& bundleID);
+                            const std::optional<std::string>& bundleID, bool fileManager);
 
 // The strip's item buttons: what the button of a pinned application and of
 // a running application's windows shows, what its click, long press and

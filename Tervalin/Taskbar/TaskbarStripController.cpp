@@ -104,7 +104,8 @@ TaskbarPanel& TaskbarStripController::makeStripPanel(const std::string& displayI
     if (!panel) {
         panel = s_.panels.makeStripPanel(
             displayID, StripPanelActions{lifetime_.guard([this, displayID] { startButtonPressed(displayID); }),
-                                         lifetime_.guard([this, displayID] { showTrayPanel(displayID); })});
+                                         lifetime_.guard([this, displayID] { showTrayPanel(displayID); }),
+                                         actions_.startMenu});
     }
     return *panel;
 }

@@ -57,6 +57,8 @@ struct TaskbarStripActions {
     std::function<void()> captureRegion;
     std::function<void()> showTaskManager;
     std::function<void()> quit;
+    // The start button's menu on a right click; none: it has none.
+    std::function<std::optional<platform::Menu>()> startMenu{};
 };
 
 // The taskbar strip on every display that should carry it: one panel per

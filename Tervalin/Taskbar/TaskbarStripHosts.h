@@ -3,6 +3,7 @@
 #include "Tervalin/App/Shell/ShellHosts.h"
 
 #include "Platform/Foundation/Subscription.h"
+#include "Platform/UI/Menu.h"
 #include "VantrelCore/Geometry/Rect.h"
 
 #include <cstdint>
@@ -76,6 +77,8 @@ struct StripPanelActions {
     std::function<void()> openLauncher;
     // The clock.
     std::function<void()> openTray;
+    // The start button's menu on a right click; none: it has none.
+    std::function<std::optional<platform::Menu>()> startMenu{};
 };
 
 class TaskbarPanelMaker {

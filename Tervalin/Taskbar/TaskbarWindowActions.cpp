@@ -181,9 +181,15 @@ std::vector<TaskbarAppMenuAction> TaskbarWindowActions::appMenuActions(const std
     const auto& stored = model_.taskbarAppMenuActions.get();
     if (const auto found = stored.find(*bundleID); found != stored.end())
         actions = found->second;
-    if (*bundleID == vantrel::core::TaskbarConfig::finderBundleID && model_.config.get().finder.addressBar)
+    if (isFileManager(*bundleID) && model_.config.get().finder.addressBar)
         actions.insert(actions.begin(), openClipboardPathAction());
     return actions;
+}
+
+bool TaskbarWindowActions::isFileManager(std::string_view bundleID) const
+{
+    return bundleID == vantrel::core::TaskbarConfig::finderBundleID
+        || services_.applications.snapshot()->applicationFor(vantrel::core::TaskbarConfig::finderBundleID) == bundleID;
 }
 
 void TaskbarWindowActions::pinTaskbarApp(const std::string& bundleID)

@@ -61,6 +61,9 @@ public:
     // For one application, or with none for every running and pinned one.
     void refreshTaskbarAppMenuActions(const std::optional<std::string>& bundleID);
     std::vector<vantrel::core::TaskbarAppMenuAction> appMenuActions(const std::optional<std::string>& bundleID) const;
+    // Whether the identifier is the file manager's: its alias, or the
+    // desktop entry of the application that opens folders now.
+    bool isFileManager(std::string_view bundleID) const;
 
     void pinTaskbarApp(const std::string& bundleID);
     void chooseAppToPin();

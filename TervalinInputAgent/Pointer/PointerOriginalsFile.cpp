@@ -27,14 +27,19 @@ PointerOriginalsFile::PointerOriginalsFile(std::shared_ptr<platform::FileManager
 
 std::filesystem::path PointerOriginalsFile::url() const
 {
-    return vantrel::core::AppGroupConfig::configURL(*fileManager_).parent_path() / fileName;
+    return vantrel::core::AppGroupConfig::sharedStateURL(*fileManager_, fileName);
+}
+
+vantrel::core::SharedFileLocation PointerOriginalsFile::location() const
+{
+    return vantrel::core::SharedFileLocation([this] { return url(); });
 }
 
 std::optional<PointerOriginals> PointerOriginalsFile::load() const
 {
     json::Value document;
     try {
-        document = json::parse(fileManager_->readFile(url()));
+        document = json::parse(location().read(*fileManager_));
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -77,9 +82,10 @@ bool PointerOriginalsFile::save(const PointerOriginals& originals) const
             document.emplace(service, std::move(numbers));
     }
     try {
-        const auto target = url();
-        fileManager_->createDirectory(target.parent_path(), true);
-        fileManager_->writeFileAtomically(target, json::write(document, json::WriteStyle::compact));
+        const std::string bytes = json::write(document, json::WriteStyle::compact);
+        location().write(*fileManager_, [&](const std::filesystem::path& target) {
+            fileManager_->writeFileAtomically(target, bytes);
+        });
     } catch (const std::exception&) {
         return false;
     }

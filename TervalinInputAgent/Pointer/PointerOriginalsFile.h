@@ -3,6 +3,7 @@
 #include "TervalinInputAgent/Pointer/PointerOriginals.h"
 
 #include "Platform/Foundation/Files/FileManager.h"
+#include "VantrelCore/Store/SharedFileLocation.h"
 
 #include <filesystem>
 #include <memory>
@@ -11,17 +12,18 @@
 
 namespace tervalin::input_agent {
 
-// pointer-originals.json beside config.json: one JSON object from service key
-// to an object from HID property name to a number. Only the input agent
-// reads or writes it. Located afresh on every call, so a container that
-// appears later is found.
+// pointer-originals.json among the shared state (AppGroupConfig says where):
+// one JSON object from service key to an object from HID property name to a
+// number. Only the input agent reads or writes it. Located afresh on every
+// call, so the agent follows the application's move of an earlier version's
+// folder.
 class PointerOriginalsFile {
 public:
     static constexpr std::string_view fileName = "pointer-originals.json";
 
     explicit PointerOriginalsFile(std::shared_ptr<platform::FileManager> fileManager);
 
-    // Throws FileError when there is no place for the configuration at all.
+    // Throws FileError when there is no home to put it in.
     std::filesystem::path url() const;
 
     // The file's entries, as floating-point values, without the flat value
@@ -36,6 +38,8 @@ public:
     bool save(const PointerOriginals& originals) const;
 
 private:
+    vantrel::core::SharedFileLocation location() const;
+
     std::shared_ptr<platform::FileManager> fileManager_;
 };
 

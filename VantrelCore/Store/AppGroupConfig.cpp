@@ -1,114 +1,81 @@
 #include "VantrelCore/Store/AppGroupConfig.h"
 
+#include "Platform/Foundation/Files/ApplicationFolders.h"
+
 #include <exception>
 #include <utility>
-#include <vector>
 
 namespace vantrel::core {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path configFolderIn(const fs::path& containerRoot)
+std::vector<fs::path> AppGroupConfig::earlierFolders(const platform::FileManager& fileManager)
 {
-    return containerRoot / "Application Support" / "Tervalin";
+    const fs::path data = fileManager.dataDirectory();
+    std::vector<fs::path> folders;
+    for (const std::string_view group : {identifier, legacyIdentifier})
+        folders.push_back(data / group / "Application Support" / "Tervalin");
+    return folders;
 }
 
-// An empty file. A marker that cannot be written only means the (harmless)
-// checks run again at the next start.
-void writeMarker(const fs::path& marker, platform::FileManager& fileManager)
+std::optional<fs::path> AppGroupConfig::earlierFolderInUse(const platform::FileManager& fileManager)
 {
-    try {
-        fileManager.createFile(marker, {});
-    } catch (const std::exception&) {
+    for (fs::path& folder : earlierFolders(fileManager)) {
+        if (fileManager.isDirectory(folder))
+            return std::move(folder);
     }
+    return std::nullopt;
 }
-
-} // namespace
 
 fs::path AppGroupConfig::configURL(const platform::FileManager& fileManager)
 {
-    if (const auto container = fileManager.containerForApplicationGroup(identifier))
-        return configFolderIn(*container) / configFileName;
-    return debugConfigURL(fileManager);
+    return earlierFolderInUse(fileManager).value_or(platform::ApplicationFolders::settings(fileManager))
+         / configFileName;
 }
 
-fs::path AppGroupConfig::debugConfigURL(const platform::FileManager& fileManager)
+fs::path AppGroupConfig::sharedStateURL(const platform::FileManager& fileManager, std::string_view fileName)
 {
-    const std::vector<fs::path> supportDirectories = fileManager.applicationSupportDirectories();
-    const fs::path support = supportDirectories.empty()
-                                 ? fileManager.homeDirectory() / "Library" / "Application Support"
-                                 : supportDirectories.front();
-    return support / "Tervalin-Debug" / configFileName;
+    return earlierFolderInUse(fileManager).value_or(platform::ApplicationFolders::state(fileManager)) / fileName;
 }
 
-bool AppGroupConfig::migrateLegacyContainerIfNeeded(platform::FileManager& fileManager)
+bool AppGroupConfig::isSettingsFile(std::string_view fileName) { return fileName.starts_with("config."); }
+
+std::vector<fs::path> AppGroupConfig::sharedItems(const platform::FileManager& fileManager)
 {
-    const auto container = fileManager.containerForApplicationGroup(identifier);
-    if (!container)
-        return false;
-    const auto legacyContainer = fileManager.containerForApplicationGroup(legacyIdentifier);
-    if (!legacyContainer)
-        return false;
-    return migrateLegacyContainer(*legacyContainer, *container, fileManager);
-}
-
-bool AppGroupConfig::migrateLegacyContainer(const fs::path& from, const fs::path& to,
-                                            platform::FileManager& fileManager)
-{
-    const fs::path marker = to / migrationMarkerName;
-    if (fileManager.fileExists(marker))
-        return false;
-
-    try {
-        fileManager.createDirectory(to, true);
-    } catch (const std::exception&) {
-    }
-
-    const fs::path legacyFolder = configFolderIn(from);
-    const fs::path newFolder = configFolderIn(to);
-    const fs::path newConfig = newFolder / configFileName;
-    if (fileManager.fileExists(newConfig) || !fileManager.fileExists(legacyFolder / configFileName)) {
-        writeMarker(marker, fileManager);
-        return false;
-    }
-
+    if (auto earlier = earlierFolderInUse(fileManager))
+        return {std::move(*earlier)};
     std::vector<fs::path> items;
+    const fs::path settings = platform::ApplicationFolders::settings(fileManager);
     try {
-        items = fileManager.contentsOfDirectory(legacyFolder);
-    } catch (const std::exception&) {
-        // No marker: the attempt repeats at the next start.
-        return false;
-    }
-
-    try {
-        fileManager.createDirectory(newFolder, true);
-    } catch (const std::exception&) {
-    }
-
-    for (const fs::path& item : items) {
-        const fs::path target = newFolder / item.filename();
-        if (fileManager.fileExists(target))
-            continue;
-        try {
-            // A copy appears whole or not at all, so an interrupted migration
-            // never leaves a partial config.json behind.
-            fileManager.copyItem(item, target);
-        } catch (const std::exception&) {
+        for (fs::path& item : fileManager.contentsOfDirectory(settings)) {
+            if (isSettingsFile(item.filename().string()))
+                items.push_back(std::move(item));
         }
+    } catch (const std::exception&) {
+        // No settings folder, or one that cannot be listed: config.json is
+        // what must go, if it is there.
+        if (fileManager.fileExists(settings / configFileName))
+            items.push_back(settings / configFileName);
     }
-
-    if (!fileManager.fileExists(newConfig))
-        return false;
-    writeMarker(marker, fileManager);
-    return true;
+    const fs::path state = platform::ApplicationFolders::state(fileManager);
+    for (const std::string_view name : sharedStateFileNames) {
+        if (fileManager.fileExists(state / name))
+            items.push_back(state / name);
+    }
+    return items;
 }
 
 FileConfigStore AppGroupConfig::makeStore(std::shared_ptr<platform::FileManager> fileManager)
 {
-    const fs::path url = configURL(*fileManager);
-    return FileConfigStore(url, std::move(fileManager));
+    SharedFileLocation location([files = fileManager] { return configURL(*files); });
+    return FileConfigStore(std::move(location), std::move(fileManager));
+}
+
+RuntimePauseStore AppGroupConfig::makeRuntimePauseStore(std::shared_ptr<platform::FileManager> fileManager)
+{
+    SharedFileLocation location(
+        [files = fileManager] { return sharedStateURL(*files, RuntimePauseStore::fileName); });
+    return RuntimePauseStore(std::move(location), std::move(fileManager));
 }
 
 } // namespace vantrel::core

@@ -1,53 +1,63 @@
 #pragma once
 
+#include "VantrelCore/Finder/FinderCutSet.h"
 #include "VantrelCore/Store/FileConfigStore.h"
+#include "VantrelCore/Store/RuntimePauseStore.h"
 
 #include "Platform/Foundation/Files/FileManager.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace vantrel::core {
 
-// Where the shared configuration folder is, and the one-time move of the
-// data of earlier releases' group container into the current one.
+// Where the files the programs share are: config.json with its copies among
+// the settings ($XDG_CONFIG_HOME/tervalin), the run-time pause, the pointer's
+// originals and the file managers' cut set among the state
+// ($XDG_STATE_HOME/tervalin). Earlier versions kept all of them in one
+// folder inside their group container; while such a folder is still in
+// place (the application moves its content at its first start, and a move
+// that failed leaves it), it stays the one in use for every program, so
+// that a program started before the application, or after a failed move,
+// reads and writes what the others do. Nothing is created by asking.
 class AppGroupConfig {
 public:
     AppGroupConfig() = delete;
 
-    // The application group of every delivered program.
+    // The application group of every delivered program, and that of earlier
+    // releases: the names of the earlier folders' containers.
     static constexpr std::string_view identifier = "K3T8W2R6VM.com.caldremon.tervalin";
-    // The group of earlier releases.
     static constexpr std::string_view legacyIdentifier = "group.com.caldremon.tervalin";
     static constexpr std::string_view configFileName = "config.json";
-    // At the root of the current container; once it exists the migration
-    // never runs again for that container.
-    static constexpr std::string_view migrationMarkerName = ".migrated-from-legacy-group";
 
-    // <container>/Application Support/Tervalin/config.json, or without a
-    // container <first Application Support directory, else
-    // home/Library/Application Support>/Tervalin-Debug/config.json. Creates
-    // nothing. The other shared files live beside it. Throws FileError only
-    // when there is neither a container, nor an Application Support
-    // directory, nor a home directory to put the file in.
+    // <data>/<group>/Application Support/Tervalin for the current group, then
+    // for the legacy one.
+    static std::vector<std::filesystem::path> earlierFolders(const platform::FileManager& fileManager);
+    // The first of the earlier folders that is still in place.
+    static std::optional<std::filesystem::path> earlierFolderInUse(const platform::FileManager& fileManager);
+
+    // Throw FileError when there is no home directory to put them in.
     static std::filesystem::path configURL(const platform::FileManager& fileManager);
-    // The fallback location used when there is no container.
-    static std::filesystem::path debugConfigURL(const platform::FileManager& fileManager);
+    static std::filesystem::path sharedStateURL(const platform::FileManager& fileManager, std::string_view fileName);
+    // Whether a shared file of this name is a setting (config.json and its
+    // last-good and corrupt copies) rather than state.
+    static bool isSettingsFile(std::string_view fileName);
+    // The shared files that are state: the runtime pause, the pointer's
+    // originals, the file managers' cut set and its lock.
+    static constexpr std::array<std::string_view, 4> sharedStateFileNames{
+        RuntimePauseStore::fileName, "pointer-originals.json", FinderCutSet::fileName, "finder-cut-set.json.lock"};
+    // What the shared files are on disk now, to remove them all: the earlier
+    // folder in use, or the settings files beside config.json and the shared
+    // state files. Only what exists.
+    static std::vector<std::filesystem::path> sharedItems(const platform::FileManager& fileManager);
 
-    // Copies the legacy container's configuration folder into the current
-    // container unless the marker says it was done. True only when data was
-    // copied and a config.json now exists in the current folder. Never
-    // throws. The legacy group's container is looked up the same way as the
-    // current one.
-    static bool migrateLegacyContainerIfNeeded(platform::FileManager& fileManager);
-    // The copy itself, between two container roots. Never throws; never
-    // overwrites and never removes anything.
-    static bool migrateLegacyContainer(const std::filesystem::path& from, const std::filesystem::path& to,
-                                       platform::FileManager& fileManager);
-
-    // A store at configURL(); does not migrate.
+    // Stores that find their file afresh at each use.
     static FileConfigStore makeStore(std::shared_ptr<platform::FileManager> fileManager);
+    static RuntimePauseStore makeRuntimePauseStore(std::shared_ptr<platform::FileManager> fileManager);
 };
 
 } // namespace vantrel::core

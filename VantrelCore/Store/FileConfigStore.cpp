@@ -30,25 +30,25 @@ bool isTooLargeToBeAConfig(const platform::FileManager& files, const fs::path& u
 
 } // namespace
 
-FileConfigStore::FileConfigStore(fs::path configURL, std::shared_ptr<platform::FileManager> fileManager)
+FileConfigStore::FileConfigStore(SharedFileLocation configURL, std::shared_ptr<platform::FileManager> fileManager)
     : configURL_(std::move(configURL)), fileManager_(std::move(fileManager))
 {
 }
 
 fs::path FileConfigStore::lastGoodURL() const
 {
-    fs::path url = configURL_;
+    fs::path url = configURL();
     url += ".last-good";
     return url;
 }
 
 VantrelConfig FileConfigStore::load()
 {
-    if (isTooLargeToBeAConfig(*fileManager_, configURL_))
+    if (isTooLargeToBeAConfig(*fileManager_, configURL()))
         throw ConfigStoreError::corruptConfig();
     std::string bytes;
     try {
-        bytes = fileManager_->readFile(configURL_);
+        bytes = configURL_.read(*fileManager_);
     } catch (const platform::FileError& error) {
         // Only a file that is certainly not there means defaults. A folder
         // that cannot be searched may hide the user's configuration, and
@@ -73,11 +73,14 @@ void FileConfigStore::save(const VantrelConfig& config)
     if (bytes.size() > maximumConfigSize)
         throw CoreError("the configuration would take " + std::to_string(bytes.size()) + " bytes, more than the "
                         + std::to_string(maximumConfigSize) + " a configuration file may hold");
-    fileManager_->createDirectory(configURL_.parent_path(), true);
     // config.json first: a crash between the two writes leaves the new file
     // in place and the previous last-good copy beside it, both whole.
-    fileManager_->writeFileAtomically(configURL_, bytes);
-    fileManager_->writeFileAtomically(lastGoodURL(), bytes);
+    configURL_.write(*fileManager_, [&](const fs::path& url) {
+        fileManager_->writeFileAtomically(url, bytes);
+        fs::path lastGood = url;
+        lastGood += ".last-good";
+        fileManager_->writeFileAtomically(lastGood, bytes);
+    });
 }
 
 VantrelConfig FileConfigStore::loadLastGood() const
@@ -89,8 +92,9 @@ VantrelConfig FileConfigStore::loadLastGood() const
 
 fs::path FileConfigStore::recoverCorruptConfig() const
 {
-    const fs::path backup = configURL_.parent_path() / ("config.corrupt." + platform::makeUuid() + ".json");
-    fileManager_->copyItem(configURL_, backup);
+    const fs::path url = configURL();
+    const fs::path backup = url.parent_path() / ("config.corrupt." + platform::makeUuid() + ".json");
+    fileManager_->copyItem(url, backup);
     return backup;
 }
 

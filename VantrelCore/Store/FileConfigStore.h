@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VantrelCore/Store/ConfigStore.h"
+#include "VantrelCore/Store/SharedFileLocation.h"
 
 #include "Platform/Foundation/Files/FileManager.h"
 
@@ -9,16 +10,16 @@
 
 namespace vantrel::core {
 
-// config.json on disk. Holds nothing but its location: every operation reads
-// or writes the disk afresh. Not locked; each process calls its own instance
+// config.json on disk. Holds nothing but its location: every operation finds
+// the file and reads or writes the disk afresh. Not locked; each process calls its own instance
 // from one context at a time, and other processes see either the previous
 // file or the new one whole, because every write replaces a file atomically.
 class FileConfigStore : public ConfigStore {
 public:
     // Touches nothing on disk.
-    FileConfigStore(std::filesystem::path configURL, std::shared_ptr<platform::FileManager> fileManager);
+    FileConfigStore(SharedFileLocation configURL, std::shared_ptr<platform::FileManager> fileManager);
 
-    const std::filesystem::path& configURL() const { return configURL_; }
+    std::filesystem::path configURL() const { return configURL_.path(); }
     // config.json.last-good beside config.json.
     std::filesystem::path lastGoodURL() const;
 
@@ -46,7 +47,7 @@ public:
     std::filesystem::path recoverCorruptConfig() const;
 
 private:
-    std::filesystem::path configURL_;
+    SharedFileLocation configURL_;
     std::shared_ptr<platform::FileManager> fileManager_;
 };
 

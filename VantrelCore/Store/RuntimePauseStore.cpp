@@ -11,7 +11,7 @@
 
 namespace vantrel::core {
 
-RuntimePauseStore::RuntimePauseStore(std::filesystem::path url, std::shared_ptr<platform::FileManager> fileManager)
+RuntimePauseStore::RuntimePauseStore(SharedFileLocation url, std::shared_ptr<platform::FileManager> fileManager)
     : url_(std::move(url)), fileManager_(std::move(fileManager))
 {
 }
@@ -20,7 +20,7 @@ bool RuntimePauseStore::load() const
 {
     std::string bytes;
     try {
-        bytes = fileManager_->readFile(url_);
+        bytes = url_.read(*fileManager_);
     } catch (const platform::FileError& error) {
         // Only a file that is certainly not there means running; one that
         // cannot even be looked at (a folder without search permission)
@@ -39,9 +39,9 @@ bool RuntimePauseStore::load() const
 
 void RuntimePauseStore::save(bool paused) const
 {
-    fileManager_->createDirectory(url_.parent_path(), true);
-    fileManager_->writeFileAtomically(url_, platform::json::write(platform::json::Value(paused),
-                                                                  platform::json::WriteStyle::compact));
+    const std::string bytes =
+        platform::json::write(platform::json::Value(paused), platform::json::WriteStyle::compact);
+    url_.write(*fileManager_, [&](const std::filesystem::path& url) { fileManager_->writeFileAtomically(url, bytes); });
 }
 
 } // namespace vantrel::core

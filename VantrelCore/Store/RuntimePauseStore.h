@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VantrelCore/Store/SharedFileLocation.h"
+
 #include "Platform/Foundation/Files/FileManager.h"
 
 #include <filesystem>
@@ -8,18 +10,18 @@
 
 namespace vantrel::core {
 
-// The kill switch's state in runtime-pause.json beside config.json: the bare
-// JSON literal true (paused) or false (running). The input agent saves it and
-// then posts notificationName; the application and the window agent read it
-// again when the notification arrives.
+// The kill switch's state in runtime-pause.json (AppGroupConfig says where):
+// the bare JSON literal true (paused) or false (running). The input agent
+// saves it and then posts notificationName; the application and the window
+// agent read it again when the notification arrives.
 class RuntimePauseStore {
 public:
     static constexpr std::string_view notificationName = "com.caldremon.tervalin.runtimePause.didChange";
     static constexpr std::string_view fileName = "runtime-pause.json";
 
-    RuntimePauseStore(std::filesystem::path url, std::shared_ptr<platform::FileManager> fileManager);
+    RuntimePauseStore(SharedFileLocation url, std::shared_ptr<platform::FileManager> fileManager);
 
-    const std::filesystem::path& url() const { return url_; }
+    std::filesystem::path url() const { return url_.path(); }
 
     // False only when there is no file. A file that exists but cannot be
     // read or does not hold one JSON boolean reads as paused, so a damaged
@@ -30,7 +32,7 @@ public:
     void save(bool paused) const;
 
 private:
-    std::filesystem::path url_;
+    SharedFileLocation url_;
     std::shared_ptr<platform::FileManager> fileManager_;
 };
 

@@ -140,7 +140,7 @@ struct AgentWorld {
     std::filesystem::path configURL() const { return vantrel::core::AppGroupConfig::configURL(*fileManager); }
     std::filesystem::path pauseURL() const
     {
-        return configURL().parent_path() / vantrel::core::RuntimePauseStore::fileName;
+        return vantrel::core::AppGroupConfig::sharedStateURL(*fileManager, vantrel::core::RuntimePauseStore::fileName);
     }
     std::optional<std::string> pauseFile() const
     {

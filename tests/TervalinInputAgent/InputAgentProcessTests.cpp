@@ -103,7 +103,7 @@ protected:
     }
 
     fs::path configURL() const { return AppGroupConfig::configURL(files); }
-    fs::path pauseURL() const { return configURL().parent_path() / RuntimePauseStore::fileName; }
+    fs::path pauseURL() const { return AppGroupConfig::sharedStateURL(files, RuntimePauseStore::fileName); }
     std::string read(const fs::path& path) const { return files.fileExists(path) ? files.readFile(path) : ""; }
 
     int logLines(std::string_view text) const

@@ -62,7 +62,7 @@ struct WindowAgentWorld : WindowAgentWorldClock, SimAgentDesktop {
     std::filesystem::path configURL() const { return vantrel::core::AppGroupConfig::configURL(*fileManager); }
     std::filesystem::path pauseURL() const
     {
-        return configURL().parent_path() / vantrel::core::RuntimePauseStore::fileName;
+        return vantrel::core::AppGroupConfig::sharedStateURL(*fileManager, vantrel::core::RuntimePauseStore::fileName);
     }
     void writeFile(const std::filesystem::path& path, const std::string& bytes)
     {

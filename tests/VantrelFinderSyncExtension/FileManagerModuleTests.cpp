@@ -60,7 +60,8 @@ protected:
         config.finder.newFileContextItems = setup.newItems;
         const auto configURL = vantrel::core::AppGroupConfig::configURL(*files);
         vantrel::core::FileConfigStore(configURL, files).save(config);
-        const auto cutSet = configURL.parent_path() / "finder-cut-set.json";
+        const auto cutSet = vantrel::core::AppGroupConfig::sharedStateURL(*files, "finder-cut-set.json");
+        fs::create_directories(cutSet.parent_path());
         if (setup.cutPending)
             std::ofstream(cutSet) << vantrel::core::finderCutSetFileContents({{folder.file("cut/item.txt")}, {}});
         else

@@ -142,11 +142,14 @@ TEST(FinderMenuTest, ACutSetWithoutItemsOffersNoPaste)
 // The shared files are read afresh at every request.
 class FinderMenuSharedFilesTest : public ::testing::Test {
 protected:
-    fs::path sharedFolder() const { return vantrel::core::AppGroupConfig::configURL(files).parent_path(); }
+    // config.json among the settings, the cut set among the state.
     void write(const std::string& name, const std::string& content) const
     {
-        fs::create_directories(sharedFolder());
-        std::ofstream(sharedFolder() / name) << content;
+        const fs::path file = vantrel::core::AppGroupConfig::isSettingsFile(name)
+                                ? vantrel::core::AppGroupConfig::configURL(files).parent_path() / name
+                                : vantrel::core::AppGroupConfig::sharedStateURL(files, name);
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << content;
     }
 
     vantrel::core::testing::FinderTestFolder folder;

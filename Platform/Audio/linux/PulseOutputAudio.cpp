@@ -27,9 +27,17 @@ class PulseOutputAudio::Connection : public std::enable_shared_from_this<Connect
 public:
     explicit Connection(std::string server) : server_(std::move(server)), loop_(pa_threaded_mainloop_new())
     {
-        if (loop_ == nullptr || pa_threaded_mainloop_start(loop_) < 0)
+        if (loop_ == nullptr)
             throw std::runtime_error("cannot start the PulseAudio client thread");
+        // Named before it starts, so that the thread names itself: once the
+        // loop runs, libpulse renames whichever thread asks, which here would
+        // be the caller (the application's main thread, which `ps` and `top`
+        // show as the process).
         pa_threaded_mainloop_set_name(loop_, "pulse-client");
+        if (pa_threaded_mainloop_start(loop_) < 0) {
+            pa_threaded_mainloop_free(loop_);
+            throw std::runtime_error("cannot start the PulseAudio client thread");
+        }
     }
 
     ~Connection()

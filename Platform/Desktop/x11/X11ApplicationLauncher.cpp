@@ -17,7 +17,7 @@ struct EntryCommand {
     std::optional<std::filesystem::path> workingDirectory;
 };
 
-std::optional<std::string> text(const char* value)
+std::optional<std::string> infoText(const char* value)
 {
     return value != nullptr && *value != '\0' ? std::optional<std::string>(value) : std::nullopt;
 }
@@ -29,16 +29,16 @@ EntryCommand readEntry(const std::filesystem::path& location)
     if (info == nullptr)
         return command;
     DesktopEntryFields fields;
-    fields.name = text(g_app_info_get_name(G_APP_INFO(info))).value_or("");
+    fields.name = infoText(g_app_info_get_name(G_APP_INFO(info))).value_or("");
     fields.location = location;
     if (gchar* icon = g_desktop_app_info_get_string(info, "Icon")) {
-        fields.icon = text(icon);
+        fields.icon = infoText(icon);
         g_free(icon);
     }
-    if (const auto exec = text(g_app_info_get_commandline(G_APP_INFO(info))))
+    if (const auto exec = infoText(g_app_info_get_commandline(G_APP_INFO(info))))
         command.argv = desktopEntryCommand(*exec, fields);
     if (gchar* path = g_desktop_app_info_get_string(info, "Path")) {
-        if (const auto directory = text(path))
+        if (const auto directory = infoText(path))
             command.workingDirectory = *directory;
         g_free(path);
     }

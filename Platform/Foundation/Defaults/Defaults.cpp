@@ -1,6 +1,7 @@
 #include "Platform/Foundation/Defaults/Defaults.h"
 
 #include "Platform/Foundation/Defaults/DefaultsCoding.h"
+#include "Platform/Foundation/Files/ApplicationFolders.h"
 #include "Platform/Foundation/Identifiers/Uuid.h"
 #include "Platform/Json/JsonParser.h"
 #include "Platform/Json/JsonWriter.h"
@@ -22,11 +23,16 @@ bool isPlainFileName(std::string_view name)
 } // namespace
 
 Defaults::Defaults(std::string domain, std::shared_ptr<FileManager> files)
+    : Defaults(ApplicationFolders::settings(*files), std::move(domain), files)
+{
+}
+
+Defaults::Defaults(const std::filesystem::path& folder, std::string domain, std::shared_ptr<FileManager> files)
     : domain_(std::move(domain)), files_(std::move(files))
 {
     if (!isPlainFileName(domain_))
         throw std::invalid_argument("defaults domain must be a plain file name: \"" + domain_ + "\"");
-    filePath_ = files_->configDirectory() / "tervalin" / "defaults" / (domain_ + ".json");
+    filePath_ = folder / (domain_ + ".json");
     load();
 }
 

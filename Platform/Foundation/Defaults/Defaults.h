@@ -14,11 +14,11 @@
 namespace platform {
 
 // The application's own typed key-value store of one domain, kept in
-// <config directory>/tervalin/defaults/<domain>.json. The file is read once,
-// when the store is made; every change is written through at once,
-// atomically and readable by the user only. Safe to use from any thread;
-// one store object per domain and process is expected (two would overwrite
-// each other's changes).
+// <settings folder>/<domain>.json (see ApplicationFolders; ~/.config/tervalin
+// by default). The file is read once, when the store is made; every change is
+// written through at once, atomically and readable by the user only. Safe to
+// use from any thread; one store object per domain and process is expected
+// (two would overwrite each other's changes).
 //
 // A missing file is an empty store. A file that cannot be read or decoded is
 // kept aside as <domain>.json.corrupt-<UUID> and the store starts empty, so
@@ -28,6 +28,8 @@ public:
     // Throws std::invalid_argument for a domain that is not a plain file name,
     // FileError when there is no configuration directory to be found.
     Defaults(std::string domain, std::shared_ptr<FileManager> files);
+    // The store of <folder>/<domain>.json.
+    Defaults(const std::filesystem::path& folder, std::string domain, std::shared_ptr<FileManager> files);
 
     const std::filesystem::path& filePath() const { return filePath_; }
 

@@ -21,15 +21,19 @@ class FileManager {
 public:
     virtual ~FileManager() = default;
 
-    // --- Locations. Nothing is created by asking.
-    // The user's home directory; throws FileError when it cannot be told.
+    // --- Locations: the user's base directories. Nothing is created by
+    // asking; each throws FileError when it cannot be told (no home). A
+    // program's own folder in them is named by ApplicationFolders.
     virtual std::filesystem::path homeDirectory() const = 0;
-    // The shared directory of an application group, e.g.
-    // "K3T8W2R6VM.com.caldremon.tervalin"; empty when there is none.
-    virtual std::optional<std::filesystem::path> containerForApplicationGroup(std::string_view identifier) const = 0;
-    // Where an application keeps its own data, most specific first.
-    virtual std::vector<std::filesystem::path> applicationSupportDirectories() const = 0;
+    // Settings.
     virtual std::filesystem::path configDirectory() const = 0;
+    // Data the user would miss: histories.
+    virtual std::filesystem::path dataDirectory() const = 0;
+    // State that outlives a session but is no setting: what to put back,
+    // logs.
+    virtual std::filesystem::path stateDirectory() const = 0;
+    // Work that may be lost.
+    virtual std::filesystem::path cacheDirectory() const = 0;
     virtual std::filesystem::path temporaryDirectory() const = 0;
 
     // --- Queries. Both follow symbolic links (a dangling link does not

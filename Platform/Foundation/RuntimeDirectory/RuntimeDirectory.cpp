@@ -1,5 +1,7 @@
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 
+#include "Platform/Foundation/Files/ApplicationFolders.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +61,7 @@ std::filesystem::path ensurePrivateDirectory(const std::filesystem::path& path)
 
 std::filesystem::path userRuntimeDirectory(const std::filesystem::path& sessionRuntimeDirectory)
 {
-    return ensurePrivateDirectory(sessionRuntimeDirectory / "tervalin");
+    return ensurePrivateDirectory(sessionRuntimeDirectory / ApplicationFolders::name);
 }
 
 std::filesystem::path userRuntimeDirectory()
@@ -69,7 +71,8 @@ std::filesystem::path userRuntimeDirectory()
     const char* session = std::getenv("XDG_RUNTIME_DIR");
     if (session != nullptr && session[0] == '/')
         return userRuntimeDirectory(std::filesystem::path(session));
-    return ensurePrivateDirectory(std::filesystem::path("/tmp") / ("tervalin-" + std::to_string(::geteuid())));
+    return ensurePrivateDirectory(std::filesystem::path("/tmp")
+                                  / (std::string(ApplicationFolders::name) + "-" + std::to_string(::geteuid())));
 }
 
 } // namespace platform

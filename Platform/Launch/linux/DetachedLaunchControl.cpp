@@ -1,5 +1,6 @@
 #include "Platform/Launch/linux/DetachedLaunchControl.h"
 
+#include "Platform/Foundation/Files/ApplicationFolders.h"
 #include "Platform/Foundation/Log/Logger.h"
 #include "Platform/ProcessTable/linux/ProcStartTicks.h"
 
@@ -37,8 +38,14 @@ std::string readTail(const fs::path& path, std::uintmax_t limit)
 DetachedLaunchControl::DetachedLaunchControl(fs::path bundleRoot, fs::path runtimeDirectory,
                                              std::shared_ptr<FileManager> files, std::shared_ptr<ProcessRunner> runner)
     : agents_(std::move(bundleRoot)), files_(files), runner_(std::move(runner)),
-      autostart_(AutostartEntries::defaultFolder(*files), files), records_(runtimeDirectory / "launch", files)
+      autostart_(AutostartEntries::defaultFolder(*files), files), records_(runtimeDirectory / "launch", files),
+      logFolder_(ApplicationFolders::state(*files) / "logs")
 {
+}
+
+fs::path DetachedLaunchControl::logPath(std::string_view label) const
+{
+    return logFolder_ / (std::string(label) + ".log");
 }
 
 LaunchServiceStatus DetachedLaunchControl::agentStatus(std::string_view descriptionName)
@@ -143,7 +150,7 @@ LaunchOutcome DetachedLaunchControl::terminateProgram(std::string_view programNa
 
 LaunchLogExcerpt DetachedLaunchControl::recentOutput(std::string_view label, WallTime since)
 {
-    const fs::path log = records_.logPath(label);
+    const fs::path log = logPath(label);
     fs::path older = log;
     older += ".1";
     std::error_code error;
@@ -199,14 +206,22 @@ bool DetachedLaunchControl::endJob(const LaunchAgentDescription& agent)
 
 LaunchOutcome DetachedLaunchControl::start(const LaunchAgentDescription& agent)
 {
-    const fs::path log = records_.logPath(agent.label);
-    rotateLog(log);
+    const fs::path log = logPath(agent.label);
     ProcessSpec spec;
     spec.executable = agent.program;
     spec.input = StreamMode::null;
     spec.output = StreamMode::file;
     spec.error = StreamMode::file;
     spec.streamFile = log;
+    try {
+        files_->createDirectory(logFolder_, true, 0700);
+        rotateLog(log);
+    } catch (const FileError& error) {
+        // The agent matters more than its output.
+        launchLog().error("The output of " + agent.label + " is not kept: " + error.what());
+        spec.output = StreamMode::null;
+        spec.error = StreamMode::null;
+    }
     const DetachedStart started = runner_->startDetached(spec);
     if (!started.started)
         return LaunchOutcome::failure("could not start " + agent.program.string() + ": " + started.launchError);

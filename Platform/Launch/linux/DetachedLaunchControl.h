@@ -20,8 +20,9 @@ namespace platform {
 // the agent's XDG autostart entry, so the desktop session starts it at
 // login; a job counts as loaded while that entry names the agent's program.
 // A kickstart starts the program detached (a session of its own, its output
-// appended to "<label>.log" beside the job records) and tracks it by a pidfd
-// and a job record in the runtime directory; an agent the session started at
+// appended to "<label>.log" in the logs folder of the application's state
+// folder, where it outlives the session) and tracks it by a pidfd and a job
+// record in the runtime directory; an agent the session started at
 // login, or an earlier launcher, is found by its executable and taken over.
 // Nothing restarts an agent by itself: the application's health watch does.
 class DetachedLaunchControl final : public LaunchControl {
@@ -55,6 +56,8 @@ private:
     std::vector<ProcessWatch> runningProcesses(const LaunchAgentDescription& agent);
     bool endJob(const LaunchAgentDescription& agent);
     LaunchOutcome start(const LaunchAgentDescription& agent);
+    // logs/<label>.log in the application's state folder.
+    std::filesystem::path logPath(std::string_view label) const;
     void rotateLog(const std::filesystem::path& log);
 
     BundleAgents agents_;
@@ -62,6 +65,7 @@ private:
     std::shared_ptr<ProcessRunner> runner_;
     AutostartEntries autostart_;
     JobRecords records_;
+    std::filesystem::path logFolder_;
     std::mutex mutex_;
     // The processes this launcher started, until their end is collected.
     std::map<std::string, ProcessWatch, std::less<>> children_;

@@ -15,8 +15,6 @@ JobRecords::JobRecords(fs::path folder, std::shared_ptr<FileManager> files)
     ensurePrivateDirectory(folder_);
 }
 
-fs::path JobRecords::logPath(std::string_view label) const { return folder_ / (std::string(label) + ".log"); }
-
 fs::path JobRecords::recordPath(std::string_view label) const { return folder_ / (std::string(label) + ".job"); }
 
 std::optional<JobRecord> JobRecords::read(std::string_view label) const

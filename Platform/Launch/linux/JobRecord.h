@@ -29,8 +29,6 @@ public:
     JobRecords(std::filesystem::path folder, std::shared_ptr<FileManager> files);
 
     const std::filesystem::path& folder() const { return folder_; }
-    // The agent's output file beside the records.
-    std::filesystem::path logPath(std::string_view label) const;
 
     // None when there is no record or it does not read as one.
     std::optional<JobRecord> read(std::string_view label) const;

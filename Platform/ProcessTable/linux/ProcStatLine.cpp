@@ -5,7 +5,7 @@
 namespace platform {
 namespace {
 
-bool number(std::string_view text, std::uint64_t& value)
+bool statNumber(std::string_view text, std::uint64_t& value)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
@@ -34,10 +34,10 @@ std::optional<ProcStatLine> readProcStatLine(std::string_view line)
         bool read = true;
         switch (index) {
         case 3: fields.state = field.front(); break;
-        case 14: read = number(field, fields.userTicks); break;
-        case 15: read = number(field, fields.systemTicks); break;
-        case 22: read = number(field, fields.startTicks); break;
-        case 24: read = number(field, fields.residentPages); break;
+        case 14: read = statNumber(field, fields.userTicks); break;
+        case 15: read = statNumber(field, fields.systemTicks); break;
+        case 22: read = statNumber(field, fields.startTicks); break;
+        case 24: read = statNumber(field, fields.residentPages); break;
         default: break;
         }
         if (!read)

@@ -21,12 +21,16 @@ public:
         return answer;
     }
 
+    void showNotice(const Alert& alert) override { notices_.push_back(alert); }
+
     void answerNextWith(std::size_t buttonIndex) { answers_.push_back(buttonIndex); }
     const std::vector<Alert>& shown() const { return shown_; }
+    const std::vector<Alert>& notices() const { return notices_; }
 
 private:
     std::deque<std::size_t> answers_;
     std::vector<Alert> shown_;
+    std::vector<Alert> notices_;
 };
 
 } // namespace platform

@@ -40,4 +40,24 @@ std::unique_ptr<StatusItem> SimStatusBar::addItem(StatusItemLength length)
     return std::unique_ptr<StatusItem>(new SimStatusItem(items_, length));
 }
 
+void SimStatusBar::setAvailable(bool available)
+{
+    if (available == available_)
+        return;
+    available_ = available;
+    const auto current = *observers_;
+    for (const auto& observer : current)
+        (*observer)(available);
+}
+
+Subscription SimStatusBar::observeAvailability(std::function<void(bool available)> handler)
+{
+    auto observer = std::make_shared<std::function<void(bool)>>(std::move(handler));
+    observers_->push_back(observer);
+    return Subscription([observers = std::weak_ptr(observers_), observer = std::weak_ptr(observer)] {
+        if (const auto list = observers.lock())
+            std::erase(*list, observer.lock());
+    });
+}
+
 } // namespace platform

@@ -55,13 +55,17 @@ class SimStatusBar final : public StatusBar {
 public:
     std::unique_ptr<StatusItem> addItem(StatusItemLength length) override;
     bool isAvailable() const override { return available_; }
+    Subscription observeAvailability(std::function<void(bool available)> handler) override;
 
-    void setAvailable(bool available) { available_ = available; }
+    // Tells the observers when it changes.
+    void setAvailable(bool available);
     const std::vector<SimStatusItem*>& items() const { return *items_; }
 
 private:
     std::shared_ptr<std::vector<SimStatusItem*>> items_ = std::make_shared<std::vector<SimStatusItem*>>();
     bool available_ = true;
+    std::shared_ptr<std::vector<std::shared_ptr<std::function<void(bool)>>>> observers_ =
+        std::make_shared<std::vector<std::shared_ptr<std::function<void(bool)>>>>();
 };
 
 } // namespace platform

@@ -14,7 +14,7 @@ constexpr const char* channel = "xfce4-keyboard-shortcuts";
 constexpr std::string_view shortcutsBase = "/xfwm4/custom";
 // The commands Xfce binds to keys: the Whisker menu on Super_L.
 constexpr std::string_view commandsBase = "/commands/custom";
-constexpr int callTimeoutMilliseconds = 5000;
+constexpr int xfconfCallTimeoutMilliseconds = 5000;
 
 SystemSettingError notReachable(const std::string& why)
 {
@@ -54,7 +54,7 @@ GVariant* XfconfKeyBindings::call(const char* method, GVariant* arguments, std::
     GError* failure = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(bus_.get(), "org.xfce.Xfconf", "/org/xfce/Xfconf",
                                                   "org.xfce.Xfconf", method, arguments, nullptr,
-                                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, callTimeoutMilliseconds, nullptr,
+                                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, xfconfCallTimeoutMilliseconds, nullptr,
                                                   &failure);
     if (reply == nullptr) {
         // The remote error's name tells a missing property from a failure.

@@ -88,6 +88,15 @@ platform::Alert keyboardShortcutsAlert()
     return {"Tervalin Keyboard Shortcuts", text, {"Open Settings", "Done"}};
 }
 
+platform::Alert noTrayNotice()
+{
+    return {"This desktop shows no system tray",
+            "Tervalin's menu is in its settings window, and while Windows mode is on, behind a right click on the "
+            "start button of its taskbar.\n\nOn GNOME, the extension \u201cAppIndicator and KStatusNotifierItem "
+            "Support\u201d adds a tray.",
+            {"OK"}};
+}
+
 std::string screenshotHistoryTitle(int entryCount)
 {
     return entryCount > 0 ? "Screenshot History (" + std::to_string(entryCount) + ")…" : "Screenshot History…";

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tervalin::app {
 
@@ -25,6 +26,13 @@ double trayPopoverHeight(std::optional<double> itemScreenVisibleHeight, std::opt
 
 // The alert of the main menu's "Keyboard Shortcuts…".
 platform::Alert keyboardShortcutsAlert();
+
+// What the log says each time the desktop has no tray for the items, and
+// the notice that tells the user once where their menu is instead.
+inline constexpr std::string_view noTrayLogLine =
+    "No system tray on this desktop: Tervalin's menu is in its settings window and behind a right click on the "
+    "start button of its taskbar.";
+platform::Alert noTrayNotice();
 
 // "Screenshot History (3)…", or "Screenshot History…" with none.
 std::string screenshotHistoryTitle(int entryCount);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <exception>
+#include <string>
 
 namespace tervalin::app {
 
@@ -82,6 +84,37 @@ void StatusItemsController::installTrayStatusItem()
         configureTrayClockItem();
         updateVisibility();
     });
+    trayAvailabilityObserver_ = d_.statusBar.observeAvailability(
+        lifetime_.guard([this](bool available) { trayAvailabilityChanged(available); }));
+    trayAvailabilityChanged(d_.statusBar.isAvailable());
+}
+
+void StatusItemsController::trayAvailabilityChanged(bool available)
+{
+    if (available == hasTray_)
+        return;
+    hasTray_ = available;
+    if (available) {
+        vantrel::core::VantrelLogger::app().notice("A system tray is there again: Tervalin's items are back in it.");
+        return;
+    }
+    vantrel::core::VantrelLogger::app().notice(noTrayLogLine);
+    if (d_.defaults.boolValue(noTrayNoticeShownKey).value_or(false))
+        return;
+    try {
+        d_.defaults.set(std::string(noTrayNoticeShownKey), true);
+    } catch (const std::exception& error) {
+        vantrel::core::VantrelLogger::app().error(std::string("Could not keep that the tray notice was shown: ")
+                                                  + error.what());
+    }
+    d_.alerts.showNotice(noTrayNotice());
+}
+
+std::optional<platform::Menu> StatusItemsController::startButtonMenu()
+{
+    if (hasTray_)
+        return std::nullopt;
+    return trayItemMenu();
 }
 
 void StatusItemsController::handleTrayClick(const platform::StatusItem& sender, const platform::StatusItemClick& click)

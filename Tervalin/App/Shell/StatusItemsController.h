@@ -4,6 +4,7 @@
 #include "Tervalin/App/Shell/ShellFeatures.h"
 #include "Tervalin/App/Shell/ShellHosts.h"
 
+#include "Platform/Foundation/Defaults/Defaults.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/Foundation/Subscription.h"
 #include "Platform/UI/AlertPresenter.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace tervalin::app {
@@ -21,7 +23,10 @@ class VantrelRuntime;
 
 // The application's presence on the desktop: the main menu, the tray item
 // with its popover, the tray clock, the screenshot item with its menu, and
-// the actions they send. Main thread only.
+// the actions they send. A desktop without a tray (a stock GNOME session)
+// shows none of the items: the log says so each time the tray is missing,
+// the user is told once, and the taskbar's start button offers the tray
+// item's menu instead (startButtonMenu). Main thread only.
 class StatusItemsController {
 public:
     static constexpr platform::Duration clockInterval = platform::seconds(30.0);
@@ -32,9 +37,13 @@ public:
     static constexpr std::chrono::milliseconds dismissalEcho{300};
     static constexpr platform::Duration captureDelay = platform::seconds(0.15);
 
+    // Set in the preferences once the user was told that there is no tray.
+    static constexpr std::string_view noTrayNoticeShownKey = "tervalin.noTrayNoticeShown";
+
     struct Dependencies {
         platform::Scheduler& scheduler;
         platform::StatusBar& statusBar;
+        platform::Defaults& defaults;
         platform::ApplicationPresence& presence;
         platform::AlertPresenter& alerts;
         const ShellScreens& screens;
@@ -76,6 +85,10 @@ public:
     std::vector<platform::Menu> mainMenus();
     platform::Menu trayItemMenu();
     platform::Menu screenshotMenu();
+    // The tray item's menu while the desktop has no tray to show the item;
+    // nothing while it has one.
+    std::optional<platform::Menu> startButtonMenu();
+    bool hasTray() const { return hasTray_; }
 
     platform::StatusItem* trayItem() const { return statusItem_.get(); }
     platform::StatusItem* trayClockItem() const { return trayClockStatusItem_.get(); }
@@ -86,6 +99,7 @@ private:
     void updateTrayClockTitle();
     void updateVisibility();
     void handleTrayClick(const platform::StatusItem& sender, const platform::StatusItemClick& click);
+    void trayAvailabilityChanged(bool available);
     // Starts the runtime, then runs the feature, or logs that there is none.
     void startFeature(const std::function<void()>& feature, std::string_view name);
     platform::MenuItem featureItem(std::string title, const std::function<void()>& feature, std::string symbol,
@@ -96,6 +110,8 @@ private:
     std::unique_ptr<platform::StatusItem> trayClockStatusItem_;
     std::unique_ptr<platform::StatusItem> screenshotStatusItem_;
     platform::Subscription statusConfigurationObserver_;
+    platform::Subscription trayAvailabilityObserver_;
+    bool hasTray_ = true;
     platform::Subscription trayClockTimer_;
     bool tuckedAway_ = false;
     Lifetime lifetime_;

@@ -1,6 +1,7 @@
 #include "Tervalin/App/Shell/VantrelApp.h"
 
 #include "Tervalin/App/AppBackends.h"
+#include "Tervalin/App/Shell/DesktopOriginals.h"
 #include "Tervalin/App/Shell/WindowManagerKeysFollowing.h"
 #include "Tervalin/App/VantrelRuntime.h"
 
@@ -9,7 +10,7 @@ namespace tervalin::app {
 VantrelApp::VantrelApp(Services services) : s_(std::move(services))
 {
     statusItems_ = std::make_unique<StatusItemsController>(StatusItemsController::Dependencies{
-        s_.scheduler, s_.statusBar, s_.presence, s_.alerts, s_.screens, s_.trayPopover, s_.runtime,
+        s_.scheduler, s_.statusBar, s_.defaults, s_.presence, s_.alerts, s_.screens, s_.trayPopover, s_.runtime,
         [this] {
             if (updates_)
                 updates_->checkForUpdates();
@@ -41,10 +42,11 @@ void VantrelApp::finishLaunching()
     statusItems_->installScreenshotStatusItem();
     VantrelSettingsModel& model = s_.runtime().model();
 
+    moveDesktopOriginals(s_.defaults, s_.desktopOriginals);
     // The switch the taskbar strip uses to hide the dock; making it gives
     // the dock back to the user when an earlier run ended with it hidden.
     dock_ = std::make_unique<DockAutohideController>(
-        s_.systemSettings, s_.defaults, s_.scheduler,
+        s_.systemSettings, s_.desktopOriginals, s_.scheduler,
         lifetime_.guard([this](std::string text) { s_.runtime().model().lastError.set(std::move(text)); }));
     if (s_.makeTaskbarStrip) {
         taskbarStrip_ = s_.makeTaskbarStrip(model, *dock_);
@@ -55,7 +57,7 @@ void VantrelApp::finishLaunching()
     // keys take; making the switch gives back what an earlier run set aside.
     if (s_.windowManagerKeys != nullptr) {
         windowManagerKeys_ = std::make_unique<WindowManagerKeysController>(
-            *s_.windowManagerKeys, s_.defaults, s_.scheduler,
+            *s_.windowManagerKeys, s_.desktopOriginals, s_.scheduler,
             lifetime_.guard([this](std::string text) { s_.runtime().model().lastError.set(std::move(text)); }));
         windowManagerKeyObservers_ = followOwnedChords(model, *windowManagerKeys_);
     }

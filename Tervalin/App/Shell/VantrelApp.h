@@ -44,6 +44,10 @@ public:
         platform::Updater& updater;
         platform::SystemSettings& systemSettings;
         platform::Defaults& defaults;
+        // The desktop's own values that the dock switch and the window
+        // manager's shortcuts set aside, to be put back: state, kept apart
+        // from the preferences.
+        platform::Defaults& desktopOriginals;
         platform::NotificationCenter& notificationCenter;
         const ShellScreens& screens;
         TrayPopover& trayPopover;

@@ -1,12 +1,12 @@
 #include "Tervalin/Capture/Recording/RecordingFiles.h"
 
+#include "Platform/Foundation/Files/ApplicationFolders.h"
 #include "Platform/Foundation/Files/FileManager.h"
 #include "Platform/Foundation/Identifiers/Iso8601.h"
 #include "Platform/Foundation/Identifiers/Uuid.h"
 #include "Tervalin/Capture/Recording/RecordingLog.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
 
 namespace tervalin::app {
@@ -17,12 +17,7 @@ constexpr std::string_view temporaryPrefix = "pelvarin-rec-";
 
 std::filesystem::path unfinishedRecordingsFolder(const platform::FileManager& files)
 {
-    std::filesystem::path cache;
-    if (const char* configured = std::getenv("XDG_CACHE_HOME"); configured && configured[0] == '/')
-        cache = configured;
-    else
-        cache = files.homeDirectory() / ".cache";
-    return cache / "Tervalin" / "Recordings";
+    return platform::ApplicationFolders::cache(files) / "recordings";
 }
 
 } // namespace

@@ -14,7 +14,7 @@ class FileManager;
 namespace tervalin::app {
 
 // Where an unfinished recording is written: "pelvarin-rec-<UUID>.mp4" in
-// $XDG_CACHE_HOME/Tervalin/Recordings (made 0700), on a real disk rather
+// $XDG_CACHE_HOME/tervalin/recordings (made 0700), on a real disk rather
 // than /tmp or the runtime folder, which are often small RAM file systems.
 // Throws FileError when the folder cannot be made.
 std::filesystem::path temporaryRecordingPath(platform::FileManager& files);

@@ -1,7 +1,5 @@
 #include "Tervalin/Launcher/Views/LauncherIcons.h"
 
-#include "Tervalin/Launcher/LauncherCatalogueScan.h"
-
 #include <QMimeDatabase>
 
 namespace tervalin::app {
@@ -10,8 +8,6 @@ const QIcon& LauncherIcons::app(const LauncherAppRecord& record)
 {
     if (!record.bundleID)
         return cache_.icon(std::string("user-trash"));
-    if (*record.bundleID == LauncherCatalogueScan::finderID)
-        return cache_.icon(std::string("system-file-manager"));
     const platform::ApplicationLookupResult found = applications_.lookUpApplication(*record.bundleID);
     return cache_.icon(found.icon);
 }

@@ -1,6 +1,5 @@
 #include "Tervalin/Launcher/Views/LauncherResultList.h"
 
-#include "Tervalin/Launcher/LauncherCatalogueScan.h"
 #include "Tervalin/Launcher/Views/LauncherIcons.h"
 #include "Tervalin/Launcher/Views/LauncherShadow.h"
 #include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
@@ -136,10 +135,6 @@ QVariant LauncherResultModel::data(const QModelIndex& index, int role) const
                 switch (role) {
                 case Qt::DisplayRole: return QString::fromStdString(app.name);
                 case subtitleRole:
-                    // The file manager's record stands for the application that
-                    // opens folders: its own entry's id is what the user knows.
-                    if (app.bundleID == LauncherCatalogueScan::finderID)
-                        return QString::fromStdString(app.url.stem().string());
                     return QString::fromStdString(app.bundleID ? *app.bundleID : app.url.string());
                 case Qt::DecorationRole: return icons_.app(app);
                 default: return {};

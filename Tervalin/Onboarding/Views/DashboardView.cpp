@@ -174,8 +174,9 @@ QWidget* DashboardView::makeSystemStatus()
     noticeTexts->setSpacing(3);
     noticeTexts->addWidget(styledText(QStringLiteral("Background helpers need approval"), 15, QFont::DemiBold,
                                       semanticFor(SemanticStyle::primary, *section), approvalNotice_));
-    noticeTexts->addWidget(styledText(QStringLiteral("Enable Tervalin's helpers in Login Items so the app can keep "
-                                                     "shortcuts, scrolling, and window actions running."),
+    noticeTexts->addWidget(styledText(QStringLiteral("Let Tervalin's helpers start with your session (the desktop's "
+                                                     "startup applications) so shortcuts, scrolling, and window "
+                                                     "actions keep running."),
                                       11, QFont::Normal, semanticFor(SemanticStyle::secondary, *section),
                                       approvalNotice_, true));
     noticeRow->addLayout(noticeTexts, 1);

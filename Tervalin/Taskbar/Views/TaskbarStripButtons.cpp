@@ -1,5 +1,7 @@
 #include "Tervalin/Taskbar/Views/TaskbarStripButtons.h"
 
+#include "Tervalin/Taskbar/Views/TaskbarContextMenu.h"
+
 #include "Platform/UI/SymbolRegistry.h"
 #include "VantrelDesign/Appearance.h"
 
@@ -41,6 +43,8 @@ void TaskbarStartButton::paintEvent(QPaintEvent*)
                              fitted.height()),
                       icon_);
 }
+
+void TaskbarStartButton::contextMenuEvent(QContextMenuEvent* event) { popUpTaskbarMenu(menu, this, event); }
 
 TaskbarSearchButton::TaskbarSearchButton(bool compact, QWidget* parent)
     : QAbstractButton(parent), compact_(compact), hoverAnimation_(new QVariantAnimation(this))

@@ -2,8 +2,13 @@
 
 #include "Tervalin/Taskbar/Views/TaskbarClockView.h"
 
+#include "Platform/UI/Menu.h"
+
 #include <QAbstractButton>
 #include <QImage>
+
+#include <functional>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -13,15 +18,19 @@ namespace tervalin::app {
 // button in its wide (pill) and compact forms, and the clock that opens the
 // tray. Each acts on click through its clicked() signal. Main thread only.
 
-// The application's icon, 34 x 34 in a 40 x 40 button.
+// The application's icon, 34 x 34 in a 40 x 40 button. A right click shows
+// the menu that `menu` gives, when it gives one.
 class TaskbarStartButton : public QAbstractButton {
     Q_OBJECT
 
 public:
     TaskbarStartButton(QImage icon, QWidget* parent = nullptr);
 
+    std::function<std::optional<platform::Menu>()> menu;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QImage icon_;

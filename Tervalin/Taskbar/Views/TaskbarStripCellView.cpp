@@ -1,12 +1,10 @@
 #include "Tervalin/Taskbar/Views/TaskbarStripCellView.h"
 
 #include "Tervalin/Taskbar/Views/TaskbarCellAppearance.h"
+#include "Tervalin/Taskbar/Views/TaskbarContextMenu.h"
 
-#include "Platform/UI/QtMenus.h"
 #include "VantrelDesign/Appearance.h"
 
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -212,16 +210,6 @@ void TaskbarStripCellView::enterEvent(QEnterEvent* event)
         onHoverEntered();
 }
 
-void TaskbarStripCellView::contextMenuEvent(QContextMenuEvent* event)
-{
-    const std::optional<platform::Menu> items = menu ? menu() : std::nullopt;
-    if (!items) {
-        event->ignore();
-        return;
-    }
-    QMenu* popup = platform::makeMenu(*items, this);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->popup(event->globalPos());
-}
+void TaskbarStripCellView::contextMenuEvent(QContextMenuEvent* event) { popUpTaskbarMenu(menu, this, event); }
 
 } // namespace tervalin::app

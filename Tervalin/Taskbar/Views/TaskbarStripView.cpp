@@ -95,6 +95,7 @@ void TaskbarStripView::rebuildFrame()
     searchButton_ = new TaskbarSearchButton(isVertical(), this);
     clockButton_ = new TaskbarClockButton(isVertical(), s_.clock, this);
     connect(startButton_, &QAbstractButton::clicked, this, [this] { actions_.openLauncher(); });
+    startButton_->menu = [this] { return actions_.startMenu ? actions_.startMenu() : std::nullopt; };
     connect(searchButton_, &QAbstractButton::clicked, this, [this] { actions_.openLauncher(); });
     connect(clockButton_, &QAbstractButton::clicked, this, [this] { actions_.openTray(); });
     for (QWidget* control : {static_cast<QWidget*>(startButton_), static_cast<QWidget*>(searchButton_),

@@ -7,10 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
 
 namespace platform {
 namespace {
@@ -40,6 +48,48 @@ TEST(PulseVolumeTest, TheLoudestChannelIsTheVolumeAndScalingKeepsTheBalance)
     EXPECT_EQ(raised.values[0], PA_VOLUME_NORM / 4);
     EXPECT_EQ(raised.values[1], PA_VOLUME_NORM / 4);
     EXPECT_EQ(volumeScaledTo(volume, 7.0f).values[0], PA_VOLUME_NORM);
+}
+
+std::string threadName(pthread_t thread)
+{
+    char name[16] = {};
+    pthread_getname_np(thread, name, sizeof name);
+    return name;
+}
+
+std::vector<std::string> threadNamesOfThisProcess()
+{
+    std::vector<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// The application makes its connection on the main thread, whose name is
+// the one `ps`, `top` and task managers show for the process.
+TEST(PulseOutputAudioThreads, TheClientThreadIsNamedWithoutRenamingTheThreadThatMadeIt)
+{
+    const pthread_t self = pthread_self();
+    const std::string before = threadName(self);
+    pthread_setname_np(self, "audio-maker");
+    {
+        const PulseOutputAudio audio(PulseOutputAudio::Options{"unix:/nonexistent/pulse"});
+        // The client thread names itself once it runs.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        std::vector<std::string> names = threadNamesOfThisProcess();
+        while (std::find(names.begin(), names.end(), "pulse-client") == names.end()
+               && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+            names = threadNamesOfThisProcess();
+        }
+        EXPECT_NE(std::find(names.begin(), names.end(), "pulse-client"), names.end());
+        EXPECT_EQ(threadName(self), "audio-maker");
+    }
+    pthread_setname_np(self, before.c_str());
 }
 
 // The facility against a real PulseAudio server of the test's own, checked

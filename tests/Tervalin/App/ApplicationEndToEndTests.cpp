@@ -63,23 +63,7 @@ protected:
     void clickWindow(xcb_window_t window) { testing::clickInWindow(*session, window, std::nullopt); }
 
     // What the agents the application started wrote.
-    std::string agentLogs() const
-    {
-        std::string text;
-        const fs::path launch = fs::path(installation->environment({}).at("XDG_RUNTIME_DIR")) / "tervalin" / "launch";
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(launch, error)) {
-            std::ifstream in(entry.path());
-            std::string line;
-            std::vector<std::string> lines;
-            while (std::getline(in, line))
-                lines.push_back(line);
-            text += "--- " + entry.path().filename().string() + "\n";
-            for (std::size_t at = lines.size() > 40 ? lines.size() - 40 : 0; at < lines.size(); ++at)
-                text += lines[at] + "\n";
-        }
-        return text;
-    }
+    std::string agentLogs() const { return installation->agentLogs(); }
 
     static std::string applicationLog(vantrel::ipc::testing::ChildProcess& application)
     {

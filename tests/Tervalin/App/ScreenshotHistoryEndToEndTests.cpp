@@ -60,7 +60,8 @@ protected:
     // One saved capture of 40 × 30 pixels, as the history keeps it.
     void saveCapture() const
     {
-        const fs::path folder = fs::path(installation->environment({}).at("XDG_DATA_HOME")) / "Pelvarin" / "History";
+        const fs::path folder =
+            fs::path(installation->environment({}).at("XDG_DATA_HOME")) / "tervalin" / "screenshot-history";
         fs::create_directories(folder);
         QImage picture(40, 30, QImage::Format_ARGB32);
         picture.fill(QColor(40, 120, 200));
@@ -195,7 +196,7 @@ TEST_F(ScreenshotHistoryEndToEndTest, AStopSignalDuringARecordingLeavesAPlayable
     const auto cacheHome = environment.find("XDG_CACHE_HOME");
     const fs::path cache = (cacheHome != environment.end() ? fs::path(cacheHome->second)
                                                            : fs::path(environment.at("HOME")) / ".cache")
-                         / "Tervalin" / "Recordings";
+                         / "tervalin" / "recordings";
     ASSERT_TRUE(eventually(
         [&] {
             std::error_code error;

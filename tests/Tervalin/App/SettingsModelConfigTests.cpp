@@ -241,7 +241,7 @@ TEST(SettingsModelPush, ChangesReachTheAgentsOnlyOnceTheEngineRuns)
 TEST(SettingsModelPause, APauseFileThatIsNoBooleanPausesAndEveryReloadHidesTheFeaturesAgain)
 {
     AppWorld world;
-    world.write(world.folder() / "runtime-pause.json", "\"yes\"");
+    world.write(world.stateFolder() / "runtime-pause.json", "\"yes\"");
     int hidden = 0;
     FeatureHooks hooks;
     hooks.hideTaskbarPreview = [&] { ++hidden; };
@@ -257,7 +257,7 @@ TEST(SettingsModelPause, APauseFileThatIsNoBooleanPausesAndEveryReloadHidesTheFe
     EXPECT_EQ(hidden, 3);
     EXPECT_EQ(world.agents.input->healthRequests, 1) << "the input agent is asked for its state";
 
-    world.write(world.folder() / "runtime-pause.json", "false");
+    world.write(world.stateFolder() / "runtime-pause.json", "false");
     world.notify.post(vantrel::core::RuntimePauseStore::notificationName);
     world.scheduler.advance(platform::seconds(2));
     EXPECT_FALSE(model->runtimePaused.get());

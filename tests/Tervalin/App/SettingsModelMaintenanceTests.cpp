@@ -28,8 +28,8 @@ protected:
         VantrelConfig config;
         config.windowsMode = true;
         world.write(world.configURL, vantrel::core::encodeConfig(config.normalized()));
-        world.write(world.folder() / "runtime-pause.json", "false");
-        world.write(world.folder() / "pointer-originals.json", "{}");
+        world.write(world.stateFolder() / "runtime-pause.json", "false");
+        world.write(world.stateFolder() / "pointer-originals.json", "{}");
         world.defaults->set(std::string(legalAcceptedVersionKey), "3");
         world.agents.startBoth();
         model = world.makeModel(hooks());
@@ -49,7 +49,7 @@ protected:
     int desktopIconsRestored = 0;
 };
 
-TEST_F(LocalDataResetTest, StopsTheAgentsForgetsTheKeysAndRemovesTheDataFolder)
+TEST_F(LocalDataResetTest, StopsTheAgentsForgetsTheKeysAndRemovesTheSharedFiles)
 {
     model->resetLocalData();
     EXPECT_EQ(model->config.get(), VantrelConfig::defaults()) << "shown at once, without saving";
@@ -59,18 +59,21 @@ TEST_F(LocalDataResetTest, StopsTheAgentsForgetsTheKeysAndRemovesTheDataFolder)
     EXPECT_FALSE(world.defaults->stringValue(legalAcceptedVersionKey).has_value());
 
     world.scheduler.advance(platform::seconds(0.1));
-    EXPECT_FALSE(fs::exists(world.folder()));
+    EXPECT_FALSE(fs::exists(world.configURL));
+    EXPECT_FALSE(fs::exists(world.lastGoodURL()));
+    EXPECT_FALSE(fs::exists(world.stateFolder() / "runtime-pause.json"));
+    EXPECT_FALSE(fs::exists(world.stateFolder() / "pointer-originals.json"));
+    EXPECT_TRUE(fs::exists(world.defaults->filePath())) << "the preferences lose their keys, not their file";
     EXPECT_FALSE(world.agents.launch.isRunning(std::string(inputAgentEntry.label)));
     EXPECT_FALSE(world.agents.launch.isRunning(std::string(windowAgentEntry.label)));
-    EXPECT_EQ(model->lastError.get(),
-              "Local Tervalin data was reset. To finish uninstalling, move Tervalin to Trash and revoke "
-              "Accessibility, Input Monitoring, and Screen Recording in System Settings.");
+    EXPECT_EQ(model->lastError.get(), "Local Tervalin data was reset. To finish uninstalling, remove the tervalin "
+                                      "package with your package manager.");
 
     // Nothing brings the data back: the watch no longer revives the agents.
     world.agents.launch.clearCalls();
     world.scheduler.advance(platform::seconds(120));
     EXPECT_TRUE(world.agents.launch.calls().empty());
-    EXPECT_FALSE(fs::exists(world.folder()));
+    EXPECT_FALSE(fs::exists(world.configURL));
 }
 
 // A change armed just before the reset would write config.json back into
@@ -83,12 +86,12 @@ TEST_F(LocalDataResetTest, APendingSaveIsDroppedNotWrittenBack)
     model->resetLocalData();
     world.scheduler.advance(platform::seconds(2));
     world.center.post(applicationWillTerminateNotification);
-    EXPECT_FALSE(fs::exists(world.folder()));
+    EXPECT_FALSE(fs::exists(world.configURL));
 }
 
 TEST_F(LocalDataResetTest, WhatCouldNotBeRemovedIsNamed)
 {
-    world.files->unremovable.insert(world.folder() / "pointer-originals.json");
+    world.files->unremovable.insert(world.stateFolder() / "pointer-originals.json");
     model->resetLocalData();
     world.scheduler.advance(platform::seconds(0.1));
     ASSERT_TRUE(model->lastError.get().has_value());
@@ -98,9 +101,10 @@ TEST_F(LocalDataResetTest, WhatCouldNotBeRemovedIsNamed)
     EXPECT_TRUE(text.ends_with(" Not removed: pointer-originals.json.")) << text;
 }
 
-TEST_F(LocalDataResetTest, AFolderAlreadyGoneIsAResetAllTheSame)
+TEST_F(LocalDataResetTest, FilesAlreadyGoneAreAResetAllTheSame)
 {
     fs::remove_all(world.folder());
+    fs::remove_all(world.stateFolder());
     model->resetLocalData();
     world.scheduler.advance(platform::seconds(0.1));
     ASSERT_TRUE(model->lastError.get().has_value());

@@ -224,11 +224,7 @@ protected:
         for (const xcb_window_t window : session_->state().clientList())
             text += " [" + session_->state().title(window).value_or("") + "]";
         text += "\n";
-        const fs::path launch = fs::path(installation_->environment({}).at("XDG_RUNTIME_DIR")) / "tervalin" / "launch";
-        std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(launch, ignored))
-            if (entry.path().extension() == ".log")
-                text += "--- " + entry.path().filename().string() + "\n" + fileText(entry.path());
+        text += installation_->agentLogs();
         text += "--- driver\n";
         for (const std::string& line : driver_ ? driver_->errorLines() : std::vector<std::string>{})
             text += line + "\n";

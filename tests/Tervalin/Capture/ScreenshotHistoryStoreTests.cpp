@@ -50,7 +50,7 @@ protected:
 
 TEST_F(ScreenshotHistoryStoreTest, KeepsFiftyCapturesWhenNothingIsStoredAndReadsALimitOfZeroAsFifty)
 {
-    EXPECT_EQ(folder, world.home.home() / ".local/share/Pelvarin/History");
+    EXPECT_EQ(folder, world.home.home() / ".local/share/tervalin/screenshot-history");
     auto store = makeStore();
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_TRUE(store->isEnabled.get());

@@ -44,7 +44,7 @@ TEST(PermissionGuidePhaseTest, PrimaryButtonTintAndSymbolFollowThePhase)
     EXPECT_EQ(primaryButton(AX, Phase::permissionGranted, true),
               (GuidePrimaryButton{"Done", "checkmark", GuideTint::success, GuidePrimaryAction::dismiss}));
     EXPECT_EQ(primaryButton(AX, Phase::needsLoginItemsApproval, false),
-              (GuidePrimaryButton{"Open Login Items", "person.crop.circle.badge.checkmark", GuideTint::warning,
+              (GuidePrimaryButton{"Open Startup Applications", "person.crop.circle.badge.checkmark", GuideTint::warning,
                                   GuidePrimaryAction::openLoginItems}));
     for (const Phase phase : {Phase::startingHelper, Phase::waitingForApproval, Phase::notRequested}) {
         EXPECT_EQ(primaryButton(SR, phase, false),
@@ -68,8 +68,8 @@ TEST(PermissionGuideTextsTest, EachKindHasItsTitleStatusTextsAndSteps)
     EXPECT_EQ(guideTitle(SR), "Grant Screen Recording");
     EXPECT_EQ(statusText(AX, Phase::permissionGranted), "Accessibility is on. You're all set.");
     EXPECT_EQ(statusText(AX, Phase::needsLoginItemsApproval),
-              "Turn Tervalin on in Login Items so its background helper can run, then tap Enable Accessibility "
-              "again.");
+              "Turn Tervalin's helpers on in your desktop's startup applications so its background helper can run, "
+              "then tap Enable Accessibility again.");
     EXPECT_EQ(statusText(IM, Phase::startingHelper), statusText(SR, Phase::startingHelper));
     EXPECT_NE(statusText(IM, Phase::waitingForApproval), statusText(AX, Phase::waitingForApproval));
     EXPECT_EQ(manualSteps(IM).size(), 5u);
@@ -226,8 +226,8 @@ TEST_F(PermissionGuideControllerTest, LoginItemsApprovalComesFirstAndItsButtonOn
     advance(0.5);
     EXPECT_EQ(guide->phase(), Phase::needsLoginItemsApproval);
     EXPECT_EQ(guide->statusText(),
-              "Turn Tervalin on in Login Items so its background helper can run, then tap Enable Accessibility "
-              "again.");
+              "Turn Tervalin's helpers on in your desktop's startup applications so its background helper can run, "
+              "then tap Enable Accessibility again.");
     guide->pressPrimary();
     EXPECT_EQ(world.logLines("nothing to open").size(), 1u);
     EXPECT_FALSE(guide->state().didRequest);

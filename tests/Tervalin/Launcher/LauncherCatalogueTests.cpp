@@ -58,17 +58,18 @@ TEST(LauncherCatalogueTest, LeavesOutEntriesThatAskToStayOutOfMenus)
     EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"org.example.Editor", world.trash.string()}));
 }
 
-TEST(LauncherCatalogueTest, TheFileManagerIsListedOnceAsTheApplicationThatOpensFolders)
+TEST(LauncherCatalogueTest, TheFileManagerIsListedByItsOwnEntryEvenWhenItHidesFromMenus)
 {
     LauncherWorld world;
     world.install("org.gnome.Nautilus", "Files");
+    world.applications.setListed("org.gnome.Nautilus", false);
     world.applications.setContentTypeHandler("com.apple.finder", "inode/directory", "org.gnome.Nautilus");
     world.run();
 
     EXPECT_EQ(world.model->launcherApps.get().front(),
-              (LauncherAppRecord{"com.apple.finder", "Files", "com.apple.finder",
+              (LauncherAppRecord{"org.gnome.Nautilus", "Files", "org.gnome.Nautilus",
                                  "/usr/share/applications/org.gnome.Nautilus.desktop"}));
-    EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"com.apple.finder", world.trash.string()}));
+    EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"org.gnome.Nautilus", world.trash.string()}));
 }
 
 TEST(LauncherCatalogueTest, AnotherFileManagerBesideTheFolderOpenerIsNotListedAgain)
@@ -81,7 +82,7 @@ TEST(LauncherCatalogueTest, AnotherFileManagerBesideTheFolderOpenerIsNotListedAg
         world.applications.setFileManager(id, true);
     world.applications.setContentTypeHandler("com.apple.finder", "inode/directory", "nemo");
     world.run();
-    EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"com.apple.finder", world.trash.string(), "code"}));
+    EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"nemo", world.trash.string(), "code"}));
     EXPECT_EQ(world.model->launcherApps.get().front().url, "/usr/share/applications/nemo.desktop");
 
     // Without an application that opens folders each file manager is an

@@ -126,13 +126,13 @@ TEST_F(LauncherItemsTest, TheFileManagerOpensTheApplicationThatOpensFolders)
     world.applications.setContentTypeHandler("com.apple.finder", "inode/directory", "org.gnome.Nautilus");
     world.run();
 
-    world.items().openLauncherApp(app("com.apple.finder"));
+    world.items().openLauncherApp(app("org.gnome.Nautilus"));
     world.run();
 
     EXPECT_EQ(world.launcher.opened(),
               (std::vector<platform::InstalledApplication>{
                   {"org.gnome.Nautilus", "/usr/share/applications/org.gnome.Nautilus.desktop"}}));
-    EXPECT_EQ(launcher().recent, std::vector<std::string>{"com.apple.finder"});
+    EXPECT_EQ(launcher().recent, std::vector<std::string>{"org.gnome.Nautilus"});
 }
 
 TEST_F(LauncherItemsTest, FilesOpenWithTheirDefaultApplicationAndAreNotRecent)

@@ -156,7 +156,8 @@ class OfferTest : public ::testing::TestWithParam<OfferCase> {};
 TEST_P(OfferTest, OnlyTheFittingApplicationsAreOfferedNewAndPrivateWindowsAndOpenClipboardPath)
 {
     const auto& [command, bundleID, offered] = GetParam();
-    EXPECT_EQ(isOfferedAppMenuAction({"id", "Title", command, std::nullopt}, bundleID), offered);
+    EXPECT_EQ(isOfferedAppMenuAction({"id", "Title", command, std::nullopt}, bundleID, bundleID == "com.apple.finder"),
+              offered);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,7 +6,7 @@
 
 #include "Platform/Notify/sim/SimNotify.h"
 #include "VantrelCore/Store/FileConfigStore.h"
-#include "VantrelCore/Store/RuntimePauseStore.h"
+#include "VantrelCore/Store/AppGroupConfig.h"
 #include "tests/Support/SimAgentDesktop.h"
 
 #include <gmock/gmock.h>
@@ -38,7 +38,7 @@ struct InProcessWindowAgent : window_agent::testing::SimAgentDesktop {
             backends(app.files, notify, elapsing(app.scheduler), {runtimeDirectory, std::nullopt}));
         configuration = window_agent::WindowAgentConfiguration::create(
             controller, std::make_shared<vantrel::core::FileConfigStore>(app.configURL, app.files),
-            vantrel::core::RuntimePauseStore(app.folder() / vantrel::core::RuntimePauseStore::fileName, app.files));
+            vantrel::core::AppGroupConfig::makeRuntimePauseStore(app.files));
         service = std::make_shared<window_agent::WindowAgentXPCService>(controller, configuration);
         line = std::make_shared<MainQueueAgent>(service, app.scheduler.mainQueue());
 

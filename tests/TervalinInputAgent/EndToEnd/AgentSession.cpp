@@ -33,7 +33,7 @@ void AgentSession::writeConfig(const vantrel::core::VantrelConfig& config)
 
 fs::path AgentSession::pauseFile() const
 {
-    return vantrel::core::AppGroupConfig::configURL(files_).parent_path() / vantrel::core::RuntimePauseStore::fileName;
+    return vantrel::core::AppGroupConfig::sharedStateURL(files_, vantrel::core::RuntimePauseStore::fileName);
 }
 
 void AgentSession::startAgent()

@@ -20,10 +20,10 @@ protected:
     PointerOriginalsFile file{world.fileManager};
 };
 
-TEST_F(PointerOriginalsFileTest, LivesBesideTheConfiguration)
+TEST_F(PointerOriginalsFileTest, LivesAmongTheSharedState)
 {
-    EXPECT_EQ(file.url(),
-              vantrel::core::AppGroupConfig::configURL(*world.fileManager).parent_path() / "pointer-originals.json");
+    EXPECT_EQ(file.url(), vantrel::core::AppGroupConfig::sharedStateURL(*world.fileManager, "pointer-originals.json"));
+    EXPECT_EQ(file.url().parent_path().filename(), "tervalin");
 }
 
 TEST_F(PointerOriginalsFileTest, LoadDropsFlatValuesAndServicesLeftEmpty)

@@ -91,11 +91,8 @@ protected:
         return answer;
     }
 
-    fs::path sharedFolder() const
-    {
-        return bundle.root() / "data" / std::string(vantrel::core::AppGroupConfig::identifier) / "Application Support" /
-               "Tervalin";
-    }
+    // Where the shared state is in the agent's home.
+    fs::path sharedFolder() const { return bundle.root() / "state" / "tervalin"; }
 
     void post(std::string_view name) const
     {

@@ -1,10 +1,10 @@
 #include "VantrelCore/Store/AppGroupConfig.h"
 
+#include "VantrelCore/Config/ConfigCoding.h"
 #include "tests/VantrelCore/Store/StoreTestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -16,133 +16,114 @@ using testing::StoreTestFiles;
 
 class AppGroupConfigTest : public ::testing::Test {
 protected:
+    // The folder of the shared files in an earlier version's group
+    // container.
+    fs::path earlierFolder(std::string_view group) const
+    {
+        return files.dataHome() / group / "Application Support" / "Tervalin";
+    }
+
     StoreTestFiles files;
 };
 
-TEST_F(AppGroupConfigTest, ConfigLivesInTheContainersTervalinFolder)
+TEST_F(AppGroupConfigTest, SettingsLiveInTheConfigFolderAndStateInTheStateFolder)
 {
-    const fs::path container = files.dataHome() / "K3T8W2R6VM.com.caldremon.tervalin";
-    EXPECT_EQ(AppGroupConfig::configURL(*files.files), container / "Application Support" / "Tervalin" / "config.json");
-    EXPECT_EQ(AppGroupConfig::makeStore(files.files).configURL(), AppGroupConfig::configURL(*files.files));
-    EXPECT_FALSE(fs::exists(container));
+    EXPECT_EQ(AppGroupConfig::configURL(*files.files), files.settingsFolder() / "config.json");
+    EXPECT_EQ(AppGroupConfig::makeStore(files.files).configURL(), files.settingsFolder() / "config.json");
+    EXPECT_EQ(AppGroupConfig::sharedStateURL(*files.files, "pointer-originals.json"),
+              files.stateFolder() / "pointer-originals.json");
+    EXPECT_EQ(AppGroupConfig::makeRuntimePauseStore(files.files).url(), files.stateFolder() / "runtime-pause.json");
+    EXPECT_EQ(StoreTestFiles::tree(files.root()), std::vector<fs::path>{"home"}) << "asking creates nothing";
 }
 
-TEST_F(AppGroupConfigTest, WithoutAContainerConfigLivesInTheDebugFolder)
-{
-    files.files->hasContainers = false;
-    files.files->supportDirectories = std::vector<fs::path>{"/support/first", "/support/second"};
-    EXPECT_EQ(AppGroupConfig::configURL(*files.files), fs::path("/support/first/Tervalin-Debug/config.json"));
-
-    files.files->supportDirectories = std::vector<fs::path>{};
-    EXPECT_EQ(AppGroupConfig::configURL(*files.files),
-              files.home() / "Library" / "Application Support" / "Tervalin-Debug" / "config.json");
-    EXPECT_EQ(StoreTestFiles::tree(files.root()), std::vector<fs::path>{"home"});
-}
-
-// Two container roots with a helper to lay out their configuration folders.
-class LegacyMigrationTest : public AppGroupConfigTest {
-protected:
-    fs::path legacy = files.root() / "legacy";
-    fs::path current = files.root() / "current";
-    fs::path legacyFolder = legacy / "Application Support" / "Tervalin";
-    fs::path currentFolder = current / "Application Support" / "Tervalin";
-    fs::path marker = current / ".migrated-from-legacy-group";
-
-    bool migrate() { return AppGroupConfig::migrateLegacyContainer(legacy, current, *files.files); }
-};
-
-TEST_F(LegacyMigrationTest, CopiesTheWholeFolderWithoutOverwritingOrRemovingAndMarksTheContainer)
-{
-    StoreTestFiles::write(legacyFolder / "config.json", "legacy config");
-    StoreTestFiles::write(legacyFolder / "runtime-pause.json", "true");
-    StoreTestFiles::write(legacyFolder / "pointer-originals.json", "legacy originals");
-    StoreTestFiles::write(currentFolder / "pointer-originals.json", "current originals");
-
-    EXPECT_TRUE(migrate());
-
-    EXPECT_EQ(StoreTestFiles::read(currentFolder / "config.json"), "legacy config");
-    EXPECT_EQ(StoreTestFiles::read(currentFolder / "runtime-pause.json"), "true");
-    EXPECT_EQ(StoreTestFiles::read(currentFolder / "pointer-originals.json"), "current originals");
-    EXPECT_TRUE(fs::is_regular_file(marker));
-    EXPECT_EQ(fs::file_size(marker), 0u);
-    EXPECT_EQ(StoreTestFiles::tree(legacy).size(), 5u) << "the legacy data stays";
-
-    // Once marked, never again, even with new legacy data.
-    fs::remove(currentFolder / "config.json");
-    EXPECT_FALSE(migrate());
-    EXPECT_FALSE(fs::exists(currentFolder / "config.json"));
-}
-
-TEST_F(LegacyMigrationTest, NothingToMoveStillMarksTheContainer)
+TEST_F(AppGroupConfigTest, WhileAnEarlierFolderIsInPlaceEveryProgramUsesIt)
 {
     struct Case {
         const char* name;
-        bool legacyConfig;
-        bool currentConfig;
+        std::vector<std::string_view> groupsInPlace;
+        std::string_view inUse;
     };
-    for (const Case& c : {Case{"legacy config absent", false, false}, Case{"current config present", true, true}}) {
+    for (const Case& c : {Case{"the current group's", {AppGroupConfig::identifier}, AppGroupConfig::identifier},
+                          Case{"the legacy group's",
+                               {AppGroupConfig::legacyIdentifier},
+                               AppGroupConfig::legacyIdentifier},
+                          Case{"both, the current one first",
+                               {AppGroupConfig::legacyIdentifier, AppGroupConfig::identifier},
+                               AppGroupConfig::identifier}}) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(legacy);
-        fs::remove_all(current);
-        if (c.legacyConfig)
-            StoreTestFiles::write(legacyFolder / "config.json", "legacy config");
-        StoreTestFiles::write(legacyFolder / "other.json", "legacy other");
-        if (c.currentConfig)
-            StoreTestFiles::write(currentFolder / "config.json", "current config");
+        fs::remove_all(files.dataHome());
+        for (const std::string_view group : c.groupsInPlace)
+            fs::create_directories(earlierFolder(group));
 
-        EXPECT_FALSE(migrate());
-        EXPECT_TRUE(fs::exists(marker));
-        EXPECT_FALSE(fs::exists(currentFolder / "other.json"));
-        if (c.currentConfig) {
-            EXPECT_EQ(StoreTestFiles::read(currentFolder / "config.json"), "current config");
-        }
+        EXPECT_EQ(AppGroupConfig::earlierFolderInUse(*files.files), earlierFolder(c.inUse));
+        EXPECT_EQ(AppGroupConfig::configURL(*files.files), earlierFolder(c.inUse) / "config.json");
+        EXPECT_EQ(AppGroupConfig::sharedStateURL(*files.files, "finder-cut-set.json"),
+                  earlierFolder(c.inUse) / "finder-cut-set.json");
+        EXPECT_EQ(AppGroupConfig::sharedItems(*files.files), std::vector<fs::path>{earlierFolder(c.inUse)});
     }
 }
 
-TEST_F(LegacyMigrationTest, AFolderThatCannotBeListedLeavesNoMarkerSoTheNextStartTriesAgain)
+// An agent that started before the application keeps its stores while the
+// application moves the earlier folder: they follow the move, and a write
+// never makes the earlier folder again.
+TEST_F(AppGroupConfigTest, StoresMadeBeforeTheMoveFollowIt)
 {
-    StoreTestFiles::write(legacyFolder / "config.json", "legacy config");
-    files.files->failingListings[legacyFolder] = EACCES;
+    const fs::path earlier = earlierFolder(AppGroupConfig::identifier);
+    VantrelConfig config;
+    config.windowsMode = true;
+    StoreTestFiles::write(earlier / "config.json", encodeConfig(config.normalized()));
+    StoreTestFiles::write(earlier / "runtime-pause.json", "true");
+    FileConfigStore store = AppGroupConfig::makeStore(files.files);
+    const RuntimePauseStore pause = AppGroupConfig::makeRuntimePauseStore(files.files);
+    EXPECT_TRUE(store.load().windowsMode);
+    EXPECT_TRUE(pause.load());
 
-    EXPECT_FALSE(migrate());
-    EXPECT_FALSE(fs::exists(marker));
-    EXPECT_FALSE(fs::exists(currentFolder));
+    // As the application moves it.
+    fs::create_directories(files.settingsFolder());
+    fs::create_directories(files.stateFolder());
+    fs::rename(earlier / "config.json", files.settingsFolder() / "config.json");
+    fs::rename(earlier / "runtime-pause.json", files.stateFolder() / "runtime-pause.json");
+    fs::remove_all(files.dataHome() / AppGroupConfig::identifier);
 
-    files.files->failingListings.clear();
-    EXPECT_TRUE(migrate());
+    EXPECT_TRUE(store.load().windowsMode);
+    EXPECT_TRUE(pause.load());
+    pause.save(false);
+    EXPECT_EQ(StoreTestFiles::read(files.stateFolder() / "runtime-pause.json"), "false");
+    EXPECT_FALSE(fs::exists(earlier));
 }
 
-TEST_F(LegacyMigrationTest, FailedCopiesAreSkippedAndOnlyACopiedConfigCountsAsDone)
+TEST_F(AppGroupConfigTest, ASaveIntoAFreshHomeMakesOnlyTheNewFolders)
 {
-    StoreTestFiles::write(legacyFolder / "a.json", "a");
-    StoreTestFiles::write(legacyFolder / "config.json", "legacy config");
-    StoreTestFiles::write(legacyFolder / "z.json", "z");
-    files.files->failingCopies[legacyFolder / "a.json"] = EIO;
-    files.files->failingCopies[legacyFolder / "config.json"] = ENOSPC;
+    AppGroupConfig::makeStore(files.files).save(VantrelConfig::defaults());
+    AppGroupConfig::makeRuntimePauseStore(files.files).save(true);
 
-    EXPECT_FALSE(migrate());
-    EXPECT_FALSE(fs::exists(marker));
-    EXPECT_EQ(StoreTestFiles::tree(currentFolder), std::vector<fs::path>{"z.json"});
-
-    files.files->failingCopies.erase(legacyFolder / "config.json");
-    EXPECT_TRUE(migrate());
-    EXPECT_TRUE(fs::exists(marker));
-    EXPECT_EQ(StoreTestFiles::tree(currentFolder), (std::vector<fs::path>{"config.json", "z.json"}));
+    EXPECT_EQ(StoreTestFiles::tree(files.settingsFolder()),
+              (std::vector<fs::path>{"config.json", "config.json.last-good"}));
+    EXPECT_EQ(StoreTestFiles::tree(files.stateFolder()), std::vector<fs::path>{"runtime-pause.json"});
+    EXPECT_FALSE(fs::exists(files.dataHome()));
 }
 
-TEST_F(AppGroupConfigTest, TheLegacyGroupsContainerIsFoundLikeTheCurrentOne)
+// What a reset of the local data removes: not the preferences, nor the
+// desktop's own values waiting to be put back, nor the agents' logs.
+TEST_F(AppGroupConfigTest, TheSharedItemsAreTheSettingsFilesAndTheSharedState)
 {
-    const fs::path legacyConfig =
-        files.dataHome() / "group.com.caldremon.tervalin" / "Application Support" / "Tervalin" / "config.json";
-    StoreTestFiles::write(legacyConfig, "legacy config");
+    StoreTestFiles::write(files.settingsFolder() / "config.json", "{}");
+    StoreTestFiles::write(files.settingsFolder() / "config.json.last-good", "{}");
+    StoreTestFiles::write(files.settingsFolder() / "config.corrupt.1.json", "[");
+    StoreTestFiles::write(files.settingsFolder() / "preferences.json", "{}");
+    StoreTestFiles::write(files.stateFolder() / "runtime-pause.json", "true");
+    StoreTestFiles::write(files.stateFolder() / "finder-cut-set.json", "[]");
+    StoreTestFiles::write(files.stateFolder() / "desktop-originals.json", "{}");
+    StoreTestFiles::write(files.stateFolder() / "logs" / "agent.log", "");
 
-    EXPECT_TRUE(AppGroupConfig::migrateLegacyContainerIfNeeded(*files.files));
-    EXPECT_EQ(StoreTestFiles::read(AppGroupConfig::configURL(*files.files)), "legacy config");
-    EXPECT_TRUE(fs::exists(files.dataHome() / AppGroupConfig::identifier / ".migrated-from-legacy-group"));
-    EXPECT_FALSE(AppGroupConfig::migrateLegacyContainerIfNeeded(*files.files));
-
-    files.files->hasContainers = false;
-    EXPECT_FALSE(AppGroupConfig::migrateLegacyContainerIfNeeded(*files.files));
+    EXPECT_EQ(AppGroupConfig::sharedItems(*files.files),
+              (std::vector<fs::path>{files.settingsFolder() / "config.corrupt.1.json",
+                                     files.settingsFolder() / "config.json",
+                                     files.settingsFolder() / "config.json.last-good",
+                                     files.stateFolder() / "runtime-pause.json",
+                                     files.stateFolder() / "finder-cut-set.json"}));
+    EXPECT_TRUE(AppGroupConfig::isSettingsFile("config.json"));
+    EXPECT_FALSE(AppGroupConfig::isSettingsFile("pointer-originals.json"));
 }
 
 } // namespace

@@ -39,13 +39,13 @@ int main(int argc, char** argv)
     }
     const std::string_view mode = argv[2];
     if (mode == "between-writes") {
-        FileConfigStore store(argv[1], std::make_shared<KillingFileManager>());
+        FileConfigStore store(std::filesystem::path(argv[1]), std::make_shared<KillingFileManager>());
         store.save(crashTestConfig(true));
         std::fputs("survived the save\n", stderr);
         return 1;
     }
     if (mode == "forever") {
-        FileConfigStore store(argv[1], std::make_shared<platform::LinuxFileManager>());
+        FileConfigStore store(std::filesystem::path(argv[1]), std::make_shared<platform::LinuxFileManager>());
         for (bool second = true;; second = !second)
             store.save(crashTestConfig(second));
     }

@@ -134,8 +134,7 @@ TEST_F(FileConfigStoreTest, FirstSaveCreatesTheFoldersAndTwoIdenticalFiles)
 {
     store.save(customised());
 
-    EXPECT_EQ(store.configURL(), files.dataHome() / AppGroupConfig::identifier / "Application Support" / "Tervalin" /
-                                     "config.json");
+    EXPECT_EQ(store.configURL(), files.settingsFolder() / "config.json");
     EXPECT_EQ(StoreTestFiles::tree(folder), (std::vector<fs::path>{"config.json", "config.json.last-good"}));
     const std::string saved = StoreTestFiles::read(store.configURL());
     EXPECT_EQ(StoreTestFiles::read(lastGood), saved);

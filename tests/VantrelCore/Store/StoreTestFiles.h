@@ -19,29 +19,16 @@ namespace vantrel::core::testing {
 
 // The real file manager, with faults injected per path: a read, atomic write,
 // copy or listing of a path in the table fails with its errno before
-// touching the disk. Locations can be overridden to stand for a system
-// without a container or without an Application Support directory.
+// touching the disk.
 class FaultyFileManager : public platform::LinuxFileManager {
 public:
     std::map<std::filesystem::path, int> failingReads;
     std::map<std::filesystem::path, int> failingWrites;
     std::map<std::filesystem::path, int> failingCopies;
     std::map<std::filesystem::path, int> failingListings;
-    bool hasContainers = true;
-    std::optional<std::vector<std::filesystem::path>> supportDirectories;
     // Called with each atomic write's target before it happens.
     std::function<void(const std::filesystem::path&)> beforeWrite;
 
-    std::optional<std::filesystem::path> containerForApplicationGroup(std::string_view identifier) const override
-    {
-        if (!hasContainers)
-            return std::nullopt;
-        return LinuxFileManager::containerForApplicationGroup(identifier);
-    }
-    std::vector<std::filesystem::path> applicationSupportDirectories() const override
-    {
-        return supportDirectories ? *supportDirectories : LinuxFileManager::applicationSupportDirectories();
-    }
     std::string readFile(const std::filesystem::path& path) const override
     {
         failIfListed(failingReads, path, "open");
@@ -83,6 +70,8 @@ public:
     std::filesystem::path root() const { return home_.root(); }
     std::filesystem::path home() const { return home_.home(); }
     std::filesystem::path dataHome() const { return home() / ".local" / "share"; }
+    std::filesystem::path settingsFolder() const { return home() / ".config" / "tervalin"; }
+    std::filesystem::path stateFolder() const { return home() / ".local" / "state" / "tervalin"; }
 
     static void write(const std::filesystem::path& path, const std::string& content)
     {

@@ -74,6 +74,8 @@ std::map<std::string, std::string> TestBundle::environment(Desktop desktop) cons
         {"XDG_RUNTIME_DIR", (root_ / "run").string()},
         {"XDG_CONFIG_HOME", (root_ / "config").string()},
         {"XDG_DATA_HOME", (root_ / "data").string()},
+        {"XDG_STATE_HOME", (root_ / "state").string()},
+        {"XDG_CACHE_HOME", (root_ / "cache").string()},
     };
     if (desktop == Desktop::demo)
         variables["TERVALIN_DESKTOP"] = "sim";

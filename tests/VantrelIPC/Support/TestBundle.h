@@ -37,8 +37,8 @@ public:
         demo,
     };
 
-    // HOME, XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_DATA_HOME for the programs,
-    // and the desktop's choice.
+    // HOME and the XDG folders (runtime, config, data, state, cache) for the
+    // programs, and the desktop's choice.
     std::map<std::string, std::string> environment(Desktop desktop = Desktop::display) const;
 
 private:

@@ -84,15 +84,6 @@ std::optional<fs::path> LinuxFileManager::knownHomeDirectory() const
     return std::nullopt;
 }
 
-std::optional<fs::path> LinuxFileManager::dataHome() const
-{
-    if (auto configured = absoluteFromEnvironment("XDG_DATA_HOME"))
-        return configured;
-    if (auto home = knownHomeDirectory())
-        return *home / ".local" / "share";
-    return std::nullopt;
-}
-
 fs::path LinuxFileManager::homeDirectory() const
 {
     if (auto home = knownHomeDirectory())
@@ -100,31 +91,20 @@ fs::path LinuxFileManager::homeDirectory() const
     throw FileError::fromErrno(ENOENT, "locate home directory", "~");
 }
 
-std::optional<fs::path> LinuxFileManager::containerForApplicationGroup(std::string_view identifier) const
+fs::path LinuxFileManager::baseDirectory(const char* variable, const fs::path& fallback) const
 {
-    // The identifier becomes one directory name; anything that could climb
-    // out of the data directory is no group.
-    if (identifier.empty() || identifier == "." || identifier == ".." ||
-        identifier.find('/') != std::string_view::npos || identifier.find('\0') != std::string_view::npos)
-        return std::nullopt;
-    if (auto base = dataHome())
-        return *base / identifier;
-    return std::nullopt;
-}
-
-std::vector<fs::path> LinuxFileManager::applicationSupportDirectories() const
-{
-    if (auto base = dataHome())
-        return {*base};
-    return {};
-}
-
-fs::path LinuxFileManager::configDirectory() const
-{
-    if (auto configured = absoluteFromEnvironment("XDG_CONFIG_HOME"))
+    if (auto configured = absoluteFromEnvironment(variable))
         return *configured;
-    return homeDirectory() / ".config";
+    return homeDirectory() / fallback;
 }
+
+fs::path LinuxFileManager::configDirectory() const { return baseDirectory("XDG_CONFIG_HOME", ".config"); }
+
+fs::path LinuxFileManager::dataDirectory() const { return baseDirectory("XDG_DATA_HOME", ".local/share"); }
+
+fs::path LinuxFileManager::stateDirectory() const { return baseDirectory("XDG_STATE_HOME", ".local/state"); }
+
+fs::path LinuxFileManager::cacheDirectory() const { return baseDirectory("XDG_CACHE_HOME", ".cache"); }
 
 fs::path LinuxFileManager::temporaryDirectory() const
 {

@@ -5,9 +5,10 @@
 namespace platform {
 
 // The file manager on Linux. Locations follow the XDG base directories,
-// read from the environment at each call (HOME, XDG_DATA_HOME,
-// XDG_CONFIG_HOME, TMPDIR; a relative XDG value is ignored as the XDG rules
-// say). Every operation is open for overriding so a test can make one step
+// read from the environment at each call (HOME, XDG_CONFIG_HOME,
+// XDG_DATA_HOME, XDG_STATE_HOME, XDG_CACHE_HOME, TMPDIR; a relative or empty
+// XDG value is ignored as the XDG rules say). Every operation is open for
+// overriding so a test can make one step
 // fail, and so are the system calls in which file systems differ.
 //
 // An item that has been put in place is never taken for a failed write: when
@@ -16,13 +17,14 @@ namespace platform {
 class LinuxFileManager : public FileManager {
 public:
     std::filesystem::path homeDirectory() const override;
-    // $XDG_DATA_HOME/<identifier>; empty for an identifier that is not a
-    // single plain path component.
-    std::optional<std::filesystem::path> containerForApplicationGroup(std::string_view identifier) const override;
-    // { $XDG_DATA_HOME }, by default { ~/.local/share }.
-    std::vector<std::filesystem::path> applicationSupportDirectories() const override;
     // $XDG_CONFIG_HOME, by default ~/.config.
     std::filesystem::path configDirectory() const override;
+    // $XDG_DATA_HOME, by default ~/.local/share.
+    std::filesystem::path dataDirectory() const override;
+    // $XDG_STATE_HOME, by default ~/.local/state.
+    std::filesystem::path stateDirectory() const override;
+    // $XDG_CACHE_HOME, by default ~/.cache.
+    std::filesystem::path cacheDirectory() const override;
     // $TMPDIR, by default /tmp.
     std::filesystem::path temporaryDirectory() const override;
 
@@ -73,7 +75,8 @@ private:
     // Syncs the folder that now holds an item; a failure is logged.
     void syncFolderOfPlacedItem(const std::filesystem::path& item) const;
     std::optional<std::filesystem::path> knownHomeDirectory() const;
-    std::optional<std::filesystem::path> dataHome() const;
+    // The variable's directory, else `fallback` beneath the home directory.
+    std::filesystem::path baseDirectory(const char* variable, const std::filesystem::path& fallback) const;
 };
 
 } // namespace platform

@@ -37,7 +37,7 @@ protected:
     void SetUp() override { home.setVariable("XDG_CONFIG_HOME", (home.root() / "config").string()); }
 
     std::unique_ptr<Defaults> open() { return std::make_unique<Defaults>("com.caldremon.tervalin", files); }
-    fs::path directory() const { return home.root() / "config" / "tervalin" / "defaults"; }
+    fs::path directory() const { return home.root() / "config" / "tervalin"; }
     fs::path file() const { return directory() / "com.caldremon.tervalin.json"; }
 
     testing::TemporaryHome home;

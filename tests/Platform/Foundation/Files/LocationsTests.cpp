@@ -1,8 +1,10 @@
+#include "Platform/Foundation/Files/ApplicationFolders.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,14 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* groupIdentifier = "K3T8W2R6VM.com.caldremon.tervalin";
-
 struct LocationCase {
     std::string name;
     // Values and expectations starting with '@' are below the temporary root.
     std::map<std::string, std::string> environment;
-    std::string dataDirectory;
     std::string configDirectory;
+    std::string dataDirectory;
+    std::string stateDirectory;
+    std::string cacheDirectory;
     std::string temporaryDirectory;
 };
 
@@ -42,43 +44,42 @@ TEST_P(LocationsTest, FollowTheXdgBaseDirectories)
     for (const auto& [name, value] : GetParam().environment)
         home.setVariable(name, resolve(value));
 
-    const fs::path data = resolve(GetParam().dataDirectory);
     EXPECT_EQ(files.homeDirectory(), home.home());
-    EXPECT_EQ(files.applicationSupportDirectories(), std::vector<fs::path>{data});
-    EXPECT_EQ(files.containerForApplicationGroup(groupIdentifier), data / groupIdentifier);
     EXPECT_EQ(files.configDirectory(), fs::path(resolve(GetParam().configDirectory)));
+    EXPECT_EQ(files.dataDirectory(), fs::path(resolve(GetParam().dataDirectory)));
+    EXPECT_EQ(files.stateDirectory(), fs::path(resolve(GetParam().stateDirectory)));
+    EXPECT_EQ(files.cacheDirectory(), fs::path(resolve(GetParam().cacheDirectory)));
     EXPECT_EQ(files.temporaryDirectory(), fs::path(resolve(GetParam().temporaryDirectory)));
-    EXPECT_FALSE(fs::exists(data)) << "asking for a location must not create it";
+    EXPECT_EQ(ApplicationFolders::settings(files), files.configDirectory() / "tervalin");
+    EXPECT_EQ(ApplicationFolders::state(files), files.stateDirectory() / "tervalin");
+    EXPECT_EQ(ApplicationFolders::data(files), files.dataDirectory() / "tervalin");
+    EXPECT_EQ(ApplicationFolders::cache(files), files.cacheDirectory() / "tervalin");
+    EXPECT_EQ(std::distance(fs::directory_iterator(home.home()), fs::directory_iterator()), 0)
+        << "asking for a location must not create it";
+}
+
+std::map<std::string, std::string> everyVariable(const std::string& prefix)
+{
+    return {{"XDG_CONFIG_HOME", prefix + "config"},
+            {"XDG_DATA_HOME", prefix + "data"},
+            {"XDG_STATE_HOME", prefix + "state"},
+            {"XDG_CACHE_HOME", prefix + "cache"},
+            {"TMPDIR", prefix + "tmp"}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, LocationsTest,
     ::testing::Values(
-        LocationCase{"Defaults", {}, "@home/.local/share", "@home/.config", "/tmp"},
-        LocationCase{"Configured",
-                     {{"XDG_DATA_HOME", "@data"}, {"XDG_CONFIG_HOME", "@config"}, {"TMPDIR", "@tmp"}},
-                     "@data",
-                     "@config",
-                     "@tmp"},
-        LocationCase{"RelativeValuesAreIgnored",
-                     {{"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"}, {"TMPDIR", "tmp"}},
-                     "@home/.local/share",
-                     "@home/.config",
+        LocationCase{"Defaults", {}, "@home/.config", "@home/.local/share", "@home/.local/state", "@home/.cache",
                      "/tmp"},
+        LocationCase{"Configured", everyVariable("@"), "@config", "@data", "@state", "@cache", "@tmp"},
+        LocationCase{"RelativeValuesAreIgnored", everyVariable(""), "@home/.config", "@home/.local/share",
+                     "@home/.local/state", "@home/.cache", "/tmp"},
         LocationCase{"EmptyValuesAreIgnored",
-                     {{"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}, {"TMPDIR", ""}},
-                     "@home/.local/share",
-                     "@home/.config",
-                     "/tmp"}),
+                     {{"XDG_CONFIG_HOME", ""}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", ""}, {"XDG_CACHE_HOME", ""},
+                      {"TMPDIR", ""}},
+                     "@home/.config", "@home/.local/share", "@home/.local/state", "@home/.cache", "/tmp"}),
     [](const ::testing::TestParamInfo<LocationCase>& row) { return row.param.name; });
-
-TEST(Locations, ContainerIdentifierMustBeOnePlainPathComponent)
-{
-    testing::TemporaryHome home;
-    LinuxFileManager files;
-    for (const std::string_view identifier : {"", ".", "..", "../escape", "a/b", "/abs"})
-        EXPECT_EQ(files.containerForApplicationGroup(identifier), std::nullopt) << identifier;
-}
 
 TEST(Locations, HomeFallsBackToThePasswordDatabaseWithoutHome)
 {

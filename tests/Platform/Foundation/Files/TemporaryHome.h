@@ -23,7 +23,7 @@ public:
         root_ = pattern;
         std::filesystem::create_directory(home());
         setVariable("HOME", home().string());
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "TMPDIR"})
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "TMPDIR"})
             setVariable(name, std::nullopt);
     }
     TemporaryHome(const TemporaryHome&) = delete;

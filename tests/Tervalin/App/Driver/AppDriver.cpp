@@ -19,6 +19,7 @@
 // health record and "error <text>" for every text for the user.
 
 #include "Tervalin/App/AppProcessBackends.h"
+#include "Tervalin/App/EarlierVersionFiles.h"
 #include "Tervalin/App/Shell/WindowManagerKeysController.h"
 #include "Tervalin/App/Shell/WindowManagerKeysFollowing.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
@@ -160,14 +161,16 @@ int main()
         if (!bundleRoot)
             throw std::runtime_error("not installed in a bundle");
         auto files = std::make_shared<platform::LinuxFileManager>();
+        // As the application does, first of all.
+        const EarlierVersionFiles earlier = moveEarlierVersionFiles(*files);
         AppProcessBackends processBackends(
-            scheduler, std::make_unique<platform::DetachedLaunchControl>(
-                           *bundleRoot, platform::userRuntimeDirectory(), files,
-                           std::make_shared<platform::LinuxProcessRunner>()));
+            scheduler,
+            std::make_unique<platform::DetachedLaunchControl>(*bundleRoot, platform::userRuntimeDirectory(), files,
+                                                              std::make_shared<platform::LinuxProcessRunner>()),
+            earlier.places);
 
         UpdateWatch watch;
         AppBackends backends = processBackends.backends();
-        platform::Defaults& defaults = backends.defaults;
         auto connections = backends.agentConnections;
         backends.agentConnections = [connections, &watch](std::string_view service) -> std::unique_ptr<AgentConnection> {
             const bool input = service == inputAgentEntry.machServiceName;
@@ -198,7 +201,7 @@ int main()
         std::vector<platform::Subscription> windowManagerKeysFollowing;
         if (windowManagerKeys) {
             windowManagerKeysController = std::make_unique<WindowManagerKeysController>(
-                *windowManagerKeys, defaults, scheduler,
+                *windowManagerKeys, processBackends.desktopOriginals(), scheduler,
                 [&model](std::string text) { model->lastError.set(std::move(text)); });
             windowManagerKeysFollowing = followOwnedChords(*model, *windowManagerKeysController);
         }

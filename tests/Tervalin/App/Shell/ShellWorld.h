@@ -126,7 +126,8 @@ struct ShellWorld {
     VantrelApp::Services services()
     {
         return VantrelApp::Services{
-            app.scheduler, presence, statusBar, alerts, updater, systemSettings, *app.defaults, app.center, screens,
+            app.scheduler, presence, statusBar, alerts, updater, systemSettings, *app.defaults, *app.defaults,
+            app.center, screens,
             popover, togglePanel, hint,
             [this]() -> VantrelRuntime& {
                 if (!runtime)

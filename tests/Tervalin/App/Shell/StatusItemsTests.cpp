@@ -195,6 +195,53 @@ TEST_F(StatusItemsTest, TheTrayItemsRightClickMenuCarriesTheMainMenusCommands)
                                                 "Quit Tervalin", "-", "Open Launcher"}));
 }
 
+std::vector<std::string> titlesOf(const platform::Menu& menu)
+{
+    std::vector<std::string> titles;
+    for (const auto& entry : menu.items)
+        titles.push_back(entry.isSeparator ? "-" : entry.title);
+    return titles;
+}
+
+// A stock GNOME session has no tray: the items would show nowhere.
+TEST_F(StatusItemsTest, WithoutATrayTheStartButtonOffersTheTrayMenuAndTheUserIsToldOnce)
+{
+    world.statusBar.setAvailable(false);
+    launch();
+    StatusItemsController& items = world.shell->statusItems();
+
+    EXPECT_FALSE(items.hasTray());
+    ASSERT_TRUE(items.startButtonMenu().has_value());
+    EXPECT_EQ(titlesOf(*items.startButtonMenu()), titlesOf(items.trayItemMenu()));
+    ASSERT_EQ(world.alerts.notices().size(), 1u);
+    EXPECT_EQ(world.alerts.notices()[0], noTrayNotice());
+    EXPECT_EQ(world.settingsWindow.presented, 1) << "the settings window opens at launch";
+
+    // A tray that comes takes the menu back; one that goes again gives it
+    // to the start button again, without telling the user a second time.
+    world.statusBar.setAvailable(true);
+    EXPECT_TRUE(items.hasTray());
+    EXPECT_FALSE(items.startButtonMenu().has_value());
+    world.statusBar.setAvailable(false);
+    EXPECT_TRUE(items.startButtonMenu().has_value());
+    EXPECT_EQ(world.alerts.notices().size(), 1u);
+
+    // Nor at the next start.
+    world.shell.reset();
+    launch();
+    EXPECT_FALSE(world.shell->statusItems().hasTray());
+    EXPECT_EQ(world.alerts.notices().size(), 1u);
+}
+
+TEST_F(StatusItemsTest, WithATrayTheStartButtonHasNoMenuAndNothingIsSaid)
+{
+    launch();
+    world.statusBar.setAvailable(true);
+    EXPECT_TRUE(world.shell->statusItems().hasTray());
+    EXPECT_FALSE(world.shell->statusItems().startButtonMenu().has_value());
+    EXPECT_TRUE(world.alerts.notices().empty());
+}
+
 TEST(TrayPopoverHeight, FollowsTheScreensFreeHeightWithinItsLimits)
 {
     EXPECT_EQ(trayPopoverHeight(700, std::nullopt), 614);

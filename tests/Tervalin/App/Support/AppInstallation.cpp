@@ -36,8 +36,7 @@ AppInstallation::AppInstallation(const Programs& programs)
 fs::path AppInstallation::configFolder() const
 {
     // Where the application looks for it inside the temporary home.
-    return fs::path(environment({}).at("XDG_DATA_HOME")) / "K3T8W2R6VM.com.caldremon.tervalin" / "Application Support"
-         / "Tervalin";
+    return fs::path(environment({}).at("XDG_CONFIG_HOME")) / "tervalin";
 }
 
 void AppInstallation::writeConfig(const vantrel::core::VantrelConfig& config) const
@@ -76,29 +75,22 @@ std::map<std::string, std::string> AppInstallation::environment(const std::map<s
 
 vantrel::ipc::testing::ChildProcess& AppInstallation::startApplication(const std::map<std::string, std::string>& extra)
 {
-    const auto started = environment(extra);
-    if (const auto runtime = started.find("XDG_RUNTIME_DIR"); runtime != started.end())
-        runtimeFolder_ = runtime->second;
-    application_ = std::make_unique<vantrel::ipc::testing::ChildProcess>(applicationPath(),
-                                                                         std::vector<std::string>{}, started);
+    started_ = true;
+    application_ = std::make_unique<vantrel::ipc::testing::ChildProcess>(
+        applicationPath(), std::vector<std::string>{}, environment(extra));
     return *application_;
 }
+
+fs::path AppInstallation::stateFolder() const { return fs::path(environment({}).at("XDG_STATE_HOME")) / "tervalin"; }
 
 std::string AppInstallation::agentLog(std::string_view label) const
 {
     std::string text;
-    if (runtimeFolder_.empty())
+    if (!started_)
         return text;
-    const std::string fileName = std::string(label) + ".log";
-    std::error_code error;
-    for (auto entry = fs::recursive_directory_iterator(runtimeFolder_, error);
-         entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        if (entry->path().filename() == fileName) {
-            std::ifstream in(entry->path());
-            for (std::string line; std::getline(in, line);)
-                text += line + "\n";
-        }
-    }
+    std::ifstream in(stateFolder() / "logs" / (std::string(label) + ".log"));
+    for (std::string line; std::getline(in, line);)
+        text += line + "\n";
     return text;
 }
 

@@ -36,8 +36,10 @@ public:
 
     const vantrel::ipc::testing::TestBundle& bundle() const { return bundle_; }
     std::filesystem::path applicationPath() const;
-    // Where the application keeps config.json and its companions.
+    // Where the application keeps config.json and its preferences, and
+    // where its state (the agents' logs among it).
     std::filesystem::path configFolder() const;
+    std::filesystem::path stateFolder() const;
     // Replaces the configuration the application finds at its start.
     void writeConfig(const vantrel::core::VantrelConfig& config) const;
     // config.json as it is now; none when it cannot be read or decoded.
@@ -52,8 +54,8 @@ public:
     // Ends every process of an agent program of this bundle.
     void endAgents() const;
     // What the agent with this job label wrote to its log, as the
-    // application's launcher keeps it under the runtime folder the
-    // application was started with; empty before a start.
+    // application's launcher keeps it in the state folder; empty before a
+    // start.
     std::string agentLog(std::string_view label) const;
     // Both agents' logs, each under a heading: for a failing test's message.
     std::string agentLogs() const;
@@ -61,7 +63,7 @@ public:
 private:
     vantrel::ipc::testing::TestBundle bundle_;
     std::unique_ptr<vantrel::ipc::testing::ChildProcess> application_;
-    std::filesystem::path runtimeFolder_;
+    bool started_ = false;
 };
 
 // Whether the application's log says that the agent of `key` answered a

@@ -1,5 +1,6 @@
 #include "AppWorld.h"
 
+#include "Platform/Foundation/Files/ApplicationFolders.h"
 #include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelCore/Store/FileConfigStore.h"
 
@@ -104,6 +105,8 @@ void AppWorld::installAgentExecutable(std::string_view appName, std::string_view
     const fs::path app = bundleRoot / "Contents" / "Library" / "LoginItems" / appName;
     write(app / "Contents" / "MacOS" / fs::path(appName).stem(), std::string(content));
 }
+
+fs::path AppWorld::stateFolder() const { return platform::ApplicationFolders::state(*files); }
 
 AppBackends AppWorld::backends()
 {

@@ -103,7 +103,10 @@ struct AppWorld {
     AppBackends backends();
     std::unique_ptr<VantrelSettingsModel> makeModel(FeatureHooks hooks = {});
 
+    // config.json's folder, and the folder of the state the programs share
+    // (runtime-pause.json, pointer-originals.json).
     std::filesystem::path folder() const { return configURL.parent_path(); }
+    std::filesystem::path stateFolder() const;
     std::filesystem::path lastGoodURL() const { return configURL.string() + ".last-good"; }
     void write(const std::filesystem::path& path, const std::string& bytes) const;
     std::string read(const std::filesystem::path& path) const;

@@ -209,7 +209,7 @@ protected:
     std::vector<std::filesystem::path> leftInCache() const
     {
         std::vector<std::filesystem::path> names;
-        const auto cache = home.root() / "cache" / "Tervalin" / "Recordings";
+        const auto cache = home.root() / "cache" / "tervalin" / "recordings";
         if (std::filesystem::exists(cache))
             for (const auto& entry : std::filesystem::directory_iterator(cache))
                 names.push_back(entry.path());

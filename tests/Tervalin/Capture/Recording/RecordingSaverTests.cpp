@@ -142,7 +142,7 @@ TEST_F(RecordingSaverTest, AnMp4IsMovedUnderItsDatedNameRevealedAndAnnounced)
 {
     auto engine = record(3);
     const auto temporary = engine->outputURL();
-    EXPECT_EQ(temporary.parent_path(), home.root() / "cache" / "Tervalin" / "Recordings");
+    EXPECT_EQ(temporary.parent_path(), home.root() / "cache" / "tervalin" / "recordings");
     EXPECT_EQ(std::filesystem::status(temporary.parent_path()).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
     EXPECT_TRUE(temporary.filename().string().starts_with("pelvarin-rec-"));

@@ -111,7 +111,7 @@ protected:
         session = std::make_unique<X11Session>(options);
     }
 
-    fs::path encryptedFile() const { return session->directory() / "home/data/Tervalin/clipboard-history.enc"; }
+    fs::path encryptedFile() const { return session->directory() / "home/data/tervalin/clipboard-history.enc"; }
 
     // Copies `bytes` into a selection through xclip, which serves it while it
     // owns the selection.

@@ -49,7 +49,7 @@ ClipboardHistoryStore& ClipboardWorld::startedStore()
     return *store_;
 }
 
-fs::path ClipboardWorld::folder() const { return home.home() / ".local/share/Tervalin"; }
+fs::path ClipboardWorld::folder() const { return home.home() / ".local/share/tervalin"; }
 
 std::string ClipboardWorld::read(const fs::path& file)
 {

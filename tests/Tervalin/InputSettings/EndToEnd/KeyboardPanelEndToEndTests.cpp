@@ -66,7 +66,7 @@ protected:
         ASSERT_TRUE(settings->find("push button", "Change kill-switch").has_value()) << settings->describe();
     }
 
-    fs::path pauseFile() const { return installation->configFolder() / vantrel::core::RuntimePauseStore::fileName; }
+    fs::path pauseFile() const { return installation->stateFolder() / vantrel::core::RuntimePauseStore::fileName; }
     bool paused() const
     {
         return vantrel::core::RuntimePauseStore(pauseFile(), std::make_shared<platform::LinuxFileManager>()).load();

@@ -111,9 +111,9 @@ TEST_F(LauncherDesktopTest, TheCatalogueListsWhatTheDesktopsMenusShow)
     start();
 
     EXPECT_EQ(names(), (std::vector<std::string>{"Dolphinish (kde-dolphinish)", "Editor (org.example.Editor)",
-                                                 "Files (com.apple.finder)", "Home Copy (org.example.Shared)",
+                                                 "Files (org.example.Files)", "Home Copy (org.example.Shared)",
                                                  "Shell (org.example.Shell)", "Trash (" + trash.string() + ")"}));
-    EXPECT_EQ(launcherModel->items().launcherApp("com.apple.finder")->url,
+    EXPECT_EQ(launcherModel->items().launcherApp("org.example.Files")->url,
               systemApplications / "org.example.Files.desktop");
 }
 

@@ -122,8 +122,7 @@ protected:
 
     std::string defaultsText() const
     {
-        std::ifstream in(fs::path(installation->environment({}).at("XDG_CONFIG_HOME")) / "tervalin" / "defaults"
-                         / "com.caldremon.tervalin.json");
+        std::ifstream in(installation->configFolder() / "preferences.json");
         std::stringstream text;
         text << in.rdbuf();
         return text.str();

@@ -10,6 +10,8 @@
 
 #include "tests/Platform/UI/EventWaiting.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QtTest/QTest>
@@ -190,6 +192,41 @@ TEST_F(TaskbarStripViewTest, AClickOnTheBareStripIsAnnouncedOnceAndClicksOnContr
     EXPECT_EQ(blanks, 1);
     EXPECT_THAT(requests, ElementsAre("launcher", "launcher", "tray"));
     ASSERT_EQ(world.agent->clicks.size(), 1u) << "the cell's click went to its window";
+}
+
+// Without a tray, the application's menu is the start button's.
+TEST_F(TaskbarStripViewTest, ARightClickOnTheStartButtonShowsTheMenuItIsGivenAndNothingWithoutOne)
+{
+    makeStrip();
+    const auto rightClickStart = [&]() -> QStringList {
+        QTest::mouseClick(strip->windowHandle(), Qt::RightButton, {}, centreOf(strip->startButton()));
+        QStringList titles;
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions())
+                titles << action->text();
+            menu->close();
+        }
+        return titles;
+    };
+    EXPECT_TRUE(rightClickStart().isEmpty());
+
+    strip.reset();
+    strip = std::make_unique<TaskbarStripView>(
+        TaskbarStripViewSources{*world.model, *world.taskbar, world.app.scheduler.mainQueue(), world.app.center, icons,
+                                square(Qt::blue), &editors, &taskManager},
+        StripPanelActions{[] {}, [] {},
+                          []() -> std::optional<platform::Menu> {
+                              platform::MenuItem quit;
+                              quit.title = "Quit Tervalin";
+                              platform::MenuItem settings;
+                              settings.title = "Settings";
+                              return platform::Menu{"Tervalin", {settings, quit}};
+                          }},
+        "1");
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    world.run();
+    EXPECT_EQ(rightClickStart(), (QStringList{QStringLiteral("Settings"), QStringLiteral("Quit Tervalin")}));
 }
 
 TEST_F(TaskbarStripViewTest, DraggingTheFirstItemToTheEndMovesTheOthersAsideAndSavesTheOrder)

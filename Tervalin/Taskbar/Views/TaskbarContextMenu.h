@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/UI/Menu.h"
+#include "Platform/UI/QtMenus.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace tervalin::app {
+
+// Shows the menu that `menu` gives now as a pop-up where the right click
+// happened, gone once it closes; without a menu the click goes on to the
+// widget beneath.
+inline void popUpTaskbarMenu(const std::function<std::optional<platform::Menu>()>& menu, QWidget* owner,
+                             QContextMenuEvent* event)
+{
+    const std::optional<platform::Menu> items = menu ? menu() : std::nullopt;
+    if (!items) {
+        event->ignore();
+        return;
+    }
+    QMenu* popup = platform::makeMenu(*items, owner);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->popup(event->globalPos());
+}
+
+} // namespace tervalin::app

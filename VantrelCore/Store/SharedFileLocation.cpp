@@ -1,0 +1,51 @@
+#include "VantrelCore/Store/SharedFileLocation.h"
+
+#include "VantrelCore/Store/MissingFile.h"
+
+#include <utility>
+
+namespace vantrel::core {
+
+namespace fs = std::filesystem;
+
+SharedFileLocation::SharedFileLocation(fs::path fixed) : locate_([fixed = std::move(fixed)] { return fixed; }) {}
+
+SharedFileLocation::SharedFileLocation(std::function<fs::path()> locate) : locate_(std::move(locate)) {}
+
+std::string SharedFileLocation::read(const platform::FileManager& files) const
+{
+    const fs::path first = path();
+    try {
+        return files.readFile(first);
+    } catch (const platform::FileError& error) {
+        if (!isMissingFileError(error))
+            throw;
+        const fs::path now = path();
+        if (now == first)
+            throw;
+        return files.readFile(now);
+    }
+}
+
+void SharedFileLocation::write(platform::FileManager& files,
+                               const std::function<void(const fs::path&)>& write) const
+{
+    fs::path target = path();
+    if (!files.isDirectory(target.parent_path())) {
+        target = path();
+        files.createDirectory(target.parent_path(), true);
+    }
+    try {
+        write(target);
+    } catch (const platform::FileError& error) {
+        if (!isMissingFileError(error))
+            throw;
+        const fs::path now = path();
+        if (now == target)
+            throw;
+        files.createDirectory(now.parent_path(), true);
+        write(now);
+    }
+}
+
+} // namespace vantrel::core

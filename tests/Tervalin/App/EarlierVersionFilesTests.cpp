@@ -1,0 +1,205 @@
+#include "Tervalin/App/EarlierVersionFiles.h"
+
+#include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
+#include "VantrelCore/Store/AppGroupConfig.h"
+#include "tests/Platform/Foundation/Files/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tervalin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using vantrel::core::AppGroupConfig;
+
+// The real file manager on a disk that refuses to take anything below one
+// folder, as a read-only file system there would.
+class ReadOnlyBelow final : public platform::LinuxFileManager {
+public:
+    fs::path readOnly;
+
+    void copyItem(const fs::path& from, const fs::path& to) override
+    {
+        const fs::path relative = to.lexically_relative(readOnly);
+        if (!readOnly.empty() && !relative.empty() && *relative.begin() != "..")
+            throw platform::FileError::fromErrno(EROFS, "copy", from, to);
+        LinuxFileManager::copyItem(from, to);
+    }
+};
+
+// A home as an earlier version left it: the shared configuration folder in
+// its group container, the preferences in ~/.config/tervalin/defaults, the
+// clipboard history in ~/.local/share/Tervalin and the screenshot history
+// in ~/.local/share/Pelvarin/History.
+class EarlierVersionFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        write(container / "Application Support/Tervalin/config.json", "config");
+        write(container / "Application Support/Tervalin/config.json.last-good", "last good");
+        write(container / "Application Support/Tervalin/runtime-pause.json", "true");
+        write(container / "Application Support/Tervalin/pointer-originals.json", "{}");
+        write(container / "Application Support/Tervalin/finder-cut-set.json", "[]");
+        write(container / ".migrated-from-legacy-group", "");
+        write(home() / ".config/tervalin/defaults/com.caldremon.tervalin.json",
+              R"({"tervalin.hideDesktopIcons":{"type":"boolean","value":true}})");
+        write(home() / ".local/share/Tervalin/clipboard-history.enc", "sealed");
+        write(home() / ".local/share/Pelvarin/History/index.json", "[]");
+        write(home() / ".local/share/Pelvarin/History/shot.png", "png");
+    }
+
+    fs::path home() const { return temporaryHome.home(); }
+
+    // Whether a line of the capture holds `text`; all of them otherwise.
+    static ::testing::AssertionResult logged(const platform::ScopedLogCapture& log, const std::string& text)
+    {
+        std::string lines;
+        for (const platform::LogRecord& record : log.records()) {
+            if (record.message.find(text) != std::string::npos)
+                return ::testing::AssertionSuccess();
+            lines += record.message + "\n";
+        }
+        return ::testing::AssertionFailure() << "not logged: " << text << "\n" << lines;
+    }
+
+    static void write(const fs::path& file, const std::string& content)
+    {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << content;
+    }
+    static std::string read(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+    // Every file beneath the home, relative to it.
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(home())) {
+            if (!entry.is_directory())
+                found.push_back(entry.path().lexically_relative(home()).string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    platform::testing::TemporaryHome temporaryHome;
+    std::shared_ptr<ReadOnlyBelow> fileManager = std::make_shared<ReadOnlyBelow>();
+    fs::path container = home() / ".local/share" / AppGroupConfig::identifier;
+};
+
+TEST_F(EarlierVersionFilesTest, AFirstStartMovesEverythingIntoTheNewFoldersOnce)
+{
+    platform::ScopedLogCapture log;
+    const EarlierVersionFiles moved = moveEarlierVersionFiles(*fileManager);
+
+    EXPECT_EQ(files(), (std::vector<std::string>{
+                           ".config/tervalin/config.json",
+                           ".config/tervalin/config.json.last-good",
+                           ".config/tervalin/preferences.json",
+                           ".local/share/tervalin/clipboard-history.enc",
+                           ".local/share/tervalin/screenshot-history/index.json",
+                           ".local/share/tervalin/screenshot-history/shot.png",
+                           ".local/state/tervalin/finder-cut-set.json",
+                           ".local/state/tervalin/pointer-originals.json",
+                           ".local/state/tervalin/runtime-pause.json",
+                       }));
+    EXPECT_EQ(read(home() / ".config/tervalin/config.json"), "config");
+    EXPECT_EQ(read(home() / ".local/share/tervalin/screenshot-history/shot.png"), "png");
+    EXPECT_TRUE(moved.configurationMoved);
+    EXPECT_EQ(moved.places.preferencesFolder, home() / ".config/tervalin");
+    EXPECT_EQ(moved.places.preferencesDomain, "preferences");
+    EXPECT_EQ(moved.places.clipboardHistoryFolder, home() / ".local/share/tervalin");
+    EXPECT_EQ(moved.places.screenshotHistoryFolder, home() / ".local/share/tervalin/screenshot-history");
+    EXPECT_EQ(platform::Defaults(moved.places.preferencesFolder, moved.places.preferencesDomain, fileManager)
+                  .boolValue("tervalin.hideDesktopIcons"),
+              true);
+    EXPECT_EQ(AppGroupConfig::configURL(*fileManager), home() / ".config/tervalin/config.json");
+    EXPECT_TRUE(logged(log, "Moved the shared configuration of an earlier version from"));
+
+    const auto before = files();
+    EXPECT_FALSE(moveEarlierVersionFiles(*fileManager).configurationMoved);
+    EXPECT_EQ(files(), before);
+}
+
+// A read-only state folder stops the shared folder's move halfway, after
+// config.json was placed: it is taken back, and every program goes on with
+// the earlier folder until a later start moves it.
+TEST_F(EarlierVersionFilesTest, AMoveThatFailsMidwayKeepsTheEarlierFolderInUse)
+{
+    fileManager->readOnly = home() / ".local/state";
+    platform::ScopedLogCapture log;
+    const EarlierVersionFiles moved = moveEarlierVersionFiles(*fileManager);
+
+    const fs::path earlier = container / "Application Support/Tervalin";
+    EXPECT_FALSE(moved.configurationMoved);
+    EXPECT_EQ(read(earlier / "config.json"), "config");
+    EXPECT_EQ(read(earlier / "runtime-pause.json"), "true");
+    EXPECT_TRUE(fs::exists(container / ".migrated-from-legacy-group"));
+    EXPECT_FALSE(fs::exists(home() / ".config/tervalin/config.json"));
+    EXPECT_FALSE(fs::exists(home() / ".local/state/tervalin"));
+    EXPECT_EQ(AppGroupConfig::configURL(*fileManager), earlier / "config.json");
+    EXPECT_EQ(AppGroupConfig::makeRuntimePauseStore(fileManager).url(), earlier / "runtime-pause.json");
+    EXPECT_TRUE(AppGroupConfig::makeRuntimePauseStore(fileManager).load());
+    EXPECT_TRUE(logged(log, "Could not move the shared configuration of an earlier version"));
+    // The other folders move on their own.
+    EXPECT_TRUE(fs::exists(home() / ".config/tervalin/preferences.json"));
+
+    fileManager->readOnly.clear();
+    EXPECT_TRUE(moveEarlierVersionFiles(*fileManager).configurationMoved);
+    EXPECT_FALSE(fs::exists(container));
+    EXPECT_EQ(read(home() / ".local/state/tervalin/runtime-pause.json"), "true");
+}
+
+TEST_F(EarlierVersionFilesTest, HistoriesThatCannotMoveStayInUseWhereTheyAre)
+{
+    fileManager->readOnly = home() / ".local/share/tervalin";
+    const EarlierVersionFiles moved = moveEarlierVersionFiles(*fileManager);
+
+    EXPECT_EQ(moved.places.clipboardHistoryFolder, home() / ".local/share/Tervalin");
+    EXPECT_EQ(moved.places.screenshotHistoryFolder, home() / ".local/share/Pelvarin/History");
+    EXPECT_EQ(read(home() / ".local/share/Tervalin/clipboard-history.enc"), "sealed");
+    EXPECT_EQ(read(home() / ".local/share/Pelvarin/History/shot.png"), "png");
+}
+
+TEST_F(EarlierVersionFilesTest, PreferencesThatCannotMoveStayInUseWhereTheyAre)
+{
+    fileManager->readOnly = home() / ".config/tervalin";
+    const EarlierVersionFiles moved = moveEarlierVersionFiles(*fileManager);
+
+    EXPECT_EQ(moved.places.preferencesFolder, home() / ".config/tervalin/defaults");
+    EXPECT_EQ(moved.places.preferencesDomain, "com.caldremon.tervalin");
+    EXPECT_EQ(platform::Defaults(moved.places.preferencesFolder, moved.places.preferencesDomain, fileManager)
+                  .boolValue("tervalin.hideDesktopIcons"),
+              true);
+}
+
+// The legacy group's folder fills in only what the current group's lacked.
+TEST_F(EarlierVersionFilesTest, TheLegacyGroupsFolderComesSecond)
+{
+    const fs::path legacy = home() / ".local/share" / AppGroupConfig::legacyIdentifier / "Application Support/Tervalin";
+    write(legacy / "config.json", "legacy config");
+    write(legacy / "config.corrupt.1.json", "legacy corrupt");
+
+    EXPECT_TRUE(moveEarlierVersionFiles(*fileManager).configurationMoved);
+
+    EXPECT_EQ(read(home() / ".config/tervalin/config.json"), "config");
+    EXPECT_EQ(read(home() / ".config/tervalin/config.corrupt.1.json"), "legacy corrupt");
+    EXPECT_FALSE(fs::exists(home() / ".local/share" / AppGroupConfig::legacyIdentifier));
+}
+
+} // namespace
+} // namespace tervalin::app
