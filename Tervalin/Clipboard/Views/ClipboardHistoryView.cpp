@@ -10,6 +10,7 @@
 #include "Tervalin/Clipboard/Views/PhoneQRPopover.h"
 
 #include "Platform/UI/SymbolView.h"
+#include "VantrelDesign/PhoneChoice.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -244,24 +244,14 @@ void ClipboardHistoryView::sendToPhone(int row, const QPoint& globalAt)
 
 void ClipboardHistoryView::sendWith(std::function<bool(const std::string& deviceId)> send, const QPoint& globalAt)
 {
-    const auto phones = env_.sharing ? env_.sharing->phones() : std::vector<platform::PhoneDevice>{};
-    if (phones.empty()) {
-        notice_->setText(qs(clipboard_texts::noPhone));
-        notice_->setVisible(true);
-        return;
-    }
     notice_->setVisible(false);
-    if (phones.size() == 1) {
-        send(phones.front().id);
-        return;
-    }
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("phoneMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const auto& phone : phones) {
-        menu->addAction(QString::fromStdString(phone.name), this, [send, id = phone.id] { send(id); });
-    }
-    menu->popup(globalAt);
+    vantrel::design::choosePhone(env_.sharing ? env_.sharing->phones() : std::vector<platform::PhoneDevice>{},
+                                 {[send = std::move(send)](const std::string& id) { send(id); },
+                                  [this] {
+                                      notice_->setText(qs(clipboard_texts::noPhone));
+                                      notice_->setVisible(true);
+                                  },
+                                  globalAt, this, QStringLiteral("phoneMenu")});
 }
 
 } // namespace tervalin::app
