@@ -528,14 +528,6 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         sharedRuntime().model().applyClipboardSettings(enabled, hotKey);
     };
     clipboardController = &clipboardHistory;
-    if (captureAssembly)
-        captureAssembly->setClipboardHistory([&clipboardHistory] { return clipboardHistory.isEnabled(); },
-                                             [&clipboardHistory](CaptureAssembly::EncodedPick picked) {
-                                                 clipboardHistory.showImagePicker(
-                                                     [picked](std::optional<ClipboardImage> image) {
-                                                         picked(image ? std::optional(*image->encoded) : std::nullopt);
-                                                     });
-                                             });
     // The kill switch's hook may outlive the controller at exit.
     const std::unique_ptr<ClipboardHistoryController*, void (*)(ClipboardHistoryController**)> forgetController(
         &clipboardController, [](ClipboardHistoryController** controller) { *controller = nullptr; });
