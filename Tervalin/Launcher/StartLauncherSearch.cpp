@@ -4,6 +4,8 @@
 #include "Tervalin/Launcher/LauncherModel.h"
 #include "Tervalin/Settings/TextMatching.h"
 
+#include "Platform/Foundation/Text/CaseFolding.h"
+
 #include <algorithm>
 
 namespace tervalin::app {
@@ -65,7 +67,7 @@ void StartLauncherSearch::appeared()
     launcher_.fileSearch().searchLauncherFiles(query_);
 }
 
-bool StartLauncherSearch::isSearching() const { return !settings::trimmedOfWhitespace(query_).empty(); }
+bool StartLauncherSearch::isSearching() const { return !platform::trimWhiteSpace(query_).empty(); }
 
 std::vector<StartLauncherSearchItem> StartLauncherSearch::searchResults() const
 {
@@ -74,7 +76,7 @@ std::vector<StartLauncherSearchItem> StartLauncherSearch::searchResults() const
     if (config.searchApps)
         for (LauncherAppRecord& app : launcher_.catalogue().filteredLauncherApps(query_))
             append(results, std::move(app));
-    const std::string trimmed = settings::trimmedOfWhitespace(query_);
+    const std::string_view trimmed = platform::trimWhiteSpace(query_);
     if (config.searchSettings && !trimmed.empty())
         for (const SettingsSectionInfo& info : settingsSectionTable)
             if (info.section != SettingsSection::about
