@@ -2,6 +2,7 @@
 
 #include "Tervalin/Editor/EditorToolbar.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
+#include "Tervalin/Editor/Views/EditorQt.h"
 #include "Tervalin/Editor/Views/EditorViewCommands.h"
 #include "Tervalin/Editor/Views/ToolbarIconButton.h"
 
@@ -199,15 +200,10 @@ EditorTrailingGroup::EditorTrailingGroup(EditorViewCommands& commands, EditorToo
     };
     auto* apply = new QPushButton(QStringLiteral("Apply"), this);
     apply->setDefault(false);
-    QFont semibold = apply->font();
-    semibold.setPointSizeF(12 * 0.75);
-    semibold.setWeight(QFont::DemiBold);
-    apply->setFont(semibold);
+    apply->setFont(editorControlFont(apply->font(), 12, QFont::DemiBold));
     apply->setIcon(symbolIcon("checkmark", apply));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    QFont plain = cancel->font();
-    plain.setPointSizeF(12 * 0.75);
-    cancel->setFont(plain);
+    cancel->setFont(editorControlFont(cancel->font(), 12));
     makeSmall(apply);
     makeSmall(cancel);
     applyCrop_ = apply;
@@ -222,10 +218,7 @@ EditorTrailingGroup::EditorTrailingGroup(EditorViewCommands& commands, EditorToo
     connect(save_, &QAbstractButton::clicked, this, run(op.saveResult));
     connect(pin_, &QAbstractButton::clicked, this, run(op.pinResult));
     auto* title = new QLabel(QStringLiteral("Pelvarin"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(14 * 0.75);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
+    title->setFont(editorControlFont(title->font(), 14, QFont::DemiBold));
     QPalette accent = title->palette();
     accent.setColor(QPalette::WindowText, accent.color(QPalette::Highlight));
     title->setPalette(accent);
@@ -255,8 +248,7 @@ EmojiPalette::EmojiPalette(std::function<void(const std::string&)> onPick, QWidg
     grid->setContentsMargins(emojiPadding, emojiPadding, emojiPadding, emojiPadding);
     grid->setHorizontalSpacing(emojiSpacing);
     grid->setVerticalSpacing(emojiSpacing);
-    QFont font = this->font();
-    font.setPointSizeF(22 * 0.75);
+    const QFont font = editorControlFont(this->font(), 22);
     int index = 0;
     for (const std::string_view emoji : stickerEmojis) {
         auto* button = new QToolButton(this);
