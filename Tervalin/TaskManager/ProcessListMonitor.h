@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/TaskManager/CpuTickLedger.h"
 #include "Tervalin/TaskManager/SamplingTimer.h"
 
 #include "Platform/Foundation/Observation/Published.h"
@@ -7,7 +8,6 @@
 #include "Platform/ProcessTable/ProcessTable.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,16 +49,8 @@ private:
     platform::ProcessTable& table_;
     platform::Scheduler& scheduler_;
     platform::Published<std::vector<SystemProcessInfo>> processes_;
-    // CPU ticks by process, keyed by identity so a reused pid starts afresh.
-    std::map<std::pair<pid_t, std::uint64_t>, std::uint64_t> previousTicks_;
-    std::optional<platform::Duration> previousSampleAt_;
-    double coreCount_;
+    CpuTickLedger cpu_;
     SamplingTimer timer_;
 };
-
-// The CPU share of `ticks` since `previous` over `elapsed` seconds on
-// `cores` cores; 0 without a previous figure or a period.
-double cpuShare(std::optional<std::uint64_t> previous, std::uint64_t ticks, double elapsed, double ticksPerSecond,
-                double cores);
 
 } // namespace tervalin::app
