@@ -1,6 +1,7 @@
 #include "Platform/UI/QtPasteboard.h"
 
 #include "Platform/UI/QtImageCoding.h"
+#include "Platform/UI/QtText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -40,7 +41,7 @@ std::vector<std::string> QtPasteboard::types() const
 std::optional<std::string> QtPasteboard::data(std::string_view type) const
 {
     const QMimeData* data = clipboardData();
-    const QString format = QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size()));
+    const QString format = platform::toQString(type);
     if (data == nullptr || !data->hasFormat(format))
         return std::nullopt;
     const QByteArray bytes = data->data(format);
@@ -74,8 +75,7 @@ void QtPasteboard::clearContents() { QGuiApplication::clipboard()->clear(QClipbo
 
 void QtPasteboard::setString(std::string_view text)
 {
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                                          QClipboard::Clipboard);
+    QGuiApplication::clipboard()->setText(platform::toQString(text), QClipboard::Clipboard);
 }
 
 bool QtPasteboard::setImage(std::string_view encodedImage)

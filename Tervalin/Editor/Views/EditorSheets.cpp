@@ -1,5 +1,6 @@
 #include "Tervalin/Editor/Views/EditorSheets.h"
 
+#include "Platform/UI/QtText.h"
 #include "Tervalin/Editor/BackdropStyles.h"
 #include "Tervalin/Editor/EditorImageInsertion.h"
 #include "Tervalin/Editor/EditorTextRecognition.h"
@@ -37,8 +38,6 @@ constexpr int panelMargin = 16;
 // A sheet keeps this far from the window's sides and bottom edge.
 constexpr int sheetMargin = 10;
 
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-
 QLabel* secondary(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -54,7 +53,7 @@ class BackdropSwatch : public QPushButton {
 public:
     BackdropSwatch(BackdropStyle style, QWidget* parent) : QPushButton(parent), style_(style)
     {
-        setToolTip(qText(displayName(style)));
+        setToolTip(platform::toQString(displayName(style)));
         setFixedHeight(24);
         setMinimumWidth(10);
         setFlat(true);
@@ -134,7 +133,8 @@ ResizeSheet::ResizeSheet(vantrel::core::Size currentSize, std::function<void(van
     title->setFont(editorControlFont(title->font(), 13, QFont::DemiBold));
     stack->addWidget(title);
     auto* original = secondary(QStringLiteral("Original: %1 × %2 px")
-                                   .arg(qText(roundedText(currentSize.width)), qText(roundedText(currentSize.height))),
+                                   .arg(platform::toQString(roundedText(currentSize.width)),
+                                        platform::toQString(roundedText(currentSize.height))),
                                this);
     original->setFont(editorControlFont(original->font(), 10));
     stack->addWidget(original);
@@ -209,14 +209,14 @@ QPushButton* ResizeSheet::scaleButton(int percent) const
 
 void ResizeSheet::showModel(const ResizeSheetModel& model)
 {
-    const QString width = qText(model.widthText());
-    const QString height = qText(model.heightText());
+    const QString width = platform::toQString(model.widthText());
+    const QString height = platform::toQString(model.heightText());
     if (width_->text() != width)
         width_->setText(width);
     if (height_->text() != height)
         height_->setText(height);
     const auto problem = model.problem();
-    problem_->setText(problem ? qText(*problem) : QString());
+    problem_->setText(problem ? platform::toQString(*problem) : QString());
     problem_->setVisible(problem.has_value());
     apply_->setEnabled(!problem);
 }

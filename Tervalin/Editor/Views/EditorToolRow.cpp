@@ -1,5 +1,6 @@
 #include "Tervalin/Editor/Views/EditorToolRow.h"
 
+#include "Platform/UI/QtText.h"
 #include "Tervalin/Editor/EditorToolbar.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
 #include "Tervalin/Editor/Views/EditorQt.h"
@@ -81,7 +82,7 @@ EditorToolRow::EditorToolRow(EditorViewCommands& commands, EditorTooltipModel& t
             row->addWidget(new ToolbarSeparator(this));
             continue;
         }
-        const QString help = QString::fromUtf8(entry.help.data(), static_cast<int>(entry.help.size()));
+        const QString help = platform::toQString(entry.help);
         // The menus and the emoji button show the system's hover text.
         const bool systemHelp = entry.command == ToolbarCommand::addImage || entry.command == ToolbarCommand::emoji
             || entry.command == ToolbarCommand::arrange;
@@ -255,7 +256,7 @@ EmojiPalette::EmojiPalette(std::function<void(const std::string&)> onPick, QWidg
         button->setAutoRaise(true);
         button->setFixedSize(emojiCell, emojiCell);
         button->setFont(font);
-        button->setText(QString::fromUtf8(emoji.data(), static_cast<int>(emoji.size())));
+        button->setText(platform::toQString(emoji));
         connect(button, &QToolButton::clicked, this, [onPick, emoji] { onPick(std::string(emoji)); });
         grid->addWidget(button, index / emojiPaletteColumns, index % emojiPaletteColumns, Qt::AlignCenter);
         ++index;

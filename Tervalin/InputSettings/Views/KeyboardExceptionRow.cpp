@@ -3,6 +3,7 @@
 #include "Tervalin/InputSettings/KeyboardPanelTexts.h"
 #include "Tervalin/InputSettings/Views/KeyboardViewStyle.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/TextColor.h"
@@ -77,7 +78,7 @@ KeyboardPolicyMenu::KeyboardPolicyMenu(AppKeyboardPolicy policy, std::function<v
     const QString mark = policy == AppKeyboardPolicy::windows ? QStringLiteral("\u25CF ")
                          : policy == AppKeyboardPolicy::custom ? QStringLiteral("\u2261 ")
                                                                : QString();
-    setText(mark + qText(keyboardPolicyTitle(policy)) + QStringLiteral("  \u2195"));
+    setText(mark + platform::toQString(keyboardPolicyTitle(policy)) + QStringLiteral("  \u2195"));
     setFont(vantrel::design::fontFor(FontToken{12.5, FontWeight::semibold}));
 
     const auto appearance = vantrel::design::appearanceOf(*this);
@@ -91,13 +92,13 @@ KeyboardPolicyMenu::KeyboardPolicyMenu(AppKeyboardPolicy policy, std::function<v
 
     auto* menu = new QMenu(this);
     for (const AppKeyboardPolicy choice : {AppKeyboardPolicy::windows, AppKeyboardPolicy::native, AppKeyboardPolicy::custom})
-        menu->addAction(qText(keyboardPolicyTitle(choice)), this, [update, choice] { update(choice); });
+        menu->addAction(platform::toQString(keyboardPolicyTitle(choice)), this, [update, choice] { update(choice); });
     if (policy == AppKeyboardPolicy::custom) {
         menu->addSeparator();
         menu->addAction(QStringLiteral("Customize Chords"), this, [customize] { customize(); });
     }
     setMenu(menu);
-    setAccessibleName(qText(keyboardPolicyTitle(policy)));
+    setAccessibleName(platform::toQString(keyboardPolicyTitle(policy)));
 }
 
 KeyboardExceptionRow::KeyboardExceptionRow(const KeyboardExceptionRowData& row, AppKeyboardPolicy policy,

@@ -2,6 +2,7 @@
 
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 
+#include "Platform/UI/QtText.h"
 #include "VantrelDesign/Appearance.h"
 
 #include <QLabel>
@@ -10,11 +11,6 @@
 #include <string_view>
 
 namespace tervalin::input_settings {
-
-inline QString qText(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The keyboard views' boxes: the regular material with 12-point corners.
 inline settings::RoundedFill* materialBox()

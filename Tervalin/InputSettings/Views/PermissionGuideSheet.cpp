@@ -6,6 +6,7 @@
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 #include "Tervalin/Settings/Views/SettingsColors.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/ProminentButton.h"
@@ -26,8 +27,6 @@ using vantrel::design::DesignColor;
 using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
-
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 QColor at(QColor color, double opacity)
 {
@@ -77,7 +76,8 @@ QWidget* stepRow(int number, std::string_view text, QWidget* parent)
     digit->setAlignment(Qt::AlignCenter);
     circleLayout->addWidget(digit);
     layout->addWidget(circle, 0, Qt::AlignTop);
-    QLabel* label = designText(qt(text), FontToken{13}, DesignColor::semantic(SemanticStyle::primary), row);
+    QLabel* label
+        = designText(platform::toQString(text), FontToken{13}, DesignColor::semantic(SemanticStyle::primary), row);
     label->setObjectName(QStringLiteral("manualStepText"));
     label->setWordWrap(true);
     layout->addWidget(label, 1);
@@ -91,7 +91,7 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
     : QDialog(parent), controller_(kind, services, [this] { accept(); })
 {
     setObjectName(QStringLiteral("permissionGuideSheet"));
-    setWindowTitle(qt(guideTitle(kind)));
+    setWindowTitle(platform::toQString(guideTitle(kind)));
     setFixedWidth(sheetWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
@@ -106,16 +106,17 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
     symbolSquare->setFixedSize(46, 46);
     auto* squareLayout = new QVBoxLayout(symbolSquare);
     squareLayout->setContentsMargins(0, 0, 0, 0);
-    auto* symbol = new platform::SymbolView(qt(guideSymbol(kind)), 22, settings::settingsColors().brandAccent, symbolSquare);
+    auto* symbol = new platform::SymbolView(platform::toQString(guideSymbol(kind)), 22,
+                                            settings::settingsColors().brandAccent, symbolSquare);
     symbol->setObjectName(QStringLiteral("guideSymbol"));
     squareLayout->addWidget(symbol);
     header->addWidget(symbolSquare, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    QLabel* title = designText(qt(guideTitle(kind)), FontToken{22, FontWeight::semibold},
+    QLabel* title = designText(platform::toQString(guideTitle(kind)), FontToken{22, FontWeight::semibold},
                                DesignColor::semantic(SemanticStyle::primary), this);
     title->setObjectName(QStringLiteral("guideTitle"));
-    QLabel* explanation = designText(qt(guideExplanation(kind)), FontToken{13},
+    QLabel* explanation = designText(platform::toQString(guideExplanation(kind)), FontToken{13},
                                      DesignColor::semantic(SemanticStyle::secondary), this);
     explanation->setObjectName(QStringLiteral("guideExplanation"));
     explanation->setWordWrap(true);
@@ -176,7 +177,7 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
     manualLayout->setContentsMargins(14, 14, 14, 14);
     auto* toggle = new QToolButton(manualSection_);
     toggle->setObjectName(QStringLiteral("guideManualToggle"));
-    toggle->setText(qt(manualStepsTitle));
+    toggle->setText(platform::toQString(manualStepsTitle));
     toggle->setCheckable(true);
     toggle->setAutoRaise(true);
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -200,7 +201,7 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
         box->setContentsMargins(14, 14, 14, 14);
         box->setSpacing(10);
         auto* boxHeader = new QHBoxLayout;
-        boxHeader->addWidget(designText(qt(helperPathTitle), FontToken{15, FontWeight::semibold},
+        boxHeader->addWidget(designText(platform::toQString(helperPathTitle), FontToken{15, FontWeight::semibold},
                                         DesignColor::semantic(SemanticStyle::primary), helperPathBox_));
         boxHeader->addStretch(1);
         copyButton_ = new QPushButton(helperPathBox_);

@@ -2,6 +2,7 @@
 
 #include "Tervalin/Settings/Views/SettingsColors.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/Appearance.h"
@@ -36,16 +37,14 @@ QColor accentColor(ChipAccent accent, const QWidget& widget)
     return vantrel::design::semanticColor(SemanticStyle::systemSecondary, vantrel::design::appearanceOf(widget));
 }
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
-
 } // namespace
 
 PointerDeviceChipButton::PointerDeviceChipButton(PointerDeviceChip chip, bool selected, QWidget* parent)
     : QAbstractButton(parent), chip_(std::move(chip)), selected_(selected)
 {
     setObjectName(QStringLiteral("pointerDeviceChip"));
-    setText(qt(chip_.title));
-    setAccessibleName(qt(chip_.title));
+    setText(platform::toQString(chip_.title));
+    setAccessibleName(platform::toQString(chip_.title));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(42);
@@ -53,18 +52,21 @@ PointerDeviceChipButton::PointerDeviceChipButton(PointerDeviceChip chip, bool se
     row->setContentsMargins(9, 0, 9, 0);
     row->setSpacing(8);
     const QColor accent = accentColor(chip_.accent, *this);
-    auto* icon = new platform::SymbolView(qt(chip_.symbolName), 14, selected_ ? QColor(Qt::white) : accent, this);
+    auto* icon = new platform::SymbolView(platform::toQString(chip_.symbolName), 14,
+                                          selected_ ? QColor(Qt::white) : accent, this);
     icon->setObjectName(QStringLiteral("pointerDeviceChipIcon"));
     icon->setFixedSize(24, 24);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new vantrel::design::DesignLabel(qt(chip_.title), FontToken{12, FontWeight::semibold},
-                                                  DesignColor::semantic(SemanticStyle::primary), this);
+    auto* title
+        = new vantrel::design::DesignLabel(platform::toQString(chip_.title), FontToken{12, FontWeight::semibold},
+                                           DesignColor::semantic(SemanticStyle::primary), this);
     title->setObjectName(QStringLiteral("pointerDeviceChipTitle"));
-    auto* subtitle = new vantrel::design::DesignLabel(qt(chip_.subtitle), FontToken{10, FontWeight::medium},
-                                                     DesignColor::semantic(SemanticStyle::secondary), this);
+    auto* subtitle
+        = new vantrel::design::DesignLabel(platform::toQString(chip_.subtitle), FontToken{10, FontWeight::medium},
+                                           DesignColor::semantic(SemanticStyle::secondary), this);
     subtitle->setObjectName(QStringLiteral("pointerDeviceChipSubtitle"));
     for (QLabel* label : {static_cast<QLabel*>(title), static_cast<QLabel*>(subtitle)}) {
         label->setTextFormat(Qt::PlainText);

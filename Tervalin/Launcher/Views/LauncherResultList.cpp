@@ -5,6 +5,7 @@
 #include "Tervalin/Launcher/Views/LauncherShadow.h"
 #include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolRegistry.h"
 
 #include <QMouseEvent>
@@ -148,10 +149,9 @@ QVariant LauncherResultModel::data(const QModelIndex& index, int role) const
             [&](SettingsSection section) -> QVariant {
                 const SettingsSectionInfo& info = settingsSectionInfo(section);
                 switch (role) {
-                case Qt::DisplayRole: return QString::fromUtf8(info.title.data(), static_cast<int>(info.title.size()));
+                case Qt::DisplayRole: return platform::toQString(info.title);
                 case subtitleRole: return QStringLiteral("Setting");
-                case symbolRole:
-                    return QString::fromUtf8(info.symbolName.data(), static_cast<int>(info.symbolName.size()));
+                case symbolRole: return platform::toQString(info.symbolName);
                 default: return {};
                 }
             },

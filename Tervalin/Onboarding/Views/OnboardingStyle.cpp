@@ -1,5 +1,6 @@
 #include "Tervalin/Onboarding/Views/OnboardingStyle.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/TextColor.h"
@@ -68,8 +69,6 @@ void paintCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor
     }
     painter.restore();
 }
-
-QString qtText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 SymbolTile::SymbolTile(platform::SymbolView* symbol, int edge, qreal radius, double opacity, QWidget* parent)
     : QWidget(parent), symbol_(symbol), radius_(radius), opacity_(opacity)

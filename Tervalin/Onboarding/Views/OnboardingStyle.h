@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/QtText.h"
 #include "VantrelDesign/DesignColor.h"
 #include "VantrelDesign/VantrelDesignToken.h"
 #include "VantrelDesign/VantrelStatus.h"
@@ -41,8 +42,6 @@ QLabel* styledText(const QString& text, qreal pointSize, QFont::Weight weight, c
 // A rounded rectangle filled, then stroked inside its edge.
 void paintCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, const QColor& stroke,
                qreal lineWidth);
-
-QString qtText(std::string_view text);
 
 // An icon centred on a rounded square of its own colour at a low opacity;
 // clicks pass through to what it lies on.

@@ -8,6 +8,7 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
 
+#include "Platform/UI/QtText.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/LargeSwitch.h"
 #include "VantrelDesign/VantrelDesignToken.h"
@@ -184,7 +185,7 @@ QWidget* OnboardingWizardView::makeWelcomePage()
             links->addWidget(styledText(QStringLiteral("\u00B7"), 11, QFont::Medium,
                                         semanticFor(SemanticStyle::tertiary, *page), page));
         first = false;
-        QPushButton* link = linkButton(qtText(legal::info(document).shortTitle), page);
+        QPushButton* link = linkButton(platform::toQString(legal::info(document).shortTitle), page);
         connect(link, &QPushButton::clicked, this, [this, document] { openDocument(document); });
         links_.emplace_back(document, link);
         links->addWidget(link);

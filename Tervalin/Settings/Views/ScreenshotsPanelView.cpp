@@ -11,6 +11,7 @@
 #include "Tervalin/Settings/Views/ScreenshotHotKeyCaptureSheet.h"
 #include "Tervalin/Settings/Views/SegmentedPicker.h"
 
+#include "Platform/UI/QtText.h"
 #include "VantrelCore/Input/KeyDisplayText.h"
 #include "VantrelDesign/SettingRow.h"
 #include "VantrelDesign/ToggleSwitch.h"
@@ -39,8 +40,6 @@ constexpr std::array<std::int64_t, 4> historyLimits{20, 50, 100, 200};
 constexpr std::array<double, 4> captureDelays{0, 2, 3, 5};
 // The slider works in thousandths of the quality.
 constexpr int sliderScale = 1000;
-
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // A row's trailing controls, side by side 10 apart.
 QWidget* controlStack(QHBoxLayout*& row)
@@ -86,7 +85,7 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
         row.controls = controlStack(stack);
         row.chord = new KeyChordSlot;
         row.change = new QPushButton(QStringLiteral("Change"));
-        row.change->setAccessibleName(QStringLiteral("Change ") + qText(region.label));
+        row.change->setAccessibleName(QStringLiteral("Change ") + platform::toQString(region.label));
         // As the launcher's: a new shortcut pressed after Save must not
         // press Change again.
         row.change->setFocusPolicy(Qt::TabFocus);
@@ -94,9 +93,9 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
         stack->addWidget(row.change);
         connect(row.change, &QPushButton::clicked, this, [this] { editShortcut(HotKeyField::region); });
         capture->content().addWidget(
-            new SettingRow(qText(region.label),
+            new SettingRow(platform::toQString(region.label),
                            QStringLiteral("Press to start a region capture. PrtSc works on PC keyboards."),
-                           qText(region.symbol), row.controls));
+                           platform::toQString(region.symbol), row.controls));
     }
     addScreenshotSwitch(bindings_, capture->content(), QStringLiteral("Include pointer"),
                         QStringLiteral("Capture the mouse cursor in the shot. Off matches the desktop's default."),
@@ -111,8 +110,8 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
     for (std::size_t index = 1; index < hotKeyFields.size(); ++index) {
         const HotKeyFieldInfo& info = hotKeyFields.at(index);
         shortcuts_.at(index) = makeShortcutControls(info.field);
-        more->content().addWidget(
-            new SettingRow(qText(info.label), std::nullopt, qText(info.symbol), shortcuts_.at(index).controls));
+        more->content().addWidget(new SettingRow(platform::toQString(info.label), std::nullopt,
+                                                 platform::toQString(info.symbol), shortcuts_.at(index).controls));
     }
     column.addWidget(more);
 
@@ -258,7 +257,7 @@ ScreenshotsPanelView::~ScreenshotsPanelView()
 
 ScreenshotsPanelView::ShortcutRow ScreenshotsPanelView::makeShortcutControls(HotKeyField field)
 {
-    const QString label = qText(hotKeyFieldInfo(field).label);
+    const QString label = platform::toQString(hotKeyFieldInfo(field).label);
     ShortcutRow row;
     QHBoxLayout* stack = nullptr;
     row.controls = controlStack(stack);
@@ -348,8 +347,8 @@ void ScreenshotsPanelView::editShortcut(HotKeyField field)
     const HotKeyFieldInfo& info = hotKeyFieldInfo(field);
     editingField_ = field;
     sheet_ = new ScreenshotHotKeyCaptureSheet(
-        hotKey(environment_.model.config.get().screenshot, field), qText(info.sheetTitle), info.regionPresets,
-        environment_.keyMonitors,
+        hotKey(environment_.model.config.get().screenshot, field), platform::toQString(info.sheetTitle),
+        info.regionPresets, environment_.keyMonitors,
         [this, field](const vantrel::core::KeyboardHotKey& chosen) {
             VantrelConfig changed = environment_.model.config.get();
             setHotKey(changed.screenshot, field, chosen);
