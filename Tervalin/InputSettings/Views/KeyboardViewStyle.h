@@ -2,7 +2,6 @@
 
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 
-#include "Platform/UI/QtText.h"
 #include "VantrelDesign/Appearance.h"
 
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
 
+#include "Platform/UI/SystemColors.h"
 #include "Tervalin/InputSettings/PermissionGuideTexts.h"
 #include "Tervalin/InputSettings/Views/PointerPanelParts.h"
 
@@ -27,12 +28,6 @@ using vantrel::design::DesignColor;
 using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
-
-QColor at(QColor color, double opacity)
-{
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
 
 QColor tintColor(GuideTint tint)
 {
@@ -102,7 +97,7 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
     auto* header = new QHBoxLayout;
     header->setSpacing(14);
     auto* symbolSquare = new settings::RoundedFill(
-        13, [](const QWidget&) { return at(settings::settingsColors().brandAccent, 0.14); }, this);
+        13, [](const QWidget&) { return platform::withOpacity(settings::settingsColors().brandAccent, 0.14); }, this);
     symbolSquare->setFixedSize(46, 46);
     auto* squareLayout = new QVBoxLayout(symbolSquare);
     squareLayout->setContentsMargins(0, 0, 0, 0);
@@ -136,7 +131,8 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
 
     // Status row.
     statusRow_ = new settings::RoundedFill(
-        14, [this](const QWidget&) { return at(tintColor(statusTint(controller_.phase())), 0.10); }, this);
+        14, [this](const QWidget&) { return platform::withOpacity(tintColor(statusTint(controller_.phase())), 0.10); },
+        this);
     statusRow_->setObjectName(QStringLiteral("guideStatusRow"));
     auto* statusLayout = new QHBoxLayout(statusRow_);
     statusLayout->setContentsMargins(14, 14, 14, 14);
@@ -195,7 +191,8 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
         steps->addWidget(stepRow(number++, step, manualBox_));
     if (showsHelperPath(kind)) {
         helperPathBox_ = new settings::RoundedFill(
-            14, [](const QWidget&) { return at(settings::settingsColors().brandAccent, 0.08); }, manualBox_);
+            14, [](const QWidget&) { return platform::withOpacity(settings::settingsColors().brandAccent, 0.08); },
+            manualBox_);
         helperPathBox_->setObjectName(QStringLiteral("helperPathBox"));
         auto* box = new QVBoxLayout(helperPathBox_);
         box->setContentsMargins(14, 14, 14, 14);

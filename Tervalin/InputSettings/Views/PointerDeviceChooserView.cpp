@@ -1,5 +1,6 @@
 #include "Tervalin/InputSettings/Views/PointerDeviceChooserView.h"
 
+#include "Platform/UI/SystemColors.h"
 #include "Tervalin/Settings/Views/SettingsColors.h"
 
 #include "Platform/UI/QtText.h"
@@ -23,12 +24,6 @@ using vantrel::design::DesignColor;
 using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
-
-QColor withAlpha(QColor color, double opacity)
-{
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return color;
-}
 
 QColor accentColor(ChipAccent accent, const QWidget& widget)
 {
@@ -91,7 +86,7 @@ void PointerDeviceChipButton::paintEvent(QPaintEvent*)
         vantrel::design::semanticColor(SemanticStyle::systemSecondary, vantrel::design::appearanceOf(*this));
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    painter.fillPath(shape, selected_ ? withAlpha(brand, 0.15) : withAlpha(secondary, 0.08));
+    painter.fillPath(shape, selected_ ? platform::withOpacity(brand, 0.15) : platform::withOpacity(secondary, 0.08));
     if (selected_)
         painter.strokePath(shape, QPen(brand, 1));
     // The icon's square behind the symbol.
@@ -99,7 +94,7 @@ void PointerDeviceChipButton::paintEvent(QPaintEvent*)
     QPainterPath iconShape;
     iconShape.addRoundedRect(square, 7, 7);
     const QColor accent = accentColor(chip_.accent, *this);
-    painter.fillPath(iconShape, selected_ ? accent : withAlpha(accent, 0.14));
+    painter.fillPath(iconShape, selected_ ? accent : platform::withOpacity(accent, 0.14));
 }
 
 PointerDeviceChooserView::PointerDeviceChooserView(std::function<void(const PointerSelection&)> choose,

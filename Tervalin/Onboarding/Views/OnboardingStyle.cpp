@@ -1,7 +1,7 @@
 #include "Tervalin/Onboarding/Views/OnboardingStyle.h"
 
-#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
+#include "Platform/UI/SystemColors.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/TextColor.h"
 
@@ -16,7 +16,7 @@ namespace tervalin::onboarding {
 
 using namespace vantrel::design;
 
-QColor colorFor(const DesignColor& color, const QWidget& widget) { return resolve(color, appearanceOf(widget)); }
+QColor colorFor(const DesignColor& color, const QWidget& widget) { return resolve(color, widget); }
 
 QColor semanticFor(SemanticStyle style, const QWidget& widget, double opacity)
 {
@@ -25,9 +25,7 @@ QColor semanticFor(SemanticStyle style, const QWidget& widget, double opacity)
 
 QColor statusTint(VantrelStatus status, const QWidget& widget, double opacity)
 {
-    QColor color = colorFor(tint(status), widget);
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return color;
+    return platform::withOpacity(colorFor(tint(status), widget), opacity);
 }
 
 QColor tokenColor(const SRGBColor& color, double opacity) { return toQColor(color, opacity); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/UI/QtText.h"
 #include "VantrelDesign/DesignColor.h"
 #include "VantrelDesign/VantrelDesignToken.h"
 #include "VantrelDesign/VantrelStatus.h"
