@@ -4,6 +4,7 @@
 #include "Tervalin/Launcher/LauncherModel.h"
 #include "Tervalin/Settings/TextMatching.h"
 
+#include "Platform/Foundation/Overloaded.h"
 #include "Platform/Foundation/Text/CaseFolding.h"
 
 #include <algorithm>
@@ -11,11 +12,6 @@
 namespace tervalin::app {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 // Built in place: a moved temporary of the variant makes GCC warn
 // falsely about uninitialised strings.
@@ -30,7 +26,7 @@ void append(std::vector<StartLauncherSearchItem>& items, T value)
 
 std::string StartLauncherSearchItem::id() const
 {
-    return std::visit(Overloaded{
+    return std::visit(platform::Overloaded{
                           [](const LauncherAppRecord& app) { return "app:" + app.id; },
                           [](SettingsSection section) { return "setting:" + std::string(rawValue(section)); },
                           [](const LauncherFileRecord& file) { return "file:" + file.id; },
@@ -143,7 +139,7 @@ void StartLauncherSearch::activate(const StartLauncherSearchItem& item)
 {
     LauncherItems& items = launcher_.items();
     std::function<void()> operation = std::visit(
-        Overloaded{
+        platform::Overloaded{
             [&items](const LauncherAppRecord& app) -> std::function<void()> {
                 return [&items, app] { items.openLauncherApp(app); };
             },

@@ -5,6 +5,7 @@
 #include "Tervalin/Launcher/Views/LauncherShadow.h"
 #include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
 
+#include "Platform/Foundation/Overloaded.h"
 #include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolRegistry.h"
 
@@ -19,11 +20,6 @@
 namespace tervalin::app {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 QColor secondaryText() { return launcherWhite(0.55); }
 
@@ -132,7 +128,7 @@ QVariant LauncherResultModel::data(const QModelIndex& index, int role) const
     if (role == selectedRole)
         return index.row() == selected_;
     return std::visit(
-        Overloaded{
+        platform::Overloaded{
             [&](const LauncherAppRecord& app) -> QVariant {
                 switch (role) {
                 case Qt::DisplayRole: return QString::fromStdString(app.name);
