@@ -29,13 +29,7 @@ namespace {
 
 RoundedFill* materialCard(QWidget* parent = nullptr)
 {
-    return new RoundedFill(
-        8,
-        [](const QWidget& widget) {
-            return vantrel::design::semanticColor(SemanticStyle::regularMaterial,
-                                                  vantrel::design::appearanceOf(widget));
-        },
-        parent);
+    return new RoundedFill(8, RoundedFill::regularMaterial, parent);
 }
 
 QLabel* iconLabel(const QIcon& icon, int size)

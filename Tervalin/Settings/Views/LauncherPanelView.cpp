@@ -25,19 +25,6 @@ using vantrel::design::SettingRow;
 
 namespace {
 
-// Removes what a layout holds; a widget whose button is being clicked
-// goes once the click is over.
-void clearLayout(QVBoxLayout& layout)
-{
-    while (QLayoutItem* item = layout.takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 template <typename Field>
 void addLauncherSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& title,
                        const std::optional<QString>& subtitle, const QString& symbol, Field field)
@@ -96,10 +83,7 @@ LauncherPanelView::LauncherPanelView(Environment environment, QWidget* parent)
     auto* picker = new QVBoxLayout;
     picker->setSpacing(10);
     picker->setContentsMargins(0, 2, 0, 0);
-    auto* field = new RoundedFill(8, [](const QWidget& widget) {
-        return vantrel::design::semanticColor(vantrel::design::SemanticStyle::regularMaterial,
-                                              vantrel::design::appearanceOf(widget));
-    });
+    auto* field = new RoundedFill(8, RoundedFill::regularMaterial);
     field->setFixedHeight(34);
     auto* fieldRow = new QHBoxLayout(field);
     fieldRow->setContentsMargins(11, 0, 11, 0);
