@@ -320,4 +320,12 @@ PermissionGuideSheet* presentPermissionGuide(QWidget& presenter, settings::Permi
     return sheet;
 }
 
+void PermissionGuideSlot::open(QWidget& presenter, settings::PermissionGuideKind kind, PermissionGuideServices services)
+{
+    if (kind_)
+        return;
+    kind_ = kind;
+    presentPermissionGuide(presenter, kind, services, lifetime_.guard([this] { kind_.reset(); }));
+}
+
 } // namespace tervalin::input_settings

@@ -282,13 +282,6 @@ void DashboardView::runCard(std::size_t index)
     model.selectedSection.set(card.section);
 }
 
-void DashboardView::openGuide(PermissionGuideKind kind)
-{
-    if (permissionGuide_)
-        return;
-    permissionGuide_ = kind;
-    input_settings::presentPermissionGuide(*this, kind, environment_.guide,
-                                           lifetime_.guard([this] { permissionGuide_.reset(); }));
-}
+void DashboardView::openGuide(PermissionGuideKind kind) { permissionGuide_.open(*this, kind, environment_.guide); }
 
 } // namespace tervalin::onboarding

@@ -390,11 +390,7 @@ void OnboardingWizardView::refresh()
 
 void OnboardingWizardView::openGuide(PermissionGuideKind kind)
 {
-    if (permissionGuide_)
-        return;
-    permissionGuide_ = kind;
-    input_settings::presentPermissionGuide(*this, kind, environment_.guide,
-                                           lifetime_.guard([this] { permissionGuide_.reset(); }));
+    permissionGuide_.open(*this, kind, environment_.guide);
 }
 
 void OnboardingWizardView::openDocument(legal::Document document)
