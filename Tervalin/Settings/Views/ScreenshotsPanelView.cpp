@@ -51,13 +51,6 @@ QWidget* controlStack(QHBoxLayout*& row)
     return stack;
 }
 
-template <typename Field>
-void addScreenshotSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& title, const QString& subtitle,
-                         const QString& symbol, Field field)
-{
-    addFieldSwitch(rows, column, title, subtitle, symbol, [field](auto& c) -> auto& { return field(c.screenshot); });
-}
-
 } // namespace
 
 ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* parent)
@@ -75,9 +68,10 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
         QStringLiteral("A Windows-style snipping tool: capture a region, annotate, and copy, save, or pin.")));
 
     auto* capture = new SettingsGroup(QStringLiteral("Capture"));
-    addScreenshotSwitch(bindings_, capture->content(), QStringLiteral("Enable snipping tool"),
-                        QStringLiteral("Turns the hotkey, tray camera, and editor on or off."),
-                        QStringLiteral("camera.viewfinder"), [](auto& s) -> auto& { return s.enabled; });
+    addFieldSwitch(
+        bindings_, capture->content(), &vantrel::core::VantrelConfig::screenshot,
+        QStringLiteral("Enable snipping tool"), QStringLiteral("Turns the hotkey, tray camera, and editor on or off."),
+        QStringLiteral("camera.viewfinder"), [](auto& s) -> auto& { return s.enabled; });
     {
         const HotKeyFieldInfo& region = hotKeyFieldInfo(HotKeyField::region);
         ShortcutRow& row = shortcuts_[0];
@@ -97,13 +91,15 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
                            QStringLiteral("Press to start a region capture. PrtSc works on PC keyboards."),
                            platform::toQString(region.symbol), row.controls));
     }
-    addScreenshotSwitch(bindings_, capture->content(), QStringLiteral("Include pointer"),
-                        QStringLiteral("Capture the mouse cursor in the shot. Off matches the desktop's default."),
-                        QStringLiteral("cursorarrow"), [](auto& s) -> auto& { return s.captureCursor; });
-    addScreenshotSwitch(bindings_, capture->content(), QStringLiteral("Hide desktop icons"),
-                        QStringLiteral("Keep desktop icons out of your screenshots (the wallpaper stays). Your actual "
-                                       "desktop is untouched."),
-                        QStringLiteral("square.grid.2x2"), [](auto& s) -> auto& { return s.hideDesktopIcons; });
+    addFieldSwitch(
+        bindings_, capture->content(), &vantrel::core::VantrelConfig::screenshot, QStringLiteral("Include pointer"),
+        QStringLiteral("Capture the mouse cursor in the shot. Off matches the desktop's default."),
+        QStringLiteral("cursorarrow"), [](auto& s) -> auto& { return s.captureCursor; });
+    addFieldSwitch(
+        bindings_, capture->content(), &vantrel::core::VantrelConfig::screenshot, QStringLiteral("Hide desktop icons"),
+        QStringLiteral("Keep desktop icons out of your screenshots (the wallpaper stays). Your actual "
+                       "desktop is untouched."),
+        QStringLiteral("square.grid.2x2"), [](auto& s) -> auto& { return s.hideDesktopIcons; });
     column.addWidget(capture);
 
     auto* more = new SettingsGroup(QStringLiteral("More shortcuts"));
@@ -116,14 +112,16 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
     column.addWidget(more);
 
     auto* after = new SettingsGroup(QStringLiteral("After capture"));
-    addScreenshotSwitch(bindings_, after->content(), QStringLiteral("Copy to clipboard"),
-                        QStringLiteral("Place every capture on the clipboard automatically. The action bar still "
-                                       "appears."),
-                        QStringLiteral("doc.on.clipboard"), [](auto& s) -> auto& { return s.copyToClipboard; });
-    addScreenshotSwitch(bindings_, after->content(), QStringLiteral("Save to a file"),
-                        QStringLiteral("Save every capture to your folder automatically. The action bar still "
-                                       "appears."),
-                        QStringLiteral("square.and.arrow.down"), [](auto& s) -> auto& { return s.saveToFile; });
+    addFieldSwitch(
+        bindings_, after->content(), &vantrel::core::VantrelConfig::screenshot, QStringLiteral("Copy to clipboard"),
+        QStringLiteral("Place every capture on the clipboard automatically. The action bar still "
+                       "appears."),
+        QStringLiteral("doc.on.clipboard"), [](auto& s) -> auto& { return s.copyToClipboard; });
+    addFieldSwitch(
+        bindings_, after->content(), &vantrel::core::VantrelConfig::screenshot, QStringLiteral("Save to a file"),
+        QStringLiteral("Save every capture to your folder automatically. The action bar still "
+                       "appears."),
+        QStringLiteral("square.and.arrow.down"), [](auto& s) -> auto& { return s.saveToFile; });
     column.addWidget(after);
 
     auto* files = new SettingsGroup(QStringLiteral("Files"));
@@ -159,11 +157,11 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
     files->content().addWidget(new SettingRow(QStringLiteral("Filename"),
                                               QStringLiteral("Name pattern for saved files. Tokens: ${date}, ${time}."),
                                               QStringLiteral("textformat.abc"), filename_));
-    addScreenshotSwitch(bindings_, files->content(), QStringLiteral("Save without asking"),
-                        QStringLiteral("When on, Save writes straight to the folder above instead of opening a save "
-                                       "dialog."),
-                        QStringLiteral("square.and.arrow.down.on.square"),
-                        [](auto& s) -> auto& { return s.autoSaveToLocation; });
+    addFieldSwitch(
+        bindings_, files->content(), &vantrel::core::VantrelConfig::screenshot, QStringLiteral("Save without asking"),
+        QStringLiteral("When on, Save writes straight to the folder above instead of opening a save "
+                       "dialog."),
+        QStringLiteral("square.and.arrow.down.on.square"), [](auto& s) -> auto& { return s.autoSaveToLocation; });
     auto formatBinding = bindConfig(model, [](VantrelConfig& c) -> ScreenshotFormat& { return c.screenshot.fileFormat; });
     bindings_.addPicker(
         files->content(), QStringLiteral("File format"),
