@@ -1,5 +1,7 @@
 #include "VantrelDesign/Appearance.h"
 
+#include "Platform/UI/SystemColors.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -84,10 +86,10 @@ QColor resolve(const DesignColor& color, Appearance appearance)
 {
     if (color.kind == DesignColor::Kind::fixed)
         return toQColor(color.color, color.opacity);
-    QColor base = semanticColor(color.style, appearance);
-    base.setAlphaF(static_cast<float>(base.alphaF() * color.opacity));
-    return base;
+    return platform::withOpacity(semanticColor(color.style, appearance), color.opacity);
 }
+
+QColor resolve(const DesignColor& color, const QWidget& widget) { return resolve(color, appearanceOf(widget)); }
 
 QFont fontFor(const FontToken& token)
 {

@@ -24,6 +24,8 @@ QPalette paletteFor(Appearance appearance);
 QColor semanticColor(SemanticStyle style, Appearance appearance);
 QColor toQColor(const SRGBColor& color, double opacity = 1);
 QColor resolve(const DesignColor& color, Appearance appearance);
+// The colour in the appearance of the widget that shows it.
+QColor resolve(const DesignColor& color, const QWidget& widget);
 
 // The system font of the application at the token's size and weight.
 QFont fontFor(const FontToken& token);

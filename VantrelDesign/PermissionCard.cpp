@@ -5,6 +5,7 @@
 #include "VantrelDesign/PillLabel.h"
 #include "VantrelDesign/ProminentButton.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 
 #include <QEvent>
@@ -25,7 +26,7 @@ QString symbolFor(PermissionCardState state)
 QString pillText(PermissionCardState state)
 {
     const std::string_view text = label(state);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return platform::toQString(text);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "VantrelDesign/StatusDot.h"
 
+#include "Platform/UI/QtText.h"
 #include "VantrelDesign/Appearance.h"
 
 #include <QPainter>
@@ -11,7 +12,7 @@ namespace {
 QString spokenLabel(VantrelStatus status)
 {
     const std::string_view text = accessibilityLabel(status);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return platform::toQString(text);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 
 const char* const animatorName = "vantrelToggleAnimator";
 // Room around the switch for the focus ring.
-constexpr int ringSpace = 2;
+constexpr int toggleRingSpace = 2;
 
 // Lives as a child of one check box while the style draws it: follows its
 // value, and moves the knob with the spring when a tap changed it.
@@ -84,7 +84,7 @@ QRect indicatorRect(const QRect& bounds)
 {
     const int width = static_cast<int>(toggleSwitch::trackWidth);
     const int height = static_cast<int>(toggleSwitch::trackHeight);
-    return {bounds.right() + 1 - ringSpace - width, bounds.top() + (bounds.height() - height) / 2, width, height};
+    return {bounds.right() + 1 - toggleRingSpace - width, bounds.top() + (bounds.height() - height) / 2, width, height};
 }
 
 } // namespace
@@ -102,9 +102,9 @@ int VantrelToggleStyle::pixelMetric(PixelMetric metric, const QStyleOption* opti
 {
     switch (metric) {
     case PM_IndicatorWidth:
-        return static_cast<int>(toggleSwitch::trackWidth) + 2 * ringSpace;
+        return static_cast<int>(toggleSwitch::trackWidth) + 2 * toggleRingSpace;
     case PM_IndicatorHeight:
-        return static_cast<int>(toggleSwitch::trackHeight) + 2 * ringSpace;
+        return static_cast<int>(toggleSwitch::trackHeight) + 2 * toggleRingSpace;
     case PM_CheckBoxLabelSpacing:
         return static_cast<int>(toggleSwitch::labelSpacing);
     default:

@@ -23,6 +23,12 @@ std::filesystem::path FinderCutSetFile::lockLocation() const
     return location_.parent_path() / (location_.filename().string() + ".lock");
 }
 
+platform::ExclusiveFileLock FinderCutSetFile::lock()
+{
+    files_.createDirectory(location_.parent_path(), true);
+    return platform::ExclusiveFileLock(lockLocation());
+}
+
 std::optional<FinderCutSet> FinderCutSetFile::read() const
 {
     try {

@@ -3,6 +3,7 @@
 #include "VantrelCore/Finder/FinderCutSet.h"
 
 #include "Platform/Foundation/Files/FileManager.h"
+#include "Platform/Foundation/Files/linux/ExclusiveFileLock.h"
 
 #include <filesystem>
 #include <optional>
@@ -23,6 +24,9 @@ public:
     // finder-cut-set.json.lock beside it: held by an action for its whole
     // read-change-write, so actions never interleave.
     std::filesystem::path lockLocation() const;
+    // Creates the folder when missing and takes that lock, which is held
+    // until the returned one goes; throws FileError.
+    platform::ExclusiveFileLock lock();
 
     // The cut set; nothing when the file is missing, unreadable or does not
     // decode, which the menu treats alike and reports nowhere.

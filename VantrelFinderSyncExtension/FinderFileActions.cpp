@@ -34,23 +34,6 @@ std::string clipboardRefusalForLog(const std::exception& error)
     return "the clipboard text could not be resolved";
 }
 
-// The first name under which nothing exists in the folder: the base name,
-// then the base name with " 2", " 3" and so on, each with the extension.
-std::filesystem::path freeNewItemPath(const std::filesystem::path& folder, const std::string& base,
-                                      const std::string& extension, const platform::FileManager& files)
-{
-    for (unsigned long n = 1;; ++n) {
-        std::string name = base;
-        if (n >= 2)
-            name += " " + std::to_string(n);
-        if (!extension.empty())
-            name += "." + extension;
-        const std::filesystem::path candidate = folder / name;
-        if (!vantrel::core::finder_paths::anythingAt(files, candidate))
-            return candidate;
-    }
-}
-
 } // namespace
 
 FinderFileActions::FinderFileActions(FinderCutSetFile cutSetFile, FinderActionServices services)
@@ -74,8 +57,7 @@ void FinderFileActions::cut(const std::vector<std::filesystem::path>& selection)
 std::optional<platform::Alert> FinderFileActions::cutLocked(const std::vector<std::filesystem::path>& selection)
 {
     try {
-        services_.files.createDirectory(cutSetFile_.location().parent_path(), true);
-        const platform::ExclusiveFileLock lock(cutSetFile_.lockLocation());
+        const platform::ExclusiveFileLock lock = cutSetFile_.lock();
         cutSetFile_.store(FinderCutSet{selection, services_.now()});
     } catch (const std::exception& error) {
         logger().error(std::string("Failed to store file manager cut set: ") + error.what());
@@ -100,8 +82,7 @@ std::optional<platform::Alert> FinderFileActions::pasteLocked(const std::optiona
     std::optional<platform::ExclusiveFileLock> lock;
     FinderCutSet cutSet;
     try {
-        services_.files.createDirectory(cutSetFile_.location().parent_path(), true);
-        lock.emplace(cutSetFile_.lockLocation());
+        lock.emplace(cutSetFile_.lock());
         cutSet = cutSetFile_.load();
     } catch (const std::exception& error) {
         return refused(error);
@@ -163,9 +144,9 @@ void FinderFileActions::createNewItem(const std::optional<std::filesystem::path>
         return;
     std::optional<platform::Alert> failure;
     try {
-        services_.files.createDirectory(cutSetFile_.location().parent_path(), true);
-        const platform::ExclusiveFileLock lock(cutSetFile_.lockLocation());
-        const auto path = freeNewItemPath(*targetFolder, base, extension, services_.files);
+        const platform::ExclusiveFileLock lock = cutSetFile_.lock();
+        const auto path = vantrel::core::finder_paths::firstFreeNumberedPath(
+            *targetFolder, base, extension.empty() ? std::string() : "." + extension, services_.files);
         make(path);
         logger().info("Created file manager " + kind + ": " + path.filename().string());
     } catch (const std::exception& error) {

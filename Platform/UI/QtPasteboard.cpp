@@ -2,6 +2,7 @@
 
 #include "Platform/Pasteboard/PasteboardTypes.h"
 #include "Platform/UI/QtImageCoding.h"
+#include "Platform/UI/QtText.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -42,7 +43,7 @@ std::vector<std::string> QtPasteboard::types() const
 std::optional<std::string> QtPasteboard::data(std::string_view type) const
 {
     const QMimeData* data = clipboardData();
-    const QString format = QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size()));
+    const QString format = platform::toQString(type);
     if (data == nullptr || !data->hasFormat(format))
         return std::nullopt;
     if (type == pasteboardTypes::ownImage) {
@@ -85,8 +86,7 @@ void QtPasteboard::clearContents() { QGuiApplication::clipboard()->clear(QClipbo
 
 void QtPasteboard::setString(std::string_view text)
 {
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                                          QClipboard::Clipboard);
+    QGuiApplication::clipboard()->setText(platform::toQString(text), QClipboard::Clipboard);
 }
 
 bool QtPasteboard::setImage(std::string_view encodedImage)

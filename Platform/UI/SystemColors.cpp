@@ -2,28 +2,24 @@
 
 namespace platform {
 
-namespace {
-
-QColor withAlpha(QColor color, qreal alpha)
+QColor withOpacity(QColor color, qreal opacity)
 {
-    color.setAlphaF(static_cast<float>(color.alphaF() * alpha));
+    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
     return color;
 }
-
-} // namespace
 
 QColor systemColor(SystemColor color, qreal alpha, const QPalette& palette)
 {
     const QColor text = palette.color(QPalette::WindowText);
     switch (color) {
-    case SystemColor::controlAccent: return withAlpha(palette.color(QPalette::Highlight), alpha);
-    case SystemColor::controlBackground: return withAlpha(palette.color(QPalette::Base), alpha);
-    case SystemColor::windowBackground: return withAlpha(palette.color(QPalette::Window), alpha);
+    case SystemColor::controlAccent: return withOpacity(palette.color(QPalette::Highlight), alpha);
+    case SystemColor::controlBackground: return withOpacity(palette.color(QPalette::Base), alpha);
+    case SystemColor::windowBackground: return withOpacity(palette.color(QPalette::Window), alpha);
     // Lines and secondary text are the text colour, fainter.
-    case SystemColor::separator: return withAlpha(text, 0.25 * alpha);
-    case SystemColor::label: return withAlpha(text, 0.85 * alpha);
-    case SystemColor::secondaryLabel: return withAlpha(text, 0.55 * alpha);
-    case SystemColor::systemRed: return withAlpha(QColor(255, 69, 58), alpha);
+    case SystemColor::separator: return withOpacity(text, 0.25 * alpha);
+    case SystemColor::label: return withOpacity(text, 0.85 * alpha);
+    case SystemColor::secondaryLabel: return withOpacity(text, 0.55 * alpha);
+    case SystemColor::systemRed: return withOpacity(QColor(255, 69, 58), alpha);
     }
     return {};
 }

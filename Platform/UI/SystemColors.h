@@ -19,6 +19,10 @@ enum class SystemColor {
     systemRed,
 };
 
+// `color` at `opacity` times its own opacity: a translucent colour stays as
+// faint relative to itself.
+QColor withOpacity(QColor color, qreal opacity);
+
 // The colour at `alpha` times its own opacity.
 QColor systemColor(SystemColor color, qreal alpha, const QPalette& palette);
 

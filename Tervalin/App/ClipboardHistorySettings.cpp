@@ -2,10 +2,15 @@
 
 namespace tervalin::app {
 
+bool storedClipboardHistoryEnabled(const platform::Defaults& defaults)
+{
+    return defaults.boolValue(clipboardHistoryEnabledKey).value_or(true);
+}
+
 ClipboardHistorySettings storedClipboardHistorySettings(const platform::Defaults& defaults)
 {
     ClipboardHistorySettings settings;
-    settings.enabled = defaults.boolValue(clipboardHistoryEnabledKey).value_or(true);
+    settings.enabled = storedClipboardHistoryEnabled(defaults);
     if (const auto data = defaults.dataValue(clipboardHistoryHotKeyKey)) {
         if (auto stored = decodeHotKeyComboData(*data))
             settings.hotKey = std::move(*stored);

@@ -23,8 +23,11 @@ struct ClipboardHistorySettings {
     bool operator==(const ClipboardHistorySettings&) const = default;
 };
 
-// The stored switch (on when none is stored) and shortcut (the default when
-// none is stored or it cannot be read).
+// The stored switch: on when none is stored.
+bool storedClipboardHistoryEnabled(const platform::Defaults& defaults);
+
+// The stored switch and shortcut (the default when none is stored or it
+// cannot be read).
 ClipboardHistorySettings storedClipboardHistorySettings(const platform::Defaults& defaults);
 
 } // namespace tervalin::app

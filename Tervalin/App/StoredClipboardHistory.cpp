@@ -32,7 +32,7 @@ void StoredClipboardHistory::setHotKey(const std::optional<HotKeyCombo>& hotKey)
     report();
 }
 
-bool StoredClipboardHistory::isEnabled() const { return defaults_.boolValue(clipboardHistoryEnabledKey).value_or(true); }
+bool StoredClipboardHistory::isEnabled() const { return storedClipboardHistoryEnabled(defaults_); }
 
 void StoredClipboardHistory::setEnabled(bool enabled)
 {

@@ -559,14 +559,6 @@ int run(int argc, char** argv, const sigset_t& stopSet)
             if (text)
                 sharedRuntime().model().lastError.set(*text);
         });
-    if (captureAssembly)
-        captureAssembly->setClipboardHistory([&clipboardHistory] { return clipboardHistory.isEnabled(); },
-                                             [&clipboardHistory](CaptureAssembly::EncodedPick picked) {
-                                                 clipboardHistory.showImagePicker(
-                                                     [picked](std::optional<ClipboardImage> image) {
-                                                         picked(image ? std::optional(*image->encoded) : std::nullopt);
-                                                     });
-                                             });
     // The kill switch's hook may outlive the controller at exit.
     const std::unique_ptr<ClipboardHistoryController*, void (*)(ClipboardHistoryController**)> forgetController(
         &clipboardController, [](ClipboardHistoryController** controller) { *controller = nullptr; });

@@ -1,5 +1,7 @@
 #include "Tervalin/Capture/ScreenshotFileNames.h"
 
+#include "Platform/Foundation/Text/CaseFolding.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -21,20 +23,6 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to)
         text.replace(at, from.size(), to);
 }
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 } // namespace
 
 std::string screenshotBaseName(std::string_view filenameTemplate, const std::tm& when)
@@ -44,7 +32,7 @@ std::string screenshotBaseName(std::string_view filenameTemplate, const std::tm&
     replaceAll(name, "${time}", formatted("%H.%M.%S", when));
     replaceAll(name, "/", "-");
     replaceAll(name, ":", ".");
-    name = std::string(trimmed(name));
+    name = std::string(platform::trimWhiteSpace(name));
     return name.empty() ? "Tervalin Screenshot" : name;
 }
 
@@ -71,7 +59,8 @@ std::string numberedScreenshotFileName(std::string_view baseName, int number, va
 
 std::string storedFilenameTemplate(std::string_view typed)
 {
-    return trimmed(typed).empty() ? std::string(defaultScreenshotFilenameTemplate) : std::string(typed);
+    return platform::trimWhiteSpace(typed).empty() ? std::string(defaultScreenshotFilenameTemplate)
+                                                   : std::string(typed);
 }
 
 std::string timedCaptureFolderName(const std::tm& when)

@@ -120,8 +120,8 @@ public:
 };
 
 // A picture handed to the screenshot editor with what the editor may call
-// back. `edited` and `pasteFromHistory` may be empty: the editor then
-// reports no edits, or offers no paste from the clipboard history.
+// back. `edited` may be empty: the editor then reports no edits. Pasting
+// from the clipboard history is the editors' own business.
 struct EditorHandoff {
     using ImageCallback = std::function<void(platform::SharedImage)>;
     platform::SharedImage image;
@@ -131,7 +131,6 @@ struct EditorHandoff {
     ImageCallback pin;
     std::function<void()> closed;
     ImageCallback edited;
-    std::function<void(ImageCallback)> pasteFromHistory;
 };
 
 } // namespace tervalin::app

@@ -1,6 +1,7 @@
 #include "Tervalin/Capture/SnippingController.h"
 
 #include "Tervalin/Capture/CapturePixels.h"
+#include "Tervalin/Capture/DisplayStill.h"
 #include "Tervalin/Capture/EncodedScreenshot.h"
 #include "Tervalin/Capture/Recording/RecordingLog.h"
 #include "Tervalin/Capture/ScreenCrop.h"
@@ -10,7 +11,6 @@
 #include "VantrelCore/Geometry/DisplayCoordinateConverter.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace tervalin::app {
@@ -28,14 +28,15 @@ Rect wholeOf(const Rect& frame) { return Rect(0, 0, frame.width(), frame.height(
 } // namespace
 
 SnippingController::SnippingController(std::shared_ptr<SnipHost> host, Services services)
-    : host_(std::move(host)), services_(std::move(services))
+    : host_(std::move(host)), services_(std::move(services)),
+      panels_(services_.mainQueue, services_.hideOwnPanels, services_.restoreOwnPanels)
 {
 }
 
 // Dropping the overlay lets the keyboard and the pointer go, also when the
 // controller goes while an overlay is up; panels hidden for its capture come
 // back.
-SnippingController::~SnippingController() { restorePanels(); }
+SnippingController::~SnippingController() = default;
 
 template <typename Work>
 std::function<void()> SnippingController::weakly(Work work)
@@ -98,28 +99,9 @@ void SnippingController::captureFullScreenUnderPointer() { beginUnderPointer(Flo
 void SnippingController::takeStill(const Rect& screen,
                                    std::function<void(SnippingController&, platform::SharedImage)> done)
 {
-    if (services_.hideOwnPanels)
-        panelsHidden_ = true;
-    const bool hidden = services_.hideOwnPanels && services_.hideOwnPanels();
-    auto work = weakly([screen, done = std::move(done)](SnippingController& self) { done(self, self.still(screen)); });
-    if (hidden)
-        services_.mainQueue->asyncAfter(redrawAllowance, std::move(work));
-    else
-        services_.mainQueue->async(std::move(work));
-}
-
-platform::SharedImage SnippingController::still(const Rect& screen)
-{
-    const platform::PixelArea area{static_cast<int>(std::lround(screen.minX())),
-                                   static_cast<int>(std::lround(screen.minY())),
-                                   static_cast<int>(std::lround(screen.width())),
-                                   static_cast<int>(std::lround(screen.height()))};
-    auto taken = services_.stills.capture(area, host_->captureCursor());
-    if (auto* error = std::get_if<std::string>(&taken)) {
-        recordingLogger().debug("Display capture failed: " + *error);
-        return nullptr;
-    }
-    return std::make_shared<const platform::CapturedImage>(std::move(std::get<platform::CapturedImage>(taken)));
+    panels_.hideThen(weakly([screen, done = std::move(done)](SnippingController& self) {
+        done(self, takeDisplayStill(self.services_.stills, pixelAreaOf(screen), self.host_->captureCursor()));
+    }));
 }
 
 void SnippingController::beginFlow(Flow flow, const Rect& screen)
@@ -127,7 +109,7 @@ void SnippingController::beginFlow(Flow flow, const Rect& screen)
     takeStill(screen, [flow, screen](SnippingController& self, platform::SharedImage image) {
         if (!image) {
             self.isActive_ = false;
-            self.restorePanels();
+            self.panels_.restore();
             self.host_->requestScreenRecordingAccess();
             return;
         }
@@ -199,11 +181,8 @@ void SnippingController::remember(const std::shared_ptr<EncodedScreenshot>& capt
 
 void SnippingController::copyAndSave(const std::shared_ptr<EncodedScreenshot>& capture)
 {
-    if (host_->copyToClipboard()) {
-        services_.pasteboard.clearContents();
-        if (const auto& png = capture->png(); png && services_.pasteboard.setImage(*png))
-            host_->playSuccessSound();
-    }
+    if (host_->copyToClipboard())
+        copyEncoded(*capture);
     if (host_->saveToFile())
         host_->saveScreenshotToDefaultFolder(*capture);
 }
@@ -259,11 +238,12 @@ void SnippingController::performAction(Action action)
     }
 }
 
-void SnippingController::copyImage(platform::SharedImage image)
+void SnippingController::copyImage(platform::SharedImage image) { copyEncoded(*encoded(std::move(image))); }
+
+void SnippingController::copyEncoded(EncodedScreenshot& capture)
 {
-    const auto capture = encoded(std::move(image));
     services_.pasteboard.clearContents();
-    if (const auto& png = capture->png(); png && services_.pasteboard.setImage(*png))
+    if (const auto& png = capture.png(); png && services_.pasteboard.setImage(*png))
         host_->playSuccessSound();
 }
 
@@ -276,15 +256,7 @@ void SnippingController::dismiss()
     captureScreen_.reset();
     pendingCrop_.reset();
     isActive_ = false;
-    restorePanels();
-}
-
-void SnippingController::restorePanels()
-{
-    if (!std::exchange(panelsHidden_, false))
-        return;
-    if (services_.restoreOwnPanels)
-        services_.restoreOwnPanels();
+    panels_.restore();
 }
 
 void SnippingController::captureLastRegion()
@@ -302,7 +274,7 @@ void SnippingController::captureLastRegion()
     const Rect screen = *lastRegionScreen_;
     takeStill(screen, [screen, rect = *lastRegionRect_](SnippingController& self, platform::SharedImage image) {
         if (!image) {
-            self.restorePanels();
+            self.panels_.restore();
             self.host_->requestScreenRecordingAccess();
             return;
         }
@@ -313,7 +285,7 @@ void SnippingController::captureLastRegion()
         else
             self.startRegionSnip();
         if (!self.isActive_)
-            self.restorePanels();
+            self.panels_.restore();
     });
 }
 
@@ -396,8 +368,6 @@ void SnippingController::handOffToEditor(platform::SharedImage image, bool repor
             }
         };
     }
-    if (services_.clipboardHistoryEnabled && services_.pickClipboardImage && services_.clipboardHistoryEnabled())
-        handoff.pasteFromHistory = services_.pickClipboardImage;
     services_.openEditor(std::move(handoff));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tervalin/Capture/CaptureControllers.h"
+#include "Tervalin/Capture/OwnPanelsAside.h"
 #include "Tervalin/Capture/SnipServices.h"
 
 #include "Platform/Capture/DisplayStills.h"
@@ -51,18 +52,12 @@ public:
         // of its way; both may be empty.
         std::function<void()> focusBegin;
         std::function<void()> focusEnd;
-        // Whether the clipboard history is on, and its image picker, which
-        // hands the picked picture (or none) to the completion.
-        std::function<bool()> clipboardHistoryEnabled;
-        std::function<void(EditorHandoff::ImageCallback)> pickClipboardImage;
         // Shows again what hideOwnPanels hid and should stay (the recording
         // HUD), once the capture is over whichever way it ends. May be empty.
         std::function<void()> restoreOwnPanels;
     };
 
-    // How long a still waits after our panels were hidden, for the windows
-    // beneath them to draw again.
-    static constexpr platform::Duration redrawAllowance = std::chrono::milliseconds(60);
+    static constexpr platform::Duration redrawAllowance = OwnPanelsAside::redrawAllowance;
     static constexpr std::string_view editorTitle = "Pelvarin";
 
     SnippingController(std::shared_ptr<SnipHost> host, Services services);
@@ -109,7 +104,6 @@ private:
     // hands it (or none) to `done`, if this controller still exists.
     void takeStill(const vantrel::core::Rect& screen,
                    std::function<void(SnippingController&, platform::SharedImage)> done);
-    platform::SharedImage still(const vantrel::core::Rect& screen);
     void beginFlow(Flow flow, const vantrel::core::Rect& screen);
     void showSelectionOverlay(platform::SharedImage image, const vantrel::core::Rect& screen);
     SnipOverlays::Callbacks overlayCallbacks();
@@ -122,8 +116,7 @@ private:
     void savePrompted(platform::SharedImage image);
     void handOffToEditor(platform::SharedImage image, bool reportEdits, std::optional<std::string> entryID);
     std::shared_ptr<EncodedScreenshot> encoded(platform::SharedImage image) const;
-    // Brings back the panels hidden for this capture, once.
-    void restorePanels();
+    void copyEncoded(EncodedScreenshot& capture);
     template <typename Work>
     std::function<void()> weakly(Work work);
 
@@ -136,8 +129,8 @@ private:
     platform::SharedImage pendingCrop_;
     std::optional<vantrel::core::Rect> lastRegionRect_;
     std::optional<vantrel::core::Rect> lastRegionScreen_;
-    // Our panels are off the screen for the capture in progress.
-    bool panelsHidden_ = false;
+    // Our panels, off the screen for the capture in progress.
+    OwnPanelsAside panels_;
 };
 
 } // namespace tervalin::app

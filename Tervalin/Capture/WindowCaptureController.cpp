@@ -1,13 +1,13 @@
 #include "Tervalin/Capture/WindowCaptureController.h"
 
 #include "Tervalin/Capture/CapturePixels.h"
+#include "Tervalin/Capture/DisplayStill.h"
 #include "Tervalin/Capture/Recording/RecordingLog.h"
 #include "Tervalin/Capture/ScreenCrop.h"
 #include "Tervalin/Capture/WindowPickerCandidates.h"
 
 #include "Platform/Desktop/WindowServerList.h"
 
-#include <cmath>
 
 namespace tervalin::app {
 
@@ -18,12 +18,6 @@ namespace {
 // On-screen windows only, the desktop's own left out.
 constexpr std::uint32_t listedWindows =
     platform::WindowListOptions::onScreenOnly | platform::WindowListOptions::excludeDesktopElements;
-
-platform::PixelArea pixelArea(const Rect& screen)
-{
-    return {static_cast<int>(std::lround(screen.minX())), static_cast<int>(std::lround(screen.minY())),
-            static_cast<int>(std::lround(screen.width())), static_cast<int>(std::lround(screen.height()))};
-}
 
 } // namespace
 
@@ -46,13 +40,11 @@ void WindowCaptureController::start(CaptureCompletion completion)
     std::vector<PickableWindow> candidates = pickableWindows(
         services_.windowServer.copyWindowInfo(listedWindows), services_.ownProcess);
     // Taken before the overlay is up, so the still is the desktop itself.
-    auto still = services_.displayStills.capture(pixelArea(screen), false);
-    if (auto* error = std::get_if<std::string>(&still)) {
-        recordingLogger().debug("Display capture failed: " + *error);
+    platform::SharedImage backdrop = takeDisplayStill(services_.displayStills, pixelAreaOf(screen));
+    if (!backdrop) {
         finish(nullptr);
         return;
     }
-    auto backdrop = std::make_shared<const platform::CapturedImage>(std::move(std::get<platform::CapturedImage>(still)));
     const auto end = lifetime_.guard([this] { finish(nullptr); });
     overlay_ = services_.overlays.showWindowPicker(screen, std::move(backdrop), std::move(candidates),
                                                    lifetime_.guard([this](std::uint32_t id) { pick(id); }),

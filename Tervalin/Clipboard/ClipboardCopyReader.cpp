@@ -1,7 +1,6 @@
 #include "Tervalin/Clipboard/ClipboardCopyReader.h"
 
-#include "Tervalin/Clipboard/ClipboardText.h"
-
+#include "Platform/Foundation/Text/CaseFolding.h"
 #include "Platform/Images/ImageCoding.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Pasteboard/PasteboardTypes.h"
@@ -72,7 +71,7 @@ std::optional<ClipboardItem::Kind> read(const platform::Pasteboard& pasteboard, 
     // Text wins, also when an image is offered as well.
     if (offersAny(types, platform::pasteboardTypes::plainText)) {
         auto text = pasteboard.string();
-        if (!text || isBlank(*text))
+        if (!text || platform::trimWhiteSpace(*text).empty())
             return std::nullopt;
         return ClipboardItem::Kind(std::move(*text));
     }

@@ -11,13 +11,12 @@
 namespace tervalin::app {
 
 namespace fs = std::filesystem;
+using vantrel::core::VantrelLogger;
 
 namespace {
 
 constexpr mode_t ownerOnlyFolder = 0700;
 constexpr mode_t ownerOnlyFile = 0600;
-
-const platform::Logger& logger() { return vantrel::core::VantrelLogger::app(); }
 
 // "2026-12-12T13-48-26Z": the time as file names on every system can hold it.
 std::string fileStamp(platform::WallTime now)
@@ -69,7 +68,8 @@ bool ClipboardHistoryFiles::setAsideUnreadable(platform::WallTime now) const
         } catch (const platform::FileError& error) {
             if (error.code() == std::errc::file_exists)
                 continue;
-            logger().error(std::string("Could not keep the unreadable clipboard history aside: ") + error.what());
+            VantrelLogger::app().error(std::string("Could not keep the unreadable clipboard history aside: ")
+                                       + error.what());
             return false;
         }
         try {
@@ -77,8 +77,8 @@ bool ClipboardHistoryFiles::setAsideUnreadable(platform::WallTime now) const
         } catch (const platform::FileError&) {
             // The folder is the user's alone in any case.
         }
-        logger().notice("The clipboard history file could not be opened; it is kept as " + aside.filename().string()
-                        + " and a new one is started");
+        VantrelLogger::app().notice("The clipboard history file could not be opened; it is kept as "
+                                    + aside.filename().string() + " and a new one is started");
         removeOldUnreadable(folder);
         return true;
     }

@@ -25,7 +25,7 @@ ClipboardHistoryStore::ClipboardHistoryStore(Backends backends)
 
 ClipboardHistoryStore::~ClipboardHistoryStore() { saveWorkItem_.cancel(); }
 
-bool ClipboardHistoryStore::isEnabled() const { return b_.defaults.boolValue(enabledKey).value_or(true); }
+bool ClipboardHistoryStore::isEnabled() const { return storedClipboardHistoryEnabled(b_.defaults); }
 
 void ClipboardHistoryStore::refreshMonitoring()
 {

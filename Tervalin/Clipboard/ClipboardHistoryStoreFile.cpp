@@ -20,11 +20,11 @@
 
 namespace tervalin::app {
 
+using vantrel::core::VantrelLogger;
+
 namespace {
 
 constexpr mode_t ownerReadWrite = 0600;
-
-const platform::Logger& logger() { return vantrel::core::VantrelLogger::app(); }
 
 std::optional<std::vector<PersistedClipboardItem>> decoded(std::string_view json)
 {
@@ -97,7 +97,7 @@ void ClipboardHistoryStore::loadSealed(std::string sealed, const ClipboardKeyAns
         // Without the key nothing can be said about the file: it is neither
         // read nor replaced until the keeper answers.
         loadState_ = LoadState::notLoaded;
-        logger().notice(answer.status == Status::locked
+        VantrelLogger::app().notice(answer.status == Status::locked
                             ? "The keyring is locked: the clipboard history is read once it is unlocked"
                             : "No Secret Service answers: the clipboard history is kept only until Tervalin quits");
         waitForUnlock();
@@ -238,7 +238,7 @@ bool ClipboardHistoryStore::writeFile(const platform::SecretBytes& key)
     try {
         json = encodePersistedClipboardItems(persisted(items.get()));
     } catch (const std::exception& error) {
-        logger().error(std::string("Could not encode the clipboard history: ") + error.what());
+        VantrelLogger::app().error(std::string("Could not encode the clipboard history: ") + error.what());
         return false;
     }
     if (encryptedUnreadable_) {
@@ -258,7 +258,7 @@ bool ClipboardHistoryStore::writeFile(const platform::SecretBytes& key)
             });
         return true;
     } catch (const std::exception& error) {
-        logger().error(std::string("Could not save the clipboard history: ") + error.what());
+        VantrelLogger::app().error(std::string("Could not save the clipboard history: ") + error.what());
         return false;
     }
 }

@@ -1,11 +1,7 @@
 #include "Tervalin/Clipboard/ClipboardText.h"
 
 #include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
-
-#include <cstdint>
 
 namespace tervalin::app {
 
@@ -36,20 +32,6 @@ bool canonicallyEqual(std::string_view lhs, std::string_view rhs)
     const icu::UnicodeString left = nfd->normalize(icu::UnicodeString::fromUTF8(lhs), status);
     const icu::UnicodeString right = nfd->normalize(icu::UnicodeString::fromUTF8(rhs), status);
     return U_SUCCESS(status) && left == right;
-}
-
-bool isBlank(std::string_view text)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t offset = 0;
-    while (offset < length) {
-        UChar32 character = 0;
-        U8_NEXT(bytes, offset, length, character);
-        if (character < 0 || !u_isUWhiteSpace(character))
-            return false;
-    }
-    return true;
 }
 
 } // namespace tervalin::app

@@ -9,8 +9,4 @@ namespace tervalin::app {
 // by a combining accent) is equal, while letter case and white space count.
 bool canonicallyEqual(std::string_view lhs, std::string_view rhs);
 
-// Whether a UTF-8 text holds nothing but white space and line breaks (any
-// Unicode white space); true for an empty text.
-bool isBlank(std::string_view text);
-
 } // namespace tervalin::app

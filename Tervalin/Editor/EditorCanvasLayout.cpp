@@ -32,12 +32,6 @@ const ScreenshotAnnotation* markedAnnotation(const EditorState& state)
     return state.find(*state.selectedID);
 }
 
-// The edited, else the selected annotation's id.
-const std::optional<AnnotationID>& focusedID(const EditorState& state)
-{
-    return state.editingID ? state.editingID : state.selectedID;
-}
-
 // The properties bar's half height, its distance from the annotation and
 // from the canvas's edges, and the nearest its centre comes to the sides.
 constexpr double barHalfHeight = 19;
@@ -158,7 +152,7 @@ std::optional<TextFieldLayout> textFieldLayout(const EditorState& state, const R
 
 std::optional<EditorTool> propertiesTool(const EditorState& state)
 {
-    if (const ScreenshotAnnotation* focused = state.find(focusedID(state))) {
+    if (const ScreenshotAnnotation* focused = state.find(state.focusedID())) {
         if (hasProperties(focused->tool))
             return focused->tool;
         return std::nullopt;
@@ -172,7 +166,7 @@ std::optional<Point> propertiesBarCenter(const EditorState& state, const Rect& i
 {
     if (state.current || !propertiesTool(state))
         return std::nullopt;
-    const ScreenshotAnnotation* focused = state.find(focusedID(state));
+    const ScreenshotAnnotation* focused = state.find(state.focusedID());
     if (!focused)
         return Point{canvas.width / 2, barTopCentre};
     const Rect r = toCanvas(annotationBounds(*focused), imageRect);

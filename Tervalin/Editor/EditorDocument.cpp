@@ -27,6 +27,8 @@ const ScreenshotAnnotation* EditorState::find(const AnnotationID& id) const
     return const_cast<EditorState*>(this)->find(id);
 }
 
+ScreenshotAnnotation* EditorState::find(const std::optional<AnnotationID>& id) { return id ? find(*id) : nullptr; }
+
 const ScreenshotAnnotation* EditorState::find(const std::optional<AnnotationID>& id) const
 {
     return id ? find(*id) : nullptr;

@@ -109,7 +109,12 @@ struct EditorState {
 
     ScreenshotAnnotation* find(const AnnotationID& id);
     const ScreenshotAnnotation* find(const AnnotationID& id) const;
+    ScreenshotAnnotation* find(const std::optional<AnnotationID>& id);
     const ScreenshotAnnotation* find(const std::optional<AnnotationID>& id) const;
+
+    // The annotation being edited, else the selected one: what a restyle
+    // or a delete reaches.
+    const std::optional<AnnotationID>& focusedID() const { return editingID ? editingID : selectedID; }
 };
 
 // An editor's document with its undo history. Every change goes through

@@ -13,24 +13,6 @@
 
 namespace tervalin::app {
 
-bool withinOutputLimits(double width, double height)
-{
-    return std::isfinite(width) && std::isfinite(height) && width <= maxOutputSide && height <= maxOutputSide
-        && width * height <= maxOutputPixels;
-}
-
-double outputScale(double width, double height)
-{
-    double scale = 1;
-    if (width > 0)
-        scale = std::min(scale, maxOutputSide / width);
-    if (height > 0)
-        scale = std::min(scale, maxOutputSide / height);
-    if (width > 0 && height > 0)
-        scale = std::min(scale, std::sqrt(maxOutputPixels / (width * height)));
-    return scale;
-}
-
 namespace {
 
 // Takes the new pixels in as one undo step.
@@ -99,8 +81,7 @@ void applyCrop(ScreenshotEditor& editor, const EditorImageRenderer& renderer)
         cancelCrop(document);
         return;
     }
-    const Size pixels = state.image.pixelSize();
-    if (!withinOutputLimits(bounds.width() * pixels.width, bounds.height() * pixels.height)) {
+    if (!regionWithinOutputLimits(state, bounds)) {
         cancelCrop(document);
         showMessage(editor, "That area is too large");
         return;

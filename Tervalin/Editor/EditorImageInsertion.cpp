@@ -139,8 +139,7 @@ void pasteImage(ScreenshotEditor& editor)
 void deleteSelected(EditorDocument& document)
 {
     document.update([&document](EditorState& state) {
-        const auto& target = state.editingID ? state.editingID : state.selectedID;
-        if (target) {
+        if (const auto& target = state.focusedID()) {
             const auto found = std::ranges::find(state.annotations, *target, &ScreenshotAnnotation::id);
             if (found != state.annotations.end()) {
                 const auto at = found - state.annotations.begin();

@@ -21,7 +21,8 @@ public:
     virtual std::optional<EditorImage> resized(const EditorImage& image, int width, int height) const = 0;
     // `region` (normalised to the image) at the base image's pixel density,
     // with the pictures placed on it and no other annotation; none for a
-    // region of half a point or less a side and one past the output limits.
+    // region of half a point or less a side and one past the output limits
+    // (regionWithinOutputLimits).
     virtual std::optional<EditorImage> renderRegion(const EditorState& state, const Rect& region) const = 0;
     // The whole document as it leaves the editor: the annotations, the room
     // they take beyond the image, and the backdrop; the base image itself
@@ -34,6 +35,12 @@ public:
 inline constexpr double maxOutputSide = 32767;
 inline constexpr double maxOutputPixels = 100'000'000;
 bool withinOutputLimits(double width, double height);
+// The pixels that `region` (normalised to the image) of the document renders
+// to at the base image's pixel density, rounded.
+Size renderedRegionPixels(const EditorState& state, const Rect& region);
+// Whether those pixels are within the limits: the commands say "too large"
+// before they render a region that is not, and the renderer makes none.
+bool regionWithinOutputLimits(const EditorState& state, const Rect& region);
 // The scale, at most 1, that brings a picture of this size within the
 // limits.
 double outputScale(double width, double height);

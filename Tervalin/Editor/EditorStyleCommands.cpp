@@ -6,23 +6,11 @@
 
 namespace tervalin::app {
 
-namespace {
-
-// The annotation a restyle reaches: the one being edited, else the selected
-// one.
-ScreenshotAnnotation* styleTarget(EditorState& state)
-{
-    const auto& id = state.editingID ? state.editingID : state.selectedID;
-    return id ? state.find(*id) : nullptr;
-}
-
-} // namespace
-
 void setColor(EditorDocument& document, const EditorColor& color)
 {
     document.update([&](EditorState& state) {
         state.color = color;
-        if (ScreenshotAnnotation* target = styleTarget(state))
+        if (ScreenshotAnnotation* target = state.find(state.focusedID()))
             target->color = color;
     });
 }
@@ -41,7 +29,7 @@ void toggleFill(EditorDocument& document)
 void toggleTextBorder(EditorDocument& document)
 {
     document.update([](EditorState& state) {
-        ScreenshotAnnotation* target = styleTarget(state);
+        ScreenshotAnnotation* target = state.find(state.focusedID());
         if (target && target->tool == EditorTool::text) {
             target->hasBorder = !target->hasBorder;
             state.textBorder = target->hasBorder;
@@ -55,7 +43,7 @@ void stepFontHeight(EditorDocument& document, double step)
 {
     document.update([step](EditorState& state) {
         state.fontHeight = std::clamp(state.fontHeight + step, smallestFontHeight, largestFontHeight);
-        ScreenshotAnnotation* target = styleTarget(state);
+        ScreenshotAnnotation* target = state.find(state.focusedID());
         if (target && (target->tool == EditorTool::text || target->tool == EditorTool::callout))
             target->fontHeight = state.fontHeight;
     });
@@ -71,8 +59,7 @@ void setBlurStrength(EditorDocument& document, double strength)
 
 bool outlineState(const EditorState& state)
 {
-    const auto& id = state.editingID ? state.editingID : state.selectedID;
-    const ScreenshotAnnotation* target = state.find(id);
+    const ScreenshotAnnotation* target = state.find(state.focusedID());
     return target && target->tool == EditorTool::text ? target->hasBorder : state.textBorder;
 }
 

@@ -75,8 +75,7 @@ void EditorTextRecognition::start(ScreenshotEditor& editor, const EditorImageRen
 {
     const EditorState& state = editor.document().state();
     const Rect bounds = annotatedContentRect(state.annotations);
-    const Size pixels = state.image.pixelSize();
-    if (!withinOutputLimits(bounds.width() * pixels.width, bounds.height() * pixels.height)) {
+    if (!regionWithinOutputLimits(state, bounds)) {
         showMessage(editor, "That area is too large");
         return;
     }

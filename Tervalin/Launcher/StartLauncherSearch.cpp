@@ -4,16 +4,14 @@
 #include "Tervalin/Launcher/LauncherModel.h"
 #include "Tervalin/Settings/TextMatching.h"
 
+#include "Platform/Foundation/Overloaded.h"
+#include "Platform/Foundation/Text/CaseFolding.h"
+
 #include <algorithm>
 
 namespace tervalin::app {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 // Built in place: a moved temporary of the variant makes GCC warn
 // falsely about uninitialised strings.
@@ -28,7 +26,7 @@ void append(std::vector<StartLauncherSearchItem>& items, T value)
 
 std::string StartLauncherSearchItem::id() const
 {
-    return std::visit(Overloaded{
+    return std::visit(platform::Overloaded{
                           [](const LauncherAppRecord& app) { return "app:" + app.id; },
                           [](SettingsSection section) { return "setting:" + std::string(rawValue(section)); },
                           [](const LauncherFileRecord& file) { return "file:" + file.id; },
@@ -65,7 +63,7 @@ void StartLauncherSearch::appeared()
     launcher_.fileSearch().searchLauncherFiles(query_);
 }
 
-bool StartLauncherSearch::isSearching() const { return !settings::trimmedOfWhitespace(query_).empty(); }
+bool StartLauncherSearch::isSearching() const { return !platform::trimWhiteSpace(query_).empty(); }
 
 std::vector<StartLauncherSearchItem> StartLauncherSearch::searchResults() const
 {
@@ -74,7 +72,7 @@ std::vector<StartLauncherSearchItem> StartLauncherSearch::searchResults() const
     if (config.searchApps)
         for (LauncherAppRecord& app : launcher_.catalogue().filteredLauncherApps(query_))
             append(results, std::move(app));
-    const std::string trimmed = settings::trimmedOfWhitespace(query_);
+    const std::string_view trimmed = platform::trimWhiteSpace(query_);
     if (config.searchSettings && !trimmed.empty())
         for (const SettingsSectionInfo& info : settingsSectionTable)
             if (info.section != SettingsSection::about
@@ -141,7 +139,7 @@ void StartLauncherSearch::activate(const StartLauncherSearchItem& item)
 {
     LauncherItems& items = launcher_.items();
     std::function<void()> operation = std::visit(
-        Overloaded{
+        platform::Overloaded{
             [&items](const LauncherAppRecord& app) -> std::function<void()> {
                 return [&items, app] { items.openLauncherApp(app); };
             },

@@ -2,6 +2,7 @@
 
 #include "Tervalin/Settings/TextMatching.h"
 
+#include "Platform/Foundation/Text/CaseFolding.h"
 #include "VantrelCore/Config/VantrelConfig.h"
 
 #include <array>
@@ -40,7 +41,7 @@ std::string_view sectionKeywords(SettingsSection section)
 
 std::vector<SettingsSection> filteredSections(std::string_view query)
 {
-    const std::string trimmed = trimmedOfWhitespace(query);
+    const std::string_view trimmed = platform::trimWhiteSpace(query);
     std::vector<SettingsSection> kept;
     for (const SettingsSection section : app::allSettingsSections) {
         if (trimmed.empty() || localizedCaseInsensitiveContains(sectionKeywords(section), trimmed))

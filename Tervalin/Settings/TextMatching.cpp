@@ -1,8 +1,9 @@
 #include "Tervalin/Settings/TextMatching.h"
 
 #include <unicode/locid.h>
-#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+
+#include <cstdint>
 
 namespace tervalin::settings {
 
@@ -21,22 +22,6 @@ std::string utf8(const icu::UnicodeString& text)
 }
 
 } // namespace
-
-std::string trimmedOfWhitespace(std::string_view text)
-{
-    const icu::UnicodeString value = unicode(text);
-    std::int32_t start = 0;
-    std::int32_t end = value.length();
-    while (start < end && u_isUWhiteSpace(value.char32At(start)))
-        start = value.moveIndex32(start, 1);
-    while (end > start) {
-        const std::int32_t previous = value.moveIndex32(end, -1);
-        if (!u_isUWhiteSpace(value.char32At(previous)))
-            break;
-        end = previous;
-    }
-    return utf8(value.tempSubStringBetween(start, end));
-}
 
 bool localizedCaseInsensitiveContains(std::string_view text, std::string_view part)
 {

@@ -5,10 +5,6 @@
 
 namespace tervalin::settings {
 
-// `text` without white space and line breaks at either end (Unicode's
-// white space, not only ASCII).
-std::string trimmedOfWhitespace(std::string_view text);
-
 // Whether `text` contains `part`, both lower-cased under the user's locale;
 // a substring test that may start and end inside words. Invalid UTF-8 is
 // read with replacement characters.

@@ -1,10 +1,10 @@
 #include "Tervalin/TaskManager/AppsTabModel.h"
 
 #include "Tervalin/TaskManager/TaskManagerTexts.h"
+#include "Tervalin/TaskManager/TaskTableOrder.h"
 
 #include "VantrelCore/Config/NaturalOrder.h"
 
-#include <algorithm>
 #include <csignal>
 
 namespace tervalin::app {
@@ -21,20 +21,16 @@ std::vector<RunningAppInfo> AppsTabModel::filteredApps() const
         if (searchText.empty() || containsIgnoringCase(app.name, searchText))
             rows.push_back(app);
     }
-    std::stable_sort(rows.begin(), rows.end(), [this](const RunningAppInfo& lhs, const RunningAppInfo& rhs) {
-        int order = 0;
+    sortRows(rows, ascending, [this](const RunningAppInfo& lhs, const RunningAppInfo& rhs) {
         switch (sortColumn) {
         case AppColumn::name:
-            order = vantrel::core::naturalCompare(lhs.name, rhs.name);
-            break;
+            return vantrel::core::naturalCompare(lhs.name, rhs.name);
         case AppColumn::cpu:
-            order = lhs.cpuPercent < rhs.cpuPercent ? -1 : (rhs.cpuPercent < lhs.cpuPercent ? 1 : 0);
-            break;
+            return compareValues(lhs.cpuPercent, rhs.cpuPercent);
         case AppColumn::memory:
-            order = lhs.memoryBytes < rhs.memoryBytes ? -1 : (rhs.memoryBytes < lhs.memoryBytes ? 1 : 0);
-            break;
+            return compareValues(lhs.memoryBytes, rhs.memoryBytes);
         }
-        return ascending ? order < 0 : order > 0;
+        return 0;
     });
     return rows;
 }
@@ -43,12 +39,7 @@ std::string AppsTabModel::footerText() const { return countText(filteredApps().s
 
 void AppsTabModel::sortBy(AppColumn column)
 {
-    if (column == sortColumn) {
-        ascending = !ascending;
-        return;
-    }
-    sortColumn = column;
-    ascending = column == AppColumn::name;
+    sortByColumn(sortColumn, ascending, column, column != AppColumn::name);
 }
 
 void AppsTabModel::forceQuitSelected()

@@ -1,10 +1,10 @@
 #include "Tervalin/TaskManager/DetailsTabModel.h"
 
 #include "Tervalin/TaskManager/TaskManagerTexts.h"
+#include "Tervalin/TaskManager/TaskTableOrder.h"
 
 #include "VantrelCore/Config/NaturalOrder.h"
 
-#include <algorithm>
 #include <csignal>
 
 namespace tervalin::app {
@@ -13,20 +13,19 @@ namespace {
 // Negative, zero or positive, in the column's ascending order.
 int compareBy(ProcessColumn column, const SystemProcessInfo& lhs, const SystemProcessInfo& rhs)
 {
-    const auto three = [](auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); };
     switch (column) {
     case ProcessColumn::name:
         return vantrel::core::naturalCompare(lhs.name, rhs.name);
     case ProcessColumn::pid:
-        return three(lhs.pid(), rhs.pid());
+        return compareValues(lhs.pid(), rhs.pid());
     case ProcessColumn::user:
         return vantrel::core::naturalCompare(lhs.user, rhs.user);
     case ProcessColumn::status:
         return lhs.status.compare(rhs.status);
     case ProcessColumn::cpu:
-        return three(lhs.cpuPercent, rhs.cpuPercent);
+        return compareValues(lhs.cpuPercent, rhs.cpuPercent);
     case ProcessColumn::memory:
-        return three(lhs.memoryBytes, rhs.memoryBytes);
+        return compareValues(lhs.memoryBytes, rhs.memoryBytes);
     }
     return 0;
 }
@@ -47,10 +46,7 @@ std::vector<SystemProcessInfo> DetailsTabModel::filteredProcesses() const
             || containsIgnoringCase(process.user, searchText))
             rows.push_back(process);
     }
-    std::stable_sort(rows.begin(), rows.end(), [this](const auto& lhs, const auto& rhs) {
-        const int order = compareBy(sortColumn, lhs, rhs);
-        return ascending ? order < 0 : order > 0;
-    });
+    sortRows(rows, ascending, [this](const auto& lhs, const auto& rhs) { return compareBy(sortColumn, lhs, rhs); });
     return rows;
 }
 
@@ -58,13 +54,7 @@ std::string DetailsTabModel::footerText() const { return countText(filteredProce
 
 void DetailsTabModel::sortBy(ProcessColumn column)
 {
-    if (column == sortColumn) {
-        ascending = !ascending;
-        return;
-    }
-    sortColumn = column;
-    // Figures start with the largest, texts with A.
-    ascending = !(column == ProcessColumn::cpu || column == ProcessColumn::memory);
+    sortByColumn(sortColumn, ascending, column, column == ProcessColumn::cpu || column == ProcessColumn::memory);
 }
 
 std::optional<SystemProcessInfo> DetailsTabModel::findInFullList(pid_t pid) const

@@ -1,21 +1,10 @@
 #include "Tervalin/TaskManager/ProcessListMonitor.h"
 
-#include "Tervalin/TaskManager/CounterArithmetic.h"
-
 #include "Platform/ProcessTable/ProcessName.h"
 
 #include <algorithm>
 
 namespace tervalin::app {
-
-double cpuShare(std::optional<std::uint64_t> previous, std::uint64_t ticks, double elapsed, double ticksPerSecond,
-                double cores)
-{
-    if (!previous || !(elapsed > 0) || !(ticksPerSecond > 0))
-        return 0;
-    const double used = static_cast<double>(counterGrowth(*previous, ticks)) / ticksPerSecond;
-    return clampedPercent(used, elapsed * cores);
-}
 
 ProcessListMonitor::ProcessListMonitor(platform::ProcessTable& table, platform::Scheduler& scheduler)
     : table_(table), scheduler_(scheduler), coreCount_(std::max(1U, table.coreCount()))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/TaskManager/CpuTickLedger.h"
 #include "Tervalin/TaskManager/SamplingTimer.h"
 
 #include "Platform/Foundation/Observation/Published.h"
@@ -62,10 +63,5 @@ private:
     double coreCount_;
     SamplingTimer timer_;
 };
-
-// The CPU share of `ticks` since `previous` over `elapsed` seconds on
-// `cores` cores; 0 without a previous figure or a period.
-double cpuShare(std::optional<std::uint64_t> previous, std::uint64_t ticks, double elapsed, double ticksPerSecond,
-                double cores);
 
 } // namespace tervalin::app

@@ -1,7 +1,5 @@
 #include "Tervalin/TaskManager/RunningAppsMonitor.h"
 
-#include "Tervalin/TaskManager/ProcessListMonitor.h"
-
 #include "VantrelCore/Config/NaturalOrder.h"
 
 #include <algorithm>
@@ -10,15 +8,13 @@ namespace tervalin::app {
 
 RunningAppsMonitor::RunningAppsMonitor(platform::Workspace& workspace, platform::ProcessTable& table,
                                        platform::Scheduler& scheduler)
-    : workspace_(workspace), table_(table), scheduler_(scheduler), coreCount_(std::max(1U, table.coreCount()))
+    : workspace_(workspace), table_(table), scheduler_(scheduler), cpu_(table)
 {
 }
 
 void RunningAppsMonitor::sample()
 {
-    const platform::Duration now = scheduler_.uptime();
-    const double elapsed = previousSampleAt_ ? platform::toSeconds(now - *previousSampleAt_) : 0.0;
-    decltype(previousTicks_) ticks;
+    cpu_.beginPass(scheduler_.uptime());
     std::vector<RunningAppInfo> rows;
     for (const auto& app : workspace_.runningApplications()) {
         const pid_t pid = app.processIdentifier;
@@ -39,14 +35,9 @@ void RunningAppsMonitor::sample()
         // signal it by mistake.
         row.identity = {pid, 0};
         if (const auto record = table_.readProcess(pid)) {
-            const auto key = std::make_pair(pid, record->identity.startTicks);
-            const auto previous = previousTicks_.find(key);
             row.identity = record->identity;
-            row.cpuPercent = cpuShare(previous == previousTicks_.end() ? std::nullopt
-                                                                         : std::optional(previous->second),
-                                      record->cpuTicks, elapsed, table_.ticksPerSecond(), coreCount_);
+            row.cpuPercent = cpu_.share(record->identity, record->cpuTicks);
             row.memoryBytes = record->memoryBytes;
-            ticks[key] = record->cpuTicks;
         }
         rows.push_back(std::move(row));
     }
@@ -55,8 +46,7 @@ void RunningAppsMonitor::sample()
             return lhs.cpuPercent > rhs.cpuPercent;
         return vantrel::core::naturalCompare(lhs.name, rhs.name) < 0;
     });
-    previousTicks_ = std::move(ticks);
-    previousSampleAt_ = now;
+    cpu_.endPass();
     apps_.set(std::move(rows));
 }
 

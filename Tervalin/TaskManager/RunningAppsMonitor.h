@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Desktop/Workspace.h"
+#include "Tervalin/TaskManager/CpuTickLedger.h"
 #include "Tervalin/TaskManager/SamplingTimer.h"
 
 #include "Platform/Foundation/Observation/Published.h"
@@ -8,7 +9,6 @@
 #include "Platform/ProcessTable/ProcessTable.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,9 +53,7 @@ private:
     platform::ProcessTable& table_;
     platform::Scheduler& scheduler_;
     platform::Published<std::vector<RunningAppInfo>> apps_;
-    std::map<std::pair<pid_t, std::uint64_t>, std::uint64_t> previousTicks_;
-    std::optional<platform::Duration> previousSampleAt_;
-    double coreCount_;
+    CpuTickLedger cpu_;
     SamplingTimer timer_;
 };
 

@@ -42,6 +42,20 @@ std::filesystem::path resolvedLocation(const platform::FileManager& files, const
     return resolvedFolder(files, item.parent_path()) / item.filename();
 }
 
+std::filesystem::path firstFreeNumberedPath(const std::filesystem::path& folder, const std::string& base,
+                                            const std::string& suffix, const platform::FileManager& files)
+{
+    for (unsigned long n = 1;; ++n) {
+        std::string name = base;
+        if (n >= 2)
+            name += " " + std::to_string(n);
+        name += suffix;
+        std::filesystem::path candidate = folder / name;
+        if (!anythingAt(files, candidate))
+            return candidate;
+    }
+}
+
 bool isAtOrBelow(const std::filesystem::path& inner, const std::filesystem::path& outer)
 {
     const auto innerCount = std::distance(inner.begin(), inner.end());

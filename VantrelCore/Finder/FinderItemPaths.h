@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Files/FileManager.h"
 
 #include <filesystem>
+#include <string>
 
 // Path questions shared by move planning and the moves themselves.
 namespace vantrel::core::finder_paths {
@@ -22,6 +23,12 @@ std::filesystem::path resolvedLocation(const platform::FileManager& files, const
 // A folder's path with every link resolved; the lexical form when it cannot
 // be resolved.
 std::filesystem::path resolvedFolder(const platform::FileManager& files, const std::filesystem::path& path);
+
+// The first path in `folder` at which nothing is: `base` then `base 2`,
+// `base 3` and so on, each followed by `suffix` (an extension with its dot,
+// or nothing).
+std::filesystem::path firstFreeNumberedPath(const std::filesystem::path& folder, const std::string& base,
+                                            const std::string& suffix, const platform::FileManager& files);
 
 // `inner` is `outer` or lies below it, compared component by component.
 bool isAtOrBelow(const std::filesystem::path& inner, const std::filesystem::path& outer);

@@ -13,17 +13,8 @@ std::filesystem::path freeTargetPath(const std::filesystem::path& directory, con
     if (!finder_paths::anythingAt(files, candidate))
         return candidate;
     // "archive.tar.gz" keeps ".gz" as its extension; ".profile" has none.
-    const std::string base = itemName.stem().string();
-    const std::string extension = itemName.extension().string();
-    for (unsigned long n = 1;; ++n) {
-        std::string name = base + " copy";
-        if (n >= 2)
-            name += " " + std::to_string(n);
-        name += extension;
-        std::filesystem::path path = directory / name;
-        if (!finder_paths::anythingAt(files, path))
-            return path;
-    }
+    return finder_paths::firstFreeNumberedPath(directory, itemName.stem().string() + " copy",
+                                               itemName.extension().string(), files);
 }
 
 std::vector<FinderMoveOperation> finderMoveOperations(const FinderCutSet& cutSet,

@@ -1,21 +1,12 @@
 #include "VantrelCore/Runtime/OSVersionStatus.h"
 
+#include "Platform/Foundation/Overloaded.h"
+
 namespace vantrel::core {
-
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-} // namespace
 
 std::string VantrelOSVersionStatus::title() const
 {
-    return std::visit(Overloaded{
+    return std::visit(platform::Overloaded{
                           [](const Supported&) -> std::string { return "Supported"; },
                           [](const BelowMinimum&) -> std::string { return "Unsupported"; },
                           [](const UnvalidatedFuture&) -> std::string { return "Needs update"; },
@@ -25,7 +16,7 @@ std::string VantrelOSVersionStatus::title() const
 
 std::string VantrelOSVersionStatus::message() const
 {
-    return std::visit(Overloaded{
+    return std::visit(platform::Overloaded{
                           [](const Supported& status) {
                               return "macOS " + status.current + " is supported by this version of Tervalin.";
                           },

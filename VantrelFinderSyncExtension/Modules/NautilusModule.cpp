@@ -1,96 +1,41 @@
 // libtervalin-nautilus.so: Tervalin's items in Nautilus's context menus.
-// Nautilus loads it from its extensions folder (a link into the bundle) and
-// asks its menu provider for items at every right-click; the items start
-// the helper that does the file work, so Nautilus never waits on a move.
 
-#include "VantrelFinderSyncExtension/Modules/FileManagerMenuItems.h"
-
-#include "VantrelCore/Runtime/VantrelLogger.h"
-
-#include <gio/gio.h>
+#include "VantrelFinderSyncExtension/Modules/FileManagerModule.h"
 
 // The entry points' declarations come without C linkage of their own.
 extern "C" {
 #include <nautilus-extension.h>
 }
 
-#include <memory>
-
 namespace {
 
-using vantrel::finder_extension::FileManagerMenuItem;
+using vantrel::finder_extension::FileManagerModule;
 
-GType providerType = 0;
+struct Nautilus {
+    using Interface = NautilusMenuProviderInterface;
+    static constexpr const char* providerTypeName = "TervalinNautilusMenuProvider";
+    static GType providerInterface() { return NAUTILUS_TYPE_MENU_PROVIDER; }
 
-// Nautilus's menus hold no separators between an extension's items, so the
-// groups follow one another directly.
-GList* toNautilusItems(const std::vector<FileManagerMenuItem>& items)
-{
-    GList* list = nullptr;
-    for (const auto& item : items) {
-        if (item.separator)
-            continue;
-        NautilusMenuItem* menuItem = nautilus_menu_item_new(item.name.c_str(), item.label.c_str(), nullptr, nullptr);
-        vantrel::finder_extension::startHelperOnActivate(menuItem, item.arguments);
-        list = g_list_append(list, menuItem);
+    // Nautilus's menus hold no separators between an extension's items, so
+    // the groups follow one another directly.
+    static gpointer separator(const char*) { return nullptr; }
+    static gpointer item(const char* name, const char* label)
+    {
+        return nautilus_menu_item_new(name, label, nullptr, nullptr);
     }
-    return list;
-}
+    static GFile* location(gpointer file) { return nautilus_file_info_get_location(NAUTILUS_FILE_INFO(file)); }
 
-GList* locationsOf(GList* files)
-{
-    GList* locations = nullptr;
-    for (GList* node = files; node != nullptr; node = node->next)
-        locations = g_list_append(locations, nautilus_file_info_get_location(NAUTILUS_FILE_INFO(node->data)));
-    return locations;
-}
-
-GList* fileItems(NautilusMenuProvider*, GList* files)
-{
-    return toNautilusItems(vantrel::finder_extension::selectionMenuItems(locationsOf(files)));
-}
-
-GList* backgroundItems(NautilusMenuProvider*, NautilusFileInfo* currentFolder)
-{
-    return toNautilusItems(vantrel::finder_extension::backgroundMenuItems(
-        currentFolder != nullptr ? nautilus_file_info_get_location(currentFolder) : nullptr));
-}
-
-void menuProviderInit(gpointer iface, gpointer)
-{
-    auto* provider = static_cast<NautilusMenuProviderInterface*>(iface);
-    provider->get_file_items = fileItems;
-    provider->get_background_items = backgroundItems;
-}
-
-void registerProvider(GTypeModule* module)
-{
-    providerType = vantrel::finder_extension::registerMenuProvider(module, "TervalinNautilusMenuProvider",
-                                                                   NAUTILUS_TYPE_MENU_PROVIDER, menuProviderInit);
-}
+    static void fillInterface(Interface* provider)
+    {
+        provider->get_file_items = [](NautilusMenuProvider*, GList* files) {
+            return FileManagerModule<Nautilus>::selectionMenu(files);
+        };
+        provider->get_background_items = [](NautilusMenuProvider*, NautilusFileInfo* folder) {
+            return FileManagerModule<Nautilus>::backgroundMenu(folder);
+        };
+    }
+};
 
 } // namespace
 
-extern "C" {
-
-__attribute__((visibility("default"))) void nautilus_module_initialize(GTypeModule* module)
-{
-    registerProvider(module);
-    vantrel::core::VantrelLogger::finderSync().info("File manager extension initialized");
-}
-
-__attribute__((visibility("default"))) void nautilus_module_shutdown(void) {}
-
-__attribute__((visibility("default"))) void nautilus_module_list_types(const GType** types, int* count)
-{
-    *types = &providerType;
-    *count = 1;
-}
-
-__attribute__((visibility("default"))) void tervalin_file_manager_extension_set_spawn_function(
-    vantrel::finder_extension::SpawnFunction spawn)
-{
-    vantrel::finder_extension::setSpawnFunction(spawn);
-}
-
-} // extern "C"
+TERVALIN_FILE_MANAGER_MODULE(nautilus, Nautilus)

@@ -169,12 +169,6 @@ CaptureAssembly::CaptureAssembly(Parts parts, std::unique_ptr<Backends> backends
 
 CaptureAssembly::~CaptureAssembly() = default;
 
-void CaptureAssembly::setClipboardHistory(std::function<bool()> enabled, std::function<void(EncodedPick)> pick)
-{
-    clipboardHistoryEnabled_ = std::move(enabled);
-    pickClipboardImage_ = std::move(pick);
-}
-
 std::shared_ptr<SnippingControlling> CaptureAssembly::makeSnippingController(VantrelSettingsModel& host)
 {
     if (!pasteboard_ || !editors_)
@@ -191,16 +185,7 @@ std::shared_ptr<SnippingControlling> CaptureAssembly::makeSnippingController(Van
                                           [this](platform::SharedImage image) { backends_->pins.pin(std::move(image)); },
                                           [this] { backends_->focus.begin(); },
                                           [this] { backends_->focus.end(); },
-                                          clipboardHistoryEnabled_,
-                                          {},
                                           [this] { restoreOwnPanels(); }};
-    if (pickClipboardImage_) {
-        services.pickClipboardImage = [this](EditorHandoff::ImageCallback picked) {
-            pickClipboardImage_([this, picked = std::move(picked)](std::optional<std::string> encoded) {
-                picked(encoded ? backends_->codec.decode(*encoded) : nullptr);
-            });
-        };
-    }
     return std::make_shared<SnippingController>(std::make_shared<SettingsModelSnipHost>(host), std::move(services));
 }
 

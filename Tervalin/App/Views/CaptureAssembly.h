@@ -42,17 +42,12 @@ public:
         // The application's editors, which the focus bracket leaves alone.
         std::shared_ptr<ScreenshotEditorRegistry> editorRegistry = nullptr;
     };
-    // Hands the picture the user picked from the clipboard history (its
-    // encoded bytes), or none.
-    using EncodedPick = std::function<void(std::optional<std::string>)>;
-
     // None off X11, or when the display cannot be reached.
     static std::shared_ptr<CaptureAssembly> make(Parts parts);
     ~CaptureAssembly() override;
 
     // Bound at launch once they exist, before the first capture.
     void setPasteboard(platform::Pasteboard& pasteboard) { pasteboard_ = &pasteboard; }
-    void setClipboardHistory(std::function<bool()> enabled, std::function<void(EncodedPick)> pick);
     void setHistory(ScreenshotHistoryStore* history) { history_ = history; }
     // The editors that Edit opens, made over `Parts::editorRegistry`.
     void setEditors(ScreenshotEditors& editors) { editors_ = &editors; }
@@ -103,8 +98,6 @@ private:
     platform::Pasteboard* pasteboard_ = nullptr;
     ScreenshotHistoryStore* history_ = nullptr;
     ScreenshotEditors* editors_ = nullptr;
-    std::function<bool()> clipboardHistoryEnabled_;
-    std::function<void(EncodedPick)> pickClipboardImage_;
     std::function<void(const std::string&)> toast_;
 };
 

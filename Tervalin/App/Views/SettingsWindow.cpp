@@ -6,6 +6,7 @@
 #include "Tervalin/Settings/Views/SettingsColors.h"
 #include "Tervalin/Settings/Views/SettingsSidebar.h"
 
+#include "Platform/UI/QtText.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <QApplication>
@@ -81,8 +82,8 @@ QWidget* SettingsWindow::makePage(VantrelSettingsModel& model, SettingsSection s
     if (section == SettingsSection::dashboard)
         return new AgentHealthView(model);
     const std::string_view name = title(section);
-    auto* page = new QLabel(QStringLiteral("%1 settings are not available in this version yet.")
-                                .arg(QString::fromUtf8(name.data(), static_cast<int>(name.size()))));
+    auto* page = new QLabel(
+        QStringLiteral("%1 settings are not available in this version yet.").arg(platform::toQString(name)));
     page->setAlignment(Qt::AlignCenter);
     return page;
 }

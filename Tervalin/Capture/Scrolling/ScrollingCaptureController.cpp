@@ -1,15 +1,14 @@
 #include "Tervalin/Capture/Scrolling/ScrollingCaptureController.h"
 
 #include "Tervalin/Capture/CapturePixels.h"
+#include "Tervalin/Capture/DisplayStill.h"
 #include "Tervalin/Capture/Recording/RecordingLog.h"
 #include "Tervalin/Capture/ScreenCrop.h"
-#include "Tervalin/Capture/SnippingController.h"
 
 #include "Platform/Input/PointerControl.h"
 #include "VantrelCore/Input/KeyCode.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace tervalin::app {
@@ -21,24 +20,16 @@ namespace {
 
 constexpr platform::HotKeyIdentifier escapeIdentifier{platform::hotKeySignature("Scrl"), 1};
 
-// The pixels a selection covers on X11 (one pixel per point), made whole
-// outwards.
-platform::PixelArea pixelsOf(const Rect& screen, const Rect& selection)
-{
-    const int left = static_cast<int>(std::floor(screen.minX() + selection.minX()));
-    const int top = static_cast<int>(std::floor(screen.minY() + selection.minY()));
-    const int right = static_cast<int>(std::ceil(screen.minX() + selection.maxX()));
-    const int bottom = static_cast<int>(std::ceil(screen.minY() + selection.maxY()));
-    return {left, top, right - left, bottom - top};
-}
-
 } // namespace
 
-ScrollingCaptureController::ScrollingCaptureController(Services services) : services_(std::move(services)) {}
+ScrollingCaptureController::ScrollingCaptureController(Services services)
+    : services_(std::move(services)), panels_(services_.mainQueue, services_.hideOwnPanels, services_.restoreOwnPanels)
+{
+}
 
 // Dropping the overlay and the Escape key lets both go, also when the
 // controller goes in the middle of a capture.
-ScrollingCaptureController::~ScrollingCaptureController() { restorePanels(); }
+ScrollingCaptureController::~ScrollingCaptureController() = default;
 
 std::function<void()> ScrollingCaptureController::weakly(std::function<void(ScrollingCaptureController&)> work)
 {
@@ -99,7 +90,9 @@ void ScrollingCaptureController::beginCapture(Rect selection)
     }
     phase_ = Phase::capturing;
     overlay_.reset();
-    regionPixels_ = pixelsOf(screen_, selection);
+    // The pixels the selection covers on X11 (one pixel per point).
+    regionPixels_ = pixelAreaAround(
+        Rect(screen_.minX() + selection.minX(), screen_.minY() + selection.minY(), selection.width(), selection.height()));
     wheel_.emplace(regionPixels_.height);
     scrollPoint_ = {screen_.minX() + selection.midX(), screen_.minY() + selection.midY()};
     parkPoint_ = {scrollPoint_.x, std::max(scrollPoint_.y - selection.height() / 2 - parkAbove, 1.0)};
@@ -111,7 +104,7 @@ void ScrollingCaptureController::beginCapture(Rect selection)
         recordingLogger().error("Escape could not be taken for the scrolling capture; it runs to its end.");
     // The first frame is taken as the pane is, without a scroll, once the
     // overlay has left the screen and the pane has drawn itself again.
-    services_.mainQueue->asyncAfter(SnippingController::redrawAllowance,
+    services_.mainQueue->asyncAfter(OwnPanelsAside::redrawAllowance,
                                     weakly([](ScrollingCaptureController& self) { self.captureNext(); }));
 }
 
@@ -123,47 +116,38 @@ void ScrollingCaptureController::captureNext()
         finish();
         return;
     }
-    const auto grab = [](ScrollingCaptureController& self) {
+    panels_.hideThen(weakly([](ScrollingCaptureController& self) {
         if (self.phase_ != Phase::capturing)
             return;
-        auto taken = self.services_.stills.capture(self.regionPixels_, false);
-        auto* frame = std::get_if<platform::CapturedImage>(&taken);
+        platform::SharedImage frame = takeDisplayStill(self.services_.stills, self.regionPixels_);
         if (!frame || frame->width <= 0 || frame->height <= 0) {
-            if (auto* error = std::get_if<std::string>(&taken))
-                recordingLogger().debug("Display capture failed: " + *error);
             self.finish();
             return;
         }
-        self.handleFrame(std::move(*frame));
-    };
-    const bool hidden = services_.hideOwnPanels && services_.hideOwnPanels();
-    panelsHidden_ = panelsHidden_ || services_.hideOwnPanels != nullptr;
-    if (hidden)
-        services_.mainQueue->asyncAfter(SnippingController::redrawAllowance, weakly(grab));
-    else
-        services_.mainQueue->async(weakly(grab));
+        self.handleFrame(std::move(frame));
+    }));
 }
 
-void ScrollingCaptureController::handleFrame(platform::CapturedImage frame)
+void ScrollingCaptureController::handleFrame(platform::SharedImage frame)
 {
     ++frameCount_;
     if (!lastFrame_) {
-        stitched_.start(frame);
+        stitched_.start(*frame);
         lastFrame_ = std::move(frame);
         scheduleNext(true);
         return;
     }
-    if (frame.width != lastFrame_->width || frame.height != lastFrame_->height) {
+    if (frame->width != lastFrame_->width || frame->height != lastFrame_->height) {
         noProgress();
         return;
     }
-    const ScrollStitch::Match match = services_.matcher(*lastFrame_, frame);
+    const ScrollStitch::Match match = services_.matcher(*lastFrame_, *frame);
     switch (match.kind) {
     case ScrollStitch::Match::Kind::advanced:
         retryCount_ = 0;
         idleRounds_ = 0;
         footerRows_ = match.footer;
-        stitched_.appendStrip(frame, match.newRows, match.footer);
+        stitched_.appendStrip(*frame, match.newRows, match.footer);
         if (clicksOfLastStep_ > 0)
             wheel_->measured(match.newRows);
         lastFrame_ = std::move(frame);
@@ -251,15 +235,9 @@ void ScrollingCaptureController::deliver(CaptureImage image)
     phase_ = Phase::finished;
     escapeKey_.reset();
     overlay_.reset();
-    restorePanels();
+    panels_.restore();
     if (auto completion = std::exchange(completion_, {}))
         completion(std::move(image));
-}
-
-void ScrollingCaptureController::restorePanels()
-{
-    if (std::exchange(panelsHidden_, false) && services_.restoreOwnPanels)
-        services_.restoreOwnPanels();
 }
 
 } // namespace tervalin::app

@@ -2,6 +2,7 @@
 
 #include "Tervalin/Capture/CaptureControllers.h"
 #include "Tervalin/Capture/LiveRegionOverlays.h"
+#include "Tervalin/Capture/OwnPanelsAside.h"
 #include "Tervalin/Capture/Scrolling/ScrollStitch.h"
 #include "Tervalin/Capture/Scrolling/StitchedStrips.h"
 #include "Tervalin/Capture/Scrolling/WheelSteps.h"
@@ -96,7 +97,7 @@ public:
 private:
     std::function<void()> weakly(std::function<void(ScrollingCaptureController&)> work);
     void captureNext();
-    void handleFrame(platform::CapturedImage frame);
+    void handleFrame(platform::SharedImage frame);
     void noProgress();
     void scheduleNext(bool scroll);
     void scrollStep();
@@ -104,7 +105,6 @@ private:
     void scrollPosted(bool posted);
     void finish();
     void deliver(CaptureImage image);
-    void restorePanels();
 
     Services services_;
     ScrollInjector scrollInjector_;
@@ -117,7 +117,7 @@ private:
     vantrel::core::Point scrollPoint_;
     vantrel::core::Point parkPoint_;
     StitchedStrips stitched_;
-    std::optional<platform::CapturedImage> lastFrame_;
+    platform::SharedImage lastFrame_;
     std::optional<WheelSteps> wheel_;
     int clicksOfLastStep_ = 0;
     int footerRows_ = 0;
@@ -127,7 +127,7 @@ private:
     int refusedScrolls_ = 0;
     bool agentMissing_ = false;
     bool cancelled_ = false;
-    bool panelsHidden_ = false;
+    OwnPanelsAside panels_;
 };
 
 } // namespace tervalin::app

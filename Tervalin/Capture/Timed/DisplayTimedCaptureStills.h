@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tervalin/App/Lifetime.h"
+#include "Tervalin/Capture/OwnPanelsAside.h"
 #include "Tervalin/Capture/Timed/TimedCaptureStills.h"
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
@@ -34,9 +35,6 @@ public:
         std::function<void()> restoreOwnPanels;
     };
 
-    // As long as the screenshot controller waits.
-    static constexpr platform::Duration redrawAllowance = std::chrono::milliseconds(60);
-
     explicit DisplayTimedCaptureStills(Services services);
     ~DisplayTimedCaptureStills() override;
 
@@ -44,6 +42,7 @@ public:
 
 private:
     Services services_;
+    OwnPanelsAside panels_;
     Lifetime lifetime_;
 };
 

@@ -1,5 +1,6 @@
 #include "Tervalin/Capture/Views/CaptureConfigView.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "Platform/UI/SystemColors.h"
 #include "Tervalin/Settings/Views/SegmentedPicker.h"
@@ -23,8 +24,6 @@ namespace tervalin::app {
 using settings::SegmentedPicker;
 
 namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 QFont systemFont(qreal points, QFont::Weight weight = QFont::Normal)
 {
@@ -64,7 +63,7 @@ SegmentedPicker* enumPicker(const QString& name, const std::array<Enum, N>& case
 {
     std::vector<QString> titles;
     for (Enum value : cases)
-        titles.push_back(text(title(value)));
+        titles.push_back(platform::toQString(title(value)));
     return new SegmentedPicker(name, titles, width, parent);
 }
 
@@ -91,7 +90,7 @@ std::vector<QString> choiceTitles(const std::array<CaptureChoice<T>, N>& choices
 {
     std::vector<QString> titles;
     for (const auto& choice : choices)
-        titles.push_back(text(choice.title));
+        titles.push_back(platform::toQString(choice.title));
     return titles;
 }
 
@@ -235,7 +234,7 @@ QWidget* CaptureConfigView::buildVideoRows()
     stopAfter_ = new QComboBox;
     stopAfter_->setAccessibleName(QStringLiteral("Stop after"));
     for (const auto& choice : CaptureConfig::stopAfterChoices)
-        stopAfter_->addItem(text(choice.title));
+        stopAfter_->addItem(platform::toQString(choice.title));
     connect(stopAfter_, &QComboBox::activated, this, [this](int index) {
         config_.stopAfter = CaptureConfig::stopAfterChoices[static_cast<std::size_t>(index)].value;
     });
@@ -260,7 +259,7 @@ QWidget* CaptureConfigView::buildVideoRows()
     audioCaption_->setWordWrap(true);
     tint(audioCaption_, 0.45);
     column->addWidget(audioCaption_);
-    gifCaption_ = label(text(CaptureConfig::gifCaption), systemFont(9), rows);
+    gifCaption_ = label(platform::toQString(CaptureConfig::gifCaption), systemFont(9), rows);
     gifCaption_->setWordWrap(true);
     tint(gifCaption_, 0.45);
     column->addWidget(gifCaption_);
@@ -302,7 +301,7 @@ QWidget* CaptureConfigView::buildTimelapseRows()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(4);
         for (const auto& choice : choices) {
-            auto* button = smallButton(text(choice.title), box);
+            auto* button = smallButton(platform::toQString(choice.title), box);
             row->addWidget(button);
             connect(button, &QPushButton::clicked, this, [this, apply, value = choice.value] {
                 (config_.*apply)(value);
@@ -343,7 +342,7 @@ QWidget* CaptureConfigView::buildTimelapseRows()
     playback_ = new QComboBox;
     playback_->setAccessibleName(QStringLiteral("Playback"));
     for (const auto& choice : CaptureConfig::playbackRates)
-        playback_->addItem(text(choice.title));
+        playback_->addItem(platform::toQString(choice.title));
     connect(playback_, &QComboBox::activated, this, [this](int index) {
         config_.playbackFPS = CaptureConfig::playbackRates[static_cast<std::size_t>(index)].value;
     });
@@ -409,11 +408,11 @@ void CaptureConfigView::refresh()
     const bool video = config_.mode == CaptureMode::video;
     const bool mp4 = config_.videoFormat == VideoFormat::mp4;
     modePicker_->setSelectedIndex(indexOf(allCaptureModes, config_.mode));
-    description_->setText(text(config_.description()));
-    areaSymbol_->setSymbolName(text(config_.areaSymbol()));
+    description_->setText(platform::toQString(config_.description()));
+    areaSymbol_->setSymbolName(platform::toQString(config_.areaSymbol()));
     areaLabel_->setText(QString::fromStdString(config_.areaLabel()));
     clearRegion_->setVisible(config_.region.has_value());
-    selectRegion_->setText(text(config_.regionButtonTitle()));
+    selectRegion_->setText(platform::toQString(config_.regionButtonTitle()));
     selectRegion_->setFixedWidth(selectRegion_->fontMetrics().horizontalAdvance(selectRegion_->text()) + 16);
 
     videoRows_->setVisible(video);
@@ -431,7 +430,7 @@ void CaptureConfigView::refresh()
     audioRow_->setVisible(mp4);
     audio_->setSelectedIndex(indexOf(allRecorderAudioModes, config_.audioMode));
     const auto caption = config_.audioCaption();
-    audioCaption_->setText(caption ? text(*caption) : QString());
+    audioCaption_->setText(caption ? platform::toQString(*caption) : QString());
     audioCaption_->setVisible(mp4 && caption.has_value());
     gifCaption_->setVisible(!mp4);
 
@@ -451,7 +450,7 @@ void CaptureConfigView::refresh()
     folderName_->setText(folderName_->fontMetrics().elidedText(folder, Qt::ElideMiddle, folderName_->maximumWidth()));
     folderName_->setToolTip(QString::fromStdString(config_.folder.string()));
 
-    startButton_->setText(text(config_.startTitle()));
+    startButton_->setText(platform::toQString(config_.startTitle()));
     startButton_->setEnabled(config_.startEnabled());
 }
 

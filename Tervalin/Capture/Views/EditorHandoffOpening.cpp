@@ -15,13 +15,6 @@ EditorOpening editorOpening(EditorHandoff handoff, double scale)
     EditorCallerActions actions{wrap(std::move(handoff.copy)),   wrap(std::move(handoff.save)),
                                 wrap(std::move(handoff.pin)),    std::move(handoff.closed),
                                 wrap(std::move(handoff.edited)), {}};
-    if (handoff.pasteFromHistory) {
-        actions.pasteImageFromHistory = [pick = std::move(handoff.pasteFromHistory)](ImagePickCompletion done) {
-            pick([done = std::move(done)](platform::SharedImage image) {
-                done(image ? std::optional<EditorImage>(EditorImage(std::move(image))) : std::nullopt);
-            });
-        };
-    }
     EditorImage image(std::move(handoff.image));
     if (scale > 0)
         image.size = {image.size.width / scale, image.size.height / scale};

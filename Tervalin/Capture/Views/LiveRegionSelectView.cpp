@@ -1,6 +1,7 @@
 #include "Tervalin/Capture/Views/LiveRegionSelectView.h"
 
 #include "Tervalin/Capture/LiveRegionOverlays.h"
+#include "Tervalin/Capture/Views/CaptureOverlayStyle.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,20 +19,6 @@ using vantrel::core::Rect;
 namespace {
 
 constexpr double outlineWidth = 2;
-
-QColor accent() { return QColor(0x0a, 0x84, 0xff); }
-
-QFont hintFont()
-{
-    QFont font;
-    font.setPixelSize(14);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
-
-Point pointOf(const QPointF& point) { return {point.x(), point.y()}; }
-
-QRectF qRect(const Rect& rect) { return {rect.minX(), rect.minY(), rect.width(), rect.height()}; }
 
 Rect spanned(Point a, Point b)
 {
@@ -58,7 +45,7 @@ LiveRegionSelectView::LiveRegionSelectView(QWidget* parent) : QWidget(parent)
 
 QRectF LiveRegionSelectView::hintBox() const
 {
-    const QFontMetricsF metrics(hintFont());
+    const QFontMetricsF metrics(overlayHintFont());
     const double textWidth = metrics.horizontalAdvance(hintText);
     const double textHeight = metrics.height();
     // Near the bottom, centred; 12 % of the height up from the bottom edge
@@ -74,7 +61,7 @@ QRegion LiveRegionSelectView::shownRegion() const
         return QRegion(hintPath(hintBox()).toFillPolygon().toPolygon());
     // The outline is stroked on the rectangle's edge, half inside, half
     // outside; a pixel more on each side keeps its antialiased rim.
-    const QRect outer = qRect(*selection_).toAlignedRect().adjusted(-2, -2, 2, 2);
+    const QRect outer = overlayQRect(*selection_).toAlignedRect().adjusted(-2, -2, 2, 2);
     const QRect inner = outer.adjusted(4, 4, -4, -4);
     return inner.isValid() ? QRegion(outer).subtracted(QRegion(inner)) : QRegion(outer);
 }
@@ -120,14 +107,14 @@ void LiveRegionSelectView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (selection_) {
-        painter.setPen(QPen(accent(), outlineWidth));
+        painter.setPen(QPen(captureAccent(), outlineWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(qRect(*selection_));
+        painter.drawRect(overlayQRect(*selection_));
         return;
     }
     const QRectF box = hintBox();
     painter.fillPath(hintPath(box), QColor(0, 0, 0, static_cast<int>(std::lround(0.7 * 255))));
-    painter.setFont(hintFont());
+    painter.setFont(overlayHintFont());
     painter.setPen(Qt::white);
     painter.drawText(box.adjusted(12, 6, -12, -6), Qt::AlignLeft | Qt::AlignVCenter, hintText);
 }
@@ -148,7 +135,7 @@ void LiveRegionSelectView::mouseReleaseEvent(QMouseEvent* event)
 
 void LiveRegionSelectView::pressed(QPointF at)
 {
-    const Point point = pointOf(at);
+    const Point point = overlayPoint(at);
     origin_ = point;
     selection_ = Rect(point.x, point.y, 0, 0);
     reshape();
@@ -158,7 +145,7 @@ void LiveRegionSelectView::dragged(QPointF at)
 {
     if (!origin_)
         return;
-    selection_ = spanned(*origin_, pointOf(at));
+    selection_ = spanned(*origin_, overlayPoint(at));
     reshape();
 }
 
@@ -166,7 +153,7 @@ void LiveRegionSelectView::released(QPointF at)
 {
     if (!origin_)
         return;
-    selection_ = spanned(*origin_, pointOf(at));
+    selection_ = spanned(*origin_, overlayPoint(at));
     const Rect chosen = *selection_;
     if (chosen.width() >= LiveRegionOverlays::minimumSide && chosen.height() >= LiveRegionOverlays::minimumSide) {
         if (onSelected)

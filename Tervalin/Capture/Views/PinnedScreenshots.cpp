@@ -2,6 +2,7 @@
 
 #include "Tervalin/Capture/PinGeometry.h"
 
+#include "Platform/UI/CapturedImageConversion.h"
 #include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/SymbolView.h"
 
@@ -45,6 +46,11 @@ double screenWidthOf(const QWidget& widget)
         return primary->geometry().width();
     return 4000;
 }
+
+} // namespace
+
+// The pinned window's parts have the linkage of the window that holds them,
+// which the header names.
 
 // A small white square at a resizing corner; clicks go through it.
 class PinGrip final : public QWidget {
@@ -91,16 +97,13 @@ private:
     std::function<void()> tapped_;
 };
 
-} // namespace
-
 class PinnedScreenshotWindow final : public QWidget {
 public:
     PinnedScreenshotWindow(platform::SharedImage pixels, std::function<void()> onClose)
         : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                                | Qt::WindowDoesNotAcceptFocus),
           pixels_(std::move(pixels)),
-          image_(reinterpret_cast<const uchar*>(pixels_->pixels.data()), pixels_->width, pixels_->height,
-                 pixels_->width * 4, QImage::Format_ARGB32_Premultiplied),
+          image_(platform::toQImage(pixels_)),
           onClose_(std::move(onClose))
     {
         setWindowTitle(QString::fromLatin1(PinnedScreenshotController::windowTitle));

@@ -45,17 +45,11 @@ Rect scaled(const Rect& rect, double factor)
 
 Point scaled(Point point, double factor) { return {point.x * factor, point.y * factor}; }
 
-QImage imageOf(const platform::SharedImage& pixels)
-{
-    return QImage(reinterpret_cast<const uchar*>(pixels->pixels.data()), pixels->width, pixels->height,
-                  pixels->width * 4, QImage::Format_ARGB32_Premultiplied);
-}
-
 // The still stretched over the whole overlay (a full-screen capture).
 class StillView final : public QWidget {
 public:
     StillView(platform::SharedImage pixels, QWidget* parent)
-        : QWidget(parent), pixels_(std::move(pixels)), image_(imageOf(pixels_))
+        : QWidget(parent), image_(platform::toQImage(pixels))
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -70,7 +64,6 @@ protected:
     }
 
 private:
-    platform::SharedImage pixels_;
     QImage image_;
 };
 
@@ -79,7 +72,7 @@ private:
 class PresentedView final : public QWidget {
 public:
     PresentedView(platform::SharedImage pixels, const Rect& frame, QWidget* parent)
-        : QWidget(parent), pixels_(std::move(pixels)), image_(imageOf(pixels_)),
+        : QWidget(parent), image_(platform::toQImage(pixels)),
           frame_(frame.minX(), frame.minY(), frame.width(), frame.height())
     {
     }
@@ -102,7 +95,6 @@ protected:
     }
 
 private:
-    platform::SharedImage pixels_;
     QImage image_;
     QRectF frame_;
 };

@@ -3,9 +3,9 @@
 #include "Tervalin/Capture/ScreenshotHistoryStore.h"
 
 #include "Platform/PhoneShare/PhoneShare.h"
+#include "VantrelDesign/PhoneChoice.h"
 
 #include <QCursor>
-#include <QMenu>
 
 #include <algorithm>
 
@@ -20,25 +20,14 @@ ScreenshotHistoryWindow::EntryAction sendHistoryEntryToPhone(ScreenshotHistorySt
             std::find_if(listed.begin(), listed.end(), [&](const ScreenshotHistoryEntry& e) { return e.id == entry.id; });
         if (own == listed.end())
             return;
-        const std::vector<platform::PhoneDevice> phones = share.reachablePhones();
-        if (phones.empty()) {
-            if (tell)
-                tell(std::string(noPhoneConnectedText));
-            return;
-        }
-        const std::filesystem::path file = store.fileOf(*own);
-        if (phones.size() == 1) {
-            share.shareFile(phones.front().id, file);
-            return;
-        }
-        auto* menu = new QMenu;
-        menu->setObjectName(QStringLiteral("phones"));
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        for (const platform::PhoneDevice& phone : phones) {
-            menu->addAction(QString::fromStdString(phone.name),
-                            [&share, id = phone.id, file] { share.shareFile(id, file); });
-        }
-        menu->popup(QCursor::pos());
+        vantrel::design::choosePhone(
+            share.reachablePhones(),
+            {[&share, file = store.fileOf(*own)](const std::string& id) { share.shareFile(id, file); },
+             [&tell] {
+                 if (tell)
+                     tell(std::string(noPhoneConnectedText));
+             },
+             QCursor::pos(), nullptr, QStringLiteral("phones")});
     };
 }
 

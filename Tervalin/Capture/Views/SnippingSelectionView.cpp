@@ -1,6 +1,8 @@
 #include "Tervalin/Capture/Views/SnippingSelectionView.h"
 
-#include "Tervalin/Capture/Views/CaptureAccent.h"
+#include "Tervalin/Capture/Views/CaptureOverlayStyle.h"
+
+#include "Platform/UI/CapturedImageConversion.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,10 +22,6 @@ namespace {
 constexpr double minimumSide = 3;
 constexpr int loupeStepMs = 1000 / 60;
 
-QRectF qRect(const Rect& rect) { return {rect.minX(), rect.minY(), rect.width(), rect.height()}; }
-
-Point pointOf(const QPointF& point) { return {point.x(), point.y()}; }
-
 QFont labelFont()
 {
     QFont font;
@@ -36,8 +34,7 @@ QFont labelFont()
 
 SnippingSelectionView::SnippingSelectionView(platform::SharedImage image, QWidget* parent)
     : QWidget(parent), pixels_(std::move(image)),
-      image_(reinterpret_cast<const uchar*>(pixels_->pixels.data()), pixels_->width, pixels_->height,
-             pixels_->width * 4, QImage::Format_ARGB32_Premultiplied)
+      image_(platform::toQImage(pixels_))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -63,13 +60,13 @@ QRegion SnippingSelectionView::movingParts() const
     if (selection_) {
         // Its outline; the inside changes only where the selection grows or
         // shrinks (see changeThen).
-        const QRect box = qRect(*selection_).toAlignedRect().adjusted(-3, -3, 3, 3);
+        const QRect box = overlayQRect(*selection_).toAlignedRect().adjusted(-3, -3, 3, 3);
         region += QRegion(box).subtracted(QRegion(box.adjusted(6, 6, -6, -6)));
         const QFontMetrics metrics(labelFont());
         const QString text = sizeText(*selection_);
         const Rect label = sizeLabelBox(
             *selection_, {static_cast<double>(metrics.horizontalAdvance(text)), static_cast<double>(metrics.height())});
-        region += qRect(label).toAlignedRect().adjusted(-1, -1, 1, 1);
+        region += overlayQRect(label).toAlignedRect().adjusted(-1, -1, 1, 1);
     }
     if (!locked_ && mousePoint_) {
         const int x = static_cast<int>(std::floor(mousePoint_->x));
@@ -87,9 +84,9 @@ QRegion SnippingSelectionView::movingParts() const
 void SnippingSelectionView::changeThen(const std::function<void()>& change)
 {
     const QRegion before = movingParts();
-    const QRect selectedBefore = selection_ ? qRect(*selection_).toAlignedRect() : QRect();
+    const QRect selectedBefore = selection_ ? overlayQRect(*selection_).toAlignedRect() : QRect();
     change();
-    const QRect selectedAfter = selection_ ? qRect(*selection_).toAlignedRect() : QRect();
+    const QRect selectedAfter = selection_ ? overlayQRect(*selection_).toAlignedRect() : QRect();
     update(before + movingParts() + QRegion(selectedBefore).xored(QRegion(selectedAfter)));
 }
 
@@ -97,7 +94,7 @@ void SnippingSelectionView::mousePressEvent(QMouseEvent* event)
 {
     if (locked_ || event->button() != Qt::LeftButton)
         return;
-    const Point point = pointOf(event->position());
+    const Point point = overlayPoint(event->position());
     changeThen([&] {
         origin_ = point;
         mousePoint_ = point;
@@ -109,7 +106,7 @@ void SnippingSelectionView::mouseMoveEvent(QMouseEvent* event)
 {
     if (locked_)
         return;
-    const Point point = pointOf(event->position());
+    const Point point = overlayPoint(event->position());
     changeThen([&] {
         mousePoint_ = point;
         if (origin_ && (event->buttons() & Qt::LeftButton))
@@ -122,7 +119,7 @@ void SnippingSelectionView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (locked_ || !selection_ || event->button() != Qt::LeftButton)
         return;
-    const Point point = pointOf(event->position());
+    const Point point = overlayPoint(event->position());
     if (origin_)
         changeThen([&] {
             selection_ = Rect(std::min(origin_->x, point.x), std::min(origin_->y, point.y),
@@ -197,7 +194,7 @@ void SnippingSelectionView::paintEvent(QPaintEvent* event)
     const bool selecting = selection_ && selection_->width() > 0 && selection_->height() > 0;
     QRegion dimmed(exposed);
     if (selecting)
-        dimmed -= qRect(*selection_).toRect();
+        dimmed -= overlayQRect(*selection_).toRect();
     painter.save();
     painter.setClipRegion(dimmed);
     painter.fillRect(exposed, QColor(0, 0, 0, static_cast<int>(std::lround(0.35 * 255))));
@@ -206,7 +203,7 @@ void SnippingSelectionView::paintEvent(QPaintEvent* event)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(captureAccent(), 1.5));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(qRect(*selection_).adjusted(-0.5, -0.5, 0.5, 0.5));
+        painter.drawRect(overlayQRect(*selection_).adjusted(-0.5, -0.5, 0.5, 0.5));
         drawSizeLabel(painter, *selection_);
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
@@ -231,10 +228,10 @@ void SnippingSelectionView::drawSizeLabel(QPainter& painter, const Rect& selecti
         selection, {static_cast<double>(metrics.horizontalAdvance(text)), static_cast<double>(metrics.height())});
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, static_cast<int>(0.7 * 255)));
-    painter.drawRoundedRect(qRect(box), 5, 5);
+    painter.drawRoundedRect(overlayQRect(box), 5, 5);
     painter.setPen(Qt::white);
     painter.setFont(font);
-    painter.drawText(qRect(box).adjusted(6, 6, -6, -6), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.drawText(overlayQRect(box).adjusted(6, 6, -6, -6), Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 void SnippingSelectionView::drawLoupe(QPainter& painter, Point pointer)

@@ -1,7 +1,9 @@
 #include "Tervalin/Capture/Views/WindowPickerView.h"
 
-#include "Tervalin/Capture/Views/CaptureAccent.h"
+#include "Tervalin/Capture/Views/CaptureOverlayStyle.h"
 #include "Tervalin/Capture/WindowPickerCandidates.h"
+
+#include "Platform/UI/CapturedImageConversion.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,23 +19,13 @@ constexpr double dimming = 0.18;
 constexpr double tint = 0.18;
 constexpr int outline = 2;
 
-QFont hintFont()
-{
-    QFont font;
-    font.setPixelSize(14);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
-
 int alpha(double opacity) { return static_cast<int>(std::lround(opacity * 255)); }
 
 } // namespace
 
 WindowPickerView::WindowPickerView(platform::SharedImage still, const vantrel::core::Rect& screen,
                                    std::vector<PickableWindow> candidates, QWidget* parent)
-    : QWidget(parent), pixels_(std::move(still)),
-      image_(reinterpret_cast<const uchar*>(pixels_->pixels.data()), pixels_->width, pixels_->height,
-             pixels_->width * 4, QImage::Format_ARGB32_Premultiplied),
+    : QWidget(parent), image_(platform::toQImage(still)),
       screen_(screen), candidates_(std::move(candidates))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -60,7 +52,7 @@ std::optional<QRect> WindowPickerView::highlightRect() const
 
 QRect WindowPickerView::hintBox() const
 {
-    const QFontMetrics metrics(hintFont());
+    const QFontMetrics metrics(overlayHintFont());
     const int textWidth = metrics.horizontalAdvance(QString::fromUtf8(hintText));
     const int boxWidth = textWidth + 24;
     const int boxHeight = metrics.height() + 12;
@@ -126,7 +118,7 @@ void WindowPickerView::paintEvent(QPaintEvent* event)
     QPainterPath rounded;
     rounded.addRoundedRect(box, 8, 8);
     painter.fillPath(rounded, QColor(0, 0, 0, alpha(0.7)));
-    painter.setFont(hintFont());
+    painter.setFont(overlayHintFont());
     painter.setPen(Qt::white);
     painter.drawText(box.adjusted(12, 6, -12, -6), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(hintText));
 }

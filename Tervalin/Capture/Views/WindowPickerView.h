@@ -48,8 +48,7 @@ private:
     // Device pixels per unit of the view.
     double pixelsPerUnit() const;
 
-    platform::SharedImage pixels_;
-    // The still's pixels, not copied.
+    // The still's pixels, not copied: the image keeps them.
     QImage image_;
     vantrel::core::Rect screen_;
     std::vector<PickableWindow> candidates_;

@@ -1,5 +1,6 @@
 #include "Tervalin/Clipboard/Views/ClipboardEmptyState.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 
 #include <QFrame>
@@ -9,12 +10,6 @@
 
 namespace tervalin::app {
 
-namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-} // namespace
-
 QWidget* makeClipboardEmptyState(std::string_view symbol, std::string_view text, QWidget* parent)
 {
     auto* page = new QWidget(parent);
@@ -23,8 +18,8 @@ QWidget* makeClipboardEmptyState(std::string_view symbol, std::string_view text,
     layout->addStretch();
     QColor tertiary = page->palette().color(QPalette::WindowText);
     tertiary.setAlphaF(0.35F);
-    layout->addWidget(new platform::SymbolView(qs(symbol), 26, tertiary, page), 0, Qt::AlignHCenter);
-    auto* label = new QLabel(qs(text), page);
+    layout->addWidget(new platform::SymbolView(platform::toQString(symbol), 26, tertiary, page), 0, Qt::AlignHCenter);
+    auto* label = new QLabel(platform::toQString(text), page);
     label->setObjectName(QStringLiteral("emptyText"));
     QFont font = label->font();
     font.setPixelSize(12);
@@ -40,7 +35,7 @@ QWidget* makeClipboardHeader(std::string_view title, QWidget* trailing, QWidget*
     auto* header = new QWidget(parent);
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(12, 9, 12, 9);
-    auto* label = new QLabel(qs(title), header);
+    auto* label = new QLabel(platform::toQString(title), header);
     QFont font = label->font();
     font.setPixelSize(12);
     font.setWeight(QFont::DemiBold);

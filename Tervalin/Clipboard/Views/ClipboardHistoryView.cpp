@@ -9,7 +9,9 @@
 #include "Tervalin/Clipboard/Views/ClipboardRowDelegate.h"
 #include "Tervalin/Clipboard/Views/PhoneQRPopover.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
+#include "VantrelDesign/PhoneChoice.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -17,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -28,8 +29,6 @@
 namespace tervalin::app {
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 bool hasUnpinned(const std::vector<ClipboardItem>& items)
 {
@@ -47,7 +46,7 @@ ClipboardHistoryView::ClipboardHistoryView(Environment environment, std::functio
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    clear_ = new QPushButton(qs(clipboard_texts::clear), this);
+    clear_ = new QPushButton(platform::toQString(clipboard_texts::clear), this);
     clear_->setObjectName(QStringLiteral("clipboardClear"));
     clear_->setFlat(true);
     QFont small = clear_->font();
@@ -72,7 +71,7 @@ ClipboardHistoryView::ClipboardHistoryView(Environment environment, std::functio
         new platform::SymbolView(QStringLiteral("magnifyingglass"), 11, palette().color(QPalette::PlaceholderText), searchBar));
     search_ = new QLineEdit(searchBar);
     search_->setObjectName(QStringLiteral("clipboardSearch"));
-    search_->setPlaceholderText(qs(clipboard_texts::searchPlaceholder));
+    search_->setPlaceholderText(platform::toQString(clipboard_texts::searchPlaceholder));
     search_->setFrame(false);
     QFont searchFont = search_->font();
     searchFont.setPixelSize(12);
@@ -81,7 +80,7 @@ ClipboardHistoryView::ClipboardHistoryView(Environment environment, std::functio
     clearSearch_ = new QToolButton(searchBar);
     clearSearch_->setObjectName(QStringLiteral("clipboardClearSearch"));
     clearSearch_->setAutoRaise(true);
-    clearSearch_->setToolTip(qs(clipboard_texts::clearSearch));
+    clearSearch_->setToolTip(platform::toQString(clipboard_texts::clearSearch));
     clearSearch_->setText(QStringLiteral("×"));
     clearSearch_->setVisible(false);
     connect(clearSearch_, &QToolButton::clicked, search_, &QLineEdit::clear);
@@ -180,12 +179,13 @@ bool ClipboardHistoryView::eventFilter(QObject* watched, QEvent* event)
                 QString tip;
                 switch (ClipboardRowDelegate::partAt(list_->visualRect(index), help->pos())) {
                 case ClipboardRowDelegate::Part::send:
-                    tip = qs(item.image() ? clipboard_texts::sendImageTip : clipboard_texts::sendTextTip);
+                    tip = platform::toQString(item.image() ? clipboard_texts::sendImageTip
+                                                           : clipboard_texts::sendTextTip);
                     break;
                 case ClipboardRowDelegate::Part::pin:
-                    tip = qs(item.pinned ? clipboard_texts::unpin : clipboard_texts::pin);
+                    tip = platform::toQString(item.pinned ? clipboard_texts::unpin : clipboard_texts::pin);
                     break;
-                case ClipboardRowDelegate::Part::remove: tip = qs(clipboard_texts::remove); break;
+                case ClipboardRowDelegate::Part::remove: tip = platform::toQString(clipboard_texts::remove); break;
                 default: break;
                 }
                 if (!tip.isEmpty())
@@ -244,24 +244,14 @@ void ClipboardHistoryView::sendToPhone(int row, const QPoint& globalAt)
 
 void ClipboardHistoryView::sendWith(std::function<bool(const std::string& deviceId)> send, const QPoint& globalAt)
 {
-    const auto phones = env_.sharing ? env_.sharing->phones() : std::vector<platform::PhoneDevice>{};
-    if (phones.empty()) {
-        notice_->setText(qs(clipboard_texts::noPhone));
-        notice_->setVisible(true);
-        return;
-    }
     notice_->setVisible(false);
-    if (phones.size() == 1) {
-        send(phones.front().id);
-        return;
-    }
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("phoneMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const auto& phone : phones) {
-        menu->addAction(QString::fromStdString(phone.name), this, [send, id = phone.id] { send(id); });
-    }
-    menu->popup(globalAt);
+    vantrel::design::choosePhone(env_.sharing ? env_.sharing->phones() : std::vector<platform::PhoneDevice>{},
+                                 {[send = std::move(send)](const std::string& id) { send(id); },
+                                  [this] {
+                                      notice_->setText(platform::toQString(clipboard_texts::noPhone));
+                                      notice_->setVisible(true);
+                                  },
+                                  globalAt, this, QStringLiteral("phoneMenu")});
 }
 
 } // namespace tervalin::app

@@ -1,5 +1,6 @@
 #include "Tervalin/Clipboard/Views/ClipboardImagePickerView.h"
 
+#include "Platform/UI/QtText.h"
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
 #include "Tervalin/Clipboard/ClipboardPanelTexts.h"
 #include "Tervalin/Clipboard/Views/ClipboardEmptyState.h"
@@ -17,8 +18,6 @@
 namespace tervalin::app {
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 constexpr int gridSpacing = 10;
 
@@ -87,7 +86,7 @@ ClipboardImagePickerView::ClipboardImagePickerView(ClipboardHistoryStore& store,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* cancel = new QPushButton(qs(clipboard_texts::cancel), this);
+    auto* cancel = new QPushButton(platform::toQString(clipboard_texts::cancel), this);
     cancel->setObjectName(QStringLiteral("pickerCancel"));
     cancel->setFlat(true);
     QFont small = cancel->font();
@@ -113,7 +112,7 @@ ClipboardImagePickerView::ClipboardImagePickerView(ClipboardHistoryStore& store,
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid_->setContentsMargins(7, 7, 7, 7);
-    grid_->setToolTip(qs(clipboard_texts::insertImage));
+    grid_->setToolTip(platform::toQString(clipboard_texts::insertImage));
     model_ = new ClipboardItemListModel(grid_);
     grid_->setModel(model_);
     grid_->setItemDelegate(new ThumbnailDelegate(*thumbnails_, grid_));

@@ -1,5 +1,6 @@
 #include "Tervalin/Clipboard/Views/ClipboardItemListModel.h"
 
+#include "Platform/UI/QtText.h"
 #include "Tervalin/Clipboard/ClipboardPanelTexts.h"
 
 namespace tervalin::app {
@@ -23,7 +24,7 @@ QVariant ClipboardItemListModel::data(const QModelIndex& index, int role) const
     const ClipboardItem& shown = item(index.row());
     if (const std::string* text = shown.text())
         return QString::fromStdString(*text);
-    return QString::fromUtf8(clipboard_texts::imageLabel.data(), static_cast<qsizetype>(clipboard_texts::imageLabel.size()));
+    return platform::toQString(clipboard_texts::imageLabel);
 }
 
 } // namespace tervalin::app

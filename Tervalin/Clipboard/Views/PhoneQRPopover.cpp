@@ -4,6 +4,7 @@
 #include "Tervalin/Clipboard/PhoneQRPopoverModel.h"
 #include "Tervalin/Clipboard/Views/QRCodeImage.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 
 #include <QLabel>
@@ -14,11 +15,9 @@ namespace tervalin::app {
 
 namespace {
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 QLabel* caption(std::string_view text, int width, QWidget* parent)
 {
-    auto* label = new QLabel(qs(text), parent);
+    auto* label = new QLabel(platform::toQString(text), parent);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
     label->setFixedWidth(width);
@@ -62,7 +61,7 @@ PhoneQRPopover::PhoneQRPopover(std::string text, std::function<void()> onSend, Q
         auto* label = caption(PhoneQRPopoverModel::captionFor(text), PhoneQRPopoverModel::codeSide, this);
         label->setObjectName(QStringLiteral("phoneCaption"));
         layout->addWidget(label, 0, Qt::AlignHCenter);
-        button->setText(qs(clipboard_texts::sendInstead));
+        button->setText(platform::toQString(clipboard_texts::sendInstead));
         button->setFlat(true);
     } else {
         layout->addWidget(new platform::SymbolView(QStringLiteral("iphone"), 28, palette().color(QPalette::PlaceholderText), this),
@@ -70,7 +69,7 @@ PhoneQRPopover::PhoneQRPopover(std::string text, std::function<void()> onSend, Q
         auto* label = caption(clipboard_texts::tooLong, 180, this);
         label->setObjectName(QStringLiteral("phoneCaption"));
         layout->addWidget(label, 0, Qt::AlignHCenter);
-        button->setText(qs(clipboard_texts::send));
+        button->setText(platform::toQString(clipboard_texts::send));
         button->setDefault(true);
     }
     layout->addWidget(button, 0, Qt::AlignHCenter);

@@ -71,6 +71,14 @@ QImage toQImage(const EditorImage& image) { return platform::toQImage(image.bitm
 
 EditorImage editorImage(const QImage& image) { return EditorImage::fromPixels(platform::fromQImage(image)); }
 
+QFont editorControlFont(QFont font, double points, QFont::Weight weight)
+{
+    // 72 typographic points an inch on a screen of 96 pixels an inch.
+    font.setPointSizeF(points * 72.0 / 96.0);
+    font.setWeight(weight);
+    return font;
+}
+
 QFont editorFont(double size, QFont::Weight weight, const QPaintDevice* device)
 {
     QFont font = QApplication::font();

@@ -41,6 +41,10 @@ EditorImage editorImage(const QImage& image);
 // Honours the painter's transform and clip.
 void fillTranslucent(QPainter& painter, std::initializer_list<QPainterPath> paths, const QColor& color);
 
+// `font` at `points` of the editor's controls (the pixels of a screen at
+// scale 1), in the typographic points Qt sizes fonts in, and in `weight`.
+QFont editorControlFont(QFont font, double points, QFont::Weight weight = QFont::Normal);
+
 // The system's interface font at `size` units of the painted device (points
 // of the editor's drawing), in the weight given: the editor's semibold is
 // QFont::DemiBold.

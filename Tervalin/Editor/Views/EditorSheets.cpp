@@ -1,10 +1,12 @@
 #include "Tervalin/Editor/Views/EditorSheets.h"
 
+#include "Platform/UI/QtText.h"
 #include "Tervalin/Editor/BackdropStyles.h"
 #include "Tervalin/Editor/EditorImageInsertion.h"
 #include "Tervalin/Editor/EditorTextRecognition.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
 #include "Tervalin/Editor/Views/BackdropPainter.h"
+#include "Tervalin/Editor/Views/EditorQt.h"
 #include "Tervalin/Editor/Views/EditorViewCommands.h"
 
 #include <QApplication>
@@ -36,15 +38,6 @@ constexpr int panelMargin = 16;
 // A sheet keeps this far from the window's sides and bottom edge.
 constexpr int sheetMargin = 10;
 
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-
-QFont sized(QFont font, double points, QFont::Weight weight = QFont::Normal)
-{
-    font.setPointSizeF(points * 0.75);
-    font.setWeight(weight);
-    return font;
-}
-
 QLabel* secondary(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -60,7 +53,7 @@ class BackdropSwatch : public QPushButton {
 public:
     BackdropSwatch(BackdropStyle style, QWidget* parent) : QPushButton(parent), style_(style)
     {
-        setToolTip(qText(displayName(style)));
+        setToolTip(platform::toQString(displayName(style)));
         setFixedHeight(24);
         setMinimumWidth(10);
         setFlat(true);
@@ -137,12 +130,13 @@ ResizeSheet::ResizeSheet(vantrel::core::Size currentSize, std::function<void(van
     stack->setContentsMargins(22, 22, 22, 22);
     stack->setSpacing(16);
     auto* title = new QLabel(QStringLiteral("Resize Image"), this);
-    title->setFont(sized(title->font(), 13, QFont::DemiBold));
+    title->setFont(editorControlFont(title->font(), 13, QFont::DemiBold));
     stack->addWidget(title);
     auto* original = secondary(QStringLiteral("Original: %1 × %2 px")
-                                   .arg(qText(roundedText(currentSize.width)), qText(roundedText(currentSize.height))),
+                                   .arg(platform::toQString(roundedText(currentSize.width)),
+                                        platform::toQString(roundedText(currentSize.height))),
                                this);
-    original->setFont(sized(original->font(), 10));
+    original->setFont(editorControlFont(original->font(), 10));
     stack->addWidget(original);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
@@ -215,14 +209,14 @@ QPushButton* ResizeSheet::scaleButton(int percent) const
 
 void ResizeSheet::showModel(const ResizeSheetModel& model)
 {
-    const QString width = qText(model.widthText());
-    const QString height = qText(model.heightText());
+    const QString width = platform::toQString(model.widthText());
+    const QString height = platform::toQString(model.heightText());
     if (width_->text() != width)
         width_->setText(width);
     if (height_->text() != height)
         height_->setText(height);
     const auto problem = model.problem();
-    problem_->setText(problem ? qText(*problem) : QString());
+    problem_->setText(problem ? platform::toQString(*problem) : QString());
     problem_->setVisible(problem.has_value());
     apply_->setEnabled(!problem);
 }
@@ -268,11 +262,11 @@ RecognizedTextSheet::RecognizedTextSheet(const QString& text, std::function<void
     symbol->setPixmap(symbolIcon("doc.text.viewfinder", this).pixmap(16, 16));
     header->addWidget(symbol);
     auto* title = new QLabel(QStringLiteral("Recognized text"), this);
-    title->setFont(sized(title->font(), 13, QFont::DemiBold));
+    title->setFont(editorControlFont(title->font(), 13, QFont::DemiBold));
     header->addWidget(title);
     header->addStretch(1);
     auto* hint = secondary(QStringLiteral("Drag to highlight a portion, then Copy Selection"), this);
-    hint->setFont(sized(hint->font(), 11));
+    hint->setFont(editorControlFont(hint->font(), 11));
     header->addWidget(hint);
     stack->addLayout(header);
     const auto divider = [this] {
@@ -285,7 +279,7 @@ RecognizedTextSheet::RecognizedTextSheet(const QString& text, std::function<void
     // Plain text only: nothing read is taken as markup.
     text_->setReadOnly(true);
     text_->setPlainText(text);
-    text_->setFont(sized(text_->font(), 13));
+    text_->setFont(editorControlFont(text_->font(), 13));
     text_->setFrameShape(QFrame::NoFrame);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text_->document()->setDocumentMargin(8);
@@ -359,7 +353,7 @@ BackdropPanel::BackdropPanel(ScreenshotEditor& editor, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     auto* title = new QLabel(QStringLiteral("Backdrop"), expanded_);
-    title->setFont(sized(title->font(), 12, QFont::DemiBold));
+    title->setFont(editorControlFont(title->font(), 12, QFont::DemiBold));
     header->addWidget(title);
     header->addStretch(1);
     collapse_ = roundButton("chevron.down", QStringLiteral("Hide controls"), expanded_);
@@ -384,7 +378,7 @@ BackdropPanel::BackdropPanel(ScreenshotEditor& editor, QWidget* parent)
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         auto* label = new QLabel(name, expanded_);
-        label->setFont(sized(label->font(), 11.5, QFont::Medium));
+        label->setFont(editorControlFont(label->font(), 11.5, QFont::Medium));
         label->setFixedWidth(56);
         row->addWidget(label);
         auto* slider = new QSlider(Qt::Horizontal, expanded_);
@@ -398,11 +392,11 @@ BackdropPanel::BackdropPanel(ScreenshotEditor& editor, QWidget* parent)
     padding_ = sliderRow(QStringLiteral("Padding"), maxBackdropPadding, setBackdropPadding);
     corner_ = sliderRow(QStringLiteral("Corners"), maxBackdropCorner, setBackdropCorner);
     shadow_ = new QCheckBox(QStringLiteral("Shadow"), expanded_);
-    shadow_->setFont(sized(shadow_->font(), 11.5, QFont::Medium));
+    shadow_->setFont(editorControlFont(shadow_->font(), 11.5, QFont::Medium));
     connect(shadow_, &QCheckBox::toggled, this, [&document](bool on) { setBackdropShadow(document, on); });
     stack->addWidget(shadow_);
     chip_->setIcon(symbolIcon("rectangle.on.rectangle.angled", chip_));
-    chip_->setFont(sized(chip_->font(), 11.5, QFont::DemiBold));
+    chip_->setFont(editorControlFont(chip_->font(), 11.5, QFont::DemiBold));
     chip_->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,235); background: rgba(0,0,0,153);"
                                         " border: 0.5px solid rgba(255,255,255,36); border-radius: 14px;"
                                         " padding: 7px 12px; }"));

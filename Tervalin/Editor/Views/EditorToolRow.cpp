@@ -1,7 +1,9 @@
 #include "Tervalin/Editor/Views/EditorToolRow.h"
 
+#include "Platform/UI/QtText.h"
 #include "Tervalin/Editor/EditorToolbar.h"
 #include "Tervalin/Editor/ScreenshotEditor.h"
+#include "Tervalin/Editor/Views/EditorQt.h"
 #include "Tervalin/Editor/Views/EditorViewCommands.h"
 #include "Tervalin/Editor/Views/ToolbarIconButton.h"
 
@@ -80,7 +82,7 @@ EditorToolRow::EditorToolRow(EditorViewCommands& commands, EditorTooltipModel& t
             row->addWidget(new ToolbarSeparator(this));
             continue;
         }
-        const QString help = QString::fromUtf8(entry.help.data(), static_cast<int>(entry.help.size()));
+        const QString help = platform::toQString(entry.help);
         // The menus and the emoji button show the system's hover text.
         const bool systemHelp = entry.command == ToolbarCommand::addImage || entry.command == ToolbarCommand::emoji
             || entry.command == ToolbarCommand::arrange;
@@ -199,15 +201,10 @@ EditorTrailingGroup::EditorTrailingGroup(EditorViewCommands& commands, EditorToo
     };
     auto* apply = new QPushButton(QStringLiteral("Apply"), this);
     apply->setDefault(false);
-    QFont semibold = apply->font();
-    semibold.setPointSizeF(12 * 0.75);
-    semibold.setWeight(QFont::DemiBold);
-    apply->setFont(semibold);
+    apply->setFont(editorControlFont(apply->font(), 12, QFont::DemiBold));
     apply->setIcon(symbolIcon("checkmark", apply));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    QFont plain = cancel->font();
-    plain.setPointSizeF(12 * 0.75);
-    cancel->setFont(plain);
+    cancel->setFont(editorControlFont(cancel->font(), 12));
     makeSmall(apply);
     makeSmall(cancel);
     applyCrop_ = apply;
@@ -222,10 +219,7 @@ EditorTrailingGroup::EditorTrailingGroup(EditorViewCommands& commands, EditorToo
     connect(save_, &QAbstractButton::clicked, this, run(op.saveResult));
     connect(pin_, &QAbstractButton::clicked, this, run(op.pinResult));
     auto* title = new QLabel(QStringLiteral("Pelvarin"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(14 * 0.75);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
+    title->setFont(editorControlFont(title->font(), 14, QFont::DemiBold));
     QPalette accent = title->palette();
     accent.setColor(QPalette::WindowText, accent.color(QPalette::Highlight));
     title->setPalette(accent);
@@ -255,15 +249,14 @@ EmojiPalette::EmojiPalette(std::function<void(const std::string&)> onPick, QWidg
     grid->setContentsMargins(emojiPadding, emojiPadding, emojiPadding, emojiPadding);
     grid->setHorizontalSpacing(emojiSpacing);
     grid->setVerticalSpacing(emojiSpacing);
-    QFont font = this->font();
-    font.setPointSizeF(22 * 0.75);
+    const QFont font = editorControlFont(this->font(), 22);
     int index = 0;
     for (const std::string_view emoji : stickerEmojis) {
         auto* button = new QToolButton(this);
         button->setAutoRaise(true);
         button->setFixedSize(emojiCell, emojiCell);
         button->setFont(font);
-        button->setText(QString::fromUtf8(emoji.data(), static_cast<int>(emoji.size())));
+        button->setText(platform::toQString(emoji));
         connect(button, &QToolButton::clicked, this, [onPick, emoji] { onPick(std::string(emoji)); });
         grid->addWidget(button, index / emojiPaletteColumns, index % emojiPaletteColumns, Qt::AlignCenter);
         ++index;

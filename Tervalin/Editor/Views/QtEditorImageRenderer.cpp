@@ -93,10 +93,13 @@ std::optional<EditorImage> QtEditorImageRenderer::renderRegion(const EditorState
     const double frameHeight = points.height * region.height();
     if (!(frameWidth > 0.5) || !(frameHeight > 0.5))
         return std::nullopt;
-    const double scale = state.image.pixelSize().width / std::max(points.width, 1.0);
-    const QSize pixels(static_cast<int>(std::lround(frameWidth * scale)), static_cast<int>(std::lround(frameHeight * scale)));
-    if (pixels.isEmpty() || !withinOutputLimits(pixels.width(), pixels.height()))
+    const Size rendered = renderedRegionPixels(state, region);
+    if (!withinOutputLimits(rendered.width, rendered.height))
         return std::nullopt;
+    const QSize pixels(static_cast<int>(rendered.width), static_cast<int>(rendered.height));
+    if (pixels.isEmpty())
+        return std::nullopt;
+    const double scale = state.image.pixelSize().width / std::max(points.width, 1.0);
     std::vector<ScreenshotAnnotation> pictures;
     std::ranges::copy_if(state.annotations, std::back_inserter(pictures),
                          [](const ScreenshotAnnotation& a) { return a.tool == EditorTool::image; });

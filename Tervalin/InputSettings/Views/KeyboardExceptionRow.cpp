@@ -1,8 +1,10 @@
 #include "Tervalin/InputSettings/Views/KeyboardExceptionRow.h"
 
+#include "Platform/UI/SystemColors.h"
 #include "Tervalin/InputSettings/KeyboardPanelTexts.h"
 #include "Tervalin/InputSettings/Views/KeyboardViewStyle.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/TextColor.h"
@@ -23,10 +25,10 @@ using vantrel::design::VantrelDesignToken;
 
 namespace {
 
-QString argb(QColor color, double opacity = 1)
+// A style sheet's colour: `color` at `opacity` times its own.
+QString styleSheetColor(const QColor& color, double opacity = 1)
 {
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return color.name(QColor::HexArgb);
+    return platform::withOpacity(color, opacity).name(QColor::HexArgb);
 }
 
 } // namespace
@@ -77,7 +79,7 @@ KeyboardPolicyMenu::KeyboardPolicyMenu(AppKeyboardPolicy policy, std::function<v
     const QString mark = policy == AppKeyboardPolicy::windows ? QStringLiteral("\u25CF ")
                          : policy == AppKeyboardPolicy::custom ? QStringLiteral("\u2261 ")
                                                                : QString();
-    setText(mark + qText(keyboardPolicyTitle(policy)) + QStringLiteral("  \u2195"));
+    setText(mark + platform::toQString(keyboardPolicyTitle(policy)) + QStringLiteral("  \u2195"));
     setFont(vantrel::design::fontFor(FontToken{12.5, FontWeight::semibold}));
 
     const auto appearance = vantrel::design::appearanceOf(*this);
@@ -86,18 +88,19 @@ KeyboardPolicyMenu::KeyboardPolicyMenu(AppKeyboardPolicy policy, std::function<v
     const bool windows = policy == AppKeyboardPolicy::windows;
     setStyleSheet(QStringLiteral("QToolButton { padding: 0 9px; border-radius: 8px; border: 0.5px solid %1; "
                                  "background: %2; color: %3; } QToolButton::menu-indicator { image: none; }")
-                      .arg(windows ? argb(accent, 0.22) : argb(primary, 0.06),
-                           windows ? argb(accent, 0.12) : argb(primary, 0.06), windows ? argb(accent) : argb(primary)));
+                      .arg(windows ? styleSheetColor(accent, 0.22) : styleSheetColor(primary, 0.06),
+                           windows ? styleSheetColor(accent, 0.12) : styleSheetColor(primary, 0.06),
+                           windows ? styleSheetColor(accent) : styleSheetColor(primary)));
 
     auto* menu = new QMenu(this);
     for (const AppKeyboardPolicy choice : {AppKeyboardPolicy::windows, AppKeyboardPolicy::native, AppKeyboardPolicy::custom})
-        menu->addAction(qText(keyboardPolicyTitle(choice)), this, [update, choice] { update(choice); });
+        menu->addAction(platform::toQString(keyboardPolicyTitle(choice)), this, [update, choice] { update(choice); });
     if (policy == AppKeyboardPolicy::custom) {
         menu->addSeparator();
         menu->addAction(QStringLiteral("Customize Chords"), this, [customize] { customize(); });
     }
     setMenu(menu);
-    setAccessibleName(qText(keyboardPolicyTitle(policy)));
+    setAccessibleName(platform::toQString(keyboardPolicyTitle(policy)));
 }
 
 KeyboardExceptionRow::KeyboardExceptionRow(const KeyboardExceptionRowData& row, AppKeyboardPolicy policy,
@@ -125,9 +128,10 @@ KeyboardExceptionRow::KeyboardExceptionRow(const KeyboardExceptionRowData& row, 
     badge_->setObjectName(QStringLiteral("keyboardExceptionRecommended"));
     badge_->setFont(vantrel::design::fontFor(FontToken{10.5, FontWeight::semibold}));
     badge_->setFixedHeight(16);
-    badge_->setStyleSheet(QStringLiteral("QLabel { padding: 0 6px; border-radius: 5px; background: %1; color: %2; }")
-                              .arg(argb(vantrel::design::semanticColor(SemanticStyle::primary, appearance), 0.05),
-                                   argb(vantrel::design::semanticColor(SemanticStyle::tertiary, appearance))));
+    badge_->setStyleSheet(
+        QStringLiteral("QLabel { padding: 0 6px; border-radius: 5px; background: %1; color: %2; }")
+            .arg(styleSheetColor(vantrel::design::semanticColor(SemanticStyle::primary, appearance), 0.05),
+                 styleSheetColor(vantrel::design::semanticColor(SemanticStyle::tertiary, appearance))));
     badge_->setVisible(row.recommended);
     titleLine->addWidget(badge_);
     titleLine->addStretch(1);

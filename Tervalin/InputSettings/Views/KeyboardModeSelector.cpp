@@ -4,6 +4,7 @@
 #include "Tervalin/InputSettings/Views/KeyboardViewStyle.h"
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/TextColor.h"
@@ -62,7 +63,7 @@ KeyboardModeSelector::KeyboardModeSelector(KeyboardMode mode, std::function<void
     segmentRow->setContentsMargins(3, 3, 3, 3);
     segmentRow->setSpacing(3);
     for (int index = 0; index < 3; ++index) {
-        auto* segment = new QPushButton(qText(keyboardModeTitle(modes[index])));
+        auto* segment = new QPushButton(platform::toQString(keyboardModeTitle(modes[index])));
         segment->setObjectName(QStringLiteral("keyboardModeSegment"));
         segment->setFlat(true);
         segment->setCursor(Qt::PointingHandCursor);
@@ -109,8 +110,8 @@ void KeyboardModeSelector::setMode(KeyboardMode mode)
     }
     checkMark_->setVisible(mode == KeyboardMode::smart);
     // The first "Recommended." in semibold and the primary colour.
-    QString text = qText(keyboardModeExplanation(mode)).toHtmlEscaped();
-    const QString run = qText(recommendedRun);
+    QString text = platform::toQString(keyboardModeExplanation(mode)).toHtmlEscaped();
+    const QString run = platform::toQString(recommendedRun);
     if (const qsizetype at = text.indexOf(run); at >= 0) {
         text.replace(at, run.size(),
                      QStringLiteral("<span style=\"font-weight:600; color:%1\">%2</span>")

@@ -1,5 +1,6 @@
 #include "Tervalin/InputSettings/Views/KeyboardPanelView.h"
 
+#include "Platform/UI/SystemColors.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/InputSettings/KeyboardExceptionList.h"
 #include "Tervalin/InputSettings/KeyboardPanelTexts.h"
@@ -42,12 +43,6 @@ using vantrel::design::VantrelDesignToken;
 
 namespace {
 
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return color;
-}
-
 QLabel* label(const QString& text, FontToken font, std::optional<SemanticStyle> style, const QWidget& context)
 {
     auto* made = new QLabel(text);
@@ -75,12 +70,12 @@ protected:
         const auto appearance = vantrel::design::appearanceOf(*this);
         if (warning_) {
             const QColor warning = vantrel::design::toQColor(VantrelDesignToken::Color::warning);
-            painter.fillPath(shape, withOpacity(warning, 0.10));
-            painter.setPen(QPen(withOpacity(warning, 0.32), 0.5));
+            painter.fillPath(shape, platform::withOpacity(warning, 0.10));
+            painter.setPen(QPen(platform::withOpacity(warning, 0.32), 0.5));
         } else {
             painter.fillPath(shape, vantrel::design::semanticColor(SemanticStyle::regularMaterial, appearance));
-            painter.setPen(
-                QPen(withOpacity(vantrel::design::semanticColor(SemanticStyle::primary, appearance), 0.06), 0.5));
+            painter.setPen(QPen(
+                platform::withOpacity(vantrel::design::semanticColor(SemanticStyle::primary, appearance), 0.06), 0.5));
         }
         painter.drawPath(shape);
     }
@@ -105,8 +100,9 @@ QFrame* insetDivider(int inset)
 // An icon on a rounded square of its colour.
 QWidget* badgeIcon(const QString& symbol, qreal symbolSize, const QColor& color, int side, double fillOpacity)
 {
-    auto* holder = new settings::RoundedFill(side == 36 ? 9 : 10,
-                                             [color, fillOpacity](const QWidget&) { return withOpacity(color, fillOpacity); });
+    auto* holder = new settings::RoundedFill(side == 36 ? 9 : 10, [color, fillOpacity](const QWidget&) {
+        return platform::withOpacity(color, fillOpacity);
+    });
     holder->setFixedSize(side, side);
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -132,7 +128,7 @@ KeyboardPanelView::KeyboardPanelView(KeyboardPanelEnvironment environment, QWidg
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     outer->addWidget(scroll);
     auto* page = new settings::RoundedFill(0, [](const QWidget& widget) {
-        return withOpacity(
+        return platform::withOpacity(
             vantrel::design::semanticColor(SemanticStyle::primary, vantrel::design::appearanceOf(widget)), 0.025);
     });
     scroll->setWidget(page);

@@ -3,6 +3,7 @@
 #include "Tervalin/InputSettings/Views/KeyboardKeyCaps.h"
 #include "Tervalin/InputSettings/Views/KeyboardViewStyle.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/Appearance.h"
@@ -124,7 +125,7 @@ void KeyboardTestFieldCard::refresh()
     status_->setText(QString::fromStdString(preview_.statusText()));
     setTextColor(*status_, color);
     const std::string_view caption = preview_.caption(focused_);
-    caption_->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    caption_->setText(platform::toQString(caption));
 }
 
 QString KeyboardTestFieldCard::statusText() const { return status_->text(); }

@@ -11,18 +11,10 @@
 
 namespace tervalin::input_settings {
 
-inline QString qText(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The keyboard views' boxes: the regular material with 12-point corners.
 inline settings::RoundedFill* materialBox()
 {
-    return new settings::RoundedFill(12, [](const QWidget& widget) {
-        return vantrel::design::semanticColor(vantrel::design::SemanticStyle::regularMaterial,
-                                              vantrel::design::appearanceOf(widget));
-    });
+    return new settings::RoundedFill(12, settings::RoundedFill::regularMaterial);
 }
 
 // A text in a token font and a semantic style of the widget's appearance.

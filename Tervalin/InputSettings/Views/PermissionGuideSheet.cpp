@@ -1,11 +1,13 @@
 #include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
 
+#include "Platform/UI/SystemColors.h"
 #include "Tervalin/InputSettings/PermissionGuideTexts.h"
 #include "Tervalin/InputSettings/Views/PointerPanelParts.h"
 
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 #include "Tervalin/Settings/Views/SettingsColors.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/ProminentButton.h"
@@ -26,14 +28,6 @@ using vantrel::design::DesignColor;
 using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
-
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-
-QColor at(QColor color, double opacity)
-{
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
 
 QColor tintColor(GuideTint tint)
 {
@@ -77,7 +71,8 @@ QWidget* stepRow(int number, std::string_view text, QWidget* parent)
     digit->setAlignment(Qt::AlignCenter);
     circleLayout->addWidget(digit);
     layout->addWidget(circle, 0, Qt::AlignTop);
-    QLabel* label = designText(qt(text), FontToken{13}, DesignColor::semantic(SemanticStyle::primary), row);
+    QLabel* label
+        = designText(platform::toQString(text), FontToken{13}, DesignColor::semantic(SemanticStyle::primary), row);
     label->setObjectName(QStringLiteral("manualStepText"));
     label->setWordWrap(true);
     layout->addWidget(label, 1);
@@ -91,7 +86,7 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
     : QDialog(parent), controller_(kind, services, [this] { accept(); })
 {
     setObjectName(QStringLiteral("permissionGuideSheet"));
-    setWindowTitle(qt(guideTitle(kind)));
+    setWindowTitle(platform::toQString(guideTitle(kind)));
     setFixedWidth(sheetWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
@@ -102,20 +97,21 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
     auto* header = new QHBoxLayout;
     header->setSpacing(14);
     auto* symbolSquare = new settings::RoundedFill(
-        13, [](const QWidget&) { return at(settings::settingsColors().brandAccent, 0.14); }, this);
+        13, [](const QWidget&) { return platform::withOpacity(settings::settingsColors().brandAccent, 0.14); }, this);
     symbolSquare->setFixedSize(46, 46);
     auto* squareLayout = new QVBoxLayout(symbolSquare);
     squareLayout->setContentsMargins(0, 0, 0, 0);
-    auto* symbol = new platform::SymbolView(qt(guideSymbol(kind)), 22, settings::settingsColors().brandAccent, symbolSquare);
+    auto* symbol = new platform::SymbolView(platform::toQString(guideSymbol(kind)), 22,
+                                            settings::settingsColors().brandAccent, symbolSquare);
     symbol->setObjectName(QStringLiteral("guideSymbol"));
     squareLayout->addWidget(symbol);
     header->addWidget(symbolSquare, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    QLabel* title = designText(qt(guideTitle(kind)), FontToken{22, FontWeight::semibold},
+    QLabel* title = designText(platform::toQString(guideTitle(kind)), FontToken{22, FontWeight::semibold},
                                DesignColor::semantic(SemanticStyle::primary), this);
     title->setObjectName(QStringLiteral("guideTitle"));
-    QLabel* explanation = designText(qt(guideExplanation(kind)), FontToken{13},
+    QLabel* explanation = designText(platform::toQString(guideExplanation(kind)), FontToken{13},
                                      DesignColor::semantic(SemanticStyle::secondary), this);
     explanation->setObjectName(QStringLiteral("guideExplanation"));
     explanation->setWordWrap(true);
@@ -135,7 +131,8 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
 
     // Status row.
     statusRow_ = new settings::RoundedFill(
-        14, [this](const QWidget&) { return at(tintColor(statusTint(controller_.phase())), 0.10); }, this);
+        14, [this](const QWidget&) { return platform::withOpacity(tintColor(statusTint(controller_.phase())), 0.10); },
+        this);
     statusRow_->setObjectName(QStringLiteral("guideStatusRow"));
     auto* statusLayout = new QHBoxLayout(statusRow_);
     statusLayout->setContentsMargins(14, 14, 14, 14);
@@ -176,7 +173,7 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
     manualLayout->setContentsMargins(14, 14, 14, 14);
     auto* toggle = new QToolButton(manualSection_);
     toggle->setObjectName(QStringLiteral("guideManualToggle"));
-    toggle->setText(qt(manualStepsTitle));
+    toggle->setText(platform::toQString(manualStepsTitle));
     toggle->setCheckable(true);
     toggle->setAutoRaise(true);
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -194,13 +191,14 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
         steps->addWidget(stepRow(number++, step, manualBox_));
     if (showsHelperPath(kind)) {
         helperPathBox_ = new settings::RoundedFill(
-            14, [](const QWidget&) { return at(settings::settingsColors().brandAccent, 0.08); }, manualBox_);
+            14, [](const QWidget&) { return platform::withOpacity(settings::settingsColors().brandAccent, 0.08); },
+            manualBox_);
         helperPathBox_->setObjectName(QStringLiteral("helperPathBox"));
         auto* box = new QVBoxLayout(helperPathBox_);
         box->setContentsMargins(14, 14, 14, 14);
         box->setSpacing(10);
         auto* boxHeader = new QHBoxLayout;
-        boxHeader->addWidget(designText(qt(helperPathTitle), FontToken{15, FontWeight::semibold},
+        boxHeader->addWidget(designText(platform::toQString(helperPathTitle), FontToken{15, FontWeight::semibold},
                                         DesignColor::semantic(SemanticStyle::primary), helperPathBox_));
         boxHeader->addStretch(1);
         copyButton_ = new QPushButton(helperPathBox_);
@@ -320,6 +318,14 @@ PermissionGuideSheet* presentPermissionGuide(QWidget& presenter, settings::Permi
     });
     sheet->open();
     return sheet;
+}
+
+void PermissionGuideSlot::open(QWidget& presenter, settings::PermissionGuideKind kind, PermissionGuideServices services)
+{
+    if (kind_)
+        return;
+    kind_ = kind;
+    presentPermissionGuide(presenter, kind, services, lifetime_.guard([this] { kind_.reset(); }));
 }
 
 } // namespace tervalin::input_settings

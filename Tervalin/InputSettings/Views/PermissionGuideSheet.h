@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/InputSettings/PermissionGuideController.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QLabel;
@@ -73,5 +75,19 @@ private:
 // that offers the guide presents it through here.
 PermissionGuideSheet* presentPermissionGuide(QWidget& presenter, settings::PermissionGuideKind kind,
                                              PermissionGuideServices services, std::function<void()> onClosed);
+
+// The guide a view offers, one at a time: asking again while a guide is
+// open does nothing, and the view may go before the sheet closes.
+class PermissionGuideSlot {
+public:
+    // Presents the guide for `kind` on `presenter` unless one is open.
+    void open(QWidget& presenter, settings::PermissionGuideKind kind, PermissionGuideServices services);
+    // The kind of the guide open now, if any.
+    const std::optional<settings::PermissionGuideKind>& kind() const { return kind_; }
+
+private:
+    std::optional<settings::PermissionGuideKind> kind_;
+    app::Lifetime lifetime_;
+};
 
 } // namespace tervalin::input_settings

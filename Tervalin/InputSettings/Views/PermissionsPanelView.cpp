@@ -83,10 +83,7 @@ void PermissionsPanelView::refresh()
 
 void PermissionsPanelView::openGuide(settings::PermissionGuideKind kind)
 {
-    if (permissionGuide_)
-        return;
-    permissionGuide_ = kind;
-    presentPermissionGuide(*this, kind, services_, lifetime_.guard([this] { permissionGuide_.reset(); }));
+    permissionGuide_.open(*this, kind, services_);
 }
 
 } // namespace tervalin::input_settings

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tervalin/InputSettings/PermissionGuideController.h"
+#include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
 
 #include "Tervalin/App/Lifetime.h"
 
@@ -28,14 +29,14 @@ public:
 
     vantrel::design::PermissionCard& accessibilityCard() const { return *accessibility_; }
     vantrel::design::PermissionCard& screenRecordingCard() const { return *screenRecording_; }
-    const std::optional<settings::PermissionGuideKind>& permissionGuide() const { return permissionGuide_; }
+    const std::optional<settings::PermissionGuideKind>& permissionGuide() const { return permissionGuide_.kind(); }
 
 private:
     void refresh();
     void openGuide(settings::PermissionGuideKind kind);
 
     PermissionGuideServices services_;
-    std::optional<settings::PermissionGuideKind> permissionGuide_;
+    PermissionGuideSlot permissionGuide_;
     // The cards' states go to the log when they change.
     bool shownOnce_ = false;
     vantrel::design::PermissionCard* accessibility_ = nullptr;

@@ -1,7 +1,9 @@
 #include "Tervalin/InputSettings/Views/PointerDeviceChooserView.h"
 
+#include "Platform/UI/SystemColors.h"
 #include "Tervalin/Settings/Views/SettingsColors.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/Appearance.h"
@@ -23,12 +25,6 @@ using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
 
-QColor withAlpha(QColor color, double opacity)
-{
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return color;
-}
-
 QColor accentColor(ChipAccent accent, const QWidget& widget)
 {
     if (accent == ChipAccent::brandAccent)
@@ -36,16 +32,14 @@ QColor accentColor(ChipAccent accent, const QWidget& widget)
     return vantrel::design::semanticColor(SemanticStyle::systemSecondary, vantrel::design::appearanceOf(widget));
 }
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
-
 } // namespace
 
 PointerDeviceChipButton::PointerDeviceChipButton(PointerDeviceChip chip, bool selected, QWidget* parent)
     : QAbstractButton(parent), chip_(std::move(chip)), selected_(selected)
 {
     setObjectName(QStringLiteral("pointerDeviceChip"));
-    setText(qt(chip_.title));
-    setAccessibleName(qt(chip_.title));
+    setText(platform::toQString(chip_.title));
+    setAccessibleName(platform::toQString(chip_.title));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(42);
@@ -53,18 +47,21 @@ PointerDeviceChipButton::PointerDeviceChipButton(PointerDeviceChip chip, bool se
     row->setContentsMargins(9, 0, 9, 0);
     row->setSpacing(8);
     const QColor accent = accentColor(chip_.accent, *this);
-    auto* icon = new platform::SymbolView(qt(chip_.symbolName), 14, selected_ ? QColor(Qt::white) : accent, this);
+    auto* icon = new platform::SymbolView(platform::toQString(chip_.symbolName), 14,
+                                          selected_ ? QColor(Qt::white) : accent, this);
     icon->setObjectName(QStringLiteral("pointerDeviceChipIcon"));
     icon->setFixedSize(24, 24);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new vantrel::design::DesignLabel(qt(chip_.title), FontToken{12, FontWeight::semibold},
-                                                  DesignColor::semantic(SemanticStyle::primary), this);
+    auto* title
+        = new vantrel::design::DesignLabel(platform::toQString(chip_.title), FontToken{12, FontWeight::semibold},
+                                           DesignColor::semantic(SemanticStyle::primary), this);
     title->setObjectName(QStringLiteral("pointerDeviceChipTitle"));
-    auto* subtitle = new vantrel::design::DesignLabel(qt(chip_.subtitle), FontToken{10, FontWeight::medium},
-                                                     DesignColor::semantic(SemanticStyle::secondary), this);
+    auto* subtitle
+        = new vantrel::design::DesignLabel(platform::toQString(chip_.subtitle), FontToken{10, FontWeight::medium},
+                                           DesignColor::semantic(SemanticStyle::secondary), this);
     subtitle->setObjectName(QStringLiteral("pointerDeviceChipSubtitle"));
     for (QLabel* label : {static_cast<QLabel*>(title), static_cast<QLabel*>(subtitle)}) {
         label->setTextFormat(Qt::PlainText);
@@ -89,7 +86,7 @@ void PointerDeviceChipButton::paintEvent(QPaintEvent*)
         vantrel::design::semanticColor(SemanticStyle::systemSecondary, vantrel::design::appearanceOf(*this));
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    painter.fillPath(shape, selected_ ? withAlpha(brand, 0.15) : withAlpha(secondary, 0.08));
+    painter.fillPath(shape, selected_ ? platform::withOpacity(brand, 0.15) : platform::withOpacity(secondary, 0.08));
     if (selected_)
         painter.strokePath(shape, QPen(brand, 1));
     // The icon's square behind the symbol.
@@ -97,7 +94,7 @@ void PointerDeviceChipButton::paintEvent(QPaintEvent*)
     QPainterPath iconShape;
     iconShape.addRoundedRect(square, 7, 7);
     const QColor accent = accentColor(chip_.accent, *this);
-    painter.fillPath(iconShape, selected_ ? accent : withAlpha(accent, 0.14));
+    painter.fillPath(iconShape, selected_ ? accent : platform::withOpacity(accent, 0.14));
 }
 
 PointerDeviceChooserView::PointerDeviceChooserView(std::function<void(const PointerSelection&)> choose,

@@ -48,13 +48,7 @@ QLabel* sectionHeading(const QString& title, QWidget* parent)
 
 QWidget* materialCard(QWidget* parent)
 {
-    return new settings::RoundedFill(
-        8,
-        [](const QWidget& widget) {
-            return vantrel::design::resolve(DesignColor::semantic(SemanticStyle::regularMaterial),
-                                            vantrel::design::appearanceOf(widget));
-        },
-        parent);
+    return new settings::RoundedFill(8, settings::RoundedFill::regularMaterial, parent);
 }
 
 QFrame* divider(QWidget* parent)

@@ -265,12 +265,6 @@ void PointerPanelView::refreshWarning()
                              != PermissionGrantStatus::granted);
 }
 
-void PointerPanelView::openGuide(settings::PermissionGuideKind kind)
-{
-    if (permissionGuide_)
-        return;
-    permissionGuide_ = kind;
-    presentPermissionGuide(*this, kind, services_, lifetime_.guard([this] { permissionGuide_.reset(); }));
-}
+void PointerPanelView::openGuide(settings::PermissionGuideKind kind) { permissionGuide_.open(*this, kind, services_); }
 
 } // namespace tervalin::input_settings

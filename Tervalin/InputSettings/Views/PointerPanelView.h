@@ -3,6 +3,7 @@
 #include "Tervalin/InputSettings/PermissionGuideController.h"
 #include "Tervalin/InputSettings/PointerSelection.h"
 #include "Tervalin/InputSettings/ScrollPreview.h"
+#include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
 
 #include "Tervalin/App/Lifetime.h"
 
@@ -42,7 +43,7 @@ public:
 
     const PointerSelection& selection() const { return selection_; }
     void select(const PointerSelection& selection);
-    const std::optional<settings::PermissionGuideKind>& permissionGuide() const { return permissionGuide_; }
+    const std::optional<settings::PermissionGuideKind>& permissionGuide() const { return permissionGuide_.kind(); }
 
     vantrel::design::ToggleSwitch& takeoverSwitch() const { return *takeover_; }
     QWidget& warningCard() const { return *warningCard_; }
@@ -64,7 +65,7 @@ private:
 
     PermissionGuideServices services_;
     PointerSelection selection_ = PointerSelection::defaults(vantrel::core::DeviceClass::mouse);
-    std::optional<settings::PermissionGuideKind> permissionGuide_;
+    PermissionGuideSlot permissionGuide_;
     std::array<PreviewFile, 5> previewFiles_;
     vantrel::design::ToggleSwitch* takeover_ = nullptr;
     QWidget* warningCard_ = nullptr;

@@ -22,14 +22,6 @@ using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
 
-QColor secondaryAt(const QWidget& widget, double opacity)
-{
-    QColor color =
-        vantrel::design::semanticColor(SemanticStyle::systemSecondary, vantrel::design::appearanceOf(widget));
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return color;
-}
-
 QColor badgeColor(PreviewFileColor color, const QWidget& widget)
 {
     switch (color) {
@@ -44,7 +36,7 @@ QColor badgeColor(PreviewFileColor color, const QWidget& widget)
     case PreviewFileColor::secondary:
         break;
     }
-    return secondaryAt(widget, 1);
+    return vantrel::design::resolve(DesignColor::semantic(SemanticStyle::systemSecondary), widget);
 }
 
 QWidget* fileRow(const PreviewFile& file, QWidget* parent)
@@ -81,7 +73,11 @@ ScrollPreviewCard::ScrollPreviewCard(const std::array<PreviewFile, 5>& files, QW
     column->setSpacing(0);
 
     auto* header = new settings::RoundedFill(
-        0, [](const QWidget& widget) { return secondaryAt(widget, 0.08); }, card);
+        0,
+        [](const QWidget& widget) {
+            return vantrel::design::resolve(DesignColor::semantic(SemanticStyle::systemSecondary, 0.08), widget);
+        },
+        card);
     header->setFixedHeight(34);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(12, 0, 12, 0);
@@ -92,7 +88,11 @@ ScrollPreviewCard::ScrollPreviewCard(const std::array<PreviewFile, 5>& files, QW
                                     DesignColor::semantic(SemanticStyle::primary), header));
     headerRow->addStretch(1);
     auto* capsule = new settings::RoundedFill(
-        9, [](const QWidget& widget) { return secondaryAt(widget, 0.12); }, header);
+        9,
+        [](const QWidget& widget) {
+            return vantrel::design::resolve(DesignColor::semantic(SemanticStyle::systemSecondary, 0.12), widget);
+        },
+        header);
     auto* capsuleRow = new QHBoxLayout(capsule);
     capsuleRow->setContentsMargins(8, 4, 8, 4);
     badge_ = designText({}, FontToken{10, FontWeight::semibold}, DesignColor::semantic(SemanticStyle::secondary),

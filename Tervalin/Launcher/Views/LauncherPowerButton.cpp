@@ -3,6 +3,7 @@
 #include "Tervalin/Launcher/Views/LauncherShadow.h"
 #include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolRegistry.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/VantrelDesignToken.h"
@@ -13,8 +14,6 @@
 namespace tervalin::app {
 
 namespace {
-
-QString qString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 // The floating caption: the title at its natural width on one line, on a
 // rounded plate with a soft shadow (black at 24 %, softened over 10 points,
@@ -73,9 +72,9 @@ private:
 LauncherPowerButton::LauncherPowerButton(const LauncherPowerButtonLook& look, QWidget* captionHost, QWidget* parent)
     : QAbstractButton(parent), look_(look), captionHost_(captionHost)
 {
-    setToolTip(qString(look_.title));
-    setAccessibleName(qString(look_.title));
-    setObjectName(QStringLiteral("LauncherPowerButton-") + qString(look_.symbolName));
+    setToolTip(platform::toQString(look_.title));
+    setAccessibleName(platform::toQString(look_.title));
+    setObjectName(QStringLiteral("LauncherPowerButton-") + platform::toQString(look_.symbolName));
     setFixedSize(36, 36);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
@@ -131,7 +130,7 @@ void LauncherPowerButton::setHovering(bool hovering)
         return;
     hovering_ = hovering;
     if (hovering_ && captionHost_) {
-        auto* caption = new PowerCaption(qString(look_.title), captionHost_);
+        auto* caption = new PowerCaption(platform::toQString(look_.title), captionHost_);
         // The plate centred over the button, its top 34 above the button's.
         const QPoint top = mapTo(captionHost_, QPoint(width() / 2, 0));
         const QRect plate = caption->plate();

@@ -4,6 +4,8 @@
 #include "Tervalin/Launcher/Views/LauncherShadow.h"
 #include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
 
+#include "Platform/Foundation/Overloaded.h"
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolRegistry.h"
 
 #include <QMouseEvent>
@@ -17,11 +19,6 @@
 namespace tervalin::app {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 QColor secondaryText() { return launcherWhite(0.55); }
 
@@ -130,7 +127,7 @@ QVariant LauncherResultModel::data(const QModelIndex& index, int role) const
     if (role == selectedRole)
         return index.row() == selected_;
     return std::visit(
-        Overloaded{
+        platform::Overloaded{
             [&](const LauncherAppRecord& app) -> QVariant {
                 switch (role) {
                 case Qt::DisplayRole: return QString::fromStdString(app.name);
@@ -143,10 +140,9 @@ QVariant LauncherResultModel::data(const QModelIndex& index, int role) const
             [&](SettingsSection section) -> QVariant {
                 const SettingsSectionInfo& info = settingsSectionInfo(section);
                 switch (role) {
-                case Qt::DisplayRole: return QString::fromUtf8(info.title.data(), static_cast<int>(info.title.size()));
+                case Qt::DisplayRole: return platform::toQString(info.title);
                 case subtitleRole: return QStringLiteral("Setting");
-                case symbolRole:
-                    return QString::fromUtf8(info.symbolName.data(), static_cast<int>(info.symbolName.size()));
+                case symbolRole: return platform::toQString(info.symbolName);
                 default: return {};
                 }
             },

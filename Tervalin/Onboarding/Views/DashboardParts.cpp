@@ -2,6 +2,7 @@
 
 #include "Tervalin/Onboarding/Views/OnboardingStyle.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/StatusDot.h"
 #include "VantrelDesign/TextColor.h"
@@ -90,21 +91,21 @@ FeatureSummaryCard::FeatureSummaryCard(QWidget* parent)
 void FeatureSummaryCard::setCard(const FeatureCard& card)
 {
     card_ = card;
-    symbol_->setSymbolName(qtText(card.symbolName));
-    pill_->setStatus(card.status, qtText(card.statusTitle));
-    title_->setText(qtText(card.title));
-    message_->setText(qtText(card.message));
+    symbol_->setSymbolName(platform::toQString(card.symbolName));
+    pill_->setStatus(card.status, platform::toQString(card.statusTitle));
+    title_->setText(platform::toQString(card.title));
+    message_->setText(platform::toQString(card.message));
     const bool grants = card.actionTitle == grantAccessTitle;
-    action_->setText((grants ? QStringLiteral("\U0001F513 ") : QString()) + qtText(card.actionTitle)
+    action_->setText((grants ? QStringLiteral("\U0001F513 ") : QString()) + platform::toQString(card.actionTitle)
                      + QStringLiteral(" \u203A"));
     setTextColor(*action_, tokenColor(grants ? Token::warning : Token::brandAccent));
-    setText(qtText(card.title));
-    setAccessibleName(qtText(card.title));
-    setAccessibleDescription(qtText(card.statusTitle + ". " + card.message));
+    setText(platform::toQString(card.title));
+    setAccessibleName(platform::toQString(card.title));
+    setAccessibleDescription(platform::toQString(card.statusTitle + ". " + card.message));
     update();
 }
 
-QString FeatureSummaryCard::actionTitle() const { return qtText(card_.actionTitle); }
+QString FeatureSummaryCard::actionTitle() const { return platform::toQString(card_.actionTitle); }
 
 QSize FeatureSummaryCard::sizeHint() const { return layout() ? layout()->sizeHint().expandedTo({214, 146}) : QSize(214, 146); }
 
@@ -167,12 +168,12 @@ void DashboardStatusTile::setTexts(const StatusTileTexts& texts)
     texts_ = texts;
     const QColor tint = statusTint(texts.status, *this);
     symbol_->setColor(tint);
-    pill_->setStatus(texts.status, qtText(texts.badge));
+    pill_->setStatus(texts.status, platform::toQString(texts.badge));
     for (QLabel* label : openSettings_->findChildren<QLabel*>())
         setTextColor(*label, tint);
     openSettings_->setVisible(onTap_ && texts.status != VantrelStatus::active);
-    setToolTip(qtText(statusTileToolTip(texts.detail, static_cast<bool>(onTap_))));
-    setAccessibleName(qtText(statusTileAccessibleName(title_.toStdString(), texts.badge, texts.detail)));
+    setToolTip(platform::toQString(statusTileToolTip(texts.detail, static_cast<bool>(onTap_))));
+    setAccessibleName(platform::toQString(statusTileAccessibleName(title_.toStdString(), texts.badge, texts.detail)));
     update();
 }
 

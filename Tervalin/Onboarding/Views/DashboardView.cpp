@@ -12,6 +12,7 @@
 #include "Tervalin/Settings/AgentTileActions.h"
 
 #include "Platform/Desktop/DesktopSessionCheck.h"
+#include "Platform/UI/QtText.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/StatusDot.h"
 #include "VantrelDesign/VantrelDesignToken.h"
@@ -76,7 +77,7 @@ DashboardView::DashboardView(DashboardEnvironment environment, QWidget* parent)
     header->addWidget(styledText(QStringLiteral("Dashboard"), 18, QFont::DemiBold,
                                  semanticFor(SemanticStyle::primary, *this), columnWidget));
     header->addStretch(1);
-    version_ = styledText(qtText(environment_.versionText()), 11, QFont::Normal,
+    version_ = styledText(platform::toQString(environment_.versionText()), 11, QFont::Normal,
                           semanticFor(SemanticStyle::tertiary, *this), columnWidget);
     version_->setObjectName(QStringLiteral("dashboardVersion"));
     header->addWidget(version_, 0, Qt::AlignBottom);
@@ -184,7 +185,8 @@ QWidget* DashboardView::makeSystemStatus()
 
     auto* grid = new AdaptiveGrid(196, 12, section);
     app::VantrelSettingsModel& model = environment_.guide.model;
-    tiles_[0] = new DashboardStatusTile(qtText(compatibilityTileTitle), QStringLiteral("desktopcomputer"), {}, grid);
+    tiles_[0] = new DashboardStatusTile(platform::toQString(compatibilityTileTitle), QStringLiteral("desktopcomputer"),
+                                        {}, grid);
     tiles_[1] = new DashboardStatusTile(QStringLiteral("Input Agent"), QStringLiteral("keyboard"), [&model] {
         settings::openSettingsForMissingPermission(model, app::inputAgentEntry.key);
     }, grid);
@@ -223,8 +225,8 @@ void DashboardView::refresh()
                                model.config.get().taskbar.enabled};
     const HeroTexts hero = heroTexts(facts);
     heroDot_->setStatus(hero.dot);
-    heroTitle_->setText(qtText(hero.title));
-    heroSummary_->setText(qtText(hero.summary));
+    heroTitle_->setText(platform::toQString(hero.title));
+    heroSummary_->setText(platform::toQString(hero.summary));
     const std::vector<FeatureCard> cards = featureCards(facts);
     for (std::size_t index = 0; index < cards_.size(); ++index)
         cards_[index]->setCard(cards[index]);
@@ -235,13 +237,13 @@ void DashboardView::refresh()
     approvalNotice_->setVisible(model.launchAgentApprovalRequired.get());
 
     const std::optional<std::string>& notice = model.configNotice.get();
-    noticeText_->setText(notice ? qtText(*notice) : QString());
+    noticeText_->setText(notice ? platform::toQString(*notice) : QString());
     notice_->setVisible(notice.has_value());
     // Hidden, not disabled: a notice that cannot go has no button at all.
     dismissNotice_->setVisible(notice.has_value() && model.configPersistenceAllowed());
     const std::optional<std::string>& lastError = model.lastError.get();
     const bool repeatsNotice = lastError && notice && *lastError == *notice;
-    error_->setText(lastError && !repeatsNotice ? qtText(*lastError) : QString());
+    error_->setText(lastError && !repeatsNotice ? platform::toQString(*lastError) : QString());
     error_->setVisible(lastError && !repeatsNotice);
 
     for (const auto& [key, record] : model.agentHealth.get()) {
@@ -268,13 +270,6 @@ void DashboardView::runCard(std::size_t index)
     model.selectedSection.set(card.section);
 }
 
-void DashboardView::openGuide(PermissionGuideKind kind)
-{
-    if (permissionGuide_)
-        return;
-    permissionGuide_ = kind;
-    input_settings::presentPermissionGuide(*this, kind, environment_.guide,
-                                           lifetime_.guard([this] { permissionGuide_.reset(); }));
-}
+void DashboardView::openGuide(PermissionGuideKind kind) { permissionGuide_.open(*this, kind, environment_.guide); }
 
 } // namespace tervalin::onboarding

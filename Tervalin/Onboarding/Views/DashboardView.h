@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tervalin/InputSettings/PermissionGuideController.h"
+#include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
 #include "Tervalin/Onboarding/SystemStatusTexts.h"
 
 #include "Tervalin/App/Lifetime.h"
@@ -67,7 +68,7 @@ public:
     QLabel& errorLine() const { return *error_; }
     QWidget& configNotice() const { return *notice_; }
     QPushButton& dismissNoticeButton() const { return *dismissNotice_; }
-    const std::optional<settings::PermissionGuideKind>& permissionGuide() const { return permissionGuide_; }
+    const std::optional<settings::PermissionGuideKind>& permissionGuide() const { return permissionGuide_.kind(); }
 
 private:
     QWidget* makeHero();
@@ -78,7 +79,7 @@ private:
     void openGuide(settings::PermissionGuideKind kind);
 
     DashboardEnvironment environment_;
-    std::optional<settings::PermissionGuideKind> permissionGuide_;
+    input_settings::PermissionGuideSlot permissionGuide_;
     QLabel* version_ = nullptr;
     vantrel::design::StatusDot* heroDot_ = nullptr;
     QLabel* heroTitle_ = nullptr;

@@ -1,6 +1,7 @@
 #include "Tervalin/Onboarding/Views/OnboardingStyle.h"
 
 #include "Platform/UI/SymbolView.h"
+#include "Platform/UI/SystemColors.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/TextColor.h"
 
@@ -15,7 +16,7 @@ namespace tervalin::onboarding {
 
 using namespace vantrel::design;
 
-QColor colorFor(const DesignColor& color, const QWidget& widget) { return resolve(color, appearanceOf(widget)); }
+QColor colorFor(const DesignColor& color, const QWidget& widget) { return resolve(color, widget); }
 
 QColor semanticFor(SemanticStyle style, const QWidget& widget, double opacity)
 {
@@ -24,9 +25,7 @@ QColor semanticFor(SemanticStyle style, const QWidget& widget, double opacity)
 
 QColor statusTint(VantrelStatus status, const QWidget& widget, double opacity)
 {
-    QColor color = colorFor(tint(status), widget);
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return color;
+    return platform::withOpacity(colorFor(tint(status), widget), opacity);
 }
 
 QColor tokenColor(const SRGBColor& color, double opacity) { return toQColor(color, opacity); }
@@ -68,8 +67,6 @@ void paintCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor
     }
     painter.restore();
 }
-
-QString qtText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 SymbolTile::SymbolTile(platform::SymbolView* symbol, int edge, qreal radius, double opacity, QWidget* parent)
     : QWidget(parent), symbol_(symbol), radius_(radius), opacity_(opacity)

@@ -42,8 +42,6 @@ QLabel* styledText(const QString& text, qreal pointSize, QFont::Weight weight, c
 void paintCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, const QColor& stroke,
                qreal lineWidth);
 
-QString qtText(std::string_view text);
-
 // An icon centred on a rounded square of its own colour at a low opacity;
 // clicks pass through to what it lies on.
 class SymbolTile : public QWidget {

@@ -8,6 +8,7 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
 
+#include "Platform/UI/QtText.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/LargeSwitch.h"
 #include "VantrelDesign/VantrelDesignToken.h"
@@ -181,7 +182,7 @@ QWidget* OnboardingWizardView::makeWelcomePage()
             links->addWidget(styledText(QStringLiteral("\u00B7"), 11, QFont::Medium,
                                         semanticFor(SemanticStyle::tertiary, *page), page));
         first = false;
-        QPushButton* link = linkButton(qtText(legal::info(document).shortTitle), page);
+        QPushButton* link = linkButton(platform::toQString(legal::info(document).shortTitle), page);
         connect(link, &QPushButton::clicked, this, [this, document] { openDocument(document); });
         links_.emplace_back(document, link);
         links->addWidget(link);
@@ -386,11 +387,7 @@ void OnboardingWizardView::refresh()
 
 void OnboardingWizardView::openGuide(PermissionGuideKind kind)
 {
-    if (permissionGuide_)
-        return;
-    permissionGuide_ = kind;
-    input_settings::presentPermissionGuide(*this, kind, environment_.guide,
-                                           lifetime_.guard([this] { permissionGuide_.reset(); }));
+    permissionGuide_.open(*this, kind, environment_.guide);
 }
 
 void OnboardingWizardView::openDocument(legal::Document document)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tervalin/InputSettings/PermissionGuideController.h"
+#include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
 #include "Tervalin/Settings/TervalinLegal.h"
 #include "Tervalin/Settings/Views/LegalDocumentView.h"
 
@@ -68,7 +69,7 @@ public:
     vantrel::design::LargeSwitch& windowsModeSwitch() const { return *switch_; }
     QLabel& statusLine() const { return *status_; }
     QString pageTitle() const;
-    const std::optional<settings::PermissionGuideKind>& permissionGuide() const { return permissionGuide_; }
+    const std::optional<settings::PermissionGuideKind>& permissionGuide() const { return permissionGuide_.kind(); }
     const std::optional<settings::legal::Document>& presentedDocument() const { return presentedDocument_; }
     QWidget* documentSheet() const { return documentSheet_; }
 
@@ -86,7 +87,7 @@ private:
     OnboardingEnvironment environment_;
     int page_ = 0;
     bool legalAccepted_ = false;
-    std::optional<settings::PermissionGuideKind> permissionGuide_;
+    input_settings::PermissionGuideSlot permissionGuide_;
     std::optional<settings::legal::Document> presentedDocument_;
     QWidget* documentSheet_ = nullptr;
 

@@ -7,6 +7,7 @@
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 #include "Tervalin/Settings/Views/SettingsColors.h"
 
+#include "Platform/UI/QtText.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/DesignLabel.h"
 #include "VantrelDesign/SettingRow.h"
@@ -28,8 +29,6 @@ using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
 using vantrel::design::SettingRow;
-
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 DesignLabel* footnote(const QString& text, QWidget* parent)
 {
@@ -58,7 +57,8 @@ AboutPanelView::AboutPanelView(AboutPanelServices services, QWidget* parent)
     auto* version = new SettingsGroup(QStringLiteral("Version"), page);
     auto* localBuild = new DesignLabel(QStringLiteral("Local build"), FontToken{11, FontWeight::semibold},
                                        DesignColor::semantic(SemanticStyle::secondary));
-    version->content().addWidget(new SettingRow(QStringLiteral("Tervalin"), qt(appVersionRowText(services_.bundle)),
+    version->content().addWidget(new SettingRow(QStringLiteral("Tervalin"),
+                                                platform::toQString(appVersionRowText(services_.bundle)),
                                                 QStringLiteral("square.grid.3x3"), localBuild, version));
     column.addWidget(version);
 
@@ -101,17 +101,18 @@ AboutPanelView::AboutPanelView(AboutPanelServices services, QWidget* parent)
     for (const legal::Document document : legal::allDocuments) {
         const legal::DocumentInfo& info = legal::info(document);
         auto* open = new QPushButton(QStringLiteral("Open"));
-        open->setObjectName(QStringLiteral("aboutOpen-") + qt(info.rawValue));
+        open->setObjectName(QStringLiteral("aboutOpen-") + platform::toQString(info.rawValue));
         connect(open, &QPushButton::clicked, this, [this, document] {
             if (services_.openURL)
                 services_.openURL(legal::webURL(document));
         });
-        legalGroup->content().addWidget(
-            new SettingRow(qt(info.title), qt(info.summary), qt(info.symbolName), open, legalGroup));
+        legalGroup->content().addWidget(new SettingRow(platform::toQString(info.title),
+                                                       platform::toQString(info.summary),
+                                                       platform::toQString(info.symbolName), open, legalGroup));
         ++legalRows_;
     }
     if (const auto accepted = legal::acceptedAt(services_.defaults)) {
-        acceptedDate_ = new DesignLabel(qt(mediumDateText(*accepted, services_.localeName)),
+        acceptedDate_ = new DesignLabel(platform::toQString(mediumDateText(*accepted, services_.localeName)),
                                         FontToken{11, FontWeight::semibold},
                                         DesignColor::fixedColor(vantrel::design::VantrelDesignToken::Color::success));
         acceptedDate_->setObjectName(QStringLiteral("aboutAcceptedDate"));
@@ -132,7 +133,7 @@ QString AboutPanelView::acceptanceDateText() const { return acceptedDate_ ? acce
 
 void AboutPanelView::showSaved(const std::optional<std::filesystem::path>& file)
 {
-    saved_->setText(file ? qt(savedExportText(file->filename().string())) : QString());
+    saved_->setText(file ? platform::toQString(savedExportText(file->filename().string())) : QString());
     saved_->setVisible(file.has_value());
 }
 

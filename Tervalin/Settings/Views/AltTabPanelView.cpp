@@ -30,14 +30,6 @@ vantrel::design::SettingRow* addAltTabPicker(ConfigRows& rows, QVBoxLayout& colu
         [set = binding.set, &segments](int index) { set(segments.at(static_cast<std::size_t>(index)).value); });
 }
 
-template <typename Field>
-vantrel::design::SettingRow* addAltTabSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& title,
-                                             const std::optional<QString>& subtitle, const QString& symbol, Field field)
-{
-    return addFieldSwitch(rows, column, title, subtitle, symbol,
-                          [field](auto& c) -> auto& { return field(c.altTab); });
-}
-
 } // namespace
 
 AltTabPanelView::AltTabPanelView(app::VantrelSettingsModel& model, QWidget* parent)
@@ -54,9 +46,10 @@ AltTabPanelView::AltTabPanelView(app::VantrelSettingsModel& model, QWidget* pare
                                   [&model] { model.tryAltTabSwitcher(); });
     column.addWidget(titleRow_);
 
-    rows_.push_back(addAltTabSwitch(bindings_, column, QStringLiteral("Enable Alt-Tab"),
-                                    QStringLiteral("Capture Alt+Tab while Windows Mode is on."),
-                                    QStringLiteral("switch.2"), [](auto& a) -> auto& { return a.enabled; }));
+    rows_.push_back(addFieldSwitch(
+        bindings_, column, &vantrel::core::VantrelConfig::altTab, QStringLiteral("Enable Alt-Tab"),
+        QStringLiteral("Capture Alt+Tab while Windows Mode is on."), QStringLiteral("switch.2"),
+        [](auto& a) -> auto& { return a.enabled; }));
     rows_.push_back(addAltTabPicker(
         bindings_, column, QStringLiteral("Switcher style"),
         QStringLiteral("Use the Tervalin switcher, or hand Alt-Tab to the desktop's own window overview."),
@@ -70,12 +63,13 @@ AltTabPanelView::AltTabPanelView(app::VantrelSettingsModel& model, QWidget* pare
                                     QStringLiteral("MRU is the default Windows-style model."),
                                     QStringLiteral("arrow.up.arrow.down"), altTabOrderSegments, 230,
                                     [](auto& a) -> auto& { return a.order; }));
-    rows_.push_back(addAltTabSwitch(bindings_, column, QStringLiteral("Include minimized windows"), std::nullopt,
-                                    QStringLiteral("dock.rectangle"),
-                                    [](auto& a) -> auto& { return a.includeMinimized; }));
-    rows_.push_back(addAltTabSwitch(bindings_, column, QStringLiteral("Capture Super+Tab"),
-                                    QStringLiteral("Off by default: Super+Tab stays the desktop's own."),
-                                    QStringLiteral("command"), [](auto& a) -> auto& { return a.captureCmdTab; }));
+    rows_.push_back(addFieldSwitch(
+        bindings_, column, &vantrel::core::VantrelConfig::altTab, QStringLiteral("Include minimized windows"),
+        std::nullopt, QStringLiteral("dock.rectangle"), [](auto& a) -> auto& { return a.includeMinimized; }));
+    rows_.push_back(addFieldSwitch(
+        bindings_, column, &vantrel::core::VantrelConfig::altTab, QStringLiteral("Capture Super+Tab"),
+        QStringLiteral("Off by default: Super+Tab stays the desktop's own."), QStringLiteral("command"),
+        [](auto& a) -> auto& { return a.captureCmdTab; }));
     rows_.push_back(addAltTabPicker(bindings_, column, QStringLiteral("Thumbnail quality"),
                                     QStringLiteral("Higher quality captures larger previews."), QStringLiteral("photo"),
                                     altTabQualitySegments, 260,

@@ -96,10 +96,7 @@ AppearancePanelView::AppearancePanelView(app::VantrelSettingsModel& model, QWidg
                                                     "unsupported theming kept out of the way.")));
 
     auto* accentGroup = new SettingsGroup(QStringLiteral("Accent"));
-    auto* swatchBox = new RoundedFill(8, [](const QWidget& widget) {
-        return vantrel::design::semanticColor(vantrel::design::SemanticStyle::regularMaterial,
-                                              vantrel::design::appearanceOf(widget));
-    });
+    auto* swatchBox = new RoundedFill(8, RoundedFill::regularMaterial);
     auto* swatchRow = new QHBoxLayout(swatchBox);
     swatchRow->setContentsMargins(10, 10, 10, 10);
     swatchRow->setSpacing(10);

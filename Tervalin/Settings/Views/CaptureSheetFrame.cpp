@@ -53,10 +53,7 @@ CaptureSheetFrame buildCaptureSheetFrame(QDialog& sheet, const QString& title, c
     header->addWidget(frame.cancel, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    auto* card = new RoundedFill(12, [](const QWidget& widget) {
-        return vantrel::design::semanticColor(vantrel::design::SemanticStyle::regularMaterial,
-                                              vantrel::design::appearanceOf(widget));
-    });
+    auto* card = new RoundedFill(12, RoundedFill::regularMaterial);
     frame.card = new QHBoxLayout(card);
     frame.card->setContentsMargins(18, 18, 18, 18);
     frame.card->addWidget(frame.chord);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/QtText.h"
 #include "VantrelCore/Config/VantrelConfig.h"
 
 #include <QString>
@@ -68,7 +69,7 @@ std::vector<QString> segmentLabels(const Segments& segments)
 {
     std::vector<QString> labels;
     for (const auto& segment : segments)
-        labels.push_back(QString::fromUtf8(segment.label.data(), static_cast<qsizetype>(segment.label.size())));
+        labels.push_back(platform::toQString(segment.label));
     return labels;
 }
 

@@ -24,4 +24,17 @@ vantrel::design::SettingRow* addFieldSwitch(ConfigRows& rows, QVBoxLayout& colum
         bindConfig(rows.model(), [field](vantrel::core::VantrelConfig& c) -> bool& { return field(c); }).set);
 }
 
+// The same over a Boolean field of one section of the configuration:
+// `section` picks the section, `field` the field in it:
+// addFieldSwitch(rows, column, &VantrelConfig::launcher, title, subtitle,
+// symbol, [](auto& launcher) -> auto& { return launcher.searchApps; }).
+template <typename Section, typename Field>
+vantrel::design::SettingRow* addFieldSwitch(ConfigRows& rows, QVBoxLayout& column,
+                                            Section vantrel::core::VantrelConfig::*section, const QString& title,
+                                            const std::optional<QString>& subtitle, const QString& symbol, Field field)
+{
+    return addFieldSwitch(
+        rows, column, title, subtitle, symbol, [ section, field ](auto& c) -> auto& { return field(c.*section); });
+}
+
 } // namespace tervalin::settings

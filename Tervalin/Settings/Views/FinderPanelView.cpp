@@ -28,8 +28,9 @@ void addFinderSwitches(ConfigRows& rows, QVBoxLayout& column, const std::vector<
 {
     for (const FinderSwitch& entry : switches) {
         const auto field = entry.field;
-        addFieldSwitch(rows, column, QString::fromUtf8(entry.title), entry.subtitle, QString::fromUtf8(entry.symbol),
-                       [field](auto& c) -> auto& { return c.finder.*field; });
+        addFieldSwitch(
+            rows, column, &vantrel::core::VantrelConfig::finder, QString::fromUtf8(entry.title), entry.subtitle,
+            QString::fromUtf8(entry.symbol), [field](auto& finder) -> auto& { return finder.*field; });
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 #include "Tervalin/Settings/Views/SymbolIcon.h"
 
+#include "Platform/UI/QtText.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/DesignLabel.h"
 
@@ -26,17 +27,9 @@ using vantrel::design::SemanticStyle;
 
 namespace {
 
-QString qText(const std::string& text) { return QString::fromStdString(text); }
-
 RoundedFill* materialCard(QWidget* parent = nullptr)
 {
-    return new RoundedFill(
-        8,
-        [](const QWidget& widget) {
-            return vantrel::design::semanticColor(SemanticStyle::regularMaterial,
-                                                  vantrel::design::appearanceOf(widget));
-        },
-        parent);
+    return new RoundedFill(8, RoundedFill::regularMaterial, parent);
 }
 
 QLabel* iconLabel(const QIcon& icon, int size)
@@ -103,7 +96,7 @@ LauncherAppTile::LauncherAppTile(app::LauncherAppRecord app, const LauncherAppAc
     : QWidget(parent), app_(std::move(app)), actions_(actions)
 {
     setObjectName(QStringLiteral("launcherAppTile"));
-    setAccessibleName(qText(app_.name));
+    setAccessibleName(platform::toQString(app_.name));
     setFixedSize(104, 82);
     setCursor(Qt::PointingHandCursor);
     auto* outer = new QVBoxLayout(this);
@@ -115,7 +108,7 @@ LauncherAppTile::LauncherAppTile(app::LauncherAppRecord app, const LauncherAppAc
     column->setContentsMargins(9, 9, 9, 9);
     column->setSpacing(7);
     column->addWidget(iconLabel(actions_.icon ? actions_.icon(app_) : QIcon(), 34), 0, Qt::AlignHCenter);
-    auto* name = new DesignLabel(qText(app_.name), FontToken{11, FontWeight::medium},
+    auto* name = new DesignLabel(platform::toQString(app_.name), FontToken{11, FontWeight::medium},
                                  DesignColor::semantic(SemanticStyle::primary));
     name->setTextFormat(Qt::PlainText);
     name->setAlignment(Qt::AlignHCenter);
@@ -150,11 +143,12 @@ void LauncherAppTile::contextMenuEvent(QContextMenuEvent* event)
 
 LauncherAppRow::LauncherAppRow(app::LauncherAppRecord app, bool pinned, const LauncherAppActions& actions,
                                QWidget* parent)
-    : QWidget(parent), app_(std::move(app)),
-      detail_(app_.bundleID ? qText(*app_.bundleID) : QString::fromStdString(app_.url.string()))
+    : QWidget(parent)
+    , app_(std::move(app))
+    , detail_(app_.bundleID ? platform::toQString(*app_.bundleID) : QString::fromStdString(app_.url.string()))
 {
     setObjectName(QStringLiteral("launcherAppRow"));
-    setAccessibleName(qText(app_.name));
+    setAccessibleName(platform::toQString(app_.name));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* card = materialCard(this);
@@ -165,7 +159,7 @@ LauncherAppRow::LauncherAppRow(app::LauncherAppRecord app, bool pinned, const La
     row->addWidget(iconLabel(actions.icon ? actions.icon(app_) : QIcon(), 30));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = new DesignLabel(qText(app_.name), FontToken{13, FontWeight::medium},
+    auto* name = new DesignLabel(platform::toQString(app_.name), FontToken{13, FontWeight::medium},
                                  DesignColor::semantic(SemanticStyle::primary));
     name->setTextFormat(Qt::PlainText);
     texts->addWidget(name);
@@ -174,8 +168,9 @@ LauncherAppRow::LauncherAppRow(app::LauncherAppRecord app, bool pinned, const La
     texts->addWidget(detail);
     row->addLayout(texts, 1);
     pin_ = symbolButton(pinned ? QStringLiteral("pin.slash") : QStringLiteral("pin"),
-                        (pinned ? QStringLiteral("Unpin ") : QStringLiteral("Pin ")) + qText(app_.name));
-    open_ = symbolButton(QStringLiteral("arrow.up.right.square"), QStringLiteral("Open ") + qText(app_.name));
+                        (pinned ? QStringLiteral("Unpin ") : QStringLiteral("Pin ")) + platform::toQString(app_.name));
+    open_ = symbolButton(QStringLiteral("arrow.up.right.square"),
+                         QStringLiteral("Open ") + platform::toQString(app_.name));
     row->addWidget(pin_);
     row->addWidget(open_);
     connect(pin_, &QToolButton::clicked, this, [actions, app = app_] { actions.togglePin(app); });

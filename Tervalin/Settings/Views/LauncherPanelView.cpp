@@ -23,30 +23,6 @@ namespace tervalin::settings {
 using vantrel::core::VantrelConfig;
 using vantrel::design::SettingRow;
 
-namespace {
-
-// Removes what a layout holds; a widget whose button is being clicked
-// goes once the click is over.
-void clearLayout(QVBoxLayout& layout)
-{
-    while (QLayoutItem* item = layout.takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
-template <typename Field>
-void addLauncherSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& title,
-                       const std::optional<QString>& subtitle, const QString& symbol, Field field)
-{
-    addFieldSwitch(rows, column, title, subtitle, symbol, [field](auto& c) -> auto& { return field(c.launcher); });
-}
-
-} // namespace
-
 LauncherPanelView::LauncherPanelView(Environment environment, QWidget* parent)
     : QWidget(parent), environment_(std::move(environment)),
       actions_{environment_.model, environment_.apps, environment_.icon}, bindings_(environment_.model)
@@ -78,16 +54,20 @@ LauncherPanelView::LauncherPanelView(Environment environment, QWidget* parent)
     connect(changeTrigger_, &QPushButton::clicked, this, [this] { showTriggerSheet(); });
     column.addWidget(new SettingRow(QStringLiteral("Trigger"), QStringLiteral("Separate from the desktop's own search."),
                                     QStringLiteral("command"), triggerControls));
-    addLauncherSwitch(bindings_, column, QStringLiteral("Search apps"), std::nullopt, QStringLiteral("app.badge"),
-                      [](auto& l) -> auto& { return l.searchApps; });
-    addLauncherSwitch(bindings_, column, QStringLiteral("Search settings"), std::nullopt, QStringLiteral("gearshape"),
-                      [](auto& l) -> auto& { return l.searchSettings; });
-    addLauncherSwitch(bindings_, column, QStringLiteral("Search files"),
-                      QStringLiteral("Uses the desktop's file index when there is one, else looks through your home "
-                                     "folder as you type; nothing is indexed in the background."),
-                      QStringLiteral("doc.text.magnifyingglass"), [](auto& l) -> auto& { return l.searchFiles; });
-    addLauncherSwitch(bindings_, column, QStringLiteral("Show recents"), std::nullopt,
-                      QStringLiteral("clock.arrow.circlepath"), [](auto& l) -> auto& { return l.showRecents; });
+    addFieldSwitch(
+        bindings_, column, &vantrel::core::VantrelConfig::launcher, QStringLiteral("Search apps"), std::nullopt,
+        QStringLiteral("app.badge"), [](auto& l) -> auto& { return l.searchApps; });
+    addFieldSwitch(
+        bindings_, column, &vantrel::core::VantrelConfig::launcher, QStringLiteral("Search settings"), std::nullopt,
+        QStringLiteral("gearshape"), [](auto& l) -> auto& { return l.searchSettings; });
+    addFieldSwitch(
+        bindings_, column, &vantrel::core::VantrelConfig::launcher, QStringLiteral("Search files"),
+        QStringLiteral("Uses the desktop's file index when there is one, else looks through your home "
+                       "folder as you type; nothing is indexed in the background."),
+        QStringLiteral("doc.text.magnifyingglass"), [](auto& l) -> auto& { return l.searchFiles; });
+    addFieldSwitch(
+        bindings_, column, &vantrel::core::VantrelConfig::launcher, QStringLiteral("Show recents"), std::nullopt,
+        QStringLiteral("clock.arrow.circlepath"), [](auto& l) -> auto& { return l.showRecents; });
 
     strips_ = new QVBoxLayout;
     strips_->setSpacing(18);
@@ -96,10 +76,7 @@ LauncherPanelView::LauncherPanelView(Environment environment, QWidget* parent)
     auto* picker = new QVBoxLayout;
     picker->setSpacing(10);
     picker->setContentsMargins(0, 2, 0, 0);
-    auto* field = new RoundedFill(8, [](const QWidget& widget) {
-        return vantrel::design::semanticColor(vantrel::design::SemanticStyle::regularMaterial,
-                                              vantrel::design::appearanceOf(widget));
-    });
+    auto* field = new RoundedFill(8, RoundedFill::regularMaterial);
     field->setFixedHeight(34);
     auto* fieldRow = new QHBoxLayout(field);
     fieldRow->setContentsMargins(11, 0, 11, 0);

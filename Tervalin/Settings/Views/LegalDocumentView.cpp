@@ -2,6 +2,7 @@
 
 #include "Tervalin/Settings/LegalMarkup.h"
 
+#include "Platform/UI/QtText.h"
 #include "VantrelDesign/Appearance.h"
 
 #include <QFrame>
@@ -15,12 +16,6 @@
 
 namespace tervalin::settings {
 
-namespace {
-
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-
-} // namespace
-
 LegalMarkdownText::LegalMarkdownText(const std::string& markdown, std::function<void(const std::string&)> openURL,
                                      QWidget* parent)
     : QTextBrowser(parent)
@@ -32,7 +27,7 @@ LegalMarkdownText::LegalMarkdownText(const std::string& markdown, std::function<
     document()->setDocumentMargin(22);
     const QColor secondary =
         vantrel::design::semanticColor(vantrel::design::SemanticStyle::secondary, vantrel::design::appearanceOf(*this));
-    setHtml(qt(legalDocumentRichText(markdown, secondary.name().toStdString())));
+    setHtml(platform::toQString(legalDocumentRichText(markdown, secondary.name().toStdString())));
     connect(this, &QTextBrowser::anchorClicked, this, [openURL = std::move(openURL)](const QUrl& url) {
         const std::string address = url.toString().toStdString();
         if (openURL && isOpenableLink(address))
@@ -46,7 +41,7 @@ LegalDocumentView::LegalDocumentView(legal::Document document, LegalEnvironment 
 {
     const legal::DocumentInfo& info = legal::info(document);
     setObjectName(QStringLiteral("legalDocumentView"));
-    setWindowTitle(qt(info.title));
+    setWindowTitle(platform::toQString(info.title));
     setFixedSize(660, 580);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -55,14 +50,15 @@ LegalDocumentView::LegalDocumentView(legal::Document document, LegalEnvironment 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(18, 12, 18, 12);
     header->setSpacing(12);
-    auto* title = new QLabel(qt(info.title), this);
+    auto* title = new QLabel(platform::toQString(info.title), this);
     title->setObjectName(QStringLiteral("legalDocumentTitle"));
     title->setTextFormat(Qt::PlainText);
     title->setFont(vantrel::design::fontFor({15, vantrel::design::FontWeight::semibold}));
     header->addWidget(title);
     header->addStretch(1);
     const std::string url = legal::webURL(document);
-    auto* browser = new QLabel(QStringLiteral("<a href=\"%1\">Open in browser</a>").arg(qt(url).toHtmlEscaped()), this);
+    auto* browser = new QLabel(
+        QStringLiteral("<a href=\"%1\">Open in browser</a>").arg(platform::toQString(url).toHtmlEscaped()), this);
     browser->setObjectName(QStringLiteral("legalOpenInBrowser"));
     browser->setFont(vantrel::design::fontFor({12}));
     browser->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);

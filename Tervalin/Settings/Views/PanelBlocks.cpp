@@ -30,6 +30,23 @@ RoundedFill::RoundedFill(qreal radius, std::function<QColor(const QWidget&)> col
 {
 }
 
+QColor RoundedFill::regularMaterial(const QWidget& widget)
+{
+    return vantrel::design::resolve(
+        vantrel::design::DesignColor::semantic(vantrel::design::SemanticStyle::regularMaterial), widget);
+}
+
+void clearLayout(QLayout& layout)
+{
+    while (QLayoutItem* item = layout.takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
 void RoundedFill::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -69,13 +86,7 @@ SettingsGroup::SettingsGroup(const QString& title, QWidget* parent) : QWidget(pa
     caption->setFont(captionFont);
     caption->setObjectName(QStringLiteral("settingsGroupCaption"));
     caption->setTextFormat(Qt::PlainText);
-    auto* card = new RoundedFill(
-        12,
-        [](const QWidget& widget) {
-            return vantrel::design::resolve(DesignColor::semantic(SemanticStyle::regularMaterial),
-                                            vantrel::design::appearanceOf(widget));
-        },
-        this);
+    auto* card = new RoundedFill(12, RoundedFill::regularMaterial, this);
     content_ = new QVBoxLayout(card);
     content_->setContentsMargins(12, 12, 12, 12);
     content_->setSpacing(8);

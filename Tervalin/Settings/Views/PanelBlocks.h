@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QLayout;
 class QVBoxLayout;
 
 namespace tervalin::settings {
@@ -17,6 +18,10 @@ class RoundedFill : public QWidget {
 public:
     RoundedFill(qreal radius, std::function<QColor(const QWidget&)> color, QWidget* parent = nullptr);
 
+    // The colour of most cards and fields: the regular material in the
+    // widget's appearance.
+    static QColor regularMaterial(const QWidget& widget);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -24,6 +29,11 @@ private:
     qreal radius_;
     std::function<QColor(const QWidget&)> color_;
 };
+
+// Removes what a layout holds. A widget goes once the event it may be
+// handling is over, so a row whose button asks for the rebuild is not
+// deleted under the click.
+void clearLayout(QLayout& layout);
 
 // A panel's title (18, semibold) over its one-line subtitle (13, secondary).
 class PanelHeader : public QWidget {

@@ -11,6 +11,7 @@
 #include "Tervalin/Settings/Views/ScreenshotHotKeyCaptureSheet.h"
 #include "Tervalin/Settings/Views/SegmentedPicker.h"
 
+#include "Platform/UI/QtText.h"
 #include "VantrelCore/Input/KeyDisplayText.h"
 #include "VantrelDesign/SettingRow.h"
 #include "VantrelDesign/ToggleSwitch.h"
@@ -40,8 +41,6 @@ constexpr std::array<double, 4> captureDelays{0, 2, 3, 5};
 // The slider works in thousandths of the quality.
 constexpr int sliderScale = 1000;
 
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 // A row's trailing controls, side by side 10 apart.
 QWidget* controlStack(QHBoxLayout*& row)
 {
@@ -50,13 +49,6 @@ QWidget* controlStack(QHBoxLayout*& row)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     return stack;
-}
-
-template <typename Field>
-void addScreenshotSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& title, const QString& subtitle,
-                         const QString& symbol, Field field)
-{
-    addFieldSwitch(rows, column, title, subtitle, symbol, [field](auto& c) -> auto& { return field(c.screenshot); });
 }
 
 } // namespace
@@ -76,9 +68,10 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
         QStringLiteral("A Windows-style snipping tool: capture a region, annotate, and copy, save, or pin.")));
 
     auto* capture = new SettingsGroup(QStringLiteral("Capture"));
-    addScreenshotSwitch(bindings_, capture->content(), QStringLiteral("Enable snipping tool"),
-                        QStringLiteral("Turns the hotkey, tray camera, and editor on or off."),
-                        QStringLiteral("camera.viewfinder"), [](auto& s) -> auto& { return s.enabled; });
+    addFieldSwitch(
+        bindings_, capture->content(), &vantrel::core::VantrelConfig::screenshot,
+        QStringLiteral("Enable snipping tool"), QStringLiteral("Turns the hotkey, tray camera, and editor on or off."),
+        QStringLiteral("camera.viewfinder"), [](auto& s) -> auto& { return s.enabled; });
     {
         const HotKeyFieldInfo& region = hotKeyFieldInfo(HotKeyField::region);
         ShortcutRow& row = shortcuts_[0];
@@ -86,7 +79,7 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
         row.controls = controlStack(stack);
         row.chord = new KeyChordSlot;
         row.change = new QPushButton(QStringLiteral("Change"));
-        row.change->setAccessibleName(QStringLiteral("Change ") + qText(region.label));
+        row.change->setAccessibleName(QStringLiteral("Change ") + platform::toQString(region.label));
         // As the launcher's: a new shortcut pressed after Save must not
         // press Change again.
         row.change->setFocusPolicy(Qt::TabFocus);
@@ -94,37 +87,41 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
         stack->addWidget(row.change);
         connect(row.change, &QPushButton::clicked, this, [this] { editShortcut(HotKeyField::region); });
         capture->content().addWidget(
-            new SettingRow(qText(region.label),
+            new SettingRow(platform::toQString(region.label),
                            QStringLiteral("Press to start a region capture. PrtSc works on PC keyboards."),
-                           qText(region.symbol), row.controls));
+                           platform::toQString(region.symbol), row.controls));
     }
-    addScreenshotSwitch(bindings_, capture->content(), QStringLiteral("Include pointer"),
-                        QStringLiteral("Capture the mouse cursor in the shot. Off matches the desktop's default."),
-                        QStringLiteral("cursorarrow"), [](auto& s) -> auto& { return s.captureCursor; });
-    addScreenshotSwitch(bindings_, capture->content(), QStringLiteral("Hide desktop icons"),
-                        QStringLiteral("Keep desktop icons out of your screenshots (the wallpaper stays). Your actual "
-                                       "desktop is untouched."),
-                        QStringLiteral("square.grid.2x2"), [](auto& s) -> auto& { return s.hideDesktopIcons; });
+    addFieldSwitch(
+        bindings_, capture->content(), &vantrel::core::VantrelConfig::screenshot, QStringLiteral("Include pointer"),
+        QStringLiteral("Capture the mouse cursor in the shot. Off matches the desktop's default."),
+        QStringLiteral("cursorarrow"), [](auto& s) -> auto& { return s.captureCursor; });
+    addFieldSwitch(
+        bindings_, capture->content(), &vantrel::core::VantrelConfig::screenshot, QStringLiteral("Hide desktop icons"),
+        QStringLiteral("Keep desktop icons out of your screenshots (the wallpaper stays). Your actual "
+                       "desktop is untouched."),
+        QStringLiteral("square.grid.2x2"), [](auto& s) -> auto& { return s.hideDesktopIcons; });
     column.addWidget(capture);
 
     auto* more = new SettingsGroup(QStringLiteral("More shortcuts"));
     for (std::size_t index = 1; index < hotKeyFields.size(); ++index) {
         const HotKeyFieldInfo& info = hotKeyFields.at(index);
         shortcuts_.at(index) = makeShortcutControls(info.field);
-        more->content().addWidget(
-            new SettingRow(qText(info.label), std::nullopt, qText(info.symbol), shortcuts_.at(index).controls));
+        more->content().addWidget(new SettingRow(platform::toQString(info.label), std::nullopt,
+                                                 platform::toQString(info.symbol), shortcuts_.at(index).controls));
     }
     column.addWidget(more);
 
     auto* after = new SettingsGroup(QStringLiteral("After capture"));
-    addScreenshotSwitch(bindings_, after->content(), QStringLiteral("Copy to clipboard"),
-                        QStringLiteral("Place every capture on the clipboard automatically. The action bar still "
-                                       "appears."),
-                        QStringLiteral("doc.on.clipboard"), [](auto& s) -> auto& { return s.copyToClipboard; });
-    addScreenshotSwitch(bindings_, after->content(), QStringLiteral("Save to a file"),
-                        QStringLiteral("Save every capture to your folder automatically. The action bar still "
-                                       "appears."),
-                        QStringLiteral("square.and.arrow.down"), [](auto& s) -> auto& { return s.saveToFile; });
+    addFieldSwitch(
+        bindings_, after->content(), &vantrel::core::VantrelConfig::screenshot, QStringLiteral("Copy to clipboard"),
+        QStringLiteral("Place every capture on the clipboard automatically. The action bar still "
+                       "appears."),
+        QStringLiteral("doc.on.clipboard"), [](auto& s) -> auto& { return s.copyToClipboard; });
+    addFieldSwitch(
+        bindings_, after->content(), &vantrel::core::VantrelConfig::screenshot, QStringLiteral("Save to a file"),
+        QStringLiteral("Save every capture to your folder automatically. The action bar still "
+                       "appears."),
+        QStringLiteral("square.and.arrow.down"), [](auto& s) -> auto& { return s.saveToFile; });
     column.addWidget(after);
 
     auto* files = new SettingsGroup(QStringLiteral("Files"));
@@ -160,11 +157,11 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
     files->content().addWidget(new SettingRow(QStringLiteral("Filename"),
                                               QStringLiteral("Name pattern for saved files. Tokens: ${date}, ${time}."),
                                               QStringLiteral("textformat.abc"), filename_));
-    addScreenshotSwitch(bindings_, files->content(), QStringLiteral("Save without asking"),
-                        QStringLiteral("When on, Save writes straight to the folder above instead of opening a save "
-                                       "dialog."),
-                        QStringLiteral("square.and.arrow.down.on.square"),
-                        [](auto& s) -> auto& { return s.autoSaveToLocation; });
+    addFieldSwitch(
+        bindings_, files->content(), &vantrel::core::VantrelConfig::screenshot, QStringLiteral("Save without asking"),
+        QStringLiteral("When on, Save writes straight to the folder above instead of opening a save "
+                       "dialog."),
+        QStringLiteral("square.and.arrow.down.on.square"), [](auto& s) -> auto& { return s.autoSaveToLocation; });
     auto formatBinding = bindConfig(model, [](VantrelConfig& c) -> ScreenshotFormat& { return c.screenshot.fileFormat; });
     bindings_.addPicker(
         files->content(), QStringLiteral("File format"),
@@ -258,7 +255,7 @@ ScreenshotsPanelView::~ScreenshotsPanelView()
 
 ScreenshotsPanelView::ShortcutRow ScreenshotsPanelView::makeShortcutControls(HotKeyField field)
 {
-    const QString label = qText(hotKeyFieldInfo(field).label);
+    const QString label = platform::toQString(hotKeyFieldInfo(field).label);
     ShortcutRow row;
     QHBoxLayout* stack = nullptr;
     row.controls = controlStack(stack);
@@ -347,8 +344,8 @@ void ScreenshotsPanelView::editShortcut(HotKeyField field)
     const HotKeyFieldInfo& info = hotKeyFieldInfo(field);
     editingField_ = field;
     sheet_ = new ScreenshotHotKeyCaptureSheet(
-        hotKey(environment_.model.config.get().screenshot, field), qText(info.sheetTitle), info.regionPresets,
-        environment_.keyMonitors,
+        hotKey(environment_.model.config.get().screenshot, field), platform::toQString(info.sheetTitle),
+        info.regionPresets, environment_.keyMonitors,
         [this, field](const vantrel::core::KeyboardHotKey& chosen) {
             VantrelConfig changed = environment_.model.config.get();
             setHotKey(changed.screenshot, field, chosen);

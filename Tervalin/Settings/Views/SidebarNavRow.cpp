@@ -2,6 +2,7 @@
 
 #include "Tervalin/Settings/Views/SettingsColors.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/StatusDot.h"
@@ -19,7 +20,7 @@ SidebarNavRow::SidebarNavRow(app::SettingsSection section, bool selected,
     : QAbstractButton(parent), section_(section), selected_(selected), status_(status)
 {
     const std::string_view title = app::title(section);
-    const QString titleText = QString::fromUtf8(title.data(), static_cast<int>(title.size()));
+    const QString titleText = platform::toQString(title);
     setText(titleText);
     setAccessibleName(titleText);
     setObjectName(QStringLiteral("sidebarRow-") + QString::fromUtf8(app::rawValue(section).data()));
@@ -31,8 +32,7 @@ SidebarNavRow::SidebarNavRow(app::SettingsSection section, bool selected,
     layout->setContentsMargins(9, 0, 9, 0);
     layout->setSpacing(9);
     const std::string_view symbol = app::symbolName(section);
-    symbol_ = new platform::SymbolView(QString::fromUtf8(symbol.data(), static_cast<int>(symbol.size())), 14,
-                                       Qt::white, this);
+    symbol_ = new platform::SymbolView(platform::toQString(symbol), 14, Qt::white, this);
     symbol_->setFixedWidth(18);
     title_ = new QLabel(titleText, this);
     title_->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "Tervalin/Settings/Views/SnapLayoutPreview.h"
 
+#include "Platform/UI/SystemColors.h"
 #include "Tervalin/Settings/Views/SettingsColors.h"
 
 #include "VantrelDesign/Appearance.h"
@@ -34,17 +35,6 @@ const std::array<std::vector<CellRow>, 4>& arrangements()
         {{true, false, true}, {false, true, false}},
     }};
     return cells;
-}
-
-QColor resolved(const QWidget& widget, SemanticStyle style, double opacity = 1)
-{
-    return vantrel::design::resolve(DesignColor::semantic(style, opacity), vantrel::design::appearanceOf(widget));
-}
-
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(static_cast<float>(color.alphaF() * alpha));
-    return color;
 }
 
 } // namespace
@@ -83,14 +73,16 @@ QRect SnapLayoutPreview::tileRect(int index) const
 
 QColor SnapLayoutPreview::dotColor(int index) const
 {
-    return tiles().at(static_cast<std::size_t>(index)).on ? settingsColors().success
-                                                          : resolved(*this, SemanticStyle::systemSecondary, 0.35);
+    return tiles().at(static_cast<std::size_t>(index)).on
+        ? settingsColors().success
+        : vantrel::design::resolve(DesignColor::semantic(SemanticStyle::systemSecondary, 0.35), *this);
 }
 
 QColor SnapLayoutPreview::titleColor(int index) const
 {
-    return resolved(*this, tiles().at(static_cast<std::size_t>(index)).on ? SemanticStyle::primary
-                                                                          : SemanticStyle::secondary);
+    const bool on = tiles().at(static_cast<std::size_t>(index)).on;
+    return vantrel::design::resolve(DesignColor::semantic(on ? SemanticStyle::primary : SemanticStyle::secondary),
+                                    *this);
 }
 
 void SnapLayoutPreview::paintEvent(QPaintEvent*)
@@ -99,10 +91,11 @@ void SnapLayoutPreview::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath background;
     background.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(sizeHint())), 12, 12);
-    painter.fillPath(background, resolved(*this, SemanticStyle::regularMaterial));
+    painter.fillPath(background,
+                     vantrel::design::resolve(DesignColor::semantic(SemanticStyle::regularMaterial), *this));
 
     const QColor accent = settingsColors().brandAccent;
-    const QColor secondary = resolved(*this, SemanticStyle::systemSecondary);
+    const QColor secondary = vantrel::design::resolve(DesignColor::semantic(SemanticStyle::systemSecondary), *this);
     QFont titleFont = font();
     titleFont.setPixelSize(11);
     titleFont.setWeight(QFont::DemiBold);
@@ -112,7 +105,7 @@ void SnapLayoutPreview::paintEvent(QPaintEvent*)
                                miniatureArea.height() + 2 * miniaturePadding);
         QPainterPath screen;
         screen.addRoundedRect(miniature, 8, 8);
-        painter.fillPath(screen, resolved(*this, SemanticStyle::primary, 0.05));
+        painter.fillPath(screen, vantrel::design::resolve(DesignColor::semantic(SemanticStyle::primary, 0.05), *this));
 
         // The cells share the drawing area equally, 3 apart.
         const auto& rows = arrangements()[static_cast<std::size_t>(index)];
@@ -127,9 +120,10 @@ void SnapLayoutPreview::paintEvent(QPaintEvent*)
                 QPainterPath shape;
                 shape.addRoundedRect(box, 5, 5);
                 const bool highlighted = cells[cell];
-                painter.fillPath(shape, highlighted ? withAlpha(accent, 0.82) : withAlpha(secondary, 0.14));
-                QPen stroke(highlighted ? withAlpha(accent, 0.95) : withAlpha(secondary, 0.18), 1, Qt::SolidLine,
-                            Qt::FlatCap, Qt::MiterJoin);
+                painter.fillPath(
+                    shape, highlighted ? platform::withOpacity(accent, 0.82) : platform::withOpacity(secondary, 0.14));
+                QPen stroke(highlighted ? platform::withOpacity(accent, 0.95) : platform::withOpacity(secondary, 0.18),
+                            1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
                 stroke.setMiterLimit(10);
                 painter.strokePath(shape, stroke);
             }

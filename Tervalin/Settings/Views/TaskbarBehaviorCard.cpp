@@ -38,13 +38,7 @@ constexpr Behavior behaviors[] = {
 } // namespace
 
 TaskbarBehaviorCard::TaskbarBehaviorCard(QWidget* parent)
-    : RoundedFill(
-          12,
-          [](const QWidget& widget) {
-              return vantrel::design::resolve(DesignColor::semantic(SemanticStyle::regularMaterial),
-                                              vantrel::design::appearanceOf(widget));
-          },
-          parent)
+    : RoundedFill(12, RoundedFill::regularMaterial, parent)
 {
     setObjectName(QStringLiteral("TaskbarBehaviorCard"));
     auto* column = new QVBoxLayout(this);

@@ -8,6 +8,7 @@
 #include "Tervalin/Settings/Views/TaskbarSwitchRows.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/DesignLabel.h"
 #include "VantrelDesign/SettingRow.h"
@@ -34,11 +35,6 @@ using vantrel::design::SemanticStyle;
 using vantrel::design::SettingRow;
 
 namespace {
-
-QString qtext(std::string_view value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
 
 QColor qcolor(const RGBAColor& color)
 {
@@ -214,7 +210,8 @@ QWidget* TaskbarDockPanelView::makeColorRow(bool gradient)
         line->addWidget(arrow);
         addWell(true);
     }
-    auto* row = new SettingRow(qtext(texts.title), qtext(texts.subtitle), QStringLiteral("drop.halffull"), wells);
+    auto* row = new SettingRow(platform::toQString(texts.title), platform::toQString(texts.subtitle),
+                               QStringLiteral("drop.halffull"), wells);
     row->setObjectName(gradient ? QStringLiteral("gradientColorsRow") : QStringLiteral("glassColorRow"));
     return row;
 }

@@ -4,6 +4,7 @@
 #include "Tervalin/Settings/Views/SettingsColors.h"
 #include "Tervalin/Settings/Views/TaskbarLiveWindowModel.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolRegistry.h"
 #include "VantrelDesign/Appearance.h"
 
@@ -35,11 +36,6 @@ constexpr int capsulePaddingY = 3;
 QColor styleColor(const QWidget& widget, SemanticStyle style, double opacity = 1)
 {
     return vantrel::design::resolve(DesignColor::semantic(style, opacity), vantrel::design::appearanceOf(widget));
-}
-
-QString qtext(std::string_view value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
 }
 
 bool startsCard(const TaskbarLiveRow& row)
@@ -157,8 +153,9 @@ void TaskbarLiveRowDelegate::paintContent(QPainter& painter, const QWidget& widg
     const QColor secondary = styleColor(widget, SemanticStyle::secondary);
     int right = content.right() + 1;
     if (index.data(TaskbarLiveWindowModel::MinimizedRole).toBool())
-        right = paintRightAligned(painter, content, right, qtext(minimizedText), detailFont_, detailMetrics_, secondary)
-                - spacing;
+        right = paintRightAligned(painter, content, right, platform::toQString(minimizedText), detailFont_,
+                                  detailMetrics_, secondary)
+            - spacing;
     // A group's count on a capsule of the secondary colour.
     const QVariant count = index.data(TaskbarLiveWindowModel::CountRole);
     if (count.isValid()) {

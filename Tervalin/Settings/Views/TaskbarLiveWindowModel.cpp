@@ -1,5 +1,6 @@
 #include "Tervalin/Settings/Views/TaskbarLiveWindowModel.h"
 
+#include "Platform/UI/QtText.h"
 #include "Tervalin/Settings/TaskbarListRowTexts.h"
 
 namespace tervalin::settings {
@@ -38,8 +39,7 @@ QVariant TaskbarLiveWindowModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return QString::fromStdString(first);
-    case SymbolRole:
-        return QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()));
+    case SymbolRole: return platform::toQString(symbol);
     case FirstLineRole:
         return showLabels_ ? QString::fromStdString(first) : QString();
     case SecondLineRole:

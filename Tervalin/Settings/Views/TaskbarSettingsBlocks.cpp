@@ -38,19 +38,6 @@ DesignLabel* heading(const QString& text)
     return label;
 }
 
-// Rows go later, not at once: a row's own action (an unpin from its menu)
-// publishes the change that rebuilds the list while the row is still busy.
-void clear(QVBoxLayout& items)
-{
-    while (QLayoutItem* item = items.takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 std::vector<QWidget*> widgetsOf(const QVBoxLayout& items)
 {
     std::vector<QWidget*> widgets;
@@ -73,10 +60,7 @@ QToolButton* borderlessSymbolButton(const QString& symbol, const QString& name)
 
 QWidget* pinnedRow(TaskbarRowContext context, const std::string& bundleID)
 {
-    auto* row = new RoundedFill(8, [](const QWidget& widget) {
-        return vantrel::design::resolve(DesignColor::semantic(SemanticStyle::regularMaterial),
-                                        vantrel::design::appearanceOf(widget));
-    });
+    auto* row = new RoundedFill(8, RoundedFill::regularMaterial);
     row->setObjectName(QStringLiteral("pinnedAppRow"));
     row->setProperty("bundleID", QString::fromStdString(bundleID));
     auto* line = new QHBoxLayout(row);
@@ -145,7 +129,7 @@ TaskbarPinnedAppsBlock::TaskbarPinnedAppsBlock(TaskbarRowContext context, QStrin
 
 void TaskbarPinnedAppsBlock::rebuild(const std::vector<std::string>& pinned)
 {
-    clear(*items_);
+    clearLayout(*items_);
     shownPins_ = pinned;
     if (pinned.empty()) {
         auto* empty = new DesignLabel(emptyText_, FontToken{11}, DesignColor::semantic(SemanticStyle::secondary));

@@ -26,17 +26,6 @@ using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
 
-namespace {
-
-template <typename Field>
-void addSnappingSwitch(ConfigRows& rows, QVBoxLayout& column, const QString& title, const QString& subtitle,
-                       const QString& symbol, Field field)
-{
-    addFieldSwitch(rows, column, title, subtitle, symbol, [field](auto& c) -> auto& { return field(c.snapping); });
-}
-
-} // namespace
-
 WindowsPanelView::WindowsPanelView(app::VantrelSettingsModel& model, app::TaskbarModel* taskbar, QWidget* parent)
     : TaskbarPageView(model, taskbar, parent)
 {
@@ -61,25 +50,30 @@ WindowsPanelView::WindowsPanelView(app::VantrelSettingsModel& model, app::Taskba
     preview_ = new SnapLayoutPreview(model.config.get().snapping);
     column.addWidget(preview_);
 
-    addSnappingSwitch(bindings_, column, QStringLiteral("Edge snap"),
-                      QStringLiteral("Win-Left or Win-Right tiles the window to a screen half."),
-                      QStringLiteral("rectangle.lefthalf.inset.filled"), [](auto& s) -> auto& { return s.edgeSnap; });
-    addSnappingSwitch(bindings_, column, QStringLiteral("Corner snap"),
-                      QStringLiteral("Adds quarter zones to keyboard snapping and Snap Layouts."),
-                      QStringLiteral("square.split.2x2"), [](auto& s) -> auto& { return s.cornerSnap; });
-    addSnappingSwitch(bindings_, column, QStringLiteral("Top-edge maximize"),
-                      QStringLiteral("Win-Up fills the visible desktop."), QStringLiteral("arrow.up.to.line.compact"),
-                      [](auto& s) -> auto& { return s.dragTopMaximize; });
-    addSnappingSwitch(bindings_, column, QStringLiteral("Snap Assist"),
-                      QStringLiteral("Offer the opposite side after a half snap."), QStringLiteral("rectangle.2.swap"),
-                      [](auto& s) -> auto& { return s.snapAssist; });
-    addSnappingSwitch(bindings_, column, QStringLiteral("Snap Layouts"),
-                      QStringLiteral("Show layout choices from the maximize affordance."),
-                      QStringLiteral("rectangle.grid.3x2"), [](auto& s) -> auto& { return s.snapLayouts; });
-    addSnappingSwitch(bindings_, column, QStringLiteral("Cross-display move"),
-                      QStringLiteral("Allow Win-Shift-arrow to move windows across displays."),
-                      QStringLiteral("rectangle.connected.to.line.below"),
-                      [](auto& s) -> auto& { return s.crossDisplayMove; });
+    addFieldSwitch(
+        bindings_, column, &vantrel::core::VantrelConfig::snapping, QStringLiteral("Edge snap"),
+        QStringLiteral("Win-Left or Win-Right tiles the window to a screen half."),
+        QStringLiteral("rectangle.lefthalf.inset.filled"), [](auto& s) -> auto& { return s.edgeSnap; });
+    addFieldSwitch(
+        bindings_, column, &vantrel::core::VantrelConfig::snapping, QStringLiteral("Corner snap"),
+        QStringLiteral("Adds quarter zones to keyboard snapping and Snap Layouts."), QStringLiteral("square.split.2x2"),
+        [](auto& s) -> auto& { return s.cornerSnap; });
+    addFieldSwitch(
+        bindings_, column, &vantrel::core::VantrelConfig::snapping, QStringLiteral("Top-edge maximize"),
+        QStringLiteral("Win-Up fills the visible desktop."), QStringLiteral("arrow.up.to.line.compact"),
+        [](auto& s) -> auto& { return s.dragTopMaximize; });
+    addFieldSwitch(
+        bindings_, column, &vantrel::core::VantrelConfig::snapping, QStringLiteral("Snap Assist"),
+        QStringLiteral("Offer the opposite side after a half snap."), QStringLiteral("rectangle.2.swap"),
+        [](auto& s) -> auto& { return s.snapAssist; });
+    addFieldSwitch(
+        bindings_, column, &vantrel::core::VantrelConfig::snapping, QStringLiteral("Snap Layouts"),
+        QStringLiteral("Show layout choices from the maximize affordance."), QStringLiteral("rectangle.grid.3x2"),
+        [](auto& s) -> auto& { return s.snapLayouts; });
+    addFieldSwitch(
+        bindings_, column, &vantrel::core::VantrelConfig::snapping, QStringLiteral("Cross-display move"),
+        QStringLiteral("Allow Win-Shift-arrow to move windows across displays."),
+        QStringLiteral("rectangle.connected.to.line.below"), [](auto& s) -> auto& { return s.crossDisplayMove; });
 
     // The gap: whole points, the number beside the slider always the stored
     // value.

@@ -44,34 +44,16 @@ AppsTabView::AppsTabView(TaskManagerViewServices services, QWidget* parent)
     table->setIconSize(QSize(18, 18));
     table->horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
 
-    published_ = monitor_.apps().subscribe([this](const auto&) { refill(); });
+    published_ = refillOnEachSample(monitor_.apps(), services_.scheduler, lifetime_, [this] { refill(); });
+    sampleWhileShown(*this, lifetime_, [this] { monitor_.start(); }, [this] { monitor_.stop(); });
     wireTableFrame(this, *frame_, model_, columns, [this] { monitor_.sample(); }, [this] { refill(); });
-    connect(frame_, &TaskTableFrame::selectionChangedByUser, this, [this] {
-        const int pid = frame_->selectedPid();
-        std::optional<platform::ProcessIdentity> identity;
-        for (const auto& app : model_.filteredApps()) {
-            if (app.pid() == pid)
-                identity = app.identity;
-        }
-        model_.select(identity);
-    });
+    connect(frame_, &TaskTableFrame::selectionChangedByUser, this,
+            [this] { model_.select(identityOfPid(model_.filteredApps(), frame_->selectedPid())); });
     connect(frame_, &TaskTableFrame::endTaskClicked, this, [this] { model_.forceQuitSelected(); });
     refill();
 }
 
 AppsTabView::~AppsTabView() = default;
-
-void AppsTabView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    monitor_.start();
-}
-
-void AppsTabView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    monitor_.stop();
-}
 
 void AppsTabView::refill()
 {

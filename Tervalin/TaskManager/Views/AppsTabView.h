@@ -20,10 +20,6 @@ public:
     TaskTableFrame& frame() const { return *frame_; }
     AppsTabModel& model() { return model_; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     void refill();
 

@@ -50,17 +50,11 @@ DetailsTabView::DetailsTabView(TaskManagerViewServices services, QWidget* parent
     table->horizontalHeader()->setSortIndicator(4, Qt::DescendingOrder);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    published_ = monitor_.processes().subscribe([this](const auto&) { refill(); });
+    published_ = refillOnEachSample(monitor_.processes(), services_.scheduler, lifetime_, [this] { refill(); });
+    sampleWhileShown(*this, lifetime_, [this] { monitor_.start(); }, [this] { monitor_.stop(); });
     wireTableFrame(this, *frame_, model_, columns, [this] { monitor_.sample(); }, [this] { refill(); });
-    connect(frame_, &TaskTableFrame::selectionChangedByUser, this, [this] {
-        const int pid = frame_->selectedPid();
-        std::optional<platform::ProcessIdentity> identity;
-        for (const auto& process : monitor_.processes().get()) {
-            if (process.pid() == pid)
-                identity = process.identity;
-        }
-        model_.select(identity);
-    });
+    connect(frame_, &TaskTableFrame::selectionChangedByUser, this,
+            [this] { model_.select(identityOfPid(monitor_.processes().get(), frame_->selectedPid())); });
     connect(frame_, &TaskTableFrame::endTaskClicked, this, [this] { requestEnd(model_.selection()); });
     connect(table, &QTableWidget::customContextMenuRequested, this, [this, table](const QPoint& at) {
         const auto* item = table->itemAt(at);
@@ -73,18 +67,6 @@ DetailsTabView::DetailsTabView(TaskManagerViewServices services, QWidget* parent
 }
 
 DetailsTabView::~DetailsTabView() = default;
-
-void DetailsTabView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    monitor_.start();
-}
-
-void DetailsTabView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    monitor_.stop();
-}
 
 void DetailsTabView::showRowMenu(int pid, const QPoint& at)
 {

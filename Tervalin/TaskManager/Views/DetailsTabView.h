@@ -29,10 +29,6 @@ public:
     void showRowMenu(int pid, const QPoint& at);
     void requestEnd(std::optional<platform::ProcessIdentity> identity);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     void refill();
     void changePriority(pid_t pid, int value, const std::string& name);

@@ -99,7 +99,7 @@ void regionFromMouseUpToFile(benchmark::State& state)
     auto controller = std::make_shared<SnippingController>(
         std::make_shared<tervalin::bench::SavingSnipHost>(folder),
         SnippingController::Services{scheduler.mainQueue(), stills, screens, overlays, pasteboard, codec, nullptr, {},
-                                     {}, {}, {}, {}, {}, {}, {}});
+                                     {}, {}, {}, {}, {}});
     const Rect region(static_cast<double>(state.range(0)), 0, 1600 - static_cast<double>(state.range(0)), 900);
     for (auto _ : state) {
         state.PauseTiming();

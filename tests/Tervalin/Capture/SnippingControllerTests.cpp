@@ -128,7 +128,7 @@ protected:
     std::shared_ptr<SnippingController> make()
     {
         SnippingController::Services services{world.scheduler.mainQueue(), stills, screens, overlays, pasteboard,
-                                              world.codec, history.get(), {}, {}, {}, {}, {}, {}, {}, {}};
+                                              world.codec, history.get(), {}, {}, {}, {}, {}, {}};
         services.hideOwnPanels = [this] {
             ++panelHides;
             if (!panelsShown)
@@ -145,8 +145,6 @@ protected:
         services.pin = [this](platform::SharedImage image) { pinned.push_back(std::move(image)); };
         services.focusBegin = [this] { host->events.push_back("focus begin"); };
         services.focusEnd = [this] { host->events.push_back("focus end"); };
-        services.clipboardHistoryEnabled = [this] { return clipboardHistoryOn; };
-        services.pickClipboardImage = [](EditorHandoff::ImageCallback) {};
         return std::make_shared<SnippingController>(host, std::move(services));
     }
 
@@ -182,7 +180,6 @@ protected:
     bool panelsHiddenForCapture = false;
     int panelHides = 0;
     int panelRestores = 0;
-    bool clipboardHistoryOn = false;
     std::shared_ptr<SnippingController> controller;
 };
 
@@ -485,14 +482,11 @@ TEST_F(SnippingControllerTest, AnEditUpdatesTheEntryItWasOpenedFor)
     EXPECT_EQ(host->last->pixel(0, 0), 0xFF00FF00u);
 }
 
-TEST_F(SnippingControllerTest, TheEditorBracketsTheFocusAndOffersTheClipboardHistoryOnlyWhenOn)
+TEST_F(SnippingControllerTest, TheEditorBracketsTheFocus)
 {
     controller->openEditor(captureImageOf(CaptureTestWorld::solidImage(30, 30)));
-    clipboardHistoryOn = true;
     controller->openEditor(captureImageOf(CaptureTestWorld::solidImage(30, 30)));
     ASSERT_EQ(editors.size(), 2u);
-    EXPECT_FALSE(editors[0].pasteFromHistory);
-    EXPECT_TRUE(editors[1].pasteFromHistory);
     EXPECT_EQ(editors[0].title, "Pelvarin");
     controller.reset();
     editors[0].closed();

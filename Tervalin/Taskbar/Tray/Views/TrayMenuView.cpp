@@ -8,6 +8,7 @@
 #include "Tervalin/Taskbar/Tray/Views/TraySoundSlider.h"
 
 #include "Platform/Desktop/LocaleCalendar.h"
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/DesignLabel.h"
@@ -34,11 +35,6 @@ using vantrel::design::SemanticStyle;
 using vantrel::design::VantrelDesignToken;
 
 namespace {
-
-QString toQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 TrayCardStyle headerStyle(double outlineOpacity)
 {
@@ -140,7 +136,8 @@ TrayMenuView::TrayMenuView(const TrayEnvironment& environment, TrayFlyoutActions
         {Kind::tray, actions_.openTraySettings}, {Kind::quit, actions_.quit},
     };
     for (const TrayFlyoutAction& entry : TrayFlyoutRows::allActions()) {
-        TrayCardButton* button = quickActionButton(toQString(entry.symbol), toQString(entry.title), entry.destructive);
+        TrayCardButton* button
+            = quickActionButton(platform::toQString(entry.symbol), platform::toQString(entry.title), entry.destructive);
         connect(button, &QAbstractButton::clicked, this, [action = handlers.at(entry.kind)] {
             if (action)
                 action();
@@ -163,7 +160,7 @@ void TrayMenuView::showConfig(const VantrelConfig& config)
 {
     const TrayFlyoutRows rows = TrayFlyoutRows::make(
         config, {static_cast<bool>(actions_.captureScreenshot), static_cast<bool>(actions_.openTaskManager)});
-    state_->setText(toQString(rows.stateLine));
+    state_->setText(platform::toQString(rows.stateLine));
     header_->setStyle(headerStyle(rows.headerOutlineOpacity));
     {
         const QSignalBlocker quiet(windowsModeSwitch_);

@@ -2,6 +2,7 @@
 
 #include "Tervalin/Taskbar/Tray/TrayQuickToggles.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/DesignLabel.h"
@@ -22,8 +23,6 @@ using vantrel::design::VantrelDesignToken;
 
 namespace {
 
-QString qText(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
 TrayCardStyle tileStyle(bool active)
 {
     if (active)
@@ -40,19 +39,19 @@ TrayQuickToggleTile::TrayQuickToggleTile(TrayTileID tile, QWidget* parent)
 {
     const TrayTileInfo info = trayTileInfo(tile);
     setObjectName(QStringLiteral("TrayQuickToggleTile"));
-    setText(qText(info.title));
-    setAccessibleName(qText(info.title));
+    setText(platform::toQString(info.title));
+    setAccessibleName(platform::toQString(info.title));
     setMinimumHeight(66);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(7);
     column->addStretch(1);
-    auto* symbol = new platform::SymbolView(qText(info.symbolName), 16,
-                                            vantrel::design::semanticColor(SemanticStyle::primary,
-                                                                           vantrel::design::appearanceOf(*this)));
+    auto* symbol = new platform::SymbolView(
+        platform::toQString(info.symbolName), 16,
+        vantrel::design::semanticColor(SemanticStyle::primary, vantrel::design::appearanceOf(*this)));
     column->addWidget(symbol, 0, Qt::AlignLeft);
-    column->addWidget(new DesignLabel(qText(info.title), FontToken{12, FontWeight::semibold},
+    column->addWidget(new DesignLabel(platform::toQString(info.title), FontToken{12, FontWeight::semibold},
                                       DesignColor::semantic(SemanticStyle::primary)));
     column->addStretch(1);
     passClicksThrough();

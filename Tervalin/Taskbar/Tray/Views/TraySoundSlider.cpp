@@ -3,6 +3,7 @@
 #include "Tervalin/Taskbar/Tray/Views/TrayCard.h"
 #include "Tervalin/Taskbar/Tray/Views/TraySymbolButton.h"
 
+#include "Platform/UI/QtText.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/DesignLabel.h"
 
@@ -90,7 +91,7 @@ void TraySoundSlider::showState(const TraySoundSliderState& state)
 {
     const bool available = state.device == Device::available;
     const std::string_view symbol = TraySoundSliderModel::speakerSymbolName(state.volume, state.muted);
-    mute_->setSymbolName(QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
+    mute_->setSymbolName(platform::toQString(symbol));
     mute_->setToolTip(state.muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
     mute_->setEnabled(available);
     slider_->setEnabled(available);

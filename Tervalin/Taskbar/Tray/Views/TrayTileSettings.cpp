@@ -2,6 +2,7 @@
 
 #include "Tervalin/Taskbar/Tray/TrayQuickToggles.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolRegistry.h"
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/DesignLabel.h"
@@ -27,8 +28,6 @@ using vantrel::design::VantrelDesignToken;
 using vantrel::design::VantrelStatus;
 
 namespace {
-
-QString qText(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 constexpr DesignColor accent(double opacity)
 {
@@ -84,20 +83,20 @@ TrayTileSetting::TrayTileSetting(TrayTileID tile, QWidget* parent)
 {
     const TrayTileInfo info = trayTileInfo(tile);
     setObjectName(QStringLiteral("TrayTileSetting"));
-    setText(qText(info.title));
-    setAccessibleName(qText(info.title));
+    setText(platform::toQString(info.title));
+    setAccessibleName(platform::toQString(info.title));
     setFixedHeight(58);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(10);
-    symbolBox_ = new TileSymbolBox(qText(info.symbolName), this);
+    symbolBox_ = new TileSymbolBox(platform::toQString(info.symbolName), this);
     row->addWidget(symbolBox_);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(new DesignLabel(qText(info.title), FontToken{13, FontWeight::semibold},
+    titles->addWidget(new DesignLabel(platform::toQString(info.title), FontToken{13, FontWeight::semibold},
                                       DesignColor::semantic(SemanticStyle::primary)));
-    titles->addWidget(new DesignLabel(qText(info.settingsSubtitle), FontToken{11, FontWeight::regular},
+    titles->addWidget(new DesignLabel(platform::toQString(info.settingsSubtitle), FontToken{11, FontWeight::regular},
                                       DesignColor::semantic(SemanticStyle::secondary)));
     row->addLayout(titles);
     row->addStretch(1);

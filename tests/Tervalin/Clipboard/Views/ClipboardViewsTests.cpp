@@ -17,6 +17,7 @@
 #include "Platform/Notify/sim/SimNotify.h"
 #include "Platform/Notify/sim/SimNotifyBus.h"
 #include "Platform/PhoneShare/sim/SimPhoneShare.h"
+#include "Platform/UI/QtText.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,8 +40,6 @@ namespace tervalin::app {
 namespace {
 
 namespace texts = clipboard_texts;
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 ClipboardItem text(std::string id, std::string content, bool pinned = false)
 {
@@ -119,7 +118,7 @@ protected:
 TEST_F(ClipboardViewsTest, anEmptyHistoryShowsNothingCopiedWithoutSearchOrClear)
 {
     auto view = makeView();
-    EXPECT_EQ(visibleEmptyText(*view), qs(texts::nothingCopied));
+    EXPECT_EQ(visibleEmptyText(*view), platform::toQString(texts::nothingCopied));
     EXPECT_FALSE(view->searchField()->isVisibleTo(view.get()));
     EXPECT_FALSE(child<QPushButton>(*view, "clipboardClear").isVisibleTo(view.get()));
     EXPECT_EQ(view->size(), QSize(340, 440));
@@ -149,7 +148,7 @@ TEST_F(ClipboardViewsTest, typingFiltersAndAQueryOfSpacesListsEverything)
     QTest::keyClicks(view->searchField(), QStringLiteral("AT "));
     EXPECT_EQ(ids(view->shownItems()), (std::vector<std::string>{"p", "t"}));
     QTest::keyClicks(view->searchField(), QStringLiteral("zzz"));
-    EXPECT_EQ(visibleEmptyText(*view), qs(texts::noMatches));
+    EXPECT_EQ(visibleEmptyText(*view), platform::toQString(texts::noMatches));
     EXPECT_TRUE(view->searchField()->isVisibleTo(view.get()));
     QTest::mouseClick(clearSearch, Qt::LeftButton);
     EXPECT_EQ(ids(view->shownItems()), (std::vector<std::string>{"p", "img", "t"}));
@@ -185,7 +184,7 @@ TEST_F(ClipboardViewsTest, withoutAPhoneTheSendActionSaysSoAndSendsNothing)
     store.items.set({image("img", 8, 8)});
     auto view = makeView();
     click(*view, 0, ClipboardRowDelegate::Part::send);
-    EXPECT_EQ(view->notice(), qs(texts::noPhone));
+    EXPECT_EQ(view->notice(), platform::toQString(texts::noPhone));
     EXPECT_TRUE(share.sent.empty());
 }
 
@@ -209,9 +208,9 @@ TEST_F(ClipboardViewsTest, aTextGoesThroughThePopoverAMomentAfterItCloses)
     auto* popover = dynamic_cast<PhoneQRPopover*>(view->findChild<QWidget*>(QStringLiteral("phonePopover")));
     ASSERT_NE(popover, nullptr);
     EXPECT_TRUE(popover->showsCode());
-    EXPECT_EQ(child<QLabel>(*popover, "phoneCaption").text(), qs(texts::linkCaption));
+    EXPECT_EQ(child<QLabel>(*popover, "phoneCaption").text(), platform::toQString(texts::linkCaption));
     auto* send = &child<QPushButton>(*popover, "phoneSend");
-    EXPECT_EQ(send->text(), qs(texts::sendInstead));
+    EXPECT_EQ(send->text(), platform::toQString(texts::sendInstead));
     QTest::mouseClick(send, Qt::LeftButton);
     EXPECT_FALSE(popover->isVisible());
     world.scheduler.advance(platform::seconds(0.14));
@@ -228,8 +227,8 @@ TEST(PhoneQRPopoverTest, aTextOverTheLimitShowsTheNoteAndTheSendButton)
     EXPECT_EQ(fits.codeImage().size(), QSize(380, 380));
     PhoneQRPopover tooLong(std::string(1201, 'a'), {});
     EXPECT_FALSE(tooLong.showsCode());
-    EXPECT_EQ(child<QLabel>(tooLong, "phoneCaption").text(), qs(texts::tooLong));
-    EXPECT_EQ(child<QPushButton>(tooLong, "phoneSend").text(), qs(texts::send));
+    EXPECT_EQ(child<QLabel>(tooLong, "phoneCaption").text(), platform::toQString(texts::tooLong));
+    EXPECT_EQ(child<QPushButton>(tooLong, "phoneSend").text(), platform::toQString(texts::send));
 }
 
 // zbarimg reads the drawn code back: the squares are a code a camera reads.
@@ -286,7 +285,7 @@ TEST_F(ClipboardViewsTest, thePickerListsImagesOnlyAndAnswersItsCallbacks)
     ClipboardImagePickerView empty(store, {}, {});
     store.items.set({text("t", "text")});
     QApplication::processEvents();
-    EXPECT_EQ(visibleEmptyText(empty), qs(texts::noImages));
+    EXPECT_EQ(visibleEmptyText(empty), platform::toQString(texts::noImages));
 }
 
 TEST(ClipboardThumbnailsTest, fillsThePickerCellCroppingTheOverflow)

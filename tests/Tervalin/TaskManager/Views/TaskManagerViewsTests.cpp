@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace tervalin::app {
@@ -98,6 +100,20 @@ TEST_F(TaskManagerViewsTest, TheConfirmationNamesAProcessTheSearchHides)
     view.frame().endTask()->click();
     EXPECT_TRUE(asked.contains(QStringLiteral("(PID %1)").arg(pid))) << asked.toStdString();
     EXPECT_TRUE(table.sentSignals.empty()); // cancelled
+}
+
+TEST_F(TaskManagerViewsTest, ATabSamplesOnlyWhileShownAndCanBeDestroyedOnScreen)
+{
+    auto view = std::make_unique<DetailsTabView>(services());
+    EXPECT_FALSE(view->monitor().isRunning());
+    view->show();
+    EXPECT_TRUE(view->monitor().isRunning());
+    view->hide();
+    EXPECT_FALSE(view->monitor().isRunning());
+    view->show();
+    // A window destroyed while shown is hidden after its sampler has gone.
+    view.reset();
+    scheduler.advance(platform::seconds(5.0));
 }
 
 TEST_F(TaskManagerViewsTest, PerformanceTextsBeforeTheFirstSample)

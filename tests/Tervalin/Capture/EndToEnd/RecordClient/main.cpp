@@ -259,7 +259,7 @@ int main(int argc, char** argv)
         screenUnderPointer, desktopHeight, &shooting});
     platform::SimPasteboard pasteboard;
     SnippingController::Services snipServices{scheduler.mainQueue(), displayStills, screens, overlays, pasteboard, codec,
-                                              nullptr, hidePanels, {}, {}, {}, {}, {}, {}, restorePanels};
+                                              nullptr, hidePanels, {}, {}, {}, {}, restorePanels};
     auto snips = std::make_shared<SnippingController>(std::make_shared<tervalin::bench::SavingSnipHost>(shots), std::move(snipServices));
 
     bool hudAnnounced = false;

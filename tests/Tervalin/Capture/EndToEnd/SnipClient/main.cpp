@@ -216,7 +216,7 @@ int main(int argc, char** argv)
                       say("editor closed");
                       focus.end();
                   },
-                  {}, {}, {}});
+                  {}});
     // The window capture as the application puts it together.
     const auto assembly = CaptureAssembly::make(CaptureAssembly::Parts{scheduler, {}, nullptr, nullptr});
     std::shared_ptr<WindowCaptureControlling> windowCapture;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/ProcessTable/ProcessTable.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace tervalin::app {
+
+// Each process's CPU ticks from one sample to the next, turned into its
+// share of all cores since the previous sample. A sample is a pass:
+// beginPass, share() for every process read, endPass. Only the processes
+// measured in the last pass are remembered, keyed by identity so a reused
+// pid starts afresh; a pass that is begun and not ended changes nothing.
+class CpuTickLedger {
+public:
+    explicit CpuTickLedger(platform::ProcessTable& table);
+
+    void beginPass(platform::Duration now);
+    // The share of `identity` since the previous pass, 0 … 100; 0 for a
+    // process that pass did not measure.
+    double share(const platform::ProcessIdentity& identity, std::uint64_t ticks);
+    void endPass();
+
+private:
+    using Key = std::pair<pid_t, std::uint64_t>;
+
+    platform::ProcessTable& table_;
+    double coreCount_;
+    std::map<Key, std::uint64_t> previousTicks_;
+    std::map<Key, std::uint64_t> passTicks_;
+    std::optional<platform::Duration> previousSampleAt_;
+    platform::Duration passAt_{};
+    double elapsed_ = 0;
+};
+
+// The CPU share of `ticks` since `previous` over `elapsed` seconds on
+// `cores` cores; 0 without a previous figure or a period.
+double cpuShare(std::optional<std::uint64_t> previous, std::uint64_t ticks, double elapsed, double ticksPerSecond,
+                double cores);
+
+} // namespace tervalin::app
