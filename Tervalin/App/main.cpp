@@ -88,6 +88,7 @@
 #include "Platform/UI/QtScheduler.h"
 #include "Platform/UI/QtStatusBar.h"
 #include "Platform/UI/UpdateNoticeWindow.h"
+#include "Platform/UI/WatchedApplication.h"
 #include "Platform/Updater/linux/PackageManagedUpdater.h"
 #include "Platform/WindowManagerKeys/WindowManagerKeys.h"
 #include "Platform/X11/X11Connection.h"
@@ -277,7 +278,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     // while the application comes up.
     auto launch = std::make_unique<PendingLaunchControl>(std::async(std::launch::async, chooseLaunchControl));
 
-    QApplication application(argc, argv);
+    platform::WatchedApplication application(argc, argv, vantrel::core::VantrelLogger::app());
     // What the toolkit did not take as its own is no option of ours.
     if (const QStringList leftover = QCoreApplication::arguments().mid(1); !leftover.isEmpty()) {
         std::vector<std::string> words;
