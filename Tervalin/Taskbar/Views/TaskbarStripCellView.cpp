@@ -2,6 +2,7 @@
 
 #include "Tervalin/Taskbar/Views/TaskbarCellAppearance.h"
 
+#include "Platform/UI/PlainText.h"
 #include "Platform/UI/QtMenus.h"
 #include "VantrelDesign/Appearance.h"
 
@@ -62,7 +63,8 @@ void TaskbarStripCellView::setContent(TaskbarCellContent content, QImage icon)
     applyActions();
     if (looksAlike)
         return;
-    setToolTip(QString::fromStdString(content_.toolTip()));
+    // The title is the window's own.
+    setToolTip(platform::plainToolTip(QString::fromStdString(content_.toolTip())));
     setAccessibleName(QString::fromStdString(content_.accessibilityLabel()));
     update();
 }
