@@ -8,6 +8,8 @@
 #include "Tervalin/Capture/ToastController.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace tervalin::app {
 
@@ -52,22 +54,35 @@ void RecordingSaver::saveRecording(const std::filesystem::path& file, Job job,
                                    std::function<void(std::optional<std::filesystem::path>)> done)
 {
     const std::string base = recordingBaseName(services_.scheduler.now());
+    auto mainQueue = services_.scheduler.mainQueue();
     if (job.videoFormat == VideoFormat::mp4) {
-        const auto destination = recordingDestination(services_.files, job.folder, base, "mp4");
-        try {
-            moveRecording(services_.files, file, destination);
-        } catch (const platform::FileError& error) {
-            keptOriginal(job, error.code().message(), file);
-            return done(std::nullopt);
-        }
-        saved(job, "Recording saved", destination);
-        return done(destination);
+        // A rename is instant, but into a folder on another file system (a
+        // USB stick, a network share) the recording is copied, which takes
+        // as long as it is large: off the main queue, like the GIF export.
+        services_.exportQueue->async([this, file, job, base, mainQueue, done = std::move(done)] {
+            std::filesystem::path destination;
+            std::optional<std::string> failure;
+            try {
+                destination = recordingDestination(services_.files, job.folder, base, "mp4");
+                moveRecording(services_.files, file, destination);
+            } catch (const platform::FileError& error) {
+                failure = error.code().message();
+            }
+            mainQueue->async([this, file, job, destination, failure, done] {
+                if (failure) {
+                    keptOriginal(job, *failure, file);
+                    return done(std::nullopt);
+                }
+                saved(job, "Recording saved", destination);
+                done(destination);
+            });
+        });
+        return;
     }
 
     toast(job, "Building GIF\u2026", buildingSymbol);
     GifExportRequest request{file, recordingDestination(services_.files, job.folder, base, "gif"),
                              framesPerSecond(job.gifQuality), maxPixelSize(job.gifQuality)};
-    auto mainQueue = services_.scheduler.mainQueue();
     services_.exportQueue->async([this, request, job, mainQueue, done = std::move(done)] {
         auto gif = exportGIF(request, services_.decoder, *job.cancelled, mainQueue,
                              [this, job](double fraction) { showGIFProgress(job, fraction); });
