@@ -516,7 +516,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     // The panel at the pointer when the input agent reports the hot key,
     // and the files handed to a phone through KDE Connect.
     const std::unique_ptr<platform::DisplayList> displayList = chooseDisplayList();
-    platform::KdeConnectPhoneShare phoneShare;
+    platform::KdeConnectPhoneShare phoneShare(scheduler);
     PhoneShareFiles phoneShareFiles(scheduler, platform::userRuntimeDirectory() / "share");
     PhoneSharing phoneSharing(phoneShare, phoneShareFiles);
     QtClipboardPanels clipboardPanels(ClipboardHistoryView::Environment{clipboardStore, scheduler, &phoneSharing},

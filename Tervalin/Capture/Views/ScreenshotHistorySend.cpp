@@ -8,37 +8,52 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <optional>
 
 namespace tervalin::app {
+
+namespace {
+
+// The listed entry of this id, if it is still listed.
+std::optional<ScreenshotHistoryEntry> listedEntry(const ScreenshotHistoryStore& store, const std::string& id)
+{
+    const auto& listed = store.entries.get();
+    const auto own = std::find_if(listed.begin(), listed.end(), [&](const ScreenshotHistoryEntry& e) { return e.id == id; });
+    return own != listed.end() ? std::optional(*own) : std::nullopt;
+}
+
+} // namespace
 
 ScreenshotHistoryWindow::EntryAction sendHistoryEntryToPhone(ScreenshotHistoryStore& store, platform::PhoneShare& share,
                                                             std::function<void(const std::string&)> tell)
 {
     return [&store, &share, tell = std::move(tell)](const ScreenshotHistoryEntry& entry) {
-        const auto& listed = store.entries.get();
-        const auto own =
-            std::find_if(listed.begin(), listed.end(), [&](const ScreenshotHistoryEntry& e) { return e.id == entry.id; });
-        if (own == listed.end())
+        if (!listedEntry(store, entry.id))
             return;
-        const std::vector<platform::PhoneDevice> phones = share.reachablePhones();
-        if (phones.empty()) {
-            if (tell)
-                tell(std::string(noPhoneConnectedText));
-            return;
-        }
-        const std::filesystem::path file = store.fileOf(*own);
-        if (phones.size() == 1) {
-            share.shareFile(phones.front().id, file);
-            return;
-        }
-        auto* menu = new QMenu;
-        menu->setObjectName(QStringLiteral("phones"));
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        for (const platform::PhoneDevice& phone : phones) {
-            menu->addAction(QString::fromStdString(phone.name),
-                            [&share, id = phone.id, file] { share.shareFile(id, file); });
-        }
-        menu->popup(QCursor::pos());
+        // The phone service answers later; the entry may be gone by then.
+        share.reachablePhones([&store, &share, tell, id = entry.id](std::vector<platform::PhoneDevice> phones) {
+            const auto own = listedEntry(store, id);
+            if (!own)
+                return;
+            if (phones.empty()) {
+                if (tell)
+                    tell(std::string(noPhoneConnectedText));
+                return;
+            }
+            const std::filesystem::path file = store.fileOf(*own);
+            if (phones.size() == 1) {
+                share.shareFile(phones.front().id, file, {});
+                return;
+            }
+            auto* menu = new QMenu;
+            menu->setObjectName(QStringLiteral("phones"));
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            for (const platform::PhoneDevice& phone : phones) {
+                menu->addAction(QString::fromStdString(phone.name),
+                                [&share, id = phone.id, file] { share.shareFile(id, file, {}); });
+            }
+            menu->popup(QCursor::pos());
+        });
     };
 }
 

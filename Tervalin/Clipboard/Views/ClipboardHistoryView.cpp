@@ -244,7 +244,22 @@ void ClipboardHistoryView::sendToPhone(int row, const QPoint& globalAt)
 
 void ClipboardHistoryView::sendWith(std::function<bool(const std::string& deviceId)> send, const QPoint& globalAt)
 {
-    const auto phones = env_.sharing ? env_.sharing->phones() : std::vector<platform::PhoneDevice>{};
+    if (!env_.sharing) {
+        offerPhones({}, std::move(send), globalAt);
+        return;
+    }
+    // The phone service answers later: the panel, which holds the keyboard
+    // and the pointer while it is open, keeps answering meanwhile.
+    env_.sharing->phones([this, send = std::move(send), globalAt,
+                          alive = std::weak_ptr<int>(alive_)](std::vector<platform::PhoneDevice> phones) mutable {
+        if (alive.lock())
+            offerPhones(phones, std::move(send), globalAt);
+    });
+}
+
+void ClipboardHistoryView::offerPhones(const std::vector<platform::PhoneDevice>& phones,
+                                       std::function<bool(const std::string& deviceId)> send, const QPoint& globalAt)
+{
     if (phones.empty()) {
         notice_->setText(qs(clipboard_texts::noPhone));
         notice_->setVisible(true);

@@ -109,7 +109,7 @@ protected:
 
     testing::ClipboardWorld world;
     ClipboardHistoryStore& store = world.makeStore();
-    platform::SimPhoneShare share;
+    platform::SimPhoneShare share{world.scheduler};
     std::optional<PhoneShareFiles> files;
     std::optional<PhoneSharing> sharing;
     std::vector<std::string> picked;
@@ -185,6 +185,9 @@ TEST_F(ClipboardViewsTest, withoutAPhoneTheSendActionSaysSoAndSendsNothing)
     store.items.set({image("img", 8, 8)});
     auto view = makeView();
     click(*view, 0, ClipboardRowDelegate::Part::send);
+    // The phone service answers later, never inside the click.
+    EXPECT_EQ(view->notice(), QString());
+    world.scheduler.runUntilIdle();
     EXPECT_EQ(view->notice(), qs(texts::noPhone));
     EXPECT_TRUE(share.sent.empty());
 }
@@ -195,6 +198,7 @@ TEST_F(ClipboardViewsTest, anImageGoesToTheOnePhoneAtOnce)
     store.items.set({image("img", 8, 8)});
     auto view = makeView();
     click(*view, 0, ClipboardRowDelegate::Part::send);
+    world.scheduler.runUntilIdle();
     ASSERT_EQ(share.sent.size(), 1u);
     EXPECT_EQ(share.sent[0].file.extension(), ".png");
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("phonePopover")), nullptr);
