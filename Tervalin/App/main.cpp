@@ -301,6 +301,9 @@ int run(int argc, char** argv, const sigset_t& stopSet)
 
     AppProcessBackends processBackends(scheduler, std::move(launch));
     AppBackends backends = processBackends.backends();
+    // Only on X, as the window manager's keys below.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        backends.keyboardFreeze = AppProcessBackends::keyboardFreeze();
     if (vantrel::core::AppGroupConfig::migrateLegacyContainerIfNeeded(*backends.fileManager))
         vantrel::core::VantrelDarwinNotification::postConfigDidChange(backends.notify);
 

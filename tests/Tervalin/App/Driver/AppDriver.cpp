@@ -167,6 +167,7 @@ int main()
 
         UpdateWatch watch;
         AppBackends backends = processBackends.backends();
+        backends.keyboardFreeze = AppProcessBackends::keyboardFreeze();
         platform::Defaults& defaults = backends.defaults;
         auto connections = backends.agentConnections;
         backends.agentConnections = [connections, &watch](std::string_view service) -> std::unique_ptr<AgentConnection> {

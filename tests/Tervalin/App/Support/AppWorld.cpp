@@ -121,6 +121,7 @@ AppBackends AppWorld::backends()
                      "x86_64"};
     made.settingsPanes = &settingsPanes;
     made.sounds = &sounds;
+    made.keyboardFreeze = keyboardFreeze;
     return made;
 }
 
