@@ -44,6 +44,17 @@ protected:
         world.scheduler.advance(platform::seconds(0.01));
     }
 
+    // Both agents answering, a second into a model that watches the keyboard.
+    std::shared_ptr<platform::SimKeyboardFreeze> startWatchingTheKeyboard()
+    {
+        auto keyboard = std::make_shared<platform::SimKeyboardFreeze>(world.scheduler);
+        world.keyboardFreeze = keyboard;
+        world.agents.startBoth();
+        startModel();
+        world.scheduler.advance(platform::seconds(1));
+        return keyboard;
+    }
+
     std::vector<Call> callsOf(std::string_view operation) const
     {
         std::vector<Call> found;
@@ -202,11 +213,7 @@ std::filesystem::path inputAgentProgram(const AppWorld& world)
 
 TEST_F(AgentEngineTest, AnInputAgentThatHoldsTheKeyboardAndDoesNotAnswerIsEndedAndStartedAgain)
 {
-    auto keyboard = std::make_shared<platform::SimKeyboardFreeze>(world.scheduler);
-    world.keyboardFreeze = keyboard;
-    world.agents.startBoth();
-    startModel();
-    world.scheduler.advance(platform::seconds(1));
+    const auto keyboard = startWatchingTheKeyboard();
     EXPECT_FALSE(model->inputAgentAway.get()) << "it answered";
 
     // Stopped with a chord of it grabbed: the keyboard stays frozen.
@@ -227,11 +234,7 @@ TEST_F(AgentEngineTest, AnInputAgentThatHoldsTheKeyboardAndDoesNotAnswerIsEndedA
 
 TEST_F(AgentEngineTest, AFreezePastTheLimitEndsEvenAnAnsweringAgentButOnlyOncePerFreeze)
 {
-    auto keyboard = std::make_shared<platform::SimKeyboardFreeze>(world.scheduler);
-    world.keyboardFreeze = keyboard;
-    world.agents.startBoth();
-    startModel();
-    world.scheduler.advance(platform::seconds(1));
+    const auto keyboard = startWatchingTheKeyboard();
     const int probes = world.agents.input->healthRequests;
 
     // Its tap thread hangs while its service still answers.
