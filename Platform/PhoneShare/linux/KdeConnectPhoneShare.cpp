@@ -14,7 +14,9 @@ constexpr const char* daemonPath = "/modules/kdeconnect";
 constexpr const char* daemonInterface = "org.kde.kdeconnect.daemon";
 constexpr const char* deviceInterface = "org.kde.kdeconnect.device";
 constexpr const char* shareInterface = "org.kde.kdeconnect.device.share";
-constexpr Duration callTimeout = std::chrono::seconds(1);
+// The calls run on a queue of their own, so a slow daemon (or a busy
+// machine) keeps no one waiting but the answer.
+constexpr Duration callTimeout = std::chrono::seconds(5);
 
 std::string devicePath(const std::string& id) { return std::string(daemonPath) + "/devices/" + id; }
 
