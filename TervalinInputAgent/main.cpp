@@ -2,6 +2,7 @@
 #include "TervalinInputAgent/ProcessBackends.h"
 
 #include "Platform/Foundation/Log/LogRouter.h"
+#include "Platform/Foundation/Scheduler/linux/MainThreadWatching.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
@@ -49,6 +50,7 @@ int main()
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     auto& log = vantrel::core::VantrelLogger::inputAgent();
+    platform::watchMainThread(log);
     int status = 0;
     try {
         platform::ThreadScheduler scheduler;

@@ -7,6 +7,7 @@
 #include "Platform/UI/QtPlatformChoice.h"
 #include "Platform/UI/QtScheduler.h"
 #include "Platform/UI/QtScreenScales.h"
+#include "Platform/UI/WatchedApplication.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <QApplication>
@@ -81,7 +82,7 @@ int main(int argc, char** argv)
     qtMessageHandler = qInstallMessageHandler(onQtMessage);
     try {
         platform::useOffscreenPlatformWithoutDisplay();
-        QApplication application(argc, argv);
+        platform::WatchedApplication application(argc, argv, log);
         // A background agent: closing a panel never ends it.
         QApplication::setQuitOnLastWindowClosed(false);
         platform::useDesktopIconTheme();

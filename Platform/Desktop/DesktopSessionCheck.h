@@ -26,8 +26,8 @@ struct DesktopSessionFacts {
 // can be asked, so that alone is named.
 std::vector<std::string> missingDesktopPieces(const DesktopSessionFacts& facts);
 
-// Asks the session afresh at each call. Main thread; may make a few round
-// trips to the display.
+// Asks the session afresh at each call. Any thread; it waits for the
+// display's answers, so not on the main thread.
 class DesktopSessionCheck {
 public:
     virtual ~DesktopSessionCheck() = default;

@@ -29,6 +29,11 @@ struct RunningApplication {
     // Its icon as its desktop entry names it: an icon of the theme or a
     // file; nothing when it names none.
     std::optional<std::string> icon = std::nullopt;
+    // Set when its windows come from a process of another machine (forwarded
+    // over ssh, say), which nothing here can end: that machine's name, or
+    // empty when its connection comes from elsewhere without saying from
+    // where. `processIdentifier` is 0 then, whatever the window claims.
+    std::optional<std::string> remoteMachine = std::nullopt;
 
     bool operator==(const RunningApplication&) const = default;
 };

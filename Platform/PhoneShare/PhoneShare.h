@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,20 +15,26 @@ struct PhoneDevice {
     bool operator==(const PhoneDevice&) const = default;
 };
 
-// Hands files and texts to the user's paired phones. Main thread only.
+// Hands files and texts to the user's paired phones. The service is another
+// program that may be slow or hung, so every call returns at once and its
+// answer comes later, on the main queue, never inside the call. Called on
+// the main queue.
 class PhoneShare {
 public:
+    using Phones = std::function<void(std::vector<PhoneDevice>)>;
+    // Whether the service took what it was given.
+    using Taken = std::function<void(bool)>;
+
     virtual ~PhoneShare() = default;
 
     // The paired phones that can be reached now; none without the service.
-    virtual std::vector<PhoneDevice> reachablePhones() = 0;
-    // Sends the file; the service reads it while it sends. True once the
-    // service took it.
-    virtual bool shareFile(const std::string& deviceId, const std::filesystem::path& file) = 0;
+    virtual void reachablePhones(Phones done) = 0;
+    // Sends the file; the service reads it while it sends.
+    virtual void shareFile(const std::string& deviceId, const std::filesystem::path& file, Taken done) = 0;
     // Sends the text as a text, or as `textFile` (which holds it) where the
     // service cannot send a text by itself.
-    virtual bool shareText(const std::string& deviceId, const std::string& text,
-                           const std::filesystem::path& textFile) = 0;
+    virtual void shareText(const std::string& deviceId, const std::string& text,
+                           const std::filesystem::path& textFile, Taken done) = 0;
 };
 
 } // namespace platform

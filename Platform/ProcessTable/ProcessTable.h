@@ -58,23 +58,27 @@ public:
     virtual unsigned coreCount() const = 0;
 };
 
-enum class SignalOutcome {
-    sent,
+// What became of an action on another process.
+enum class ControlOutcome {
+    done,
     // The process ended, or its pid now belongs to another process.
     gone,
+    // The system does not let us (another user's process, a raised
+    // priority).
     refused,
 };
 
-// Acting on other processes, only ever on a user's command.
+// Acting on other processes, only ever on a user's command, and only on the
+// process the user chose: each action reaches the process only while it is
+// still the one that started at `identity.startTicks`, never a process that
+// got its pid since; a pid of 0 or less is never acted on.
 class ProcessControl {
 public:
     virtual ~ProcessControl() = default;
 
-    // Sends `signal` to the process only while it is still the one that
-    // started at `identity.startTicks`; a pid of 0 or less is never signalled.
-    virtual SignalOutcome sendSignal(const ProcessIdentity& identity, int signal) = 0;
-    // The scheduling priority (nice value, -20 … 19); false when refused.
-    virtual bool setPriority(pid_t pid, int value) = 0;
+    virtual ControlOutcome sendSignal(const ProcessIdentity& identity, int signal) = 0;
+    // The scheduling priority (nice value, -20 … 19).
+    virtual ControlOutcome setPriority(const ProcessIdentity& identity, int value) = 0;
 };
 
 } // namespace platform

@@ -1,7 +1,8 @@
 #include "Platform/UI/QtAlertPresenter.h"
 
+#include "Platform/UI/PlainText.h"
+
 #include <QAbstractButton>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -21,11 +22,8 @@ std::vector<QAbstractButton*> fill(QMessageBox& box, const Alert& alert)
     box.setText(QString::fromStdString(alert.messageText));
     box.setInformativeText(QString::fromStdString(alert.informativeText));
     // Plain text, whatever the texts hold (a copied path or a file's name,
-    // for one). The box's text format reaches its message alone; the label
-    // of the informative text guesses at markup unless told.
-    box.setTextFormat(Qt::PlainText);
-    for (QLabel* label : box.findChildren<QLabel*>())
-        label->setTextFormat(Qt::PlainText);
+    // for one).
+    showPlainText(box);
     std::vector<std::string> titles = alert.buttons;
     if (titles.empty())
         titles.emplace_back("OK");

@@ -2,6 +2,8 @@
 
 #include "Platform/UI/WorkInbox.h"
 
+#include "Platform/Foundation/Scheduler/MainThreadWatch.h"
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QSocketNotifier>
@@ -83,10 +85,13 @@ QtMainQueue::~QtMainQueue()
         context_->deleteLater();
 }
 
-void QtMainQueue::async(std::function<void()> work) { inbox_->put(std::move(work)); }
+// Each item runs in a frame of the main-thread watch, when one is
+// installed, named after the work as it was handed in.
+void QtMainQueue::async(std::function<void()> work) { inbox_->put(measuredOnMainThread(std::move(work))); }
 
 WorkItem QtMainQueue::asyncAfter(Duration delay, std::function<void()> work)
 {
+    work = measuredOnMainThread(std::move(work));
     WorkItem item = WorkItem::create();
     if (delay <= Duration::zero()) {
         // Put like async, so it keeps its place among async work.
@@ -123,7 +128,7 @@ void QtMainQueue::sync(std::function<void()> work)
     }
     auto done = std::make_shared<std::promise<void>>();
     auto finished = done->get_future();
-    inbox_->put([work = std::move(work), done] {
+    inbox_->put([work = measuredOnMainThread(std::move(work)), done] {
         try {
             work();
             done->set_value();

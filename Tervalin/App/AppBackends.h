@@ -19,6 +19,7 @@
 #include <string>
 
 namespace platform {
+class KeyboardFreeze;
 class SoundPlayer;
 class SystemSettings;
 } // namespace platform
@@ -60,6 +61,9 @@ struct AppBackends {
     // The user's desktop folder, where screenshots go unless a folder is
     // chosen; none: the desktop names none and they go home.
     std::optional<std::filesystem::path> desktopFolder{};
+    // Whether the keyboard still reaches the programs, and the way to end
+    // an input agent that froze it; none: nothing here can tell.
+    std::shared_ptr<platform::KeyboardFreeze> keyboardFreeze{};
 };
 
 // What the model asks of subsystems that are built elsewhere. Each is

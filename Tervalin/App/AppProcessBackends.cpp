@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/ProcessInfo/ProcessInfo.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
+#include "Platform/Input/x11/X11KeyboardFreeze.h"
 #include "Platform/Launch/linux/DetachedLaunchControl.h"
 #include "Platform/Launch/linux/LinuxLaunchControl.h"
 #include "Platform/Permissions/linux/LinuxPermissionServices.h"
@@ -92,6 +93,20 @@ AppProcessBackends::windowManagerKeys(std::shared_ptr<platform::FileManager> fil
     } catch (const platform::X11Error& error) {
         vantrel::core::VantrelLogger::app().error(std::string("The window manager's shortcuts stay as they are: ")
                                                   + error.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<platform::KeyboardFreeze> AppProcessBackends::keyboardFreeze()
+{
+    const char* choice = std::getenv("TERVALIN_DESKTOP");
+    if (choice != nullptr && std::string_view(choice) == "sim")
+        return nullptr;
+    try {
+        return std::make_shared<platform::X11KeyboardFreeze>();
+    } catch (const platform::X11Error& error) {
+        vantrel::core::VantrelLogger::app().notice(
+            std::string("Nothing will end an input helper that holds the keyboard: ") + error.what());
         return nullptr;
     }
 }

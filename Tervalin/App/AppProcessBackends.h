@@ -14,8 +14,9 @@
 #include <memory>
 
 namespace platform {
+class KeyboardFreeze;
 class WindowManagerKeys;
-}
+} // namespace platform
 
 namespace tervalin::app {
 
@@ -50,6 +51,9 @@ public:
     // the switcher and the snap keys; none on the simulated desktop
     // (TERVALIN_DESKTOP=sim) or when no X display answers.
     static std::unique_ptr<platform::WindowManagerKeys> windowManagerKeys(std::shared_ptr<platform::FileManager> files);
+    // Whether the X session's keyboard still reaches the programs; none on
+    // the simulated desktop or when no X display answers.
+    static std::shared_ptr<platform::KeyboardFreeze> keyboardFreeze();
 
 private:
     platform::Scheduler& scheduler_;

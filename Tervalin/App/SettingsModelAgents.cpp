@@ -1,6 +1,7 @@
 // The model's side of the agents' registration and connection, the pointer
 // devices and the runtime resume.
 #include "Tervalin/App/AgentRegistrationPass.h"
+#include "Tervalin/App/InputAgentKeyboardGuard.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 
 #include "VantrelCore/Config/PointerDevices.h"
@@ -24,6 +25,7 @@ void VantrelSettingsModel::stopSupervisingAgents()
 {
     supervisingAgents_ = false;
     agentHealthWatchTimer_.cancel();
+    keyboardGuard_.reset();
 }
 
 void VantrelSettingsModel::registerAgents()

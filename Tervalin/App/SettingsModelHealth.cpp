@@ -1,6 +1,8 @@
 // The model's health probes, the watch and the revival of the agents.
 #include "Tervalin/App/VantrelSettingsModel.h"
 
+#include "Tervalin/App/InputAgentKeyboardGuard.h"
+
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelIPC/ServiceNames.h"
 
@@ -59,6 +61,8 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
         agentHealth.set(std::move(records));
         errors.insert_or_assign(key, "Not connected");
         agentHealthErrors.set(std::move(errors));
+        if (key == inputAgentEntry.key && !inputAgentAway.get())
+            inputAgentAway.set(true);
         refreshLaunchAgentApproval();
         return;
     }
@@ -75,6 +79,8 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
     agentHealth.set(std::move(records));
 
     if (key == inputAgentEntry.key) {
+        if (inputAgentAway.get())
+            inputAgentAway.set(false);
         if (inputAgentMissedPush_ && record->isCompatibleWithCurrentApp()) {
             inputAgentMissedPush_ = false;
             if (lastError.get() == inputAgentUnreachableText)
@@ -161,6 +167,35 @@ void VantrelSettingsModel::reviveAgentIfUnresponsive(std::string_view key, std::
     vantrel::core::VantrelLogger::app().notice("Auto-reviving unresponsive helper " + std::string(label)
                                                + " (attempt " + std::to_string(attempts) + ")");
     kickstartAgent(label);
+    mainQueue_->asyncAfter(reprobeAfterRevival, lifetime_.guard([this] { reprobeAgents(); }));
+}
+
+void VantrelSettingsModel::guardTheKeyboard()
+{
+    const auto program = backends_.bundle.agentExecutableURL(inputAgentEntry.appName, *backends_.fileManager);
+    if (!backends_.keyboardFreeze || !program || keyboardGuard_)
+        return;
+    keyboardGuard_ = std::make_unique<InputAgentKeyboardGuard>(InputAgentKeyboardGuard::Services{
+        backends_.scheduler, backends_.keyboardFreeze, *program,
+        [this](std::function<void(bool)> answered) {
+            // Any answer will do: a stopped agent gives none.
+            connection(inputAgentEntry.key)
+                .connect()
+                ->healthData([answered = std::move(answered)](std::optional<std::string> data) {
+                    answered(data.has_value());
+                });
+        },
+        [this] { inputAgentEndedForHoldingTheKeyboard(); }});
+}
+
+void VantrelSettingsModel::inputAgentEndedForHoldingTheKeyboard()
+{
+    // Gone until it answers again: the window manager has its chords back
+    // meanwhile. Its process goes too, and a new one starts.
+    if (!inputAgentAway.get())
+        inputAgentAway.set(true);
+    connection(inputAgentEntry.key).invalidate();
+    kickstartAgent(inputAgentEntry.label);
     mainQueue_->asyncAfter(reprobeAfterRevival, lifetime_.guard([this] { reprobeAgents(); }));
 }
 

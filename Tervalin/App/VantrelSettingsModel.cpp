@@ -1,6 +1,7 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 
 #include "Tervalin/App/ConfigLoadRecovery.h"
+#include "Tervalin/App/InputAgentKeyboardGuard.h"
 #include "Tervalin/Capture/ScreenshotOutput.h"
 
 #include "VantrelCore/Config/ConfigCoding.h"
@@ -215,6 +216,7 @@ void VantrelSettingsModel::startEngineIfNeeded()
     registerAgents();
     connectAgents();
     startAgentHealthWatch();
+    guardTheKeyboard();
     // Only a set-up application has a login item of its own.
     refreshStartsAtLogin();
 }

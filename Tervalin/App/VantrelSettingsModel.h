@@ -41,6 +41,8 @@
 
 namespace tervalin::app {
 
+class InputAgentKeyboardGuard;
+
 class ScreenshotOutput;
 
 // The application's central model and the only writer of the configuration
@@ -108,6 +110,10 @@ public:
     // item): read when the engine starts.
     platform::Published<bool> startsAtLogin{false};
     platform::Published<bool> runtimePaused{false};
+    // The input agent is not there to take its chords: not answered yet,
+    // ended for holding the keyboard, or not running; until it answers a
+    // health probe, the window manager keeps the chords the agent would take.
+    platform::Published<bool> inputAgentAway{true};
     platform::Published<std::optional<SettingsSection>> selectedSection{SettingsSection::dashboard};
     platform::Published<std::vector<std::string>> taskbarItemOrder;
     // The launcher's catalogue, sorted by name, and the files its search
@@ -316,6 +322,8 @@ private:
     void healthWatchTick();
     void reprobeAgents();
     void kickstartAgent(std::string_view label);
+    void guardTheKeyboard();
+    void inputAgentEndedForHoldingTheKeyboard();
     void handlePointerDevicesReply(std::optional<std::string> data);
     void finishLocalDataReset(std::optional<std::string> failure);
     void runSystemSwitch(std::function<void(platform::SystemSettings&)> change);
@@ -383,6 +391,8 @@ private:
     // The last record of each agent that was accepted in time and speaks the
     // current protocol: what the permission status believes.
     AgentHealthMap acceptedHealth_;
+    // Ends an input agent that holds the keyboard; made with the engine.
+    std::unique_ptr<InputAgentKeyboardGuard> keyboardGuard_;
 
     platform::WorkItem screenRecordingGrantWatchTimer_;
     platform::Subscription screenRecordingGrantWatchObserver_;

@@ -92,6 +92,7 @@
 #include "Platform/UI/QtScheduler.h"
 #include "Platform/UI/QtStatusBar.h"
 #include "Platform/UI/UpdateNoticeWindow.h"
+#include "Platform/UI/WatchedApplication.h"
 #include "Platform/Updater/linux/PackageManagedUpdater.h"
 #include "Platform/WindowManagerKeys/WindowManagerKeys.h"
 #include "Platform/X11/X11Connection.h"
@@ -285,7 +286,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     // while the application comes up.
     auto launch = std::make_unique<PendingLaunchControl>(std::async(std::launch::async, chooseLaunchControl));
 
-    QApplication application(argc, argv);
+    platform::WatchedApplication application(argc, argv, vantrel::core::VantrelLogger::app());
     // What the toolkit did not take as its own is no option of ours.
     if (const QStringList leftover = QCoreApplication::arguments().mid(1); !leftover.isEmpty()) {
         std::vector<std::string> words;
@@ -312,6 +313,9 @@ int run(int argc, char** argv, const sigset_t& stopSet)
 
     AppProcessBackends processBackends(scheduler, std::move(launch), earlier.places);
     AppBackends backends = processBackends.backends();
+    // Only on X, as the window manager's keys below.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        backends.keyboardFreeze = AppProcessBackends::keyboardFreeze();
     if (earlier.configurationMoved)
         vantrel::core::VantrelDarwinNotification::postConfigDidChange(backends.notify);
 
@@ -538,7 +542,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     // The panel at the pointer when the input agent reports the hot key,
     // and the files handed to a phone through KDE Connect.
     const std::unique_ptr<platform::DisplayList> displayList = chooseDisplayList();
-    platform::KdeConnectPhoneShare phoneShare;
+    platform::KdeConnectPhoneShare phoneShare(scheduler);
     PhoneShareFiles phoneShareFiles(scheduler, platform::userRuntimeDirectory() / "share");
     PhoneSharing phoneSharing(phoneShare, phoneShareFiles);
     QtClipboardPanels clipboardPanels(ClipboardHistoryView::Environment{clipboardStore, scheduler, &phoneSharing},

@@ -180,14 +180,29 @@ void ScreenshotHistoryStore::updateEdited(const std::optional<std::string>& id, 
     save();
 }
 
-void ScreenshotHistoryStore::forget(const Entry& entry)
+void ScreenshotHistoryStore::forget(const std::vector<Entry>& gone)
 {
-    try {
-        services_.files.removeItem(fileOf(entry));
-    } catch (const std::exception&) {
-        // Already gone, or not ours to remove: the entry goes either way.
+    std::vector<std::filesystem::path> files;
+    for (const Entry& entry : gone) {
+        files.push_back(fileOf(entry));
+        dropThumbnail(entry.id);
     }
-    dropThumbnail(entry.id);
+    // Hundreds of files when the limit shrinks, each removal waiting on the
+    // disk: on the background queue when the store has one. The names are
+    // new for every capture, so none is taken again meanwhile.
+    auto remove = [&fileManager = services_.files, files = std::move(files)] {
+        for (const std::filesystem::path& file : files) {
+            try {
+                fileManager.removeItem(file);
+            } catch (const std::exception&) {
+                // Already gone, or not ours to remove: the entry goes either way.
+            }
+        }
+    };
+    if (thumbnailQueues_.background)
+        thumbnailQueues_.background->async(std::move(remove));
+    else
+        remove();
 }
 
 void ScreenshotHistoryStore::remove(const Entry& entry)
@@ -197,7 +212,7 @@ void ScreenshotHistoryStore::remove(const Entry& entry)
     const Entry* own = listed(entry.id);
     if (!own)
         return;
-    forget(*own);
+    forget({*own});
     std::vector<Entry> updated = entries.get();
     std::erase_if(updated, [&](const Entry& e) { return e.id == entry.id; });
     entries.set(std::move(updated));
@@ -206,8 +221,7 @@ void ScreenshotHistoryStore::remove(const Entry& entry)
 
 void ScreenshotHistoryStore::clearAll()
 {
-    for (const Entry& entry : entries.get())
-        forget(entry);
+    forget(entries.get());
     entries.set({});
     save();
 }
@@ -241,8 +255,7 @@ void ScreenshotHistoryStore::prune()
     if (keep < 0 || keep >= static_cast<std::int64_t>(current.size()))
         return;
     std::vector<Entry> kept(current.begin(), current.begin() + keep);
-    for (auto it = current.begin() + keep; it != current.end(); ++it)
-        forget(*it);
+    forget(std::vector<Entry>(current.begin() + keep, current.end()));
     entries.set(std::move(kept));
 }
 

@@ -58,8 +58,9 @@ public:
     };
 
     // Where loadThumbnail() reads and decodes (`background`) and where it
-    // answers (`main`, the store's own queue). Without them it decodes
-    // before it returns.
+    // answers (`main`, the store's own queue); the files of entries that go
+    // are removed on `background` too. Without them it decodes before it
+    // returns, and files go at once.
     struct ThumbnailQueues {
         std::shared_ptr<platform::Queue> main;
         std::shared_ptr<platform::Queue> background;
@@ -115,7 +116,8 @@ private:
     void load();
     void save();
     void prune();
-    void forget(const Entry& entry);
+    // Drops the entries' thumbnails and removes their files.
+    void forget(const std::vector<Entry>& gone);
     const Entry* listed(const std::string& id) const;
 
     void dropThumbnail(const std::string& id);

@@ -29,21 +29,12 @@ bool isConcealed(const platform::Pasteboard& pasteboard, const std::set<std::str
     return hint && *hint == concealedHint;
 }
 
-std::optional<ClipboardItem::Kind> readImage(const platform::Pasteboard& pasteboard,
-                                             const platform::ImageCoding& images,
-                                             const std::set<std::string, std::less<>>& types)
+std::optional<ClipboardItem::Kind> imageOf(Offer offer, const platform::ImageCoding& images)
 {
-    const auto type = std::find_if(imageTypes.begin(), imageTypes.end(),
-                                   [&](std::string_view name) { return types.contains(name); });
-    if (type == imageTypes.end())
-        return std::nullopt;
-    auto data = pasteboard.data(*type);
-    if (!data)
-        return std::nullopt;
-    const auto size = images.imageSize(*data);
+    const auto size = images.imageSize(offer.imageBytes);
     if (!size || size->pixels() > largestImagePixels)
         return std::nullopt;
-    const platform::SharedImage pixels = images.decode(*data);
+    const platform::SharedImage pixels = images.decode(offer.imageBytes);
     if (!pixels)
         return std::nullopt;
 
@@ -54,28 +45,51 @@ std::optional<ClipboardItem::Kind> readImage(const platform::Pasteboard& pastebo
         image.encoded = std::make_shared<const std::string>(std::move(*png));
         image.type = std::string(platform::pasteboardTypes::png);
     } else {
-        image.encoded = std::make_shared<const std::string>(std::move(*data));
-        image.type = std::string(*type);
+        image.encoded = std::make_shared<const std::string>(std::move(offer.imageBytes));
+        image.type = std::move(offer.imageType);
     }
     return ClipboardItem::Kind(std::move(image));
 }
 
 } // namespace
 
-std::optional<ClipboardItem::Kind> read(const platform::Pasteboard& pasteboard, const platform::ImageCoding& images)
+std::optional<Offer> offered(const platform::Pasteboard& pasteboard)
 {
-    const std::vector<std::string> offered = pasteboard.types();
-    const std::set<std::string, std::less<>> types(offered.begin(), offered.end());
+    const std::vector<std::string> listed = pasteboard.types();
+    const std::set<std::string, std::less<>> types(listed.begin(), listed.end());
     if (isConcealed(pasteboard, types))
         return std::nullopt;
     // Text wins, also when an image is offered as well.
     if (offersAny(types, platform::pasteboardTypes::plainText)) {
         auto text = pasteboard.string();
-        if (!text || platform::trimWhiteSpace(*text).empty())
+        if (!text)
             return std::nullopt;
-        return ClipboardItem::Kind(std::move(*text));
+        return Offer{std::move(text), {}, {}};
     }
-    return readImage(pasteboard, images, types);
+    const auto type = std::find_if(imageTypes.begin(), imageTypes.end(),
+                                   [&](std::string_view name) { return types.contains(name); });
+    if (type == imageTypes.end())
+        return std::nullopt;
+    auto data = pasteboard.data(*type);
+    if (!data)
+        return std::nullopt;
+    return Offer{std::nullopt, std::string(*type), std::move(*data)};
+}
+
+std::optional<ClipboardItem::Kind> kindOf(Offer offer, const platform::ImageCoding& images)
+{
+    if (offer.text) {
+        if (platform::trimWhiteSpace(*offer.text).empty())
+            return std::nullopt;
+        return ClipboardItem::Kind(std::move(*offer.text));
+    }
+    return imageOf(std::move(offer), images);
+}
+
+std::optional<ClipboardItem::Kind> read(const platform::Pasteboard& pasteboard, const platform::ImageCoding& images)
+{
+    auto offer = offered(pasteboard);
+    return offer ? kindOf(std::move(*offer), images) : std::nullopt;
 }
 
 } // namespace tervalin::app::clipboardCopy

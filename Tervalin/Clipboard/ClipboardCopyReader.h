@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -33,13 +34,30 @@ inline constexpr std::string_view concealedHint = "secret";
 inline constexpr std::array<std::string_view, 5> imageTypes{
     platform::pasteboardTypes::png, platform::pasteboardTypes::tiff, platform::pasteboardTypes::bmp,
     platform::pasteboardTypes::jpeg, platform::pasteboardTypes::ownImage};
-// Decoding and re-encoding a larger image would hold the main thread for
-// seconds and take hundreds of megabytes.
+// Decoding and re-encoding a larger image would hold its thread for seconds
+// and take hundreds of megabytes.
 inline constexpr std::int64_t largestImagePixels = 100'000'000;
 
-// Reads the clipboard as it is now: text before an image; nothing for a
-// concealed copy, a text of white space alone, an image too large or data
-// that is no image. An image comes with its PNG form where that can be made.
+// What a copy offers, as read from the clipboard: its text, or the bytes of
+// its first image type.
+struct Offer {
+    std::optional<std::string> text;
+    std::string imageType;
+    std::string imageBytes;
+};
+
+// Reads the clipboard as it is now (on the main thread, where the clipboard
+// is): text before an image; nothing for a concealed copy, or when neither
+// is offered.
+std::optional<Offer> offered(const platform::Pasteboard& pasteboard);
+
+// What the offer becomes, on any thread (decoding an image may take a
+// while): nothing for a text of white space alone, an image too large or
+// data that is no image. An image comes with its PNG form where that can be
+// made.
+std::optional<ClipboardItem::Kind> kindOf(Offer offer, const platform::ImageCoding& images);
+
+// Both at once.
 std::optional<ClipboardItem::Kind> read(const platform::Pasteboard& pasteboard, const platform::ImageCoding& images);
 
 } // namespace clipboardCopy

@@ -1,6 +1,7 @@
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
 
 #include "Tervalin/Clipboard/ClipboardCopyReader.h"
+#include "Tervalin/Clipboard/ClipboardTextIndex.h"
 
 #include "Platform/Foundation/Defaults/Defaults.h"
 #include "Platform/Foundation/Identifiers/Uuid.h"
@@ -18,7 +19,8 @@ ClipboardHistoryStore::ClipboardHistoryStore(Backends backends)
       decodeQueue_(b_.scheduler.makeSerialQueue("com.caldremon.tervalin.clipboard.load")),
       files_(b_.files, b_.folder),
       key_(b_.secrets),
-      changes_(b_.pasteboard.changeCount())
+      changes_(b_.pasteboard.changeCount()),
+      copies_(b_.scheduler.makeSerialQueue("com.caldremon.tervalin.app.clipboard-copies"))
 {
     unlockWatch_ = b_.secrets.observeUnlocked(lifetime_.guard([this] { keeperUnlocked(); }));
 }
@@ -48,16 +50,35 @@ void ClipboardHistoryStore::stopMonitoring() { timer_.cancel(); }
 
 void ClipboardHistoryStore::poll()
 {
-    // Whatever happens next, this change has been looked at.
+    // Whatever happens next, this change has been looked at: its contents
+    // are read and made into an item once.
     if (!changes_.shouldCapture(b_.pasteboard.changeCount()))
         return;
-    if (auto kind = clipboardCopy::read(b_.pasteboard, b_.images))
-        add(std::move(*kind));
+    auto offer = clipboardCopy::offered(b_.pasteboard);
+    if (!offer)
+        return;
+    // Decoding an image and indexing a long text take their time: on the
+    // copies' queue, in the order copied, and back here to be recorded.
+    copies_->async([offer = std::move(*offer), &images = b_.images, main = mainQueue_,
+                    made = lifetime_.guard([this](ClipboardItem::Kind kind,
+                                                  std::shared_ptr<const ClipboardTextIndex> index) {
+                        add(std::move(kind), std::move(index));
+                    })]() mutable {
+        auto kind = clipboardCopy::kindOf(std::move(offer), images);
+        if (!kind)
+            return;
+        const std::string* text = std::get_if<std::string>(&*kind);
+        auto index = text ? makeClipboardTextIndex(*text) : nullptr;
+        main->async([made, kind = std::move(*kind), index]() mutable { made(std::move(kind), index); });
+    });
 }
 
-void ClipboardHistoryStore::add(ClipboardItem::Kind kind)
+void ClipboardHistoryStore::add(ClipboardItem::Kind kind, std::shared_ptr<const ClipboardTextIndex> textIndex)
 {
+    if (const std::string* text = std::get_if<std::string>(&kind); text && !textIndex)
+        textIndex = makeClipboardTextIndex(*text);
     ClipboardItem item;
+    item.textIndex = std::move(textIndex);
     item.id = platform::makeUuid();
     item.pinned = false;
     item.date = b_.scheduler.now();

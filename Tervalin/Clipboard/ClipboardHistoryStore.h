@@ -77,10 +77,12 @@ public:
     bool isMonitoring() const { return timer_.isActive(); }
 
     // One look at the clipboard; reads nothing but the change count when
-    // nothing was copied.
+    // nothing was copied. A new copy is read here and made into an item on
+    // a queue of its own (an image is decoded there, once), then recorded.
     void poll();
-    // Records a new copy and arms the save.
-    void add(ClipboardItem::Kind kind);
+    // Records a new copy and arms the save; a text's index is made here
+    // when not given.
+    void add(ClipboardItem::Kind kind, std::shared_ptr<const ClipboardTextIndex> textIndex = nullptr);
 
     // The list rules, depending on their arguments only: the new item goes
     // to the front unless an equal pinned item is there (an equal unpinned
@@ -139,6 +141,8 @@ private:
     ClipboardHistoryFiles files_;
     ClipboardHistoryKey key_;
     vantrel::core::ClipboardChangeTracker changes_;
+    // Where copies are made into items.
+    std::shared_ptr<platform::Queue> copies_;
     platform::Subscription timer_;
     platform::WorkItem saveWorkItem_;
     bool saveArmed_ = false;

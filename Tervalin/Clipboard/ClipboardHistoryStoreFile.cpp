@@ -2,6 +2,7 @@
 // the keeper of secrets, and the move from the older plain file.
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
 
+#include "Tervalin/Clipboard/ClipboardTextIndex.h"
 #include "Tervalin/Clipboard/PersistedClipboardItem.h"
 
 #include "Platform/Crypto/AesGcm.h"
@@ -167,6 +168,7 @@ std::vector<ClipboardItem> ClipboardHistoryStore::itemsFrom(const std::vector<Pe
         ClipboardItem item;
         if (record.text) {
             item.kind = *record.text;
+            item.textIndex = makeClipboardTextIndex(*record.text);
         } else if (record.imagePNG) {
             // The header tells an image; its pixels are read where it is drawn.
             const auto size = b_.images.imageSize(*record.imagePNG);

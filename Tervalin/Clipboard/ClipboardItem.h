@@ -8,6 +8,8 @@
 
 namespace tervalin::app {
 
+struct ClipboardTextIndex;
+
 // A copied image, kept encoded: decoding happens where it is drawn. The
 // bytes are shared between copies of the item; they never change.
 struct ClipboardImage {
@@ -38,6 +40,10 @@ struct ClipboardItem {
     // copies of one picture are told to be the same; null for a text item and
     // for an image whose PNG form could not be made.
     std::shared_ptr<const std::string> imageData;
+    // What the panel shows and searches of a text item, made with the item;
+    // none for an image, or for a text item made without it. Derived from the
+    // text, so no part of the item's equality.
+    std::shared_ptr<const ClipboardTextIndex> textIndex = nullptr;
 
     const std::string* text() const { return std::get_if<std::string>(&kind); }
     const ClipboardImage* image() const { return std::get_if<ClipboardImage>(&kind); }

@@ -1,5 +1,7 @@
 #include "Tervalin/Clipboard/ClipboardSearch.h"
 
+#include "Tervalin/Clipboard/ClipboardTextIndex.h"
+
 #include "Platform/Foundation/Text/CaseFolding.h"
 
 #include <unicode/normalizer2.h>
@@ -8,37 +10,42 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <string>
 
 namespace tervalin::app {
 
-namespace {
-
-// Case-folded and composed, so that the same letters typed in either
-// Unicode form compare equal while an accent still makes a difference.
-icu::UnicodeString folded(std::string_view text)
+std::string foldedForSearch(std::string_view text)
 {
-    icu::UnicodeString value = icu::UnicodeString::fromUTF8(text);
+    icu::UnicodeString value = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     value.foldCase();
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status))
-        return value;
-    icu::UnicodeString composed = nfc->normalize(value, status);
-    return U_SUCCESS(status) ? composed : value;
+    if (U_SUCCESS(status)) {
+        icu::UnicodeString composed = nfc->normalize(value, status);
+        if (U_SUCCESS(status))
+            value = std::move(composed);
+    }
+    std::string folded;
+    value.toUTF8String(folded);
+    return folded;
 }
-
-} // namespace
 
 std::vector<ClipboardItem> filteredItems(const std::vector<ClipboardItem>& items, std::string_view query)
 {
     const std::string_view trimmed = platform::trimWhiteSpace(query);
     if (trimmed.empty())
         return items;
-    const icu::UnicodeString sought = folded(trimmed);
+    // UTF-8 is self-synchronising: a byte match of a folded query within a
+    // folded text begins and ends at characters.
+    const std::string sought = foldedForSearch(trimmed);
     std::vector<ClipboardItem> result;
     for (const auto& item : items) {
         const std::string* text = item.text();
-        if (text && folded(*text).indexOf(sought) >= 0)
+        if (!text)
+            continue;
+        const bool found = item.textIndex ? item.textIndex->folded.find(sought) != std::string::npos
+                                          : foldedForSearch(*text).find(sought) != std::string::npos;
+        if (found)
             result.push_back(item);
     }
     return result;

@@ -12,19 +12,25 @@ std::optional<std::string> PhoneSharing::pngOf(const ClipboardItem& item)
     return std::nullopt;
 }
 
-bool PhoneSharing::sendImage(const std::string& deviceId, const ClipboardItem& item)
+bool PhoneSharing::sendImage(const std::string& deviceId, const ClipboardItem& item, platform::PhoneShare::Taken taken)
 {
     const auto png = pngOf(item);
     if (!png)
         return false;
     const auto file = files_.write(*png, "png");
-    return file && share_.shareFile(deviceId, *file);
+    if (!file)
+        return false;
+    share_.shareFile(deviceId, *file, std::move(taken));
+    return true;
 }
 
-bool PhoneSharing::sendText(const std::string& deviceId, const std::string& text)
+bool PhoneSharing::sendText(const std::string& deviceId, const std::string& text, platform::PhoneShare::Taken taken)
 {
     const auto file = files_.write(text, "txt");
-    return file && share_.shareText(deviceId, text, *file);
+    if (!file)
+        return false;
+    share_.shareText(deviceId, text, *file, std::move(taken));
+    return true;
 }
 
 } // namespace tervalin::app

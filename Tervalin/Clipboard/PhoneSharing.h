@@ -13,19 +13,21 @@ namespace tervalin::app {
 
 // Sending a history item to the user's phone: the item goes into a private
 // file (PhoneShareFiles) and that file, or the text itself, to the phone
-// service. Main thread only.
+// service, whose answers come later (see platform::PhoneShare). Main thread
+// only.
 class PhoneSharing {
 public:
     PhoneSharing(platform::PhoneShare& share, PhoneShareFiles& files) : share_(share), files_(files) {}
 
     // The phones an item can go to now: none means nothing can be sent; one
     // is sent to at once; several are offered by name.
-    std::vector<platform::PhoneDevice> phones() { return share_.reachablePhones(); }
+    void phones(platform::PhoneShare::Phones done) { share_.reachablePhones(std::move(done)); }
 
-    // True once the service took the item. An image without a PNG form, or
-    // a file that cannot be written, sends nothing.
-    bool sendImage(const std::string& deviceId, const ClipboardItem& item);
-    bool sendText(const std::string& deviceId, const std::string& text);
+    // Hands the item over and says `taken` later whether the service took
+    // it. False at once, handing nothing over, for an image without a PNG
+    // form or a file that cannot be written.
+    bool sendImage(const std::string& deviceId, const ClipboardItem& item, platform::PhoneShare::Taken taken = {});
+    bool sendText(const std::string& deviceId, const std::string& text, platform::PhoneShare::Taken taken = {});
 
     // The PNG bytes of an image item: its stored PNG form, or the copied
     // bytes when they are PNG already.

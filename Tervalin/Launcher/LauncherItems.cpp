@@ -75,9 +75,12 @@ void LauncherItems::movePinnedLauncherApp(const std::string& dragged, const std:
     const auto from = std::find(pinned.begin(), pinned.end(), dragged);
     if (from == pinned.end() || std::find(pinned.begin(), pinned.end(), target) == pinned.end())
         return;
+    const std::vector<std::string> before = pinned;
     pinned.erase(from);
     pinned.insert(std::find(pinned.begin(), pinned.end(), target), dragged);
-    model_.updateConfig(std::move(changed));
+    // Already just before its target: nothing to write.
+    if (pinned != before)
+        model_.updateConfig(std::move(changed));
 }
 
 void LauncherItems::noteRecentLauncherApp(const std::string& id)

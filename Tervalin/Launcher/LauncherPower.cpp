@@ -39,8 +39,11 @@ LauncherPower::~LauncherPower() = default;
 
 void LauncherPower::performLauncherPowerAction(LauncherPowerAction action)
 {
-    powerQueue_->async([power = &services_.power, action, main = mainQueue_,
-                        failed = lifetime_.guard([this](std::string text) { model_.lastError.set(std::move(text)); })] {
+    // Never joined: going away while the user is asked does not wait.
+    platform::asyncUnjoined(powerQueue_, [power = services_.power, action, main = mainQueue_,
+                                          failed = lifetime_.guard([this](std::string text) {
+                                              model_.lastError.set(std::move(text));
+                                          })] {
         const platform::PowerResult result = power->perform(platformAction(action));
         if (result.done)
             return;

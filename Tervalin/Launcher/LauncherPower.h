@@ -15,7 +15,9 @@ struct LauncherServices;
 // The launcher's power buttons: each action is carried out off the main
 // queue, one after another; a failure lands in the model's lastError as
 // "<label> failed with status -1." (the desktop gives no exit status), a
-// success reports nothing. Main queue only.
+// success reports nothing. An action may wait minutes for the user to
+// authorise it: going away (at quit) never waits for it, the action ends
+// on its own queue, which then lets its thread go. Main queue only.
 class LauncherPower {
 public:
     LauncherPower(VantrelSettingsModel& model, LauncherServices& services);

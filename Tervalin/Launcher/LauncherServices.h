@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 namespace platform {
 class ApplicationLauncher;
@@ -15,7 +16,8 @@ namespace tervalin::app {
 
 // What the launcher's model works with besides the settings model: the
 // platform services, chosen once at process start or by a test. All of
-// them outlive the launcher's model.
+// them outlive the launcher's model; the power backend is shared, since a
+// power action that waits for the user's authorisation may outlive it.
 struct LauncherServices {
     platform::Scheduler& scheduler;
     // The installed applications, read from memory; their changes are
@@ -26,7 +28,7 @@ struct LauncherServices {
     // Opens the Trash and files with the desktop's default applications.
     platform::DefaultHandlerOpener& opener;
     platform::FileSearch& fileSearch;
-    platform::Power& power;
+    std::shared_ptr<platform::Power> power;
     // The desktop's trash folder ($XDG_DATA_HOME/Trash).
     std::filesystem::path trashFolder;
 };

@@ -23,14 +23,25 @@ StartLauncherPinAction startLauncherPinAction(VantrelSettingsModel& model, Launc
 std::string StartLauncherPinnedDrag::begin(const std::string& id)
 {
     dragged_ = id;
+    lastEntered_.reset();
     return id;
 }
 
 void StartLauncherPinnedDrag::enter(const std::string& targetID, const std::optional<std::string>& payload)
 {
+    // Every motion over a tile reports it: only entering a tile counts.
+    if (lastEntered_ == targetID)
+        return;
+    lastEntered_ = targetID;
     if (!dragged_ || !payload || *payload != *dragged_ || *dragged_ == targetID)
         return;
     items_.movePinnedLauncherApp(*dragged_, targetID);
+}
+
+void StartLauncherPinnedDrag::dropped()
+{
+    dragged_.reset();
+    lastEntered_.reset();
 }
 
 } // namespace tervalin::app

@@ -36,17 +36,20 @@ public:
 
     // A pinned tile starts to be dragged: the payload it carries.
     std::string begin(const std::string& id);
-    // The drag entered the pinned tile `targetID`; `payload` is what it
-    // carries under mimeType, nothing for any other drag.
+    // The drag is over the pinned tile `targetID`; `payload` is what it
+    // carries under mimeType, nothing for any other drag. Only the first
+    // report over each tile in a row moves the pin.
     void enter(const std::string& targetID, const std::optional<std::string>& payload);
     // The drag was dropped on a pinned tile.
-    void dropped() { dragged_.reset(); }
+    void dropped();
 
     const std::optional<std::string>& draggedPinnedID() const { return dragged_; }
 
 private:
     LauncherItems& items_;
     std::optional<std::string> dragged_;
+    // The tile the drag was last over.
+    std::optional<std::string> lastEntered_;
 };
 
 } // namespace tervalin::app

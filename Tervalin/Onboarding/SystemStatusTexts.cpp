@@ -29,6 +29,11 @@ StatusTileTexts compatibilityTile(const platform::DesktopSessionFacts& facts)
     return {vantrel::design::VantrelStatus::needsAttention, "Unsupported", "Missing: " + listed(missing) + "."};
 }
 
+StatusTileTexts checkingCompatibilityTile()
+{
+    return {vantrel::design::VantrelStatus::off, "Checking", "Asking the desktop session what it offers."};
+}
+
 std::string statusTileToolTip(const std::string& detail, bool hasAction)
 {
     return hasAction ? "Open Settings to fix this. " + detail : detail;

@@ -24,6 +24,8 @@ inline constexpr std::string_view compatibilityTileTitle = "Desktop Compatibilit
 
 // "Supported", or "Unsupported" naming what the session lacks.
 StatusTileTexts compatibilityTile(const platform::DesktopSessionFacts& facts);
+// "Checking" while the session has not answered yet.
+StatusTileTexts checkingCompatibilityTile();
 
 // With an action: "Open Settings to fix this. " and the detail; else the
 // detail alone.

@@ -42,12 +42,22 @@ void AppsTabModel::sortBy(AppColumn column)
     sortByColumn(sortColumn, ascending, column, column != AppColumn::name);
 }
 
-void AppsTabModel::forceQuitSelected()
+std::optional<std::string> AppsTabModel::endTaskUnavailable() const
 {
-    if (!selection_)
-        return;
-    control_.sendSignal(*selection_, SIGKILL);
+    return selection_ ? selection_->noLocalProcess : std::nullopt;
+}
+
+std::optional<std::string> AppsTabModel::forceQuitSelected()
+{
+    // A window of another machine has no process here: whatever pid it
+    // claims belongs to someone else.
+    if (!selection_ || selection_->noLocalProcess)
+        return std::nullopt;
+    const platform::ControlOutcome outcome = control_.sendSignal(selection_->identity, SIGKILL);
     monitor_.sample();
+    if (outcome == platform::ControlOutcome::refused)
+        return endRefusedText(selection_->name);
+    return std::nullopt;
 }
 
 } // namespace tervalin::app

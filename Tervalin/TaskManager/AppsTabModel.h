@@ -24,17 +24,22 @@ public:
     std::string footerText() const;
     void sortBy(AppColumn column);
 
-    void select(std::optional<platform::ProcessIdentity> identity) { selection_ = identity; }
-    const std::optional<platform::ProcessIdentity>& selection() const { return selection_; }
+    // The row chosen; End Task acts on its identity.
+    void select(std::optional<RunningAppInfo> app) { selection_ = std::move(app); }
+    const std::optional<RunningAppInfo>& selection() const { return selection_; }
+    // Why End Task cannot act on the selection (its windows come from
+    // another machine); none when it can, or when nothing is selected.
+    std::optional<std::string> endTaskUnavailable() const;
 
     // Kills the selected application at once, only while its process is
     // still the one selected; then a fresh sample. The selection stays.
-    void forceQuitSelected();
+    // What the user reads when the system refuses; none otherwise.
+    std::optional<std::string> forceQuitSelected();
 
 private:
     RunningAppsMonitor& monitor_;
     platform::ProcessControl& control_;
-    std::optional<platform::ProcessIdentity> selection_;
+    std::optional<RunningAppInfo> selection_;
 };
 
 } // namespace tervalin::app

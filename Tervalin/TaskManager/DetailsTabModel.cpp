@@ -75,23 +75,27 @@ std::string DetailsTabModel::confirmationTitle() const
     return "End task?";
 }
 
-void DetailsTabModel::endSelectedProcess()
+std::optional<std::string> DetailsTabModel::endSelectedProcess()
 {
     if (!selection_)
-        return;
-    control_.sendSignal(*selection_, SIGTERM);
+        return std::nullopt;
+    // Named before the sample that may drop it from the list.
+    const auto process = findInFullList(selection_->pid);
+    const platform::ControlOutcome outcome = control_.sendSignal(*selection_, SIGTERM);
     monitor_.sample();
+    if (outcome == platform::ControlOutcome::refused)
+        return endRefusedText(process ? process->name : "the process");
+    return std::nullopt;
 }
 
-std::optional<std::string> DetailsTabModel::setPriority(pid_t pid, int value, const std::string& name)
+std::optional<std::string> DetailsTabModel::setPriority(const SystemProcessInfo& process, int value)
 {
-    if (control_.setPriority(pid, value)) {
-        monitor_.sample();
-        return std::nullopt;
-    }
-    return "Couldn’t change the priority of “" + name
-           + "”. Linux only lets you lower the priority of your own processes — raising it, or changing another "
-             "user’s process, needs administrator rights.";
+    const platform::ControlOutcome outcome = control_.setPriority(process.identity, value);
+    if (outcome == platform::ControlOutcome::refused)
+        return priorityRefusedText(process.name);
+    // Changed, or ended meanwhile: the list shows which.
+    monitor_.sample();
+    return std::nullopt;
 }
 
 } // namespace tervalin::app

@@ -43,11 +43,11 @@ public:
     std::string confirmationTitle() const;
     // After the confirmation: the terminate signal to the selected process,
     // only while it is still the process that was selected; then a fresh
-    // sample either way.
-    void endSelectedProcess();
-    // The text to show when the system refuses; nothing on success, which
-    // refreshes the list.
-    std::optional<std::string> setPriority(pid_t pid, int value, const std::string& name);
+    // sample either way. The text to show when the system refuses.
+    std::optional<std::string> endSelectedProcess();
+    // The priority of the process, only while it is still the one listed;
+    // then a fresh sample. The text to show when the system refuses.
+    std::optional<std::string> setPriority(const SystemProcessInfo& process, int value);
 
 private:
     std::optional<SystemProcessInfo> findInFullList(pid_t pid) const;

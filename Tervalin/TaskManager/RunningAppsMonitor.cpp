@@ -1,10 +1,26 @@
 #include "Tervalin/TaskManager/RunningAppsMonitor.h"
 
+#include "Tervalin/TaskManager/TaskManagerTexts.h"
+
 #include "VantrelCore/Config/NaturalOrder.h"
 
 #include <algorithm>
 
 namespace tervalin::app {
+
+namespace {
+
+// Its desktop entry's name, else its desktop-entry id, else "App <pid>".
+std::string applicationName(const platform::RunningApplication& app)
+{
+    if (app.localizedName && !app.localizedName->empty())
+        return *app.localizedName;
+    if (app.bundleIdentifier && !app.bundleIdentifier->empty())
+        return *app.bundleIdentifier;
+    return "App " + std::to_string(app.processIdentifier);
+}
+
+} // namespace
 
 RunningAppsMonitor::RunningAppsMonitor(platform::Workspace& workspace, platform::ProcessTable& table,
                                        platform::Scheduler& scheduler)
@@ -16,18 +32,29 @@ void RunningAppsMonitor::sample()
 {
     cpu_.beginPass(scheduler_.uptime());
     std::vector<RunningAppInfo> rows;
+    int remoteRows = 0;
     for (const auto& app : workspace_.runningApplications()) {
         const pid_t pid = app.processIdentifier;
-        if (pid < 1 || app.activationPolicy != platform::ApplicationActivationPolicy::regular)
+        if (app.activationPolicy != platform::ApplicationActivationPolicy::regular)
+            continue;
+        if (app.remoteMachine) {
+            RunningAppInfo row;
+            row.name = applicationName(app);
+            row.bundleID = app.bundleIdentifier;
+            row.icon = app.icon;
+            row.noLocalProcess = noLocalProcessText(row.name, *app.remoteMachine);
+            row.rowKey = -++remoteRows;
+            rows.push_back(std::move(row));
+            continue;
+        }
+        if (pid < 1)
             continue;
         // One process may own several windows: it is one application.
-        if (std::any_of(rows.begin(), rows.end(), [pid](const RunningAppInfo& row) { return row.pid() == pid; }))
+        if (std::any_of(rows.begin(), rows.end(), [pid](const RunningAppInfo& row) { return row.rowKey == pid; }))
             continue;
         RunningAppInfo row;
-        row.name = app.localizedName && !app.localizedName->empty()
-                       ? *app.localizedName
-                       : (app.bundleIdentifier && !app.bundleIdentifier->empty() ? *app.bundleIdentifier
-                                                                                 : "App " + std::to_string(pid));
+        row.rowKey = pid;
+        row.name = applicationName(app);
         row.bundleID = app.bundleIdentifier;
         row.icon = app.icon;
         // An application whose figures cannot be read is still listed, with

@@ -24,6 +24,12 @@ struct RunningAppInfo {
     std::optional<std::string> icon;
     double cpuPercent = 0;
     std::uint64_t memoryBytes = 0;
+    // Set for an application whose windows come from another machine: why
+    // nothing here can end it. Its identity is then none and its figures 0.
+    std::optional<std::string> noLocalProcess;
+    // Its row in the table: the pid, or for an application without a process
+    // here a negative number, which names no process.
+    int rowKey = 0;
 
     pid_t pid() const { return identity.pid; }
     bool operator==(const RunningAppInfo&) const = default;
@@ -31,7 +37,8 @@ struct RunningAppInfo {
 
 // The user's ordinary applications (those owning a managed window) with
 // their share of the machine, sampled every 2.0 s while started, busiest
-// first. Main queue only.
+// first; those whose windows come from another machine are listed too,
+// without figures. Main queue only.
 class RunningAppsMonitor {
 public:
     static constexpr double interval = 2.0;

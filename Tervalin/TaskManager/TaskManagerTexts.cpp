@@ -53,4 +53,24 @@ bool containsIgnoringCase(std::string_view text, std::string_view fragment)
     return platform::foldCase(text).find(platform::foldCase(fragment)) != std::string::npos;
 }
 
+std::string noLocalProcessText(const std::string& name, const std::string& machine)
+{
+    const std::string where = machine.empty() ? "another computer" : machine;
+    return "“" + name + "” runs on " + where + ": its windows are shown here, but there is no process on this "
+           "computer to end.";
+}
+
+std::string endRefusedText(const std::string& name)
+{
+    return "Couldn’t end “" + name + "”. Linux lets you end only your own processes — ending another user’s "
+           "process needs administrator rights.";
+}
+
+std::string priorityRefusedText(const std::string& name)
+{
+    return "Couldn’t change the priority of “" + name
+           + "”. Linux only lets you lower the priority of your own processes — raising it, or changing another "
+             "user’s process, needs administrator rights.";
+}
+
 } // namespace tervalin::app

@@ -20,4 +20,12 @@ std::string countText(std::size_t count, std::string_view noun);
 // Whether `text` holds `fragment` without regard to case.
 bool containsIgnoringCase(std::string_view text, std::string_view fragment);
 
+// Why End Task cannot end an application whose windows come from another
+// machine (`machine`, or empty when its connection does not say).
+std::string noLocalProcessText(const std::string& name, const std::string& machine);
+// What the user reads when the system refuses to end a process.
+std::string endRefusedText(const std::string& name);
+// ... and when it refuses a priority.
+std::string priorityRefusedText(const std::string& name);
+
 } // namespace tervalin::app

@@ -25,8 +25,10 @@ void SimWorkspace::launch(RunningApplication application)
 
 void SimWorkspace::launchLocked(const RunningApplication& application)
 {
+    // A process identifier of 0 names no process here (an application of
+    // another machine): each such application is one of its own.
     const auto same = std::find_if(running_.begin(), running_.end(), [&](const RunningApplication& candidate) {
-        return candidate.processIdentifier == application.processIdentifier;
+        return application.processIdentifier != 0 && candidate.processIdentifier == application.processIdentifier;
     });
     if (same != running_.end())
         *same = application;

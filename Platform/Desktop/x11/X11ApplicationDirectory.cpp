@@ -36,6 +36,16 @@ std::optional<pid_t> pidFromServer(const xcb_res_query_client_ids_reply_t* reply
     return std::nullopt;
 }
 
+// WM_CLIENT_MACHINE names this host: the same name, the same name with a
+// domain after it (or before it, the other way round), or the loopback.
+bool namesThisHost(const std::string& machine, const std::string& host)
+{
+    if (machine == host || machine == "localhost")
+        return true;
+    const auto firstPart = [](const std::string& name) { return name.substr(0, name.find('.')); };
+    return !host.empty() && firstPart(machine) == firstPart(host);
+}
+
 } // namespace
 
 X11ApplicationDirectory::X11ApplicationDirectory(std::shared_ptr<X11Connection> connection)
@@ -83,7 +93,8 @@ std::vector<std::optional<X11WindowOwner>> X11ApplicationDirectory::owners(const
         const xcb_atom_t cardinal = connection_->atoms().get("CARDINAL");
         std::vector<std::optional<X11WindowOwner>> found;
         for (std::size_t index = 0; index < unknown.size(); ++index) {
-            const auto server = pidFromServer(x11Reply(xcb_res_query_client_ids_reply(c, servers[index], nullptr)).get());
+            const auto serverReply = x11Reply(xcb_res_query_client_ids_reply(c, servers[index], nullptr));
+            const auto server = pidFromServer(serverReply.get());
             const auto& windowClass = batch.value(4 * index);
             const auto& ownPid = batch.value(4 * index + 1);
             const auto& gtkId = batch.value(4 * index + 2);
@@ -95,13 +106,21 @@ std::vector<std::optional<X11WindowOwner>> X11ApplicationDirectory::owners(const
             X11WindowOwner owner;
             owner.windowClass = windowClass ? windowClass->windowClass() : std::nullopt;
             owner.gtkApplicationId = gtkId ? gtkId->text(utf8) : std::nullopt;
-            if (server) {
+            // A window forwarded from another machine (ssh -X) comes through a
+            // local process, the ssh client, which the server names: that
+            // process is not the application, and no process here is. A
+            // connection the server knows is not local (over TCP) proves
+            // nothing by the pid the window claims.
+            const auto machineName = machine ? machine->text(utf8) : std::nullopt;
+            const auto items = ownPid ? ownPid->values(cardinal) : std::nullopt;
+            if (machineName && !machineName->empty() && !namesThisHost(*machineName, hostName_))
+                owner.remoteMachine = *machineName;
+            else if (server)
                 owner.processIdentifier = *server;
-            } else if (const auto items = ownPid ? ownPid->values(cardinal) : std::nullopt; items && !items->empty()) {
-                const auto machineName = machine ? machine->text(utf8) : std::nullopt;
-                if (!machineName || *machineName == hostName_)
-                    owner.processIdentifier = static_cast<pid_t>(items->front());
-            }
+            else if (serverReply)
+                owner.remoteMachine = std::string();
+            else if (items && !items->empty())
+                owner.processIdentifier = static_cast<pid_t>(items->front());
             found.push_back(std::move(owner));
         }
         std::lock_guard lock(mutex_);
@@ -129,6 +148,7 @@ RunningApplication X11ApplicationDirectory::application(const X11WindowOwner& ow
 {
     RunningApplication application;
     application.processIdentifier = owner.processIdentifier;
+    application.remoteMachine = owner.remoteMachine;
     if (owner.windowClass) {
         if (const auto entry = entryFor(*owner.windowClass, owner.gtkApplicationId)) {
             application.bundleIdentifier = entry->id;

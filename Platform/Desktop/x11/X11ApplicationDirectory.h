@@ -21,9 +21,13 @@ namespace platform {
 // Who made a window: its process, and the names it gives its application.
 // None of it changes while the window exists.
 struct X11WindowOwner {
-    // 0 when the server cannot tell and the window does not say, or says
-    // for a process on another machine.
+    // 0 when the server cannot tell and the window does not say, or when
+    // the window comes from another machine.
     pid_t processIdentifier = 0;
+    // The other machine a window comes from: its WM_CLIENT_MACHINE when that
+    // names another host; empty when the server knows the connection is not
+    // a local one and the window names no machine.
+    std::optional<std::string> remoteMachine;
     std::optional<X11WindowClass> windowClass;
     std::optional<std::string> gtkApplicationId;
 

@@ -63,9 +63,11 @@ IndexRows IndexRows::read(std::string_view bytes, std::size_t mostRows)
             if (!reader.readInt(end))
                 return answer;
         }
-        // Each value ends where the next begins, less its zero byte.
+        // Each value ends where the next begins, less its zero byte. Counted
+        // in 64 bits: an end at the top of the 32-bit range is a layout the
+        // sender may well write, and the next start must not wrap round.
         for (std::size_t column = 0; column < ends.size(); ++column) {
-            const std::int32_t start = column == 0 ? 0 : ends[column - 1] + 1;
+            const std::int64_t start = column == 0 ? 0 : std::int64_t{ends[column - 1]} + 1;
             if (ends[column] < start)
                 return answer;
         }

@@ -89,4 +89,9 @@ Subscription Scheduler::scheduleRepeating(std::shared_ptr<Queue> queue, Duration
     return Subscription([timer] { timer->stop(); });
 }
 
+void asyncUnjoined(const std::shared_ptr<Queue>& queue, std::function<void()> work)
+{
+    queue->async([queue, work = std::move(work)] { work(); });
+}
+
 } // namespace platform

@@ -79,4 +79,11 @@ public:
     Subscription scheduleRepeating(std::shared_ptr<Queue> queue, Duration interval, std::function<void()> tick);
 };
 
+// Runs `work` on `queue` so that whoever lets the queue go never waits for
+// it, as a quit must not wait for a call that waits on another program: the
+// work holds the queue, so when the queue's owner goes first, the queue's
+// last reference goes with the finished work, on the queue's own thread,
+// which is then let go instead of joined. The work must own all it uses.
+void asyncUnjoined(const std::shared_ptr<Queue>& queue, std::function<void()> work);
+
 } // namespace platform

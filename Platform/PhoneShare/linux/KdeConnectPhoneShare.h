@@ -1,32 +1,34 @@
 #pragma once
 
+#include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/PhoneShare/PhoneShare.h"
 
 #include <memory>
+#include <string>
 
 namespace platform {
 
 // KDE Connect's daemon on the session bus: its reachable paired devices and
-// each device's share plugin. Every call waits at most a second for the
-// daemon, so a hung daemon cannot hang the panel for long.
+// each device's share plugin. The calls wait for the daemon, each at most a
+// second, on a queue of their own, never on the main thread; going away
+// never waits for them either.
 class KdeConnectPhoneShare final : public PhoneShare {
 public:
     // An empty address: the user's session bus.
-    explicit KdeConnectPhoneShare(std::string busAddress = {});
+    explicit KdeConnectPhoneShare(Scheduler& scheduler, std::string busAddress = {});
     ~KdeConnectPhoneShare() override;
 
-    std::vector<PhoneDevice> reachablePhones() override;
-    bool shareFile(const std::string& deviceId, const std::filesystem::path& file) override;
-    bool shareText(const std::string& deviceId, const std::string& text,
-                   const std::filesystem::path& textFile) override;
+    void reachablePhones(Phones done) override;
+    void shareFile(const std::string& deviceId, const std::filesystem::path& file, Taken done) override;
+    void shareText(const std::string& deviceId, const std::string& text, const std::filesystem::path& textFile,
+                   Taken done) override;
 
 private:
     struct Bus;
 
-    bool callShare(const std::string& deviceId, const char* method, const std::string& argument,
-                   std::string& failure);
-
-    std::unique_ptr<Bus> bus_;
+    std::shared_ptr<Bus> bus_;
+    std::shared_ptr<Queue> queue_;
+    std::shared_ptr<Queue> main_;
 };
 
 } // namespace platform

@@ -13,21 +13,32 @@ bool known(const std::vector<PhoneDevice>& phones, const std::string& id)
 
 } // namespace
 
-bool SimPhoneShare::shareFile(const std::string& deviceId, const std::filesystem::path& file)
+void SimPhoneShare::reachablePhones(Phones done)
 {
-    if (!known(phones, deviceId))
-        return false;
-    sent.push_back({deviceId, file, std::nullopt});
-    return true;
+    main_->async([done = std::move(done), phones = phones] { done(phones); });
 }
 
-bool SimPhoneShare::shareText(const std::string& deviceId, const std::string& text,
-                              const std::filesystem::path& textFile)
+void SimPhoneShare::shareFile(const std::string& deviceId, const std::filesystem::path& file, Taken done)
 {
-    if (!known(phones, deviceId))
-        return false;
-    sent.push_back({deviceId, textFile, text});
-    return true;
+    const bool taken = known(phones, deviceId);
+    if (taken)
+        sent.push_back({deviceId, file, std::nullopt});
+    main_->async([done = std::move(done), taken] {
+        if (done)
+            done(taken);
+    });
+}
+
+void SimPhoneShare::shareText(const std::string& deviceId, const std::string& text,
+                              const std::filesystem::path& textFile, Taken done)
+{
+    const bool taken = known(phones, deviceId);
+    if (taken)
+        sent.push_back({deviceId, textFile, text});
+    main_->async([done = std::move(done), taken] {
+        if (done)
+            done(taken);
+    });
 }
 
 } // namespace platform

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/PhoneShare/PhoneShare.h"
 
+#include <memory>
 #include <optional>
 
 namespace platform {
 
 // Phones set by the test; every hand-over is recorded with the file's
-// contents as they were when it was handed over.
+// contents as they were when it was handed over. Answers come on the main
+// queue, after the call, as they do from a real service.
 class SimPhoneShare final : public PhoneShare {
 public:
     struct Sent {
@@ -19,13 +22,18 @@ public:
         bool operator==(const Sent&) const = default;
     };
 
-    std::vector<PhoneDevice> reachablePhones() override { return phones; }
-    bool shareFile(const std::string& deviceId, const std::filesystem::path& file) override;
-    bool shareText(const std::string& deviceId, const std::string& text,
-                   const std::filesystem::path& textFile) override;
+    explicit SimPhoneShare(Scheduler& scheduler) : main_(scheduler.mainQueue()) {}
+
+    void reachablePhones(Phones done) override;
+    void shareFile(const std::string& deviceId, const std::filesystem::path& file, Taken done) override;
+    void shareText(const std::string& deviceId, const std::string& text, const std::filesystem::path& textFile,
+                   Taken done) override;
 
     std::vector<PhoneDevice> phones;
     std::vector<Sent> sent;
+
+private:
+    std::shared_ptr<Queue> main_;
 };
 
 } // namespace platform

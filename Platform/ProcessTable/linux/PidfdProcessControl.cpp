@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <iterator>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -42,29 +43,47 @@ PidfdProcessControl::PidfdProcessControl(std::filesystem::path procRoot, SignalS
 {
 }
 
-SignalOutcome PidfdProcessControl::sendSignal(const ProcessIdentity& identity, int signal)
+std::variant<int, ControlOutcome> PidfdProcessControl::openChecked(const ProcessIdentity& identity) const
 {
     // 0 and -1 would reach our own process group or every process we may
     // signal.
     if (identity.pid <= 0)
-        return SignalOutcome::gone;
-    const Descriptor pidfd(openPidfd(identity.pid));
-    if (pidfd.get() < 0)
-        return errno == ESRCH ? SignalOutcome::gone : SignalOutcome::refused;
+        return ControlOutcome::gone;
+    const int pidfd = openPidfd(identity.pid);
+    if (pidfd < 0)
+        return errno == ESRCH ? ControlOutcome::gone : ControlOutcome::refused;
     // Read only now that the pidfd holds the process: what it says is about
-    // the process the pidfd will signal.
-    if (processStartTicks(identity.pid, procRoot_) != identity.startTicks)
-        return SignalOutcome::gone;
-    if (sender_(pidfd.get(), signal) == 0)
-        return SignalOutcome::sent;
-    return errno == ESRCH ? SignalOutcome::gone : SignalOutcome::refused;
+    // the process the pidfd will reach.
+    if (processStartTicks(identity.pid, procRoot_) != identity.startTicks) {
+        close(pidfd);
+        return ControlOutcome::gone;
+    }
+    return pidfd;
 }
 
-bool PidfdProcessControl::setPriority(pid_t pid, int value)
+ControlOutcome PidfdProcessControl::sendSignal(const ProcessIdentity& identity, int signal)
 {
-    if (pid <= 0)
-        return false;
-    return ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), value) == 0;
+    const auto opened = openChecked(identity);
+    if (const auto* outcome = std::get_if<ControlOutcome>(&opened))
+        return *outcome;
+    const Descriptor pidfd(std::get<int>(opened));
+    if (sender_(pidfd.get(), signal) == 0)
+        return ControlOutcome::done;
+    return errno == ESRCH ? ControlOutcome::gone : ControlOutcome::refused;
+}
+
+ControlOutcome PidfdProcessControl::setPriority(const ProcessIdentity& identity, int value)
+{
+    const auto opened = openChecked(identity);
+    if (const auto* outcome = std::get_if<ControlOutcome>(&opened))
+        return *outcome;
+    const Descriptor pidfd(std::get<int>(opened));
+    if (::setpriority(PRIO_PROCESS, static_cast<id_t>(identity.pid), value) != 0)
+        return errno == ESRCH ? ControlOutcome::gone : ControlOutcome::refused;
+    // A pidfd reads as ready once its process has ended: ended before the
+    // call, the pid may have named another process by then.
+    pollfd ended{pidfd.get(), POLLIN, 0};
+    return ::poll(&ended, 1, 0) == 1 ? ControlOutcome::gone : ControlOutcome::done;
 }
 
 } // namespace platform

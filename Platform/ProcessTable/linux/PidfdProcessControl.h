@@ -4,13 +4,16 @@
 
 #include <filesystem>
 #include <functional>
+#include <variant>
 
 namespace platform {
 
-// Signals through a pidfd, after checking that the pid still names the
-// process the user chose: the pidfd pins that process, and its start time,
-// read after opening it, must still be the remembered one. A pid reused in
-// the meantime is never signalled.
+// Acts through a pidfd, after checking that the pid still names the process
+// the user chose: the pidfd pins that process, and its start time, read
+// after opening it, must still be the remembered one. A pid reused in the
+// meantime is never signalled. A priority has no call through a pidfd: it is
+// set by pid while the pidfd holds the checked process, and the pidfd says
+// afterwards whether that process was still there when it was set.
 class PidfdProcessControl final : public ProcessControl {
 public:
     // The call that finally sends a signal through a pidfd; tests watch it.
@@ -18,10 +21,14 @@ public:
 
     explicit PidfdProcessControl(std::filesystem::path procRoot = "/proc", SignalSender sender = {});
 
-    SignalOutcome sendSignal(const ProcessIdentity& identity, int signal) override;
-    bool setPriority(pid_t pid, int value) override;
+    ControlOutcome sendSignal(const ProcessIdentity& identity, int signal) override;
+    ControlOutcome setPriority(const ProcessIdentity& identity, int value) override;
 
 private:
+    // The process's pidfd once it is checked to be the remembered one; the
+    // outcome when it is not.
+    std::variant<int, ControlOutcome> openChecked(const ProcessIdentity& identity) const;
+
     std::filesystem::path procRoot_;
     SignalSender sender_;
 };

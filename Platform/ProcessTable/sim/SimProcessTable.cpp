@@ -22,23 +22,30 @@ std::optional<ProcessRecord> SimProcessTable::readProcess(pid_t pid)
     return found->second;
 }
 
-SignalOutcome SimProcessTable::sendSignal(const ProcessIdentity& identity, int signal)
+bool SimProcessTable::isRunning(const ProcessIdentity& identity) const
 {
-    if (identity.pid <= 0)
-        return SignalOutcome::gone;
-    const auto found = processes.find(identity.pid);
-    if (found == processes.end() || found->second.identity.startTicks != identity.startTicks)
-        return SignalOutcome::gone;
-    sentSignals.push_back({identity.pid, signal});
-    return SignalOutcome::sent;
+    const auto found = identity.pid > 0 ? processes.find(identity.pid) : processes.end();
+    return found != processes.end() && found->second.identity.startTicks == identity.startTicks;
 }
 
-bool SimProcessTable::setPriority(pid_t pid, int value)
+ControlOutcome SimProcessTable::sendSignal(const ProcessIdentity& identity, int signal)
 {
-    if (pid <= 0 || refusePriority.contains(pid) || !processes.contains(pid))
-        return false;
-    priorityChanges.emplace_back(pid, value);
-    return true;
+    if (!isRunning(identity))
+        return ControlOutcome::gone;
+    if (refused.contains(identity.pid))
+        return ControlOutcome::refused;
+    sentSignals.push_back({identity.pid, signal});
+    return ControlOutcome::done;
+}
+
+ControlOutcome SimProcessTable::setPriority(const ProcessIdentity& identity, int value)
+{
+    if (!isRunning(identity))
+        return ControlOutcome::gone;
+    if (refused.contains(identity.pid))
+        return ControlOutcome::refused;
+    priorityChanges.emplace_back(identity.pid, value);
+    return ControlOutcome::done;
 }
 
 } // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 
 // A scripted process table: tests add, change and end processes, make the
 // listing or one process's reading fail, and see every signal and priority
-// change asked for. Signals reach only the process still running under the
+// change asked for. Both reach only the process still running under the
 // remembered start time, as on the real system.
 class SimProcessTable final : public ProcessTable, public ProcessControl {
 public:
@@ -19,8 +19,9 @@ public:
     bool failListing = false;
     // These processes are listed by the directory but cannot be read.
     std::set<pid_t> unreadable;
-    // Priority changes refused for these pids.
-    std::set<pid_t> refusePriority;
+    // Signals and priority changes refused for these pids, as for another
+    // user's processes.
+    std::set<pid_t> refused;
     unsigned cores = 1;
     double ticks = 100.0;
 
@@ -34,12 +35,13 @@ public:
     void put(ProcessRecord record) { processes[record.identity.pid] = std::move(record); }
 
     bool listProcesses(std::vector<ProcessRecord>& records) override;
+    bool isRunning(const ProcessIdentity& identity) const;
     std::optional<ProcessRecord> readProcess(pid_t pid) override;
     double ticksPerSecond() const override { return ticks; }
     unsigned coreCount() const override { return cores; }
 
-    SignalOutcome sendSignal(const ProcessIdentity& identity, int signal) override;
-    bool setPriority(pid_t pid, int value) override;
+    ControlOutcome sendSignal(const ProcessIdentity& identity, int signal) override;
+    ControlOutcome setPriority(const ProcessIdentity& identity, int value) override;
 };
 
 } // namespace platform

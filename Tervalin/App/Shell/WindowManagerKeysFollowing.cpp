@@ -9,8 +9,11 @@ namespace tervalin::app {
 
 namespace {
 
-platform::KeyChordSet ownedChords(const vantrel::core::VantrelConfig& config, bool paused)
+// Nothing while the input agent is away: no one would take the chords.
+platform::KeyChordSet ownedChords(const vantrel::core::VantrelConfig& config, bool paused, bool agentAway)
 {
+    if (agentAway)
+        return {};
     return vantrel::core::windowManagerChords(vantrel::core::EffectiveConfig::fromConfig(config, paused, std::nullopt));
 }
 
@@ -20,12 +23,14 @@ std::vector<platform::Subscription> followOwnedChords(VantrelSettingsModel& mode
                                                       WindowManagerKeysController& controller)
 {
     const auto follow = [&model, &controller] {
-        controller.setOwnedChords(ownedChords(model.config.get(), model.runtimePaused.get()));
+        controller.setOwnedChords(
+            ownedChords(model.config.get(), model.runtimePaused.get(), model.inputAgentAway.get()));
     };
     follow();
     std::vector<platform::Subscription> subscriptions;
     subscriptions.push_back(model.config.subscribe([follow](const auto&) { follow(); }));
     subscriptions.push_back(model.runtimePaused.subscribe([follow](const auto&) { follow(); }));
+    subscriptions.push_back(model.inputAgentAway.subscribe([follow](const auto&) { follow(); }));
     return subscriptions;
 }
 

@@ -8,6 +8,8 @@
 #include "Tervalin/Capture/ToastController.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace tervalin::app {
 
@@ -61,15 +63,28 @@ void RecordingSaver::finishForQuit()
 void RecordingSaver::saveMP4(const std::filesystem::path& file, const Job& job, const std::string& baseName,
                              std::function<void(std::optional<std::filesystem::path>)> done)
 {
-    const auto destination = recordingDestination(services_.files, job.folder, baseName, "mp4");
-    try {
-        moveRecording(services_.files, file, destination);
-    } catch (const platform::FileError& error) {
-        keptOriginal(job, error.code().message(), file);
-        return done(std::nullopt);
-    }
-    saved(job, "Recording saved", destination);
-    done(destination);
+    // A rename is instant, but into a folder on another file system (a
+    // USB stick, a network share) the recording is copied, which takes
+    // as long as it is large: off the main queue, like the GIF export.
+    auto mainQueue = services_.scheduler.mainQueue();
+    services_.exportQueue->async([this, file, job, baseName, mainQueue, done = std::move(done)] {
+        std::filesystem::path destination;
+        std::optional<std::string> failure;
+        try {
+            destination = recordingDestination(services_.files, job.folder, baseName, "mp4");
+            moveRecording(services_.files, file, destination);
+        } catch (const platform::FileError& error) {
+            failure = error.code().message();
+        }
+        mainQueue->async([this, file, job, destination, failure, done] {
+            if (failure) {
+                keptOriginal(job, *failure, file);
+                return done(std::nullopt);
+            }
+            saved(job, "Recording saved", destination);
+            done(destination);
+        });
+    });
 }
 
 void RecordingSaver::saveRecording(const std::filesystem::path& file, Job job,

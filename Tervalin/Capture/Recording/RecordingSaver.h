@@ -25,8 +25,8 @@ class ToastController;
 // What becomes of a stopped recording: the MP4 moved into the run's folder
 // under a dated name, or turned into a GIF there, with the toasts, the
 // reveal in the file manager and the log lines of each outcome. A failure
-// always keeps the temporary file. Main queue only; the GIF export runs on
-// its own queue.
+// always keeps the temporary file. Main queue only; moving the MP4 into
+// place and the GIF export run on the export queue.
 class RecordingSaver {
 public:
     struct Services {
@@ -35,7 +35,8 @@ public:
         ToastController& toasts;
         platform::FileReveal& reveal;
         platform::VideoDecoder& decoder;
-        // Where GIF exports run, off the main queue.
+        // Where recordings are moved into place and GIF exports run, off
+        // the main queue.
         std::shared_ptr<platform::Queue> exportQueue;
     };
 

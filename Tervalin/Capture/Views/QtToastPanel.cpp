@@ -2,6 +2,7 @@
 
 #include "Platform/UI/DisplaySync.h"
 #include "Platform/UI/FloatingPanel.h"
+#include "Platform/UI/PlainText.h"
 #include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/SymbolView.h"
 
@@ -68,6 +69,8 @@ QtToastPanel::QtToastPanel() : panel_(std::make_unique<platform::FloatingPanel>(
     row->setSpacing(8);
     symbol_ = new platform::SymbolView(QString(), 14, QColor::fromRgbF(0.18f, 0.75f, 0.42f), capsule);
     message_ = new QLabel(capsule);
+    // Toasts name files and folders.
+    platform::showPlainText(*message_);
     QFont font = message_->font();
     font.setPixelSize(13);
     font.setWeight(QFont::Medium);

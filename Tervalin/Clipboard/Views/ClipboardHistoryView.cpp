@@ -244,8 +244,24 @@ void ClipboardHistoryView::sendToPhone(int row, const QPoint& globalAt)
 
 void ClipboardHistoryView::sendWith(std::function<bool(const std::string& deviceId)> send, const QPoint& globalAt)
 {
+    if (!env_.sharing) {
+        offerPhones({}, std::move(send), globalAt);
+        return;
+    }
+    // The phone service answers later: the panel, which holds the keyboard
+    // and the pointer while it is open, keeps answering meanwhile.
+    env_.sharing->phones([this, send = std::move(send), globalAt,
+                          alive = std::weak_ptr<int>(alive_)](std::vector<platform::PhoneDevice> phones) mutable {
+        if (alive.lock())
+            offerPhones(phones, std::move(send), globalAt);
+    });
+}
+
+void ClipboardHistoryView::offerPhones(const std::vector<platform::PhoneDevice>& phones,
+                                       std::function<bool(const std::string& deviceId)> send, const QPoint& globalAt)
+{
     notice_->setVisible(false);
-    vantrel::design::choosePhone(env_.sharing ? env_.sharing->phones() : std::vector<platform::PhoneDevice>{},
+    vantrel::design::choosePhone(phones,
                                  {[send = std::move(send)](const std::string& id) { send(id); },
                                   [this] {
                                       notice_->setText(platform::toQString(clipboard_texts::noPhone));

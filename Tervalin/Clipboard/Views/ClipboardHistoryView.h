@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/Foundation/Subscription.h"
+#include "Platform/PhoneShare/PhoneShare.h"
 
 #include <QWidget>
 
@@ -65,6 +66,8 @@ private:
     void refresh(const std::vector<ClipboardItem>& items);
     void rowClicked(const QModelIndex& index, const QPoint& position);
     void sendWith(std::function<bool(const std::string& deviceId)> send, const QPoint& globalAt);
+    void offerPhones(const std::vector<platform::PhoneDevice>& phones,
+                     std::function<bool(const std::string& deviceId)> send, const QPoint& globalAt);
 
     Environment env_;
     std::function<void(const ClipboardItem&)> onPick_;

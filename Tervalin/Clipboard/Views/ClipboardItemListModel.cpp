@@ -2,6 +2,7 @@
 
 #include "Platform/UI/QtText.h"
 #include "Tervalin/Clipboard/ClipboardPanelTexts.h"
+#include "Tervalin/Clipboard/ClipboardTextIndex.h"
 
 namespace tervalin::app {
 
@@ -22,8 +23,10 @@ QVariant ClipboardItemListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
         return {};
     const ClipboardItem& shown = item(index.row());
+    // A row shows two lines at most: it is painted from the cut text, never
+    // from the whole, which may be megabytes.
     if (const std::string* text = shown.text())
-        return QString::fromStdString(*text);
+        return QString::fromStdString(shown.textIndex ? shown.textIndex->row : clipboardRowText(*text));
     return platform::toQString(clipboard_texts::imageLabel);
 }
 

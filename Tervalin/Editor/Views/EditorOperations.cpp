@@ -70,11 +70,20 @@ EditorImageOperations makeImageOperations(ScreenshotEditor& editor, std::shared_
     return operations;
 }
 
+const SharedTextReading& sharedTextReading()
+{
+    // Made on first use and never let go: its thread is never joined, so no
+    // editor, and no quit, waits for a reading. The process ends it.
+    static const auto* const reading = new SharedTextReading{
+        std::make_shared<TesseractTextRecognizer>(tesseractLanguagesOfLocale(environmentLocaleNames())),
+        std::make_shared<platform::SerialQueueThread>("com.caldremon.tervalin.editor.ocr")};
+    return *reading;
+}
+
 EditorImageOperations makeImageOperations(ScreenshotEditor& editor)
 {
-    return makeImageOperations(
-        editor, std::make_shared<TesseractTextRecognizer>(tesseractLanguagesOfLocale(environmentLocaleNames())),
-        std::make_shared<platform::SerialQueueThread>("com.caldremon.tervalin.editor.ocr"));
+    const SharedTextReading& reading = sharedTextReading();
+    return makeImageOperations(editor, reading.recognizer, reading.worker);
 }
 
 } // namespace tervalin::app

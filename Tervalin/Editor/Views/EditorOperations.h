@@ -20,7 +20,17 @@ class TextRecognizer;
 EditorImageOperations makeImageOperations(ScreenshotEditor& editor, std::shared_ptr<const TextRecognizer> recognizer,
                                           std::shared_ptr<platform::Queue> worker);
 
-// The same with Tesseract in the user's languages on a thread of its own.
+// The application's one text reader: Tesseract in the user's languages,
+// its models loaded at the first reading, on a thread of its own that every
+// editor shares and none owns. Closing an editor stops its reading and
+// never waits for it.
+struct SharedTextReading {
+    std::shared_ptr<const TextRecognizer> recognizer;
+    std::shared_ptr<platform::Queue> worker;
+};
+const SharedTextReading& sharedTextReading();
+
+// The same with the shared reader.
 EditorImageOperations makeImageOperations(ScreenshotEditor& editor);
 
 } // namespace tervalin::app

@@ -232,13 +232,12 @@ void ResizeSheet::apply()
 
 void ResizeSheet::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        if (onCancel_)
-            onCancel_();
-        event->accept();
-        return;
-    }
-    QFrame::keyPressEvent(event);
+    if (event->key() == Qt::Key_Escape && onCancel_)
+        onCancel_();
+    // The sheet stands over the editor until it closes: a key its fields
+    // leave unused ends here, never in the editor behind (Delete, Control+Z
+    // and Control+V would edit the picture).
+    event->accept();
 }
 
 RecognizedTextSheet::RecognizedTextSheet(const QString& text, std::function<void(std::string)> onFinish,
@@ -328,12 +327,10 @@ void RecognizedTextSheet::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         copySelection_->click();
-        event->accept();
-        return;
-    }
-    QFrame::keyPressEvent(event);
+    // As in the resize sheet: nothing typed here reaches the editor behind.
+    event->accept();
 }
 
 BackdropPanel::BackdropPanel(ScreenshotEditor& editor, QWidget* parent)

@@ -83,26 +83,50 @@ std::vector<std::string> environmentLocaleNames()
     return names;
 }
 
+struct TesseractTextRecognizer::Engine {
+    tesseract::TessBaseAPI api;
+    std::string languages;
+};
+
 TesseractTextRecognizer::TesseractTextRecognizer(std::vector<std::string> languages)
-    : languageArgument_(installedLanguages(languages))
+    : languages_(std::move(languages))
 {
 }
 
-std::string TesseractTextRecognizer::installedLanguages(const std::vector<std::string>& languages)
+TesseractTextRecognizer::~TesseractTextRecognizer() = default;
+
+TesseractTextRecognizer::Engine* TesseractTextRecognizer::loadedEngine() const
 {
-    std::string argument = "eng";
-    if (languages.empty())
-        return argument;
-    tesseract::TessBaseAPI probe;
-    if (probe.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
-        return argument;
+    if (engine_)
+        return engine_.get();
+    auto engine = std::make_unique<Engine>();
+    ++loads_;
+    if (engine->api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
+        return nullptr;
+    engine->languages = "eng";
     std::vector<std::string> installed;
-    probe.GetAvailableLanguagesAsVector(&installed);
-    for (const std::string& language : languages) {
+    engine->api.GetAvailableLanguagesAsVector(&installed);
+    for (const std::string& language : languages_) {
         if (language != "eng" && std::ranges::find(installed, language) != installed.end())
-            argument += "+" + language;
+            engine->languages += "+" + language;
     }
-    return argument;
+    if (engine->languages != "eng" && engine->api.Init(nullptr, engine->languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
+        return nullptr;
+    engine_ = std::move(engine);
+    return engine_.get();
+}
+
+std::string TesseractTextRecognizer::languageArgument() const
+{
+    const std::lock_guard lock(mutex_);
+    const Engine* engine = loadedEngine();
+    return engine != nullptr ? engine->languages : "eng";
+}
+
+int TesseractTextRecognizer::engineLoads() const
+{
+    const std::lock_guard lock(mutex_);
+    return loads_;
 }
 
 std::optional<std::vector<RecognizedLine>> TesseractTextRecognizer::recognize(const EditorImage& image,
@@ -115,9 +139,13 @@ std::optional<std::vector<RecognizedLine>> TesseractTextRecognizer::recognize(co
     // busy desktop they starve each other and the reading slows many times
     // over. Dynamic teams take only the cores the load leaves free.
     omp_set_dynamic(1);
-    tesseract::TessBaseAPI engine;
-    if (engine.Init(nullptr, languageArgument_.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
+    const std::lock_guard lock(mutex_);
+    Engine* loaded = loadedEngine();
+    if (loaded == nullptr)
         return std::nullopt;
+    tesseract::TessBaseAPI& engine = loaded->api;
+    // The last reading's picture and results go; the models stay.
+    engine.Clear();
     engine.SetPageSegMode(tesseract::PSM_AUTO);
     const std::vector<unsigned char> grey = greyOnWhite(pixels);
     engine.SetImage(grey.data(), pixels.width, pixels.height, 1, pixels.width);

@@ -2,6 +2,8 @@
 
 #include "Tervalin/Editor/EditorTextRecognition.h"
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -9,23 +11,35 @@ namespace tervalin::app {
 
 // Reads text with Tesseract's LSTM engine and automatic page segmentation,
 // line by line, in English and the given languages whose data is
-// installed. Each call makes an engine of its own, so calls may run on
-// several threads at once.
+// installed. The engine and its models, slow to load and large, are loaded
+// at the first reading, on the thread that reads, and kept for the later
+// ones; readings take turns on the one engine. Making a recognizer loads
+// nothing.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
     // Tesseract's language codes ("deu", "fra"); English is always read.
     explicit TesseractTextRecognizer(std::vector<std::string> languages = {});
+    ~TesseractTextRecognizer() override;
 
     std::optional<std::vector<RecognizedLine>> recognize(const EditorImage& image,
                                                          const std::atomic<bool>& cancelled) const override;
 
-    // The "eng+…" argument of the installed languages among those given.
-    const std::string& languageArgument() const { return languageArgument_; }
+    // The "eng+…" argument of the installed languages among those given;
+    // loads the engine when it is not loaded yet.
+    std::string languageArgument() const;
+    // How often the engine was loaded: once at most, however often it reads.
+    int engineLoads() const;
 
 private:
-    static std::string installedLanguages(const std::vector<std::string>& languages);
+    struct Engine;
+    // Loads the engine when it is not loaded; none when it cannot be. Under
+    // the mutex.
+    Engine* loadedEngine() const;
 
-    std::string languageArgument_;
+    const std::vector<std::string> languages_;
+    mutable std::mutex mutex_;
+    mutable std::unique_ptr<Engine> engine_;
+    mutable int loads_ = 0;
 };
 
 // Tesseract's codes of the user's locale languages (LANGUAGE, LC_ALL,

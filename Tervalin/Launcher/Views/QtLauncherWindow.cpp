@@ -59,7 +59,7 @@ struct QtLauncherWindow::Backends {
           launcher(running, control, std::make_shared<platform::LinuxProcessRunner>()),
           monitors(pump, parts.scheduler),
           fileSearch(parts.scheduler, platform::DesktopFileSearch::standardOptions()),
-          power(platform::LogindPower::Options{}),
+          power(std::make_shared<platform::LogindPower>(platform::LogindPower::Options{})),
           model(settings, LauncherServices{parts.scheduler, parts.applications, launcher, opener, fileSearch, power,
                                            trashFolder()}),
           icons(parts.applications)
@@ -80,7 +80,7 @@ struct QtLauncherWindow::Backends {
     platform::X11GlobalEventMonitors monitors;
     platform::GioDefaultHandlerOpener opener;
     platform::DesktopFileSearch fileSearch;
-    platform::LogindPower power;
+    std::shared_ptr<platform::LogindPower> power;
     LauncherModel model;
     LauncherIcons icons;
 };

@@ -52,7 +52,8 @@ StatusTileTexts agentTexts(app::VantrelSettingsModel& model, std::string_view ke
 } // namespace
 
 DashboardView::DashboardView(DashboardEnvironment environment, QWidget* parent)
-    : QWidget(parent), environment_(std::move(environment))
+    : QWidget(parent), environment_(std::move(environment)),
+      sessionChecks_(environment_.guide.scheduler.makeSerialQueue("com.caldremon.tervalin.app.session-check"))
 {
     setObjectName(QStringLiteral("dashboardView"));
     auto* outer = new QVBoxLayout(this);
@@ -111,8 +112,24 @@ DashboardView::DashboardView(DashboardEnvironment environment, QWidget* parent)
     observers_.push_back(model.configNotice.subscribe(changed));
     observers_.push_back(model.launchAgentApprovalRequired.subscribe(changed));
     observers_.push_back(model.permissions().observeSnapshot(changed));
-    compatibility_ = onboarding::compatibilityTile(environment_.session.check());
+    checkSession();
     refresh();
+}
+
+void DashboardView::checkSession()
+{
+    compatibility_ = onboarding::checkingCompatibilityTile();
+    // Each check opens a connection to the display and asks it several
+    // things: on the checks' queue, never waited for.
+    platform::asyncUnjoined(
+        sessionChecks_,
+        [&session = environment_.session, main = environment_.guide.scheduler.mainQueue(),
+         show = lifetime_.guard([this](const platform::DesktopSessionFacts& facts) {
+             compatibility_ = onboarding::compatibilityTile(facts);
+             refresh();
+         })] {
+            main->async([show, facts = session.check()] { show(facts); });
+        });
 }
 
 DashboardView::~DashboardView() = default;
@@ -157,7 +174,7 @@ QWidget* DashboardView::makeSystemStatus()
     refresh_->setToolTip(QStringLiteral("Re-check the crash-isolated helpers"));
     connect(refresh_, &QPushButton::clicked, this, [this] {
         refreshSystemStatus(environment_.guide.model);
-        compatibility_ = onboarding::compatibilityTile(environment_.session.check());
+        checkSession();
         refresh();
     });
     header->addWidget(refresh_);

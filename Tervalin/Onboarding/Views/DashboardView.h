@@ -6,12 +6,14 @@
 
 #include "Tervalin/App/Lifetime.h"
 
+#include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/Foundation/Subscription.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -87,8 +89,11 @@ private:
     QPushButton* refresh_ = nullptr;
     QWidget* approvalNotice_ = nullptr;
     std::array<DashboardStatusTile*, 3> tiles_{};
-    // The session is asked when the dashboard is made and on Refresh only:
-    // on X11 each check opens a connection of its own.
+    // The session is asked when the dashboard is made and on Refresh only,
+    // on a queue of its own: on X11 each check opens a connection of its
+    // own and waits for the display's answers.
+    void checkSession();
+    std::shared_ptr<platform::Queue> sessionChecks_;
     StatusTileTexts compatibility_;
     std::array<FeatureSummaryCard*, 6> cards_{};
     QWidget* notice_ = nullptr;

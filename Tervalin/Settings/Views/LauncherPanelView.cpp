@@ -106,15 +106,25 @@ LauncherPanelView::LauncherPanelView(Environment environment, QWidget* parent)
 
 LauncherPanelView::~LauncherPanelView() { delete sheet_; }
 
+LauncherPanelView::ShownApps LauncherPanelView::shownApps(const VantrelConfig& configuration)
+{
+    const auto& launcher = configuration.launcher;
+    return {launcher.pinned, launcher.recent, launcher.showRecents, launcher.searchApps};
+}
+
 void LauncherPanelView::showConfiguration(const VantrelConfig& configuration)
 {
     bindings_.refresh(configuration);
     trigger_->setKeys(vantrel::core::triggerDisplayKeys(configuration.launcher));
-    rebuildApps(configuration);
+    // Every change of any setting is published: rebuilding a row per
+    // catalogued application for each would hold the window for nothing.
+    if (shown_ != shownApps(configuration))
+        rebuildApps(configuration);
 }
 
 void LauncherPanelView::rebuildApps(const VantrelConfig& configuration)
 {
+    shown_ = shownApps(configuration);
     clearLayout(*strips_);
     const std::vector<app::LauncherAppRecord>& catalogue = environment_.model.launcherApps.get();
     strips_->addWidget(new LauncherAppStrip(QStringLiteral("Pinned"),

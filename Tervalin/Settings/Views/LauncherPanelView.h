@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QLineEdit;
@@ -56,6 +58,18 @@ public:
     void showTriggerSheet();
 
 private:
+    // What the strips and rows are made of besides the catalogue and the
+    // search: any other change of the configuration leaves them as they are.
+    struct ShownApps {
+        std::vector<std::string> pinned;
+        std::vector<std::string> recent;
+        bool showRecents = false;
+        bool searchApps = false;
+
+        bool operator==(const ShownApps&) const = default;
+    };
+    static ShownApps shownApps(const vantrel::core::VantrelConfig& configuration);
+
     void showConfiguration(const vantrel::core::VantrelConfig& configuration);
     void rebuildApps(const vantrel::core::VantrelConfig& configuration);
     void rebuildRows(const vantrel::core::VantrelConfig& configuration);
@@ -71,6 +85,7 @@ private:
     QLineEdit* search_;
     QVBoxLayout* rows_;
     LauncherTriggerCaptureSheet* sheet_ = nullptr;
+    std::optional<ShownApps> shown_;
     platform::Subscription configObserver_;
     platform::Subscription catalogueObserver_;
 };

@@ -28,9 +28,9 @@ QIcon appIcon(const std::optional<std::string>& icon)
 
 } // namespace
 
-AppsTabView::AppsTabView(TaskManagerViewServices services, QWidget* parent)
+AppsTabView::AppsTabView(TaskManagerViewServices services, QWidget* parent, TaskManagerDialogs dialogs)
     : QWidget(parent), services_(services), monitor_(services.workspace, services.processes, services.scheduler),
-      model_(monitor_, services.control),
+      model_(monitor_, services.control), dialogs_(TaskManagerDialogs::over(this, std::move(dialogs))),
       frame_(new TaskTableFrame(QStringLiteral("Search apps"),
                                 {QStringLiteral("Name"), QStringLiteral("CPU"), QStringLiteral("Memory")}, this))
 {
@@ -47,9 +47,20 @@ AppsTabView::AppsTabView(TaskManagerViewServices services, QWidget* parent)
     published_ = refillOnEachSample(monitor_.apps(), services_.scheduler, lifetime_, [this] { refill(); });
     sampleWhileShown(*this, lifetime_, [this] { monitor_.start(); }, [this] { monitor_.stop(); });
     wireTableFrame(this, *frame_, model_, columns, [this] { monitor_.sample(); }, [this] { refill(); });
-    connect(frame_, &TaskTableFrame::selectionChangedByUser, this,
-            [this] { model_.select(identityOfPid(model_.filteredApps(), frame_->selectedPid())); });
-    connect(frame_, &TaskTableFrame::endTaskClicked, this, [this] { model_.forceQuitSelected(); });
+    connect(frame_, &TaskTableFrame::selectionChangedByUser, this, [this] {
+        const int key = frame_->selectedPid();
+        std::optional<RunningAppInfo> selected;
+        for (const auto& app : model_.filteredApps()) {
+            if (key != 0 && app.rowKey == key)
+                selected = app;
+        }
+        model_.select(selected);
+        showEndTaskNote();
+    });
+    connect(frame_, &TaskTableFrame::endTaskClicked, this, [this] {
+        if (const auto note = model_.forceQuitSelected())
+            dialogs_.tell(QStringLiteral("End Task"), QString::fromStdString(*note));
+    });
     refill();
 }
 
@@ -63,16 +74,25 @@ void AppsTabView::refill()
         static_cast<int>(rows.size()),
         [&](int row) {
             const auto& app = rows[static_cast<std::size_t>(row)];
-            setCell(table, row, 0, QString::fromStdString(app.name), app.pid());
+            // Another machine's application has no figures here.
+            const bool here = !app.noLocalProcess;
+            setCell(table, row, 0, QString::fromStdString(app.name), app.rowKey);
             table.item(row, 0)->setIcon(appIcon(app.icon));
-            setCell(table, row, 1, QString::fromStdString(cpuText(app.cpuPercent)));
+            setCell(table, row, 1, here ? QString::fromStdString(cpuText(app.cpuPercent)) : QStringLiteral("—"));
             table.item(row, 1)->setForeground(isHighCpu(app.cpuPercent) ? QBrush(QColor(255, 149, 0))
                                                                          : palette().brush(QPalette::Text));
-            setCell(table, row, 2, QString::fromStdString(memoryText(app.memoryBytes)));
+            setCell(table, row, 2, here ? QString::fromStdString(memoryText(app.memoryBytes)) : QStringLiteral("—"));
             table.item(row, 2)->setForeground(palette().brush(QPalette::PlaceholderText));
         },
-        model_.selection() ? model_.selection()->pid : 0);
+        model_.selection() ? model_.selection()->rowKey : 0);
     frame_->count()->setText(QString::fromStdString(model_.footerText()));
+    showEndTaskNote();
+}
+
+void AppsTabView::showEndTaskNote()
+{
+    const auto note = model_.endTaskUnavailable();
+    frame_->setEndTaskNote(note ? QString::fromStdString(*note) : QString());
 }
 
 } // namespace tervalin::app

@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -18,28 +17,17 @@ namespace {
 constexpr ProcessColumn columns[] = {ProcessColumn::name,   ProcessColumn::pid, ProcessColumn::user,
                                      ProcessColumn::status, ProcessColumn::cpu, ProcessColumn::memory};
 
-bool askWithDialog(QWidget* parent, const QString& title, const QString& message)
-{
-    QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::NoButton, parent);
-    box.setInformativeText(message);
-    QPushButton* end = box.addButton(QStringLiteral("End Task"), QMessageBox::DestructiveRole);
-    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == end;
-}
 
 } // namespace
 
-DetailsTabView::DetailsTabView(TaskManagerViewServices services, QWidget* parent, Confirm confirm)
+DetailsTabView::DetailsTabView(TaskManagerViewServices services, QWidget* parent, TaskManagerDialogs dialogs)
     : QWidget(parent), services_(services), monitor_(services.processes, services.scheduler),
-      model_(monitor_, services.control), confirm_(std::move(confirm)),
+      model_(monitor_, services.control), dialogs_(TaskManagerDialogs::over(this, std::move(dialogs))),
       frame_(new TaskTableFrame(QStringLiteral("Search name, PID, or user"),
                                 {QStringLiteral("Name"), QStringLiteral("PID"), QStringLiteral("User"),
                                  QStringLiteral("Status"), QStringLiteral("CPU"), QStringLiteral("Memory")},
                                 this))
 {
-    if (!confirm_)
-        confirm_ = [this](const QString& title, const QString& message) { return askWithDialog(this, title, message); };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame_);
@@ -83,8 +71,9 @@ void DetailsTabView::showRowMenu(int pid, const QPoint& at)
                                                   {"Normal", DetailsTabModel::normalPriority},
                                                   {"Low", DetailsTabModel::lowPriority}};
     for (const auto& [title, value] : levels) {
-        priority->addAction(QString::fromUtf8(title), this, [this, pid = process->pid(), value, name = process->name] {
-            changePriority(pid, value, name);
+        priority->addAction(QString::fromUtf8(title), this, [this, chosen = *process, value] {
+            if (const auto note = model_.setPriority(chosen, value))
+                dialogs_.tell(QStringLiteral("Set Priority"), QString::fromStdString(*note));
         });
     }
     menu.addSeparator();
@@ -98,14 +87,11 @@ void DetailsTabView::requestEnd(std::optional<platform::ProcessIdentity> identit
         return;
     model_.select(identity);
     refill();
-    if (confirm_(QString::fromStdString(model_.confirmationTitle()), QString::fromUtf8(DetailsTabModel::endMessage)))
-        model_.endSelectedProcess();
-}
-
-void DetailsTabView::changePriority(pid_t pid, int value, const std::string& name)
-{
-    if (const auto note = model_.setPriority(pid, value, name))
-        QMessageBox::warning(this, QStringLiteral("Set Priority"), QString::fromStdString(*note));
+    if (!dialogs_.confirm(QString::fromStdString(model_.confirmationTitle()),
+                          QString::fromUtf8(DetailsTabModel::endMessage)))
+        return;
+    if (const auto note = model_.endSelectedProcess())
+        dialogs_.tell(QStringLiteral("End Task"), QString::fromStdString(*note));
 }
 
 void DetailsTabView::refill()

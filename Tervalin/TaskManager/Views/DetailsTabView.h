@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tervalin/TaskManager/DetailsTabModel.h"
+#include "Tervalin/TaskManager/Views/TaskManagerDialogs.h"
 #include "Tervalin/TaskManager/Views/TaskManagerViewServices.h"
 
 #include <QWidget>
@@ -16,10 +17,9 @@ class TaskTableFrame;
 // while the tab is shown.
 class DetailsTabView final : public QWidget {
 public:
-    // Asks the user the end-task question; true to end it. Tests answer it.
-    using Confirm = std::function<bool(const QString& title, const QString& message)>;
-
-    explicit DetailsTabView(TaskManagerViewServices services, QWidget* parent = nullptr, Confirm confirm = {});
+    // Tests answer the dialogs; what they leave out shows as the user meets it.
+    explicit DetailsTabView(TaskManagerViewServices services, QWidget* parent = nullptr,
+                            TaskManagerDialogs dialogs = {});
     ~DetailsTabView() override;
 
     TaskTableFrame& frame() const { return *frame_; }
@@ -31,12 +31,11 @@ public:
 
 private:
     void refill();
-    void changePriority(pid_t pid, int value, const std::string& name);
 
     TaskManagerViewServices services_;
     ProcessListMonitor monitor_;
     DetailsTabModel model_;
-    Confirm confirm_;
+    TaskManagerDialogs dialogs_;
     TaskTableFrame* frame_;
     platform::Subscription published_;
 };

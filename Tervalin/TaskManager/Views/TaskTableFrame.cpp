@@ -1,5 +1,7 @@
 #include "Tervalin/TaskManager/Views/TaskTableFrame.h"
 
+#include "Platform/UI/PlainText.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -40,7 +42,7 @@ void setCell(QTableWidget& table, int row, int column, const QString& text, int 
 TaskTableFrame::TaskTableFrame(const QString& placeholder, const QStringList& columns, QWidget* parent)
     : QWidget(parent), search_(new QLineEdit(this)), clear_(new QToolButton(this)), refresh_(new QToolButton(this)),
       table_(new QTableWidget(0, static_cast<int>(columns.size()), this)), count_(new QLabel(this)),
-      endTask_(new QPushButton(QStringLiteral("End Task"), this))
+      note_(new QLabel(this)), endTask_(new QPushButton(QStringLiteral("End Task"), this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -92,8 +94,16 @@ TaskTableFrame::TaskTableFrame(const QString& placeholder, const QStringList& co
     // not end the selected task.
     endTask_->setAutoDefault(false);
     endTask_->setDefault(false);
+    // The note names an application: plain text.
+    platform::showPlainText(*note_);
+    note_->setFont(small);
+    note_->setForegroundRole(QPalette::PlaceholderText);
+    note_->setWordWrap(true);
+    note_->setObjectName(QStringLiteral("endTaskNote"));
+    note_->setVisible(false);
     footer->addWidget(count_);
-    footer->addStretch(1);
+    footer->addWidget(note_, 1);
+    footer->addStretch(0);
     footer->addWidget(endTask_);
     layout->addLayout(footer);
 
@@ -128,7 +138,7 @@ void TaskTableFrame::setRows(int rowCount, const std::function<void(int row)>& f
     int selectedRow = -1;
     for (int row = 0; row < rowCount; ++row) {
         fillRow(row);
-        if (selected > 0 && table_->item(row, 0)->data(Qt::UserRole).toInt() == selected)
+        if (selected != 0 && table_->item(row, 0)->data(Qt::UserRole).toInt() == selected)
             selectedRow = row;
     }
     if (selectedRow >= 0)
@@ -137,6 +147,13 @@ void TaskTableFrame::setRows(int rowCount, const std::function<void(int row)>& f
         table_->clearSelection();
     filling_ = false;
     endTask_->setEnabled(selected > 0);
+}
+
+void TaskTableFrame::setEndTaskNote(const QString& note)
+{
+    note_->setText(note);
+    note_->setVisible(!note.isEmpty());
+    endTask_->setToolTip(note.isEmpty() ? QString() : platform::plainToolTip(note));
 }
 
 void TaskTableFrame::keyPressEvent(QKeyEvent* event)

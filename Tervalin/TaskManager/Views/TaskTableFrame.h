@@ -27,10 +27,15 @@ public:
     QPushButton* endTask() const { return endTask_; }
     QToolButton* refresh() const { return refresh_; }
 
-    // The pid of the selected row, or 0.
+    // The key of the selected row (the pid of its process; negative for a
+    // row without a process here), or 0. End Task is enabled only for a pid.
     int selectedPid() const;
-    // Fills the table, keeping the selection on the same pid.
+    // Fills the table, keeping the selection on the same key.
     void setRows(int rowCount, const std::function<void(int row)>& fillRow, int selectedPid);
+    // Why End Task cannot act on the selection, beside the button and in its
+    // tooltip; empty: nothing to say.
+    void setEndTaskNote(const QString& note);
+    QLabel* endTaskNote() const { return note_; }
 
 signals:
     void searchChanged(const QString& text);
@@ -48,6 +53,7 @@ private:
     QToolButton* refresh_;
     QTableWidget* table_;
     QLabel* count_;
+    QLabel* note_;
     QPushButton* endTask_;
     bool filling_ = false;
 };

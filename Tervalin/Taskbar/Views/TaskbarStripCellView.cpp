@@ -3,6 +3,7 @@
 #include "Tervalin/Taskbar/Views/TaskbarCellAppearance.h"
 #include "Tervalin/Taskbar/Views/TaskbarContextMenu.h"
 
+#include "Platform/UI/PlainText.h"
 #include "VantrelDesign/Appearance.h"
 
 #include <QMouseEvent>
@@ -60,7 +61,8 @@ void TaskbarStripCellView::setContent(TaskbarCellContent content, QImage icon)
     applyActions();
     if (looksAlike)
         return;
-    setToolTip(QString::fromStdString(content_.toolTip()));
+    // The title is the window's own.
+    setToolTip(platform::plainToolTip(QString::fromStdString(content_.toolTip())));
     setAccessibleName(QString::fromStdString(content_.accessibilityLabel()));
     update();
 }

@@ -10,6 +10,7 @@
 #include "Tervalin/Clipboard/Views/ClipboardImagePickerView.h"
 
 #include <QLineEdit>
+#include <QListView>
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +84,59 @@ void BM_KeystrokeFilterAndDraw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_KeystrokeFilterAndDraw)->Unit(benchmark::kMillisecond);
+
+// A 20 MB copied text (a log file, say) at the top of a short history.
+class LongTextWorld {
+public:
+    LongTextWorld()
+    {
+        for (int i = 0; i < 10; ++i)
+            store.add("short copy number " + std::to_string(i));
+        std::string log;
+        log.reserve(20'000'000);
+        for (int line = 0; log.size() < 20'000'000; ++line)
+            log += "2026-01-01T00:00:00Z service[" + std::to_string(line) + "]: request served in 12 ms\n";
+        store.add(std::move(log));
+    }
+
+    ClipboardWorld world;
+    tervalin::app::ClipboardHistoryStore& store = world.makeStore();
+    std::shared_ptr<tervalin::app::ClipboardThumbnails> thumbnails =
+        std::make_shared<tervalin::app::ClipboardThumbnails>();
+};
+
+LongTextWorld& longTextWorld()
+{
+    static LongTextWorld shared;
+    return shared;
+}
+
+// Every row repainted, the long one among them.
+void BM_LongTextRowsRepaint(benchmark::State& state)
+{
+    auto& world = longTextWorld();
+    ClipboardHistoryView view({world.store, world.world.scheduler, nullptr, world.thumbnails}, {}, {});
+    view.show();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(view.list()->viewport()->grab());
+}
+BENCHMARK(BM_LongTextRowsRepaint)->Unit(benchmark::kMillisecond);
+
+// A keystroke searches the long text whole (its last line holds the query).
+void BM_LongTextKeystroke(benchmark::State& state)
+{
+    auto& world = longTextWorld();
+    ClipboardHistoryView view({world.store, world.world.scheduler, nullptr, world.thumbnails}, {}, {});
+    view.show();
+    const QString query = QStringLiteral("SERVICE[3");
+    int at = 0;
+    for (auto _ : state) {
+        view.searchField()->setText(query.left(1 + at % query.size()));
+        ++at;
+        benchmark::DoNotOptimize(view.grab());
+    }
+}
+BENCHMARK(BM_LongTextKeystroke)->Unit(benchmark::kMillisecond);
 
 void BM_PickerOpenAndDraw(benchmark::State& state)
 {

@@ -70,7 +70,7 @@ struct TimedLauncher {
     RecordingApplicationLauncher launcher;
     platform::SimDefaultHandlerOpener opener;
     platform::SimFileSearch fileSearch;
-    platform::SimPower power;
+    std::shared_ptr<platform::SimPower> power = std::make_shared<platform::SimPower>();
     std::unique_ptr<VantrelSettingsModel> model;
     std::unique_ptr<LauncherModel> launcherModel;
 };

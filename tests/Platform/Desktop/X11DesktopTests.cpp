@@ -5,6 +5,7 @@
 #include "Platform/Desktop/x11/X11RunningApplications.h"
 #include "Platform/Desktop/x11/X11Workspace.h"
 #include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
+#include "Platform/X11/X11Properties.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,41 @@ TEST_F(X11DesktopTest, AnApplicationWithADesktopEntryCarriesTheIconItNames)
     EXPECT_EQ(iconOf(plainPid), std::nullopt) << "its entry names none";
     EXPECT_EQ(iconOf(otherPid), std::nullopt) << "no entry";
     EXPECT_EQ(running.withProcess(painterPid)->icon, "applications-graphics");
+}
+
+TEST_F(X11DesktopTest, AWindowForwardedFromAnotherMachineHasNoProcessHere)
+{
+    const auto connection = X11Connection::open(session_->display());
+    X11RunningApplications running(std::make_shared<X11ClientList>(connection),
+                                   std::make_shared<X11ApplicationDirectory>(connection, DesktopEntryIndex()));
+    // As ssh -X shows one: the window's connection is the local ssh client
+    // (this test here), and the window says it comes from another machine,
+    // claiming a pid of that machine's that names a process here too.
+    auto& own = *session_->connection();
+    xcb_connection_t* c = own.get();
+    const X11Properties properties(own);
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, own.root(), 40, 40, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    properties.setWindowClass(window, {"remote", "Remote"});
+    properties.setUtf8(window, "WM_CLIENT_MACHINE", "build-server.example.org");
+    properties.setCardinals(window, "_NET_WM_PID", {static_cast<std::uint32_t>(::getpid())});
+    xcb_map_window(c, window);
+    own.flush();
+    const pid_t localPid = startRecorder("Local");
+
+    std::vector<RunningApplication> applications;
+    ASSERT_TRUE(eventually([&] { return (applications = running.all()).size() == 2; }));
+    const auto remote = std::find_if(applications.begin(), applications.end(),
+                                     [](const RunningApplication& a) { return a.bundleIdentifier == "Remote"; });
+    ASSERT_NE(remote, applications.end());
+    EXPECT_EQ(remote->processIdentifier, 0);
+    EXPECT_EQ(remote->remoteMachine, "build-server.example.org");
+    const auto local = std::find_if(applications.begin(), applications.end(),
+                                    [](const RunningApplication& a) { return a.bundleIdentifier == "Local"; });
+    ASSERT_NE(local, applications.end());
+    EXPECT_EQ(local->remoteMachine, std::nullopt);
+    EXPECT_EQ(local->processIdentifier, localPid);
 }
 
 TEST_F(X11DesktopTest, AccessibilityAndInputMonitoringAreGrantedWhereXInputAndXTestAnswer)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 namespace platform {
@@ -50,8 +51,17 @@ TEST(IndexRowsTest, AnImpossibleLayoutEndsTheReading)
     const std::int32_t columns = -3;
     std::memcpy(negative.data(), &columns, sizeof columns);
 
-    EXPECT_EQ(IndexRows::read(indexRow({"kept"}) + broken + indexRow({"after"})).rows, std::vector<Row>{{"kept"}});
-    EXPECT_EQ(IndexRows::read(indexRow({"kept"}) + negative).rows, std::vector<Row>{{"kept"}});
+    // The first value would end at the top of the 32-bit range, so the
+    // second would begin past it.
+    std::string farEnd = indexRow({"a", "b"});
+    const std::int32_t top = INT32_MAX;
+    std::memcpy(farEnd.data() + 4 + 2 * 4, &top, sizeof top);
+
+    for (const std::string& impossible : {broken, negative, farEnd}) {
+        EXPECT_EQ(IndexRows::read(indexRow({"kept"}) + impossible + indexRow({"after"})).rows,
+                  std::vector<Row>{{"kept"}});
+        EXPECT_TRUE(IndexRows::read(impossible + indexEnd()).rows.empty());
+    }
 }
 
 TEST(IndexRowsTest, ALanguageTagAfterTheTextIsNotPartOfIt)

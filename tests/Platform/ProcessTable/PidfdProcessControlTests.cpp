@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -38,7 +39,7 @@ TEST(PidfdProcessControlTest, ALiveChildGetsTheSignal)
     PidfdProcessControl control("/proc", spy.sender());
     ChildProcess child(testing::sleepForever);
     const ProcessIdentity identity = identityOf(child.pid());
-    EXPECT_EQ(control.sendSignal(identity, SIGTERM), SignalOutcome::sent);
+    EXPECT_EQ(control.sendSignal(identity, SIGTERM), ControlOutcome::done);
     const int status = child.reap();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_EQ(spy.signals, std::vector<int>{SIGTERM});
@@ -52,7 +53,7 @@ TEST(PidfdProcessControlTest, AProcessThatEndedMeanwhileGetsNothing)
     const ProcessIdentity identity = identityOf(child.pid());
     kill(child.pid(), SIGKILL);
     child.reap();
-    EXPECT_EQ(control.sendSignal(identity, SIGTERM), SignalOutcome::gone);
+    EXPECT_EQ(control.sendSignal(identity, SIGTERM), ControlOutcome::gone);
     EXPECT_TRUE(spy.signals.empty());
 }
 
@@ -65,7 +66,7 @@ TEST(PidfdProcessControlTest, APidNowNamingAnotherProcessGetsNothing)
     // As if the pid had been handed on: the process there started at
     // another time than the one remembered.
     identity.startTicks += 1;
-    EXPECT_EQ(control.sendSignal(identity, SIGTERM), SignalOutcome::gone);
+    EXPECT_EQ(control.sendSignal(identity, SIGTERM), ControlOutcome::gone);
     EXPECT_TRUE(spy.signals.empty());
 }
 
@@ -74,21 +75,34 @@ TEST(PidfdProcessControlTest, PidsOfZeroOrLessAreNeverSignalled)
     SignalSpy spy;
     PidfdProcessControl control("/proc", spy.sender());
     for (const pid_t pid : {0, -1, -42})
-        EXPECT_EQ(control.sendSignal({pid, 0}, SIGTERM), SignalOutcome::gone);
+        EXPECT_EQ(control.sendSignal({pid, 0}, SIGTERM), ControlOutcome::gone);
     EXPECT_TRUE(spy.signals.empty());
 }
 
-TEST(PidfdProcessControlTest, LoweringTheOwnPriorityWorksAndAGonePidIsRefused)
+TEST(PidfdProcessControlTest, APriorityReachesOnlyTheProcessThatWasChosen)
 {
     PidfdProcessControl control;
     ChildProcess child(testing::sleepForever);
-    EXPECT_TRUE(control.setPriority(child.pid(), 10));
+    const ProcessIdentity identity = identityOf(child.pid());
+    EXPECT_EQ(control.setPriority(identity, 10), ControlOutcome::done);
     errno = 0;
     EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(child.pid())), 10);
-    EXPECT_FALSE(control.setPriority(0, 10));
+
+    // As if the pid had been handed on: nothing changes.
+    ProcessIdentity other = identity;
+    other.startTicks += 1;
+    EXPECT_EQ(control.setPriority(other, 15), ControlOutcome::gone);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(child.pid())), 10);
+    // Raising it back needs rights an ordinary user lacks.
+    if (::geteuid() != 0) {
+        EXPECT_EQ(control.setPriority(identity, 0), ControlOutcome::refused);
+    }
+
+    EXPECT_EQ(control.setPriority({0, 0}, 10), ControlOutcome::gone);
     ChildProcess gone([] {});
+    const ProcessIdentity goneIdentity = identityOf(gone.pid());
     gone.reap();
-    EXPECT_FALSE(control.setPriority(gone.pid(), 10));
+    EXPECT_EQ(control.setPriority(goneIdentity, 10), ControlOutcome::gone);
 }
 
 } // namespace

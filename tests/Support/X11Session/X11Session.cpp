@@ -3,6 +3,8 @@
 #include "tests/Support/ProgramOnPath.h"
 #include "tests/Support/TestRequirement.h"
 
+#include "Platform/Foundation/Scheduler/MainThreadWatch.h"
+#include "Platform/Foundation/Scheduler/linux/MainThreadWatching.h"
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11Properties.h"
 #include "Platform/X11/X11Reply.h"
@@ -17,6 +19,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -203,7 +207,36 @@ X11Session::X11Session(X11SessionOptions options)
     }
 }
 
-X11Session::~X11Session() { tearDown(); }
+X11Session::~X11Session()
+{
+    // The programs go first: what they stall while they stop counts too.
+    stopClients();
+    checkMainThreadStalls();
+    tearDown();
+}
+
+std::vector<std::string> X11Session::mainThreadStalls(std::chrono::milliseconds over) const
+{
+    std::vector<std::string> stalls;
+    std::ifstream in(stallFile());
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto onCPU = platform::onCPUMillisecondsIn(line);
+        if (onCPU && *onCPU > over.count())
+            stalls.push_back(line);
+    }
+    return stalls;
+}
+
+void X11Session::allowMainThreadStalls(std::string why) { stallsAllowedBecause_ = std::move(why); }
+
+void X11Session::checkMainThreadStalls() const
+{
+    if (stallsAllowedBecause_ || directory_.empty())
+        return;
+    for (const std::string& stall : mainThreadStalls())
+        ADD_FAILURE() << "A main thread was kept busy longer than " << stallLimit.count() << " ms: " << stall;
+}
 
 void X11Session::tearDown()
 {
@@ -447,7 +480,8 @@ void X11Session::endServer()
 
 X11Session::Environment X11Session::environment() const
 {
-    Environment env{{"DISPLAY", display_}};
+    Environment env{{"DISPLAY", display_},
+                    {std::string(platform::mainThreadStallFileVariable), stallFile().string()}};
     if (busAddress_)
         env["DBUS_SESSION_BUS_ADDRESS"] = *busAddress_;
     return env;

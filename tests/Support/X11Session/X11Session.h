@@ -72,12 +72,23 @@ struct X11SessionOptions {
 //     session.waitForActiveClass("Recorder");
 //     session.input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
 //     eventually([&] { return readKeyLog(log).size() == 4; });
+//
+// Our programs started against the session (with its environment) report
+// to it each piece of work that held their main thread over 100 ms (see
+// platform::MainThreadWatch); when the session ends, a test fails if any of
+// them kept it running on a CPU over `stallLimit`, unless the test provokes
+// such stalls on purpose and says so with allowMainThreadStalls(). Time the
+// thread spent blocked is reported but fails no test: on a busy machine a
+// disk or a peer may be slow for reasons of its own.
 class X11Session {
 public:
     using Environment = std::map<std::string, std::string>;
     // How long each program of the session may take to come up: generous,
     // since a busy machine starts Xvfb and openbox slowly.
     static constexpr std::chrono::seconds startLimit{30};
+    // The longest a main thread of ours may run one piece of work on a CPU
+    // during a test.
+    static constexpr std::chrono::milliseconds stallLimit{250};
 
     // Why the end-to-end tests cannot run here: Xvfb is not installed and
     // the CI variable is unset. Nothing when they must run (in CI they
@@ -103,9 +114,17 @@ public:
     // The display's number stays taken until the session goes, so that no
     // other test's server answers to this display's name meanwhile.
     void endServer();
-    // DISPLAY, and DBUS_SESSION_BUS_ADDRESS when the session has a bus:
-    // what a program started against this session needs.
+    // DISPLAY, DBUS_SESSION_BUS_ADDRESS when the session has a bus, and
+    // where our programs report stalls of their main threads: what a
+    // program started against this session needs.
     Environment environment() const;
+    // The stalls our programs reported so far, each a line
+    // "<subsystem>: Main thread stalled <n> ms ... in <work>", of those that
+    // ran on a CPU over `over`.
+    std::vector<std::string> mainThreadStalls(std::chrono::milliseconds over = stallLimit) const;
+    // This test makes a main thread of ours stall on purpose (`why`): the
+    // session does not fail it for that.
+    void allowMainThreadStalls(std::string why);
     const std::optional<std::string>& sessionBusAddress() const { return busAddress_; }
     // The Secret Service of a session started with `secretService`.
     PrivateSecretService& secretService() { return *secrets_; }
@@ -169,6 +188,9 @@ private:
     void removeServerLeftovers();
     // Ends everything it started, newest first, and removes its directory.
     void tearDown();
+    // Fails the running test for each stall over the limit, unless allowed.
+    void checkMainThreadStalls() const;
+    std::filesystem::path stallFile() const { return directory_ / "main-thread-stalls.log"; }
 
     std::filesystem::path directory_;
     std::unique_ptr<SessionProcess> xvfb_;
@@ -185,6 +207,7 @@ private:
     std::vector<std::unique_ptr<SessionProcess>> clients_;
     std::unique_ptr<X11SessionInput> input_;
     std::unique_ptr<X11SessionState> state_;
+    std::optional<std::string> stallsAllowedBecause_;
 };
 
 // Polls `condition` every few milliseconds until it holds or `limit` has

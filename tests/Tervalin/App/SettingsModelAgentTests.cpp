@@ -2,6 +2,8 @@
 
 #include "Tervalin/App/AgentFingerprint.h"
 
+#include "Platform/Input/sim/SimKeyboardFreeze.h"
+
 #include "VantrelCore/Config/ConfigCoding.h"
 #include "VantrelCore/Config/PointerDevices.h"
 
@@ -40,6 +42,17 @@ protected:
         model = world.makeModel();
         model->start();
         world.scheduler.advance(platform::seconds(0.01));
+    }
+
+    // Both agents answering, a second into a model that watches the keyboard.
+    std::shared_ptr<platform::SimKeyboardFreeze> startWatchingTheKeyboard()
+    {
+        auto keyboard = std::make_shared<platform::SimKeyboardFreeze>(world.scheduler);
+        world.keyboardFreeze = keyboard;
+        world.agents.startBoth();
+        startModel();
+        world.scheduler.advance(platform::seconds(1));
+        return keyboard;
     }
 
     std::vector<Call> callsOf(std::string_view operation) const
@@ -190,6 +203,57 @@ TEST_F(AgentEngineTest, AHungAgentTimesOutIsDisconnectedAndRevived)
     world.scheduler.advance(platform::seconds(0.25 + 1.5 + 0.1));
     EXPECT_EQ(kickstartsWithKill(windowLabel), 1);
     EXPECT_TRUE(model->agentHealth.get().contains("window-agent")) << "the restarted agent answers the re-probe";
+}
+
+// The input agent's program, by which its display connections are found.
+std::filesystem::path inputAgentProgram(const AppWorld& world)
+{
+    return *AppBundle::at(world.bundleRoot, *world.files).agentExecutableURL(inputAgentEntry.appName, *world.files);
+}
+
+TEST_F(AgentEngineTest, AnInputAgentThatHoldsTheKeyboardAndDoesNotAnswerIsEndedAndStartedAgain)
+{
+    const auto keyboard = startWatchingTheKeyboard();
+    EXPECT_FALSE(model->inputAgentAway.get()) << "it answered";
+
+    // Stopped with a chord of it grabbed: the keyboard stays frozen.
+    world.agents.launch.hang(inputLabel);
+    keyboard->freezeBy(inputAgentProgram(world));
+    world.scheduler.advance(platform::seconds(0.9));
+    EXPECT_TRUE(keyboard->ended().empty()) << "a living agent answers its grabs itself within half a second";
+    world.scheduler.advance(platform::seconds(1.25));
+    EXPECT_EQ(keyboard->ended(), std::vector<std::filesystem::path>{inputAgentProgram(world)})
+        << "asked after a second, unanswered three quarters of a second later";
+    EXPECT_FALSE(keyboard->frozenFor().has_value());
+    EXPECT_TRUE(model->inputAgentAway.get()) << "the window manager has its chords back meanwhile";
+    EXPECT_EQ(kickstartsWithKill(inputLabel), 1);
+
+    world.scheduler.advance(platform::seconds(1.5 + 0.1));
+    EXPECT_FALSE(model->inputAgentAway.get()) << "back once the new agent answers";
+}
+
+TEST_F(AgentEngineTest, AFreezePastTheLimitEndsEvenAnAnsweringAgentButOnlyOncePerFreeze)
+{
+    const auto keyboard = startWatchingTheKeyboard();
+    const int probes = world.agents.input->healthRequests;
+
+    // Its tap thread hangs while its service still answers.
+    keyboard->freezeBy(inputAgentProgram(world));
+    world.scheduler.advance(platform::seconds(1.9));
+    EXPECT_TRUE(keyboard->ended().empty());
+    EXPECT_EQ(world.agents.input->healthRequests, probes + 1) << "asked once";
+    world.scheduler.advance(platform::seconds(0.4));
+    EXPECT_EQ(keyboard->ended().size(), 1U);
+
+    // Frozen by some other program: ending our agent does not thaw it, and
+    // nothing more is ended until it thaws.
+    world.scheduler.advance(platform::seconds(0.5));
+    keyboard->freezeBy("/usr/bin/another-program");
+    world.scheduler.advance(platform::seconds(10));
+    EXPECT_EQ(keyboard->ended().size(), 2U);
+    keyboard->thaw();
+    world.scheduler.advance(platform::seconds(10));
+    EXPECT_EQ(keyboard->ended().size(), 2U) << "a keyboard that is not frozen ends nothing";
 }
 
 TEST_F(AgentEngineTest, AReplyAfterTheDeadlineCountsForNothing)

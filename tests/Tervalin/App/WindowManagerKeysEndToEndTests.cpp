@@ -9,6 +9,8 @@
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -92,13 +94,14 @@ protected:
         // waiting for one and then the other could pass over the second and
         // wait for the next change, which the health watch makes 20 s later.
         const std::string windowPrefix = "health window-agent ";
-        bool inputAnswered = false;
+        const std::string inputPrefix = "health input-agent ";
         ASSERT_TRUE(driver_->waitForLine(
             [&](const std::string& line) {
-                inputAnswered |= line.starts_with("health input-agent ");
+                if (line.starts_with(inputPrefix))
+                    inputAgent_ = static_cast<pid_t>(std::stol(line.substr(inputPrefix.size())));
                 if (line.starts_with(windowPrefix))
                     windowAgent_ = static_cast<pid_t>(std::stol(line.substr(windowPrefix.size())));
-                return inputAnswered && windowAgent_ > 0;
+                return inputAgent_ > 0 && windowAgent_ > 0;
             },
             30s))
             << driverLog();
@@ -268,6 +271,7 @@ protected:
     std::unique_ptr<X11Session> session_;
     std::unique_ptr<testing::AppInstallation> installation_;
     vantrel::ipc::testing::ChildProcess* driver_ = nullptr;
+    pid_t inputAgent_ = -1;
     pid_t windowAgent_ = -1;
     xcb_window_t first_ = XCB_WINDOW_NONE;
     xcb_window_t second_ = XCB_WINDOW_NONE;
@@ -329,6 +333,40 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
     EXPECT_TRUE(eventually([&] { return openboxHoldsAltTab(); }, 20s)) << driverLog();
     EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
     EXPECT_EQ(keybindsIn(rcFile()), keybinds) << fileText(rcFile());
+}
+
+TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEndedAndOpenboxHasAltTabUntilItIsBack)
+{
+    startWithStockOpenbox(true);
+    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab(); }, 20s)) << driverLog();
+    const fs::path bytes = directory_ / "xterm-bytes.log";
+    session_->startXtermRecordingBytes(bytes);
+    ASSERT_TRUE(session_->waitForActiveClass("XTerm")) << session_->logs();
+    ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n"; })) << session_->logs();
+
+    // Stopped as a debugger stops it: it can answer nothing, also not the
+    // chord it grabbed, which freezes the keyboard for every program.
+    ASSERT_EQ(::kill(inputAgent_, SIGSTOP), 0);
+    auto& input = session_->input();
+    input.chord({XKB_KEY_Alt_L}, XKB_KEY_Tab);
+    const auto typed = std::chrono::steady_clock::now();
+    input.type("abc");
+    input.sync();
+    ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n61\n62\n63\n"; }, 10s))
+        << fileText(bytes) << driverLog();
+    EXPECT_LT(std::chrono::steady_clock::now() - typed, 3s) << "the keys came late" << driverLog();
+
+    // openbox switches windows again while the agent is gone, and gives
+    // Alt+Tab back to the agent once a new one answers.
+    EXPECT_TRUE(eventually([&] { return openboxHoldsAltTab(); }, 10s)) << driverLog();
+    EXPECT_TRUE(driver_->waitForLine(
+        [&](const std::string& line) {
+            return line.starts_with("health input-agent ") && line != "health input-agent " + std::to_string(inputAgent_);
+        },
+        40s))
+        << driverLog();
+    EXPECT_TRUE(eventually([&] { return !openboxHoldsAltTab(); }, 20s)) << driverLog();
+    ::kill(inputAgent_, SIGCONT);
 }
 
 TEST_F(WindowManagerKeysEndToEndTest, AnApplicationThatEndedWithOpenboxsChordsSetAsideGivesThemBackAtItsNextStart)

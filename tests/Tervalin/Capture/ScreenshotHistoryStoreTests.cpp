@@ -143,6 +143,26 @@ TEST_F(ScreenshotHistoryStoreTest, PrunesTheOldestFilesWhenTheLimitShrinks)
     EXPECT_EQ(index(), "[]");
 }
 
+TEST_F(ScreenshotHistoryStoreTest, WithABackgroundQueueThePrunedFilesAreRemovedThereNotOnTheMainQueue)
+{
+    auto store = std::make_unique<ScreenshotHistoryStore>(
+        ScreenshotHistoryStore::Services{*world.files, *world.defaults, world.codec, world.scheduler}, folder,
+        ScreenshotHistoryStore::ThumbnailQueues{world.scheduler.mainQueue(), world.scheduler.makeSerialQueue("history")});
+    for (int i = 0; i < 25; ++i)
+        ASSERT_TRUE(record(*store));
+    world.scheduler.runUntilIdle();
+
+    store->setLimit(20);
+    EXPECT_EQ(store->entries.get().size(), 20u) << "the list shrinks at once";
+    EXPECT_EQ(filesInFolder().size(), 26u) << "the files wait for the background";
+    world.scheduler.runUntilIdle();
+    EXPECT_EQ(filesInFolder().size(), 21u);
+
+    store->clearAll();
+    world.scheduler.runUntilIdle();
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"index.json"}));
+}
+
 TEST_F(ScreenshotHistoryStoreTest, AnEditedPictureReplacesItsEntryInPlaceAndItsThumbnail)
 {
     auto store = makeStore();

@@ -2,6 +2,7 @@
 // bus: what reaches the daemon, and the file it is given to read.
 #include "Tervalin/Clipboard/PhoneSharing.h"
 
+#include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 #include "Platform/PhoneShare/linux/KdeConnectPhoneShare.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -117,9 +119,24 @@ protected:
         fs::create_directories(home.root() / "runtime");
     }
 
+    // The answer a call gives on the main queue, waiting for it there.
+    template <typename T>
+    T answer(const std::function<void(std::function<void(T)>)>& call)
+    {
+        std::optional<T> answered;
+        call([&](T value) {
+            answered = std::move(value);
+            threads.stopMainLoop();
+        });
+        if (!answered)
+            threads.runMainLoop();
+        return answered.value_or(T{});
+    }
+
     PrivateSessionBus bus;
     platform::testing::TemporaryHome home;
     platform::VirtualScheduler scheduler;
+    platform::ThreadScheduler threads;
     PhoneShareFiles files{scheduler, home.root() / "runtime" / "share"};
 };
 
@@ -127,13 +144,17 @@ TEST_F(KdeConnectSharingTest, sendsAnImageAsAPrivateFileAndATextAsText)
 {
     FakeKdeConnect daemon(bus.address(), true);
     ASSERT_TRUE(daemon.started());
-    platform::KdeConnectPhoneShare share(bus.address());
+    platform::KdeConnectPhoneShare share(threads, bus.address());
     PhoneSharing sharing(share, files);
-    EXPECT_EQ(sharing.phones(), (std::vector<platform::PhoneDevice>{{"a1b2c3", "Pixel 8"}}));
+    EXPECT_EQ(answer<std::vector<platform::PhoneDevice>>([&](auto done) { sharing.phones(done); }),
+              (std::vector<platform::PhoneDevice>{{"a1b2c3", "Pixel 8"}}));
 
     auto png = std::make_shared<const std::string>("png bytes");
-    ASSERT_TRUE(sharing.sendImage("a1b2c3", ClipboardItem{"i", ClipboardImage{png, "image/png", 1, 1}, false, {}, png}));
-    ASSERT_TRUE(sharing.sendText("a1b2c3", "a secret note"));
+    EXPECT_TRUE(answer<bool>([&](auto done) {
+        ASSERT_TRUE(
+            sharing.sendImage("a1b2c3", ClipboardItem{"i", ClipboardImage{png, "image/png", 1, 1}, false, {}, png}, done));
+    }));
+    EXPECT_TRUE(answer<bool>([&](auto done) { ASSERT_TRUE(sharing.sendText("a1b2c3", "a secret note", done)); }));
     const auto received = daemon.received();
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].method, "shareUrl");
@@ -150,9 +171,9 @@ TEST_F(KdeConnectSharingTest, aDaemonWithoutTextSharingGetsTheTextFile)
 {
     FakeKdeConnect daemon(bus.address(), false);
     ASSERT_TRUE(daemon.started());
-    platform::KdeConnectPhoneShare share(bus.address());
+    platform::KdeConnectPhoneShare share(threads, bus.address());
     PhoneSharing sharing(share, files);
-    ASSERT_TRUE(sharing.sendText("a1b2c3", "a secret note"));
+    EXPECT_TRUE(answer<bool>([&](auto done) { ASSERT_TRUE(sharing.sendText("a1b2c3", "a secret note", done)); }));
     const auto received = daemon.received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].method, "shareUrl");
@@ -163,9 +184,46 @@ TEST_F(KdeConnectSharingTest, aDaemonWithoutTextSharingGetsTheTextFile)
 
 TEST_F(KdeConnectSharingTest, withoutTheDaemonThereIsNoPhone)
 {
-    platform::KdeConnectPhoneShare share(bus.address());
-    EXPECT_TRUE(share.reachablePhones().empty());
-    EXPECT_FALSE(share.shareFile("a1b2c3", "/nonexistent"));
+    platform::KdeConnectPhoneShare share(threads, bus.address());
+    EXPECT_TRUE(answer<std::vector<platform::PhoneDevice>>([&](auto done) { share.reachablePhones(done); }).empty());
+    EXPECT_FALSE(answer<bool>([&](auto done) { share.shareFile("a1b2c3", "/nonexistent", done); }));
+}
+
+TEST_F(KdeConnectSharingTest, aDaemonThatHangsNeverHoldsTheCaller)
+{
+    // Calls the hung daemon never answered, answered at the end.
+    struct Unanswered {
+        std::mutex mutex;
+        std::vector<GDBusMethodInvocation*> calls;
+        ~Unanswered()
+        {
+            for (GDBusMethodInvocation* call : calls)
+                g_dbus_method_invocation_return_dbus_error(call, "org.freedesktop.DBus.Error.Failed", "gone");
+        }
+    } unanswered;
+    FakeBusService hung(bus.address(), {"org.kde.kdeconnect"},
+                        {{"/modules/kdeconnect", "<node><interface name='org.kde.kdeconnect.daemon'>"
+                                                 "<method name='devices'><arg type='b' direction='in'/>"
+                                                 "<arg type='b' direction='in'/><arg type='as' direction='out'/>"
+                                                 "</method></interface></node>"}},
+                        [&unanswered](const FakeBusService::Call& call) {
+                            std::lock_guard lock(unanswered.mutex);
+                            unanswered.calls.push_back(call.invocation);
+                        });
+    ASSERT_TRUE(hung.started());
+    platform::KdeConnectPhoneShare share(threads, bus.address());
+
+    bool returned = false;
+    bool answeredInside = false;
+    const auto phones = answer<std::vector<platform::PhoneDevice>>([&](auto done) {
+        share.reachablePhones([&, done](std::vector<platform::PhoneDevice> found) {
+            answeredInside = !returned;
+            done(std::move(found));
+        });
+        returned = true;
+    });
+    EXPECT_FALSE(answeredInside);
+    EXPECT_TRUE(phones.empty()) << "the call gives up on a daemon that does not answer";
 }
 
 } // namespace

@@ -111,7 +111,7 @@ TEST_F(PhoneShareFilesTest, refusesAFolderThatIsALink)
 TEST_F(PhoneShareFilesTest, sendsAnImageAsAFileAndATextAsText)
 {
     PhoneShareFiles files(scheduler, folder);
-    platform::SimPhoneShare share;
+    platform::SimPhoneShare share(scheduler);
     share.phones = {{"phone1", "Pixel"}};
     PhoneSharing sharing(share, files);
     auto png = std::make_shared<const std::string>("png bytes");

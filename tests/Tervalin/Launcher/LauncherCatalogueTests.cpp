@@ -146,7 +146,7 @@ TEST(LauncherCatalogueTest, ReadsOffTheMainQueueJoinsWaitingRefreshesAndPublishe
     RecordingApplicationLauncher launcher;
     platform::SimDefaultHandlerOpener opener;
     platform::SimFileSearch search;
-    platform::SimPower power;
+    auto power = std::make_shared<platform::SimPower>();
     auto model = app.makeModel();
     LauncherModel launcherModel(*model, {app.scheduler, watched, launcher, opener, search, power, "/trash"});
     bool publishedOffMain = false;

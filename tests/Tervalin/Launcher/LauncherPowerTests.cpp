@@ -1,8 +1,15 @@
 #include "LauncherWorld.h"
 
+#include "Tervalin/Launcher/LauncherPower.h"
 #include "Tervalin/Launcher/LauncherPowerAction.h"
 
+#include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <semaphore>
 
 namespace tervalin::app::testing {
 namespace {
@@ -37,21 +44,61 @@ TEST(LauncherPowerTest, EachActionIsCarriedOutOffTheMainQueueAndASuccessSaysNoth
     LauncherWorld world;
     for (const LauncherPowerAction action : allCases<LauncherPowerAction>())
         world.launcherModel->power().performLauncherPowerAction(action);
-    EXPECT_TRUE(world.power.performed().empty());
+    EXPECT_TRUE(world.power->performed().empty());
 
     world.run();
 
-    EXPECT_EQ(world.power.performed(),
+    EXPECT_EQ(world.power->performed(),
               (std::vector<platform::PowerAction>{platform::PowerAction::sleep, platform::PowerAction::restart,
                                                   platform::PowerAction::shutDown, platform::PowerAction::lock,
                                                   platform::PowerAction::signOut}));
     EXPECT_EQ(world.model->lastError.get(), std::nullopt);
 }
 
+// Waits inside perform() until the test lets it, as logind does while the
+// desktop asks the user to authorise the action.
+class AuthorisingPower final : public platform::Power {
+public:
+    static constexpr auto patience = std::chrono::seconds(5);
+
+    platform::PowerResult perform(platform::PowerAction) override
+    {
+        asked.release();
+        (void)authorised.try_acquire_for(patience);
+        finished = true;
+        done.release();
+        return platform::PowerResult::success();
+    }
+
+    std::binary_semaphore asked{0};
+    std::binary_semaphore authorised{0};
+    std::binary_semaphore done{0};
+    std::atomic<bool> finished{false};
+};
+
+TEST(LauncherPowerTest, GoingAwayWhileAnActionWaitsForAuthorisationReturnsAtOnce)
+{
+    LauncherWorld world;
+    platform::ThreadScheduler threads;
+    auto power = std::make_shared<AuthorisingPower>();
+    LauncherServices services{threads, world.applications, world.launcher, world.opener, world.fileSearch, power,
+                              world.trash};
+    auto launcherPower = std::make_unique<LauncherPower>(*world.model, services);
+    launcherPower->performLauncherPowerAction(LauncherPowerAction::restart);
+    ASSERT_TRUE(power->asked.try_acquire_for(AuthorisingPower::patience));
+
+    // As at quit, on the main thread.
+    launcherPower.reset();
+
+    EXPECT_FALSE(power->finished) << "going away waited for the user's answer";
+    power->authorised.release();
+    EXPECT_TRUE(power->done.try_acquire_for(AuthorisingPower::patience));
+}
+
 TEST(LauncherPowerTest, ARefusedActionLandsInTheErrorSlot)
 {
     LauncherWorld world;
-    world.power.refuse(platform::PowerAction::lock);
+    world.power->refuse(platform::PowerAction::lock);
 
     world.launcherModel->power().performLauncherPowerAction(LauncherPowerAction::lock);
     world.run();

@@ -196,6 +196,29 @@ TEST(StartLauncherPinningTest, DraggingAPinOntoAnotherMovesItBeforeIt)
     }
 }
 
+TEST(StartLauncherPinningTest, ADragWritesTheOrderOncePerTileItEntersNotOnEveryMotion)
+{
+    SearchWorld w(6, {"app000", "app001", "app002", "app003"});
+    int writes = 0;
+    const auto counting = w.world.model->config.subscribe([&](const auto&) { ++writes; });
+    StartLauncherPinnedDrag drag(w.world.items());
+    const std::string payload = drag.begin("app000");
+    for (int motion = 0; motion < 10; ++motion)
+        drag.enter("app002", payload);
+    EXPECT_EQ(writes, 1);
+    // The grid redrew with the pin before its target: the pointer is over
+    // the dragged tile, then over the target again, where it already is.
+    drag.enter("app000", payload);
+    drag.enter("app002", payload);
+    EXPECT_EQ(writes, 1);
+    drag.enter("app003", payload);
+    drag.enter("app003", payload);
+    EXPECT_EQ(writes, 2);
+    drag.dropped();
+    EXPECT_EQ(w.world.model->config.get().launcher.pinned,
+              (std::vector<std::string>{"app001", "app002", "app000", "app003"}));
+}
+
 TEST(StartLauncherPinningTest, AStaleOrForeignDragNeverReordersThePins)
 {
     SearchWorld w(6, {"app000", "app001", "app002", "app003"});

@@ -96,16 +96,40 @@ TEST_F(DetailsTabModelTest, EndingSendsTerminateOnlyToTheSelectedProcessStillRun
 
 TEST_F(DetailsTabModelTest, ARefusedPriorityChangeExplainsAndASuccessfulOneRefreshes)
 {
-    table.refusePriority.insert(7);
-    const auto note = model.setPriority(7, DetailsTabModel::highPriority, "sshd");
+    const auto listed = [this](pid_t pid) {
+        for (const auto& process : monitor.processes().get())
+            if (process.pid() == pid)
+                return process;
+        return SystemProcessInfo{};
+    };
+    table.refused.insert(7);
+    const auto note = model.setPriority(listed(7), DetailsTabModel::highPriority);
     ASSERT_TRUE(note);
     EXPECT_EQ(*note, "Couldn’t change the priority of “sshd”. Linux only lets you lower the priority of your own "
                      "processes — raising it, or changing another user’s process, needs administrator rights.");
     int publications = 0;
     const auto watch = monitor.processes().subscribe([&](const auto&) { ++publications; });
-    EXPECT_FALSE(model.setPriority(42, DetailsTabModel::lowPriority, "Firefox"));
+    EXPECT_FALSE(model.setPriority(listed(42), DetailsTabModel::lowPriority));
     EXPECT_EQ(table.priorityChanges, (std::vector<std::pair<pid_t, int>>{{42, 10}}));
     EXPECT_EQ(publications, 1);
+
+    // Ended and its pid handed to another process since it was listed: the
+    // priority goes to nobody, and no note either.
+    SystemProcessInfo stale = listed(42);
+    table.processes[42].identity.startTicks = 9;
+    EXPECT_FALSE(model.setPriority(stale, DetailsTabModel::highPriority));
+    EXPECT_EQ(table.priorityChanges.size(), 1U);
+}
+
+TEST_F(DetailsTabModelTest, ARefusedEndIsExplained)
+{
+    table.refused.insert(7);
+    model.select(platform::ProcessIdentity{7, 507});
+    const auto note = model.endSelectedProcess();
+    ASSERT_TRUE(note);
+    EXPECT_EQ(*note, "Couldn’t end “sshd”. Linux lets you end only your own processes — ending another user’s "
+                     "process needs administrator rights.");
+    EXPECT_TRUE(table.sentSignals.empty());
 }
 
 TEST(AppsTabModelTest, SearchCountForceQuit)
@@ -132,8 +156,8 @@ TEST(AppsTabModelTest, SearchCountForceQuit)
     ASSERT_EQ(model.filteredApps().size(), 1U);
     model.forceQuitSelected();
     EXPECT_TRUE(table.sentSignals.empty());
-    model.select(model.filteredApps()[0].identity);
-    model.forceQuitSelected();
+    model.select(model.filteredApps()[0]);
+    EXPECT_FALSE(model.forceQuitSelected());
     ASSERT_EQ(table.sentSignals.size(), 1U);
     EXPECT_EQ(table.sentSignals[0].pid, 4);
     EXPECT_EQ(table.sentSignals[0].signal, SIGKILL);
@@ -149,6 +173,56 @@ TEST(TaskManagerTextsTest, FiguresAsTheTablesShowThem)
     EXPECT_EQ(memoryText(18 * 1024), "18 KB");
     EXPECT_EQ(memoryText(1258291), "1.2 MB");
     EXPECT_EQ(countText(1, "apps"), "1 apps");
+}
+
+TEST(AppsTabModelTest, AnApplicationOfAnotherMachineIsListedButEndTaskSaysWhyItCannotEndIt)
+{
+    platform::VirtualScheduler scheduler;
+    platform::SimWorkspace workspace;
+    platform::SimProcessTable table;
+    // The local ssh client that carries the forwarded windows.
+    platform::RunningApplication ssh;
+    ssh.processIdentifier = 3;
+    ssh.localizedName = "XTerm";
+    workspace.launch(ssh);
+    platform::ProcessRecord sshProcess;
+    sshProcess.identity = {3, 77};
+    table.put(sshProcess);
+    for (const auto& [name, machine] :
+         {std::pair<const char*, const char*>{"Gimp", "build-server"}, {"Remote Editor", ""}}) {
+        platform::RunningApplication remote;
+        remote.localizedName = name;
+        remote.remoteMachine = machine;
+        workspace.launch(remote);
+    }
+    RunningAppsMonitor monitor(workspace, table, scheduler);
+    monitor.sample();
+    AppsTabModel model(monitor, table);
+    model.sortBy(AppColumn::name);
+    const auto rows = model.filteredApps();
+    ASSERT_EQ(rows.size(), 3U);
+    EXPECT_EQ(rows[0].name, "Gimp");
+    EXPECT_LT(rows[0].rowKey, 0);
+    EXPECT_EQ(rows[1].name, "Remote Editor");
+    EXPECT_LT(rows[1].rowKey, 0);
+    EXPECT_NE(rows[0].rowKey, rows[1].rowKey);
+    EXPECT_EQ(rows[2].rowKey, 3);
+
+    model.select(rows[0]);
+    EXPECT_EQ(model.endTaskUnavailable(), "“Gimp” runs on build-server: its windows are shown here, but there is no "
+                                          "process on this computer to end.");
+    EXPECT_FALSE(model.forceQuitSelected());
+    model.select(rows[1]);
+    EXPECT_EQ(model.endTaskUnavailable(), "“Remote Editor” runs on another computer: its windows are shown here, but "
+                                          "there is no process on this computer to end.");
+    EXPECT_FALSE(model.forceQuitSelected());
+    EXPECT_TRUE(table.sentSignals.empty());
+
+    model.select(rows[2]);
+    EXPECT_EQ(model.endTaskUnavailable(), std::nullopt);
+    table.refused.insert(3);
+    EXPECT_EQ(model.forceQuitSelected(), "Couldn’t end “XTerm”. Linux lets you end only your own processes — ending "
+                                         "another user’s process needs administrator rights.");
 }
 
 } // namespace

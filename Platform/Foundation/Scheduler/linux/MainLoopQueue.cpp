@@ -1,20 +1,25 @@
 #include "Platform/Foundation/Scheduler/linux/MainLoopQueue.h"
 
+#include "Platform/Foundation/Scheduler/MainThreadWatch.h"
 #include "Platform/Foundation/Scheduler/linux/RunLoop.h"
 
 #include <stdexcept>
 
 namespace platform {
 
-MainLoopQueue::MainLoopQueue() : mainThread_(std::this_thread::get_id()), loop_(std::make_shared<RunLoop>()) {}
+MainLoopQueue::MainLoopQueue() : mainThread_(std::this_thread::get_id()), loop_(std::make_shared<RunLoop>(label_)) {}
 
 MainLoopQueue::~MainLoopQueue() { loop_->shutDown(); }
 
-void MainLoopQueue::async(std::function<void()> work) { loop_->enqueue(Duration::zero(), std::move(work)); }
+// Each item runs in a frame of the main-thread watch, when one is installed.
+void MainLoopQueue::async(std::function<void()> work)
+{
+    loop_->enqueue(Duration::zero(), measuredOnMainThread(std::move(work)));
+}
 
 WorkItem MainLoopQueue::asyncAfter(Duration delay, std::function<void()> work)
 {
-    return loop_->enqueue(delay, std::move(work));
+    return loop_->enqueue(delay, measuredOnMainThread(std::move(work)));
 }
 
 void MainLoopQueue::sync(std::function<void()> work)
@@ -22,7 +27,7 @@ void MainLoopQueue::sync(std::function<void()> work)
     if (isCurrent())
         work();
     else
-        loop_->enqueueAndWait(std::move(work));
+        loop_->enqueueAndWait(measuredOnMainThread(std::move(work)));
 }
 
 bool MainLoopQueue::isCurrent() const { return std::this_thread::get_id() == mainThread_; }

@@ -1,9 +1,12 @@
 #include "Platform/Foundation/Scheduler/linux/RunLoop.h"
 
+#include "Platform/Foundation/Log/Logger.h"
+
 #include <algorithm>
 #include <exception>
 #include <future>
 #include <memory>
+#include <stdexcept>
 
 namespace platform {
 
@@ -22,7 +25,28 @@ RunLoop::Clock::time_point dueAfter(Duration delay)
 // end of the clock's range never overflows inside the condition variable.
 constexpr auto longestWait = std::chrono::hours(24);
 
+const Logger& schedulerLog()
+{
+    static const Logger logger("com.caldremon.tervalin.platform", "scheduler");
+    return logger;
+}
+
 } // namespace
+
+void RunLoop::runCaught(const std::function<void()>& work) const noexcept
+{
+    try {
+        try {
+            work();
+        } catch (const std::exception& error) {
+            schedulerLog().error("Work on " + label_ + " failed and was dropped: " + error.what());
+        } catch (...) {
+            schedulerLog().error("Work on " + label_ + " failed and was dropped");
+        }
+    } catch (...) {
+        // Not even the log line could be made; the loop still goes on.
+    }
+}
 
 bool RunLoop::later(const Entry& a, const Entry& b)
 {
@@ -90,7 +114,7 @@ void RunLoop::run()
         heap_.pop_back();
         lock.unlock();
         if (!entry.item.isCancelled())
-            entry.work();
+            runCaught(entry.work);
         // The closure is destroyed before the lock is taken again: what it
         // holds may be the last reference to the queue running this loop.
         entry = Entry{};

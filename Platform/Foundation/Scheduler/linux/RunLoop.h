@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -15,11 +16,16 @@ namespace platform {
 // whichever thread calls run(). The real queues are built on it: a serial
 // queue runs it on a thread of its own, the main queue on the program's main
 // thread. Every member may be called from any thread.
+//
+// Work that throws is logged with the loop's label and the loop goes on with
+// the next item: one bad answer from outside must not end a queue, or the
+// program with it. (Work handed in by enqueueAndWait hands its exception to
+// the waiting caller instead.)
 class RunLoop {
 public:
     using Clock = std::chrono::steady_clock;
 
-    RunLoop() = default;
+    explicit RunLoop(std::string label = "run loop") : label_(std::move(label)) {}
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
 
@@ -47,7 +53,9 @@ private:
         WorkItem item;
     };
     static bool later(const Entry& a, const Entry& b);
+    void runCaught(const std::function<void()>& work) const noexcept;
 
+    const std::string label_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<Entry> heap_; // a min-heap on (due, sequence)

@@ -20,7 +20,7 @@ std::string SerialQueueThread::threadName(const std::string& label)
 
 SerialQueueThread::SerialQueueThread(std::string label)
     : label_(std::move(label))
-    , loop_(std::make_shared<RunLoop>())
+    , loop_(std::make_shared<RunLoop>(label_))
     , thread_([loop = loop_, name = threadName(label_)] {
         pthread_setname_np(pthread_self(), name.c_str());
         loop->run();

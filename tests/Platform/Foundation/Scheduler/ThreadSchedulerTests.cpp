@@ -1,3 +1,4 @@
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
 #include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 
@@ -103,6 +104,24 @@ TEST_F(ThreadSchedulerTest, SyncWaitsForTheWorkAndRethrowsWhatItThrew)
     bool stillRunning = false;
     serial->sync([&] { stillRunning = true; });
     EXPECT_TRUE(stillRunning);
+}
+
+TEST_F(ThreadSchedulerTest, AsyncWorkThatThrowsIsLoggedWithTheQueueAndTheQueueGoesOn)
+{
+    const ScopedLogCapture capture;
+    serial->async([] { throw std::out_of_range("basic_string::substr"); });
+    serial->async([] { throw 42; });
+    bool stillRunning = false;
+    serial->sync([&] { stillRunning = true; });
+
+    EXPECT_TRUE(stillRunning);
+    std::vector<std::string> messages;
+    for (const LogRecord& record : capture.records()) {
+        if (record.level == LogLevel::error)
+            messages.push_back(record.message);
+    }
+    EXPECT_THAT(messages, ::testing::ElementsAre("Work on test.serial failed and was dropped: basic_string::substr",
+                                                 "Work on test.serial failed and was dropped"));
 }
 
 TEST_F(ThreadSchedulerTest, SyncFromTheQueueItselfRunsInline)

@@ -171,6 +171,7 @@ int main()
 
         UpdateWatch watch;
         AppBackends backends = processBackends.backends();
+        backends.keyboardFreeze = AppProcessBackends::keyboardFreeze();
         auto connections = backends.agentConnections;
         backends.agentConnections = [connections, &watch](std::string_view service) -> std::unique_ptr<AgentConnection> {
             const bool input = service == inputAgentEntry.machServiceName;

@@ -124,6 +124,7 @@ AppBackends AppWorld::backends()
                      "x86_64"};
     made.settingsPanes = &settingsPanes;
     made.sounds = &sounds;
+    made.keyboardFreeze = keyboardFreeze;
     return made;
 }
 

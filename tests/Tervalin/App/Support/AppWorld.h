@@ -99,6 +99,8 @@ struct AppWorld {
     platform::SimSoundPlayer sounds;
     std::filesystem::path bundleRoot;
     std::filesystem::path configURL;
+    // Given to the model when set.
+    std::shared_ptr<platform::KeyboardFreeze> keyboardFreeze;
 
     AppBackends backends();
     std::unique_ptr<VantrelSettingsModel> makeModel(FeatureHooks hooks = {});

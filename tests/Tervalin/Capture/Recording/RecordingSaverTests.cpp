@@ -34,6 +34,7 @@ public:
     void copyItem(const std::filesystem::path& from, const std::filesystem::path& to) override
     {
         ++copies;
+        copiedOnMain = copiedOnMain || (main && main->isCurrent());
         if (failCopies)
             throw platform::FileError::fromErrno(ENOSPC, "copy", from, to);
         LinuxFileManager::copyItem(from, to);
@@ -41,6 +42,8 @@ public:
     bool crossDevice = false;
     bool failCopies = false;
     int copies = 0;
+    std::shared_ptr<platform::Queue> main;
+    bool copiedOnMain = false;
 };
 
 struct ToastLog {
@@ -66,6 +69,7 @@ class RecordingSaverTest : public ::testing::Test {
 protected:
     RecordingSaverTest()
     {
+        files.main = scheduler.mainQueue();
         ::setenv("XDG_CACHE_HOME", (home.root() / "cache").c_str(), 1);
         std::filesystem::create_directories(folder);
     }
@@ -175,13 +179,14 @@ TEST_F(RecordingSaverTest, NamesTakenInTheSameSecondCountOnButOtherExtensionsDoN
               folder / "Pelvarin Recording 2026-01-01T00-00-01Z (2).gif");
 }
 
-TEST_F(RecordingSaverTest, AcrossFileSystemsTheRecordingIsCopiedAndTheOriginalRemoved)
+TEST_F(RecordingSaverTest, AcrossFileSystemsTheRecordingIsCopiedOffTheMainQueueAndTheOriginalRemoved)
 {
     files.crossDevice = true;
     auto engine = record(2);
     const auto temporary = engine->outputURL();
     finish(engine, job());
     EXPECT_EQ(files.copies, 1);
+    EXPECT_FALSE(files.copiedOnMain);
     EXPECT_FALSE(std::filesystem::exists(temporary));
     ASSERT_EQ(folderContents().size(), 1u);
     std::ifstream saved(folder / folderContents()[0]);

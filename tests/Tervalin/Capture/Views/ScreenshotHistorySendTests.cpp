@@ -24,16 +24,20 @@ TEST(ScreenshotHistorySendTest, SendsTheCapturesFileToTheOnePhoneOrThePhoneChose
     EncodedScreenshot capture(CaptureTestWorld::solidImage(40, 30), world.codec);
     ASSERT_TRUE(store.record(capture));
     const ScreenshotHistoryEntry entry = store.entries.get().front();
-    platform::SimPhoneShare share;
+    platform::SimPhoneShare share(world.scheduler);
     std::vector<std::string> told;
     const auto send = sendHistoryEntryToPhone(store, share, [&](const std::string& text) { told.push_back(text); });
 
     send(entry);
+    // The phone service answers later, never inside the click.
+    EXPECT_TRUE(told.empty());
+    world.scheduler.runUntilIdle();
     EXPECT_EQ(told, (std::vector<std::string>{"No phone is connected through KDE Connect."}));
     EXPECT_TRUE(share.sent.empty());
 
     share.phones = {{"pixel", "Pixel"}};
     send(entry);
+    world.scheduler.runUntilIdle();
     ASSERT_EQ(share.sent.size(), 1u);
     EXPECT_EQ(share.sent[0].deviceId, "pixel");
     EXPECT_EQ(share.sent[0].file, store.fileOf(entry));
@@ -41,6 +45,7 @@ TEST(ScreenshotHistorySendTest, SendsTheCapturesFileToTheOnePhoneOrThePhoneChose
     // Several: a menu of their names, the chosen one gets the file.
     share.phones = {{"pixel", "Pixel"}, {"tab", "Tablet"}};
     send(entry);
+    world.scheduler.runUntilIdle();
     QMenu* menu = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* found = qobject_cast<QMenu*>(widget); found && found->objectName() == "phones" && found->isVisible())
@@ -59,6 +64,7 @@ TEST(ScreenshotHistorySendTest, SendsTheCapturesFileToTheOnePhoneOrThePhoneChose
     stranger.fileName = "../../.ssh/id_ed25519";
     share.phones = {{"pixel", "Pixel"}};
     send(stranger);
+    world.scheduler.runUntilIdle();
     EXPECT_EQ(share.sent.size(), 2u);
 }
 

@@ -108,7 +108,7 @@ protected:
 
     testing::ClipboardWorld world;
     ClipboardHistoryStore& store = world.makeStore();
-    platform::SimPhoneShare share;
+    platform::SimPhoneShare share{world.scheduler};
     std::optional<PhoneShareFiles> files;
     std::optional<PhoneSharing> sharing;
     std::vector<std::string> picked;
@@ -184,6 +184,9 @@ TEST_F(ClipboardViewsTest, withoutAPhoneTheSendActionSaysSoAndSendsNothing)
     store.items.set({image("img", 8, 8)});
     auto view = makeView();
     click(*view, 0, ClipboardRowDelegate::Part::send);
+    // The phone service answers later, never inside the click.
+    EXPECT_EQ(view->notice(), QString());
+    world.scheduler.runUntilIdle();
     EXPECT_EQ(view->notice(), platform::toQString(texts::noPhone));
     EXPECT_TRUE(share.sent.empty());
 }
@@ -194,6 +197,7 @@ TEST_F(ClipboardViewsTest, anImageGoesToTheOnePhoneAtOnce)
     store.items.set({image("img", 8, 8)});
     auto view = makeView();
     click(*view, 0, ClipboardRowDelegate::Part::send);
+    world.scheduler.runUntilIdle();
     ASSERT_EQ(share.sent.size(), 1u);
     EXPECT_EQ(share.sent[0].file.extension(), ".png");
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("phonePopover")), nullptr);

@@ -16,7 +16,6 @@
 #include "Tervalin/Editor/Views/TesseractTextRecognizer.h"
 #include "Tervalin/Editor/Views/ToolbarIconButton.h"
 
-#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 
 #include "tests/Platform/UI/EventWaiting.h"
@@ -235,6 +234,45 @@ TEST_F(EditorOperationsTest, ResizeSheetFollowsTheKeysTypedAndRefusesGiantSizes)
     EXPECT_EQ(state().undoStack.size(), 1u);
 }
 
+TEST_F(EditorOperationsTest, KeysTypedIntoASheetNeverReachTheEditorBehindIt)
+{
+    // A selected annotation, something to undo and a picture on the
+    // clipboard: Delete, Control+Z and Control+V would each change them.
+    document().update([](EditorState& s) { s.annotations.push_back(picture(solidImage(10, 10, red), {0.1, 0.1}, {0.3, 0.3})); });
+    document().update([](EditorState& s) { s.selectedID = s.annotations.back().id; });
+    document().pushUndo();
+    QApplication::clipboard()->setImage(QImage(8, 8, QImage::Format_ARGB32));
+    const std::size_t annotations = state().annotations.size();
+    const std::size_t undoable = state().undoStack.size();
+    const auto typeInto = [](QWidget* target) {
+        QTest::keyClick(target, Qt::Key_Delete);
+        QTest::keyClick(target, Qt::Key_Backspace);
+        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    };
+
+    document().update([](EditorState& s) {
+        s.ocrText = "recognised words";
+        s.showOCRSheet = true;
+    });
+    RecognizedTextSheet* text = view.sheets()->textSheet();
+    ASSERT_TRUE(text);
+    typeInto(text->textView());
+    typeInto(text->copySelectionButton());
+    EXPECT_EQ(state().annotations.size(), annotations);
+    EXPECT_EQ(state().undoStack.size(), undoable);
+    document().update([](EditorState& s) { s.showOCRSheet = false; });
+
+    document().update([](EditorState& s) { s.showResizeSheet = true; });
+    ResizeSheet* resize = view.sheets()->resizeSheet();
+    ASSERT_TRUE(resize);
+    typeInto(resize->scaleButton(50));
+    typeInto(resize->applyButton());
+    EXPECT_EQ(state().annotations.size(), annotations);
+    EXPECT_EQ(state().undoStack.size(), undoable);
+    EXPECT_EQ(state().selectedID, state().annotations.back().id);
+}
+
 TEST_F(EditorOperationsTest, BackdropPanelShowsWhileThereIsABackdrop)
 {
     EXPECT_FALSE(view.sheets()->backdropPanel());
@@ -299,6 +337,19 @@ TEST(TesseractTextRecognizer, MapsTheLocaleToInstalledLanguages)
     EXPECT_EQ(TesseractTextRecognizer({"xxx"}).languageArgument(), "eng");
 }
 
+TEST(TesseractTextRecognizer, LoadsItsEngineAtTheFirstReadingAndKeepsIt)
+{
+    const TesseractTextRecognizer recognizer;
+    EXPECT_EQ(recognizer.engineLoads(), 0);
+    const std::atomic<bool> running{false};
+    for (const QString& words : {QStringLiteral("Alpha words"), QStringLiteral("Beta words")}) {
+        const auto lines = recognizer.recognize(textImage(400, 80, {words}), running);
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(joinedLines(orderedLines(*lines)), words.toStdString());
+    }
+    EXPECT_EQ(recognizer.engineLoads(), 1);
+}
+
 TEST_F(EditorOperationsTest, RecognitionReadsPicturesButNotDrawnText)
 {
     document().update([](EditorState& s) {
@@ -332,8 +383,8 @@ TEST(TextRecognitionLifetime, ClosingTheEditorMidwayStopsTheReaderAndPresentsNot
     auto editor = std::make_shared<ScreenshotEditor>(EditorViewActions{}, textImage(1600, 1600, lines), nullptr,
                                                      EditorServices{scheduler.mainQueue(), nullptr, nullptr, {}});
     {
-        // The editor's own reader and worker, as its window makes them, and
-        // closed as its window closes it.
+        // The editor's operations as its window makes them, on the process's
+        // shared reader, and closed as its window closes them.
         ScreenshotEditorView view(editor, makeImageOperations(*editor));
         view.toolRow()->commandButton(ToolbarCommand::recognizeText)->click();
         EXPECT_EQ(editor->document().state().transientMessage, "Recognizing text…");
@@ -342,7 +393,31 @@ TEST(TextRecognitionLifetime, ClosingTheEditorMidwayStopsTheReaderAndPresentsNot
     const std::weak_ptr<ScreenshotEditor> gone = editor;
     editor.reset();
     EXPECT_TRUE(gone.expired());
+    // The shared reader goes on: its queue answers once the stopped reading
+    // returned.
+    sharedTextReading().worker->sync([] {});
     scheduler.runUntilIdle();
+}
+
+TEST(TextRecognitionLifetime, EveryEditorReadsWithTheOneSharedReaderWhichLoadsItsModelsOnce)
+{
+    const SharedTextReading& reading = sharedTextReading();
+    EXPECT_EQ(&reading, &sharedTextReading());
+    const auto* tesseract = dynamic_cast<const TesseractTextRecognizer*>(reading.recognizer.get());
+    ASSERT_NE(tesseract, nullptr);
+    EXPECT_EQ(TesseractTextRecognizer({"deu"}).engineLoads(), 0) << "made with its models loaded";
+
+    platform::VirtualScheduler scheduler;
+    for (const QString& words : {QStringLiteral("First editor words"), QStringLiteral("Second editor words")}) {
+        auto editor = std::make_shared<ScreenshotEditor>(EditorViewActions{}, textImage(600, 80, {words}), nullptr,
+                                                         EditorServices{scheduler.mainQueue(), nullptr, nullptr, {}});
+        ScreenshotEditorView view(editor, makeImageOperations(*editor));
+        view.toolRow()->commandButton(ToolbarCommand::recognizeText)->click();
+        reading.worker->sync([] {});
+        scheduler.runUntilIdle();
+        EXPECT_EQ(editor->document().state().ocrText, words.toStdString());
+    }
+    EXPECT_EQ(tesseract->engineLoads(), 1);
 }
 
 } // namespace

@@ -81,7 +81,7 @@ protected:
     fs::path trash = "/home/user/.local/share/Trash";
     RecordingApplicationLauncher launcher;
     platform::SimDefaultHandlerOpener opener;
-    platform::SimPower power;
+    std::shared_ptr<platform::SimPower> power = std::make_shared<platform::SimPower>();
     std::unique_ptr<platform::DesktopEntryCache> cache;
     std::unique_ptr<platform::DesktopFileSearch> search;
     std::unique_ptr<VantrelSettingsModel> model;

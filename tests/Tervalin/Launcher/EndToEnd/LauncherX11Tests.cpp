@@ -33,7 +33,7 @@ TEST(LauncherX11Test, OpeningXTermMapsItsWindowAndRecordsItFirstAmongTheRecent)
     platform::DesktopEntryCache applications(app.scheduler, std::move(options));
     platform::SimDefaultHandlerOpener opener;
     platform::SimFileSearch search;
-    platform::SimPower power;
+    auto power = std::make_shared<platform::SimPower>();
     auto model = app.makeModel();
     LauncherModel launcherModel(*model, {app.scheduler, applications, desktop.launcher(), opener, search, power,
                                          app.home.root() / "Trash"});

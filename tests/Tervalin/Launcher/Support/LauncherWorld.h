@@ -53,7 +53,7 @@ struct LauncherWorld {
     RecordingApplicationLauncher launcher;
     platform::SimDefaultHandlerOpener opener;
     platform::SimFileSearch fileSearch{"/home/user"};
-    platform::SimPower power;
+    std::shared_ptr<platform::SimPower> power = std::make_shared<platform::SimPower>();
     std::filesystem::path trash = "/home/user/.local/share/Trash";
     std::unique_ptr<VantrelSettingsModel> model;
     std::unique_ptr<LauncherModel> launcherModel;

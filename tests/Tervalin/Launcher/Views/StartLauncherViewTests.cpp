@@ -23,10 +23,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <cstdio>
 
 namespace tervalin::app {
@@ -327,7 +330,7 @@ TEST(StartLauncherViewTest, PowerButtonsShowACaptionThatLetsClicksThroughAndRunT
     QTest::mouseClick(sleep, Qt::LeftButton);
     w.settle();
     EXPECT_EQ(w.actions, 1);
-    EXPECT_EQ(w.world.power.performed().size(), 1U);
+    EXPECT_EQ(w.world.power->performed().size(), 1U);
 }
 
 // The hover spring: up to 1.05 and back to 1 with a slight overshoot
@@ -500,6 +503,25 @@ TEST(LauncherTileDelegateTest, ATwoLineNameIsPaintedWhole)
     // first line's baseline and more.
     EXPECT_GE(lowestInk("ImageMagick (color depth=q16)"), oneLine + metrics.lineSpacing())
         << "the second line is drawn down to its descenders";
+}
+
+TEST(LauncherIconsTest, AFileRowsIconComesFromItsNameWithoutReadingTheFile)
+{
+    LauncherWorld world;
+    LauncherIcons icons{world.applications};
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tervalin-icon-test";
+    std::filesystem::create_directories(folder);
+    // PNG bytes in a file named as text: the name decides.
+    std::ofstream(folder / "notes.txt", std::ios::binary) << "\x89PNG\r\n\x1a\n";
+    const LauncherFileRecord notes{(folder / "notes.txt").string(), "notes.txt", "Text", folder / "notes.txt"};
+    const LauncherFileRecord gone{"/nonexistent/report.txt", "report.txt", "Text", "/nonexistent/report.txt"};
+    const LauncherFileRecord directory{folder.string(), "tervalin-icon-test.png", "Folder", folder};
+
+    const std::string text = icons.fileIconName(gone);
+    EXPECT_THAT(text, ::testing::HasSubstr("text"));
+    EXPECT_EQ(icons.fileIconName(notes), text);
+    EXPECT_EQ(icons.fileIconName(directory), "folder");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ScreenshotEditorIconTest, EachSizeIsDrawnOnceAndShared)

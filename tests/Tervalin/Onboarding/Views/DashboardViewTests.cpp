@@ -138,13 +138,17 @@ TEST_F(DashboardTest, TheErrorLineShowsOnlyWhileThereIsAnError)
     EXPECT_TRUE(dashboard.errorLine().isHidden());
 }
 
-TEST_F(DashboardTest, TheCompatibilityTileReadsTheSessionAndOpensNothing)
+TEST_F(DashboardTest, TheCompatibilityTileReadsTheSessionOffTheMainQueueAndOpensNothing)
 {
     DashboardView dashboard(environment());
+    EXPECT_EQ(dashboard.compatibilityTile().texts().badge, "Checking");
+    EXPECT_EQ(session.checks, 0) << "the session was asked on the main queue";
+    settle();
     EXPECT_EQ(dashboard.compatibilityTile().texts().badge, "Supported");
     EXPECT_EQ(dashboard.compatibilityTile().toolTip().toStdString(), dashboard.compatibilityTile().texts().detail);
     session.facts.ewmhWindowManager = false;
     dashboard.refreshButton().click();
+    settle();
     EXPECT_EQ(dashboard.compatibilityTile().texts().badge, "Unsupported");
     EXPECT_EQ(dashboard.compatibilityTile().texts().detail, "Missing: an EWMH window manager.");
     EXPECT_EQ(dashboard.compatibilityTile().accessibleName(),

@@ -256,6 +256,19 @@ TEST(LauncherPanelTest, TheSearchListsAtMost24AndOnlyWhileAppSearchIsOn)
     EXPECT_EQ(world.apps.refreshes, 2) << "each Refresh scans again";
 }
 
+TEST(LauncherPanelTest, OnlyAChangeOfWhatTheyShowRebuildsTheStripsAndRows)
+{
+    LauncherWorld world;
+    const auto panel = world.panel();
+    const auto rows = panel->rows();
+    const auto strips = panel->strips();
+    world.configure([](VantrelConfig& c) { c.tray.clockFlyout = !c.tray.clockFlyout; });
+    world.configure([](VantrelConfig& c) { c.launcher.searchFiles = !c.launcher.searchFiles; });
+    QApplication::processEvents();
+    EXPECT_EQ(panel->rows(), rows);
+    EXPECT_EQ(panel->strips(), strips);
+}
+
 TEST(LauncherPanelTest, PinAndUnpinRemoveEveryCopyAndOpenOpens)
 {
     LauncherWorld world;

@@ -87,10 +87,11 @@ TEST_F(TaskManagerViewsTest, ReturnEndsTheAppFromAnywhereInTheTabButTheSearchFie
 TEST_F(TaskManagerViewsTest, TheConfirmationNamesAProcessTheSearchHides)
 {
     QString asked;
-    DetailsTabView view(services(), nullptr, [&asked](const QString& title, const QString&) {
-        asked = title;
-        return false;
-    });
+    DetailsTabView view(services(), nullptr, {[&asked](const QString& title, const QString&) {
+                                                  asked = title;
+                                                  return false;
+                                              },
+                                              {}});
     view.show();
     scheduler.runUntilIdle();
     view.frame().table()->selectRow(0);

@@ -1,6 +1,7 @@
 #include "Tervalin/Taskbar/Views/TaskbarCellAppearance.h"
 #include "Tervalin/Taskbar/Views/TaskbarClockView.h"
 #include "Tervalin/Taskbar/Views/TaskbarStripCellView.h"
+#include "tests/Support/ShownText.h"
 
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 #include "tests/Platform/UI/EventWaiting.h"
@@ -94,7 +95,7 @@ protected:
 TEST_F(CellViewTest, ATileOf46By42WhoseTitleAndSubtitleAreItsTooltipAndLabel)
 {
     EXPECT_EQ(cell.size(), QSize(46, 42));
-    EXPECT_EQ(cell.toolTip(), QStringLiteral("Files - Pinned"));
+    EXPECT_EQ(tervalin::testing::shownText(cell.toolTip()), QStringLiteral("Files - Pinned"));
     EXPECT_EQ(cell.accessibleName(), QStringLiteral("Files, Pinned"));
 }
 

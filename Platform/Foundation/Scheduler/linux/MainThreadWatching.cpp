@@ -1,0 +1,54 @@
+#include "Platform/Foundation/Scheduler/linux/MainThreadWatching.h"
+
+#include "Platform/Foundation/Log/Logger.h"
+#include "Platform/Foundation/Scheduler/linux/ThreadRunQueueClock.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+void appendLine(const std::string& file, const std::string& line)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    // One write, so lines of several programs never interleave.
+    const std::string text = line + "\n";
+    while (::write(fd, text.data(), text.size()) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+MainThreadWatch& watchMainThread(const Logger& logger, MainThreadWatch::EventNames eventNames)
+{
+    auto clock = std::make_shared<const ThreadRunQueueClock>();
+    const char* configured = std::getenv(std::string(mainThreadStallFileVariable).c_str());
+    std::string file = configured != nullptr ? configured : "";
+    auto watch = std::make_shared<MainThreadWatch>(
+        [clock](bool withWait) { return clock->read(withWait); },
+        [&logger, file](const MainThreadStall& stall) {
+            const std::string line = formatStall(stall);
+            logger.error(line);
+            if (!file.empty())
+                appendLine(file, logger.subsystem() + ": " + line);
+        },
+        std::move(eventNames));
+    MainThreadWatch& installed = *watch;
+    MainThreadWatch::install(std::move(watch));
+    if (!clock->knowsRunQueueWait())
+        logger.notice("The kernel keeps no run-queue times for this thread: a stall counts in full, even where the "
+                      "machine did not schedule us");
+    return installed;
+}
+
+} // namespace platform
