@@ -12,7 +12,8 @@ using platform::WindowListKey;
 using platform::WindowListRectKey;
 using platform::json::Value;
 
-constexpr double minimumSide = 40;
+// Smaller windows (tool tips, strips) are not offered to pick.
+constexpr double smallestPickableSide = 40;
 
 std::optional<std::int64_t> integerAt(const Value& entry, std::string_view key)
 {
@@ -48,7 +49,7 @@ std::optional<PickableWindow> pickable(const Value& entry, std::int64_t ownProce
         || *number > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     const auto frame = frameOf(entry);
-    if (!frame || frame->width() < minimumSide || frame->height() < minimumSide)
+    if (!frame || frame->width() < smallestPickableSide || frame->height() < smallestPickableSide)
         return std::nullopt;
     return PickableWindow{static_cast<std::uint32_t>(*number), *frame};
 }
