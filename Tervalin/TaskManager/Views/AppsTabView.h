@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/TaskManager/AppsTabModel.h"
 #include "Tervalin/TaskManager/Views/TaskManagerDialogs.h"
 #include "Tervalin/TaskManager/Views/TaskManagerViewServices.h"
@@ -32,6 +33,7 @@ private:
     TaskManagerDialogs dialogs_;
     TaskTableFrame* frame_;
     platform::Subscription published_;
+    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app
