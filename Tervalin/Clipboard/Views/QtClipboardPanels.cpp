@@ -133,7 +133,11 @@ void QtClipboardPanels::openImagePicker(PickerCallbacks callbacks)
     if (const QScreen* screen = workingScreen()) {
         const QRect area = platform::deviceRect(screen->availableGeometry(), *screen);
         const QSize size = window->size() * screen->devicePixelRatio();
-        platform::placeWindow(*window, QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+        // From the corner: QRect::center() rounds down, which would put an
+        // even-sized window a pixel above and left of the middle.
+        const QPoint corner =
+            area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+        platform::placeWindow(*window, QRect(corner, size));
     }
     window->show();
     window->activateWindow();
