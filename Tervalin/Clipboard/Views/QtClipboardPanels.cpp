@@ -102,7 +102,8 @@ void QtClipboardPanels::openHistoryPanel(HistoryCallbacks callbacks)
     const auto main = displays_ ? displays_->mainScreen()
                                 : (screens.empty() ? std::nullopt : std::optional(screens.front()));
     // The panel's size in the pixels of the screen it opens on.
-    const auto* home = platform::deviceScreenAt(pointer, platform::deviceScreens());
+    const auto devices = platform::deviceScreens();
+    const auto* home = platform::deviceScreenAt(pointer, devices);
     const double scale = home != nullptr ? home->scale : 1;
     const QSize size(static_cast<int>(window->width() * scale), static_cast<int>(window->height() * scale));
     const auto origin = clipboardPanelOrigin({double(pointer.x()), double(pointer.y())},
