@@ -397,9 +397,10 @@ std::string unescapedString(std::string_view raw)
 Value parse(std::string_view text)
 {
     if (auto lifted = parseLifted(text)) {
-        auto& [root, strings] = *lifted;
+        Value& root = lifted->first;
+        const auto& strings = lifted->second.strings;
         putBack(root, [&strings](Value& value, std::size_t index) {
-            value = Value(unescapedString(strings.strings.at(index)));
+            value = Value(unescapedString(strings.at(index)));
         });
         return std::move(root);
     }

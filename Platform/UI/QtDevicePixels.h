@@ -39,6 +39,8 @@ DesktopSpace deviceDesktopSpace();
 // The screen whose frame holds the device point, else the nearest one; none
 // without screens.
 const DeviceScreen* deviceScreenAt(QPoint device, const std::vector<DeviceScreen>& screens);
+// The answer points into `screens`, which must outlive it.
+const DeviceScreen* deviceScreenAt(QPoint device, std::vector<DeviceScreen>&& screens) = delete;
 
 // Between a screen's logical units and device pixels.
 QRect deviceRect(const QRect& logical, const QScreen& screen);

@@ -15,7 +15,7 @@ struct Chord {
     const char* title;
 };
 
-constexpr std::array<Chord, 13> chords{{
+constexpr std::array<Chord, 13> chordKeys{{
     {KeyboardChordID::copy, KeyCode::c, "C", "Copy"},
     {KeyboardChordID::paste, KeyCode::v, "V", "Paste"},
     {KeyboardChordID::cut, KeyCode::x, "X", "Cut"},
@@ -34,18 +34,18 @@ constexpr std::array<Chord, 13> chords{{
 // Every case of the enumeration has its row.
 const Chord& chordFor(KeyboardChordID id)
 {
-    for (const auto& chord : chords) {
+    for (const auto& chord : chordKeys) {
         if (chord.id == id)
             return chord;
     }
-    return chords.front();
+    return chordKeys.front();
 }
 
 } // namespace
 
 std::optional<KeyboardChordID> chordIDForKeyCode(std::uint16_t keyCode)
 {
-    for (const auto& chord : chords) {
+    for (const auto& chord : chordKeys) {
         if (chord.keyCode == keyCode)
             return chord.id;
     }

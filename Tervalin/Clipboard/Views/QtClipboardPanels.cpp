@@ -102,7 +102,8 @@ void QtClipboardPanels::openHistoryPanel(HistoryCallbacks callbacks)
     const auto main = displays_ ? displays_->mainScreen()
                                 : (screens.empty() ? std::nullopt : std::optional(screens.front()));
     // The panel's size in the pixels of the screen it opens on.
-    const auto* home = platform::deviceScreenAt(pointer, platform::deviceScreens());
+    const auto devices = platform::deviceScreens();
+    const auto* home = platform::deviceScreenAt(pointer, devices);
     const double scale = home != nullptr ? home->scale : 1;
     const QSize size(static_cast<int>(window->width() * scale), static_cast<int>(window->height() * scale));
     const auto origin = clipboardPanelOrigin({double(pointer.x()), double(pointer.y())},
@@ -133,7 +134,11 @@ void QtClipboardPanels::openImagePicker(PickerCallbacks callbacks)
     if (const QScreen* screen = workingScreen()) {
         const QRect area = platform::deviceRect(screen->availableGeometry(), *screen);
         const QSize size = window->size() * screen->devicePixelRatio();
-        platform::placeWindow(*window, QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+        // From the corner: QRect::center() rounds down, which would put an
+        // even-sized window a pixel above and left of the middle.
+        const QPoint corner =
+            area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+        platform::placeWindow(*window, QRect(corner, size));
     }
     window->show();
     window->activateWindow();

@@ -167,10 +167,12 @@ TEST_F(InstalledProgramTest, AnAgentWithoutADisplayEndsWithAFailureAndNeverActsO
             const auto status = agent.waitForExit(30s);
             ASSERT_TRUE(status.has_value()) << name << " still runs with DISPLAY=" << display;
             EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << name;
+            // Its last words may still be on their way through the pipe.
+            const bool explained = agent.waitForErrorLine("could not start: no X display answers");
             std::string said;
             for (const std::string& line : agent.errorLines())
                 said += line + "\n";
-            EXPECT_NE(said.find("could not start: no X display answers"), std::string::npos) << name << ":\n" << said;
+            EXPECT_TRUE(explained) << name << ":\n" << said;
             EXPECT_EQ(said.find("simulated desktop"), std::string::npos) << name << ":\n" << said;
         }
     }

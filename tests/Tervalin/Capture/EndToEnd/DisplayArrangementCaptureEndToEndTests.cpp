@@ -97,7 +97,7 @@ TEST_P(DisplayArrangementCaptureEndToEndTest, ARegionAcrossTheBoundaryAndEachFul
 
     // Half on each monitor, half red and half green.
     const X11Rect region{boundary() - 100, commonTop(), 200, 80};
-    const auto before = session_->state().screenPixels(region);
+    const auto before = session_->state().settledScreenPixels(region);
     ASSERT_EQ(before.size(), 200u * 80u);
     ASSERT_TRUE(snip_->capture("region")) << session_->logs();
     input.movePointer(region.x, region.y);
@@ -122,7 +122,9 @@ TEST_P(DisplayArrangementCaptureEndToEndTest, ARegionAcrossTheBoundaryAndEachFul
         SCOPED_TRACE("monitor " + ::testing::PrintToString(monitor));
         input.movePointer(monitor.x + monitor.width - 20, monitor.y + monitor.height - 20);
         input.sync();
-        const auto screen = session_->state().screenPixels(monitor);
+        // The bar just cancelled uncovered what the clients repaint.
+        const auto screen = session_->state().settledScreenPixels(monitor);
+        ASSERT_FALSE(screen.empty()) << "the screen never settled";
         ASSERT_TRUE(snip_->capture("full")) << session_->logs();
         const auto whole = snip_->savedShot(++shots);
         ASSERT_TRUE(whole) << session_->logs();

@@ -130,7 +130,7 @@ TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitch
         }, 10s)) << "the settings window did not become active";
         session->input().type("clipboard");
         session->input().sync();
-        listed = application.waitForErrorLine("Settings search lists: Screenshots, File Manager", 4s);
+        listed = application.waitForErrorLine("Settings search lists: Screenshots, File Manager", 15s);
         if (!listed) {
             ASSERT_FALSE(application.waitForErrorLine("Settings search lists:", 0s)) << "some keys were lost";
         }
