@@ -92,7 +92,7 @@ void overlayAfterTheRequest(benchmark::State& state, Shown until)
     auto controller = std::make_shared<SnippingController>(
         std::make_shared<tervalin::bench::SavingSnipHost>(folder),
         SnippingController::Services{std::make_shared<platform::QtMainQueue>(), stills, screens, overlays, pasteboard,
-                                     codec, nullptr, {}, {}, {}, {}, {}, {});
+                                     codec, nullptr, {}, {}, {}, {}, {}, {}});
     const auto probe = platform::X11Connection::open(session->display());
     // The desktop one grey, which the overlay's first frame shows dimmed.
     constexpr std::uint32_t grey = 0x808080;
