@@ -2,6 +2,11 @@
 
 #include "Tervalin/App/AgentTable.h"
 
+#include "Tervalin/App/EarlierVersionFiles.h"
+#include "Tervalin/App/Shell/StatusItemsController.h"
+
+#include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Launch/linux/ProgramProcesses.h"
 #include "VantrelCore/Config/ConfigCoding.h"
 #include "VantrelIPC/ServiceNames.h"
@@ -31,6 +36,11 @@ AppInstallation::AppInstallation(const Programs& programs)
     vantrel::core::VantrelConfig config;
     config.onboarding.completed = true;
     writeConfig(config);
+    // The sessions have no system tray, and the notice a first start gives
+    // about it would cover the windows the tests drive.
+    platform::Defaults preferences(configFolder(), std::string(preferencesDomain),
+                                   std::make_shared<platform::LinuxFileManager>());
+    preferences.set(std::string(StatusItemsController::noTrayNoticeShownKey), true);
 }
 
 fs::path AppInstallation::configFolder() const
