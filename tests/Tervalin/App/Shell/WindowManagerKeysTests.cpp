@@ -167,10 +167,13 @@ TEST_F(WindowManagerKeysTest, ALockedSettingIsReportedAndLeftAsItIs)
 TEST_F(WindowManagerKeysTest, WindowsModeAndThePauseDecideAndQuittingGivesEverythingBack)
 {
     world.writeConfig(windowsMode);
+    world.app.agents.startBoth();
     VantrelApp& app = world.makeShell();
     app.finishLaunching();
     world.app.scheduler.runUntilIdle();
     VantrelSettingsModel& model = world.runtime->model();
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt) << "the window manager's until the agent answers";
+    world.app.scheduler.advance(platform::seconds(1));
     EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
 
     model.setWindowsMode(false);
@@ -198,9 +201,10 @@ TEST_F(WindowManagerKeysTest, TheApplicationsStatusSaysWhenTheDesktopCannotBeAdj
 {
     keys().setAdjustable(false);
     world.writeConfig(windowsMode);
+    world.app.agents.startBoth();
     VantrelApp& app = world.makeShell();
     app.finishLaunching();
-    world.app.scheduler.runUntilIdle();
+    world.app.scheduler.advance(platform::seconds(1));
     EXPECT_EQ(world.runtime->model().lastError.get(), "The window manager's shortcuts cannot be changed on this desktop.");
 }
 
