@@ -47,10 +47,9 @@ FileManagerPins::FileManagerPins(VantrelSettingsModel& model, platform::Applicat
     : model_(model), applications_(applications)
 {
     applicationsObserver_ = applications_.observeChanges(mainQueue, [this] { rename(); });
-    // Published before it is stored: act once the new value is in place.
-    configObserver_ = model_.config.subscribe([this, mainQueue](const vantrel::core::VantrelConfig&) {
-        mainQueue->async(lifetime_.guard([this] { rename(); }));
-    });
+    // A rename written while the change is announced reaches the other
+    // observers after it.
+    configObserver_ = model_.config.subscribe([this](const vantrel::core::VantrelConfig&) { rename(); });
     rename();
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Tervalin/App/Lifetime.h"
-
 #include "Platform/Desktop/ApplicationLookup.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/Foundation/Subscription.h"
@@ -40,7 +38,6 @@ private:
     platform::ApplicationLookup& applications_;
     platform::Subscription applicationsObserver_;
     platform::Subscription configObserver_;
-    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app

@@ -101,8 +101,6 @@ PerformanceTabView::PerformanceTabView(SystemMetricsMonitor& metrics, unsigned c
     pane->addStretch(1);
     layout->addWidget(detail, 1);
 
-    // Published before the history changes: the new one comes as the
-    // argument.
     published_ = metrics_.history().subscribe([this](const auto& history) { redraw(history); });
     redraw(metrics_.history().get());
 }
