@@ -275,16 +275,17 @@ TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndReve
     click(control("button", "Record"));
 
     ASSERT_TRUE(eventually([&] { return last("hudstop ").has_value(); })) << log();
-    Box hud;
-    std::istringstream(*last("hud ")) >> hud.x >> hud.y >> hud.width >> hud.height;
-    EXPECT_FALSE(hud.overlaps(region)) << *last("hud ");
     EXPECT_TRUE(eventually([&] { return !configWindowShown(); }));
-    // The client announces the HUD once Qt shows it; a starved X server maps
-    // it later, and a click before that lands on the desktop beneath.
+    // The client announces the HUD once Qt shows it, and again as Qt's idea
+    // of its place changes; a starved X server maps it later, and a click
+    // before that lands on the desktop beneath.
+    Box hud;
     ASSERT_TRUE(eventually([&] {
+        std::istringstream(*last("hud ")) >> hud.x >> hud.y >> hud.width >> hud.height;
         const auto shown = shownWindowTitled("Tervalin Capture HUD");
         return shown && shown->x == hud.x && shown->y == hud.y;
     })) << *last("hud ");
+    EXPECT_FALSE(hud.overlaps(region)) << *last("hud ");
     // What the user records before pressing Stop.
     std::this_thread::sleep_for(3s);
     std::pair<int, int> stop;

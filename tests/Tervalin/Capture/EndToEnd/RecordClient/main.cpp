@@ -60,6 +60,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <optional>
 
 #include <unistd.h>
 
@@ -262,18 +263,23 @@ int main(int argc, char** argv)
                                               nullptr, hidePanels, {}, {}, {}, {}, restorePanels};
     auto snips = std::make_shared<SnippingController>(std::make_shared<tervalin::bench::SavingSnipHost>(shots), std::move(snipServices));
 
-    bool hudAnnounced = false;
+    // Told again whenever Qt's idea of the frame changes: on a starved
+    // machine the first look may come before the window has its place.
+    std::optional<QRect> hudAnnounced;
     QTimer hudWatch;
     QObject::connect(&hudWatch, &QTimer::timeout, [&] {
-        if (hudPanel.isShown() && !hudAnnounced) {
+        if (hudPanel.isShown()) {
             const QRect frame = hudPanel.window().frameGeometry();
-            say("hud " + std::to_string(frame.x()) + " " + std::to_string(frame.y()) + " " +
-                std::to_string(frame.width()) + " " + std::to_string(frame.height()));
-            say("hudstop " + centre(hudPanel.stopButton()));
-        } else if (!hudPanel.isShown() && hudAnnounced) {
+            if (hudAnnounced != frame) {
+                say("hud " + std::to_string(frame.x()) + " " + std::to_string(frame.y()) + " " +
+                    std::to_string(frame.width()) + " " + std::to_string(frame.height()));
+                say("hudstop " + centre(hudPanel.stopButton()));
+                hudAnnounced = frame;
+            }
+        } else if (hudAnnounced) {
             say("hud gone");
+            hudAnnounced.reset();
         }
-        hudAnnounced = hudPanel.isShown();
     });
     hudWatch.start(100);
 
