@@ -10,6 +10,7 @@
 #include "Tervalin/Settings/Views/PanelLabels.h"
 #include "Tervalin/Settings/Views/ScreenshotHotKeyCaptureSheet.h"
 #include "Tervalin/Settings/Views/SegmentedPicker.h"
+#include "Tervalin/Settings/Views/SliderWithValue.h"
 
 #include "Platform/UI/QtText.h"
 #include "VantrelCore/Input/KeyDisplayText.h"
@@ -170,18 +171,9 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
         [](const VantrelConfig& c) { return c.screenshot.fileFormat == ScreenshotFormat::jpeg ? 1 : 0; },
         [set = formatBinding.set](int index) { set(index == 1 ? ScreenshotFormat::jpeg : ScreenshotFormat::png); });
     {
-        QHBoxLayout* stack = nullptr;
-        QWidget* controls = controlStack(stack);
-        jpegSlider_ = new QSlider(Qt::Horizontal);
-        jpegSlider_->setAccessibleName(QStringLiteral("JPEG quality"));
-        jpegSlider_->setRange(300, sliderScale);
-        jpegSlider_->setFixedWidth(160);
-        jpegText_ = secondaryText(QString());
-        jpegText_->setFixedWidth(40);
-        jpegText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        stack->addWidget(jpegSlider_);
-        stack->addWidget(jpegText_);
-        connect(jpegSlider_, &QSlider::valueChanged, this, [this, &model](int value) {
+        jpegQuality_ = new SliderWithValue(QStringLiteral("JPEG quality"), 300, sliderScale,
+                                           {.sliderWidth = 160, .valueWidth = 40});
+        connect(&jpegQuality_->slider(), &QSlider::valueChanged, this, [this, &model](int value) {
             const double quality = storedJpegQuality(static_cast<double>(value) / sliderScale);
             if (quality == model.config.get().screenshot.jpegQuality)
                 return;
@@ -190,7 +182,7 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
             model.updateConfig(std::move(changed));
         });
         jpegRow_ = new SettingRow(QStringLiteral("JPEG quality"), QStringLiteral("Higher is sharper but larger."),
-                                  QStringLiteral("dial.medium"), controls);
+                                  QStringLiteral("dial.medium"), jpegQuality_);
         files->content().addWidget(jpegRow_);
     }
     column.addWidget(files);
@@ -313,11 +305,8 @@ void ScreenshotsPanelView::showConfiguration(const VantrelConfig& configuration)
     folderName_->setText(QString::fromStdString(app::screenshotFolderDisplayName(screenshot.saveDirectory)));
     resetFolder_->setVisible(screenshot.saveDirectory.has_value());
     jpegRow_->setVisible(screenshot.fileFormat == ScreenshotFormat::jpeg);
-    {
-        const QSignalBlocker quiet(jpegSlider_);
-        jpegSlider_->setValue(static_cast<int>(std::lround(screenshot.jpegQuality * sliderScale)));
-    }
-    jpegText_->setText(QString::fromStdString(settings::jpegQualityText(screenshot.jpegQuality)));
+    jpegQuality_->display(static_cast<int>(std::lround(screenshot.jpegQuality * sliderScale)),
+                          QString::fromStdString(settings::jpegQualityText(screenshot.jpegQuality)));
 }
 
 void ScreenshotsPanelView::showHistory(bool enabled, std::int64_t limit)
@@ -398,6 +387,6 @@ bool ScreenshotsPanelView::showsNotSet(HotKeyField field) const
     return row.notSet && row.notSet->isVisibleTo(row.controls);
 }
 
-QString ScreenshotsPanelView::jpegQualityText() const { return jpegText_->text(); }
+QString ScreenshotsPanelView::jpegQualityText() const { return jpegQuality_->value().text(); }
 
 } // namespace tervalin::settings

@@ -2,6 +2,7 @@
 
 #include "Tervalin/Settings/ScreenshotPanelRules.h"
 #include "Tervalin/Settings/Views/ConfigRows.h"
+#include "Tervalin/Settings/Views/SliderWithValue.h"
 
 #include "Platform/Foundation/Subscription.h"
 
@@ -64,7 +65,7 @@ public:
     QPushButton& resetFolderButton() const { return *resetFolder_; }
     QLineEdit& filenameField() const { return *filename_; }
     vantrel::design::SettingRow& jpegQualityRow() const { return *jpegRow_; }
-    QSlider& jpegQualitySlider() const { return *jpegSlider_; }
+    QSlider& jpegQualitySlider() const { return jpegQuality_->slider(); }
     QString jpegQualityText() const;
     vantrel::design::ToggleSwitch& historySwitch() const { return *historySwitch_; }
     vantrel::design::SettingRow& historyLimitRow() const { return *limitRow_; }
@@ -103,8 +104,7 @@ private:
     // Typed since the last commit: what the panel's going away stores.
     bool filenameEdited_ = false;
     vantrel::design::SettingRow* jpegRow_ = nullptr;
-    QSlider* jpegSlider_ = nullptr;
-    QLabel* jpegText_ = nullptr;
+    SliderWithValue* jpegQuality_ = nullptr;
     vantrel::design::ToggleSwitch* historySwitch_ = nullptr;
     vantrel::design::SettingRow* limitRow_ = nullptr;
     SegmentedPicker* limitPicker_ = nullptr;

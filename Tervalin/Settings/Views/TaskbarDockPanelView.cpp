@@ -3,6 +3,7 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Settings/ConfigBinding.h"
 #include "Tervalin/Settings/TaskbarSettingsRules.h"
+#include "Tervalin/Settings/Views/SliderWithValue.h"
 #include "Tervalin/Settings/Views/SymbolIcon.h"
 #include "Tervalin/Settings/Views/TaskbarBehaviorCard.h"
 #include "Tervalin/Settings/Views/TaskbarSwitchRows.h"
@@ -141,37 +142,26 @@ TaskbarDockPanelView::TaskbarDockPanelView(app::VantrelSettingsModel& model, app
     column.addWidget(gradientRow_);
 
     // Strength: stored clamped to 0...1, the slider's own range narrower.
-    auto* strengthControl = new QWidget;
-    auto* strengthLine = new QHBoxLayout(strengthControl);
-    strengthLine->setContentsMargins(0, 0, 0, 0);
-    strengthLine->setSpacing(10);
-    strength_ = new QSlider(Qt::Horizontal);
-    strength_->setObjectName(QStringLiteral("tintStrengthSlider"));
-    strength_->setAccessibleName(QStringLiteral("Tint strength"));
-    strength_->setRange(static_cast<int>(std::lround(tintStrengthSliderMinimum * strengthSliderScale)),
-                        static_cast<int>(std::lround(tintStrengthSliderMaximum * strengthSliderScale)));
-    strength_->setFixedWidth(200);
-    percent_ = new DesignLabel(QString(), FontToken{13}, DesignColor::semantic(SemanticStyle::secondary));
-    percent_->setObjectName(QStringLiteral("tintStrengthPercent"));
-    percent_->setFixedWidth(40);
-    percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    strengthLine->addWidget(strength_);
-    strengthLine->addWidget(percent_);
-    connect(strength_, &QSlider::valueChanged, this,
+    strength_ = new SliderWithValue(QStringLiteral("Tint strength"),
+                                    static_cast<int>(std::lround(tintStrengthSliderMinimum * strengthSliderScale)),
+                                    static_cast<int>(std::lround(tintStrengthSliderMaximum * strengthSliderScale)),
+                                    {.sliderWidth = 200, .valueWidth = 40});
+    strength_->slider().setObjectName(QStringLiteral("tintStrengthSlider"));
+    strength_->value().setObjectName(QStringLiteral("tintStrengthPercent"));
+    connect(&strength_->slider(), &QSlider::valueChanged, this,
             [store = bindConfig(model, [](VantrelConfig& c) -> auto& { return c.taskbar.tintStrength; }).set](int position) {
                 store(tintStrengthFromSlider(double(position) / strengthSliderScale));
             });
     strengthRow_ = new SettingRow(QStringLiteral("Tint strength"), QStringLiteral("How strongly the color shows over the glass."),
-                                  QStringLiteral("dial.medium"), strengthControl);
+                                  QStringLiteral("dial.medium"), strength_);
     column.addWidget(strengthRow_);
     bindings_.follow([this](const VantrelConfig& c) {
         const TintColorRow tint = tintColorRow(c.taskbar.tint);
         colorRow_->setVisible(tint.shown && !tint.showsSecondColor);
         gradientRow_->setVisible(tint.shown && tint.showsSecondColor);
         strengthRow_->setVisible(tint.shown);
-        const QSignalBlocker quiet(strength_);
-        strength_->setValue(static_cast<int>(std::lround(c.taskbar.tintStrength * strengthSliderScale)));
-        percent_->setText(QString::fromStdString(tintStrengthPercentText(c.taskbar.tintStrength)));
+        strength_->display(static_cast<int>(std::lround(c.taskbar.tintStrength * strengthSliderScale)),
+                           QString::fromStdString(tintStrengthPercentText(c.taskbar.tintStrength)));
     });
 
     column.addWidget(new TaskbarBehaviorCard);

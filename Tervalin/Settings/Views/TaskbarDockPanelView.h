@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Tervalin/Settings/Views/SliderWithValue.h"
 #include "Tervalin/Settings/Views/TaskbarPageView.h"
 
 class QComboBox;
-class QLabel;
 class QPushButton;
-class QSlider;
 
 namespace tervalin::settings {
 
@@ -23,8 +22,8 @@ public:
     QWidget& colorRow() const { return *colorRow_; }
     QWidget& gradientRow() const { return *gradientRow_; }
     QWidget& strengthRow() const { return *strengthRow_; }
-    QSlider& strengthSlider() const { return *strength_; }
-    QLabel& strengthPercent() const { return *percent_; }
+    QSlider& strengthSlider() const { return strength_->slider(); }
+    QLabel& strengthPercent() const { return strength_->value(); }
     // What a colour chosen in the picker of `second` (the gradient's right
     // end) or the first does.
     void chooseColor(bool second, const QColor& color);
@@ -40,8 +39,7 @@ private:
     QWidget* colorRow_ = nullptr;
     QWidget* gradientRow_ = nullptr;
     QWidget* strengthRow_ = nullptr;
-    QSlider* strength_ = nullptr;
-    QLabel* percent_ = nullptr;
+    SliderWithValue* strength_ = nullptr;
 };
 
 } // namespace tervalin::settings

@@ -5,6 +5,7 @@
 #include "Tervalin/Settings/TaskbarSettingsRules.h"
 #include "Tervalin/Settings/Views/FieldSwitch.h"
 #include "Tervalin/Settings/Views/PanelTitleRow.h"
+#include "Tervalin/Settings/Views/SliderWithValue.h"
 #include "Tervalin/Settings/Views/SnapLayoutPreview.h"
 #include "Tervalin/Settings/Views/TaskbarSwitchRows.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
@@ -12,8 +13,6 @@
 #include "VantrelDesign/DesignLabel.h"
 #include "VantrelDesign/SettingRow.h"
 
-#include <QHBoxLayout>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -77,35 +76,23 @@ WindowsPanelView::WindowsPanelView(app::VantrelSettingsModel& model, app::Taskba
 
     // The gap: whole points, the number beside the slider always the stored
     // value.
-    auto* gapControl = new QWidget;
-    auto* gapLine = new QHBoxLayout(gapControl);
-    gapLine->setContentsMargins(0, 0, 0, 0);
-    gapLine->setSpacing(12);
-    gapSlider_ = new QSlider(Qt::Horizontal);
-    gapSlider_->setObjectName(QStringLiteral("gapSlider"));
-    gapSlider_->setAccessibleName(QStringLiteral("Gap"));
-    gapSlider_->setRange(0, static_cast<int>(snapGapSliderMaximum));
-    gapSlider_->setSingleStep(1);
-    gapSlider_->setPageStep(1);
-    gapSlider_->setFixedWidth(210);
-    gapValue_ = new DesignLabel(QString(), FontToken{11, FontWeight::semibold},
-                                DesignColor::semantic(SemanticStyle::secondary));
-    gapValue_->setObjectName(QStringLiteral("gapValue"));
-    gapValue_->setFixedWidth(28);
-    gapValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    gapLine->addWidget(gapSlider_);
-    gapLine->addWidget(gapValue_);
-    connect(gapSlider_, &QSlider::valueChanged, this,
+    gap_ = new SliderWithValue(QStringLiteral("Gap"), 0, static_cast<int>(snapGapSliderMaximum),
+                               {.sliderWidth = 210, .valueWidth = 28, .valueFont = FontToken{11, FontWeight::semibold},
+                                .spacing = 12});
+    gap_->slider().setObjectName(QStringLiteral("gapSlider"));
+    gap_->slider().setSingleStep(1);
+    gap_->slider().setPageStep(1);
+    gap_->value().setObjectName(QStringLiteral("gapValue"));
+    connect(&gap_->slider(), &QSlider::valueChanged, this,
             [store = bindConfig(model, [](VantrelConfig& c) -> auto& { return c.snapping.gap; }).set](int position) {
                 store(snapGapFromSlider(position));
             });
     column.addWidget(new vantrel::design::SettingRow(QStringLiteral("Gap"),
                                                      QStringLiteral("Adds a small breathing space around snapped windows."),
-                                                     QStringLiteral("rectangle.inset.filled"), gapControl));
+                                                     QStringLiteral("rectangle.inset.filled"), gap_));
     bindings_.follow([this](const VantrelConfig& c) {
-        const QSignalBlocker quiet(gapSlider_);
-        gapSlider_->setValue(static_cast<int>(std::clamp<std::int64_t>(c.snapping.gap, 0, 32)));
-        gapValue_->setText(QString::number(static_cast<long long>(c.snapping.gap)));
+        gap_->display(static_cast<int>(std::clamp<std::int64_t>(c.snapping.gap, 0, 32)),
+                      QString::number(static_cast<long long>(c.snapping.gap)));
         preview_->setConfig(c.snapping);
     });
 

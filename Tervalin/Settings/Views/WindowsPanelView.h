@@ -1,9 +1,7 @@
 #pragma once
 
+#include "Tervalin/Settings/Views/SliderWithValue.h"
 #include "Tervalin/Settings/Views/TaskbarPageView.h"
-
-class QLabel;
-class QSlider;
 
 namespace tervalin::settings {
 
@@ -20,14 +18,13 @@ public:
 
     PanelTitleRow& titleRow() const { return *titleRow_; }
     SnapLayoutPreview& preview() const { return *preview_; }
-    QSlider& gapSlider() const { return *gapSlider_; }
-    QLabel& gapValue() const { return *gapValue_; }
+    QSlider& gapSlider() const { return gap_->slider(); }
+    QLabel& gapValue() const { return gap_->value(); }
 
 private:
     PanelTitleRow* titleRow_;
     SnapLayoutPreview* preview_;
-    QSlider* gapSlider_;
-    QLabel* gapValue_;
+    SliderWithValue* gap_;
 };
 
 } // namespace tervalin::settings
