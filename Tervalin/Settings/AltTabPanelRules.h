@@ -1,19 +1,14 @@
 #pragma once
 
+#include "Tervalin/Settings/SegmentLabel.h"
+
 #include "VantrelCore/Config/AltTabConfig.h"
 
 #include <array>
-#include <string_view>
 
 namespace tervalin::settings {
 
 // The Alt-Tab panel's segments, one per case in declaration order.
-template <typename Case>
-struct SegmentLabel {
-    Case value;
-    std::string_view label;
-};
-
 inline constexpr std::array<SegmentLabel<vantrel::core::AltTabStyle>, 3> altTabStyleSegments{{
     {vantrel::core::AltTabStyle::custom, "Tervalin"},
     {vantrel::core::AltTabStyle::missionControl, "Overview"},
@@ -33,17 +28,6 @@ inline constexpr std::array<SegmentLabel<vantrel::core::AltTabThumbnailQuality>,
     {vantrel::core::AltTabThumbnailQuality::high, "High"},
     {vantrel::core::AltTabThumbnailQuality::low, "Low"},
 }};
-
-// The index of `value` among `segments`; -1 when no segment offers it.
-template <typename Case, std::size_t N>
-constexpr int segmentIndex(const std::array<SegmentLabel<Case>, N>& segments, Case value)
-{
-    for (std::size_t index = 0; index < N; ++index) {
-        if (segments[index].value == value)
-            return static_cast<int>(index);
-    }
-    return -1;
-}
 
 // Scope, order, minimised windows, Command-Tab and thumbnails only mean
 // something to our own switcher; while Option-Tab goes to the desktop's

@@ -4,6 +4,7 @@
 #include "Tervalin/Capture/ScreenshotFileNames.h"
 #include "Tervalin/Capture/ScreenshotHistorySettings.h"
 #include "Tervalin/Settings/ConfigBinding.h"
+#include "Tervalin/Settings/Views/FieldPicker.h"
 #include "Tervalin/Settings/Views/FieldSwitch.h"
 #include "Tervalin/Settings/Views/KeyChordSlot.h"
 #include "Tervalin/Settings/Views/PanelBlocks.h"
@@ -38,7 +39,11 @@ using vantrel::design::ToggleSwitch;
 namespace {
 
 constexpr std::array<std::int64_t, 4> historyLimits{20, 50, 100, 200};
-constexpr std::array<double, 4> captureDelays{0, 2, 3, 5};
+constexpr std::array<SegmentLabel<ScreenshotFormat>, 2> screenshotFormatSegments{{
+    {ScreenshotFormat::png, "PNG"},
+    {ScreenshotFormat::jpeg, "JPEG"},
+}};
+constexpr std::array<SegmentLabel<double>, 4> captureDelaySegments{{{0, "None"}, {2, "2s"}, {3, "3s"}, {5, "5s"}}};
 // The slider works in thousandths of the quality.
 constexpr int sliderScale = 1000;
 
@@ -163,13 +168,9 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
         QStringLiteral("When on, Save writes straight to the folder above instead of opening a save "
                        "dialog."),
         QStringLiteral("square.and.arrow.down.on.square"), [](auto& s) -> auto& { return s.autoSaveToLocation; });
-    auto formatBinding = bindConfig(model, [](VantrelConfig& c) -> ScreenshotFormat& { return c.screenshot.fileFormat; });
-    bindings_.addPicker(
-        files->content(), QStringLiteral("File format"),
-        QStringLiteral("PNG keeps the sharpest text; JPEG makes smaller files."), QStringLiteral("photo"),
-        {QStringLiteral("PNG"), QStringLiteral("JPEG")}, 150,
-        [](const VantrelConfig& c) { return c.screenshot.fileFormat == ScreenshotFormat::jpeg ? 1 : 0; },
-        [set = formatBinding.set](int index) { set(index == 1 ? ScreenshotFormat::jpeg : ScreenshotFormat::png); });
+    addFieldPicker(bindings_, files->content(), QStringLiteral("File format"),
+                   QStringLiteral("PNG keeps the sharpest text; JPEG makes smaller files."), QStringLiteral("photo"),
+                   screenshotFormatSegments, 150, [](auto& c) -> auto& { return c.screenshot.fileFormat; });
     {
         jpegQuality_ = new SliderWithValue(QStringLiteral("JPEG quality"), 300, sliderScale,
                                            {.sliderWidth = 160, .valueWidth = 40});
@@ -209,21 +210,12 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
     column.addWidget(history);
 
     auto* timing = new SettingsGroup(QStringLiteral("Timing"));
-    auto delayBinding = bindConfig(model, [](VantrelConfig& c) -> double& { return c.screenshot.captureDelay; });
-    bindings_.addPicker(
-        timing->content(), QStringLiteral("Capture delay"),
-        QStringLiteral("Wait before the region capture starts — handy for catching menus and hovers."),
-        QStringLiteral("timer"), {QStringLiteral("None"), QStringLiteral("2s"), QStringLiteral("3s"), QStringLiteral("5s")},
-        220,
-        [](const VantrelConfig& c) {
-            for (std::size_t index = 0; index < captureDelays.size(); ++index)
-                if (captureDelays.at(index) == c.screenshot.captureDelay)
-                    return static_cast<int>(index);
-            return -1;
-        },
-        [set = delayBinding.set](int index) {
-            set(storedCaptureDelay(captureDelays.at(static_cast<std::size_t>(index))));
-        });
+    addSegmentPicker(bindings_, timing->content(), QStringLiteral("Capture delay"),
+                     QStringLiteral("Wait before the region capture starts — handy for catching menus and hovers."),
+                     QStringLiteral("timer"), captureDelaySegments, 220,
+                     [](const VantrelConfig& c) { return c.screenshot.captureDelay; },
+                     [set = bindConfig(model, [](VantrelConfig& c) -> auto& { return c.screenshot.captureDelay; }).set](
+                         double seconds) { set(storedCaptureDelay(seconds)); });
     column.addWidget(timing);
     column.addStretch(1);
 

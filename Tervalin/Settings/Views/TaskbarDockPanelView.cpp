@@ -3,6 +3,7 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Settings/ConfigBinding.h"
 #include "Tervalin/Settings/TaskbarSettingsRules.h"
+#include "Tervalin/Settings/Views/FieldPicker.h"
 #include "Tervalin/Settings/Views/SliderWithValue.h"
 #include "Tervalin/Settings/Views/SymbolIcon.h"
 #include "Tervalin/Settings/Views/TaskbarBehaviorCard.h"
@@ -120,21 +121,18 @@ TaskbarDockPanelView::TaskbarDockPanelView(app::VantrelSettingsModel& model, app
         const QSignalBlocker quiet(displayMode_);
         displayMode_->setCurrentIndex(segmentIndex(taskbarDisplayModeOptions, c.taskbar.displayMode));
     });
-    bindings_.addPicker(column, QStringLiteral("Taskbar position"),
-                        QStringLiteral("Place the bar along the bottom or vertically on the left or right edge of each "
-                                       "selected display."),
-                        QStringLiteral("rectangle.leadinghalf.inset.filled"), segmentLabels(taskbarPositionSegments), 280,
-                        [](const VantrelConfig& c) { return segmentIndex(taskbarPositionSegments, c.taskbar.position); },
-                        [this](int index) {
-                            const auto position = taskbarPositionSegments.at(static_cast<std::size_t>(index)).value;
-                            storeHidingPreview([position](VantrelConfig& c) { c.taskbar.position = position; });
-                        });
-    auto storeTint = bindConfig(model, [](VantrelConfig& c) -> auto& { return c.taskbar.tint; }).set;
-    bindings_.addPicker(column, QStringLiteral("Dock color"),
-                        QStringLiteral("Keep it clear glass, tint the glass a color, or give it a horizontal gradient."),
-                        QStringLiteral("paintpalette"), segmentLabels(taskbarTintSegments), 240,
-                        [](const VantrelConfig& c) { return segmentIndex(taskbarTintSegments, c.taskbar.tint); },
-                        [storeTint](int index) { storeTint(taskbarTintSegments.at(static_cast<std::size_t>(index)).value); });
+    addSegmentPicker(bindings_, column, QStringLiteral("Taskbar position"),
+                     QStringLiteral("Place the bar along the bottom or vertically on the left or right edge of each "
+                                    "selected display."),
+                     QStringLiteral("rectangle.leadinghalf.inset.filled"), taskbarPositionSegments, 280,
+                     [](const VantrelConfig& c) { return c.taskbar.position; },
+                     [this](vantrel::core::TaskbarPosition position) {
+                         storeHidingPreview([position](VantrelConfig& c) { c.taskbar.position = position; });
+                     });
+    addFieldPicker(bindings_, column, QStringLiteral("Dock color"),
+                   QStringLiteral("Keep it clear glass, tint the glass a color, or give it a horizontal gradient."),
+                   QStringLiteral("paintpalette"), taskbarTintSegments, 240,
+                   [](auto& c) -> auto& { return c.taskbar.tint; });
 
     colorRow_ = makeColorRow(false);
     gradientRow_ = makeColorRow(true);

@@ -3,6 +3,7 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Settings/ConfigBinding.h"
 #include "Tervalin/Settings/TaskbarSettingsRules.h"
+#include "Tervalin/Settings/Views/FieldPicker.h"
 #include "Tervalin/Settings/Views/FieldSwitch.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
 
@@ -72,12 +73,9 @@ void addDockMinimizeRows(ConfigRows& rows, QVBoxLayout& column)
                                   "to hide it. Every other Dock click stays native."),
                    QStringLiteral("arrow.down.right.and.arrow.up.left.rectangle"),
                    [](auto& c) -> auto& { return c.dock.clickToMinimize; });
-    auto store = bindConfig(rows.model(), [](VantrelConfig& c) -> auto& { return c.dock.clickBehavior; }).set;
-    vantrel::design::SettingRow* scope = rows.addPicker(
-        column, QStringLiteral("Dock minimize scope"), std::nullopt, QStringLiteral("cursorarrow.click"),
-        segmentLabels(dockMinimizeScopeSegments), 390,
-        [](const VantrelConfig& c) { return segmentIndex(dockMinimizeScopeSegments, c.dock.clickBehavior); },
-        [store](int index) { store(dockMinimizeScopeSegments.at(static_cast<std::size_t>(index)).value); });
+    vantrel::design::SettingRow* scope = addFieldPicker(
+        rows, column, QStringLiteral("Dock minimize scope"), std::nullopt, QStringLiteral("cursorarrow.click"),
+        dockMinimizeScopeSegments, 390, [](auto& c) -> auto& { return c.dock.clickBehavior; });
     rows.follow([scope](const VantrelConfig& c) { scope->setVisible(c.dock.clickToMinimize); });
 }
 
