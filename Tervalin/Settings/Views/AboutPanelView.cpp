@@ -44,12 +44,9 @@ AboutPanelView::AboutPanelView(AboutPanelServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services))
 {
     setObjectName(QStringLiteral("aboutPanel"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new PanelFrame(26, 780, this);
-    outer->addWidget(frame);
-    QVBoxLayout& column = frame->column();
-    QWidget* page = frame;
+    PanelFrame& frame = PanelFrame::fill(*this, 26, 780);
+    QVBoxLayout& column = frame.column();
+    QWidget* page = &frame;
 
     column.addWidget(new PanelHeader(QStringLiteral("About"),
                                      QStringLiteral("Build details and diagnostics for support."), page));

@@ -20,11 +20,7 @@ AltTabPanelView::AltTabPanelView(app::VantrelSettingsModel& model, QWidget* pare
     : QWidget(parent), bindings_(model)
 {
     setObjectName(QStringLiteral("AltTabPanelView"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new PanelFrame(28, 820, this);
-    outer->addWidget(frame);
-    QVBoxLayout& column = frame->column();
+    QVBoxLayout& column = PanelFrame::fill(*this, 28, 820).column();
 
     titleRow_ = new PanelTitleRow(QStringLiteral("Alt-Tab"), QStringLiteral("Try Alt-Tab"), QStringLiteral("play.fill"),
                                   [&model] { model.tryAltTabSwitcher(); });

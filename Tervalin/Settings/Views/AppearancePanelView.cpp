@@ -86,11 +86,7 @@ AppearancePanelView::AppearancePanelView(app::VantrelSettingsModel& model, QWidg
     : QWidget(parent), bindings_(model)
 {
     setObjectName(QStringLiteral("AppearancePanelView"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new PanelFrame(26, 780, this);
-    outer->addWidget(frame);
-    QVBoxLayout& column = frame->column();
+    QVBoxLayout& column = PanelFrame::fill(*this, 26, 780).column();
     column.addWidget(new PanelHeader(QStringLiteral("Appearance"),
                                      QStringLiteral("Visual familiarity where the desktop allows it, with "
                                                     "unsupported theming kept out of the way.")));

@@ -40,11 +40,7 @@ FinderPanelView::FinderPanelView(app::VantrelSettingsModel& model, QWidget* pare
     : QWidget(parent), bindings_(model)
 {
     setObjectName(QStringLiteral("FinderPanelView"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new PanelFrame(26, 780, this);
-    outer->addWidget(frame);
-    QVBoxLayout& column = frame->column();
+    QVBoxLayout& column = PanelFrame::fill(*this, 26, 780).column();
     column.addWidget(new PanelHeader(QStringLiteral("File Manager"),
                                      QStringLiteral("Explorer-style file actions where the desktop gives us a "
                                                     "supported hook.")));

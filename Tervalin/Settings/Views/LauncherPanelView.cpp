@@ -29,11 +29,7 @@ LauncherPanelView::LauncherPanelView(Environment environment, QWidget* parent)
 {
     setObjectName(QStringLiteral("LauncherPanelView"));
     app::VantrelSettingsModel& model = environment_.model;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new PanelFrame(28, 860, this);
-    outer->addWidget(frame);
-    QVBoxLayout& column = frame->column();
+    QVBoxLayout& column = PanelFrame::fill(*this, 28, 860).column();
     titleRow_ = new PanelTitleRow(QStringLiteral("Launcher"), QStringLiteral("Refresh"),
                                   QStringLiteral("arrow.clockwise"), [this] { environment_.apps.refresh(); });
     column.addWidget(titleRow_);

@@ -120,4 +120,13 @@ PanelFrame::PanelFrame(int padding, int maximumWidth, QWidget* parent) : QWidget
     outer->addWidget(scroll);
 }
 
+PanelFrame& PanelFrame::fill(QWidget& panel, int padding, int maximumWidth)
+{
+    auto* outer = new QVBoxLayout(&panel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new PanelFrame(padding, maximumWidth, &panel);
+    outer->addWidget(frame);
+    return *frame;
+}
+
 } // namespace tervalin::settings

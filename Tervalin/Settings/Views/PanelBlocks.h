@@ -66,6 +66,8 @@ class PanelFrame : public QWidget {
 
 public:
     PanelFrame(int padding, int maximumWidth, QWidget* parent = nullptr);
+    // Fills `panel` edge to edge with a new frame, the panels' usual start.
+    static PanelFrame& fill(QWidget& panel, int padding, int maximumWidth);
     QVBoxLayout& column() { return *column_; }
 
 private:

@@ -64,11 +64,7 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
 {
     setObjectName(QStringLiteral("ScreenshotsPanelView"));
     app::VantrelSettingsModel& model = environment_.model;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new PanelFrame(28, 860, this);
-    outer->addWidget(frame);
-    QVBoxLayout& column = frame->column();
+    QVBoxLayout& column = PanelFrame::fill(*this, 28, 860).column();
     column.addWidget(new PanelHeader(
         QStringLiteral("Screenshots"),
         QStringLiteral("A Windows-style snipping tool: capture a region, annotate, and copy, save, or pin.")));

@@ -14,11 +14,7 @@ namespace tervalin::settings {
 TaskbarPageView::TaskbarPageView(app::VantrelSettingsModel& model, app::TaskbarModel* taskbar, QWidget* parent)
     : QWidget(parent), model_(model), taskbar_(taskbar), bindings_(model)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new PanelFrame(28, 860, this);
-    outer->addWidget(frame);
-    column_ = &frame->column();
+    column_ = &PanelFrame::fill(*this, 28, 860).column();
 }
 
 void TaskbarPageView::finish(const QString& pinnedEmptyText, int spaceAbove)
