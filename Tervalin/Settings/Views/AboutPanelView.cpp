@@ -5,6 +5,7 @@
 #include "Tervalin/Settings/AboutTexts.h"
 #include "Tervalin/Settings/TervalinLegal.h"
 #include "Tervalin/Settings/Views/PanelBlocks.h"
+#include "Tervalin/Settings/Views/PanelLabels.h"
 #include "Tervalin/Settings/Views/SettingsColors.h"
 
 #include "Platform/UI/QtText.h"
@@ -29,14 +30,6 @@ using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
 using vantrel::design::SettingRow;
-
-DesignLabel* footnote(const QString& text, QWidget* parent)
-{
-    auto* label = new DesignLabel(text, FontToken{11}, DesignColor::semantic(SemanticStyle::secondary), parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
@@ -74,7 +67,7 @@ AboutPanelView::AboutPanelView(AboutPanelServices services, QWidget* parent)
         QStringLiteral("Export diagnostics"),
         QStringLiteral("Includes config, permission state, OS version, and recent Tervalin logs."),
         QStringLiteral("doc.zipper"), export_, support));
-    saved_ = footnote({}, support);
+    saved_ = noteLabel({}, support);
     saved_->setObjectName(QStringLiteral("aboutSavedLine"));
     support->content().addWidget(saved_);
     column.addWidget(support);
@@ -88,7 +81,7 @@ AboutPanelView::AboutPanelView(AboutPanelServices services, QWidget* parent)
         QStringLiteral("Clears the Tervalin settings, the file manager's move state, the helper registrations and "
                        "the local agreement record."),
         QStringLiteral("trash"), reset_, privacy));
-    privacy->content().addWidget(footnote(
+    privacy->content().addWidget(noteLabel(
         QStringLiteral("After resetting, remove Tervalin and revoke Accessibility, Input Monitoring, and Screen "
                        "Recording in your desktop's settings. The system journal keeps its own logs."),
         privacy));

@@ -72,14 +72,6 @@ private:
     QColor color_;
 };
 
-QPushButton* symbolButton(const QString& title, const QString& symbol)
-{
-    auto* button = new QPushButton(title);
-    button->setIcon(symbolIcon(symbol, *button));
-    button->setProperty("symbolName", symbol);
-    return button;
-}
-
 } // namespace
 
 AppearancePanelView::AppearancePanelView(app::VantrelSettingsModel& model, QWidget* parent)

@@ -3,6 +3,7 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Settings/LauncherPanelApps.h"
 #include "Tervalin/Settings/Views/PanelBlocks.h"
+#include "Tervalin/Settings/Views/PanelLabels.h"
 #include "Tervalin/Settings/Views/SymbolIcon.h"
 
 #include "Platform/UI/QtText.h"
@@ -41,16 +42,6 @@ QLabel* iconLabel(const QIcon& icon, int size)
     return label;
 }
 
-QToolButton* symbolButton(const QString& symbol, const QString& accessibleName)
-{
-    auto* button = new QToolButton;
-    button->setAutoRaise(true);
-    button->setIcon(symbolIcon(symbol, *button));
-    button->setProperty("symbolName", symbol);
-    button->setAccessibleName(accessibleName);
-    return button;
-}
-
 } // namespace
 
 bool LauncherAppActions::isPinned(const app::LauncherAppRecord& app) const
@@ -81,9 +72,7 @@ LauncherAppStrip::LauncherAppStrip(const QString& title, const std::vector<app::
         hide();
         return;
     }
-    auto* heading = new DesignLabel(title, FontToken{15, FontWeight::semibold}, DesignColor::semantic(SemanticStyle::primary));
-    heading->setTextFormat(Qt::PlainText);
-    column->addWidget(heading);
+    column->addWidget(panelHeading(title));
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(10);
     for (std::size_t index = 0; index < apps.size() && index < maximumTiles; ++index)
@@ -167,10 +156,10 @@ LauncherAppRow::LauncherAppRow(app::LauncherAppRecord app, bool pinned, const La
     detail->setTextFormat(Qt::PlainText);
     texts->addWidget(detail);
     row->addLayout(texts, 1);
-    pin_ = symbolButton(pinned ? QStringLiteral("pin.slash") : QStringLiteral("pin"),
-                        (pinned ? QStringLiteral("Unpin ") : QStringLiteral("Pin ")) + platform::toQString(app_.name));
-    open_ = symbolButton(QStringLiteral("arrow.up.right.square"),
-                         QStringLiteral("Open ") + platform::toQString(app_.name));
+    pin_ = borderlessSymbolButton(pinned ? QStringLiteral("pin.slash") : QStringLiteral("pin"));
+    pin_->setAccessibleName((pinned ? QStringLiteral("Unpin ") : QStringLiteral("Pin ")) + platform::toQString(app_.name));
+    open_ = borderlessSymbolButton(QStringLiteral("arrow.up.right.square"));
+    open_->setAccessibleName(QStringLiteral("Open ") + platform::toQString(app_.name));
     row->addWidget(pin_);
     row->addWidget(open_);
     connect(pin_, &QToolButton::clicked, this, [actions, app = app_] { actions.togglePin(app); });

@@ -4,13 +4,25 @@
 
 namespace tervalin::settings {
 
-// A note under a group's rows: 11 points, secondary, wrapping.
-inline vantrel::design::DesignLabel* noteLabel(const QString& text)
+// A note under a group's rows: 11 points, secondary, wrapping, plain text.
+inline vantrel::design::DesignLabel* noteLabel(const QString& text, QWidget* parent = nullptr)
 {
     auto* label = new vantrel::design::DesignLabel(
         text, vantrel::design::FontToken{11},
-        vantrel::design::DesignColor::semantic(vantrel::design::SemanticStyle::secondary));
+        vantrel::design::DesignColor::semantic(vantrel::design::SemanticStyle::secondary), parent);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    return label;
+}
+
+// A heading inside a panel or block: 15 points, semibold, primary, plain
+// text.
+inline vantrel::design::DesignLabel* panelHeading(const QString& text)
+{
+    auto* label = new vantrel::design::DesignLabel(
+        text, vantrel::design::FontToken{15, vantrel::design::FontWeight::semibold},
+        vantrel::design::DesignColor::semantic(vantrel::design::SemanticStyle::primary));
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

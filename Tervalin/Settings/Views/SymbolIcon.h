@@ -2,6 +2,8 @@
 
 #include <QIcon>
 
+class QPushButton;
+class QToolButton;
 class QWidget;
 
 namespace tervalin::settings {
@@ -9,5 +11,11 @@ namespace tervalin::settings {
 // A system symbol as a button's or menu entry's icon, in the text colour
 // of `widget`.
 QIcon symbolIcon(const QString& symbolName, const QWidget& widget);
+
+// A push button with a title and a symbol; the symbol's name stays
+// readable as "symbolName".
+QPushButton* symbolButton(const QString& title, const QString& symbolName);
+// A borderless tool button showing only a symbol, named as above.
+QToolButton* borderlessSymbolButton(const QString& symbolName);
 
 } // namespace tervalin::settings

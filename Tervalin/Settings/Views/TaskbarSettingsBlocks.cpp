@@ -3,6 +3,7 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Settings/TaskbarSettingsRules.h"
 #include "Tervalin/Settings/Views/PanelBlocks.h"
+#include "Tervalin/Settings/Views/PanelLabels.h"
 #include "Tervalin/Settings/Views/SettingsColors.h"
 #include "Tervalin/Settings/Views/SymbolIcon.h"
 #include "Tervalin/Settings/Views/TaskbarLiveWindowModel.h"
@@ -31,9 +32,9 @@ using vantrel::design::SemanticStyle;
 
 namespace {
 
-DesignLabel* heading(const QString& text)
+DesignLabel* blockHeading(const QString& text)
 {
-    auto* label = new DesignLabel(text, FontToken{15, FontWeight::semibold}, DesignColor::semantic(SemanticStyle::primary));
+    DesignLabel* label = panelHeading(text);
     label->setObjectName(QStringLiteral("blockHeading"));
     return label;
 }
@@ -46,16 +47,6 @@ std::vector<QWidget*> widgetsOf(const QVBoxLayout& items)
             widgets.push_back(widget);
     }
     return widgets;
-}
-
-QToolButton* borderlessSymbolButton(const QString& symbol, const QString& name)
-{
-    auto* button = new QToolButton;
-    button->setAutoRaise(true);
-    button->setObjectName(name);
-    button->setProperty("symbolName", symbol);
-    button->setIcon(symbolIcon(symbol, *button));
-    return button;
 }
 
 QWidget* pinnedRow(TaskbarRowContext context, const std::string& bundleID)
@@ -83,12 +74,14 @@ QWidget* pinnedRow(TaskbarRowContext context, const std::string& bundleID)
     names->addWidget(identifier);
     line->addLayout(names, 1);
     line->addStretch(1);
-    auto* open = borderlessSymbolButton(QStringLiteral("play.fill"), QStringLiteral("pinnedAppOpen"));
+    auto* open = borderlessSymbolButton(QStringLiteral("play.fill"));
+    open->setObjectName(QStringLiteral("pinnedAppOpen"));
     QObject::connect(open, &QToolButton::clicked, open, [&taskbar = context.taskbar, bundleID] {
         taskbar.actions().clickTaskbarPinned(bundleID);
     });
     line->addWidget(open);
-    auto* unpin = borderlessSymbolButton(QStringLiteral("xmark"), QStringLiteral("pinnedAppUnpin"));
+    auto* unpin = borderlessSymbolButton(QStringLiteral("xmark"));
+    unpin->setObjectName(QStringLiteral("pinnedAppUnpin"));
     QObject::connect(unpin, &QToolButton::clicked, unpin, [&model = context.model, bundleID] {
         VantrelConfig changed = model.config.get();
         changed.taskbar.pinned = removingPin(std::move(changed.taskbar.pinned), bundleID);
@@ -109,7 +102,7 @@ TaskbarPinnedAppsBlock::TaskbarPinnedAppsBlock(TaskbarRowContext context, QStrin
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto* headingLine = new QHBoxLayout;
-    headingLine->addWidget(heading(QStringLiteral("Pinned Apps")));
+    headingLine->addWidget(blockHeading(QStringLiteral("Pinned Apps")));
     headingLine->addStretch(1);
     addButton_->setObjectName(QStringLiteral("pinnedAppsAdd"));
     addButton_->setIcon(symbolIcon(QStringLiteral("plus"), *addButton_));
@@ -166,7 +159,7 @@ TaskbarLiveWindowList::TaskbarLiveWindowList(TaskbarRowContext context, QWidget*
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(heading(QStringLiteral("Live Window List")));
+    column->addWidget(blockHeading(QStringLiteral("Live Window List")));
     column->addWidget(view_);
 
     rebuild();

@@ -5,6 +5,7 @@
 #include "Tervalin/Settings/TaskbarSettingsRules.h"
 #include "Tervalin/Settings/Views/FieldPicker.h"
 #include "Tervalin/Settings/Views/FieldSwitch.h"
+#include "Tervalin/Settings/Views/PanelLabels.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
 
 #include "VantrelDesign/DesignLabel.h"
@@ -108,7 +109,7 @@ void addPanelHeading(QVBoxLayout& column, const QString& text, int spaceAbove)
 {
     if (spaceAbove > 0)
         column.addSpacing(spaceAbove);
-    auto* label = new DesignLabel(text, FontToken{15, FontWeight::semibold}, DesignColor::semantic(SemanticStyle::primary));
+    DesignLabel* label = panelHeading(text);
     label->setObjectName(QStringLiteral("panelHeading"));
     column.addWidget(label);
 }

@@ -4,6 +4,7 @@
 #include "Tervalin/Settings/ConfigBinding.h"
 #include "Tervalin/Settings/TaskbarSettingsRules.h"
 #include "Tervalin/Settings/Views/FieldSwitch.h"
+#include "Tervalin/Settings/Views/PanelLabels.h"
 #include "Tervalin/Settings/Views/PanelTitleRow.h"
 #include "Tervalin/Settings/Views/SliderWithValue.h"
 #include "Tervalin/Settings/Views/SnapLayoutPreview.h"
@@ -39,12 +40,10 @@ WindowsPanelView::WindowsPanelView(app::VantrelSettingsModel& model, app::Taskba
     column.addWidget(titleRow_);
 
     addPanelHeading(column, QStringLiteral("Snapping"), 2);
-    auto* explanation = new DesignLabel(
+    auto* explanation = noteLabel(
         QStringLiteral("Dragging a window to a screen edge tiles it — the window manager handles that natively. Tervalin "
-                       "adds the parts it doesn't: keyboard snapping, Snap Assist, Snap Layouts, thirds, and an adjustable gap."),
-        FontToken{11}, DesignColor::semantic(SemanticStyle::secondary));
+                       "adds the parts it doesn't: keyboard snapping, Snap Assist, Snap Layouts, thirds, and an adjustable gap."));
     explanation->setObjectName(QStringLiteral("snappingExplanation"));
-    explanation->setWordWrap(true);
     column.addWidget(explanation);
     preview_ = new SnapLayoutPreview(model.config.get().snapping);
     column.addWidget(preview_);
