@@ -9,6 +9,7 @@
 #include "Tervalin/InputSettings/Views/KeyboardKeyCaps.h"
 #include "Tervalin/InputSettings/Views/KeyboardModeSelector.h"
 #include "Tervalin/InputSettings/Views/KeyboardTestFieldCard.h"
+#include "Tervalin/InputSettings/Views/KeyboardViewStyle.h"
 #include "Tervalin/InputSettings/Views/KillSwitchCaptureSheet.h"
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 
@@ -42,16 +43,6 @@ using vantrel::design::SemanticStyle;
 using vantrel::design::VantrelDesignToken;
 
 namespace {
-
-QLabel* label(const QString& text, FontToken font, std::optional<SemanticStyle> style, const QWidget& context)
-{
-    auto* made = new QLabel(text);
-    made->setFont(vantrel::design::fontFor(font));
-    if (style)
-        vantrel::design::setTextColor(*made,
-                                      vantrel::design::semanticColor(*style, vantrel::design::appearanceOf(context)));
-    return made;
-}
 
 // The Shortcuts, System shortcuts and App exceptions cards: the regular
 // material with a faint outline, 12-point corners.
@@ -150,10 +141,10 @@ KeyboardPanelView::KeyboardPanelView(KeyboardPanelEnvironment environment, QWidg
     header->setObjectName(QStringLiteral("keyboardHeader"));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 18);
-    headerRow->addWidget(label(QStringLiteral("Keyboard"), {14, FontWeight::semibold}, std::nullopt, *this),
+    headerRow->addWidget(styledLabel(QStringLiteral("Keyboard"), {14, FontWeight::semibold}, std::nullopt, this),
                          0, Qt::AlignBaseline);
     headerRow->addStretch(1);
-    status_ = label(QString(), {11, FontWeight::regular}, SemanticStyle::tertiary, *this);
+    status_ = styledLabel(QString(), {11, FontWeight::regular}, SemanticStyle::tertiary, this);
     status_->setObjectName(QStringLiteral("keyboardHeaderStatus"));
     headerRow->addWidget(status_, 0, Qt::AlignBaseline);
     add(header);
@@ -169,7 +160,7 @@ KeyboardPanelView::KeyboardPanelView(KeyboardPanelEnvironment environment, QWidg
     // Hot keys that a rule of the chosen mode also produces, in the warning
     // colour; hidden while there are none. Below the selector, as part of
     // what the mode means.
-    hotKeyConflicts_ = label(QString(), {11.5, FontWeight::medium}, std::nullopt, *this);
+    hotKeyConflicts_ = styledLabel(QString(), {11.5, FontWeight::medium}, std::nullopt, this);
     hotKeyConflicts_->setObjectName(QStringLiteral("keyboardHotKeyConflicts"));
     vantrel::design::setTextColor(*hotKeyConflicts_, vantrel::design::toQColor(VantrelDesignToken::Color::warning));
     hotKeyConflicts_->setWordWrap(true);
@@ -198,7 +189,7 @@ KeyboardPanelView::KeyboardPanelView(KeyboardPanelEnvironment environment, QWidg
         capsLine->addWidget(caps, 0, Qt::AlignLeft);
         line->addWidget(capsFrame);
         const QString title = QString::fromStdString(vantrel::core::actionTitle(chord));
-        QLabel* titleLabel = label(title, {13, FontWeight::medium}, std::nullopt, *this);
+        QLabel* titleLabel = styledLabel(title, {13, FontWeight::medium}, std::nullopt, this);
         line->addWidget(titleLabel);
         line->addStretch(1);
         auto* toggle = new vantrel::design::ToggleSwitch(QString());
@@ -224,10 +215,10 @@ KeyboardPanelView::KeyboardPanelView(KeyboardPanelEnvironment environment, QWidg
     auto* systemTexts = new QVBoxLayout;
     systemTexts->setSpacing(5);
     const QString systemTitle = QStringLiteral("Control-Alt-Delete opens the task manager");
-    systemTexts->addWidget(label(systemTitle, {13.5, FontWeight::semibold}, std::nullopt, *this));
+    systemTexts->addWidget(styledLabel(systemTitle, {13.5, FontWeight::semibold}, std::nullopt, this));
     QLabel* systemDetail =
-        label(QStringLiteral("A Windows-style escape hatch for force-quitting apps and checking runaway processes."),
-              {11, FontWeight::regular}, SemanticStyle::secondary, *this);
+        styledLabel(QStringLiteral("A Windows-style escape hatch for force-quitting apps and checking runaway processes."),
+                    {11, FontWeight::regular}, SemanticStyle::secondary, this);
     systemDetail->setWordWrap(true);
     systemTexts->addWidget(systemDetail);
     systemRow->addLayout(systemTexts, 1);
@@ -265,9 +256,9 @@ KeyboardPanelView::KeyboardPanelView(KeyboardPanelEnvironment environment, QWidg
             [this] { environment_.model.addKeyboardException(environment_.chooser); });
     addApp_ = addApp;
     add(exceptionsCard);
-    QLabel* caption = label(
+    QLabel* caption = styledLabel(
         QStringLiteral("In these apps, Ctrl and Super keep their own meaning, even in Full swap."),
-        {11, FontWeight::regular}, SemanticStyle::tertiary, *this);
+        {11, FontWeight::regular}, SemanticStyle::tertiary, this);
     caption->setWordWrap(true);
     caption->setContentsMargins(2, 9, 2, 0);
     add(caption);
@@ -288,10 +279,10 @@ KeyboardPanelView::KeyboardPanelView(KeyboardPanelEnvironment environment, QWidg
     panicRow->addWidget(badgeIcon(QStringLiteral("lifepreserver"), 20, warning, 38, 0.18));
     auto* panicTexts = new QVBoxLayout;
     panicTexts->setSpacing(4);
-    panicTexts->addWidget(label(QStringLiteral("Panic switch"), {13, FontWeight::semibold}, std::nullopt, *this));
+    panicTexts->addWidget(styledLabel(QStringLiteral("Panic switch"), {13, FontWeight::semibold}, std::nullopt, this));
     QLabel* panicDetail =
-        label(QStringLiteral("Press this anytime keys feel wrong - it instantly turns remapping off."),
-              {11, FontWeight::regular}, SemanticStyle::secondary, *this);
+        styledLabel(QStringLiteral("Press this anytime keys feel wrong - it instantly turns remapping off."),
+                    {11, FontWeight::regular}, SemanticStyle::secondary, this);
     panicDetail->setWordWrap(true);
     panicTexts->addWidget(panicDetail);
     panicRow->addLayout(panicTexts, 1);

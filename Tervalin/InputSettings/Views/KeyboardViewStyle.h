@@ -3,10 +3,12 @@
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 
 #include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/TextColor.h"
 
 #include <QLabel>
 #include <QString>
 
+#include <optional>
 #include <string_view>
 
 namespace tervalin::input_settings {
@@ -17,16 +19,16 @@ inline settings::RoundedFill* materialBox()
     return new settings::RoundedFill(12, settings::RoundedFill::regularMaterial);
 }
 
-// A text in a token font and a semantic style of the widget's appearance.
+// A text in a token font and, when given, a semantic style: the colour of
+// `context`'s appearance, or of the new label's own when there is none.
 inline QLabel* styledLabel(const QString& text, vantrel::design::FontToken font,
-                           vantrel::design::SemanticStyle style)
+                           std::optional<vantrel::design::SemanticStyle> style, const QWidget* context = nullptr)
 {
     auto* label = new QLabel(text);
     label->setFont(vantrel::design::fontFor(font));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText,
-                     vantrel::design::semanticColor(style, vantrel::design::appearanceOf(*label)));
-    label->setPalette(palette);
+    if (style)
+        vantrel::design::setTextColor(
+            *label, vantrel::design::semanticColor(*style, vantrel::design::appearanceOf(context ? *context : *label)));
     return label;
 }
 
