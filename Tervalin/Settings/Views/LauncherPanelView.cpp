@@ -100,7 +100,7 @@ LauncherPanelView::LauncherPanelView(Environment environment, QWidget* parent)
         model.launcherApps.subscribe([this](const auto&) { rebuildApps(environment_.model.config.get()); });
 }
 
-LauncherPanelView::~LauncherPanelView() { delete sheet_; }
+LauncherPanelView::~LauncherPanelView() = default;
 
 LauncherPanelView::ShownApps LauncherPanelView::shownApps(const VantrelConfig& configuration)
 {
@@ -142,27 +142,13 @@ void LauncherPanelView::rebuildRows(const VantrelConfig& configuration)
 
 void LauncherPanelView::showTriggerSheet()
 {
-    if (sheet_)
-        return;
-    sheet_ = new LauncherTriggerCaptureSheet(environment_.model, environment_.keyMonitors,
-                                             environment_.triggerRecording, [this] { closeSheet(); }, this);
-    sheet_->show();
+    sheet_.open([this] {
+        return new LauncherTriggerCaptureSheet(environment_.model, environment_.keyMonitors,
+                                               environment_.triggerRecording, [this] { closeSheet(); }, this);
+    });
 }
 
-void LauncherPanelView::closeSheet()
-{
-    // The sheet goes once the click that closed it is over: a window
-    // hidden inside its own mouse release leaves the release to whatever
-    // lies beneath, which would be clicked too.
-    if (auto* sheet = std::exchange(sheet_, nullptr))
-        QMetaObject::invokeMethod(
-            sheet,
-            [sheet] {
-                sheet->hide();
-                sheet->deleteLater();
-            },
-            Qt::QueuedConnection);
-}
+void LauncherPanelView::closeSheet() { sheet_.close(); }
 
 QStringList LauncherPanelView::triggerKeys() const { return trigger_->keys(); }
 

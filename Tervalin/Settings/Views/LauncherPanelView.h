@@ -2,6 +2,7 @@
 
 #include "Tervalin/Settings/Views/ConfigRows.h"
 #include "Tervalin/Settings/Views/LauncherAppViews.h"
+#include "Tervalin/Settings/Views/SheetSlot.h"
 
 #include "Platform/Foundation/Subscription.h"
 
@@ -53,7 +54,7 @@ public:
     // The strips and rows as they show now.
     std::vector<LauncherAppStrip*> strips() const;
     std::vector<LauncherAppRow*> rows() const;
-    LauncherTriggerCaptureSheet* triggerSheet() const { return sheet_; }
+    LauncherTriggerCaptureSheet* triggerSheet() const { return sheet_.get(); }
 
     void showTriggerSheet();
 
@@ -84,7 +85,7 @@ private:
     QVBoxLayout* strips_;
     QLineEdit* search_;
     QVBoxLayout* rows_;
-    LauncherTriggerCaptureSheet* sheet_ = nullptr;
+    SheetSlot<LauncherTriggerCaptureSheet> sheet_;
     std::optional<ShownApps> shown_;
     platform::Subscription configObserver_;
     platform::Subscription catalogueObserver_;

@@ -230,7 +230,6 @@ ScreenshotsPanelView::~ScreenshotsPanelView()
     filename_->disconnect(this);
     if (filenameEdited_)
         commitFilename();
-    delete sheet_;
 }
 
 ScreenshotsPanelView::ShortcutRow ScreenshotsPanelView::makeShortcutControls(HotKeyField field)
@@ -316,36 +315,25 @@ void ScreenshotsPanelView::commitFilename()
 
 void ScreenshotsPanelView::editShortcut(HotKeyField field)
 {
-    if (sheet_)
-        return;
-    const HotKeyFieldInfo& info = hotKeyFieldInfo(field);
-    editingField_ = field;
-    sheet_ = new ScreenshotHotKeyCaptureSheet(
-        hotKey(environment_.model.config.get().screenshot, field), platform::toQString(info.sheetTitle),
-        info.regionPresets, environment_.keyMonitors,
-        [this, field](const vantrel::core::KeyboardHotKey& chosen) {
-            VantrelConfig changed = environment_.model.config.get();
-            setHotKey(changed.screenshot, field, chosen);
-            environment_.model.updateConfig(std::move(changed));
-        },
-        [this] { closeSheet(); }, this);
-    sheet_->show();
+    sheet_.open([this, field] {
+        const HotKeyFieldInfo& info = hotKeyFieldInfo(field);
+        editingField_ = field;
+        return new ScreenshotHotKeyCaptureSheet(
+            hotKey(environment_.model.config.get().screenshot, field), platform::toQString(info.sheetTitle),
+            info.regionPresets, environment_.keyMonitors,
+            [this, field](const vantrel::core::KeyboardHotKey& chosen) {
+                VantrelConfig changed = environment_.model.config.get();
+                setHotKey(changed.screenshot, field, chosen);
+                environment_.model.updateConfig(std::move(changed));
+            },
+            [this] { closeSheet(); }, this);
+    });
 }
 
 void ScreenshotsPanelView::closeSheet()
 {
     editingField_.reset();
-    // The sheet goes once the click that closed it is over: a window
-    // hidden inside its own mouse release leaves the release to whatever
-    // lies beneath, which would be clicked too.
-    if (auto* sheet = std::exchange(sheet_, nullptr))
-        QMetaObject::invokeMethod(
-            sheet,
-            [sheet] {
-                sheet->hide();
-                sheet->deleteLater();
-            },
-            Qt::QueuedConnection);
+    sheet_.close();
 }
 
 QPushButton& ScreenshotsPanelView::changeButton(HotKeyField field) const

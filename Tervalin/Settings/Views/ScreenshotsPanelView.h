@@ -2,6 +2,7 @@
 
 #include "Tervalin/Settings/ScreenshotPanelRules.h"
 #include "Tervalin/Settings/Views/ConfigRows.h"
+#include "Tervalin/Settings/Views/SheetSlot.h"
 #include "Tervalin/Settings/Views/SliderWithValue.h"
 
 #include "Platform/Foundation/Subscription.h"
@@ -71,7 +72,7 @@ public:
     vantrel::design::SettingRow& historyLimitRow() const { return *limitRow_; }
     SegmentedPicker& historyLimitPicker() const { return *limitPicker_; }
     // The open sheet, if any.
-    ScreenshotHotKeyCaptureSheet* sheet() const { return sheet_; }
+    ScreenshotHotKeyCaptureSheet* sheet() const { return sheet_.get(); }
     std::optional<HotKeyField> editingField() const { return editingField_; }
 
     // Opens the field's sheet, as its "Change" button does.
@@ -109,7 +110,7 @@ private:
     vantrel::design::SettingRow* limitRow_ = nullptr;
     SegmentedPicker* limitPicker_ = nullptr;
     std::optional<HotKeyField> editingField_;
-    ScreenshotHotKeyCaptureSheet* sheet_ = nullptr;
+    SheetSlot<ScreenshotHotKeyCaptureSheet> sheet_;
     platform::Subscription configObserver_;
     platform::Subscription historyObserver_;
 };
