@@ -158,19 +158,17 @@ void LauncherAppGrid::resizeEvent(QResizeEvent* event)
 
 void LauncherAppGrid::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton)
         pressPosition_ = event->position().toPoint();
-        pressed_ = indexAt(pressPosition_);
-    }
+    click_.press(*event, indexAt(event->position().toPoint()));
     event->accept();
 }
 
 void LauncherAppGrid::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QModelIndex released = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && pressed_.isValid() && released == pressed_ && onActivate)
-        onActivate(model_->records()[static_cast<std::size_t>(released.row())]);
-    pressed_ = QPersistentModelIndex();
+    const std::optional<int> clicked = click_.release(*event, indexAt(event->position().toPoint()));
+    if (clicked && onActivate)
+        onActivate(model_->records()[static_cast<std::size_t>(*clicked)]);
     event->accept();
 }
 
@@ -179,11 +177,11 @@ void LauncherAppGrid::mouseMoveEvent(QMouseEvent* event)
     QListView::mouseMoveEvent(event);
     const QModelIndex under = indexAt(event->position().toPoint());
     hover(under.isValid() ? std::optional(under.row()) : std::nullopt);
-    if (drag_ == nullptr || !pressed_.isValid() || !(event->buttons() & Qt::LeftButton)
+    if (drag_ == nullptr || !click_.pressed().isValid() || !(event->buttons() & Qt::LeftButton)
         || (event->position().toPoint() - pressPosition_).manhattanLength() < QApplication::startDragDistance())
         return;
-    const std::string id = model_->records()[static_cast<std::size_t>(pressed_.row())].id;
-    pressed_ = QPersistentModelIndex();
+    const std::string id = model_->records()[static_cast<std::size_t>(click_.pressed().row())].id;
+    click_.forget();
     auto* mime = new QMimeData;
     mime->setData(pinMimeType, QByteArray::fromStdString(drag_->begin(id)));
     auto* drag = new QDrag(this);

@@ -177,17 +177,15 @@ LauncherResultList::LauncherResultList(LauncherIcons& icons, QWidget* parent)
 
 void LauncherResultList::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        pressed_ = indexAt(event->position().toPoint());
+    click_.press(*event, indexAt(event->position().toPoint()));
     event->accept();
 }
 
 void LauncherResultList::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QModelIndex released = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && pressed_.isValid() && released == pressed_ && onActivate)
-        onActivate(model_->items()[static_cast<std::size_t>(released.row())]);
-    pressed_ = QPersistentModelIndex();
+    const std::optional<int> clicked = click_.release(*event, indexAt(event->position().toPoint()));
+    if (clicked && onActivate)
+        onActivate(model_->items()[static_cast<std::size_t>(*clicked)]);
     event->accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tervalin/Launcher/StartLauncherSearch.h"
+#include "Tervalin/Launcher/Views/ListItemClick.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -64,7 +65,7 @@ protected:
 
 private:
     LauncherResultModel* model_;
-    QPersistentModelIndex pressed_;
+    ListItemClick click_;
 };
 
 } // namespace tervalin::app

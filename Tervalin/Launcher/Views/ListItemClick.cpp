@@ -1,0 +1,20 @@
+#include "Tervalin/Launcher/Views/ListItemClick.h"
+
+#include <QMouseEvent>
+
+namespace tervalin::app {
+
+void ListItemClick::press(const QMouseEvent& event, const QModelIndex& at)
+{
+    if (event.button() == Qt::LeftButton)
+        pressed_ = at;
+}
+
+std::optional<int> ListItemClick::release(const QMouseEvent& event, const QModelIndex& at)
+{
+    const bool clicked = event.button() == Qt::LeftButton && pressed_.isValid() && at == pressed_;
+    forget();
+    return clicked ? std::optional(at.row()) : std::nullopt;
+}
+
+} // namespace tervalin::app
