@@ -9,7 +9,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QWidget>
 
 namespace tervalin::onboarding {
@@ -47,25 +46,6 @@ QLabel* styledText(const QString& text, qreal pointSize, QFont::Weight weight, c
     label->setWordWrap(wraps);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-void paintCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, const QColor& stroke,
-               qreal lineWidth)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(rect, radius, radius);
-    painter.fillPath(shape, fill);
-    if (lineWidth > 0) {
-        const qreal inset = lineWidth / 2;
-        QPainterPath edge;
-        edge.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
-        painter.setPen(QPen(stroke, lineWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(edge);
-    }
-    painter.restore();
 }
 
 SymbolTile::SymbolTile(platform::SymbolView* symbol, int edge, qreal radius, double opacity, QWidget* parent)

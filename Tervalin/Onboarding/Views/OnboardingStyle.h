@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VantrelDesign/CardPainter.h"
 #include "VantrelDesign/DesignColor.h"
 #include "VantrelDesign/VantrelDesignToken.h"
 #include "VantrelDesign/VantrelStatus.h"
@@ -38,9 +39,7 @@ QFont systemFont(qreal pointSize, QFont::Weight weight);
 QLabel* styledText(const QString& text, qreal pointSize, QFont::Weight weight, const QColor& color, QWidget* parent,
                    bool wraps = false);
 
-// A rounded rectangle filled, then stroked inside its edge.
-void paintCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, const QColor& stroke,
-               qreal lineWidth);
+using vantrel::design::paintCard;
 
 // An icon centred on a rounded square of its own colour at a low opacity;
 // clicks pass through to what it lies on.

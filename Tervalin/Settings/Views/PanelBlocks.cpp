@@ -1,12 +1,12 @@
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 
 #include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/CardPainter.h"
 #include "VantrelDesign/DesignLabel.h"
 #include "VantrelDesign/VantrelDesignToken.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -50,10 +50,7 @@ void clearLayout(QLayout& layout)
 void RoundedFill::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), radius_, radius_);
-    painter.fillPath(shape, color_(*this));
+    vantrel::design::paintCard(painter, QRectF(rect()), radius_, color_(*this));
 }
 
 PanelHeader::PanelHeader(const QString& title, const QString& subtitle, QWidget* parent) : QWidget(parent)
