@@ -28,7 +28,6 @@ Context makeContext()
     return context;
 }
 
-const unsigned char* bytes(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 unsigned char* bytes(std::string& text) { return reinterpret_cast<unsigned char*>(text.data()); }
 
 // OpenSSL counts lengths in int; a history larger than that is not sealed.
@@ -50,37 +49,46 @@ SecretBytes makeKey()
 
 std::string seal(const SecretBytes& key, std::string_view plaintext)
 {
-    if (key.size() != keySize)
-        throw CryptoError("the key is not 32 bytes long");
     if (!fitsInt(plaintext.size()))
         throw CryptoError("the message is too long to seal");
-    unsigned char nonce[nonceSize];
-    if (RAND_bytes(nonce, static_cast<int>(nonceSize)) != 1)
+    std::string framed = stringRoom(nonceSize + plaintext.size() + tagSize);
+    framed.append(nonceSize, '\0');
+    framed.append(plaintext);
+    return sealInPlace(key, std::move(framed));
+}
+
+std::string sealInPlace(const SecretBytes& key, std::string framed)
+{
+    if (key.size() != keySize)
+        throw CryptoError("the key is not 32 bytes long");
+    if (framed.size() < nonceSize)
+        throw CryptoError("the message has no room for its nonce");
+    const std::size_t length = framed.size() - nonceSize;
+    if (!fitsInt(length))
+        throw CryptoError("the message is too long to seal");
+    unsigned char* buffer = bytes(framed);
+    if (RAND_bytes(buffer, static_cast<int>(nonceSize)) != 1)
         throw CryptoError("no random bytes for a nonce");
 
     const Context context = makeContext();
-    if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) != 1)
+    if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), buffer) != 1)
         throw CryptoError("the cipher refused to seal");
-    // The ciphertext goes through a small buffer that stays in the cache and
-    // is appended to the reserved result, which is so written once rather
-    // than zero-filled first and written again.
-    std::string combined = stringRoom(nonceSize + plaintext.size() + tagSize);
-    combined.append(reinterpret_cast<const char*>(nonce), nonceSize);
-    unsigned char piece[pieceSize];
-    for (std::size_t offset = 0; offset < plaintext.size(); offset += pieceSize) {
-        const int length = static_cast<int>(std::min(pieceSize, plaintext.size() - offset));
+    // A piece at a time, each enciphered while it is in the cache.
+    unsigned char* const message = buffer + nonceSize;
+    for (std::size_t offset = 0; offset < length; offset += pieceSize) {
+        const int pieceLength = static_cast<int>(std::min(pieceSize, length - offset));
         int written = 0;
-        if (EVP_EncryptUpdate(context.get(), piece, &written, bytes(plaintext) + offset, length) != 1 || written != length)
+        if (EVP_EncryptUpdate(context.get(), message + offset, &written, message + offset, pieceLength) != 1
+            || written != pieceLength)
             throw CryptoError("the cipher refused to seal");
-        combined.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(written));
     }
     int finished = 0;
     unsigned char tag[tagSize];
-    if (EVP_EncryptFinal_ex(context.get(), piece, &finished) != 1 || finished != 0
+    if (EVP_EncryptFinal_ex(context.get(), tag, &finished) != 1 || finished != 0
         || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tagSize), tag) != 1)
         throw CryptoError("the cipher refused to seal");
-    combined.append(reinterpret_cast<const char*>(tag), tagSize);
-    return combined;
+    framed.append(reinterpret_cast<const char*>(tag), tagSize);
+    return framed;
 }
 
 std::optional<std::string> open(const SecretBytes& key, std::string combined)

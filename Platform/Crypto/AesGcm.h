@@ -34,6 +34,14 @@ SecretBytes makeKey();
 // CryptoError for a key of another size or when the cipher fails.
 std::string seal(const SecretBytes& key, std::string_view plaintext);
 
+// seal() for a message that was written with room for the nonce in front of
+// it: `framed` is nonceSize bytes of any value, then the plaintext. The
+// nonce goes into the room, the plaintext is enciphered where it lies and the
+// tag appended, so a message of megabytes is sealed without a second buffer
+// of its size (reserve tagSize more to keep it from moving). Throws as seal()
+// does, and for a `framed` shorter than the room.
+std::string sealInPlace(const SecretBytes& key, std::string framed);
+
 // The plaintext of a combined form sealed under `key`; nothing when the bytes
 // are shorter than `overhead`, the key has another size, or the tag does not
 // authenticate them (another key, a changed byte). The plaintext is

@@ -107,37 +107,6 @@ std::size_t plainRun(const char* data, std::size_t size)
         [](unsigned char c) { return characterClasses[c] != plain; });
 }
 
-void appendString(std::string& out, std::string_view text)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    out += '"';
-    std::size_t copied = 0; // start of the run not yet appended
-    std::size_t i = 0;
-    while (i < size) {
-        i += plainRun(text.data() + i, size - i);
-        if (i >= size)
-            break;
-        CharacterClass kind = characterClasses[bytes[i]];
-        if (kind == multibyte) {
-            Utf8Sequence sequence = utf8Sequence(bytes + i, size - i);
-            if (sequence.valid) {
-                i += sequence.length;
-                continue;
-            }
-            out.append(text.data() + copied, i - copied);
-            out += replacementCharacter;
-            i += sequence.length;
-        } else {
-            out.append(text.data() + copied, i - copied);
-            appendEscape(out, bytes[i]);
-            ++i;
-        }
-        copied = i;
-    }
-    out.append(text.data() + copied, size - copied);
-    out += '"';
-}
 
 template <typename Integer>
 void appendInteger(std::string& out, Integer value)
@@ -268,6 +237,38 @@ std::size_t estimatedSize(const Value& value)
 } // namespace
 
 void appendCompact(std::string& out, const Value& value) { Writer<false>(out).write(value, 0); }
+
+void appendString(std::string& out, std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    out += '"';
+    std::size_t copied = 0; // start of the run not yet appended
+    std::size_t i = 0;
+    while (i < size) {
+        i += plainRun(text.data() + i, size - i);
+        if (i >= size)
+            break;
+        CharacterClass kind = characterClasses[bytes[i]];
+        if (kind == multibyte) {
+            Utf8Sequence sequence = utf8Sequence(bytes + i, size - i);
+            if (sequence.valid) {
+                i += sequence.length;
+                continue;
+            }
+            out.append(text.data() + copied, i - copied);
+            out += replacementCharacter;
+            i += sequence.length;
+        } else {
+            out.append(text.data() + copied, i - copied);
+            appendEscape(out, bytes[i]);
+            ++i;
+        }
+        copied = i;
+    }
+    out.append(text.data() + copied, size - copied);
+    out += '"';
+}
 
 void appendBase64String(std::string& out, std::string_view bytes)
 {

@@ -35,6 +35,9 @@ std::string write(const Value& value, WriteStyle style);
 // built as a tree first: appends to `out` what write() writes for `value` in
 // the compact form.
 void appendCompact(std::string& out, const Value& value);
+// Appends the JSON string of `text`, escaped as write() escapes it, without
+// a Value of its own.
+void appendString(std::string& out, std::string_view text);
 // Appends the JSON string of the standard Base64 of `bytes`, as write()
 // writes it (`/` as `\/`), encoded straight into `out` without the text
 // ever being a string of its own.

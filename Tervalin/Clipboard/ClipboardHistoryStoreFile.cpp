@@ -236,9 +236,11 @@ void ClipboardHistoryStore::save(std::function<void(bool written)> done)
 
 bool ClipboardHistoryStore::writeFile(const platform::SecretBytes& key)
 {
-    std::string json;
+    // The text is written behind room for the nonce and sealed where it lies.
+    std::string framed;
     try {
-        json = encodePersistedClipboardItems(persisted(items.get()));
+        framed = encodePersistedClipboardItemsFramed(persisted(items.get()), platform::aesGcm::nonceSize,
+                                                     platform::aesGcm::tagSize);
     } catch (const std::exception& error) {
         VantrelLogger::app().error(std::string("Could not encode the clipboard history: ") + error.what());
         return false;
@@ -248,16 +250,19 @@ bool ClipboardHistoryStore::writeFile(const platform::SecretBytes& key)
             return false;
         encryptedUnreadable_ = false;
     }
+    // The sealed bytes, alive until the commit returns.
+    std::string_view written;
     try {
         vantrel::core::DurableMigration(b_.files).commit(
-            files_.olderFile(), files_.encryptedFile(), [&] { return platform::aesGcm::seal(key, json); },
+            files_.olderFile(), files_.encryptedFile(),
+            [&] { return platform::aesGcm::sealInPlace(key, std::move(framed)); },
             [&](std::string_view bytes, const std::filesystem::path& location) {
+                written = bytes;
                 b_.files.writeFileAtomically(location, bytes, ownerReadWrite);
             },
-            [&](std::string bytes) {
-                const auto plaintext = platform::aesGcm::open(key, std::move(bytes));
-                return plaintext && *plaintext == json;
-            });
+            // What was read back is what was sealed, and it opens under the
+            // key: it opens to the text that was sealed.
+            [&](std::string bytes) { return bytes == written && platform::aesGcm::open(key, std::move(bytes)); });
         return true;
     } catch (const std::exception& error) {
         VantrelLogger::app().error(std::string("Could not save the clipboard history: ") + error.what());

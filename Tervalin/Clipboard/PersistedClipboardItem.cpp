@@ -67,17 +67,24 @@ bool operator==(const PersistedClipboardItem& lhs, const PersistedClipboardItem&
     return lhs.text == rhs.text && sameImage && lhs.pinned == rhs.pinned && lhs.date == rhs.date;
 }
 
-// Written a record at a time into one string reserved up front, the images
-// encoded straight into it: a history of images runs to megabytes, which a
-// tree of the document would hold twice over before writing them a third
-// time. The members go in the order of their keys, as every writer of ours
-// writes them.
 std::string encodePersistedClipboardItems(const std::vector<PersistedClipboardItem>& items)
 {
-    std::size_t size = 2;
+    return encodePersistedClipboardItemsFramed(items, 0, 0);
+}
+
+// Written a record at a time into one string reserved up front, the images
+// encoded and the texts escaped straight into it: a history of images runs
+// to megabytes, which a tree of the document would hold twice over before
+// writing them a third time. The members go in the order of their keys, as
+// every writer of ours writes them.
+std::string encodePersistedClipboardItemsFramed(const std::vector<PersistedClipboardItem>& items, std::size_t before,
+                                                std::size_t after)
+{
+    std::size_t size = before + 2 + after;
     for (const auto& item : items)
         size += estimatedSize(item);
     std::string out = platform::stringRoom(size);
+    out.append(before, '\0');
     out += '[';
     for (const auto& item : items) {
         if (&item != &items.front())
@@ -91,7 +98,7 @@ std::string encodePersistedClipboardItems(const std::vector<PersistedClipboardIt
         out += item.pinned ? ",\"pinned\":true" : ",\"pinned\":false";
         if (item.text) {
             out += ",\"text\":";
-            json::appendCompact(out, json::Value(*item.text));
+            json::appendString(out, *item.text);
         }
         out += '}';
     }

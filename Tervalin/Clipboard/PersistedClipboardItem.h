@@ -27,6 +27,12 @@ struct PersistedClipboardItem {
 // fields left out.
 std::string encodePersistedClipboardItems(const std::vector<PersistedClipboardItem>& items);
 
+// The same text after `before` bytes of room (zeros), in a string with
+// capacity for `after` bytes more: for a sealer that works in the string's own
+// buffer, so the megabytes are never copied into another.
+std::string encodePersistedClipboardItemsFramed(const std::vector<PersistedClipboardItem>& items, std::size_t before,
+                                                std::size_t after);
+
 // Reads what encodePersistedClipboardItems writes. Keys it does not know are
 // passed over and null counts as absent for "text", "imagePNG" and "date";
 // text that is not JSON, anything but an array of objects, a missing or null

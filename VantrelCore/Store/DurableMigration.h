@@ -17,7 +17,8 @@ class DurableMigration {
 public:
     // Produces the new file's content.
     using Seal = std::function<std::string()>;
-    // Stores the bytes at the given location.
+    // Stores the bytes at the given location. They stay alive, unchanged,
+    // until commit returns, so `verify` may compare with them.
     using Write = std::function<void(std::string_view bytes, const std::filesystem::path& location)>;
     // Checks the bytes read back from disk (not the bytes that were produced);
     // they are its own to use up.

@@ -79,6 +79,29 @@ TEST(AesGcmTest, MessagesAcrossPieceBoundariesOpenBackWhole)
     }
 }
 
+// A message written behind room for its nonce is sealed where it lies into
+// the same form: whatever the room held, the nonce is fresh and the message
+// opens back; a message without the room is refused.
+TEST(AesGcmTest, AMessageSealedInPlaceOpensLikeOneSealedAside)
+{
+    const SecretBytes key = aesGcm::makeKey();
+    for (const std::size_t length : {std::size_t{0}, std::size_t{5}, std::size_t{2 * 16384 + 3}}) {
+        std::string message(length, '\0');
+        for (std::size_t i = 0; i < length; ++i)
+            message[i] = static_cast<char>(i * 13 + 1);
+        const std::string room(12, 'x');
+        const std::string first = aesGcm::sealInPlace(key, room + message);
+        const std::string second = aesGcm::sealInPlace(key, room + message);
+        ASSERT_EQ(first.size(), 12 + length + 16) << length;
+        EXPECT_NE(first.substr(0, 12), room) << length;
+        EXPECT_NE(first.substr(0, 12), second.substr(0, 12)) << length;
+        EXPECT_EQ(aesGcm::open(key, first), message) << length;
+        EXPECT_EQ(aesGcm::open(key, second), message) << length;
+    }
+    EXPECT_THROW(aesGcm::sealInPlace(key, std::string(11, 'x')), aesGcm::CryptoError);
+    EXPECT_THROW(aesGcm::sealInPlace(SecretBytes(16), std::string(12, 'x')), aesGcm::CryptoError);
+}
+
 TEST(SecretBytesTest, CopiesAreIndependentAndClearingEmpties)
 {
     SecretBytes original(std::string_view("0123456789abcdef"));

@@ -162,6 +162,42 @@ TEST_F(ClipboardHistoryFileTest, LargeImagesAndLongTextsComeBackByteForByte)
     }
 }
 
+// Earlier versions read what this one writes and the other way round: the
+// text below was written by the encoder before it wrote into the sealed
+// buffer, from the records below (escapes, non-ASCII text, a broken UTF-8
+// byte, Base64 with slashes and padding, an empty text, a whole-second date).
+TEST(PersistedClipboardItemTest, TheFormIsByteForByteWhatEarlierVersionsWroteAndRead)
+{
+    const std::string earlier =
+        R"json([{"date":786000000.5,"pinned":true,"text":"a \"quoted\" back\\slash and a\/slash\n\ttab \u0001 café 😀 broken � end"},{"date":786000001.25,"imagePNG":"iVBORw0KGgoLMFV6n8TpDjNYfaLH7BE2W4Clyu8UOV6DqM3yFzxhhqvQ9Ro\/ZImu\/\/\/\/\/v8=","pinned":false},{"date":0,"pinned":false,"text":""},{"date":3,"pinned":false,"text":"last"}])json";
+    std::vector<PersistedClipboardItem> records(4);
+    records[0].text = std::string("a \"quoted\" back\\slash and a/slash\n\ttab \x01 caf\xc3\xa9 \xf0\x9f\x98\x80 broken \xff end");
+    records[0].pinned = true;
+    records[0].date = 786000000.5;
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    for (int i = 0; i < 40; ++i)
+        png += static_cast<char>(i * 37 + 11);
+    png += std::string("\xff\xff\xff\xfe\xff", 5);
+    records[1].imagePNG = std::make_shared<const std::string>(png);
+    records[1].date = 786000001.25;
+    records[2].text = std::string();
+    records[3].text = std::string("last");
+    records[3].date = 3;
+
+    EXPECT_EQ(encodePersistedClipboardItems(records), earlier);
+    const std::string framed = encodePersistedClipboardItemsFramed(records, 12, 16);
+    EXPECT_EQ(framed.substr(0, 12), std::string(12, '\0'));
+    EXPECT_EQ(framed.substr(12), earlier);
+    EXPECT_GE(framed.capacity(), framed.size() + 16);
+
+    // Read back as written, but for what no file can hold: the broken byte
+    // comes back as U+FFFD and the missing date as 0.
+    std::vector<PersistedClipboardItem> expected = records;
+    expected[0].text = std::string("a \"quoted\" back\\slash and a/slash\n\ttab \x01 caf\xc3\xa9 \xf0\x9f\x98\x80 broken \xef\xbf\xbd end");
+    expected[2].date = 0.0;
+    EXPECT_EQ(decodePersistedClipboardItems(earlier), expected);
+}
+
 TEST_F(ClipboardHistoryFileTest, LoadsOnlyOnceAProcessAndOnlyWhenMonitoringStarts)
 {
     world.writeEncrypted("[" + textRecord("from disk", false, 1000) + "]");
