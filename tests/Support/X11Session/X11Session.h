@@ -87,8 +87,10 @@ public:
     // since a busy machine starts Xvfb and openbox slowly.
     static constexpr std::chrono::seconds startLimit{30};
     // The longest a main thread of ours may run one piece of work on a CPU
-    // during a test.
-    static constexpr std::chrono::milliseconds stallLimit{250};
+    // during a test. Processor time grows too on a machine whose cores are
+    // shared with many busy threads (a 2× paint measured 259 ms at load 25
+    // that takes a fraction of it on a quiet machine).
+    static constexpr std::chrono::milliseconds stallLimit{400};
 
     // Why the end-to-end tests cannot run here: Xvfb is not installed and
     // the CI variable is unset. Nothing when they must run (in CI they

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +71,8 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
         throw std::runtime_error("cannot start " + program.string() + ": " + std::strerror(result));
     }
     input_ = input.fds[1];
+    if (::pipe2(stopReading_, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
     outputReader_ = std::thread([this, fd = output.fds[0]] { collect(fd, output_, outputEnded_); });
     errorReader_ = std::thread([this, fd = errors.fds[0]] { collect(fd, errors_, errorsEnded_); });
 }
@@ -78,8 +81,17 @@ ChildProcess::~ChildProcess()
 {
     kill();
     closeInput();
+    {
+        // A program it started (a helper, a file manager) may hold the
+        // output open long after it ended.
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(5), [this] { return outputEnded_ && errorsEnded_; });
+    }
+    [[maybe_unused]] const auto written = ::write(stopReading_[1], "x", 1);
     outputReader_.join();
     errorReader_.join();
+    ::close(stopReading_[0]);
+    ::close(stopReading_[1]);
 }
 
 void ChildProcess::collect(int fd, std::vector<std::string>& lines, bool& ended)
@@ -87,6 +99,14 @@ void ChildProcess::collect(int fd, std::vector<std::string>& lines, bool& ended)
     std::string pending;
     char buffer[4096];
     for (;;) {
+        pollfd watched[2] = {{fd, POLLIN, 0}, {stopReading_[0], POLLIN, 0}};
+        if (::poll(watched, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (watched[1].revents != 0)
+            break;
         const auto got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;

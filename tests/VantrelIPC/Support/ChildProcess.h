@@ -17,7 +17,9 @@ namespace vantrel::ipc::testing {
 
 // A program started for a test with an argument vector, its standard input
 // writable and its standard output and error collected line by line. Killed
-// and reaped when the object goes.
+// and reaped when the object goes; a program it started that still holds its
+// output does not keep the collecting from ending for more than a few
+// seconds after that.
 class ChildProcess {
 public:
     ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -59,6 +61,8 @@ private:
     std::vector<std::string> errors_;
     bool outputEnded_ = false;
     bool errorsEnded_ = false;
+    // Written once the readers are to stop although the output has not ended.
+    int stopReading_[2] = {-1, -1};
     std::thread outputReader_;
     std::thread errorReader_;
 };
