@@ -59,7 +59,13 @@ TEST_F(X11WindowManagerKeysTest, OpenboxLetsGoOfAChordSetAsideAndHoldsItAgainOnc
     EXPECT_EQ(setting.place, "openbox:" + (directory_ / "rc.xml").string() + "#A-Tab");
 
     ASSERT_TRUE(keys.setValue(setting.place, setting.withoutChords).ok());
-    EXPECT_TRUE(eventually([&] { return probe.heldElsewhere(altTab).empty(); }))
+    // Openbox lets go of every key when it starts reading its configuration
+    // again and grabs the remaining ones at the end: Alt+F4 held again says
+    // it has finished.
+    KeyChordSet altF4;
+    altF4.add(118, InputEventFlags::alternate);
+    EXPECT_TRUE(eventually(
+        [&] { return probe.heldElsewhere(altTab).empty() && probe.heldElsewhere(altF4) == altF4; }))
         << "openbox read its configuration again\n" << session_->logs();
 
     ASSERT_TRUE(keys.setValue(setting.place, setting.value).ok());
