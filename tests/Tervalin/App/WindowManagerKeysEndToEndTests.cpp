@@ -155,6 +155,11 @@ protected:
         return platform::X11KeyChordProbe(session_->connection()).heldElsewhere(chord) == chord;
     }
     bool openboxHoldsAltTab() const { return openboxHolds(48, platform::InputEventFlags::alternate); }
+    // Openbox lets go of every key when it starts reading its configuration
+    // again and grabs them at the end; Alt+F4, which Windows mode leaves to
+    // it, held says it has finished. A change made before that may not be
+    // read: the next one waits for it.
+    bool openboxSettled() const { return openboxHolds(118, platform::InputEventFlags::alternate); }
 
     // The keybind elements of openbox's configuration file, for telling
     // that none went missing.
@@ -305,7 +310,7 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
     }
 
     switchWindowsMode("on");
-    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab(); }, 20s)) << driverLog();
+    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); }, 20s)) << driverLog();
     EXPECT_EQ(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
     {
         const auto [seen, switched] = switchWindows();
@@ -327,7 +332,7 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
 
     // Quitting with Windows mode on gives openbox its chords back too.
     switchWindowsMode("on");
-    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab(); }, 20s)) << driverLog();
+    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); }, 20s)) << driverLog();
     driver_->writeLine("stop");
     EXPECT_TRUE(driver_->waitForLine("stopped", 20s)) << driverLog();
     EXPECT_TRUE(eventually([&] { return openboxHoldsAltTab(); }, 20s)) << driverLog();
@@ -338,7 +343,7 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
 TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEndedAndOpenboxHasAltTabUntilItIsBack)
 {
     startWithStockOpenbox(true);
-    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab(); }, 20s)) << driverLog();
+    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); }, 20s)) << driverLog();
     const fs::path bytes = directory_ / "xterm-bytes.log";
     session_->startXtermRecordingBytes(bytes);
     ASSERT_TRUE(session_->waitForActiveClass("XTerm")) << session_->logs();
@@ -365,7 +370,7 @@ TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEnde
         },
         40s))
         << driverLog();
-    EXPECT_TRUE(eventually([&] { return !openboxHoldsAltTab(); }, 20s)) << driverLog();
+    EXPECT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); }, 20s)) << driverLog();
     ::kill(inputAgent_, SIGCONT);
 }
 
@@ -373,7 +378,11 @@ TEST_F(WindowManagerKeysEndToEndTest, AnApplicationThatEndedWithOpenboxsChordsSe
 {
     const std::size_t keybinds = startWithStockOpenbox(true);
     ASSERT_TRUE(eventually(
-        [&] { return fileText(rcFile()).find("\"A-Tab\"") == std::string::npos && !openboxHoldsAltTab(); }, 20s))
+        [&] {
+            return fileText(rcFile()).find("\"A-Tab\"") == std::string::npos && !openboxHoldsAltTab()
+                   && openboxSettled();
+        },
+        20s))
         << driverLog();
 
     // The application dies with Windows mode on; the user turns it off
