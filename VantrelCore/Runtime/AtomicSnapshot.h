@@ -70,10 +70,22 @@ public:
         state_->current.store(new Box{std::move(initial)});
     }
 
-    // Every value still held, current or retired, is destroyed here; a
-    // pending retry later finds the snapshot gone and does nothing. No read
-    // may still be running.
-    ~AtomicSnapshot() = default;
+    // Every value still held, current or retired, is destroyed here, before
+    // this returns: a value may refer to what its owner destroys next. A
+    // retry under way finishes first (it frees under the lock taken here);
+    // a later one finds the snapshot closed and does nothing. No read may
+    // still be running.
+    ~AtomicSnapshot()
+    {
+        std::vector<Retired> retired;
+        std::unique_ptr<Box> current;
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->closed = true;
+            retired = std::move(state_->retired);
+            current.reset(state_->current.exchange(nullptr));
+        }
+    }
 
     AtomicSnapshot(const AtomicSnapshot&) = delete;
     AtomicSnapshot& operator=(const AtomicSnapshot&) = delete;
@@ -147,6 +159,7 @@ private:
         std::mutex mutex; // serialises writers and retries; guards the fields below
         std::vector<Retired> retired; // oldest first, so epochs never decrease
         bool retryScheduled = false;
+        bool closed = false; // the snapshot is gone and has destroyed its values
 
         // Advances the epoch when that lets the newest retired box go, and
         // moves out every box that no running read can hold. Called with
@@ -201,15 +214,17 @@ private:
 
     static void retry(const std::shared_ptr<State>& state)
     {
-        std::vector<Retired> released;
         bool again = false;
         {
             std::lock_guard lock(state->mutex);
+            if (state->closed)
+                return;
             state->retryScheduled = false;
-            released = state->collect();
+            // Freed under the lock, so the snapshot's destructor, which
+            // takes it, returns only once these are gone.
+            state->collect().clear();
             again = state->claimRetry();
         }
-        released.clear();
         if (again)
             scheduleRetry(state);
     }
