@@ -45,8 +45,17 @@ public:
     }
     ~FakeBusService()
     {
+        // The loop is quit from inside itself: a quit that came before the
+        // service's thread entered g_main_loop_run would be lost (run marks
+        // the loop running as it starts), and the join would wait for ever.
         if (loop_ != nullptr)
-            g_main_loop_quit(loop_);
+            g_main_context_invoke(
+                context_,
+                [](gpointer loop) {
+                    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                    return G_SOURCE_REMOVE;
+                },
+                loop_);
         thread_.join();
     }
     FakeBusService(const FakeBusService&) = delete;
@@ -90,6 +99,7 @@ private:
             if (owned != nullptr)
                 g_variant_unref(owned);
         }
+        context_ = context;
         loop_ = g_main_loop_new(context, FALSE);
         ready.set_value(ok);
         g_main_loop_run(loop_);
@@ -129,6 +139,7 @@ private:
     Handler handler_;
     PropertyGetter properties_;
     std::thread thread_;
+    GMainContext* context_ = nullptr;
     GMainLoop* loop_ = nullptr;
     bool started_ = false;
 };

@@ -12,8 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,7 +58,9 @@ public:
             pid_ = -1;
             return;
         }
-        if (readyWhileRunning(pid_, std::chrono::seconds(20), [&socket] { return std::filesystem::exists(socket); }))
+        // The socket's file appears when the bus binds it, a moment before
+        // it listens: a client in that moment is refused.
+        if (readyWhileRunning(pid_, std::chrono::seconds(20), [&socket] { return accepts(socket); }))
             address_ = "unix:path=" + socket.string();
     }
 
@@ -73,6 +79,22 @@ public:
     const std::string& address() const { return address_; }
 
 private:
+    static bool accepts(const std::filesystem::path& socket)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = socket.string();
+        if (path.size() >= sizeof(address.sun_path))
+            return false;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+        ::close(fd);
+        return connected;
+    }
+
     std::filesystem::path directory_;
     std::string address_;
     pid_t pid_ = -1;
