@@ -1,16 +1,22 @@
 # tervalin_add_test(<name> [TIMEOUT <seconds>] SOURCES <files...> LIBRARIES <targets...>)
-# One GoogleTest program per facility or subsystem folder; tests are
-# discovered at build time so ctest lists them one by one. The programs on
+# One GoogleTest program per facility or subsystem folder. The programs on
 # the shared X11 fixture (they link X11Session, or a library that does)
 # carry the label "x11", the others "unit": the sanitizer run takes the
 # unit suites alone (ctest -L unit) and builds only them, through the
-# target unit_tests (tervalin_add_unit_tests_target, after every test). Each test may take 120 seconds unless
+# target unit_tests (tervalin_add_unit_tests_target, after every test).
+#
+# The end-to-end tests are discovered at build time and listed by ctest one
+# by one: each takes seconds and starts its own display, so they spread
+# over the cores. A unit program is one ctest test that runs all of its
+# tests in one process: started once per test, the unit suites spent
+# twenty times longer starting processes than testing (under the
+# sanitizers, over a second a test). One unit test alone:
+# `<program> --gtest_filter=<Suite.Test>`. A unit test that skips makes its
+# program's entry skipped, which CI counts as it counts any skip. Each
+# end-to-end test may take 120 seconds and each unit program 300 unless
 # TIMEOUT says otherwise.
 function(tervalin_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 120)
-  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main tervalin_warnings)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
@@ -29,8 +35,18 @@ function(tervalin_add_test name)
   endforeach()
   if(labels STREQUAL "unit")
     set_property(GLOBAL APPEND PROPERTY TERVALIN_UNIT_TEST_PROGRAMS ${name})
+    if(NOT ARG_TIMEOUT)
+      set(ARG_TIMEOUT 300)
+    endif()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS unit
+                         SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\] [0-9]+ tests?, listed below")
+  else()
+    if(NOT ARG_TIMEOUT)
+      set(ARG_TIMEOUT 120)
+    endif()
+    gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${labels})
   endif()
-  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${labels})
 endfunction()
 
 # tervalin_add_benchmark(<name> SOURCES <files...> LIBRARIES <targets...>)
