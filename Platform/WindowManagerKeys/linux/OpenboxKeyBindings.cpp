@@ -78,6 +78,26 @@ std::optional<std::string> bindingsOf(xmlDoc* document, const std::string& key)
     return text;
 }
 
+// What openbox is to hold once it has read the document, in which the
+// keybinds of `key` changed.
+OpenboxChange changeOf(xmlDoc* document, const std::string& key)
+{
+    OpenboxChange change;
+    change.chord = parseOpenboxKey(key);
+    xmlNode* keyboard = keyboardOf(document);
+    for (xmlNode* child = keyboard != nullptr ? keyboard->children : nullptr; child != nullptr; child = child->next) {
+        if (!named(child, "keybind"))
+            continue;
+        const std::string name = keyOf(child);
+        const auto chord = parseOpenboxKey(name);
+        if (name == key || (chord && chord == change.chord))
+            change.bound = true;
+        else if (chord)
+            change.others.add(chord->keyCode, chord->flags);
+    }
+    return change;
+}
+
 Document load(const fs::path& file)
 {
     Document document(xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
@@ -260,8 +280,10 @@ SystemSettingOutcome OpenboxKeyBindings::setValue(const std::string& place, cons
     } catch (const std::exception& failure) {
         return refusedFile(file, failure.what());
     }
-    options_.reconfigure();
     logger_.info("set " + place);
+    // The file is right whatever openbox does: a later reading takes it up.
+    if (options_.reconfigure(changeOf(document, key)) == OpenboxReload::Outcome::notTakenUp)
+        logger_.error("openbox did not take up " + place + ", asked twice");
     return SystemSettingDone{};
 }
 
