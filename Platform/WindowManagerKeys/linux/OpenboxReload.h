@@ -26,17 +26,18 @@ struct OpenboxChange {
     friend bool operator==(const OpenboxChange&, const OpenboxChange&) = default;
 };
 
-// Has openbox read its configuration file again, and makes sure it did.
-// openbox drops a request that comes while it is still reading the file for
-// an earlier one, and tells nobody when it has read it: only the chords it
-// holds show what it read. So after asking, this looks until openbox holds
-// the changed chord exactly when the file binds it, and holds again a chord
-// of the file that it held before (it lets go of every chord while it
-// reads, so a chord let go of proves nothing until then). When openbox does
-// not within the limit, it is asked once more. Every look grabs the chords
-// it asks about for a moment, which openbox could miss grabbing just then:
-// it looks at two chords only, and seldom, and both are among those it
-// checks. Blocks its caller: never on a thread that must not wait.
+// Has openbox read its configuration file again, and makes sure it took the
+// change up. openbox lets go of every chord while it reads and grabs those of
+// the file again at the end; a chord another program holds just then (as
+// anything that asks the display who holds a chord does, for a round trip)
+// stays without openbox, which never tries again by itself, and openbox tells
+// nobody when it has read the file. So after asking, this looks until openbox
+// holds the changed chord exactly when the file binds it, and holds again a
+// chord of the file that it held before (a chord let go of proves nothing
+// while it still reads). When openbox does not within the limit, it is asked
+// once more. A look is such a question too: it asks about those two chords
+// only, and seldom, so that one it spoils is one it sees. Blocks its caller:
+// never on a thread that must not wait.
 class OpenboxReload {
 public:
     struct Timing {
