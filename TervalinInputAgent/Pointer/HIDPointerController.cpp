@@ -55,17 +55,31 @@ HIDPointerController::HIDPointerController(EffectiveConfig config, const HIDPoin
       originalsFile_(backends.fileManager), queue_(backends.scheduler.makeSerialQueue(std::string(queueLabel))),
       latestConfig_(std::move(config))
 {
+    presence_->controller = this;
 }
 
-HIDPointerController::~HIDPointerController() = default;
+HIDPointerController::~HIDPointerController()
+{
+    // The agent takes its HID system and display connection apart right
+    // after: a block under way finishes first, and no later one starts.
+    std::lock_guard lock(presence_->running);
+    presence_->controller = nullptr;
+}
+
+template <typename Work>
+auto HIDPointerController::whilePresent(Work work) const
+{
+    return [presence = presence_, work = std::move(work)](auto&&... arguments) mutable {
+        std::lock_guard lock(presence->running);
+        if (presence->controller != nullptr)
+            work(*presence->controller, std::forward<decltype(arguments)>(arguments)...);
+    };
+}
 
 template <typename Work>
 void HIDPointerController::onQueue(Work work)
 {
-    queue_->async([weak = weak_from_this(), work = std::move(work)]() mutable {
-        if (auto self = weak.lock())
-            work(*self);
-    });
+    queue_->async(whilePresent(std::move(work)));
 }
 
 void HIDPointerController::start()
@@ -74,20 +88,15 @@ void HIDPointerController::start()
         return;
     onQueue([](HIDPointerController& self) { self.startOnQueue(); });
 
-    std::weak_ptr<HIDPointerController> weak = weak_from_this();
-    wakeObserver_ = wakeNotices_.observeDidWake(queue_, [weak] {
-        if (auto self = weak.lock())
-            self->applyPolicy("wake");
-    });
-    displayObserver_ =
-        displays_.observeReconfiguration(queue_, [weak](const platform::DisplayReconfigurationNotice& notice) {
+    wakeObserver_ = wakeNotices_.observeDidWake(
+        queue_, whilePresent([](HIDPointerController& self) { self.applyPolicy("wake"); }));
+    displayObserver_ = displays_.observeReconfiguration(
+        queue_, whilePresent([](HIDPointerController& self, const platform::DisplayReconfigurationNotice& notice) {
             // The notice before a change finds the old arrangement; only the
             // one after it is worth a run.
-            if (notice.isBeginConfiguration())
-                return;
-            if (auto self = weak.lock())
-                self->applyPolicy("display-change");
-        });
+            if (!notice.isBeginConfiguration())
+                self.applyPolicy("display-change");
+        }));
 }
 
 void HIDPointerController::update(EffectiveConfig config)
@@ -103,9 +112,14 @@ void HIDPointerController::currentPointerDevices(DevicesCompletion completion)
     // The block keeps the queue alive, so the completion is called even when
     // the controller, and with it the last other owner of the queue, is gone
     // before the block runs.
-    queue_->async([weak = weak_from_this(), queue = queue_, completion = std::move(completion)] {
-        auto self = weak.lock();
-        completion(self ? self->latestDevices_ : std::vector<PointerDeviceRecord>{});
+    queue_->async([presence = presence_, queue = queue_, completion = std::move(completion)] {
+        std::vector<PointerDeviceRecord> devices;
+        {
+            std::lock_guard lock(presence->running);
+            if (presence->controller != nullptr)
+                devices = presence->controller->latestDevices_;
+        }
+        completion(std::move(devices));
     });
 }
 
@@ -124,11 +138,7 @@ void HIDPointerController::installHotPlugNotifications()
         VantrelLogger::inputAgent().error("Could not create HID notification port for pointer hot-plug");
         return;
     }
-    std::weak_ptr<HIDPointerController> weak = weak_from_this();
-    const auto notice = [weak] {
-        if (auto self = weak.lock())
-            self->deviceNotice();
-    };
+    const auto notice = whilePresent([](HIDPointerController& self) { self.deviceNotice(); });
 
     auto added = notificationPort_->addDeviceNotification(platform::HIDDeviceNotice::firstMatch, notice);
     if (added.succeeded())
@@ -148,10 +158,8 @@ void HIDPointerController::installHotPlugNotifications()
 void HIDPointerController::deviceNotice()
 {
     // Every notice gets its own run; a burst of them is not merged.
-    queue_->asyncAfter(hotPlugDelay, [weak = weak_from_this()] {
-        if (auto self = weak.lock())
-            self->applyPolicy("device-hotplug");
-    });
+    queue_->asyncAfter(hotPlugDelay,
+                       whilePresent([](HIDPointerController& self) { self.applyPolicy("device-hotplug"); }));
 }
 
 void HIDPointerController::loadOriginals()

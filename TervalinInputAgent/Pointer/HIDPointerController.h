@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +32,11 @@ namespace tervalin::input_agent {
 //
 // The policy runs again at start, on every new configuration, half a second
 // after any HID device comes or goes, after a display reconfiguration and
-// after the machine wakes. All its work runs on one serial queue; every
-// queued block holds the controller weakly and does nothing once it is gone.
+// after the machine wakes. All its work runs on one serial queue; a queued
+// block does nothing once the controller is gone, and never keeps it alive:
+// releasing the controller waits for a block under way, so that the HID
+// system, the notices and the displays it was given may go right after
+// (work on the queue must therefore never release the controller itself).
 // Releasing the controller leaves the devices as they are: the originals stay
 // in the file for the next start.
 class HIDPointerController : public std::enable_shared_from_this<HIDPointerController> {
@@ -82,10 +86,21 @@ private:
     void capture(const platform::HIDService& service, const std::string& serviceKey, std::string_view property);
     void restore(platform::HIDService& service, const std::string& serviceKey, std::string_view accelerationProperty);
 
+    // What queued blocks share with the controller: the controller while it
+    // lives, and the lock a block holds while it runs.
+    struct Presence {
+        std::mutex running;
+        HIDPointerController* controller = nullptr;
+    };
+
     // Schedules `work` on the queue for as long as the controller lives.
     template <typename Work>
     void onQueue(Work work);
+    // `work` for the queue, given the controller while it lives.
+    template <typename Work>
+    auto whilePresent(Work work) const;
 
+    const std::shared_ptr<Presence> presence_ = std::make_shared<Presence>();
     platform::HIDEventSystem& hid_;
     platform::WakeNotices& wakeNotices_;
     platform::DisplayReconfiguration& displays_;

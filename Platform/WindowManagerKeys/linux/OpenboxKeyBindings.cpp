@@ -66,16 +66,43 @@ std::string xmlOf(xmlDoc* document, xmlNode* node)
     return text;
 }
 
+// Calls `visit(keybind, key)` for every keybind of the keyboard section, in
+// document order.
+template <typename Visit>
+void forEachKeybind(xmlDoc* document, Visit&& visit)
+{
+    xmlNode* keyboard = keyboardOf(document);
+    for (xmlNode* child = keyboard != nullptr ? keyboard->children : nullptr; child != nullptr; child = child->next) {
+        if (named(child, "keybind"))
+            visit(child, keyOf(child));
+    }
+}
+
 // The keybinds of one key, in document order, as one text.
 std::optional<std::string> bindingsOf(xmlDoc* document, const std::string& key)
 {
-    xmlNode* keyboard = keyboardOf(document);
     std::optional<std::string> text;
-    for (xmlNode* child = keyboard != nullptr ? keyboard->children : nullptr; child != nullptr; child = child->next) {
-        if (named(child, "keybind") && keyOf(child) == key)
-            text = (text ? *text + "\n" : std::string()) + xmlOf(document, child);
-    }
+    forEachKeybind(document, [&](xmlNode* keybind, const std::string& name) {
+        if (name == key)
+            text = (text ? *text + "\n" : std::string()) + xmlOf(document, keybind);
+    });
     return text;
+}
+
+// What openbox is to hold once it has read the document, in which the
+// keybinds of `key` changed.
+OpenboxChange changeOf(xmlDoc* document, const std::string& key)
+{
+    OpenboxChange change;
+    change.chord = parseOpenboxKey(key);
+    forEachKeybind(document, [&](xmlNode*, const std::string& name) {
+        const auto chord = parseOpenboxKey(name);
+        if (name == key || (chord && chord == change.chord))
+            change.bound = true;
+        else if (chord)
+            change.others.add(chord->keyCode, chord->flags);
+    });
+    return change;
 }
 
 Document load(const fs::path& file)
@@ -156,16 +183,12 @@ SystemSettingResult<std::vector<WindowManagerKeySetting>> OpenboxKeyBindings::se
         return read.error();
     xmlDoc* document = read.value().get();
     std::vector<std::string> keys;
-    xmlNode* keyboard = keyboardOf(document);
-    for (xmlNode* child = keyboard != nullptr ? keyboard->children : nullptr; child != nullptr; child = child->next) {
-        if (!named(child, "keybind"))
-            continue;
-        const std::string key = keyOf(child);
+    forEachKeybind(document, [&](xmlNode*, const std::string& key) {
         const auto chord = parseOpenboxKey(key);
         if (chord && chords.contains(chord->keyCode, chord->flags)
             && std::find(keys.begin(), keys.end(), key) == keys.end())
             keys.push_back(key);
-    }
+    });
     std::vector<WindowManagerKeySetting> found;
     for (const std::string& key : keys)
         found.push_back({std::string(scheme) + ":" + file.string() + "#" + key, bindingsOf(document, key), std::nullopt});
@@ -260,8 +283,10 @@ SystemSettingOutcome OpenboxKeyBindings::setValue(const std::string& place, cons
     } catch (const std::exception& failure) {
         return refusedFile(file, failure.what());
     }
-    options_.reconfigure();
     logger_.info("set " + place);
+    // The file is right whatever openbox does: a later reading takes it up.
+    if (options_.reconfigure(changeOf(document, key)) == OpenboxReload::Outcome::notTakenUp)
+        logger_.error("openbox did not take up " + place + ", asked twice");
     return SystemSettingDone{};
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Files/FileManager.h"
 #include "Platform/Foundation/Log/Logger.h"
 #include "Platform/WindowManagerKeys/WindowManagerKeys.h"
+#include "Platform/WindowManagerKeys/linux/OpenboxReload.h"
 
 #include <filesystem>
 #include <functional>
@@ -20,7 +21,8 @@ namespace platform {
 // file, "openbox:<file>#<key>" ("openbox:/home/u/.config/openbox/rc.xml#A-Tab");
 // its value the XML of those elements, none when the file binds no such key.
 // Setting a key aside removes its keybinds; everything else in the file
-// stays as it was. After each change openbox is told to read its file again.
+// stays as it was. After each change openbox is told to read its file again,
+// and the change returns once it has (see OpenboxReload).
 //
 // openbox reads the file it was started with (--config-file), or else the
 // user's own rc.xml, or else the system's. A system file is never changed:
@@ -34,8 +36,9 @@ public:
         // The file the running openbox was started with, as openbox says;
         // none when it was started without one.
         std::function<std::optional<std::filesystem::path>()> startedWith;
-        // Has the running openbox read its configuration again.
-        std::function<void()> reconfigure;
+        // Has the running openbox read its configuration again, in which
+        // `change` is what changed, and returns once it has.
+        std::function<OpenboxReload::Outcome(const OpenboxChange& change)> reconfigure;
         std::shared_ptr<FileManager> files;
     };
 

@@ -1,10 +1,12 @@
 #include "Platform/WindowManagerKeys/x11/X11WindowManagerKeys.h"
 
+#include "Platform/WindowManagerKeys/x11/X11KeyChordProbe.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Properties.h"
 
 #include <algorithm>
 #include <cctype>
+#include <thread>
 
 namespace platform {
 
@@ -23,9 +25,14 @@ constexpr std::uint32_t openboxReconfigure = 1;
 } // namespace
 
 X11WindowManagerKeys::X11WindowManagerKeys(std::shared_ptr<X11Connection> connection, Options options)
-    : connection_(std::move(connection)), gnome_(std::move(options.gsettings)), xfce_(options.xfconf),
-      kwin_({options.files, options.xfconf.busAddress}),
-      openbox_({[this] { return openboxConfigFile(); }, [this] { reconfigureOpenbox(); }, std::move(options.files)})
+    : connection_(std::move(connection)),
+      openboxReload_([this] { return askOpenboxToReconfigure(); },
+                     connection_ ? std::make_shared<X11KeyChordProbe>(connection_) : nullptr,
+                     [](Duration pause) { std::this_thread::sleep_for(pause); }, options.openboxReload),
+      gnome_(std::move(options.gsettings)), xfce_(options.xfconf), kwin_({options.files, options.xfconf.busAddress}),
+      openbox_({[this] { return openboxConfigFile(); },
+                [this](const OpenboxChange& change) { return openboxReload_.reload(change); },
+                std::move(options.files)})
 {
 }
 
@@ -49,10 +56,10 @@ std::optional<std::filesystem::path> X11WindowManagerKeys::openboxConfigFile() c
     return file ? std::optional<std::filesystem::path>(*file) : std::nullopt;
 }
 
-void X11WindowManagerKeys::reconfigureOpenbox() const
+bool X11WindowManagerKeys::askOpenboxToReconfigure() const
 {
-    if (!connection_)
-        return;
+    if (!connection_ || lowerCase(windowManagerName().value_or("")) != "openbox")
+        return false;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -63,6 +70,7 @@ void X11WindowManagerKeys::reconfigureOpenbox() const
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     connection_->flush();
+    return true;
 }
 
 SystemSettingResult<std::vector<WindowManagerKeySetting>> X11WindowManagerKeys::settingsBinding(const KeyChordSet& chords)

@@ -6,6 +6,7 @@
 #include "Platform/WindowManagerKeys/linux/GSettingsKeyBindings.h"
 #include "Platform/WindowManagerKeys/linux/KWinKeyBindings.h"
 #include "Platform/WindowManagerKeys/linux/OpenboxKeyBindings.h"
+#include "Platform/WindowManagerKeys/linux/OpenboxReload.h"
 #include "Platform/WindowManagerKeys/linux/XfconfKeyBindings.h"
 
 #include <memory>
@@ -31,6 +32,7 @@ public:
         GSettingsStorage::Options gsettings{};
         XfconfKeyBindings::Options xfconf{};
         std::shared_ptr<FileManager> files;
+        OpenboxReload::Timing openboxReload{};
     };
 
     // Without a connection no window manager is known to run.
@@ -47,9 +49,12 @@ private:
     // The settings a place belongs to, by its scheme; null for none.
     WindowManagerKeys* settingsOf(const std::string& place);
     std::optional<std::filesystem::path> openboxConfigFile() const;
-    void reconfigureOpenbox() const;
+    // Asks the running openbox to read its configuration again; false when
+    // no openbox runs.
+    bool askOpenboxToReconfigure() const;
 
     const std::shared_ptr<X11Connection> connection_;
+    OpenboxReload openboxReload_;
     GSettingsKeyBindings gnome_;
     XfconfKeyBindings xfce_;
     KWinKeyBindings kwin_;

@@ -7,8 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 namespace platform {
+
+// How GoogleTest shows a change when a comparison fails.
+inline void PrintTo(const OpenboxChange& change, std::ostream* out)
+{
+    *out << "{chord " << (change.chord ? std::to_string(change.chord->keyCode) + "/" + std::to_string(change.chord->flags)
+                                       : std::string("none"))
+         << (change.bound ? ", bound" : ", not bound") << ", " << change.others.size() << " others}";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,7 +61,11 @@ protected:
 
     OpenboxKeyBindings openbox(std::optional<fs::path> startedWith)
     {
-        return OpenboxKeyBindings({[startedWith] { return startedWith; }, [this] { ++reconfigured_; },
+        return OpenboxKeyBindings({[startedWith] { return startedWith; },
+                                   [this](const OpenboxChange& change) {
+                                       changes_.push_back(change);
+                                       return OpenboxReload::Outcome::takenUp;
+                                   },
                                    std::make_shared<LinuxFileManager>()});
     }
 
@@ -59,7 +73,8 @@ protected:
     fs::path userFile() const { return home_.home() / ".config" / "openbox" / "rc.xml"; }
 
     testing::TemporaryHome home_;
-    int reconfigured_ = 0;
+    // What openbox was told to read again, in order.
+    std::vector<OpenboxChange> changes_;
 };
 
 TEST_F(OpenboxKeyBindingsTest, SetsAsideTheKeybindsOfTheChordsAndPutsThemBackAsTheyWere)
@@ -81,7 +96,15 @@ TEST_F(OpenboxKeyBindingsTest, SetsAsideTheKeybindsOfTheChordsAndPutsThemBackAsT
     EXPECT_EQ(found.value()[0].withoutChords, std::nullopt);
 
     ASSERT_TRUE(settings.setValue(place, std::nullopt).ok());
-    EXPECT_EQ(reconfigured_, 1) << "openbox reads its file again";
+    // openbox reads its file again, after which it no longer holds Alt+Tab
+    // but still every other chord of the file.
+    OpenboxChange withoutAltTab{BoundChord{48, InputEventFlags::alternate}, false, {}};
+    withoutAltTab.others.add(123, InputEventFlags::control | InputEventFlags::alternate);
+    withoutAltTab.others.add(118, InputEventFlags::alternate);
+    withoutAltTab.others.add(48, InputEventFlags::alternate | InputEventFlags::shift);
+    withoutAltTab.others.add(123, InputEventFlags::command);
+    ASSERT_EQ(changes_.size(), 1u);
+    EXPECT_EQ(changes_[0], withoutAltTab);
     EXPECT_EQ(settings.value(place).value(), std::nullopt);
     const std::string aside = testing::fileText(file);
     EXPECT_EQ(aside.find("\"A-Tab\""), std::string::npos) << aside;
@@ -89,7 +112,10 @@ TEST_F(OpenboxKeyBindingsTest, SetsAsideTheKeybindsOfTheChordsAndPutsThemBackAsT
         EXPECT_NE(aside.find(kept), std::string::npos) << kept << "\n" << aside;
 
     ASSERT_TRUE(settings.setValue(place, original).ok());
-    EXPECT_EQ(reconfigured_, 2);
+    OpenboxChange back = withoutAltTab;
+    back.bound = true;
+    ASSERT_EQ(changes_.size(), 2u);
+    EXPECT_EQ(changes_[1], back);
     EXPECT_EQ(settings.value(place).value(), original);
     EXPECT_EQ(settings.settingsBinding(testing::switcherAndSnapKeys()).value().size(), 3u);
 }
@@ -145,7 +171,7 @@ TEST_F(OpenboxKeyBindingsTest, AFileThatIsNoConfigurationIsLeftAlone)
     EXPECT_EQ(found.error().kind, SystemSettingError::Kind::refused);
     EXPECT_FALSE(settings.setValue("openbox:" + file.string() + "#A-Tab", std::nullopt).ok());
     EXPECT_EQ(testing::fileText(file), "<openbox_config><keyboard>");
-    EXPECT_EQ(reconfigured_, 0);
+    EXPECT_TRUE(changes_.empty());
 }
 
 } // namespace

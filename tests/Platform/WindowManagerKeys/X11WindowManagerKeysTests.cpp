@@ -2,17 +2,26 @@
 
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Input/InputEventFlags.h"
+#include "Platform/Input/x11/X11Keymap.h"
 #include "Platform/WindowManagerKeys/x11/X11KeyChordProbe.h"
 #include "Platform/WindowManagerKeys/x11/X11WindowManagerKeys.h"
+#include "Platform/X11/X11Connection.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using tervalin::testing::eventually;
 using tervalin::testing::X11Session;
 using tervalin::testing::X11SessionOptions;
@@ -69,6 +78,58 @@ TEST_F(X11WindowManagerKeysTest, OpenboxLetsGoOfAChordSetAsideAndHoldsItAgainOnc
         << "openbox read its configuration again\n" << session_->logs();
 
     ASSERT_TRUE(keys.setValue(setting.place, setting.value).ok());
+    EXPECT_TRUE(eventually([&] { return probe.heldElsewhere(altTab) == altTab; })) << session_->logs();
+}
+
+// Windows mode switched on and off again within a moment, or on just before
+// a quit, while another program takes Alt+Tab for a moment, as anything that
+// asks the display who holds a chord does for a round trip: openbox,
+// reading its file meanwhile, cannot take the chord back then and never
+// tries again by itself.
+TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhatItsFileSays)
+{
+    KeyChordSet altTab;
+    altTab.add(48, InputEventFlags::alternate);
+    X11KeyChordProbe probe(session_->connection());
+    ASSERT_TRUE(eventually([&] { return probe.heldElsewhere(altTab) == altTab; })) << "openbox holds Alt+Tab";
+    X11WindowManagerKeys keys(session_->connection(), {{}, {}, std::make_shared<LinuxFileManager>()});
+    const auto found = keys.settingsBinding(altTab);
+    ASSERT_TRUE(found.ok() && found.value().size() == 1u);
+    const WindowManagerKeySetting setting = found.value().front();
+
+    // The other program takes Alt+Tab the moment openbox lets go of it, and
+    // holds it for a second.
+    const auto other = X11Connection::open(session_->display());
+    const auto tab = X11Keymap::load(other->get())->keycode(48);
+    ASSERT_TRUE(tab.has_value());
+    auto holder = std::async(std::launch::async, [&] {
+        xcb_connection_t* c = other->get();
+        const auto giveUp = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < giveUp) {
+            xcb_generic_error_t* refused = xcb_request_check(
+                c, xcb_grab_key_checked(c, 0, other->root(), XCB_MOD_MASK_1, *tab, XCB_GRAB_MODE_ASYNC,
+                                        XCB_GRAB_MODE_ASYNC));
+            if (refused == nullptr) {
+                std::this_thread::sleep_for(1s);
+                xcb_ungrab_key(c, *tab, other->root(), XCB_MOD_MASK_1);
+                return other->sync();
+            }
+            std::free(refused);
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    });
+
+    auto aside = std::async(std::launch::async, [&] { return keys.setValue(setting.place, setting.withoutChords); });
+    std::this_thread::sleep_for(50ms);
+    const auto back = keys.setValue(setting.place, setting.value);
+    ASSERT_TRUE(aside.get().ok());
+    ASSERT_TRUE(back.ok());
+    ASSERT_TRUE(holder.get()) << "the other program held Alt+Tab once openbox let go of it";
+
+    std::stringstream file;
+    file << std::ifstream(directory_ / "rc.xml").rdbuf();
+    EXPECT_NE(file.str().find("\"A-Tab\""), std::string::npos) << "the file binds Alt+Tab again";
     EXPECT_TRUE(eventually([&] { return probe.heldElsewhere(altTab) == altTab; })) << session_->logs();
 }
 

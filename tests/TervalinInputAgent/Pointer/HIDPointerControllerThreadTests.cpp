@@ -95,5 +95,64 @@ TEST(HIDPointerControllerThreads, CallsFromManyThreadsSettleOnTheLastConfigurati
                                   {std::string(HIDPropertyKeys::pointerAccelerationMultiplier), number(1.0)}}}}));
 }
 
+// The simulated HID system, whose first client waits until the test lets it
+// go, and which tells whether it was used after it was taken apart.
+class GatedHIDSystem final : public platform::HIDEventSystem {
+public:
+    std::shared_ptr<platform::HIDEventSystemClient> createClient() override
+    {
+        entered.set_value();
+        gate.get_future().wait();
+        return use() ? simulated.createClient() : nullptr;
+    }
+    std::unique_ptr<platform::HIDNotificationPort> createNotificationPort(std::shared_ptr<platform::Queue> queue) override
+    {
+        return use() ? simulated.createNotificationPort(std::move(queue)) : nullptr;
+    }
+
+    platform::SimHIDSystem simulated;
+    std::promise<void> entered;
+    std::promise<void> gate;
+    std::atomic<bool> gone{false};
+    std::atomic<int> usedAfterGone{0};
+
+private:
+    bool use()
+    {
+        if (!gone)
+            return true;
+        ++usedAfterGone;
+        return false;
+    }
+};
+
+// The agent takes its HID system and display connection apart right after it
+// lets go of the controller, also while the controller's queue is busy.
+TEST(HIDPointerControllerThreads, NothingTouchesTheHIDSystemOnceTheControllerIsLetGo)
+{
+    platform::testing::TemporaryHome home;
+    platform::ScopedLogCapture logs;
+    platform::ThreadScheduler scheduler;
+    auto fileManager = std::make_shared<PointerFileManager>();
+    GatedHIDSystem hid;
+    platform::SimWakeNotices wake;
+    platform::SimDisplayReconfiguration displays;
+    const HIDPointerBackends backends{scheduler, hid, wake, displays, fileManager};
+    auto controller = HIDPointerController::create(plainConfig(), backends);
+    controller->start();
+    ASSERT_EQ(hid.entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+    std::weak_ptr<HIDPointerController> released = controller;
+    auto ending = std::async(std::launch::async, [&] {
+        controller.reset();
+        hid.gone = true;
+    });
+    ending.wait_for(std::chrono::milliseconds(100));
+    hid.gate.set_value();
+    ending.get();
+    EXPECT_TRUE(eventually([&] { return released.expired(); }));
+    EXPECT_EQ(hid.usedAfterGone, 0) << "the controller's queue used the HID system after it was taken apart";
+}
+
 } // namespace
 } // namespace tervalin::input_agent
