@@ -66,7 +66,7 @@ void ScreenRecordingEngine::stop(std::function<void(Result)> done)
 {
     recording_->stop(mainQueue_, [done = std::move(done)](const platform::RecordingOutcome& outcome) {
         char line[160];
-        std::snprintf(line, sizeof line, "Recording stopped after %.2f s: %ld frames written, %ld dropped",
+        std::snprintf(line, sizeof line, "Recording stopped after %.3f s: %ld frames written, %ld dropped",
                       outcome.duration, outcome.framesWritten, outcome.framesDropped);
         if (outcome.framesDropped > 0)
             recordingLogger().error(line);
