@@ -36,6 +36,12 @@ ScreenRecordingEngine::ScreenRecordingEngine(std::filesystem::path outputURL, pl
 {
 }
 
+void ScreenRecordingEngine::prepare(platform::RecordingSettings settings)
+{
+    settings.output = outputURL_;
+    recording_->prepare(settings);
+}
+
 void ScreenRecordingEngine::start(platform::RecordingSettings settings,
                                   std::function<void(std::optional<RecorderError>)> done)
 {
