@@ -53,7 +53,7 @@ struct CaptureSession {
     std::shared_ptr<ScreenRecordingEngine> prepared;
     std::optional<RecorderError> preparationFailure;
     std::shared_ptr<ScreenRecordingEngine> engine;
-    // The 0.4 s before the engine is made.
+    // The 0.4 s before the engine starts.
     platform::WorkItem startup;
     bool stopRequested = false;
     bool started = false;
