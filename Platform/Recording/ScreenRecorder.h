@@ -81,8 +81,14 @@ public:
 
     // Set before start.
     virtual void setUnexpectedStopHandler(std::shared_ptr<Queue> queue, UnexpectedStopHandler handler) = 0;
+    // Readies the recording of `settings` ahead of its start: its parts made,
+    // the screen and the sound sources opened, the encoder set up, so that
+    // start() only lets the capture run. Nothing is captured until then; a
+    // recording dropped unstarted leaves no file behind.
+    virtual void prepare(const RecordingSettings& settings) = 0;
     // Time zero of the file is the first captured frame. Sound that cannot
     // be added leaves the recording without sound rather than failing it.
+    // Settings other than the prepared ones are readied first.
     virtual void start(const RecordingSettings& settings, std::shared_ptr<Queue> queue, StartHandler done) = 0;
     // Ends the capture, lets the encoder finish the file and answers with
     // it. Also after a failed start or an unexpected stop; a second stop
@@ -93,6 +99,10 @@ public:
 class ScreenRecorder {
 public:
     virtual ~ScreenRecorder() = default;
+    // Loads what recordings need (libraries, codecs) in the background, so
+    // the first recording does not wait for them; call it when a recording
+    // becomes likely. Later calls do nothing.
+    virtual void warmUp() = 0;
     virtual std::unique_ptr<ScreenRecording> makeRecording() = 0;
 };
 

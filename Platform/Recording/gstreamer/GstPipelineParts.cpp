@@ -21,6 +21,19 @@ GstElement* addElement(GstElement* bin, const char* factory, const char* name)
     return element;
 }
 
+bool loadPlugin(const char* factory)
+{
+    GstElementFactory* found = gst_element_factory_find(factory);
+    if (found == nullptr)
+        return false;
+    GstPluginFeature* loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(found));
+    gst_object_unref(found);
+    if (loaded == nullptr)
+        return false;
+    gst_object_unref(loaded);
+    return true;
+}
+
 GstElement* addCapsFilter(GstElement* bin, const char* description)
 {
     GstElement* filter = addElement(bin, "capsfilter");

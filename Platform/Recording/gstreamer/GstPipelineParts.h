@@ -20,6 +20,9 @@ bool initialise();
 GstElement* addElement(GstElement* bin, const char* factory, const char* name = nullptr);
 // A capsfilter with the caps of `description`.
 GstElement* addCapsFilter(GstElement* bin, const char* description);
+// Loads the plugin that holds `factory`, so that making its first element
+// does not wait for it; false when it is not installed.
+bool loadPlugin(const char* factory);
 // Links the elements in order; BuildError naming the pair that refused.
 void linkChain(std::initializer_list<GstElement*> elements);
 

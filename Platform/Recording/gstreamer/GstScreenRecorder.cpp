@@ -24,6 +24,11 @@ const Logger& logger()
     return instance;
 }
 
+// Every element a recording may use.
+constexpr const char* recordingFactories[] = {
+    "ximagesrc", "capsfilter", "queue", "videorate", "videoconvert", "x264enc", "mp4mux", "filesink",
+    "pulsesrc", "audioconvert", "audioresample", "audiomixer", "avenc_aac"};
+
 // The longest the muxer may take to finish the file after the stop.
 constexpr auto finishLimit = std::chrono::seconds(10);
 // How long the pipeline may take to start capturing.
@@ -49,6 +54,11 @@ struct RecordingState : std::enable_shared_from_this<RecordingState> {
     std::optional<RecordingOutcome> outcome;
     int framesPerSecond = 30;
     std::filesystem::path output;
+    // What the pipeline is built and readied for (in PAUSED), on the
+    // recording's queue only.
+    std::optional<RecordingSettings> readiedFor;
+    bool withSound = false;
+    bool started = false;
 
     // The recording's own queue, where a failed sound branch is ended.
     std::shared_ptr<Queue> work;
@@ -313,11 +323,35 @@ public:
         state_->work = work_;
     }
 
+    // Unstarted (or failed to start), the readied pipeline and its empty
+    // file go, on the recording's queue: taking a pipeline down waits for its
+    // threads.
+    ~GstRecording() override
+    {
+        work_->async([state = state_] {
+            if (state->started)
+                return;
+            state->release();
+            std::error_code ignored;
+            if (!state->output.empty())
+                std::filesystem::remove(state->output, ignored);
+        });
+    }
+
     void setUnexpectedStopHandler(std::shared_ptr<Queue> queue, UnexpectedStopHandler handler) override
     {
         std::lock_guard lock(state_->mutex);
         state_->unexpectedQueue = std::move(queue);
         state_->unexpected = std::move(handler);
+    }
+
+    void prepare(const RecordingSettings& settings) override
+    {
+        work_->async([state = state_, settings, displayName = displayName_] {
+            // A failure is told by the start, which tries again.
+            if (!state->started)
+                readyPipeline(*state, settings, displayName, settings.audio != RecordingAudio::none);
+        });
     }
 
     void start(const RecordingSettings& settings, std::shared_ptr<Queue> queue, StartHandler done) override
@@ -339,22 +373,36 @@ public:
     }
 
 private:
-    static std::optional<RecordingFailure> startPipeline(RecordingState& state, const RecordingSettings& settings,
-                                                         const std::string& displayName)
+    static RecordingFailure startFailure(const std::optional<std::string>& error)
     {
+        const std::string text = error.value_or("The screen capture did not start");
+        return RecordingFailure{text.find("display") != std::string::npos ? RecordingFailure::Kind::noDisplay
+                                                                            : RecordingFailure::Kind::writeFailed,
+                                text};
+    }
+
+    // Builds the pipeline and takes it to PAUSED: the screen and the sound
+    // server are opened, the file is created and the caps are agreed, but a
+    // live source captures nothing before PLAYING. A sound part that is
+    // missing or refuses costs the sound, not the picture.
+    static std::optional<RecordingFailure> readyPipeline(RecordingState& state, const RecordingSettings& settings,
+                                                         const std::string& displayName, bool withSound)
+    {
+        state.release();
+        state.readiedFor.reset();
         if (!gst::initialise())
             return RecordingFailure{RecordingFailure::Kind::cannotConfigure, "GStreamer"};
         std::error_code ignored;
         std::filesystem::remove(settings.output, ignored);
         state.framesPerSecond = std::max(1, settings.framesPerSecond);
         state.output = settings.output;
-        bool withSound = settings.audio != RecordingAudio::none;
         while (true) {
             {
                 std::lock_guard lock(state.mutex);
                 state.framesCaptured = state.framesEncoded = 0;
                 state.firstFrame.reset();
                 state.endOfStream = false;
+                state.error.reset();
                 state.writingError.reset();
                 state.soundLost.reset();
             }
@@ -368,6 +416,33 @@ private:
                 }
                 return RecordingFailure{RecordingFailure::Kind::cannotConfigure, error.what()};
             }
+            const auto change = gst_element_set_state(state.pipeline, GST_STATE_PAUSED);
+            std::optional<std::string> error;
+            {
+                std::lock_guard lock(state.mutex);
+                error = state.error;
+            }
+            if (change != GST_STATE_CHANGE_FAILURE && !error) {
+                state.readiedFor = settings;
+                state.withSound = withSound;
+                return std::nullopt;
+            }
+            state.release();
+            if (!withSound)
+                return startFailure(error);
+            // A sound server that is missing must not cost the picture.
+            logger().error("Recording without sound: " + error.value_or("the sound source did not start"));
+            withSound = false;
+        }
+    }
+
+    static std::optional<RecordingFailure> startPipeline(RecordingState& state, const RecordingSettings& settings,
+                                                         const std::string& displayName)
+    {
+        if (state.readiedFor != settings)
+            if (auto failure = readyPipeline(state, settings, displayName, settings.audio != RecordingAudio::none))
+                return failure;
+        while (true) {
             {
                 std::lock_guard lock(state.mutex);
                 state.recording = true;
@@ -385,19 +460,17 @@ private:
                     state.error.reset();
                 }
             }
-            if (settled != GST_STATE_CHANGE_FAILURE && !error)
+            if (settled != GST_STATE_CHANGE_FAILURE && !error) {
+                state.started = true;
                 return std::nullopt;
-            state.release();
-            if (withSound) {
-                // A sound server that is missing must not cost the picture.
-                logger().error("Recording without sound: " + error.value_or("the sound source did not start"));
-                withSound = false;
-                continue;
             }
-            const std::string text = error.value_or("The screen capture did not start");
-            return RecordingFailure{text.find("display") != std::string::npos ? RecordingFailure::Kind::noDisplay
-                                                                                : RecordingFailure::Kind::writeFailed,
-                                    text};
+            state.release();
+            if (!state.withSound)
+                return startFailure(error);
+            // A sound server that is missing must not cost the picture.
+            logger().error("Recording without sound: " + error.value_or("the sound source did not start"));
+            if (auto failure = readyPipeline(state, settings, displayName, false))
+                return failure;
         }
     }
 
@@ -457,6 +530,19 @@ private:
 GstScreenRecorder::GstScreenRecorder(Scheduler& scheduler, std::string displayName)
     : scheduler_(scheduler), displayName_(std::move(displayName))
 {
+}
+
+void GstScreenRecorder::warmUp()
+{
+    std::call_once(warmingUp_, [this] {
+        warmUpQueue_ = scheduler_.makeSerialQueue("com.caldremon.tervalin.screenrecorder.warmup");
+        warmUpQueue_->async([] {
+            if (!gst::initialise())
+                return;
+            for (const char* factory : recordingFactories)
+                gst::loadPlugin(factory);
+        });
+    });
 }
 
 std::unique_ptr<ScreenRecording> GstScreenRecorder::makeRecording()

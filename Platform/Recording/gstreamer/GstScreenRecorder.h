@@ -2,6 +2,8 @@
 
 #include "Platform/Recording/ScreenRecorder.h"
 
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace platform {
@@ -16,11 +18,17 @@ public:
     // `displayName` as X clients take it (":0"); empty: $DISPLAY.
     GstScreenRecorder(Scheduler& scheduler, std::string displayName = {});
 
+    // Initialises GStreamer and loads the recording's plugins on a queue of
+    // its own (x264 and libav alone take a good part of a second on a busy
+    // machine).
+    void warmUp() override;
     std::unique_ptr<ScreenRecording> makeRecording() override;
 
 private:
     Scheduler& scheduler_;
     std::string displayName_;
+    std::once_flag warmingUp_;
+    std::shared_ptr<Queue> warmUpQueue_;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -29,6 +30,24 @@ public:
         std::lock_guard lock(state_->mutex);
         state_->unexpectedQueue = std::move(queue);
         state_->unexpected = std::move(handler);
+    }
+
+    ~Recording() override
+    {
+        if (prepared_ && !started_) {
+            std::error_code ignored;
+            std::filesystem::remove(prepared_->output, ignored);
+        }
+    }
+
+    void prepare(const RecordingSettings& settings) override
+    {
+        {
+            std::lock_guard lock(owner_.mutex_);
+            owner_.prepared_.push_back(settings);
+        }
+        prepared_ = settings;
+        std::ofstream(settings.output, std::ios::trunc);
     }
 
     void start(const RecordingSettings& settings, std::shared_ptr<Queue> queue, StartHandler done) override
@@ -112,12 +131,31 @@ private:
     std::shared_ptr<SimRecordingState> state_;
     Script script_;
     RecordingSettings settings_;
+    std::optional<RecordingSettings> prepared_;
     bool started_ = false;
     Duration startedAt_{};
     std::optional<RecordingOutcome> outcome_;
 };
 
 std::unique_ptr<ScreenRecording> SimScreenRecorder::makeRecording() { return std::make_unique<Recording>(*this); }
+
+void SimScreenRecorder::warmUp()
+{
+    std::lock_guard lock(mutex_);
+    ++warmUps_;
+}
+
+int SimScreenRecorder::warmUpCount() const
+{
+    std::lock_guard lock(mutex_);
+    return warmUps_;
+}
+
+std::vector<RecordingSettings> SimScreenRecorder::preparedSettings() const
+{
+    std::lock_guard lock(mutex_);
+    return prepared_;
+}
 
 void SimScreenRecorder::setScript(Script script)
 {

@@ -29,10 +29,15 @@ public:
 
     explicit SimScreenRecorder(Scheduler& clock) : clock_(clock) {}
 
+    void warmUp() override;
     std::unique_ptr<ScreenRecording> makeRecording() override;
 
     void setScript(Script script);
-    // Settings of every recording started, oldest first.
+    int warmUpCount() const;
+    // Settings of every recording readied ahead of its start, and of every
+    // recording started, oldest first. A readied recording holds its empty
+    // file, as GStreamer's does, until it starts or goes.
+    std::vector<RecordingSettings> preparedSettings() const;
     std::vector<RecordingSettings> startedSettings() const;
     int stopCount() const;
     // What went away under a running recording.
@@ -57,6 +62,8 @@ private:
     Scheduler& clock_;
     mutable std::mutex mutex_;
     Script script_;
+    int warmUps_ = 0;
+    std::vector<RecordingSettings> prepared_;
     std::vector<RecordingSettings> started_;
     int stops_ = 0;
     std::vector<std::weak_ptr<struct SimRecordingState>> live_;

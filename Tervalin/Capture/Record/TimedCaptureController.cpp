@@ -51,6 +51,9 @@ void TimedCaptureController::showConfigWindow(std::filesystem::path screenshotFo
     });
     configWindow_ = services_.windows.open(
         CaptureConfig(mode, std::move(screenshotFolder), storedAudioMode(services_.defaults)), std::move(callbacks));
+    // While the user chooses, the recorder's libraries load, so that Start
+    // does not wait for them.
+    services_.recorder.warmUp();
 }
 
 void TimedCaptureController::closeConfigWindow()
@@ -152,6 +155,7 @@ void TimedCaptureController::startVideo(CaptureRequest request)
                                                 region->rect.height);
     }
     showHUD(std::move(setup));
+    prepareRecording(session);
     // The session keeps its start-up work: the work keeps the session only
     // weakly, or neither would ever go.
     session->startup =
@@ -162,17 +166,25 @@ void TimedCaptureController::startVideo(CaptureRequest request)
         }));
 }
 
-void TimedCaptureController::startRecording(const Session& session)
+void TimedCaptureController::prepareRecording(const Session& session)
 {
-    const CaptureRequest& request = session->request;
-    const platform::RecordingSettings settings = recordingSettings(request, session->screen, services_.desktopHeight());
+    session->settings = recordingSettings(session->request, session->screen, services_.desktopHeight());
     std::filesystem::path output;
     try {
         output = temporaryRecordingPath(services_.files);
     } catch (const platform::FileError& error) {
-        return recordingFailedToStart(session, RecorderError::writeFailed(error.code().message()));
+        session->preparationFailure = RecorderError::writeFailed(error.code().message());
+        return;
     }
-    auto engine = std::make_shared<ScreenRecordingEngine>(output, services_.recorder, mainQueue_);
+    session->prepared = std::make_shared<ScreenRecordingEngine>(output, services_.recorder, mainQueue_);
+    session->prepared->prepare(session->settings);
+}
+
+void TimedCaptureController::startRecording(const Session& session)
+{
+    if (session->preparationFailure)
+        return recordingFailedToStart(session, session->preparationFailure);
+    const auto engine = std::exchange(session->prepared, nullptr);
     // The message itself is not shown: what was recorded is saved as after
     // the user's Stop.
     // The engine keeps its callbacks and the session keeps the engine: the
@@ -185,7 +197,7 @@ void TimedCaptureController::startRecording(const Session& session)
     });
     session->engine = engine;
     session->engineBusy = true;
-    engine->start(settings, weakly([weakSession = std::weak_ptr(session)](TimedCaptureController& self,
+    engine->start(session->settings, weakly([weakSession = std::weak_ptr(session)](TimedCaptureController& self,
                                                                           std::optional<RecorderError> failure) {
                       if (const Session current = weakSession.lock())
                           self.engineStarted(current, failure);
@@ -237,6 +249,7 @@ void TimedCaptureController::stopVideo()
         return;
     session->stopRequested = true;
     session->startup.cancel();
+    session->prepared.reset();
     elapsedTimer_.cancel();
     hud_.reset();
     if (session->started)

@@ -45,8 +45,15 @@ public:
 struct CaptureSession {
     CaptureRequest request;
     platform::DisplayScreen screen;
+    platform::RecordingSettings settings;
+    // Made at Start and readied during the pause, so that the capture
+    // begins as soon as the pause is over, when it becomes `engine`. A stop
+    // before then drops it unstarted, leaving nothing behind. Or why it
+    // could not be made, told once the pause is over.
+    std::shared_ptr<ScreenRecordingEngine> prepared;
+    std::optional<RecorderError> preparationFailure;
     std::shared_ptr<ScreenRecordingEngine> engine;
-    // The 0.4 s before the engine is made.
+    // The 0.4 s before the engine starts.
     platform::WorkItem startup;
     bool stopRequested = false;
     bool started = false;
@@ -122,6 +129,7 @@ private:
 
     void startRun(CaptureRequest request);
     void startVideo(CaptureRequest request);
+    void prepareRecording(const Session& session);
     void startRecording(const Session& session);
     void engineStarted(const Session& session, const std::optional<RecorderError>& failure);
     void tick();

@@ -36,6 +36,12 @@ ScreenRecordingEngine::ScreenRecordingEngine(std::filesystem::path outputURL, pl
 {
 }
 
+void ScreenRecordingEngine::prepare(platform::RecordingSettings settings)
+{
+    settings.output = outputURL_;
+    recording_->prepare(settings);
+}
+
 void ScreenRecordingEngine::start(platform::RecordingSettings settings,
                                   std::function<void(std::optional<RecorderError>)> done)
 {
@@ -66,7 +72,7 @@ void ScreenRecordingEngine::stop(std::function<void(Result)> done)
 {
     recording_->stop(mainQueue_, [done = std::move(done)](const platform::RecordingOutcome& outcome) {
         char line[160];
-        std::snprintf(line, sizeof line, "Recording stopped after %.2f s: %ld frames written, %ld dropped",
+        std::snprintf(line, sizeof line, "Recording stopped after %.3f s: %ld frames written, %ld dropped",
                       outcome.duration, outcome.framesWritten, outcome.framesDropped);
         if (outcome.framesDropped > 0)
             recordingLogger().error(line);

@@ -43,7 +43,10 @@ public:
     // the start's own answer. Set before start.
     std::function<void(const RecorderError&)> onUnexpectedStop;
 
-    // `settings.output` is replaced by `outputURL`.
+    // Readies the recording of `settings` ahead of start, so that start only
+    // lets the capture run; an engine dropped unstarted leaves no file.
+    // `settings.output` is replaced by `outputURL`, here as in start.
+    void prepare(platform::RecordingSettings settings);
     void start(platform::RecordingSettings settings, std::function<void(std::optional<RecorderError>)> done);
     // The finished file, or why there is none. Logs how many frames were
     // written and how many the capture missed.

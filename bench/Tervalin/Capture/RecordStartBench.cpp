@@ -1,9 +1,10 @@
 // From the window's Start to the first frame of a recording: the controller
 // with the real recorder on a virtual X display of the benchmark's own, its
-// window and HUD left out. The first frame's moment comes from the recorder's own report
-// at the stop ("Recording stopped after D s", D counted from the first
-// frame): first frame = stop − D. The goal is 0.6 s, 0.4 s of which is the
-// controller's own start-up delay.
+// window and HUD left out. The window is opened half a second before Start,
+// as a user opens it and then chooses. The first frame's moment comes from
+// the recorder's own report at the stop ("Recording stopped after D s", D
+// counted from the first frame): first frame = stop − D. 0.4 s of it is the
+// controller's own pause for the window to leave the screen.
 #include "Tervalin/Capture/Record/TimedCaptureController.h"
 #include "Tervalin/Capture/ToastController.h"
 
@@ -15,6 +16,7 @@
 #include "Platform/Media/gstreamer/GstVideoDecoder.h"
 #include "Platform/Recording/gstreamer/GstScreenRecorder.h"
 
+#include "bench/Support/Latencies.h"
 #include "bench/Support/OwnDisplay.h"
 
 #include <benchmark/benchmark.h>
@@ -82,7 +84,8 @@ void startToFirstRecordedFrame(benchmark::State& state)
             }
             main->asyncAfter(std::chrono::milliseconds(5), watch);
         };
-        main->async([&] {
+        main->async([&] { controller->showConfigWindow(folder, CaptureMode::video); });
+        main->asyncAfter(platform::seconds(0.5), [&] {
             CaptureRequest request;
             request.folder = folder;
             request.region = RegionSelection{{0, 320, 640, 480}, screen};
@@ -98,13 +101,13 @@ void startToFirstRecordedFrame(benchmark::State& state)
         delays.push_back(platform::toSeconds(stopAsked - begun) - recorded);
         state.SetIterationTime(delays.back());
     }
-    double worst = 0;
+    std::vector<double> milliseconds;
     for (double delay : delays)
-        worst = std::max(worst, delay);
-    state.counters["worstSeconds"] = worst;
+        milliseconds.push_back(delay * 1000);
+    tervalin::bench::reportMilliseconds(state, milliseconds);
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(startToFirstRecordedFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(startToFirstRecordedFrame)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

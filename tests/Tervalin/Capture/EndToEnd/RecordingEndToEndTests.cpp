@@ -184,10 +184,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Records the top-left 640 × 480 pixels for `length`, running `halfway`
-    // half way through, and answers with the file or the error.
-    ScreenRecordingEngine::Result record(app::RecorderAudioMode audio, std::chrono::milliseconds length,
-                                         const std::string& name, const std::function<void()>& halfway = {})
+    // The top-left 640 × 480 pixels.
+    static platform::RecordingSettings topLeftArea(app::RecorderAudioMode audio)
     {
         app::CaptureRequest request;
         request.audioMode = audio;
@@ -196,8 +194,19 @@ protected:
         request.region = app::RegionSelection{{0, 320, 640, 480}, screen};
         const auto settings = app::recordingSettings(request, screen, 800);
         EXPECT_EQ(std::tuple(settings.x, settings.y, settings.width, settings.height), std::tuple(0, 0, 640, 480));
+        return settings;
+    }
 
+    // Records the top-left 640 × 480 pixels for `length`, running `halfway`
+    // half way through, and answers with the file or the error. The
+    // recording is readied first, as the application readies it while its
+    // window leaves the screen.
+    ScreenRecordingEngine::Result record(app::RecorderAudioMode audio, std::chrono::milliseconds length,
+                                         const std::string& name, const std::function<void()>& halfway = {})
+    {
+        const auto settings = topLeftArea(audio);
         app::ScreenRecordingEngine engine(folder / name, *recorder, answers);
+        engine.prepare(settings);
         std::promise<std::optional<app::RecorderError>> started;
         engine.start(settings, [&](auto failure) { started.set_value(failure); });
         auto startFuture = started.get_future();
@@ -305,6 +314,21 @@ TEST_F(RecordingEndToEndTest, ARecordingWhoseSoundGoesAwayIsPlayableOverItsWhole
         EXPECT_FALSE(reader->failed());
         EXPECT_GE(last, 3.5) << "frames after the sound went away were kept";
     }
+}
+
+// The user stopped during the pause before the capture: the readied
+// recording, with the sound server and the screen open and its file made,
+// goes without a trace.
+TEST_F(RecordingEndToEndTest, AReadiedRecordingDroppedUnstartedLeavesNoFile)
+{
+    const auto file = folder / "dropped.mp4";
+    {
+        app::ScreenRecordingEngine engine(file, *recorder, answers);
+        recorder->warmUp();
+        engine.prepare(topLeftArea(app::RecorderAudioMode::both));
+        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file); }, 30s));
+    }
+    EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(file); }, 30s));
 }
 
 TEST_F(RecordingEndToEndTest, TheMicrophoneAndBothSourcesAreRecorded)

@@ -24,6 +24,7 @@ class HeldRecorder final : public platform::ScreenRecorder {
 public:
     explicit HeldRecorder(platform::SimScreenRecorder& inner) : inner_(inner) {}
 
+    void warmUp() override { inner_.warmUp(); }
     std::unique_ptr<platform::ScreenRecording> makeRecording() override
     {
         return std::make_unique<Recording>(*this, inner_.makeRecording());
@@ -50,6 +51,7 @@ private:
         {
             inner_->setUnexpectedStopHandler(std::move(queue), std::move(handler));
         }
+        void prepare(const platform::RecordingSettings& settings) override { inner_->prepare(settings); }
         void start(const platform::RecordingSettings& settings, std::shared_ptr<platform::Queue> queue,
                    StartHandler done) override
         {
@@ -240,16 +242,21 @@ protected:
                                          &shooting});
 };
 
-TEST_F(TimedCaptureControllerTest, ARecordingStartsAfterTheDelayAndIsSavedAndRevealedAtStop)
+TEST_F(TimedCaptureControllerTest, ARecordingIsReadiedAtStartBeginsAfterTheDelayAndIsSavedAndRevealedAtStop)
 {
     start(videoRequest());
+    EXPECT_EQ(simRecorder.warmUpCount(), 1);
     EXPECT_EQ(windows.log.open, 0);
     EXPECT_EQ(huds.shown, 1);
     EXPECT_EQ(huds.last.mode, CaptureMode::video);
+    // The recorder readies the recording while the window leaves the
+    // screen, and lets it run once the pause is over.
+    EXPECT_EQ(simRecorder.preparedSettings().size(), 1u);
     scheduler.advance(seconds(0.39));
     EXPECT_TRUE(simRecorder.startedSettings().empty());
     scheduler.advance(seconds(0.01));
     ASSERT_EQ(simRecorder.startedSettings().size(), 1u);
+    EXPECT_EQ(simRecorder.startedSettings(), simRecorder.preparedSettings());
 
     scheduler.advance(seconds(3));
     EXPECT_NEAR(controller->elapsed.get(), 3, 0.2);
@@ -269,6 +276,8 @@ TEST_F(TimedCaptureControllerTest, StopDuringTheStartupDelayLeavesNoEngineNoFile
 {
     start(videoRequest());
     scheduler.advance(seconds(0.2));
+    // The readied recording holds its file until it goes with the stop.
+    EXPECT_EQ(leftInCache().size(), 1u);
     huds.last.stop();
     EXPECT_EQ(huds.shown, 0);
     scheduler.advance(seconds(5));

@@ -162,7 +162,7 @@ TEST_F(RecordingSaverTest, AnMp4IsMovedUnderItsDatedNameRevealedAndAnnounced)
     // The frames of the recording and the dropped count are logged.
     bool logged = false;
     for (const auto& record : logs.records())
-        logged |= record.message == "Recording stopped after 3.00 s: 91 frames written, 0 dropped";
+        logged |= record.message == "Recording stopped after 3.000 s: 91 frames written, 0 dropped";
     EXPECT_TRUE(logged);
     EXPECT_EQ(recorder.startedSettings().at(0).output, temporary);
 }
@@ -267,7 +267,7 @@ TEST_F(RecordingSaverTest, DroppedFramesAreLoggedAsAnError)
 {
     recorder.setScript({.droppedFrames = 12});
     finish(record(2), job());
-    EXPECT_EQ(errorLines().back(), "Recording stopped after 2.00 s: 49 frames written, 12 dropped");
+    EXPECT_EQ(errorLines().back(), "Recording stopped after 2.000 s: 49 frames written, 12 dropped");
 }
 
 TEST_F(RecordingSaverTest, AGifIsBuiltWithProgressThenTheTemporaryFileGoes)
