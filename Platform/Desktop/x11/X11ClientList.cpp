@@ -56,7 +56,22 @@ std::optional<xcb_window_t> X11ClientList::activeWindow() const
 
 std::optional<std::uint32_t> X11ClientList::currentDesktop() const
 {
-    return properties_.cardinal(connection_->root(), "_NET_CURRENT_DESKTOP");
+    X11PropertyBatch batch(*connection_);
+    return currentDesktopIn(batch, askCurrentDesktop(batch));
+}
+
+std::size_t X11ClientList::askCurrentDesktop(X11PropertyBatch& batch) const
+{
+    return batch.add(connection_->root(), "_NET_CURRENT_DESKTOP");
+}
+
+std::optional<std::uint32_t> X11ClientList::currentDesktopIn(X11PropertyBatch& batch, std::size_t asked) const
+{
+    const auto& value = batch.value(asked);
+    const auto items = value ? value->values(connection_->atoms().get("CARDINAL")) : std::nullopt;
+    if (!items || items->empty())
+        return std::nullopt;
+    return items->front();
 }
 
 xcb_window_t X11ClientList::topLevelOf(X11Connection& connection, xcb_window_t window)

@@ -2,7 +2,9 @@
 
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Properties.h"
+#include "Platform/X11/X11PropertyBatch.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,6 +41,11 @@ public:
     std::optional<xcb_window_t> activeWindow() const;
     // _NET_CURRENT_DESKTOP; nothing without virtual desktops.
     std::optional<std::uint32_t> currentDesktop() const;
+    // The same question sent with the caller's other questions in `batch`,
+    // so that it costs no wait of its own; its answer is read with
+    // currentDesktopIn() from the index this returns.
+    std::size_t askCurrentDesktop(X11PropertyBatch& batch) const;
+    std::optional<std::uint32_t> currentDesktopIn(X11PropertyBatch& batch, std::size_t asked) const;
 
     // The child of the root that holds the window: its window manager's
     // frame, or the window itself when it has none. None when it is gone.
