@@ -39,6 +39,10 @@ public:
     bool supports(std::string_view atomName) const;
     // _NET_ACTIVE_WINDOW; nothing when no window is active.
     std::optional<xcb_window_t> activeWindow() const;
+    // The same question sent in the caller's `batch` (see
+    // askCurrentDesktop()).
+    std::size_t askActiveWindow(X11PropertyBatch& batch) const;
+    std::optional<xcb_window_t> activeWindowIn(X11PropertyBatch& batch, std::size_t asked) const;
     // _NET_CURRENT_DESKTOP; nothing without virtual desktops.
     std::optional<std::uint32_t> currentDesktop() const;
     // The same question sent with the caller's other questions in `batch`,
