@@ -35,7 +35,7 @@ void FloatingPanel::showEvent(QShowEvent* event)
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         if (!taskbarState_)
             taskbarState_ = std::make_unique<X11TaskbarState>();
-        taskbarState_->setSkipsTaskbar(static_cast<std::uint32_t>(winId()), true);
+        taskbarState_->setSkipsTaskbarBeforeMap(static_cast<std::uint32_t>(winId()));
     }
     QWidget::showEvent(event);
 }

@@ -19,6 +19,13 @@ public:
     X11TaskbarState& operator=(const X11TaskbarState&) = delete;
 
     void setSkipsTaskbar(std::uint32_t window, bool skips);
+    // The same for a window of this application that the toolkit is about
+    // to map (from its show event), without waiting on the server: the
+    // state is written on the toolkit's own connection, where it lands
+    // before the toolkit reads and merges the state as it maps the window.
+    // The window manager has cleared the state of a window it let go, so
+    // nobody else's state is lost.
+    void setSkipsTaskbarBeforeMap(std::uint32_t window);
 
 private:
     struct Connection;

@@ -108,6 +108,7 @@ void SwitcherPanel::rebuild()
     };
     presentation.cards.reserve(windows_.size());
     std::vector<vantrel::core::Size> thumbnailSizes;
+    thumbnailSizes.reserve(windows_.size());
     for (std::size_t index = 0; index < windows_.size(); ++index) {
         const auto& record = windows_[index];
         const double previewWidth = arrangement.previewWidths[index];
@@ -129,16 +130,30 @@ void SwitcherPanel::rebuild()
     const auto id = presentation.id;
     presentation_.set(std::move(presentation));
 
-    // Fresh pictures arrive later; each finds its card by presentation,
-    // place and window, or is dropped.
+    // Fresh pictures are asked for on the next turn, once the panel is on
+    // screen, so that the showing does not wait for fifty requests.
+    controller_.runOnMain(whileAlive(controller_.weak_from_this(), &WindowAgentController::switcherPanel,
+                                     [id, sizes = std::move(thumbnailSizes)](SwitcherPanel& panel) {
+                                         panel.requestThumbnails(id, sizes);
+                                     }));
+}
+
+// Each picture finds its card by presentation, place and window, or is
+// dropped; a presentation already replaced asks for none.
+void SwitcherPanel::requestThumbnails(std::uint64_t presentationID, const std::vector<vantrel::core::Size>& sizes)
+{
+    const auto& current = presentation_.get();
+    if (!current || current->id != presentationID)
+        return;
+    auto& provider = controller_.thumbnailProvider();
     const auto weak = controller_.weak_from_this();
-    for (std::size_t index = 0; index < windows_.size(); ++index) {
+    for (std::size_t index = 0; index < windows_.size() && index < sizes.size(); ++index) {
         const auto windowID = windows_[index].windowID;
         provider.requestThumbnail(
-            windows_[index], thumbnailSizes[index].width, thumbnailSizes[index].height,
+            windows_[index], sizes[index].width, sizes[index].height,
             whileAlive(weak, &WindowAgentController::switcherPanel,
-                       [id, index, windowID](SwitcherPanel& panel, platform::SharedImage image) {
-                           panel.thumbnailArrived(id, index, windowID, std::move(image));
+                       [presentationID, index, windowID](SwitcherPanel& panel, platform::SharedImage image) {
+                           panel.thumbnailArrived(presentationID, index, windowID, std::move(image));
                        }));
     }
 }

@@ -101,6 +101,7 @@ public:
 private:
     void rebuild();
     void publishSelection();
+    void requestThumbnails(std::uint64_t presentationID, const std::vector<vantrel::core::Size>& sizes);
     void thumbnailArrived(std::uint64_t presentationID, std::size_t index, std::uint32_t windowID,
                           platform::SharedImage image);
     std::vector<double> aspects() const;

@@ -91,7 +91,7 @@ SwitcherPanelView::SwitcherPanelView(std::shared_ptr<WindowAgentController> cont
         PresentationFollower<SwitcherPresentation>::Steps{
             [this](const SwitcherPresentation& next) { rebuild(next); },
             [this](const SwitcherPresentation& before, const SwitcherPresentation& next) { refresh(before, next); },
-            [this] { panel_->orderOut(); }});
+            [this] { hidePanel(); }});
 }
 
 SwitcherPanelView::~SwitcherPanelView() = default;
@@ -195,6 +195,13 @@ void SwitcherPanelView::refresh(const SwitcherPresentation& before, const Switch
         if (card.thumbnail != shown.thumbnail)
             cards_[index]->setThumbnail(platform::toQImage(card.thumbnail));
     }
+}
+
+void SwitcherPanelView::hidePanel()
+{
+    panel_->orderOut();
+    for (SwitcherCardView* card : kept_)
+        card->setThumbnail(QImage());
 }
 
 void SwitcherPanelView::place(const SwitcherPresentation& presentation)

@@ -50,6 +50,9 @@ private:
     SwitcherCardView* keptCard(std::size_t index);
     void arrangeCards(const SwitcherPresentation& presentation);
     void place(const SwitcherPresentation& presentation);
+    // Hides the panel and lets its cards' pictures go, so that the next
+    // showing, which gives every card a new one, frees none of them.
+    void hidePanel();
 
     const std::shared_ptr<WindowAgentController> controller_;
     std::unique_ptr<platform::FloatingPanel> panel_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <string>
 
 #include <signal.h>
@@ -68,12 +69,32 @@ bool X11Accessibility::processExists(pid_t processIdentifier)
     return processIdentifier > 0 && (::kill(processIdentifier, 0) == 0 || errno == EPERM);
 }
 
+// The windows the process had when last listed are read while the current
+// list comes, so that an unchanged list costs one wait, not two; windows
+// new since then are read after it.
 std::vector<X11ClientWindow> X11Accessibility::windowsOf(pid_t processIdentifier) const
 {
+    const auto known = applications_->directory()->knownWindowsOf(processIdentifier);
+    auto early = reader_.ask(known, windowFields);
+    const auto current = applications_->windowsOf(processIdentifier);
+    auto read = reader_.answers(std::move(early));
+    std::map<xcb_window_t, std::optional<X11ClientWindow>> found;
+    for (std::size_t index = 0; index < known.size(); ++index)
+        found.emplace(known[index], std::move(read[index]));
+    std::vector<xcb_window_t> missing;
+    for (const auto window : current) {
+        if (found.count(window) == 0)
+            missing.push_back(window);
+    }
+    auto late = reader_.read(missing, windowFields);
+    for (std::size_t index = 0; index < missing.size(); ++index)
+        found.emplace(missing[index], std::move(late[index]));
+
     std::vector<X11ClientWindow> windows;
-    for (auto& window : reader_.read(applications_->windowsOf(processIdentifier), windowFields)) {
-        if (window && isApplicationWindow(*window))
-            windows.push_back(std::move(*window));
+    for (const auto window : current) {
+        auto& answer = found[window];
+        if (answer && isApplicationWindow(*answer))
+            windows.push_back(std::move(*answer));
     }
     return windows;
 }

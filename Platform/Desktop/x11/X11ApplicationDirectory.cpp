@@ -144,6 +144,17 @@ void X11ApplicationDirectory::retainOnly(const std::vector<xcb_window_t>& window
     std::erase_if(owners_, [&](const auto& entry) { return kept.count(entry.first) == 0; });
 }
 
+std::vector<xcb_window_t> X11ApplicationDirectory::knownWindowsOf(pid_t processIdentifier)
+{
+    std::vector<xcb_window_t> windows;
+    std::lock_guard lock(mutex_);
+    for (const auto& [window, owner] : owners_) {
+        if (owner && owner->processIdentifier == processIdentifier)
+            windows.push_back(window);
+    }
+    return windows;
+}
+
 RunningApplication X11ApplicationDirectory::application(const X11WindowOwner& owner) const
 {
     RunningApplication application;

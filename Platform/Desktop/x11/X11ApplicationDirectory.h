@@ -53,6 +53,9 @@ public:
     std::optional<X11WindowOwner> owner(xcb_window_t window);
     // Keeps what it knows of these windows only.
     void retainOnly(const std::vector<xcb_window_t>& windows);
+    // The windows met so far that the process made, asking the server
+    // nothing: some may be gone, and newer ones are missing.
+    std::vector<xcb_window_t> knownWindowsOf(pid_t processIdentifier);
 
     // The owner's application as an ordinary one (its activation policy is
     // for the caller to judge from its windows).

@@ -48,15 +48,42 @@ bool X11ClientList::supports(std::string_view atomName) const
 
 std::optional<xcb_window_t> X11ClientList::activeWindow() const
 {
-    const auto active = properties_.window(connection_->root(), "_NET_ACTIVE_WINDOW");
-    if (!active || *active == XCB_WINDOW_NONE)
+    X11PropertyBatch batch(*connection_);
+    return activeWindowIn(batch, askActiveWindow(batch));
+}
+
+std::size_t X11ClientList::askActiveWindow(X11PropertyBatch& batch) const
+{
+    return batch.add(connection_->root(), "_NET_ACTIVE_WINDOW");
+}
+
+std::optional<xcb_window_t> X11ClientList::activeWindowIn(X11PropertyBatch& batch, std::size_t asked) const
+{
+    const auto& value = batch.value(asked);
+    const auto items = value ? value->values(connection_->atoms().get("WINDOW")) : std::nullopt;
+    if (!items || items->empty() || items->front() == XCB_WINDOW_NONE)
         return std::nullopt;
-    return active;
+    return items->front();
 }
 
 std::optional<std::uint32_t> X11ClientList::currentDesktop() const
 {
-    return properties_.cardinal(connection_->root(), "_NET_CURRENT_DESKTOP");
+    X11PropertyBatch batch(*connection_);
+    return currentDesktopIn(batch, askCurrentDesktop(batch));
+}
+
+std::size_t X11ClientList::askCurrentDesktop(X11PropertyBatch& batch) const
+{
+    return batch.add(connection_->root(), "_NET_CURRENT_DESKTOP");
+}
+
+std::optional<std::uint32_t> X11ClientList::currentDesktopIn(X11PropertyBatch& batch, std::size_t asked) const
+{
+    const auto& value = batch.value(asked);
+    const auto items = value ? value->values(connection_->atoms().get("CARDINAL")) : std::nullopt;
+    if (!items || items->empty())
+        return std::nullopt;
+    return items->front();
 }
 
 xcb_window_t X11ClientList::topLevelOf(X11Connection& connection, xcb_window_t window)

@@ -2,7 +2,9 @@
 
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Properties.h"
+#include "Platform/X11/X11PropertyBatch.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,8 +39,17 @@ public:
     bool supports(std::string_view atomName) const;
     // _NET_ACTIVE_WINDOW; nothing when no window is active.
     std::optional<xcb_window_t> activeWindow() const;
+    // The same question sent in the caller's `batch` (see
+    // askCurrentDesktop()).
+    std::size_t askActiveWindow(X11PropertyBatch& batch) const;
+    std::optional<xcb_window_t> activeWindowIn(X11PropertyBatch& batch, std::size_t asked) const;
     // _NET_CURRENT_DESKTOP; nothing without virtual desktops.
     std::optional<std::uint32_t> currentDesktop() const;
+    // The same question sent with the caller's other questions in `batch`,
+    // so that it costs no wait of its own; its answer is read with
+    // currentDesktopIn() from the index this returns.
+    std::size_t askCurrentDesktop(X11PropertyBatch& batch) const;
+    std::optional<std::uint32_t> currentDesktopIn(X11PropertyBatch& batch, std::size_t asked) const;
 
     // The child of the root that holds the window: its window manager's
     // frame, or the window itself when it has none. None when it is gone.

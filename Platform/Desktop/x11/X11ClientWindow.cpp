@@ -78,13 +78,6 @@ void readSizeHints(const std::vector<std::uint32_t>& hints, X11ClientWindow& win
 constexpr std::size_t notAsked = static_cast<std::size_t>(-1);
 const std::optional<X11PropertyValue> unread;
 
-struct Cookies {
-    std::optional<xcb_get_geometry_cookie_t> geometry;
-    std::optional<xcb_translate_coordinates_cookie_t> position;
-    xcb_get_window_attributes_cookie_t attributes;
-    std::array<std::size_t, count> properties;
-};
-
 bool has(const std::vector<std::uint32_t>& atoms, xcb_atom_t atom)
 {
     return atom != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
@@ -145,6 +138,28 @@ X11ClientReader::X11ClientReader(std::shared_ptr<X11Connection> connection) : co
         atoms.prefetch({name});
 }
 
+// The requests of one read, sent and waiting for their replies.
+struct X11ClientReader::Pending::Questions {
+    struct Cookies {
+        std::optional<xcb_get_geometry_cookie_t> geometry;
+        std::optional<xcb_translate_coordinates_cookie_t> position;
+        xcb_get_window_attributes_cookie_t attributes;
+        std::array<std::size_t, count> properties;
+    };
+
+    explicit Questions(X11Connection& connection) : batch(connection) {}
+
+    std::vector<xcb_window_t> windows;
+    bool frames = false;
+    X11PropertyBatch batch;
+    std::vector<Cookies> cookies;
+};
+
+X11ClientReader::Pending::Pending(std::unique_ptr<Questions> questions) : questions_(std::move(questions)) {}
+X11ClientReader::Pending::Pending(Pending&&) noexcept = default;
+X11ClientReader::Pending& X11ClientReader::Pending::operator=(Pending&&) noexcept = default;
+X11ClientReader::Pending::~Pending() = default;
+
 std::optional<X11ClientWindow> X11ClientReader::read(xcb_window_t window, std::uint32_t fields) const
 {
     return read(std::vector<xcb_window_t>{window}, fields).front();
@@ -153,24 +168,40 @@ std::optional<X11ClientWindow> X11ClientReader::read(xcb_window_t window, std::u
 std::vector<std::optional<X11ClientWindow>> X11ClientReader::read(const std::vector<xcb_window_t>& windows,
                                                                   std::uint32_t fields) const
 {
+    return answers(ask(windows, fields));
+}
+
+X11ClientReader::Pending X11ClientReader::ask(const std::vector<xcb_window_t>& windows, std::uint32_t fields) const
+{
     xcb_connection_t* c = connection_->get();
-    auto& atoms = connection_->atoms();
-    X11PropertyBatch batch(*connection_);
-    std::vector<Cookies> cookies;
-    cookies.reserve(windows.size());
-    const bool frames = (fields & X11ClientFields::frame) != 0;
+    auto questions = std::make_unique<Pending::Questions>(*connection_);
+    questions->windows = windows;
+    questions->frames = (fields & X11ClientFields::frame) != 0;
+    questions->cookies.reserve(windows.size());
     for (const auto window : windows) {
-        Cookies sent{};
+        Pending::Questions::Cookies sent{};
         sent.attributes = xcb_get_window_attributes(c, window);
-        if (frames) {
+        if (questions->frames) {
             sent.geometry = xcb_get_geometry(c, window);
             sent.position = xcb_translate_coordinates(c, window, connection_->root(), 0, 0);
         }
         for (std::size_t index = 0; index < count; ++index)
             sent.properties[index] =
-                (fields & propertyFields[index]) != 0 ? batch.add(window, propertyNames[index]) : notAsked;
-        cookies.push_back(sent);
+                (fields & propertyFields[index]) != 0 ? questions->batch.add(window, propertyNames[index]) : notAsked;
+        questions->cookies.push_back(sent);
     }
+    return Pending(std::move(questions));
+}
+
+std::vector<std::optional<X11ClientWindow>> X11ClientReader::answers(Pending pending) const
+{
+    xcb_connection_t* c = connection_->get();
+    auto& atoms = connection_->atoms();
+    auto& questions = *pending.questions_;
+    const auto& windows = questions.windows;
+    const auto& cookies = questions.cookies;
+    auto& batch = questions.batch;
+    const bool frames = questions.frames;
 
     const xcb_atom_t utf8 = atoms.get("UTF8_STRING");
     const xcb_atom_t cardinal = atoms.get("CARDINAL");

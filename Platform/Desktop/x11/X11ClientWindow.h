@@ -4,6 +4,7 @@
 #include "Platform/X11/X11Connection.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,12 +116,32 @@ struct X11ClientFields {
 // their defaults. Every member may be called from any thread.
 class X11ClientReader {
 public:
+    // Questions sent to the server whose answers answers() collects, so
+    // that a caller can wait for other answers meanwhile. One thread at a
+    // time.
+    class Pending {
+    public:
+        Pending(Pending&&) noexcept;
+        Pending& operator=(Pending&&) noexcept;
+        ~Pending();
+
+    private:
+        friend class X11ClientReader;
+        struct Questions;
+        explicit Pending(std::unique_ptr<Questions> questions);
+        std::unique_ptr<Questions> questions_;
+    };
+
     explicit X11ClientReader(std::shared_ptr<X11Connection> connection);
 
     // One answer per window, in order; nothing for a window that is gone.
     std::vector<std::optional<X11ClientWindow>> read(const std::vector<xcb_window_t>& windows,
                                                      std::uint32_t fields = X11ClientFields::all) const;
     std::optional<X11ClientWindow> read(xcb_window_t window, std::uint32_t fields = X11ClientFields::all) const;
+    // read() in two steps: the questions go out now, the answers are
+    // collected later.
+    Pending ask(const std::vector<xcb_window_t>& windows, std::uint32_t fields = X11ClientFields::all) const;
+    std::vector<std::optional<X11ClientWindow>> answers(Pending pending) const;
 
 private:
     const std::shared_ptr<X11Connection> connection_;

@@ -250,10 +250,16 @@ std::vector<DisplayScreen> X11DisplayList::screensOf(const std::vector<X11Monito
         return screens;
     auto& connection = *clients_->connection();
     xcb_connection_t* c = connection.get();
-    const auto geometry = x11Reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, connection.root()), nullptr));
+    // The root's questions go out together and are answered by the time the
+    // client list is: one wait instead of one each.
+    const auto geometryCookie = xcb_get_geometry(c, connection.root());
+    X11PropertyBatch rootBatch(connection);
+    const auto workAreaAt = rootBatch.add(connection.root(), "_NET_WORKAREA");
+    const auto desktopAt = clients_->askCurrentDesktop(rootBatch);
+    const auto windows = clients_->frontToBack();
+    const auto geometry = x11Reply(xcb_get_geometry_reply(c, geometryCookie, nullptr));
     const X11WindowRect root{0, 0, geometry ? geometry->width : 0, geometry ? geometry->height : 0};
 
-    const auto windows = clients_->frontToBack();
     X11PropertyBatch batch(connection);
     for (const auto window : windows) {
         batch.add(window, "_NET_WM_STRUT_PARTIAL");
@@ -271,9 +277,9 @@ std::vector<DisplayScreen> X11DisplayList::screensOf(const std::vector<X11Monito
         }
     }
     std::optional<X11WindowRect> workArea;
-    const X11Properties properties(connection);
-    if (const auto area = properties.cardinals(connection.root(), "_NET_WORKAREA")) {
-        const std::size_t at = 4 * clients_->currentDesktop().value_or(0);
+    const auto& areaValue = rootBatch.value(workAreaAt);
+    if (const auto area = areaValue ? areaValue->values(cardinal) : std::nullopt) {
+        const std::size_t at = 4 * clients_->currentDesktopIn(rootBatch, desktopAt).value_or(0);
         if (area->size() >= at + 4)
             workArea = X11WindowRect{static_cast<std::int32_t>((*area)[at]), static_cast<std::int32_t>((*area)[at + 1]),
                                      static_cast<std::int32_t>((*area)[at + 2]),

@@ -77,10 +77,13 @@ std::vector<RunningApplication> X11RunningApplications::all() const
 
 std::optional<RunningApplication> X11RunningApplications::frontmost() const
 {
-    const auto active = clients_->activeWindow();
+    // Asked first, answered by the time the list is.
+    X11PropertyBatch root(*clients_->connection());
+    const auto activeAsked = clients_->askActiveWindow(root);
+    const auto found = listing(clients_->inMappingOrder());
+    const auto active = clients_->activeWindowIn(root, activeAsked);
     if (!active)
         return std::nullopt;
-    const auto found = listing(clients_->inMappingOrder());
     const auto at = std::find(found.windows.begin(), found.windows.end(), *active);
     if (at == found.windows.end() || !found.owners[static_cast<std::size_t>(at - found.windows.begin())])
         return std::nullopt;

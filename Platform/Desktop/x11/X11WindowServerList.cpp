@@ -48,13 +48,16 @@ std::int64_t X11WindowServerList::layerOf(const X11ClientWindow& window)
 std::optional<json::Value> X11WindowServerList::copyWindowInfo(std::uint32_t options) const
 {
     const auto& clients = *applications_->clients();
+    // Asked first, answered by the time the list is.
+    X11PropertyBatch root(*clients.connection());
+    const auto desktopAsked = clients.askCurrentDesktop(root);
     const auto windows = clients.frontToBack();
     applications_->directory()->retainOnly(windows);
     const auto states = reader_.read(windows, X11ClientFields::title | X11ClientFields::kind | X11ClientFields::state |
                                                   X11ClientFields::desktop | X11ClientFields::frame |
                                                   X11ClientFields::opacity);
     const auto owners = applications_->directory()->owners(windows);
-    const auto desktop = clients.currentDesktop();
+    const auto desktop = clients.currentDesktopIn(root, desktopAsked);
 
     // Names by process, looked up once each.
     std::map<pid_t, RunningApplication> applications;
