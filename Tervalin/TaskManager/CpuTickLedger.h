@@ -4,9 +4,9 @@
 #include "Platform/ProcessTable/ProcessTable.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tervalin::app {
 
@@ -15,6 +15,8 @@ namespace tervalin::app {
 // beginPass, share() for every process read, endPass. Only the processes
 // measured in the last pass are remembered, keyed by identity so a reused
 // pid starts afresh; a pass that is begun and not ended changes nothing.
+// The figures live in two flat lists whose room is kept from pass to pass,
+// so a pass over the same processes allocates nothing.
 class CpuTickLedger {
 public:
     explicit CpuTickLedger(platform::ProcessTable& table);
@@ -27,11 +29,15 @@ public:
 
 private:
     using Key = std::pair<pid_t, std::uint64_t>;
+    using Entry = std::pair<Key, std::uint64_t>;
 
     platform::ProcessTable& table_;
     double coreCount_;
-    std::map<Key, std::uint64_t> previousTicks_;
-    std::map<Key, std::uint64_t> passTicks_;
+    double ticksPerSecond_ = 0;
+    // Sorted by key, for lookups.
+    std::vector<Entry> previousTicks_;
+    // In the order measured; sorted when the pass ends.
+    std::vector<Entry> passTicks_;
     std::optional<platform::Duration> previousSampleAt_;
     platform::Duration passAt_{};
     double elapsed_ = 0;

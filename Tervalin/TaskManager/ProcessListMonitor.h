@@ -8,7 +8,6 @@
 #include "Platform/ProcessTable/ProcessTable.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,13 +53,7 @@ private:
     std::vector<platform::ProcessRecord> records_;
     // The list published before the one shown now, to be filled again.
     std::vector<SystemProcessInfo> spareRows_;
-    // CPU ticks by process, sorted by identity so a reused pid starts
-    // afresh; the next sample's are gathered beside them.
-    using Ticks = std::pair<std::pair<pid_t, std::uint64_t>, std::uint64_t>;
-    std::vector<Ticks> previousTicks_;
-    std::vector<Ticks> nextTicks_;
-    std::optional<platform::Duration> previousSampleAt_;
-    double coreCount_;
+    CpuTickLedger cpu_;
     SamplingTimer timer_;
 };
 

@@ -22,15 +22,19 @@ std::optional<ProcStatLine> readProcStatLine(std::string_view line)
         return std::nullopt;
     ProcStatLine fields;
     fields.kernelName = line.substr(open + 1, close - open - 1);
-    std::size_t at = close + 1;
+    // One pass over the characters: the line is read for every process on
+    // every sample.
+    const char* at = line.data() + close + 1;
+    const char* const end = line.data() + line.size();
     for (int index = 3; index <= 24; ++index) {
-        while (at < line.size() && line[at] == ' ')
+        while (at != end && *at == ' ')
             ++at;
-        const std::size_t end = std::min(line.find_first_of(" \n", at), line.size());
-        const std::string_view field = line.substr(at, end - at);
-        if (field.empty())
+        const char* const start = at;
+        while (at != end && *at != ' ' && *at != '\n')
+            ++at;
+        if (at == start)
             return std::nullopt;
-        at = end;
+        const std::string_view field(start, static_cast<std::size_t>(at - start));
         bool read = true;
         switch (index) {
         case 3: fields.state = field.front(); break;

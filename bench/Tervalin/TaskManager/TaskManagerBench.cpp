@@ -6,11 +6,14 @@
 #include "Platform/ProcessTable/linux/ProcfsProcessTable.h"
 #include "Platform/ProcessTable/linux/ProcfsSystemCounters.h"
 
+#include "bench/Support/Latencies.h"
+
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
 #include <csignal>
+#include <ctime>
 #include <vector>
 
 #include <sys/wait.h>
@@ -47,19 +50,37 @@ private:
     std::vector<pid_t> pids_;
 };
 
+// This thread's processor time so far, in milliseconds: the kernel's work
+// reading /proc counts, the time spent waiting for a core does not.
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A steady tick: the first sample, which reads every command line and pays
+// for the pages the children's fork left shared, is not timed. The counters
+// give each tick's processor time (median, 90th percentile).
 void processListTick(benchmark::State& state)
 {
     const SleepingChildren children(500);
     platform::VirtualScheduler scheduler;
     platform::ProcfsProcessTable table;
     ProcessListMonitor monitor(table, scheduler);
+    monitor.sample();
+    scheduler.advance(platform::seconds(2.0));
+    std::vector<double> ticks;
     for (auto _ : state) {
+        const double before = threadCpuMilliseconds();
         monitor.sample();
+        ticks.push_back(threadCpuMilliseconds() - before);
         scheduler.advance(platform::seconds(2.0));
     }
+    tervalin::bench::reportMilliseconds(state, ticks);
     state.counters["processes"] = static_cast<double>(monitor.processes().get().size());
 }
-BENCHMARK(processListTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(processListTick)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 void metricsSample(benchmark::State& state)
 {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace tervalin::app {
 namespace {
 
@@ -130,6 +132,68 @@ TEST_F(ProcessListMonitorTest, StartTwiceKeepsOneTimerAndStopEndsIt)
     scheduler.advance(platform::seconds(4.0));
     EXPECT_EQ(publications, 2);
     EXPECT_FALSE(monitor.isRunning());
+}
+
+TEST_F(ProcessListMonitorTest, RowsFilledAgainShowOnlyTheCurrentFigures)
+{
+    // A sample refills the rows of the one before last: names, users and
+    // states of other lengths must not leave anything of the old ones.
+    const std::string longName = "a-program-with-a-name-far-longer-than-any-short-string";
+    auto renamed = process(10, 0, longName, 'R');
+    renamed.userName = "a-user-with-a-long-login-name";
+    table.put(renamed);
+    table.put(process(11, 0, "short", 'Z'));
+    monitor.sample();
+    monitor.sample();
+    table.processes.erase(10);
+    table.put(process(9, 40, "x", 'S'));
+    auto reused = process(11, 10, longName + "-too", 'T');
+    reused.identity.startTicks = 777;
+    table.put(reused);
+    scheduler.advance(platform::seconds(2.0));
+    monitor.sample();
+    const auto& rows = monitor.processes().get();
+    ASSERT_EQ(rows.size(), 2U);
+    for (const auto& [pid, name, status] : {std::tuple<pid_t, std::string, std::string>{9, "x", "Sleeping"},
+                                            {11, longName + "-too", "Stopped"}}) {
+        const auto shown = row(pid);
+        ASSERT_TRUE(shown) << pid;
+        EXPECT_EQ(shown->name, name);
+        EXPECT_EQ(shown->user, "ann");
+        EXPECT_EQ(shown->status, status);
+        EXPECT_EQ(shown->cpuPercent, 0) << "new to the list, or a pid now naming another process";
+        EXPECT_EQ(shown->memoryBytes, 4096U);
+    }
+    EXPECT_EQ(row(11)->identity.startTicks, 777U);
+}
+
+TEST(CpuTickLedgerTest, SharesFollowEachProcessInWhateverOrderItIsRead)
+{
+    platform::SimProcessTable table;
+    CpuTickLedger ledger(table);
+    const platform::ProcessIdentity a{10, 1}, b{20, 1}, c{30, 1}, newcomer{20, 500};
+    ledger.beginPass(platform::seconds(0.0));
+    ledger.share(c, 300);
+    ledger.share(a, 100);
+    ledger.share(b, 200);
+    ledger.endPass();
+    // 1 s on 1 core at 100 ticks a second: a tick is 1 %.
+    ledger.beginPass(platform::seconds(1.0));
+    EXPECT_DOUBLE_EQ(ledger.share(newcomer, 250), 0.0) << "the pid went to another process";
+    EXPECT_DOUBLE_EQ(ledger.share(c, 350), 50.0);
+    EXPECT_DOUBLE_EQ(ledger.share(a, 110), 10.0);
+    ledger.endPass();
+    ledger.beginPass(platform::seconds(2.0));
+    EXPECT_DOUBLE_EQ(ledger.share(b, 260), 0.0) << "not measured in the pass before";
+    EXPECT_DOUBLE_EQ(ledger.share(a, 130), 20.0);
+    EXPECT_DOUBLE_EQ(ledger.share(newcomer, 270), 20.0);
+    ledger.endPass();
+    // A pass begun and not ended changes nothing.
+    ledger.beginPass(platform::seconds(3.0));
+    ledger.share(a, 9000);
+    ledger.beginPass(platform::seconds(3.0));
+    EXPECT_DOUBLE_EQ(ledger.share(a, 135), 5.0);
+    EXPECT_DOUBLE_EQ(ledger.share(c, 360), 0.0);
 }
 
 TEST(CounterArithmeticTest, CountersThatGoBackGiveZero)
