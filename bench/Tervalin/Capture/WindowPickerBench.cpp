@@ -1,7 +1,7 @@
 // The window picker's speed goal: on screen within 50 ms with 50 client
 // windows, measured from the request (the controller's start) to the
-// picker's first paint, with its candidates read from the window list and
-// the screen's still beneath it. On a virtual X display of the benchmark's
+// picker's first paint, with the screen's still beneath it (its candidates
+// are read from the window list meanwhile, off the main thread). On a virtual X display of the benchmark's
 // own (Xvfb with openbox) it runs on the real window list, stills and
 // overlay, over 50 windows that a child process opens; a simulated list of
 // 50 windows is timed too (on Qt's offscreen platform where no display can
@@ -122,7 +122,9 @@ void windowPickerOnScreenSimulated(benchmark::State& state)
     QtSnipOverlays overlays;
     state.counters["candidates"] = static_cast<double>(
         pickableWindows(windowServer.copyWindowInfo(17), ::getpid()).size());
-    measure(state, {scheduler.mainQueue(), windowServer, windowStills, displayStills, screens, overlays, ::getpid()});
+    const auto listQueue = scheduler.makeSerialQueue("window-list");
+    measure(state, {scheduler.mainQueue(), listQueue, windowServer, windowStills, displayStills, screens, overlays,
+                    ::getpid()});
 }
 BENCHMARK(windowPickerOnScreenSimulated)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
@@ -145,7 +147,9 @@ void windowPickerOnScreenX11(benchmark::State& state)
     QtSnipOverlays overlays;
     state.counters["candidates"] = static_cast<double>(
         pickableWindows(windowServer.copyWindowInfo(17), ::getpid()).size());
-    measure(state, {scheduler.mainQueue(), windowServer, windowStills, displayStills, screens, overlays, ::getpid()});
+    const auto listQueue = scheduler.makeSerialQueue("window-list");
+    measure(state, {scheduler.mainQueue(), listQueue, windowServer, windowStills, displayStills, screens, overlays,
+                    ::getpid()});
 }
 BENCHMARK(windowPickerOnScreenX11)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
