@@ -81,6 +81,14 @@ struct PickableWindow {
     friend bool operator==(const PickableWindow&, const PickableWindow&) = default;
 };
 
+// The window picker on screen. Its candidate windows (front to back) come
+// after it shows, once the window list is read: until then nothing is
+// highlighted, and a click waits for them to land on the window it was on.
+class WindowPickerOverlay : public SnipOverlay {
+public:
+    virtual void offerWindows(std::vector<PickableWindow> candidates) = 0;
+};
+
 // Makes capture overlays. Each calls `cancelled` on Escape and
 // `grabRefused` when the keyboard or the pointer could not be had (the
 // overlay is then of no use and is dropped).
@@ -106,14 +114,13 @@ public:
     virtual std::unique_ptr<SnipOverlay> showPresented(const vantrel::core::Rect& screen, platform::SharedImage image,
                                                        const vantrel::core::Rect& frame, Callbacks callbacks) = 0;
     // The frozen still of a screen, lightly dimmed, with the frontmost of
-    // the candidate windows (front to back) under the pointer highlighted;
-    // a click on one hands its number to the callback, a click on none does
-    // nothing. None where these overlays have no picker.
+    // the windows it is offered under the pointer highlighted; a click on
+    // one hands its number to the callback, a click on none does nothing.
+    // None where these overlays have no picker.
     using WindowPicked = std::function<void(std::uint32_t)>;
-    virtual std::unique_ptr<SnipOverlay> showWindowPicker(const vantrel::core::Rect& /*screen*/,
-                                                          platform::SharedImage /*still*/,
-                                                          std::vector<PickableWindow> /*candidates*/,
-                                                          WindowPicked /*picked*/, Callbacks /*callbacks*/)
+    virtual std::unique_ptr<WindowPickerOverlay> showWindowPicker(const vantrel::core::Rect& /*screen*/,
+                                                                  platform::SharedImage /*still*/,
+                                                                  WindowPicked /*picked*/, Callbacks /*callbacks*/)
     {
         return nullptr;
     }

@@ -37,8 +37,7 @@ void WindowCaptureController::start(CaptureCompletion completion)
         return;
     }
     const Rect screen = frames[*index];
-    std::vector<PickableWindow> candidates = pickableWindows(
-        services_.windowServer.copyWindowInfo(listedWindows), services_.ownProcess);
+    readCandidates();
     // Taken before the overlay is up, so the still is the desktop itself.
     platform::SharedImage backdrop = takeDisplayStill(services_.displayStills, pixelAreaOf(screen));
     if (!backdrop) {
@@ -46,11 +45,26 @@ void WindowCaptureController::start(CaptureCompletion completion)
         return;
     }
     const auto end = lifetime_.guard([this] { finish(nullptr); });
-    overlay_ = services_.overlays.showWindowPicker(screen, std::move(backdrop), std::move(candidates),
+    overlay_ = services_.overlays.showWindowPicker(screen, std::move(backdrop),
                                                    lifetime_.guard([this](std::uint32_t id) { pick(id); }),
                                                    SnipOverlays::Callbacks{end, end});
     if (!overlay_)
         finish(nullptr);
+}
+
+// On the list queue while the main queue takes the still and shows the
+// picker; offered to the picker, when it is up, on the main queue.
+void WindowCaptureController::readCandidates()
+{
+    auto offer = lifetime_.guard([this](std::vector<PickableWindow> candidates) {
+        if (overlay_)
+            overlay_->offerWindows(std::move(candidates));
+    });
+    services_.listQueue->async([&windowServer = services_.windowServer, mainQueue = services_.mainQueue,
+                                ownProcess = services_.ownProcess, offer = std::move(offer)] {
+        auto candidates = pickableWindows(windowServer.copyWindowInfo(listedWindows), ownProcess);
+        mainQueue->async([offer, candidates = std::move(candidates)]() mutable { offer(std::move(candidates)); });
+    });
 }
 
 void WindowCaptureController::pick(std::uint32_t windowID)

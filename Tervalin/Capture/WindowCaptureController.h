@@ -18,7 +18,8 @@ class WindowServerList;
 namespace tervalin::app {
 
 // Window capture: a picker over the screen under the pointer, whose
-// candidate windows are read once when it appears; a click on one hides
+// candidate windows are read once, off the main queue, while it appears
+// (so it shows without waiting for the window list); a click on one hides
 // the picker and takes the still of that window (by its number, so a
 // window that has gone since gives nothing rather than whatever lies there
 // now); Escape ends it with no image. The picker shows a frozen still of
@@ -29,6 +30,8 @@ class WindowCaptureController final : public WindowCaptureControlling {
 public:
     struct Services {
         std::shared_ptr<platform::Queue> mainQueue;
+        // Where the window list is read.
+        std::shared_ptr<platform::Queue> listQueue;
         const platform::WindowServerList& windowServer;
         platform::WindowStills& windowStills;
         platform::DisplayStills& displayStills;
@@ -50,12 +53,13 @@ public:
     bool isPicking() const { return overlay_ != nullptr; }
 
 private:
+    void readCandidates();
     void pick(std::uint32_t windowID);
     void capture(std::uint32_t windowID);
     void finish(platform::SharedImage image);
 
     Services services_;
-    std::unique_ptr<SnipOverlay> overlay_;
+    std::unique_ptr<WindowPickerOverlay> overlay_;
     CaptureCompletion completion_;
     Lifetime lifetime_;
 };

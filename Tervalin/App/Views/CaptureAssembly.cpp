@@ -75,18 +75,21 @@ struct CaptureAssembly::Backends {
     std::unique_ptr<platform::X11HotKeys> hotKeys;
 };
 
-// The window list and the windows' pixels, on the stills' connection.
+// The window list and the windows' pixels, on the stills' connection, and
+// the queue the list is read on (after the list in this record, so that it
+// finishes a read before the list goes).
 struct CaptureAssembly::WindowBackends {
-    explicit WindowBackends(const std::shared_ptr<platform::X11Connection>& connection)
+    WindowBackends(const std::shared_ptr<platform::X11Connection>& connection, platform::Scheduler& scheduler)
         : windowServer(std::make_shared<platform::X11RunningApplications>(
               std::make_shared<platform::X11ClientList>(connection),
               std::make_shared<platform::X11ApplicationDirectory>(connection))),
-          windowStills(connection)
+          windowStills(connection), listQueue(scheduler.makeSerialQueue("com.caldremon.tervalin.app.window-list"))
     {
     }
 
     platform::X11WindowServerList windowServer;
     platform::X11WindowStills windowStills;
+    std::shared_ptr<platform::Queue> listQueue;
 };
 
 namespace {
@@ -192,9 +195,9 @@ std::shared_ptr<SnippingControlling> CaptureAssembly::makeSnippingController(Van
 std::shared_ptr<WindowCaptureControlling> CaptureAssembly::makeWindowCaptureController()
 {
     if (!windowBackends_)
-        windowBackends_ = std::make_unique<WindowBackends>(backends_->x11);
+        windowBackends_ = std::make_unique<WindowBackends>(backends_->x11, parts_.scheduler);
     return std::make_shared<WindowCaptureController>(WindowCaptureController::Services{
-        parts_.scheduler.mainQueue(), windowBackends_->windowServer, windowBackends_->windowStills, backends_->stills,
+        parts_.scheduler.mainQueue(), windowBackends_->listQueue, windowBackends_->windowServer, windowBackends_->windowStills, backends_->stills,
         backends_->screens, backends_->overlays, ::getpid()});
 }
 

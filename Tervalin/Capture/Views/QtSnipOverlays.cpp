@@ -124,10 +124,21 @@ public:
         }
         setCursor(Qt::CrossCursor);
         setFocusPolicy(Qt::StrongFocus);
+        grabRetry_.setSingleShot(true);
+        grabRetry_.setInterval(grabRetryMs);
+        connect(&grabRetry_, &QTimer::timeout, this, [this] { tryGrab(); });
+        place(screen);
+    }
+
+    // Covers the device pixels of `screen`.
+    void place(const Rect& screen)
+    {
         const QRect device(static_cast<int>(screen.minX()), static_cast<int>(screen.minY()),
                            static_cast<int>(screen.width()), static_cast<int>(screen.height()));
         platform::placeWindow(*this, device);
         scale_ = width() > 0 ? static_cast<double>(device.width()) / width() : 1;
+        if (content_)
+            content_->setGeometry(rect());
     }
 
     double scale() const { return scale_; }
@@ -179,6 +190,8 @@ public:
 
     void releaseGrabs()
     {
+        // A window kept for its next showing tries no grab for this one.
+        grabRetry_.stop();
         if (QWindow* window = windowHandle()) {
             window->setKeyboardGrabEnabled(false);
             window->setMouseGrabEnabled(false);
@@ -204,7 +217,7 @@ private:
         QWindow* window = windowHandle();
         if (!patience_.isValid()) {
             if (window && !window->isExposed() && mapWait_.elapsed() < mapPatienceMs) {
-                QTimer::singleShot(grabRetryMs, this, [this] { tryGrab(); });
+                grabRetry_.start();
                 return;
             }
             patience_.start();
@@ -218,7 +231,7 @@ private:
         if (window)
             window->setKeyboardGrabEnabled(false);
         if (++attempts_ < grabLeastAttempts || patience_.elapsed() < grabPatienceMs) {
-            QTimer::singleShot(grabRetryMs, this, [this] { tryGrab(); });
+            grabRetry_.start();
             return;
         }
         if (callbacks_.grabRefused)
@@ -228,18 +241,24 @@ private:
     SnipOverlays::Callbacks callbacks_;
     double scale_ = 1;
     QWidget* content_ = nullptr;
+    QTimer grabRetry_;
     QElapsedTimer mapWait_;
     QElapsedTimer patience_;
     int attempts_ = 0;
     bool grabbed_ = false;
 };
 
+// Whether an overlay's window stays made, hidden, for the next showing.
+enum class Keep { no, yes };
+
 // The controller's handle on one overlay window: dropping it lets the
-// grabs go and the window with them (later, since the drop may come from
-// inside one of the window's own event handlers).
-class QtSnipOverlay final : public SnipOverlay {
+// grabs go and hides the window, which then goes too unless it is kept
+// (later, since the drop may come from inside one of the window's own event
+// handlers).
+template <typename Base = SnipOverlay>
+class QtSnipOverlay : public Base {
 public:
-    explicit QtSnipOverlay(OverlayWindow* window) : window_(window) {}
+    explicit QtSnipOverlay(OverlayWindow* window, Keep keep = Keep::no) : window_(window), keep_(keep) {}
 
     ~QtSnipOverlay() override
     {
@@ -248,7 +267,8 @@ public:
         window_->callbacks() = {};
         window_->releaseGrabs();
         window_->hide();
-        window_->deleteLater();
+        if (keep_ == Keep::no)
+            window_->deleteLater();
     }
 
     Size actionBarSize() const override
@@ -275,16 +295,45 @@ public:
 
 private:
     QPointer<OverlayWindow> window_;
+    Keep keep_;
 };
 
 std::unique_ptr<SnipOverlay> present(OverlayWindow* window, QWidget* content)
 {
     window->setContent(content);
     window->present();
-    return std::make_unique<QtSnipOverlay>(window);
+    return std::make_unique<QtSnipOverlay<>>(window);
 }
 
+// The handle on the window picker, whose window is kept: dropping it also
+// lets the still go.
+class QtWindowPickerOverlay final : public QtSnipOverlay<WindowPickerOverlay> {
+public:
+    QtWindowPickerOverlay(OverlayWindow* window, WindowPickerView* view)
+        : QtSnipOverlay<WindowPickerOverlay>(window, Keep::yes), view_(view)
+    {
+    }
+
+    ~QtWindowPickerOverlay() override
+    {
+        if (WindowPickerView* view = view_.data())
+            view->end();
+    }
+
+    void offerWindows(std::vector<PickableWindow> candidates) override
+    {
+        if (WindowPickerView* view = view_.data())
+            view->offer(std::move(candidates));
+    }
+
+private:
+    QPointer<WindowPickerView> view_;
+};
+
 } // namespace
+
+QtSnipOverlays::QtSnipOverlays() = default;
+QtSnipOverlays::~QtSnipOverlays() = default;
 
 std::unique_ptr<SnipOverlay> QtSnipOverlays::showSelection(const Rect& screen, platform::SharedImage still,
                                                            SelectionFinished finished, Callbacks callbacks)
@@ -315,14 +364,24 @@ std::unique_ptr<SnipOverlay> QtSnipOverlays::showPresented(const Rect& screen, p
     return present(window, new PresentedView(std::move(image), scaled(frame, 1 / window->scale()), window));
 }
 
-std::unique_ptr<SnipOverlay> QtSnipOverlays::showWindowPicker(const Rect& screen, platform::SharedImage still,
-                                                              std::vector<PickableWindow> candidates,
-                                                              WindowPicked picked, Callbacks callbacks)
+std::unique_ptr<WindowPickerOverlay> QtSnipOverlays::showWindowPicker(const Rect& screen, platform::SharedImage still,
+                                                                      WindowPicked picked, Callbacks callbacks)
 {
-    auto* window = new OverlayWindow(screen, std::move(callbacks), Cover::opaque);
-    auto* view = new WindowPickerView(std::move(still), screen, std::move(candidates), window);
-    view->onPick = std::move(picked);
-    return present(window, view);
+    // Made at the first showing and kept hidden after each: showing it
+    // again makes no window, and no buffer to draw it in, anew.
+    if (!pickerWindow_) {
+        auto* made = new OverlayWindow(screen, {}, Cover::opaque);
+        pickerWindow_.reset(made);
+        pickerView_ = new WindowPickerView(nullptr, screen, made);
+        made->setContent(pickerView_);
+    }
+    auto* window = static_cast<OverlayWindow*>(pickerWindow_.get());
+    window->callbacks() = std::move(callbacks);
+    window->place(screen);
+    pickerView_->begin(std::move(still), screen);
+    pickerView_->onPick = std::move(picked);
+    window->present();
+    return std::make_unique<QtWindowPickerOverlay>(window, pickerView_);
 }
 
 std::unique_ptr<SnipOverlay> QtSnipOverlays::showLiveSelection(const Rect& screen, RegionSelected selected,

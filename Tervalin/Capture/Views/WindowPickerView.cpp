@@ -10,6 +10,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <utility>
 
 namespace tervalin::app {
 
@@ -23,15 +24,44 @@ int alpha(double opacity) { return static_cast<int>(std::lround(opacity * 255));
 
 } // namespace
 
-WindowPickerView::WindowPickerView(platform::SharedImage still, const vantrel::core::Rect& screen,
-                                   std::vector<PickableWindow> candidates, QWidget* parent)
-    : QWidget(parent), image_(platform::toQImage(still)),
-      screen_(screen), candidates_(std::move(candidates))
+WindowPickerView::WindowPickerView(platform::SharedImage still, const vantrel::core::Rect& screen, QWidget* parent)
+    : QWidget(parent), image_(platform::toQImage(still)), screen_(screen)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::CrossCursor);
+}
+
+void WindowPickerView::begin(platform::SharedImage still, const vantrel::core::Rect& screen)
+{
+    image_ = platform::toQImage(still);
+    screen_ = screen;
+    candidates_.clear();
+    offered_ = false;
+    highlight_.reset();
+    pointer_.reset();
+    waitingClick_.reset();
+    update();
+}
+
+void WindowPickerView::offer(std::vector<PickableWindow> candidates)
+{
+    candidates_ = std::move(candidates);
+    offered_ = true;
+    if (const auto click = std::exchange(waitingClick_, std::nullopt)) {
+        updateHighlight(*click);
+        if (highlight_ && onPick)
+            onPick(highlight_->id);
+    } else if (pointer_) {
+        updateHighlight(*pointer_);
+    }
+}
+
+void WindowPickerView::end()
+{
+    onPick = nullptr;
+    begin(nullptr, screen_);
 }
 
 std::optional<std::uint32_t> WindowPickerView::highlighted() const
@@ -78,12 +108,20 @@ void WindowPickerView::updateHighlight(QPointF local)
     update(changed);
 }
 
-void WindowPickerView::mouseMoveEvent(QMouseEvent* event) { updateHighlight(event->position()); }
+void WindowPickerView::mouseMoveEvent(QMouseEvent* event)
+{
+    pointer_ = event->position();
+    updateHighlight(event->position());
+}
 
 void WindowPickerView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    if (!offered_) {
+        waitingClick_ = event->position();
+        return;
+    }
     updateHighlight(event->position());
     if (highlight_ && onPick)
         onPick(highlight_->id);

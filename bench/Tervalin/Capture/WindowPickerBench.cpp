@@ -1,11 +1,15 @@
 // The window picker's speed goal: on screen within 50 ms with 50 client
 // windows, measured from the request (the controller's start) to the
-// picker's first paint, with its candidates read from the window list and
-// the screen's still beneath it. On a virtual X display of the benchmark's
+// picker's first paint, with the screen's still beneath it (its candidates
+// are read from the window list meanwhile, off the main thread). On a virtual X display of the benchmark's
 // own (Xvfb with openbox) it runs on the real window list, stills and
 // overlay, over 50 windows that a child process opens; a simulated list of
 // 50 windows is timed too (on Qt's offscreen platform where no display can
-// start, which skips the real run).
+// start, which skips the real run). The first show (nothing made or read
+// before) is reported apart as first_ms; the timed shows are those after
+// it, with their median and 90th percentile.
+//
+//   build/default/bench/TervalinWindowPickerBench --benchmark_repetitions=3
 #include "Tervalin/Capture/Views/QtSnipOverlays.h"
 #include "Tervalin/Capture/Views/QtSnipScreens.h"
 #include "Tervalin/Capture/Views/WindowPickerView.h"
@@ -22,6 +26,7 @@
 #include "Platform/Desktop/x11/X11RunningApplications.h"
 #include "Platform/Desktop/x11/X11WindowServerList.h"
 #include "Platform/UI/QtScheduler.h"
+#include "bench/Support/Latencies.h"
 #include "bench/Support/OwnDisplay.h"
 #include "bench/Tervalin/Capture/DesktopPicture.h"
 
@@ -32,8 +37,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -60,30 +67,47 @@ protected:
     }
 };
 
-// Each iteration: a new controller's start to the picker's first paint;
-// then the picker goes (Escape's way) outside the measured time.
-void measure(benchmark::State& state, WindowCaptureController::Services services)
+// Seconds from a new controller's start to the picker's first paint;
+// then the picker goes (Escape's way) outside the measured time. None when
+// the picker was not shown.
+std::optional<double> showAndCancel(const WindowCaptureController::Services& services, PaintWatch& watch)
+{
+    watch.painted = false;
+    const auto begun = std::chrono::steady_clock::now();
+    auto controller = std::make_shared<WindowCaptureController>(services);
+    controller->start([](CaptureImage) {});
+    while (!watch.painted && controller->isPicking())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const auto elapsed = std::chrono::steady_clock::now() - begun;
+    if (!watch.painted)
+        return std::nullopt;
+    controller.reset();
+    for (int turn = 0; turn < 5; ++turn)
+        QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return std::chrono::duration<double>(elapsed).count();
+}
+
+void measure(benchmark::State& state, const WindowCaptureController::Services& services)
 {
     PaintWatch watch;
     qApp->installEventFilter(&watch);
+    const auto first = showAndCancel(services, watch);
+    std::vector<double> milliseconds;
     for (auto _ : state) {
-        watch.painted = false;
-        const auto begun = std::chrono::steady_clock::now();
-        auto controller = std::make_shared<WindowCaptureController>(services);
-        controller->start([](CaptureImage) {});
-        while (!watch.painted && controller->isPicking())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        const auto elapsed = std::chrono::steady_clock::now() - begun;
-        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
-        if (!watch.painted) {
+        const auto seconds = first ? showAndCancel(services, watch) : std::nullopt;
+        if (!seconds) {
             state.SkipWithError("the picker was not shown");
             break;
         }
-        controller.reset();
-        for (int turn = 0; turn < 5; ++turn)
-            QApplication::processEvents();
+        state.SetIterationTime(*seconds);
+        milliseconds.push_back(*seconds * 1000);
     }
     qApp->removeEventFilter(&watch);
+    if (milliseconds.empty())
+        return;
+    state.counters["first_ms"] = *first * 1000;
+    tervalin::bench::reportMilliseconds(state, milliseconds);
 }
 
 void windowPickerOnScreenSimulated(benchmark::State& state)
@@ -98,9 +122,11 @@ void windowPickerOnScreenSimulated(benchmark::State& state)
     QtSnipOverlays overlays;
     state.counters["candidates"] = static_cast<double>(
         pickableWindows(windowServer.copyWindowInfo(17), ::getpid()).size());
-    measure(state, {scheduler.mainQueue(), windowServer, windowStills, displayStills, screens, overlays, ::getpid()});
+    const auto listQueue = scheduler.makeSerialQueue("window-list");
+    measure(state, {scheduler.mainQueue(), listQueue, windowServer, windowStills, displayStills, screens, overlays,
+                    ::getpid()});
 }
-BENCHMARK(windowPickerOnScreenSimulated)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(windowPickerOnScreenSimulated)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
@@ -121,9 +147,11 @@ void windowPickerOnScreenX11(benchmark::State& state)
     QtSnipOverlays overlays;
     state.counters["candidates"] = static_cast<double>(
         pickableWindows(windowServer.copyWindowInfo(17), ::getpid()).size());
-    measure(state, {scheduler.mainQueue(), windowServer, windowStills, displayStills, screens, overlays, ::getpid()});
+    const auto listQueue = scheduler.makeSerialQueue("window-list");
+    measure(state, {scheduler.mainQueue(), listQueue, windowServer, windowStills, displayStills, screens, overlays,
+                    ::getpid()});
 }
-BENCHMARK(windowPickerOnScreenX11)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(windowPickerOnScreenX11)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // In a child process, so that they are another program's: 50 plain
 // top-level windows, mapped for the window manager to frame. Returns once

@@ -29,22 +29,27 @@ constexpr pid_t otherProcess = 77;
 struct ShownPicker {
     Rect screen;
     platform::SharedImage still;
-    std::vector<PickableWindow> candidates;
     SnipOverlays::WindowPicked picked;
     SnipOverlays::Callbacks callbacks;
     bool alive = true;
+    // What it was offered, in order.
+    std::vector<std::vector<PickableWindow>> offers;
 };
 
 // Pickers as records; one the controller drops is marked gone, which on a
 // desktop hides it and lets the grabs go.
 class RecordedPickers final : public SnipOverlays {
 public:
-    class Overlay final : public SnipOverlay {
+    class Overlay final : public WindowPickerOverlay {
     public:
         explicit Overlay(std::shared_ptr<ShownPicker> shown) : shown_(std::move(shown)) {}
         ~Overlay() override { shown_->alive = false; }
         vantrel::core::Size actionBarSize() const override { return {}; }
         void showActionBar(Point, SnipActions) override {}
+        void offerWindows(std::vector<PickableWindow> candidates) override
+        {
+            shown_->offers.push_back(std::move(candidates));
+        }
 
     private:
         std::shared_ptr<ShownPicker> shown_;
@@ -60,12 +65,11 @@ public:
     {
         return nullptr;
     }
-    std::unique_ptr<SnipOverlay> showWindowPicker(const Rect& screen, platform::SharedImage still,
-                                                  std::vector<PickableWindow> candidates, WindowPicked picked,
-                                                  Callbacks callbacks) override
+    std::unique_ptr<WindowPickerOverlay> showWindowPicker(const Rect& screen, platform::SharedImage still,
+                                                          WindowPicked picked, Callbacks callbacks) override
     {
         shown.push_back(std::make_shared<ShownPicker>(
-            ShownPicker{screen, std::move(still), std::move(candidates), std::move(picked), std::move(callbacks)}));
+            ShownPicker{screen, std::move(still), std::move(picked), std::move(callbacks), true, {}}));
         return std::make_unique<Overlay>(shown.back());
     }
 
@@ -83,7 +87,7 @@ protected:
     std::shared_ptr<WindowCaptureController> make()
     {
         return std::make_shared<WindowCaptureController>(WindowCaptureController::Services{
-            scheduler.mainQueue(), windowServer, windowStills, displayStills, screens, overlays, ownProcess});
+            scheduler.mainQueue(), listQueue, windowServer, windowStills, displayStills, screens, overlays, ownProcess});
     }
 
     // An ordinary window of another program, in front of those before it,
@@ -104,6 +108,7 @@ protected:
     }
 
     platform::VirtualScheduler scheduler;
+    std::shared_ptr<platform::Queue> listQueue = scheduler.makeSerialQueue("window-list");
     platform::SimWindowServerList windowServer;
     platform::SimWindowStills windowStills;
     platform::SimDisplayStills displayStills{numberedDesktop(2400, 900)};
@@ -123,9 +128,11 @@ TEST_F(WindowCaptureControllerTest, AClickedWindowIsCapturedWholeAfterThePickerI
     start();
     ASSERT_EQ(overlays.shown.size(), 1u);
     ShownPicker& picker = overlays.last();
-    EXPECT_EQ(picker.candidates,
-              (std::vector<PickableWindow>{{front, Rect(300, 200, 640, 480)}, {back, Rect(100, 100, 500, 400)}}))
-        << "front to back";
+    EXPECT_TRUE(picker.offers.empty()) << "shown before the window list is read";
+    scheduler.runUntilIdle();
+    EXPECT_EQ(picker.offers, (std::vector<std::vector<PickableWindow>>{
+                                 {{front, Rect(300, 200, 640, 480)}, {back, Rect(100, 100, 500, 400)}}}))
+        << "once, front to back";
     EXPECT_EQ(picker.screen, Rect(0, 0, 1600, 900));
     EXPECT_EQ(displayStills.lastArea(), (platform::PixelArea{0, 0, 1600, 900}));
     EXPECT_FALSE(displayStills.lastShowedCursor()) << "the real pointer is over the picker";
@@ -180,6 +187,7 @@ TEST_F(WindowCaptureControllerTest, EveryOtherWayOutEndsOnceWithoutAnImage)
         scheduler.runUntilIdle();
         EXPECT_EQ(results.size(), 1u);
         EXPECT_TRUE(windowStills.asked().empty());
+        EXPECT_TRUE(overlays.last().offers.empty()) << "the list read since is offered to no picker";
     }
 }
 
@@ -193,7 +201,9 @@ TEST_F(WindowCaptureControllerTest, OnlyTheScreenUnderThePointerIsCovered)
     EXPECT_EQ(displayStills.lastArea(), (platform::PixelArea{1600, 0, 800, 600}));
     ASSERT_TRUE(overlays.last().still);
     EXPECT_EQ(overlays.last().still->pixel(0, 0), 0xFF000000u | 1600u);
-    EXPECT_EQ(overlays.last().candidates.size(), 1u) << "a window partly on it is offered";
+    scheduler.runUntilIdle();
+    ASSERT_EQ(overlays.last().offers.size(), 1u);
+    EXPECT_EQ(overlays.last().offers[0].size(), 1u) << "a window partly on it is offered";
 }
 
 TEST_F(WindowCaptureControllerTest, WithoutAScreenOrItsStillNothingIsShown)

@@ -373,6 +373,16 @@ TEST_F(SnipEndToEndTest, AClickedWindowIsCapturedAtItsFrameSizeAndOurOwnWindowsA
     EXPECT_EQ(shot->pixel(frame->width / 2, frame->height / 2), 0xFFFFFFFFu) << "the xterm's own white";
     click(snip_->button("Cancel", 1));
     expectReleased("Cancel after a window capture");
+
+    // Asked for again, the picker (in the window kept from the first time)
+    // is drawn, offers the windows and takes the keys once more.
+    ASSERT_FALSE(pickerDrawn(onXterm).empty());
+    hover(onXterm);
+    EXPECT_TRUE(eventually([&] { return outlined(*frame, unlit); })) << "the xterm is outlined the second time";
+    session_->input().tap(XKB_KEY_Escape);
+    ASSERT_TRUE(eventually([&] { return snip_->lines("window ").size() == 2; })) << session_->logs();
+    EXPECT_EQ(snip_->lines("window ").back(), "none");
+    expectReleased("Escape in the picker shown again");
 }
 
 TEST_F(SnipEndToEndTest, AWindowClosedBetweenTheHoverAndTheClickGivesNoImage)

@@ -29,6 +29,7 @@ protected:
     {
         view.resize(800, 600);
         view.onPick = [this](std::uint32_t id) { picks.push_back(id); };
+        view.offer(candidates);
     }
 
     // The pointer at a point of the desktop.
@@ -44,7 +45,7 @@ protected:
 
     const Rect screen{1600, 0, 800, 600};
     const std::vector<PickableWindow> candidates{{9, Rect(1650, 100, 200, 150)}, {4, Rect(1500, 50, 300, 200)}};
-    WindowPickerView view{greyStill(800, 600), screen, candidates};
+    WindowPickerView view{greyStill(800, 600), screen};
     std::vector<std::uint32_t> picks;
 };
 
@@ -85,6 +86,28 @@ TEST_F(WindowPickerViewTest, OnlyALeftClickOnACandidatePicksIt)
     // lands.
     send(QEvent::MouseButtonPress, {1620, 60}, Qt::LeftButton);
     EXPECT_EQ(picks, std::vector<std::uint32_t>{4});
+}
+
+TEST_F(WindowPickerViewTest, AShowingWithoutItsCandidatesYetHoldsAClickUntilTheyCome)
+{
+    send(QEvent::MouseMove, {1700, 150});
+    view.begin(greyStill(800, 600), screen);
+    EXPECT_FALSE(view.highlighted()) << "nothing of the last showing";
+    send(QEvent::MouseMove, {1700, 150});
+    EXPECT_FALSE(view.highlighted());
+    view.offer(candidates);
+    EXPECT_EQ(view.highlighted(), 9u) << "the window under the pointer once they come";
+
+    view.begin(greyStill(800, 600), screen);
+    send(QEvent::MouseButtonPress, {1620, 60}, Qt::LeftButton);
+    EXPECT_TRUE(picks.empty());
+    view.offer(candidates);
+    EXPECT_EQ(picks, std::vector<std::uint32_t>{4}) << "the window the click landed on";
+
+    view.begin(greyStill(800, 600), screen);
+    send(QEvent::MouseButtonPress, {2300, 500}, Qt::LeftButton);
+    view.offer(candidates);
+    EXPECT_EQ(picks, std::vector<std::uint32_t>{4}) << "a click on no window picks nothing";
 }
 
 } // namespace
