@@ -126,9 +126,11 @@ TEST_F(X11WindowCaptureTest, AMinimisedOrVanishedWindowHasNoPictureAndSaysWhy)
     const auto element = std::get<std::vector<AccessibilityElement>>(*windows).front();
     accessibility.setMessagingTimeout(element, seconds(2));
     accessibility.setAttributeValue(element, "AXMinimized", true);
+    // The window manager marks the window hidden a moment before it
+    // unmaps it, and a window still mapped is still drawn.
     EXPECT_TRUE(tervalin::testing::eventually([&] {
         const auto listed = shareable(window);
-        return listed && !listed->isOnScreen;
+        return listed && !listed->isOnScreen && !session_->state().isViewable(window);
     }));
     const auto minimized = capture(*found, 100, 100);
     EXPECT_FALSE(minimized.image);
