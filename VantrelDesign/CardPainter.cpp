@@ -6,7 +6,7 @@
 namespace vantrel::design {
 
 void paintCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, const QColor& stroke,
-               qreal lineWidth)
+               qreal lineWidth, CardEdge edge)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -14,12 +14,12 @@ void paintCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor
     shape.addRoundedRect(rect, radius, radius);
     painter.fillPath(shape, fill);
     if (lineWidth > 0) {
-        const qreal inset = lineWidth / 2;
-        QPainterPath edge;
-        edge.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+        const qreal inset = edge == CardEdge::inside ? lineWidth / 2 : 0;
+        QPainterPath outline;
+        outline.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
         painter.setPen(QPen(stroke, lineWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(edge);
+        painter.drawPath(outline);
     }
     painter.restore();
 }

@@ -8,7 +8,7 @@
 namespace vantrel::design {
 
 // A text in one of the token fonts and a design colour, which follows the
-// appearance of whatever window the label is in.
+// appearance of whatever window the label is in. Always plain text.
 class DesignLabel : public QLabel {
     Q_OBJECT
 

@@ -20,6 +20,7 @@
 #include "VantrelCore/Input/KeyboardChordKeys.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/CardPainter.h"
 #include "VantrelDesign/TextColor.h"
 #include "VantrelDesign/ToggleSwitch.h"
 
@@ -27,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -55,20 +55,15 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         const auto appearance = vantrel::design::appearanceOf(*this);
-        if (warning_) {
-            const QColor warning = vantrel::design::toQColor(VantrelDesignToken::Color::warning);
-            painter.fillPath(shape, platform::withOpacity(warning, 0.10));
-            painter.setPen(QPen(platform::withOpacity(warning, 0.32), 0.5));
-        } else {
-            painter.fillPath(shape, vantrel::design::semanticColor(SemanticStyle::regularMaterial, appearance));
-            painter.setPen(QPen(
-                platform::withOpacity(vantrel::design::semanticColor(SemanticStyle::primary, appearance), 0.06), 0.5));
-        }
-        painter.drawPath(shape);
+        const QColor warning = vantrel::design::toQColor(VantrelDesignToken::Color::warning);
+        const QColor fill = warning_ ? platform::withOpacity(warning, 0.10)
+                                     : vantrel::design::semanticColor(SemanticStyle::regularMaterial, appearance);
+        const QColor stroke =
+            warning_ ? platform::withOpacity(warning, 0.32)
+                     : platform::withOpacity(vantrel::design::semanticColor(SemanticStyle::primary, appearance), 0.06);
+        vantrel::design::paintCard(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, fill, stroke, 0.5,
+                                   vantrel::design::CardEdge::centred);
     }
 
 private:

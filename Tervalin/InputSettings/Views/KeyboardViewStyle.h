@@ -21,6 +21,9 @@ inline settings::RoundedFill* materialBox()
 
 // A text in a token font and, when given, a semantic style: the colour of
 // `context`'s appearance, or of the new label's own when there is none.
+// Unlike a design label, which puts its own colour back at every palette
+// change, this colour is set once, so the panel can dim a label later (a
+// shortcut's title while it is off).
 inline QLabel* styledLabel(const QString& text, vantrel::design::FontToken font,
                            std::optional<vantrel::design::SemanticStyle> style, const QWidget* context = nullptr)
 {

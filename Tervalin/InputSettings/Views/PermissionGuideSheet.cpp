@@ -2,7 +2,6 @@
 
 #include "Platform/UI/SystemColors.h"
 #include "Tervalin/InputSettings/PermissionGuideTexts.h"
-#include "Tervalin/InputSettings/Views/PointerPanelParts.h"
 
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 #include "Tervalin/Settings/Views/SettingsColors.h"
@@ -10,6 +9,7 @@
 #include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/DesignLabel.h"
 #include "VantrelDesign/ProminentButton.h"
 
 #include <QFontDatabase>
@@ -25,6 +25,7 @@ namespace tervalin::input_settings {
 namespace {
 
 using vantrel::design::DesignColor;
+using vantrel::design::DesignLabel;
 using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
@@ -66,13 +67,13 @@ QWidget* stepRow(int number, std::string_view text, QWidget* parent)
     circle->setFixedSize(22, 22);
     auto* circleLayout = new QVBoxLayout(circle);
     circleLayout->setContentsMargins(0, 0, 0, 0);
-    QLabel* digit = designText(QString::number(number), FontToken{12, FontWeight::semibold},
-                               DesignColor::fixedColor({1, 1, 1}), circle);
+    QLabel* digit = new DesignLabel(QString::number(number), FontToken{12, FontWeight::semibold},
+                                    DesignColor::fixedColor({1, 1, 1}), circle);
     digit->setAlignment(Qt::AlignCenter);
     circleLayout->addWidget(digit);
     layout->addWidget(circle, 0, Qt::AlignTop);
     QLabel* label
-        = designText(platform::toQString(text), FontToken{13}, DesignColor::semantic(SemanticStyle::primary), row);
+        = new DesignLabel(platform::toQString(text), FontToken{13}, DesignColor::semantic(SemanticStyle::primary), row);
     label->setObjectName(QStringLiteral("manualStepText"));
     label->setWordWrap(true);
     layout->addWidget(label, 1);
@@ -108,11 +109,11 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
     header->addWidget(symbolSquare, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    QLabel* title = designText(platform::toQString(guideTitle(kind)), FontToken{22, FontWeight::semibold},
-                               DesignColor::semantic(SemanticStyle::primary), this);
+    QLabel* title = new DesignLabel(platform::toQString(guideTitle(kind)), FontToken{22, FontWeight::semibold},
+                                    DesignColor::semantic(SemanticStyle::primary), this);
     title->setObjectName(QStringLiteral("guideTitle"));
-    QLabel* explanation = designText(platform::toQString(guideExplanation(kind)), FontToken{13},
-                                     DesignColor::semantic(SemanticStyle::secondary), this);
+    QLabel* explanation = new DesignLabel(platform::toQString(guideExplanation(kind)), FontToken{13},
+                                          DesignColor::semantic(SemanticStyle::secondary), this);
     explanation->setObjectName(QStringLiteral("guideExplanation"));
     explanation->setWordWrap(true);
     texts->addWidget(title);
@@ -146,7 +147,7 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
     spinner->setTextVisible(false);
     spinner->setFixedSize(18, 18);
     spinner_ = spinner;
-    status_ = designText({}, FontToken{13}, DesignColor::semantic(SemanticStyle::primary), statusRow_);
+    status_ = new DesignLabel({}, FontToken{13}, DesignColor::semantic(SemanticStyle::primary), statusRow_);
     status_->setObjectName(QStringLiteral("guideStatusText"));
     status_->setWordWrap(true);
     statusLayout->addWidget(statusIcon_);
@@ -198,8 +199,8 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
         box->setContentsMargins(14, 14, 14, 14);
         box->setSpacing(10);
         auto* boxHeader = new QHBoxLayout;
-        boxHeader->addWidget(designText(platform::toQString(helperPathTitle), FontToken{15, FontWeight::semibold},
-                                        DesignColor::semantic(SemanticStyle::primary), helperPathBox_));
+        boxHeader->addWidget(new DesignLabel(platform::toQString(helperPathTitle), FontToken{15, FontWeight::semibold},
+                                             DesignColor::semantic(SemanticStyle::primary), helperPathBox_));
         boxHeader->addStretch(1);
         copyButton_ = new QPushButton(helperPathBox_);
         copyButton_->setObjectName(QStringLiteral("copyPathButton"));
@@ -208,8 +209,9 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
         connect(copyButton_, &QPushButton::clicked, this, [this] { controller_.copyPath(); });
         boxHeader->addWidget(copyButton_);
         box->addLayout(boxHeader);
-        QLabel* path = designText(QString::fromStdString(controller_.helperPath()), FontToken{11, FontWeight::medium},
-                                  DesignColor::semantic(SemanticStyle::secondary), helperPathBox_);
+        QLabel* path = new DesignLabel(QString::fromStdString(controller_.helperPath()),
+                                       FontToken{11, FontWeight::medium},
+                                       DesignColor::semantic(SemanticStyle::secondary), helperPathBox_);
         path->setObjectName(QStringLiteral("helperPath"));
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPointSizeF(11);

@@ -1,12 +1,12 @@
 #include "Tervalin/InputSettings/Views/PermissionsPanelView.h"
 
 #include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
-#include "Tervalin/InputSettings/Views/PointerPanelParts.h"
 
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 
 #include "VantrelCore/Runtime/VantrelLogger.h"
+#include "VantrelDesign/DesignLabel.h"
 #include "VantrelDesign/PermissionCard.h"
 
 #include <QLabel>
@@ -31,9 +31,9 @@ PermissionsPanelView::PermissionsPanelView(PermissionGuideServices services, QWi
     auto* frame = new settings::PanelFrame(28, 760, this);
     outer->addWidget(frame);
     QVBoxLayout& column = frame->column();
-    column.addWidget(designText(QStringLiteral("Permissions"),
-                                vantrel::design::VantrelDesignToken::Font::largeTitle,
-                                vantrel::design::DesignColor::semantic(vantrel::design::SemanticStyle::primary), frame));
+    column.addWidget(new vantrel::design::DesignLabel(
+        QStringLiteral("Permissions"), vantrel::design::VantrelDesignToken::Font::largeTitle,
+        vantrel::design::DesignColor::semantic(vantrel::design::SemanticStyle::primary), frame));
     accessibility_ = new vantrel::design::PermissionCard(
         QStringLiteral("Accessibility"),
         QStringLiteral("Required for Tervalin's hidden Input and Window helpers \u2014 it powers the event tap (Ctrl "

@@ -1,6 +1,7 @@
 #include "Tervalin/InputSettings/Views/PointerPanelParts.h"
 
 #include "Tervalin/Settings/Views/PanelBlocks.h"
+#include "Tervalin/Settings/Views/PanelLabels.h"
 
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/DesignLabel.h"
@@ -11,16 +12,10 @@
 namespace tervalin::input_settings {
 
 using vantrel::design::DesignColor;
+using vantrel::design::DesignLabel;
 using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
-
-QLabel* designText(const QString& text, FontToken font, DesignColor color, QWidget* parent)
-{
-    auto* label = new vantrel::design::DesignLabel(text, font, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QWidget* rowLabel(const QString& title, const QString& caption, QWidget* parent)
 {
@@ -28,20 +23,17 @@ QWidget* rowLabel(const QString& title, const QString& caption, QWidget* parent)
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    column->addWidget(designText(title, FontToken{12.5, FontWeight::semibold},
-                                 DesignColor::semantic(SemanticStyle::primary), holder));
-    if (!caption.isEmpty()) {
-        QLabel* text = designText(caption, FontToken{11}, DesignColor::semantic(SemanticStyle::secondary), holder);
-        text->setWordWrap(true);
-        column->addWidget(text);
-    }
+    column->addWidget(new DesignLabel(title, FontToken{12.5, FontWeight::semibold},
+                                      DesignColor::semantic(SemanticStyle::primary), holder));
+    if (!caption.isEmpty())
+        column->addWidget(settings::noteLabel(caption, holder));
     return holder;
 }
 
 QLabel* sectionHeading(const QString& title, QWidget* parent)
 {
-    QLabel* heading = designText(title, FontToken{11, FontWeight::semibold},
-                                 DesignColor::semantic(SemanticStyle::secondary), parent);
+    QLabel* heading = new DesignLabel(title, FontToken{11, FontWeight::semibold},
+                                      DesignColor::semantic(SemanticStyle::secondary), parent);
     heading->setObjectName(QStringLiteral("sectionHeading"));
     return heading;
 }

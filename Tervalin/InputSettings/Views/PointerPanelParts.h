@@ -13,9 +13,6 @@ namespace tervalin::input_settings {
 
 // The small pieces the pointer panel's sections share.
 
-// A plain-text label in a token font and colour.
-QLabel* designText(const QString& text, vantrel::design::FontToken font, vantrel::design::DesignColor color,
-                   QWidget* parent);
 // The title (12.5, semibold) over an optional caption (11, secondary).
 QWidget* rowLabel(const QString& title, const QString& caption, QWidget* parent);
 // A section's heading (11, semibold, secondary).

@@ -10,10 +10,12 @@
 
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Settings/Views/PanelBlocks.h"
+#include "Tervalin/Settings/Views/PanelLabels.h"
 #include "Tervalin/Settings/Views/SettingsColors.h"
 
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/DesignLabel.h"
 #include "VantrelDesign/ProminentButton.h"
 #include "VantrelDesign/ToggleSwitch.h"
 
@@ -29,6 +31,7 @@ namespace tervalin::input_settings {
 namespace {
 
 using vantrel::design::DesignColor;
+using vantrel::design::DesignLabel;
 using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
@@ -86,11 +89,11 @@ PointerPanelView::PointerPanelView(PermissionGuideServices services, QWidget* pa
     // 2. The header.
     auto* header = new QVBoxLayout;
     header->setSpacing(8);
-    header->addWidget(designText(QStringLiteral("Pointer"), FontToken{20, FontWeight::semibold},
-                                 DesignColor::semantic(SemanticStyle::primary), page));
-    QLabel* intro = designText(QStringLiteral("Make scrolling and the cursor behave the way they did on Windows. Each "
-                                              "mouse and trackpad keeps its own settings."),
-                               FontToken{13}, DesignColor::semantic(SemanticStyle::secondary), page);
+    header->addWidget(new DesignLabel(QStringLiteral("Pointer"), FontToken{20, FontWeight::semibold},
+                                      DesignColor::semantic(SemanticStyle::primary), page));
+    QLabel* intro = new DesignLabel(QStringLiteral("Make scrolling and the cursor behave the way they did on Windows. "
+                                                   "Each mouse and trackpad keeps its own settings."),
+                                    FontToken{13}, DesignColor::semantic(SemanticStyle::secondary), page);
     intro->setWordWrap(true);
     header->addWidget(intro);
     column.addLayout(header);
@@ -147,14 +150,12 @@ PointerPanelView::PointerPanelView(PermissionGuideServices services, QWidget* pa
     warningRow->addWidget(triangle, 0, Qt::AlignTop);
     auto* warningTexts = new QVBoxLayout;
     warningTexts->setSpacing(8);
-    warningTexts->addWidget(designText(QStringLiteral("Accessibility is off"), FontToken{13, FontWeight::semibold},
-                                       DesignColor::semantic(SemanticStyle::primary), warningCard_));
-    QLabel* warningMessage =
-        designText(QStringLiteral("Tervalin needs Accessibility to post adjusted pointer events and recover cleanly "
-                                  "when the system pauses the tap."),
-                   FontToken{11}, DesignColor::semantic(SemanticStyle::secondary), warningCard_);
-    warningMessage->setWordWrap(true);
-    warningTexts->addWidget(warningMessage);
+    warningTexts->addWidget(new DesignLabel(QStringLiteral("Accessibility is off"), FontToken{13, FontWeight::semibold},
+                                            DesignColor::semantic(SemanticStyle::primary), warningCard_));
+    warningTexts->addWidget(
+        settings::noteLabel(QStringLiteral("Tervalin needs Accessibility to post adjusted pointer events and recover "
+                                           "cleanly when the system pauses the tap."),
+                            warningCard_));
     auto* warningButtons = new QHBoxLayout;
     warningButtons->setSpacing(8);
     auto* grant = new vantrel::design::ProminentButton(
@@ -186,7 +187,7 @@ PointerPanelView::PointerPanelView(PermissionGuideServices services, QWidget* pa
     chooser_ = new PointerDeviceChooserView([this](const PointerSelection& choice) { select(choice); },
                                             [this] { services_.model.refreshPointerDevices(); });
     groupLayout->addWidget(section(QStringLiteral("Device"), chooser_, group_));
-    caption_ = designText({}, FontToken{11}, DesignColor::semantic(SemanticStyle::secondary), group_);
+    caption_ = new DesignLabel({}, FontToken{11}, DesignColor::semantic(SemanticStyle::secondary), group_);
     caption_->setObjectName(QStringLiteral("pointerEditingCaption"));
     groupLayout->addWidget(caption_);
 
@@ -207,9 +208,10 @@ PointerPanelView::PointerPanelView(PermissionGuideServices services, QWidget* pa
     column.addWidget(group_);
 
     // 10. The footer.
-    QLabel* footer = designText(QStringLiteral("The desktop still owns the cursor on the login screen and inside some "
-                                               "secure fields. Tervalin takes over the moment you sign in."),
-                                FontToken{10, FontWeight::medium}, DesignColor::semantic(SemanticStyle::tertiary), page);
+    QLabel* footer = new DesignLabel(QStringLiteral("The desktop still owns the cursor on the login screen and inside "
+                                                    "some secure fields. Tervalin takes over the moment you sign in."),
+                                     FontToken{10, FontWeight::medium}, DesignColor::semantic(SemanticStyle::tertiary),
+                                     page);
     footer->setWordWrap(true);
     footer->setContentsMargins(0, 2, 0, 0);
     column.addWidget(footer);

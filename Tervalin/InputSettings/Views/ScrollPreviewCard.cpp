@@ -7,6 +7,7 @@
 
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
+#include "VantrelDesign/DesignLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,7 @@ namespace tervalin::input_settings {
 namespace {
 
 using vantrel::design::DesignColor;
+using vantrel::design::DesignLabel;
 using vantrel::design::FontToken;
 using vantrel::design::FontWeight;
 using vantrel::design::SemanticStyle;
@@ -51,11 +53,11 @@ QWidget* fileRow(const PreviewFile& file, QWidget* parent)
         3, [color = file.color](const QWidget& widget) { return badgeColor(color, widget); }, row);
     badge->setFixedSize(16, 18);
     layout->addWidget(badge);
-    layout->addWidget(designText(QString::fromStdString(file.title), FontToken{12, FontWeight::medium},
-                                 DesignColor::semantic(SemanticStyle::primary), row));
+    layout->addWidget(new DesignLabel(QString::fromStdString(file.title), FontToken{12, FontWeight::medium},
+                                      DesignColor::semantic(SemanticStyle::primary), row));
     layout->addStretch(1);
-    layout->addWidget(designText(QString::fromStdString(file.size), FontToken{10, FontWeight::medium},
-                                 DesignColor::semantic(SemanticStyle::tertiary), row));
+    layout->addWidget(new DesignLabel(QString::fromStdString(file.size), FontToken{10, FontWeight::medium},
+                                      DesignColor::semantic(SemanticStyle::tertiary), row));
     return row;
 }
 
@@ -84,8 +86,8 @@ ScrollPreviewCard::ScrollPreviewCard(const std::array<PreviewFile, 5>& files, QW
     headerRow->setSpacing(6);
     headerRow->addWidget(new platform::SymbolView(QStringLiteral("arrow.up.and.down"), 12,
                                                   palette().color(QPalette::WindowText), header));
-    headerRow->addWidget(designText(QStringLiteral("Scroll here to feel it."), FontToken{12, FontWeight::semibold},
-                                    DesignColor::semantic(SemanticStyle::primary), header));
+    headerRow->addWidget(new DesignLabel(QStringLiteral("Scroll here to feel it."), FontToken{12, FontWeight::semibold},
+                                         DesignColor::semantic(SemanticStyle::primary), header));
     headerRow->addStretch(1);
     auto* capsule = new settings::RoundedFill(
         9,
@@ -95,8 +97,8 @@ ScrollPreviewCard::ScrollPreviewCard(const std::array<PreviewFile, 5>& files, QW
         header);
     auto* capsuleRow = new QHBoxLayout(capsule);
     capsuleRow->setContentsMargins(8, 4, 8, 4);
-    badge_ = designText({}, FontToken{10, FontWeight::semibold}, DesignColor::semantic(SemanticStyle::secondary),
-                        capsule);
+    badge_ = new DesignLabel({}, FontToken{10, FontWeight::semibold}, DesignColor::semantic(SemanticStyle::secondary),
+                             capsule);
     badge_->setObjectName(QStringLiteral("scrollPreviewBadge"));
     capsuleRow->addWidget(badge_);
     headerRow->addWidget(capsule);

@@ -2,7 +2,7 @@
 
 #include "Tervalin/Launcher/LauncherRecords.h"
 #include "Tervalin/Launcher/Views/LauncherHoverSprings.h"
-#include "Tervalin/Launcher/Views/ListItemClick.h"
+#include "VantrelDesign/ListItemClick.h"
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>
@@ -89,7 +89,7 @@ private:
     LauncherAppListModel* model_;
     StartLauncherPinnedDrag* drag_;
     QPoint pressPosition_;
-    ListItemClick click_;
+    vantrel::design::ListItemClick click_;
     LauncherHoverSprings springs_;
     QElapsedTimer clock_;
     // Repaints while a spring moves.

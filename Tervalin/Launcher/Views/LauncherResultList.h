@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Tervalin/Launcher/StartLauncherSearch.h"
-#include "Tervalin/Launcher/Views/ListItemClick.h"
+#include "VantrelDesign/ListItemClick.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -65,7 +65,7 @@ protected:
 
 private:
     LauncherResultModel* model_;
-    ListItemClick click_;
+    vantrel::design::ListItemClick click_;
 };
 
 } // namespace tervalin::app

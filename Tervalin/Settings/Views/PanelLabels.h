@@ -10,7 +10,6 @@ inline vantrel::design::DesignLabel* noteLabel(const QString& text, QWidget* par
     auto* label = new vantrel::design::DesignLabel(
         text, vantrel::design::FontToken{11},
         vantrel::design::DesignColor::semantic(vantrel::design::SemanticStyle::secondary), parent);
-    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
 }
@@ -19,11 +18,9 @@ inline vantrel::design::DesignLabel* noteLabel(const QString& text, QWidget* par
 // text.
 inline vantrel::design::DesignLabel* panelHeading(const QString& text)
 {
-    auto* label = new vantrel::design::DesignLabel(
+    return new vantrel::design::DesignLabel(
         text, vantrel::design::FontToken{15, vantrel::design::FontWeight::semibold},
         vantrel::design::DesignColor::semantic(vantrel::design::SemanticStyle::primary));
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 // A quiet value beside a control: 13 points, secondary.

@@ -16,7 +16,7 @@ using vantrel::design::SemanticStyle;
 
 PanelTitleRow::PanelTitleRow(const QString& title, const QString& buttonLabel, const QString& symbolName,
                              std::function<void()> action, QWidget* parent)
-    : QWidget(parent), button_(new QPushButton(buttonLabel, this))
+    : QWidget(parent), button_(symbolButton(buttonLabel, symbolName))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -27,8 +27,6 @@ PanelTitleRow::PanelTitleRow(const QString& title, const QString& buttonLabel, c
     row->addWidget(titleLabel);
     row->addStretch(1);
     button_->setObjectName(QStringLiteral("panelTitleButton"));
-    button_->setIcon(symbolIcon(symbolName, *button_));
-    button_->setProperty("symbolName", symbolName);
     row->addWidget(button_);
     connect(button_, &QPushButton::clicked, this, [action = std::move(action)] {
         if (action)

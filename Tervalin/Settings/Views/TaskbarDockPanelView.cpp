@@ -90,9 +90,8 @@ TaskbarDockPanelView::TaskbarDockPanelView(app::VantrelSettingsModel& model, app
         DesignColor::semantic(SemanticStyle::secondary)));
     header->addLayout(titles);
     header->addStretch(1);
-    auto* refresh = new QPushButton(QStringLiteral("Refresh"));
+    QPushButton* refresh = symbolButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"));
     refresh->setObjectName(QStringLiteral("panelTitleButton"));
-    refresh->setIcon(symbolIcon(QStringLiteral("arrow.clockwise"), *refresh));
     connect(refresh, &QPushButton::clicked, this, [taskbar] {
         if (taskbar)
             taskbar->windowList().refreshWindows();

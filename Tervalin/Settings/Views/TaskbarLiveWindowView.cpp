@@ -9,8 +9,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-#include <utility>
-
 namespace tervalin::settings {
 
 TaskbarLiveWindowView::TaskbarLiveWindowView(TaskbarRowContext context, TaskbarLiveWindowModel& model, QWidget* parent)
@@ -43,10 +41,16 @@ void TaskbarLiveWindowView::fitHeight()
 
 std::optional<int> TaskbarLiveWindowView::rowAt(const QPoint& point) const
 {
+    const QModelIndex index = pressableIndexAt(point);
+    return index.isValid() ? std::optional(index.row()) : std::nullopt;
+}
+
+QModelIndex TaskbarLiveWindowView::pressableIndexAt(const QPoint& point) const
+{
     const QModelIndex index = indexAt(point);
     if (!index.isValid() || !delegate_->pressableRect(visualRect(index), index.row()).contains(point))
-        return std::nullopt;
-    return index.row();
+        return {};
+    return index;
 }
 
 void TaskbarLiveWindowView::pressRow(int row)
@@ -67,15 +71,14 @@ QMenu* TaskbarLiveWindowView::makeContextMenu(int row)
 void TaskbarLiveWindowView::mousePressEvent(QMouseEvent* event)
 {
     QListView::mousePressEvent(event);
-    pressedRow_ = event->button() == Qt::LeftButton ? rowAt(event->position().toPoint()) : std::nullopt;
+    click_.press(*event, pressableIndexAt(event->position().toPoint()));
 }
 
 void TaskbarLiveWindowView::mouseReleaseEvent(QMouseEvent* event)
 {
     QListView::mouseReleaseEvent(event);
-    const std::optional<int> pressed = std::exchange(pressedRow_, std::nullopt);
-    if (event->button() == Qt::LeftButton && pressed && rowAt(event->position().toPoint()) == pressed)
-        pressRow(*pressed);
+    if (const std::optional<int> clicked = click_.release(*event, pressableIndexAt(event->position().toPoint())))
+        pressRow(*clicked);
 }
 
 void TaskbarLiveWindowView::keyPressEvent(QKeyEvent* event)

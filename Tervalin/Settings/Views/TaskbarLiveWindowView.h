@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tervalin/Settings/Views/TaskbarSettingsRows.h"
+#include "VantrelDesign/ListItemClick.h"
 
 #include <QListView>
 
@@ -36,11 +37,14 @@ protected:
 
 private:
     void fitHeight();
+    // The index of the row whose pressable part lies under `point`; an
+    // invalid one off every row's pressable part.
+    QModelIndex pressableIndexAt(const QPoint& point) const;
 
     TaskbarRowContext context_;
     TaskbarLiveWindowModel& model_;
     TaskbarLiveRowDelegate* delegate_;
-    std::optional<int> pressedRow_;
+    vantrel::design::ListItemClick click_;
 };
 
 } // namespace tervalin::settings

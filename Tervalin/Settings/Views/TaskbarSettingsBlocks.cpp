@@ -95,7 +95,7 @@ QWidget* pinnedRow(TaskbarRowContext context, const std::string& bundleID)
 
 TaskbarPinnedAppsBlock::TaskbarPinnedAppsBlock(TaskbarRowContext context, QString emptyText, QWidget* parent)
     : QWidget(parent), context_(context), emptyText_(std::move(emptyText)),
-      addButton_(new QPushButton(QStringLiteral("Add App"))), items_(new QVBoxLayout)
+      addButton_(symbolButton(QStringLiteral("Add App"), QStringLiteral("plus"))), items_(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("TaskbarPinnedAppsBlock"));
     auto* column = new QVBoxLayout(this);
@@ -105,7 +105,6 @@ TaskbarPinnedAppsBlock::TaskbarPinnedAppsBlock(TaskbarRowContext context, QStrin
     headingLine->addWidget(blockHeading(QStringLiteral("Pinned Apps")));
     headingLine->addStretch(1);
     addButton_->setObjectName(QStringLiteral("pinnedAppsAdd"));
-    addButton_->setIcon(symbolIcon(QStringLiteral("plus"), *addButton_));
     connect(addButton_, &QPushButton::clicked, this, [this] { context_.taskbar.actions().chooseAppToPin(); });
     headingLine->addWidget(addButton_);
     column->addLayout(headingLine);

@@ -30,10 +30,7 @@ SettingsWindowDriver::SettingsWindowDriver(X11Session& session, vantrel::ipc::te
 
 std::string SettingsWindowDriver::log() const
 {
-    std::string text = session_.logs() + "--- application\n";
-    for (const std::string& line : application_.errorLines())
-        text += line + "\n";
-    return text;
+    return session_.logs() + app::testing::applicationErrors(&application_);
 }
 
 std::optional<xcb_window_t> SettingsWindowDriver::window() const

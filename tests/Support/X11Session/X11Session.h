@@ -18,22 +18,24 @@
 
 namespace tervalin::testing {
 
+// Every member has its value here, so that a test names only what it
+// changes: X11SessionOptions{.accessibilityBus = true}.
 struct X11SessionOptions {
     int width = 1280;
     int height = 800;
     // The RandR monitors the screen is split into; empty: the screen is one
     // monitor. See sideBySide() and arranged().
-    std::vector<X11Rect> monitors;
+    std::vector<X11Rect> monitors{};
     // Which of them RandR calls primary.
     std::size_t primaryMonitor = 0;
     // X resources as xrdb loads them (RESOURCE_MANAGER), there before any
     // client starts: "Xft.dpi:\t192\n" scales Qt twice.
-    std::string resources;
+    std::string resources{};
     // openbox with our configuration, which leaves every chord we use to us.
     bool windowManager = true;
     // The configuration openbox reads instead of ours (an absolute path): a
     // copy of the system's, say, which binds Alt+Tab for openbox.
-    std::optional<std::filesystem::path> windowManagerConfig;
+    std::optional<std::filesystem::path> windowManagerConfig{};
     // A private D-Bus session bus, for clients that need one.
     bool sessionBus = false;
     // The accessibility bus (AT-SPI) on that session bus, running before any
@@ -49,7 +51,7 @@ struct X11SessionOptions {
     // XDG_RUNTIME_DIR): it keeps the values in that home and nowhere else,
     // and the clients that share the environment read them there. Empty:
     // none. Implies sessionBus.
-    std::map<std::string, std::string> settingsStorageEnvironment;
+    std::map<std::string, std::string> settingsStorageEnvironment{};
 
     // A screen of two `width` x `height` monitors, left and right.
     static X11SessionOptions sideBySide(int width, int height);

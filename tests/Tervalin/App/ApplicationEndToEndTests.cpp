@@ -1,5 +1,6 @@
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "Support/BuiltPrograms.h"
 #include "KeyLog.h"
 #include "X11Session.h"
 
@@ -40,13 +41,10 @@ protected:
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
         session = std::make_unique<X11Session>();
-        session->startClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
-                              "32", "--SetDockType", "true"});
+        testing::startTray(*session);
         tray = session->waitForClient("trayer");
         ASSERT_TRUE(tray.has_value()) << session->logs();
-        installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
-            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM, fs::path(TERVALIN_BUNDLE_DIR)
-                                                                          / "Contents/Library/LaunchAgents"});
+        installation = std::make_unique<testing::AppInstallation>(testing::builtPrograms());
     }
 
     std::vector<xcb_window_t> trayIcons() const { return testing::trayIcons(*session, *tray); }
@@ -67,10 +65,7 @@ protected:
 
     static std::string applicationLog(vantrel::ipc::testing::ChildProcess& application)
     {
-        std::string text = "--- application\n";
-        for (const std::string& line : application.errorLines())
-            text += line + "\n";
-        return text;
+        return testing::applicationErrors(&application);
     }
 
     std::unique_ptr<X11Session> session;

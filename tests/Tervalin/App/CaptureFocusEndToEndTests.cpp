@@ -1,6 +1,7 @@
 #include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "Support/BuiltPrograms.h"
 #include "AtspiTree.h"
 #include "X11Session.h"
 
@@ -20,7 +21,6 @@
 namespace tervalin::app {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::testing::AtspiTree;
 using tervalin::testing::eventually;
@@ -37,13 +37,9 @@ protected:
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        tervalin::testing::X11SessionOptions options;
-        options.accessibilityBus = true;
-        session = std::make_unique<X11Session>(options);
+        session = std::make_unique<X11Session>(tervalin::testing::X11SessionOptions{.accessibilityBus = true});
         tree = std::make_unique<AtspiTree>(*session->sessionBusAddress());
-        installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
-            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        installation = std::make_unique<testing::AppInstallation>(testing::builtPrograms());
         vantrel::core::VantrelConfig config;
         config.onboarding.completed = true;
         config.windowsMode = true;
@@ -53,10 +49,7 @@ protected:
 
     std::string log() const
     {
-        std::string text = "--- application\n";
-        for (const std::string& line : application->errorLines())
-            text += line + "\n";
-        return text + installation->agentLogs() + session->logs();
+        return testing::applicationErrors(application) + installation->agentLogs() + session->logs();
     }
 
     // A client message to the root window, as a pager sends it.

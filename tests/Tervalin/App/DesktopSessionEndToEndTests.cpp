@@ -1,6 +1,7 @@
 #include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "Support/BuiltPrograms.h"
 #include "AtspiTree.h"
 #include "X11Session.h"
 
@@ -66,12 +67,8 @@ protected:
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        tervalin::testing::X11SessionOptions options;
-        options.accessibilityBus = true;
-        session = std::make_unique<X11Session>(options);
-        installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
-            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        session = std::make_unique<X11Session>(tervalin::testing::X11SessionOptions{.accessibilityBus = true});
+        installation = std::make_unique<testing::AppInstallation>(testing::builtPrograms());
     }
 
     fs::path folder(const char* variable) const { return installation->environment({}).at(variable); }
@@ -141,11 +138,7 @@ protected:
 
     std::string log() const
     {
-        std::string text = "--- application\n";
-        if (application != nullptr)
-            for (const std::string& line : application->errorLines())
-                text += line + "\n";
-        return text + installation->agentLogs() + session->logs();
+        return testing::applicationErrors(application) + installation->agentLogs() + session->logs();
     }
 
     std::unique_ptr<X11Session> session;
@@ -167,9 +160,7 @@ TEST_F(DesktopSessionEndToEndTest, WithoutATrayTheSettingsWindowOpensAndTheStart
 TEST_F(DesktopSessionEndToEndTest, ATrayThatGoesAwayHandsItsMenuToTheStartButton)
 {
     installation->writeConfig(windowsMode());
-    tervalin::testing::SessionProcess& tray = session->startClient({"trayer", "--edge", "top", "--align", "right",
-                                                                    "--widthtype", "request", "--height", "32",
-                                                                    "--SetDockType", "true"});
+    tervalin::testing::SessionProcess& tray = testing::startTray(*session);
     const auto trayWindow = session->waitForClient("trayer");
     ASSERT_TRUE(trayWindow.has_value()) << session->logs();
     start();

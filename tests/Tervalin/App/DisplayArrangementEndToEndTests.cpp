@@ -5,6 +5,7 @@
 
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "Support/BuiltPrograms.h"
 #include "DisplayArrangements.h"
 #include "X11Session.h"
 
@@ -30,7 +31,6 @@
 namespace tervalin::app {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::testing::bottomOf;
 using tervalin::testing::contains;
@@ -48,9 +48,7 @@ protected:
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
         session = std::make_unique<X11Session>(GetParam().sessionOptions());
-        installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
-            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        installation = std::make_unique<testing::AppInstallation>(testing::builtPrograms());
         vantrel::core::VantrelConfig config;
         config.onboarding.completed = true;
         config.windowsMode = true;
@@ -67,11 +65,8 @@ protected:
 
     std::string log() const
     {
-        std::string text = "--- application\n";
-        if (application != nullptr)
-            for (const std::string& line : application->errorLines())
-                text += line + "\n";
-        return text + (installation ? installation->agentLogs() : std::string()) + session->logs();
+        return testing::applicationErrors(application) + (installation ? installation->agentLogs() : std::string())
+               + session->logs();
     }
 
     int strip() const { return stripPoints * GetParam().scale; }

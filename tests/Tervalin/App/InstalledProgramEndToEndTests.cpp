@@ -1,4 +1,5 @@
 #include "Support/AppInstallation.h"
+#include "Support/AppWindows.h"
 #include "Support/ChildProcess.h"
 #include "X11Session.h"
 
@@ -188,8 +189,7 @@ TEST_F(InstalledProgramTest, StartsItsInstalledAgentsAndWritesOnlyIntoTheXDGFold
     if (auto reason = X11Session::skipReason())
         GTEST_SKIP() << *reason;
     X11Session session;
-    session.startClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
-                         "--SetDockType", "true"});
+    testing::startTray(session);
     FreshHome fresh;
     const fs::path autostart = fresh.home.home() / ".config/autostart";
     const fs::path loginItem = autostart / "com.caldremon.tervalin.desktop";

@@ -1,6 +1,7 @@
 #include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "Support/BuiltPrograms.h"
 #include "AtspiTree.h"
 #include "X11Session.h"
 
@@ -45,16 +46,11 @@ protected:
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        tervalin::testing::X11SessionOptions options;
-        options.accessibilityBus = true;
-        session = std::make_unique<X11Session>(options);
-        session->startClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
-                              "32", "--SetDockType", "true"});
+        session = std::make_unique<X11Session>(tervalin::testing::X11SessionOptions{.accessibilityBus = true});
+        testing::startTray(*session);
         tray = session->waitForClient("trayer");
         ASSERT_TRUE(tray.has_value()) << session->logs();
-        installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
-            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        installation = std::make_unique<testing::AppInstallation>(testing::builtPrograms());
     }
 
     // One saved capture of 40 × 30 pixels, as the history keeps it.
@@ -119,11 +115,7 @@ protected:
 
     std::string log() const
     {
-        std::string text = "--- application\n";
-        if (application != nullptr)
-            for (const std::string& line : application->errorLines())
-                text += line + "\n";
-        return text + session->logs();
+        return testing::applicationErrors(application) + session->logs();
     }
 
     std::unique_ptr<X11Session> session;

@@ -130,4 +130,13 @@ bool waitForAgentHealth(vantrel::ipc::testing::ChildProcess& application, const 
     return application.waitForErrorLine("Agent health record: " + key + " process", limit);
 }
 
+std::string applicationErrors(const vantrel::ipc::testing::ChildProcess* application)
+{
+    std::string text = "--- application\n";
+    if (application != nullptr)
+        for (const std::string& line : application->errorLines())
+            text += line + "\n";
+    return text;
+}
+
 } // namespace tervalin::app::testing

@@ -71,4 +71,8 @@ private:
 bool waitForAgentHealth(vantrel::ipc::testing::ChildProcess& application, const std::string& key,
                         std::chrono::milliseconds limit);
 
+// What the application wrote to its standard error, under a heading: for a
+// failing test's message. Only the heading while there is no application.
+std::string applicationErrors(const vantrel::ipc::testing::ChildProcess* application);
+
 } // namespace tervalin::app::testing

@@ -102,6 +102,12 @@ void activateWindow(tervalin::testing::X11Session& session, xcb_window_t window)
     askWindowManager(session, window, "_NET_ACTIVE_WINDOW", fromPager, XCB_CURRENT_TIME);
 }
 
+tervalin::testing::SessionProcess& startTray(tervalin::testing::X11Session& session)
+{
+    return session.startClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                                "32", "--SetDockType", "true"});
+}
+
 std::vector<xcb_window_t> trayIcons(const tervalin::testing::X11Session& session, xcb_window_t tray)
 {
     std::vector<xcb_window_t> icons;

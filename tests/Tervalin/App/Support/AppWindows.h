@@ -29,6 +29,9 @@ void closeWindow(tervalin::testing::X11Session& session, xcb_window_t window);
 // (_NET_ACTIVE_WINDOW).
 void activateWindow(tervalin::testing::X11Session& session, xcb_window_t window);
 
+// trayer as the session's system tray, as a desktop has one: a dock along
+// the top edge, at the right. Its window is the session's client "trayer".
+tervalin::testing::SessionProcess& startTray(tervalin::testing::X11Session& session);
 // The application's windows that the tray `tray` has embedded.
 std::vector<xcb_window_t> trayIcons(const tervalin::testing::X11Session& session, xcb_window_t tray);
 // trayer embeds an icon before it lays its icons out and moves itself to the

@@ -5,6 +5,7 @@
 // closed by a press outside.
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "Support/BuiltPrograms.h"
 #include "X11Session.h"
 
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
@@ -62,9 +63,7 @@ protected:
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
         session = std::make_unique<X11Session>();
-        installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
-            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        installation = std::make_unique<testing::AppInstallation>(testing::builtPrograms());
     }
 
     // The panel: a viewable top-level window of the panel's size.
@@ -80,13 +79,7 @@ protected:
         return std::nullopt;
     }
 
-    std::string applicationLog() const
-    {
-        std::string text = "--- application\n";
-        for (const std::string& line : application->errorLines())
-            text += line + "\n";
-        return text;
-    }
+    std::string applicationLog() const { return testing::applicationErrors(application); }
 
     std::unique_ptr<X11Session> session;
     std::unique_ptr<testing::AppInstallation> installation;

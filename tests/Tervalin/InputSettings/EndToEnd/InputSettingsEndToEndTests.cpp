@@ -3,6 +3,7 @@
 #include "SettingsWindowDriver.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "Support/BuiltPrograms.h"
 #include "SettingsInstallation.h"
 #include "X11Session.h"
 
@@ -21,7 +22,6 @@
 namespace tervalin::input_settings {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using app::testing::clickInWindow;
 using tervalin::testing::AtspiTree;
@@ -45,13 +45,9 @@ protected:
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        tervalin::testing::X11SessionOptions options;
-        options.accessibilityBus = true;
-        session = std::make_unique<X11Session>(options);
+        session = std::make_unique<X11Session>(tervalin::testing::X11SessionOptions{.accessibilityBus = true});
         tree = std::make_unique<AtspiTree>(*session->sessionBusAddress());
-        installation = tervalin::testing::installWithSettingsShown(
-            {APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-             fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        installation = tervalin::testing::installWithSettingsShown(app::testing::builtPrograms());
     }
 
     std::optional<bool> savedPointerTakeover() const

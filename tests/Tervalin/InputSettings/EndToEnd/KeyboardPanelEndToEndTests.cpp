@@ -3,6 +3,7 @@
 #include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "Support/BuiltPrograms.h"
 #include "X11Session.h"
 
 #include "VantrelCore/Config/VantrelConfig.h"
@@ -39,12 +40,8 @@ protected:
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        tervalin::testing::X11SessionOptions options;
-        options.accessibilityBus = true;
-        session = std::make_unique<X11Session>(options);
-        installation = std::make_unique<app::testing::AppInstallation>(app::testing::AppInstallation::Programs{
-            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        session = std::make_unique<X11Session>(tervalin::testing::X11SessionOptions{.accessibilityBus = true});
+        installation = std::make_unique<app::testing::AppInstallation>(app::testing::builtPrograms());
         config = vantrel::core::VantrelConfig::recommendedWindowsMode();
         config.onboarding.completed = true;
         config.onboarding.version = 1;

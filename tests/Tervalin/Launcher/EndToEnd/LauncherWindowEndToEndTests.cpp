@@ -1,6 +1,7 @@
 #include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "Support/BuiltPrograms.h"
 #include "AtspiTree.h"
 #include "X11Session.h"
 
@@ -20,7 +21,6 @@
 namespace tervalin::app {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::testing::eventually;
 using tervalin::testing::X11Rect;
@@ -42,12 +42,9 @@ protected:
         // The strip's start button is found through its accessible name.
         options.accessibilityBus = true;
         session = std::make_unique<X11Session>(options);
-        session->startClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
-                              "32", "--SetDockType", "true"});
+        testing::startTray(*session);
         ASSERT_TRUE(session->waitForClient("trayer").has_value()) << session->logs();
-        installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
-            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        installation = std::make_unique<testing::AppInstallation>(testing::builtPrograms());
         vantrel::core::VantrelConfig config;
         config.onboarding.completed = true;
         config.windowsMode = true;
@@ -59,11 +56,7 @@ protected:
 
     std::string log() const
     {
-        std::string text = "--- application\n";
-        if (application != nullptr)
-            for (const std::string& line : application->errorLines())
-                text += line + "\n";
-        return text + (installation ? installation->agentLogs() : std::string())
+        return testing::applicationErrors(application) + (installation ? installation->agentLogs() : std::string())
                + (session ? session->logs() : std::string());
     }
 

@@ -2,6 +2,7 @@
 #include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "Support/BuiltPrograms.h"
 #include "X11Session.h"
 
 #include "VantrelCore/Config/VantrelConfig.h"
@@ -43,13 +44,10 @@ protected:
         session = std::make_unique<X11Session>(options);
         tree = std::make_unique<AtspiTree>(*session->sessionBusAddress());
         if (windowManager) {
-            session->startClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
-                                  "--height", "32", "--SetDockType", "true"});
+            app::testing::startTray(*session);
             ASSERT_TRUE(session->waitForClient("trayer").has_value()) << session->logs();
         }
-        installation = std::make_unique<app::testing::AppInstallation>(app::testing::AppInstallation::Programs{
-            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        installation = std::make_unique<app::testing::AppInstallation>(app::testing::builtPrograms());
         if (freshHome)
             fs::remove(installation->configFolder() / "config.json");
         application = &app::testing::startOnAccessibilityBus(*installation, *session,
@@ -60,10 +58,7 @@ protected:
 
     std::string applicationLog() const
     {
-        std::string text = session->logs() + "--- application\n";
-        for (const std::string& line : application->errorLines())
-            text += line + "\n";
-        return text;
+        return session->logs() + app::testing::applicationErrors(application);
     }
 
     std::optional<xcb_window_t> settingsWindow() const

@@ -2,6 +2,7 @@
 #include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "Support/BuiltPrograms.h"
 #include "SettingsInstallation.h"
 #include "X11Session.h"
 
@@ -41,13 +42,9 @@ protected:
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        X11SessionOptions options;
-        options.accessibilityBus = true;
-        session = std::make_unique<X11Session>(options);
+        session = std::make_unique<X11Session>(X11SessionOptions{.accessibilityBus = true});
         tree = std::make_unique<AtspiTree>(*session->sessionBusAddress());
-        installation = tervalin::testing::installWithSettingsShown(
-            {APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-             fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        installation = tervalin::testing::installWithSettingsShown(app::testing::builtPrograms());
     }
 
     // `schemaSet`: the desktop's settings are the test schemas of that name,
@@ -69,11 +66,7 @@ protected:
 
     std::string applicationLog() const
     {
-        std::string text = session->logs() + "--- application\n";
-        if (application)
-            for (const std::string& line : application->errorLines())
-                text += line + "\n";
-        return text;
+        return session->logs() + app::testing::applicationErrors(application);
     }
 
     std::optional<xcb_window_t> windowTitled(const std::string& title) const

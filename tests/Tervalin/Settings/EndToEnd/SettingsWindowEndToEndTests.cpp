@@ -1,6 +1,7 @@
 #include "SettingsWindowDriver.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "Support/BuiltPrograms.h"
 #include "SettingsInstallation.h"
 #include "X11Session.h"
 
@@ -17,7 +18,6 @@
 namespace tervalin::settings {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using app::testing::clickInWindow;
 using app::testing::viewableWindowTitled;
@@ -39,13 +39,10 @@ protected:
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
         session = std::make_unique<X11Session>();
-        session->startClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
-                              "32", "--SetDockType", "true"});
+        app::testing::startTray(*session);
         tray = session->waitForClient("trayer");
         ASSERT_TRUE(tray.has_value()) << session->logs();
-        installation = tervalin::testing::installWithSettingsShown(
-            {APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-             fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        installation = tervalin::testing::installWithSettingsShown(app::testing::builtPrograms());
     }
 
     std::optional<bool> savedWindowsMode() const

@@ -3,6 +3,7 @@
 #include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "Support/BuiltPrograms.h"
 #include "SettingsInstallation.h"
 #include "X11Session.h"
 
@@ -45,9 +46,7 @@ protected:
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        X11SessionOptions options;
-        options.accessibilityBus = true;
-        session = std::make_unique<X11Session>(options);
+        session = std::make_unique<X11Session>(X11SessionOptions{.accessibilityBus = true});
         tree = std::make_unique<AtspiTree>(*session->sessionBusAddress());
         session->startClient({"xterm", "-T", terminalTitle, "-geometry", "60x10+300+300"});
         terminal = session->waitForClient("XTerm");
@@ -55,9 +54,7 @@ protected:
         logo = session->waitForClient("XLogo");
         ASSERT_TRUE(terminal && logo) << session->logs();
 
-        installation = tervalin::testing::installWithSettingsShown(
-            {APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-             fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"},
+        installation = tervalin::testing::installWithSettingsShown(app::testing::builtPrograms(),
             [](vantrel::core::VantrelConfig& c) { c.taskbar.groupWindows = true; });
         // The desktop's entries are this folder's alone, so that xterm is
         // known by the entry here and by no entry of the machine's.

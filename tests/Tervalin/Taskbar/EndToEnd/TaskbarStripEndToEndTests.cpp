@@ -1,4 +1,5 @@
 #include "Support/AppInstallation.h"
+#include "Support/BuiltPrograms.h"
 #include "X11Session.h"
 
 #include "Platform/X11/X11Properties.h"
@@ -34,9 +35,7 @@ protected:
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
         session = std::make_unique<X11Session>(sessionOptions());
-        installation = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
-            APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        installation = std::make_unique<testing::AppInstallation>(testing::builtPrograms());
     }
 
     virtual X11SessionOptions sessionOptions() const { return X11SessionOptions::sideBySide(800, 600); }
@@ -182,10 +181,7 @@ protected:
     // what the window agent lists.
     std::string applicationLog(vantrel::ipc::testing::ChildProcess& application) const
     {
-        std::string text = "--- application\n";
-        for (const std::string& line : application.errorLines())
-            text += line + "\n";
-        return text + installation->agentLogs();
+        return testing::applicationErrors(&application) + installation->agentLogs();
     }
 
     std::unique_ptr<X11Session> session;

@@ -6,7 +6,7 @@
 
 class QMouseEvent;
 
-namespace tervalin::app {
+namespace vantrel::design {
 
 // A left click on one item of a list: pressed and released on the same
 // item. Moving off it before the release clicks nothing.
@@ -25,4 +25,4 @@ private:
     QPersistentModelIndex pressed_;
 };
 
-} // namespace tervalin::app
+} // namespace vantrel::design

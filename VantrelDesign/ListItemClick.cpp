@@ -1,8 +1,8 @@
-#include "Tervalin/Launcher/Views/ListItemClick.h"
+#include "VantrelDesign/ListItemClick.h"
 
 #include <QMouseEvent>
 
-namespace tervalin::app {
+namespace vantrel::design {
 
 void ListItemClick::press(const QMouseEvent& event, const QModelIndex& at)
 {
@@ -17,4 +17,4 @@ std::optional<int> ListItemClick::release(const QMouseEvent& event, const QModel
     return clicked ? std::optional(at.row()) : std::nullopt;
 }
 
-} // namespace tervalin::app
+} // namespace vantrel::design

@@ -1,0 +1,11 @@
+#include "BuiltPrograms.h"
+
+namespace tervalin::app::testing {
+
+AppInstallation::Programs builtPrograms()
+{
+    return {APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
+            std::filesystem::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"};
+}
+
+} // namespace tervalin::app::testing

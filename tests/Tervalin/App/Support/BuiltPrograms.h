@@ -1,0 +1,12 @@
+#pragma once
+
+#include "AppInstallation.h"
+
+namespace tervalin::app::testing {
+
+// The application and the agents this build made, with the agents'
+// descriptions of its bundle: what the end-to-end tests install. A test
+// that links the library these come from is built after the programs.
+AppInstallation::Programs builtPrograms();
+
+} // namespace tervalin::app::testing
