@@ -229,7 +229,15 @@ protected:
         eventually(
             [&] {
                 const auto frame = session->state().geometry(window);
-                const auto extents = tree->windowExtents(object);
+                auto extents = tree->windowExtents(object);
+                // A file manager may replace the view it showed first once
+                // the folder is read: look for the folder's view again.
+                if (!extents && &object == &view) {
+                    if (auto again = tree->find(process, GetParam().viewRole, GetParam().viewName)) {
+                        view = *again;
+                        extents = tree->windowExtents(view);
+                    }
+                }
                 std::optional<X11Rect> place;
                 if (frame && extents && extents->width > 0 && extents->height > 0)
                     place = X11Rect{frame->x + extents->x, frame->y + extents->y, extents->width, extents->height};
@@ -293,7 +301,7 @@ TEST_P(FileManagerEndToEndTest, TheContextMenusCreateAFolderAndCutAndMoveAFile)
 
     // The background of the folder.
     const auto viewPlace = placeOnScreen(view);
-    ASSERT_TRUE(viewPlace);
+    ASSERT_TRUE(viewPlace) << tree->describe(process);
     rightClick(*session, viewPlace->x + viewPlace->width - 20, viewPlace->y + viewPlace->height - 20);
     const auto background = showingMenuItems("New Folder");
     EXPECT_THAT(background, ::testing::IsSupersetOf({"Open Clipboard Path", "New Text File", "New Folder"}));
