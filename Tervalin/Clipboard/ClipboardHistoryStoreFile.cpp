@@ -25,8 +25,6 @@ using vantrel::core::VantrelLogger;
 
 namespace {
 
-constexpr mode_t ownerReadWrite = 0600;
-
 std::optional<std::vector<PersistedClipboardItem>> decoded(std::string_view json)
 {
     try {
@@ -236,33 +234,25 @@ void ClipboardHistoryStore::save(std::function<void(bool written)> done)
 
 bool ClipboardHistoryStore::writeFile(const platform::SecretBytes& key)
 {
-    // The text is written behind room for the nonce and sealed where it lies.
-    std::string framed;
-    try {
-        framed = encodePersistedClipboardItemsFramed(persisted(items.get()), platform::aesGcm::nonceSize,
-                                                     platform::aesGcm::tagSize);
-    } catch (const std::exception& error) {
-        VantrelLogger::app().error(std::string("Could not encode the clipboard history: ") + error.what());
-        return false;
-    }
-    if (encryptedUnreadable_) {
-        if (!files_.setAsideUnreadable(b_.scheduler.now()))
-            return false;
-        encryptedUnreadable_ = false;
-    }
-    // The sealed bytes, alive until the commit returns.
-    std::string_view written;
+    const auto records = persisted(items.get());
     try {
         vantrel::core::DurableMigration(b_.files).commit(
-            files_.olderFile(), files_.encryptedFile(),
-            [&] { return platform::aesGcm::sealInPlace(key, std::move(framed)); },
-            [&](std::string_view bytes, const std::filesystem::path& location) {
-                written = bytes;
-                b_.files.writeFileAtomically(location, bytes, ownerReadWrite);
-            },
-            // What was read back is what was sealed, and it opens under the
-            // key: it opens to the text that was sealed.
-            [&](std::string bytes) { return bytes == written && platform::aesGcm::open(key, std::move(bytes)); });
+            files_.olderFile(), files_.encryptedFile(), [&](platform::FilePieces& file) {
+                // Each piece of the text is sealed, checked to open back to
+                // itself, and on its way to the disk while the next is made.
+                platform::aesGcm::Sealer sealer(key);
+                file.append(sealer.nonce());
+                encodePersistedClipboardItems(records, [&](std::string_view text) { file.append(sealer.seal(text)); });
+                file.append(sealer.finish());
+                // The unreadable file goes aside only once its replacement
+                // is whole.
+                if (encryptedUnreadable_) {
+                    if (!files_.setAsideUnreadable(b_.scheduler.now()))
+                        throw platform::FileError(std::make_error_code(std::errc::io_error), "set aside",
+                                                  files_.encryptedFile());
+                    encryptedUnreadable_ = false;
+                }
+            });
         return true;
     } catch (const std::exception& error) {
         VantrelLogger::app().error(std::string("Could not save the clipboard history: ") + error.what());
