@@ -14,7 +14,6 @@
 #include "Platform/Json/JsonReader.h"
 #include "Platform/Pasteboard/PasteboardTypes.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
-#include "VantrelCore/Store/DurableMigration.h"
 
 #include <algorithm>
 #include <memory>
@@ -33,23 +32,6 @@ std::optional<std::vector<PersistedClipboardItem>> decoded(std::string_view json
     } catch (const platform::json::DecodeError&) {
     }
     return std::nullopt;
-}
-
-std::vector<PersistedClipboardItem> persisted(const std::vector<ClipboardItem>& items)
-{
-    std::vector<PersistedClipboardItem> records;
-    records.reserve(items.size());
-    for (const auto& item : items) {
-        PersistedClipboardItem record;
-        if (const std::string* text = item.text())
-            record.text = *text;
-        else
-            record.imagePNG = item.imageData;
-        record.pinned = item.pinned;
-        record.date = platform::secondsSinceReferenceDate(item.date);
-        records.push_back(std::move(record));
-    }
-    return records;
 }
 
 // What was recorded before the file could be loaded joins what the file
@@ -209,54 +191,41 @@ void ClipboardHistoryStore::save(std::function<void(bool written)> done)
     }
     saving_ = true;
     key_.request(lifetime_.guard([this, done = std::move(done)](ClipboardKeyAnswer answer) {
-        bool written = false;
-        if (answer.status == ClipboardKeyAnswer::Status::key) {
-            written = writeFile(answer.key);
-        } else if (answer.status == ClipboardKeyAnswer::Status::locked) {
+        using Status = ClipboardKeyAnswer::Status;
+        if (answer.status == Status::key) {
+            // The main thread only takes the list as it is now; sealing and
+            // the disk are the writer's.
+            writer_.write({items.shared(), std::move(answer.key), encryptedUnreadable_, b_.scheduler.now()},
+                          lifetime_.guard([this, done](bool written) {
+                              // Written means the unreadable file is aside.
+                              if (written)
+                                  encryptedUnreadable_ = false;
+                              finishSave(written, done);
+                          }));
+            return;
+        }
+        if (answer.status == Status::locked) {
             saveWanted_ = true;
             waitForUnlock();
-        } else if (answer.status == ClipboardKeyAnswer::Status::damaged) {
+        } else if (answer.status == Status::damaged) {
             saveWanted_ = true;
             notice.set(std::string(damagedKeyNotice));
         }
-        saving_ = false;
-        if (done)
-            done(written);
-        if (std::exchange(saveAgain_, false)) {
-            auto waiting = std::exchange(waitingForNextSave_, {});
-            save([waiting = std::move(waiting)](bool again) {
-                for (const auto& each : waiting)
-                    each(again);
-            });
-        }
+        finishSave(false, done);
     }));
 }
 
-bool ClipboardHistoryStore::writeFile(const platform::SecretBytes& key)
+void ClipboardHistoryStore::finishSave(bool written, const std::function<void(bool written)>& done)
 {
-    const auto records = persisted(items.get());
-    try {
-        vantrel::core::DurableMigration(b_.files).commit(
-            files_.olderFile(), files_.encryptedFile(), [&](platform::FilePieces& file) {
-                // Each piece of the text is sealed, checked to open back to
-                // itself, and on its way to the disk while the next is made.
-                platform::aesGcm::Sealer sealer(key);
-                file.append(sealer.nonce());
-                encodePersistedClipboardItems(records, [&](std::string_view text) { file.append(sealer.seal(text)); });
-                file.append(sealer.finish());
-                // The unreadable file goes aside only once its replacement
-                // is whole.
-                if (encryptedUnreadable_) {
-                    if (!files_.setAsideUnreadable(b_.scheduler.now()))
-                        throw platform::FileError(std::make_error_code(std::errc::io_error), "set aside",
-                                                  files_.encryptedFile());
-                    encryptedUnreadable_ = false;
-                }
-            });
-        return true;
-    } catch (const std::exception& error) {
-        VantrelLogger::app().error(std::string("Could not save the clipboard history: ") + error.what());
-        return false;
+    saving_ = false;
+    if (done)
+        done(written);
+    if (std::exchange(saveAgain_, false)) {
+        auto waiting = std::exchange(waitingForNextSave_, {});
+        save([waiting = std::move(waiting)](bool again) {
+            for (const auto& each : waiting)
+                each(again);
+        });
     }
 }
 
