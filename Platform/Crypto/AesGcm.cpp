@@ -49,46 +49,96 @@ SecretBytes makeKey()
 
 std::string seal(const SecretBytes& key, std::string_view plaintext)
 {
-    if (!fitsInt(plaintext.size()))
-        throw CryptoError("the message is too long to seal");
-    std::string framed = stringRoom(nonceSize + plaintext.size() + tagSize);
-    framed.append(nonceSize, '\0');
-    framed.append(plaintext);
-    return sealInPlace(key, std::move(framed));
+    Sealer sealer(key);
+    std::string combined = stringRoom(overhead + plaintext.size());
+    combined.append(sealer.nonce());
+    // A few pieces at a time, so no second buffer of the message's size.
+    constexpr std::size_t step = 64 * pieceSize;
+    for (std::size_t offset = 0; offset < plaintext.size(); offset += step)
+        combined.append(sealer.seal(plaintext.substr(offset, step)));
+    combined.append(sealer.finish());
+    return combined;
 }
 
-std::string sealInPlace(const SecretBytes& key, std::string framed)
+struct Sealer::State {
+    State()
+    {
+        if (sealing == nullptr || checking == nullptr) {
+            EVP_CIPHER_CTX_free(sealing);
+            EVP_CIPHER_CTX_free(checking);
+            throw CryptoError("no cipher context");
+        }
+    }
+    // Freeing a context also wipes the key schedule it holds.
+    ~State()
+    {
+        EVP_CIPHER_CTX_free(sealing);
+        EVP_CIPHER_CTX_free(checking);
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    EVP_CIPHER_CTX* sealing = EVP_CIPHER_CTX_new();
+    // Opens what `sealing` makes, as a reader will.
+    EVP_CIPHER_CTX* checking = EVP_CIPHER_CTX_new();
+    unsigned char nonce[nonceSize];
+    unsigned char tag[tagSize];
+    std::unique_ptr<unsigned char[]> sealed;
+    std::size_t room = 0;
+};
+
+Sealer::Sealer(const SecretBytes& key) : state_(std::make_unique<State>())
 {
     if (key.size() != keySize)
         throw CryptoError("the key is not 32 bytes long");
-    if (framed.size() < nonceSize)
-        throw CryptoError("the message has no room for its nonce");
-    const std::size_t length = framed.size() - nonceSize;
-    if (!fitsInt(length))
-        throw CryptoError("the message is too long to seal");
-    unsigned char* buffer = bytes(framed);
-    if (RAND_bytes(buffer, static_cast<int>(nonceSize)) != 1)
+    if (RAND_bytes(state_->nonce, static_cast<int>(nonceSize)) != 1)
         throw CryptoError("no random bytes for a nonce");
+    if (EVP_EncryptInit_ex(state_->sealing, EVP_aes_256_gcm(), nullptr, key.data(), state_->nonce) != 1
+        || EVP_DecryptInit_ex(state_->checking, EVP_aes_256_gcm(), nullptr, key.data(), state_->nonce) != 1)
+        throw CryptoError("the cipher refused to seal");
+}
 
-    const Context context = makeContext();
-    if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), buffer) != 1)
-        throw CryptoError("the cipher refused to seal");
-    // A piece at a time, each enciphered while it is in the cache.
-    unsigned char* const message = buffer + nonceSize;
-    for (std::size_t offset = 0; offset < length; offset += pieceSize) {
-        const int pieceLength = static_cast<int>(std::min(pieceSize, length - offset));
-        int written = 0;
-        if (EVP_EncryptUpdate(context.get(), message + offset, &written, message + offset, pieceLength) != 1
-            || written != pieceLength)
-            throw CryptoError("the cipher refused to seal");
+Sealer::~Sealer() = default;
+
+std::string_view Sealer::nonce() const { return {reinterpret_cast<const char*>(state_->nonce), nonceSize}; }
+
+std::string_view Sealer::seal(std::string_view piece)
+{
+    State& state = *state_;
+    if (state.room < piece.size()) {
+        state.sealed.reset(new unsigned char[piece.size()]);
+        state.room = piece.size();
     }
+    const auto* plain = reinterpret_cast<const unsigned char*>(piece.data());
+    unsigned char* const sealed = state.sealed.get();
+    // A step at a time, each enciphered and checked while it is in the
+    // cache.
+    unsigned char opened[pieceSize];
+    for (std::size_t offset = 0; offset < piece.size(); offset += pieceSize) {
+        const int length = static_cast<int>(std::min(pieceSize, piece.size() - offset));
+        int written = 0;
+        if (EVP_EncryptUpdate(state.sealing, sealed + offset, &written, plain + offset, length) != 1
+            || written != length)
+            throw CryptoError("the cipher refused to seal");
+        if (EVP_DecryptUpdate(state.checking, opened, &written, sealed + offset, length) != 1
+            || written != length || std::memcmp(opened, plain + offset, static_cast<std::size_t>(length)) != 0)
+            throw CryptoError("the sealed message does not open to what was sealed");
+    }
+    return {reinterpret_cast<const char*>(sealed), piece.size()};
+}
+
+std::string_view Sealer::finish()
+{
+    State& state = *state_;
     int finished = 0;
-    unsigned char tag[tagSize];
-    if (EVP_EncryptFinal_ex(context.get(), tag, &finished) != 1 || finished != 0
-        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tagSize), tag) != 1)
+    if (EVP_EncryptFinal_ex(state.sealing, state.tag, &finished) != 1 || finished != 0
+        || EVP_CIPHER_CTX_ctrl(state.sealing, EVP_CTRL_GCM_GET_TAG, static_cast<int>(tagSize), state.tag) != 1)
         throw CryptoError("the cipher refused to seal");
-    framed.append(reinterpret_cast<const char*>(tag), tagSize);
-    return framed;
+    unsigned char tail[tagSize];
+    if (EVP_CIPHER_CTX_ctrl(state.checking, EVP_CTRL_GCM_SET_TAG, static_cast<int>(tagSize), state.tag) != 1
+        || EVP_DecryptFinal_ex(state.checking, tail, &finished) != 1)
+        throw CryptoError("the sealed message does not open to what was sealed");
+    return {reinterpret_cast<const char*>(state.tag), tagSize};
 }
 
 std::optional<std::string> open(const SecretBytes& key, std::string combined)

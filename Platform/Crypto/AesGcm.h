@@ -3,6 +3,7 @@
 #include "Platform/Crypto/SecretBytes.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -34,13 +35,37 @@ SecretBytes makeKey();
 // CryptoError for a key of another size or when the cipher fails.
 std::string seal(const SecretBytes& key, std::string_view plaintext);
 
-// seal() for a message that was written with room for the nonce in front of
-// it: `framed` is nonceSize bytes of any value, then the plaintext. The
-// nonce goes into the room, the plaintext is enciphered where it lies and the
-// tag appended, so a message of megabytes is sealed without a second buffer
-// of its size (reserve tagSize more to keep it from moving). Throws as seal()
-// does, and for a `framed` shorter than the room.
-std::string sealInPlace(const SecretBytes& key, std::string framed);
+// seal() for a message made piece by piece: the combined form comes out in
+// pieces as well (the nonce, each piece enciphered, the tag), byte for byte
+// what seal() makes of the whole, so a message of megabytes can be stored as
+// it is made and is never held whole.
+//
+// Every piece is deciphered again and compared with what it was made from
+// before it is handed out, and the tag is checked as a reader will check it:
+// a cipher that went wrong (a fault of the processor or of its memory) throws
+// here instead of leaving sealed bytes that never open again.
+class Sealer {
+public:
+    // A fresh nonce; throws CryptoError for a key of another size or when
+    // the cipher fails.
+    explicit Sealer(const SecretBytes& key);
+    ~Sealer();
+    Sealer(const Sealer&) = delete;
+    Sealer& operator=(const Sealer&) = delete;
+
+    // The first nonceSize bytes of the combined form.
+    std::string_view nonce() const;
+    // The next piece of the message enciphered, valid until the next call.
+    // Throws CryptoError.
+    std::string_view seal(std::string_view piece);
+    // The tag, once the last piece is sealed: the last tagSize bytes.
+    // Throws CryptoError.
+    std::string_view finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The plaintext of a combined form sealed under `key`; nothing when the bytes
 // are shorter than `overhead`, the key has another size, or the tag does not

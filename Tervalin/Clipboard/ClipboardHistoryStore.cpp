@@ -18,6 +18,7 @@ ClipboardHistoryStore::ClipboardHistoryStore(Backends backends)
       mainQueue_(b_.scheduler.mainQueue()),
       decodeQueue_(b_.scheduler.makeSerialQueue("com.caldremon.tervalin.clipboard.load")),
       files_(b_.files, b_.folder),
+      writer_(b_.scheduler, b_.files, files_),
       key_(b_.secrets),
       changes_(b_.pasteboard.changeCount()),
       copies_(b_.scheduler.makeSerialQueue("com.caldremon.tervalin.app.clipboard-copies"))

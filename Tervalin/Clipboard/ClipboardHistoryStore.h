@@ -3,6 +3,7 @@
 #include "Tervalin/App/ClipboardHistorySettings.h"
 #include "Tervalin/Clipboard/ClipboardHistoryFiles.h"
 #include "Tervalin/Clipboard/ClipboardHistoryKey.h"
+#include "Tervalin/Clipboard/ClipboardHistoryWriter.h"
 #include "Tervalin/Clipboard/ClipboardItem.h"
 #include "Tervalin/App/Lifetime.h"
 
@@ -32,7 +33,8 @@ struct PersistedClipboardItem;
 // switched on, turns each new copy of a text or an image into an item, keeps
 // the items pinned first and newest first with at most 100 unpinned ones,
 // and keeps them in an encrypted file whose key is in the user's keeper of
-// secrets, written one quiet second after the last change. Main thread only.
+// secrets, written one quiet second after the last change, off the main
+// thread. Main thread only.
 class ClipboardHistoryStore {
 public:
     struct Backends {
@@ -103,17 +105,19 @@ public:
     // Saves one second after the last call.
     void scheduleSave();
     // The application is ending: a save that is due, or under way, is
-    // written now; `done` once it has been (or could not be).
+    // written now; `done`, on the main queue, once it has been (or could
+    // not be).
     void saveNow(std::function<void()> done);
     // Fills the items from the file, once per process. While the keeper of
     // secrets is locked or missing the load does not count as done: it runs
     // again at the next start of monitoring or when the keeper unlocks.
     void load();
-    // Writes the items to the encrypted file and removes the older plain
-    // file; `done` hears whether the file was written and verified. Nothing
-    // is written before the file was loaded, nor while the keeper is locked.
-    // A save asked for while another waits for the key runs after it, with
-    // the items as they are then.
+    // Writes the items, as they are when the key comes, to the encrypted
+    // file on the writer's queue and removes the older plain file; `done`
+    // hears on the main queue whether the file was written and verified.
+    // Nothing is written before the file was loaded, nor while the keeper is
+    // locked. Saves asked for while another waits for the key or is being
+    // written make one save after it, with the items as they are then.
     void save(std::function<void(bool written)> done = {});
     bool didLoad() const { return loadState_ == LoadState::loaded; }
 
@@ -128,8 +132,8 @@ private:
     void finishLoad(const std::optional<std::vector<PersistedClipboardItem>>& records, bool encryptedUnreadable);
     std::optional<std::vector<PersistedClipboardItem>> readOlderFile() const;
     std::vector<ClipboardItem> itemsFrom(const std::vector<PersistedClipboardItem>& records) const;
-    void finishSave(const ClipboardKeyAnswer& answer);
-    bool writeFile(const platform::SecretBytes& key);
+    // The save under way has ended; the saves asked for meanwhile follow.
+    void finishSave(bool written, const std::function<void(bool written)>& done);
     void waitForUnlock();
     void keeperUnlocked();
     void setItems(std::vector<ClipboardItem> list) { items.set(std::move(list)); }
@@ -139,6 +143,7 @@ private:
     // Where the saved pictures are decoded once at load.
     std::shared_ptr<platform::Queue> decodeQueue_;
     ClipboardHistoryFiles files_;
+    ClipboardHistoryWriter writer_;
     ClipboardHistoryKey key_;
     vantrel::core::ClipboardChangeTracker changes_;
     // Where copies are made into items.

@@ -14,7 +14,6 @@
 #include "Platform/Json/JsonReader.h"
 #include "Platform/Pasteboard/PasteboardTypes.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
-#include "VantrelCore/Store/DurableMigration.h"
 
 #include <algorithm>
 #include <memory>
@@ -25,8 +24,6 @@ using vantrel::core::VantrelLogger;
 
 namespace {
 
-constexpr mode_t ownerReadWrite = 0600;
-
 std::optional<std::vector<PersistedClipboardItem>> decoded(std::string_view json)
 {
     try {
@@ -35,23 +32,6 @@ std::optional<std::vector<PersistedClipboardItem>> decoded(std::string_view json
     } catch (const platform::json::DecodeError&) {
     }
     return std::nullopt;
-}
-
-std::vector<PersistedClipboardItem> persisted(const std::vector<ClipboardItem>& items)
-{
-    std::vector<PersistedClipboardItem> records;
-    records.reserve(items.size());
-    for (const auto& item : items) {
-        PersistedClipboardItem record;
-        if (const std::string* text = item.text())
-            record.text = *text;
-        else
-            record.imagePNG = item.imageData;
-        record.pinned = item.pinned;
-        record.date = platform::secondsSinceReferenceDate(item.date);
-        records.push_back(std::move(record));
-    }
-    return records;
 }
 
 // What was recorded before the file could be loaded joins what the file
@@ -211,62 +191,41 @@ void ClipboardHistoryStore::save(std::function<void(bool written)> done)
     }
     saving_ = true;
     key_.request(lifetime_.guard([this, done = std::move(done)](ClipboardKeyAnswer answer) {
-        bool written = false;
-        if (answer.status == ClipboardKeyAnswer::Status::key) {
-            written = writeFile(answer.key);
-        } else if (answer.status == ClipboardKeyAnswer::Status::locked) {
+        using Status = ClipboardKeyAnswer::Status;
+        if (answer.status == Status::key) {
+            // The main thread only takes the list as it is now; sealing and
+            // the disk are the writer's.
+            writer_.write({items.shared(), std::move(answer.key), encryptedUnreadable_, b_.scheduler.now()},
+                          lifetime_.guard([this, done](bool written) {
+                              // Written means the unreadable file is aside.
+                              if (written)
+                                  encryptedUnreadable_ = false;
+                              finishSave(written, done);
+                          }));
+            return;
+        }
+        if (answer.status == Status::locked) {
             saveWanted_ = true;
             waitForUnlock();
-        } else if (answer.status == ClipboardKeyAnswer::Status::damaged) {
+        } else if (answer.status == Status::damaged) {
             saveWanted_ = true;
             notice.set(std::string(damagedKeyNotice));
         }
-        saving_ = false;
-        if (done)
-            done(written);
-        if (std::exchange(saveAgain_, false)) {
-            auto waiting = std::exchange(waitingForNextSave_, {});
-            save([waiting = std::move(waiting)](bool again) {
-                for (const auto& each : waiting)
-                    each(again);
-            });
-        }
+        finishSave(false, done);
     }));
 }
 
-bool ClipboardHistoryStore::writeFile(const platform::SecretBytes& key)
+void ClipboardHistoryStore::finishSave(bool written, const std::function<void(bool written)>& done)
 {
-    // The text is written behind room for the nonce and sealed where it lies.
-    std::string framed;
-    try {
-        framed = encodePersistedClipboardItemsFramed(persisted(items.get()), platform::aesGcm::nonceSize,
-                                                     platform::aesGcm::tagSize);
-    } catch (const std::exception& error) {
-        VantrelLogger::app().error(std::string("Could not encode the clipboard history: ") + error.what());
-        return false;
-    }
-    if (encryptedUnreadable_) {
-        if (!files_.setAsideUnreadable(b_.scheduler.now()))
-            return false;
-        encryptedUnreadable_ = false;
-    }
-    // The sealed bytes, alive until the commit returns.
-    std::string_view written;
-    try {
-        vantrel::core::DurableMigration(b_.files).commit(
-            files_.olderFile(), files_.encryptedFile(),
-            [&] { return platform::aesGcm::sealInPlace(key, std::move(framed)); },
-            [&](std::string_view bytes, const std::filesystem::path& location) {
-                written = bytes;
-                b_.files.writeFileAtomically(location, bytes, ownerReadWrite);
-            },
-            // What was read back is what was sealed, and it opens under the
-            // key: it opens to the text that was sealed.
-            [&](std::string bytes) { return bytes == written && platform::aesGcm::open(key, std::move(bytes)); });
-        return true;
-    } catch (const std::exception& error) {
-        VantrelLogger::app().error(std::string("Could not save the clipboard history: ") + error.what());
-        return false;
+    saving_ = false;
+    if (done)
+        done(written);
+    if (std::exchange(saveAgain_, false)) {
+        auto waiting = std::exchange(waitingForNextSave_, {});
+        save([waiting = std::move(waiting)](bool again) {
+            for (const auto& each : waiting)
+                each(again);
+        });
     }
 }
 

@@ -1,7 +1,6 @@
 #include "Tervalin/Clipboard/PersistedClipboardItem.h"
 
 #include "Platform/Foundation/Defaults/Base64.h"
-#include "Platform/Foundation/Memory/LargePages.h"
 #include "Platform/Json/JsonParser.h"
 #include "Platform/Json/JsonReader.h"
 #include "Platform/Json/JsonWriter.h"
@@ -12,22 +11,10 @@ namespace json = platform::json;
 
 namespace {
 
-// At least what an item's record takes in the file: its members, its image
-// as Base64 with every slash escaped (one character in 64, on average; room
-// is left for twice that), its text with room for escapes. Too little would
-// have the megabytes copied again when the string grows.
-std::size_t estimatedSize(const PersistedClipboardItem& item)
-{
-    constexpr std::size_t members = 128;
-    std::size_t size = members;
-    if (item.imagePNG) {
-        const std::size_t base64 = (item.imagePNG->size() + 2) / 3 * 4;
-        size += base64 + base64 / 32;
-    }
-    if (item.text)
-        size += item.text->size() + item.text->size() / 4;
-    return size;
-}
+// The text is handed on in pieces of about this size: small enough to stay
+// in the cache while it is sealed and written, large enough to keep the
+// writes few.
+constexpr std::size_t pieceSize = 256 * 1024;
 
 // A string member, also one left in the text.
 std::optional<std::string> optionalString(const json::InPlaceDocument& document, const json::Reader& member)
@@ -69,22 +56,27 @@ bool operator==(const PersistedClipboardItem& lhs, const PersistedClipboardItem&
 
 std::string encodePersistedClipboardItems(const std::vector<PersistedClipboardItem>& items)
 {
-    return encodePersistedClipboardItemsFramed(items, 0, 0);
+    std::string text;
+    encodePersistedClipboardItems(items, [&text](std::string_view piece) { text.append(piece); });
+    return text;
 }
 
-// Written a record at a time into one string reserved up front, the images
-// encoded and the texts escaped straight into it: a history of images runs
-// to megabytes, which a tree of the document would hold twice over before
-// writing them a third time. The members go in the order of their keys, as
-// every writer of ours writes them.
-std::string encodePersistedClipboardItemsFramed(const std::vector<PersistedClipboardItem>& items, std::size_t before,
-                                                std::size_t after)
+// Written a record at a time, the images encoded and the texts escaped
+// straight into one piece that is handed on whenever it is full: a history of
+// images runs to megabytes, which a tree of the document would hold twice
+// over before writing them a third time. The members go in the order of
+// their keys, as every writer of ours writes them.
+void encodePersistedClipboardItems(const std::vector<PersistedClipboardItem>& items,
+                                   const std::function<void(std::string_view)>& piece)
 {
-    std::size_t size = before + 2 + after;
-    for (const auto& item : items)
-        size += estimatedSize(item);
-    std::string out = platform::stringRoom(size);
-    out.append(before, '\0');
+    std::string out;
+    out.reserve(pieceSize + pieceSize / 4);
+    const auto handOnWhenFull = [&] {
+        if (out.size() >= pieceSize) {
+            piece(out);
+            out.clear();
+        }
+    };
     out += '[';
     for (const auto& item : items) {
         if (&item != &items.front())
@@ -92,8 +84,12 @@ std::string encodePersistedClipboardItemsFramed(const std::vector<PersistedClipb
         out += "{\"date\":";
         json::appendCompact(out, json::Value(item.date.value_or(0.0)));
         if (item.imagePNG) {
-            out += ",\"imagePNG\":";
-            json::appendBase64String(out, *item.imagePNG);
+            out += ",\"imagePNG\":\"";
+            platform::base64EncodeWithEscapedSlashes(*item.imagePNG, [&](std::string_view run) {
+                out.append(run);
+                handOnWhenFull();
+            });
+            out += '"';
         }
         out += item.pinned ? ",\"pinned\":true" : ",\"pinned\":false";
         if (item.text) {
@@ -101,9 +97,10 @@ std::string encodePersistedClipboardItemsFramed(const std::vector<PersistedClipb
             json::appendString(out, *item.text);
         }
         out += '}';
+        handOnWhenFull();
     }
     out += ']';
-    return out;
+    piece(out);
 }
 
 std::vector<PersistedClipboardItem> decodePersistedClipboardItems(std::string_view text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,11 +28,11 @@ struct PersistedClipboardItem {
 // fields left out.
 std::string encodePersistedClipboardItems(const std::vector<PersistedClipboardItem>& items);
 
-// The same text after `before` bytes of room (zeros), in a string with
-// capacity for `after` bytes more: for a sealer that works in the string's own
-// buffer, so the megabytes are never copied into another.
-std::string encodePersistedClipboardItemsFramed(const std::vector<PersistedClipboardItem>& items, std::size_t before,
-                                                std::size_t after);
+// The same text handed to `piece` a few hundred kilobytes at a time as it is
+// made (each view valid for that call only): for a writer that seals and
+// stores it as it goes, so the megabytes are never held whole.
+void encodePersistedClipboardItems(const std::vector<PersistedClipboardItem>& items,
+                                   const std::function<void(std::string_view)>& piece);
 
 // Reads what encodePersistedClipboardItems writes. Keys it does not know are
 // passed over and null counts as absent for "text", "imagePNG" and "date";

@@ -5,39 +5,30 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <string>
-#include <string_view>
 
 namespace vantrel::core {
 
 // Replaces a file by a new one in another form, and removes the old file only
-// once the new one is in place, readable by its owner alone and proven
-// readable. The caller supplies the steps that depend on the data.
+// once the new one is in place, readable by its owner alone and synced to
+// disk. The caller makes the content, and proves it, as it writes it.
 class DurableMigration {
 public:
-    // Produces the new file's content.
-    using Seal = std::function<std::string()>;
-    // Stores the bytes at the given location. They stay alive, unchanged,
-    // until commit returns, so `verify` may compare with them.
-    using Write = std::function<void(std::string_view bytes, const std::filesystem::path& location)>;
-    // Checks the bytes read back from disk (not the bytes that were produced);
-    // they are its own to use up.
-    using Verify = std::function<bool(std::string bytes)>;
+    // Makes the new file's content and hands it to `pieces` as it goes. It
+    // checks what it made (that the bytes it handed over read back as what
+    // was meant) and throws when they do not: nothing is then put in place.
+    using Write = std::function<void(platform::FilePieces& pieces)>;
 
     explicit DurableMigration(platform::FileManager& files) : files_(files) {}
 
-    // Seals, has `write` store the bytes in a private staging folder beside
-    // the destination, makes the staged file 0600, reads it back and has
-    // `verify` check it. Only then does the verified file replace the
-    // destination (renamed over it, the folder synced), and only then is
-    // `source` removed. `write` is expected to sync what it writes. The
-    // first failure is thrown and ends the migration: the destination and the
-    // source are untouched by any failure before the replacement, and the
-    // staging folder never outlives the call. A verification that fails
-    // throws platform::FileError (EIO, operation "verify"). A missing source
-    // is no failure.
+    // Has `write` fill a temporary file beside the destination, created
+    // owner-only; only once it is whole, checked and synced does it take the
+    // destination's place (renamed over it, the folder synced once), and
+    // only then is `source` removed. The first failure is thrown and ends the
+    // migration: the destination and the source are untouched by any failure
+    // before the replacement, and no temporary file outlives the call. A
+    // missing source is no failure.
     void commit(const std::optional<std::filesystem::path>& source, const std::filesystem::path& destination,
-                const Seal& seal, const Write& write, const Verify& verify) const;
+                const Write& write) const;
 
 private:
     platform::FileManager& files_;

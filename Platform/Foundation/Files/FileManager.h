@@ -2,8 +2,10 @@
 
 #include "Platform/Foundation/Files/FileAttributes.h"
 #include "Platform/Foundation/Files/FileError.h"
+#include "Platform/Foundation/Files/FilePieces.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +72,14 @@ public:
     // is untouched and no temporary file remains; the error names the step.
     virtual void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                      mode_t mode = 0644) = 0;
+    // writeFileAtomically for content that `write` makes piece by piece and
+    // hands over as it goes: the disk starts on the first megabytes while
+    // the later ones are still being made, and the file is synced once, at
+    // the end. Whatever `write` throws ends the write as a failed step does:
+    // the target is untouched and no temporary file remains, so `write` may
+    // check what it made and refuse it.
+    virtual void writeFileInPieces(const std::filesystem::path& path,
+                                   const std::function<void(FilePieces&)>& write, mode_t mode = 0644) = 0;
     // Creates a new file that appears whole or not at all, also after a
     // crash: EEXIST if anything is at the path, checked and taken in one step,
     // so a file that another writer made meanwhile is never replaced. On

@@ -41,6 +41,10 @@ public:
     Published& operator=(const Published&) = delete;
 
     const T& get() const { return *value_; }
+    // The value held now, shared: a held value is never changed in place
+    // (set stores a new one, exchange hands back a copy while it is shared),
+    // so work on another thread may read it while this one goes on setting.
+    std::shared_ptr<const T> shared() const { return value_; }
 
     void set(T newValue) { publish(std::move(newValue)); }
 

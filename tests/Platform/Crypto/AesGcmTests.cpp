@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -79,27 +81,31 @@ TEST(AesGcmTest, MessagesAcrossPieceBoundariesOpenBackWhole)
     }
 }
 
-// A message written behind room for its nonce is sealed where it lies into
-// the same form: whatever the room held, the nonce is fresh and the message
-// opens back; a message without the room is refused.
-TEST(AesGcmTest, AMessageSealedInPlaceOpensLikeOneSealedAside)
+// A message sealed in pieces of any sizes, some across the steps the cipher
+// takes, comes out as the combined form seal() makes: it opens back, and
+// every sealer takes a fresh nonce.
+TEST(AesGcmTest, AMessageSealedInPiecesOpensLikeOneSealedWhole)
 {
     const SecretBytes key = aesGcm::makeKey();
-    for (const std::size_t length : {std::size_t{0}, std::size_t{5}, std::size_t{2 * 16384 + 3}}) {
-        std::string message(length, '\0');
-        for (std::size_t i = 0; i < length; ++i)
-            message[i] = static_cast<char>(i * 13 + 1);
-        const std::string room(12, 'x');
-        const std::string first = aesGcm::sealInPlace(key, room + message);
-        const std::string second = aesGcm::sealInPlace(key, room + message);
-        ASSERT_EQ(first.size(), 12 + length + 16) << length;
-        EXPECT_NE(first.substr(0, 12), room) << length;
-        EXPECT_NE(first.substr(0, 12), second.substr(0, 12)) << length;
-        EXPECT_EQ(aesGcm::open(key, first), message) << length;
-        EXPECT_EQ(aesGcm::open(key, second), message) << length;
+    const std::vector<std::vector<std::size_t>> cuts = {{}, {0, 5}, {16384, 3, 16384}, {1, 16383, 40000, 0, 7}};
+    for (const auto& sizes : cuts) {
+        std::string message;
+        std::string combined;
+        aesGcm::Sealer sealer(key);
+        combined.append(sealer.nonce());
+        for (const std::size_t size : sizes) {
+            std::string piece(size, '\0');
+            for (std::size_t i = 0; i < size; ++i)
+                piece[i] = static_cast<char>((message.size() + i) * 13 + 1);
+            combined.append(sealer.seal(piece));
+            message += piece;
+        }
+        combined.append(sealer.finish());
+        ASSERT_EQ(combined.size(), 12 + message.size() + 16) << message.size();
+        EXPECT_EQ(aesGcm::open(key, combined), message) << message.size();
+        EXPECT_NE(combined.substr(0, 12), aesGcm::Sealer(key).nonce()) << message.size();
     }
-    EXPECT_THROW(aesGcm::sealInPlace(key, std::string(11, 'x')), aesGcm::CryptoError);
-    EXPECT_THROW(aesGcm::sealInPlace(SecretBytes(16), std::string(12, 'x')), aesGcm::CryptoError);
+    EXPECT_THROW(aesGcm::Sealer(SecretBytes(16)), aesGcm::CryptoError);
 }
 
 TEST(SecretBytesTest, CopiesAreIndependentAndClearingEmpties)

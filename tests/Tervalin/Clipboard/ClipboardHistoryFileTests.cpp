@@ -163,8 +163,8 @@ TEST_F(ClipboardHistoryFileTest, LargeImagesAndLongTextsComeBackByteForByte)
 }
 
 // Earlier versions read what this one writes and the other way round: the
-// text below was written by the encoder before it wrote into the sealed
-// buffer, from the records below (escapes, non-ASCII text, a broken UTF-8
+// text below was written by the encoder before it handed its text on in
+// pieces, from the records below (escapes, non-ASCII text, a broken UTF-8
 // byte, Base64 with slashes and padding, an empty text, a whole-second date).
 TEST(PersistedClipboardItemTest, TheFormIsByteForByteWhatEarlierVersionsWroteAndRead)
 {
@@ -185,10 +185,6 @@ TEST(PersistedClipboardItemTest, TheFormIsByteForByteWhatEarlierVersionsWroteAnd
     records[3].date = 3;
 
     EXPECT_EQ(encodePersistedClipboardItems(records), earlier);
-    const std::string framed = encodePersistedClipboardItemsFramed(records, 12, 16);
-    EXPECT_EQ(framed.substr(0, 12), std::string(12, '\0'));
-    EXPECT_EQ(framed.substr(12), earlier);
-    EXPECT_GE(framed.capacity(), framed.size() + 16);
 
     // Read back as written, but for what no file can hold: the broken byte
     // comes back as U+FFFD and the missing date as 0.
@@ -241,7 +237,7 @@ TEST_F(ClipboardHistoryFileTest, TheOlderFileStaysWhenItsReplacementCannotBeWrit
 {
     const std::string plain = "[" + textRecord("plain", false, 500) + "]";
     ClipboardWorld::write(world.olderFile(), plain);
-    world.files->beforeWriting = [](const fs::path&, std::string_view) {
+    world.files->beforeWriting = [](const fs::path&) {
         throw platform::FileError::fromErrno(ENOSPC, "write", "disk full");
     };
     world.startedStore();

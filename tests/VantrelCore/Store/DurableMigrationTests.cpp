@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace vantrel::core {
 namespace {
@@ -35,18 +38,15 @@ protected:
     {
     }
 
-    // Writes as the clipboard history does: whole and atomically, 0644.
-    DurableMigration::Write writeFile()
+    // Writes `content` in two pieces, as the clipboard history writes its
+    // megabytes.
+    static DurableMigration::Write writing(std::string content)
     {
-        return [this](std::string_view bytes, const fs::path& location) {
-            written.push_back(location);
-            files.writeFileAtomically(location, bytes);
+        return [content](platform::FilePieces& pieces) {
+            const std::string_view bytes(content);
+            pieces.append(bytes.substr(0, bytes.size() / 2));
+            pieces.append(bytes.substr(bytes.size() / 2));
         };
-    }
-
-    static DurableMigration::Verify expecting(std::string expected)
-    {
-        return [expected](std::string_view bytes) { return bytes == expected; };
     }
 
     // Everything in the store folder, so leftovers show.
@@ -64,60 +64,55 @@ protected:
     DurableMigration migration{files};
     fs::path source;
     fs::path destination;
-    std::vector<fs::path> written;
 };
 
 TEST_F(DurableMigrationTest, PutsTheSealedFileInPlaceOwnerOnlyAndThenRemovesTheSource)
 {
-    migration.commit(source, destination, [] { return std::string("sealed"); }, writeFile(), expecting("sealed"));
+    const mode_t previousUmask = ::umask(0277);
+    migration.commit(source, destination, writing("sealed"));
+    ::umask(previousUmask);
     EXPECT_EQ(FinderTestFolder::read(destination), "sealed");
     EXPECT_EQ(fs::status(destination).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(fs::exists(source));
     EXPECT_EQ(storeEntries(), std::vector<fs::path>{"history.sealed"});
 
-    // Again, with the source gone: only writes, protects and checks.
-    migration.commit(source, destination, [] { return std::string("sealed again"); }, writeFile(),
-                     expecting("sealed again"));
+    // Again, with the source gone: only writes and protects.
+    migration.commit(source, destination, writing("sealed again"));
     EXPECT_EQ(FinderTestFolder::read(destination), "sealed again");
 }
 
-TEST_F(DurableMigrationTest, WriteStagesTheBytesInAPrivateFolderNotAtTheDestination)
+TEST_F(DurableMigrationTest, TheContentIsMadeInAnOwnerOnlyFileNotAtTheDestination)
 {
-    std::optional<fs::perms> stagingFolderPermissions;
-    std::optional<fs::perms> checkedFilePermissions;
-    bool destinationExistedAtCheck = true;
-    migration.commit(
-        source, destination, [] { return std::string("sealed"); },
-        [&](std::string_view bytes, const fs::path& location) {
-            stagingFolderPermissions = fs::status(location.parent_path()).permissions() & fs::perms::all;
-            writeFile()(bytes, location);
-        },
-        [&](std::string_view bytes) {
-            // What is checked is already owner-only, and nothing is at the
-            // destination until the check has passed.
-            checkedFilePermissions = fs::status(written.at(0)).permissions() & fs::perms::all;
-            destinationExistedAtCheck = fs::exists(destination);
-            return bytes == "sealed";
-        });
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_NE(written[0], destination);
-    EXPECT_EQ(written[0].filename(), destination.filename());
-    EXPECT_EQ(stagingFolderPermissions, fs::perms::owner_all);
-    EXPECT_EQ(checkedFilePermissions, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_FALSE(destinationExistedAtCheck);
-    EXPECT_FALSE(fs::exists(written[0].parent_path()));
+    folder.file("store/history.sealed", "earlier sealed");
+    std::vector<fs::path> madeIn;
+    std::optional<fs::perms> permissions;
+    std::string destinationWhileWriting;
+    migration.commit(source, destination, [&](platform::FilePieces& pieces) {
+        pieces.append("sealed");
+        // The file being written is the one entry that is new; the
+        // destination still holds what it held.
+        for (const auto& entry : fs::directory_iterator(folder.root() / "store"))
+            if (entry.path() != source && entry.path() != destination)
+                madeIn.push_back(entry.path());
+        if (madeIn.size() == 1)
+            permissions = fs::status(madeIn[0]).permissions() & fs::perms::all;
+        destinationWhileWriting = FinderTestFolder::read(destination);
+    });
+    ASSERT_EQ(madeIn.size(), 1u);
+    EXPECT_EQ(permissions, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(destinationWhileWriting, "earlier sealed");
+    EXPECT_EQ(FinderTestFolder::read(destination), "sealed");
+    EXPECT_FALSE(fs::exists(madeIn[0]));
 }
 
 TEST_F(DurableMigrationTest, AFailedCheckLeavesNoDestinationAndKeepsTheSource)
 {
-    try {
-        migration.commit(source, destination, [] { return std::string("sealed"); }, writeFile(),
-                         [](std::string_view) { return false; });
-        FAIL() << "committed";
-    } catch (const platform::FileError& error) {
-        EXPECT_EQ(error.code(), std::errc::io_error);
-        EXPECT_EQ(error.operation(), "verify");
-    }
+    EXPECT_THROW(migration.commit(source, destination,
+                                  [](platform::FilePieces& pieces) {
+                                      pieces.append("sealed");
+                                      throw std::domain_error("does not open");
+                                  }),
+                 std::domain_error);
     EXPECT_EQ(FinderTestFolder::read(source), "plain history");
     EXPECT_EQ(storeEntries(), std::vector<fs::path>{"history.json"});
 }
@@ -125,45 +120,28 @@ TEST_F(DurableMigrationTest, AFailedCheckLeavesNoDestinationAndKeepsTheSource)
 TEST_F(DurableMigrationTest, AFailedCheckKeepsAnEarlierDestinationIntact)
 {
     folder.file("store/history.sealed", "earlier sealed");
-    EXPECT_THROW(migration.commit(source, destination, [] { return std::string("sealed"); }, writeFile(),
-                                  [](std::string_view) { return false; }),
-                 platform::FileError);
-    EXPECT_EQ(FinderTestFolder::read(destination), "earlier sealed");
-}
-
-TEST_F(DurableMigrationTest, TheCheckSeesWhatReachedTheDiskNotWhatWasProduced)
-{
-    const auto corruptingWrite = [this](std::string_view, const fs::path& location) {
-        files.writeFileAtomically(location, "truncat");
-    };
-    EXPECT_THROW(migration.commit(source, destination, [] { return std::string("truncated"); }, corruptingWrite,
-                                  expecting("truncated")),
-                 platform::FileError);
-    EXPECT_FALSE(fs::exists(destination));
-    EXPECT_TRUE(fs::exists(source));
-}
-
-TEST_F(DurableMigrationTest, ASealThatFailsWritesNothing)
-{
-    EXPECT_THROW(migration.commit(
-                     source, destination, []() -> std::string { throw std::runtime_error("no key"); }, writeFile(),
-                     expecting("")),
-                 std::runtime_error);
-    EXPECT_TRUE(written.empty());
-    EXPECT_EQ(storeEntries(), std::vector<fs::path>{"history.json"});
-}
-
-TEST_F(DurableMigrationTest, ErrorsOfTheStepsAreRaisedUnchanged)
-{
-    const auto failingWrite = [](std::string_view, const fs::path&) { throw std::logic_error("disk full"); };
-    EXPECT_THROW(migration.commit(source, destination, [] { return std::string("x"); }, failingWrite, expecting("x")),
-                 std::logic_error);
-    EXPECT_EQ(storeEntries(), std::vector<fs::path>{"history.json"});
-
-    const auto failingVerify = [](std::string_view) -> bool { throw std::domain_error("bad seal"); };
-    EXPECT_THROW(migration.commit(source, destination, [] { return std::string("x"); }, writeFile(), failingVerify),
+    EXPECT_THROW(migration.commit(source, destination,
+                                  [](platform::FilePieces& pieces) {
+                                      pieces.append("sealed");
+                                      throw std::domain_error("does not open");
+                                  }),
                  std::domain_error);
-    EXPECT_TRUE(fs::exists(source));
+    EXPECT_EQ(FinderTestFolder::read(destination), "earlier sealed");
+    EXPECT_EQ(storeEntries(), (std::vector<fs::path>{"history.json", "history.sealed"}));
+}
+
+TEST_F(DurableMigrationTest, AFailureOfTheDiskIsRaisedAndKeepsTheSource)
+{
+    // A folder in the destination's place cannot be renamed over.
+    fs::create_directories(destination / "inside");
+    try {
+        migration.commit(source, destination, writing("sealed"));
+        FAIL() << "committed";
+    } catch (const platform::FileError& error) {
+        EXPECT_EQ(error.operation(), "rename");
+    }
+    EXPECT_EQ(FinderTestFolder::read(source), "plain history");
+    EXPECT_EQ(storeEntries(), (std::vector<fs::path>{"history.json", "history.sealed"}));
 }
 
 TEST_F(DurableMigrationTest, AFailedRemovalOfTheSourceIsRaisedAfterTheDestinationIsSafe)
@@ -172,17 +150,14 @@ TEST_F(DurableMigrationTest, AFailedRemovalOfTheSourceIsRaisedAfterTheDestinatio
         if (path == source)
             throw platform::FileError(std::make_error_code(std::errc::permission_denied), "remove", path);
     };
-    EXPECT_THROW(migration.commit(source, destination, [] { return std::string("sealed"); }, writeFile(),
-                                  expecting("sealed")),
-                 platform::FileError);
+    EXPECT_THROW(migration.commit(source, destination, writing("sealed")), platform::FileError);
     EXPECT_EQ(FinderTestFolder::read(destination), "sealed");
     EXPECT_TRUE(fs::exists(source));
 }
 
 TEST_F(DurableMigrationTest, WithoutASourceOnlyTheDestinationIsWritten)
 {
-    migration.commit(std::nullopt, destination, [] { return std::string("fresh"); }, writeFile(),
-                     expecting("fresh"));
+    migration.commit(std::nullopt, destination, writing("fresh"));
     EXPECT_EQ(FinderTestFolder::read(destination), "fresh");
     EXPECT_TRUE(fs::exists(source));
 }

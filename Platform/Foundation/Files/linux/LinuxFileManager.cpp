@@ -61,6 +61,40 @@ void forgetOriginal(const fs::path& from, const fs::path& to)
                             + std::generic_category().message(errno));
 }
 
+// The disk is asked to start writing at every megabyte, so that it works
+// while the rest is still being made and the closing sync finds little left.
+constexpr std::size_t writebackStep = std::size_t{1} << 20;
+
+// A temporary file's content, written as it comes.
+class DescriptorPieces final : public FilePieces {
+public:
+    DescriptorPieces(int fd, const fs::path& path) : fd_(fd), path_(path) {}
+
+    void append(std::string_view bytes) override
+    {
+        while (!bytes.empty()) {
+            const std::size_t length = std::min(bytes.size(), started_ + writebackStep - written_);
+            if (const int error = posix::writeAll(fd_, bytes.substr(0, length)))
+                throw FileError::fromErrno(error, "write", path_);
+            bytes.remove_prefix(length);
+            written_ += length;
+            if (written_ - started_ == writebackStep) {
+                // Only a start, which a file system may decline: the sync at
+                // the end is what makes the file safe.
+                ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(writebackStep),
+                                  SYNC_FILE_RANGE_WRITE);
+                started_ = written_;
+            }
+        }
+    }
+
+private:
+    int fd_;
+    const fs::path& path_;
+    std::size_t written_ = 0;
+    std::size_t started_ = 0;
+};
+
 WallTime wallTimeOf(const timespec& time)
 {
     return WallTime(std::chrono::duration_cast<WallClock::duration>(std::chrono::seconds(time.tv_sec) +
@@ -264,22 +298,29 @@ void LinuxFileManager::createFile(const fs::path& path, std::string_view bytes, 
 
 void LinuxFileManager::writeFileAtomically(const fs::path& path, std::string_view bytes, mode_t mode)
 {
-    placeDurably(path, bytes, mode, true);
+    placeDurably(path, [bytes](FilePieces& pieces) { pieces.append(bytes); }, mode, true);
+}
+
+void LinuxFileManager::writeFileInPieces(const fs::path& path, const std::function<void(FilePieces&)>& write,
+                                         mode_t mode)
+{
+    placeDurably(path, write, mode, true);
 }
 
 void LinuxFileManager::createFileAtomically(const fs::path& path, std::string_view bytes, mode_t mode)
 {
-    placeDurably(path, bytes, mode, false);
+    placeDurably(path, [bytes](FilePieces& pieces) { pieces.append(bytes); }, mode, false);
 }
 
-void LinuxFileManager::placeDurably(const fs::path& path, std::string_view bytes, mode_t mode, bool replaces) const
+void LinuxFileManager::placeDurably(const fs::path& path, const std::function<void(FilePieces&)>& write, mode_t mode,
+                                    bool replaces) const
 {
     fs::path temporaryPath;
     UniqueFd fd = posix::createTemporarySibling(path, mode, temporaryPath);
     posix::TemporaryItem temporary(temporaryPath);
 
-    if (const int error = posix::writeAll(fd.get(), bytes))
-        throw FileError::fromErrno(error, "write", temporaryPath);
+    DescriptorPieces pieces(fd.get(), temporaryPath);
+    write(pieces);
     if (::fsync(fd.get()) != 0)
         throw FileError::fromErrno(errno, "fsync", temporaryPath);
     if (::close(fd.release()) != 0)

@@ -42,6 +42,10 @@ public:
     // Temporary file beside the target (O_EXCL, `mode` less the umask),
     // write, fsync, rename over the target, fsync the directory.
     void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644) override;
+    // The same steps, each piece written as it comes and the disk asked to
+    // start on every megabyte written, so that little is left for the sync.
+    void writeFileInPieces(const std::filesystem::path& path, const std::function<void(FilePieces&)>& write,
+                           mode_t mode = 0644) override;
     // The same steps, but the rename never replaces (see moveItem).
     void createFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644) override;
     // Copies into a temporary sibling of `to`, then moves it into place
@@ -68,7 +72,8 @@ protected:
 private:
     // Writes a synced temporary sibling and moves it onto `path`, replacing
     // what is there or (without `replaces`) failing with EEXIST.
-    void placeDurably(const std::filesystem::path& path, std::string_view bytes, mode_t mode, bool replaces) const;
+    void placeDurably(const std::filesystem::path& path, const std::function<void(FilePieces&)>& write, mode_t mode,
+                      bool replaces) const;
     // moveItem's steps; `operation` names them in a FileError.
     void placeWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
                                const std::string& operation) const;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include <sys/resource.h>
@@ -74,6 +75,40 @@ TEST_F(AtomicWriteTest, ReplacesContentWithTheRequestedModeAndLeavesNothingElse)
 
     files.writeFileAtomically(target, "", 0640);
     EXPECT_EQ(files.readFile(target), "");
+    EXPECT_TRUE(strayItems().empty());
+}
+
+// Content made piece by piece, in pieces that straddle the megabytes where
+// the disk is asked to start, arrives whole and in order; a writer that
+// refuses what it made leaves the old file and nothing else.
+TEST_F(AtomicWriteTest, ContentWrittenInPiecesArrivesWholeAndARefusalLeavesTheOldFile)
+{
+    files.writeFileAtomically(target, "old");
+    std::string expected;
+    files.writeFileInPieces(
+        target,
+        [&](FilePieces& pieces) {
+            for (std::size_t piece = 0; piece < 30; ++piece) {
+                const std::size_t size = piece == 7 ? (5u << 20) / 2 : (piece * 37813) % 400000;
+                std::string bytes(size, '\0');
+                for (std::size_t i = 0; i < size; ++i)
+                    bytes[i] = static_cast<char>(piece * 31 + i % 251);
+                pieces.append(bytes);
+                expected += bytes;
+            }
+        },
+        0600);
+    ASSERT_GT(expected.size(), 6u << 20);
+    EXPECT_TRUE(files.readFile(target) == expected);
+    EXPECT_EQ(files.attributes(target).permissions, 0600u);
+
+    EXPECT_THROW(files.writeFileInPieces(target,
+                                         [](FilePieces& pieces) {
+                                             pieces.append(std::string(3u << 20, 'x'));
+                                             throw std::runtime_error("does not check out");
+                                         }),
+                 std::runtime_error);
+    EXPECT_TRUE(files.readFile(target) == expected);
     EXPECT_TRUE(strayItems().empty());
 }
 

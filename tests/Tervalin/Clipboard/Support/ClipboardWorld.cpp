@@ -14,14 +14,18 @@ namespace fs = std::filesystem;
 void CountingFiles::writeFileAtomically(const fs::path& path, std::string_view bytes, mode_t mode)
 {
     if (beforeWriting)
-        beforeWriting(path, bytes);
+        beforeWriting(path);
     LinuxFileManager::writeFileAtomically(path, bytes, mode);
+    ++replacements_[path];
 }
 
-void CountingFiles::replaceItem(const fs::path& from, const fs::path& to)
+void CountingFiles::writeFileInPieces(const fs::path& path, const std::function<void(platform::FilePieces&)>& write,
+                                      mode_t mode)
 {
-    LinuxFileManager::replaceItem(from, to);
-    ++replacements_[to];
+    if (beforeWriting)
+        beforeWriting(path);
+    LinuxFileManager::writeFileInPieces(path, write, mode);
+    ++replacements_[path];
 }
 
 int CountingFiles::replacements(const fs::path& path) const

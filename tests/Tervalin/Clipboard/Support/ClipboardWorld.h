@@ -26,11 +26,12 @@ namespace tervalin::app::testing {
 class CountingFiles final : public platform::LinuxFileManager {
 public:
     void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) override;
-    void replaceItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    void writeFileInPieces(const std::filesystem::path& path,
+                           const std::function<void(platform::FilePieces&)>& write, mode_t mode) override;
     int replacements(const std::filesystem::path& path) const;
 
     // Runs before each write and may throw in its place.
-    std::function<void(const std::filesystem::path&, std::string_view)> beforeWriting;
+    std::function<void(const std::filesystem::path&)> beforeWriting;
 
 private:
     std::map<std::filesystem::path, int> replacements_;

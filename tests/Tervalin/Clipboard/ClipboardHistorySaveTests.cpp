@@ -1,0 +1,118 @@
+// Where and in what order the history is written: off the main queue, one
+// write at a time, the newest items last, and all of it before the
+// application ends.
+#include "Support/ClipboardWorld.h"
+
+#include "Tervalin/App/UnfinishedWork.h"
+
+#include <gtest/gtest.h>
+
+namespace tervalin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ClipboardWorld;
+using Strings = std::vector<std::string>;
+
+class ClipboardHistorySaveTest : public ::testing::Test {
+protected:
+    ClipboardWorld world;
+    const std::shared_ptr<platform::Queue> main = world.scheduler.mainQueue();
+
+    // The texts the file holds now, newest first.
+    Strings savedTexts()
+    {
+        Strings texts;
+        if (!fs::exists(world.encryptedFile()))
+            return texts;
+        for (const auto& item : world.savedItems())
+            texts.push_back(item.text.value_or("<image>"));
+        return texts;
+    }
+};
+
+// The disk is waited on by the writer's queue, never by the main thread,
+// and who asked for the save hears back on the main queue, written or not.
+TEST_F(ClipboardHistorySaveTest, TheFileIsWrittenOffTheMainQueueAndTheAnswerComesBackOnIt)
+{
+    for (const bool diskFull : {false, true}) {
+        SCOPED_TRACE(diskFull);
+        auto& store = world.startedStore();
+        store.add(std::string("written elsewhere"));
+        std::vector<bool> writtenOnMain;
+        world.files->beforeWriting = [&](const fs::path&) {
+            writtenOnMain.push_back(main->isCurrent());
+            if (diskFull)
+                throw platform::FileError::fromErrno(ENOSPC, "write", "disk full");
+        };
+        std::optional<bool> written;
+        bool answeredOnMain = false;
+        store.save([&](bool result) {
+            written = result;
+            answeredOnMain = main->isCurrent();
+        });
+        world.settle();
+        world.files->beforeWriting = nullptr;
+
+        EXPECT_EQ(writtenOnMain, std::vector<bool>{false});
+        EXPECT_EQ(written, !diskFull);
+        EXPECT_TRUE(answeredOnMain);
+    }
+}
+
+// Saves asked for while a write is under way make one write after it, of
+// the items as they are then: the file never goes back to an older list.
+TEST_F(ClipboardHistorySaveTest, SavesAskedForDuringAWriteMakeOneWriteOfTheNewestItemsAfterIt)
+{
+    auto& store = world.startedStore();
+    store.add(std::string("first"));
+    std::vector<Strings> fileBeforeEachWrite;
+    world.files->beforeWriting = [&](const fs::path&) {
+        fileBeforeEachWrite.push_back(savedTexts());
+        if (fileBeforeEachWrite.size() > 1)
+            return;
+        // The user copies twice while the first write is on its way.
+        main->async([&] {
+            store.add(std::string("second"));
+            store.save();
+            store.add(std::string("third"));
+            store.save();
+        });
+    };
+    std::optional<bool> firstWritten;
+    store.save([&](bool written) { firstWritten = written; });
+    world.settle();
+
+    EXPECT_EQ(firstWritten, true);
+    EXPECT_EQ(fileBeforeEachWrite, (std::vector<Strings>{{}, {"first"}}));
+    EXPECT_EQ(world.savesWritten(), 2);
+    EXPECT_EQ(savedTexts(), (Strings{"third", "second", "first"}));
+}
+
+// Quitting (the tray's Quit, a logout's or a service manager's stop signal)
+// while a write is under way and a copy of the last second waits: the
+// application ends only once both are in the file.
+TEST_F(ClipboardHistorySaveTest, QuittingDuringAWriteEndsOnceTheLastCopyIsWritten)
+{
+    auto& store = world.startedStore();
+    UnfinishedWork unfinished(main);
+    unfinished.add([&store](std::function<void()> finished) { store.saveNow(std::move(finished)); });
+    std::optional<Strings> fileAtQuit;
+    world.files->beforeWriting = [&](const fs::path&) {
+        if (world.savesWritten() > 0)
+            return;
+        main->async([&] {
+            store.add(std::string("last"));
+            unfinished.finishThenQuit([&] { fileAtQuit = savedTexts(); });
+        });
+    };
+    store.add(std::string("kept"));
+    store.save();
+    world.settle();
+
+    EXPECT_EQ(fileAtQuit, (Strings{"last", "kept"}));
+    EXPECT_EQ(world.savesWritten(), 2);
+}
+
+} // namespace
+} // namespace tervalin::app
