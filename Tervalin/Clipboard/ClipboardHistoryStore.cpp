@@ -16,7 +16,7 @@ namespace tervalin::app {
 ClipboardHistoryStore::ClipboardHistoryStore(Backends backends)
     : b_(backends),
       mainQueue_(b_.scheduler.mainQueue()),
-      decodeQueue_(b_.scheduler.makeSerialQueue("com.caldremon.tervalin.clipboard.load")),
+      loadQueue_(b_.scheduler.makeSerialQueue("com.caldremon.tervalin.clipboard.load")),
       files_(b_.files, b_.folder),
       writer_(b_.scheduler, b_.files, files_),
       key_(b_.secrets),

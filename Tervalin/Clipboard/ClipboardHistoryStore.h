@@ -125,7 +125,7 @@ private:
     enum class LoadState { notLoaded, loading, loaded };
 
     void loadSealed(std::string sealed, const ClipboardKeyAnswer& answer);
-    // Leaves out image records whose pictures do not decode, which is done
+    // Leaves out image records whose pictures are damaged, which is checked
     // off the main queue, then finishes the load.
     void finishLoadWithReadableImages(std::optional<std::vector<PersistedClipboardItem>> records,
                                       bool encryptedUnreadable);
@@ -140,8 +140,8 @@ private:
 
     Backends b_;
     std::shared_ptr<platform::Queue> mainQueue_;
-    // Where the saved pictures are decoded once at load.
-    std::shared_ptr<platform::Queue> decodeQueue_;
+    // Where the saved pictures are checked once at load.
+    std::shared_ptr<platform::Queue> loadQueue_;
     ClipboardHistoryFiles files_;
     ClipboardHistoryWriter writer_;
     ClipboardHistoryKey key_;

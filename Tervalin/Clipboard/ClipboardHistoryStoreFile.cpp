@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Identifiers/ReferenceDate.h"
 #include "Platform/Foundation/Identifiers/Uuid.h"
 #include "Platform/Images/ImageCoding.h"
+#include "Platform/Images/PngIntegrity.h"
 #include "Platform/Json/JsonParser.h"
 #include "Platform/Json/JsonReader.h"
 #include "Platform/Pasteboard/PasteboardTypes.h"
@@ -106,11 +107,13 @@ void ClipboardHistoryStore::finishLoadWithReadableImages(std::optional<std::vect
     loadState_ = LoadState::loading;
     auto finish = lifetime_.guard([this](const std::optional<std::vector<PersistedClipboardItem>>& read,
                                          bool unreadable) { finishLoad(read, unreadable); });
-    decodeQueue_->async([&coding = b_.images, main = mainQueue_, finish, records = std::move(records),
-                         encryptedUnreadable]() mutable {
-        // A picture that cannot be shown cannot be pasted either.
+    loadQueue_->async([main = mainQueue_, finish, records = std::move(records), encryptedUnreadable]() mutable {
+        // A picture that cannot be shown cannot be pasted either. Every
+        // picture in the file was decoded once when it was copied, so what
+        // can have gone wrong since is damage, which its chunks' CRCs tell
+        // at a small share of the cost of decoding all of them.
         std::erase_if(*records, [&](const PersistedClipboardItem& record) {
-            return !record.text && record.imagePNG && !coding.decode(*record.imagePNG);
+            return !record.text && record.imagePNG && !platform::isWholePng(*record.imagePNG);
         });
         main->async([finish, records = std::move(records), encryptedUnreadable] { finish(records, encryptedUnreadable); });
     });

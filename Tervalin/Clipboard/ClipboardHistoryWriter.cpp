@@ -5,8 +5,12 @@
 #include "Platform/Crypto/AesGcm.h"
 #include "Platform/Foundation/Files/FileManager.h"
 #include "Platform/Foundation/Identifiers/ReferenceDate.h"
+#include "Platform/Foundation/Scheduler/PiecePipe.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelCore/Store/DurableMigration.h"
+
+#include <exception>
+#include <thread>
 
 namespace tervalin::app {
 
@@ -27,6 +31,42 @@ std::vector<PersistedClipboardItem> persisted(const std::vector<ClipboardItem>& 
         records.push_back(std::move(record));
     }
     return records;
+}
+
+// The records' text is made (mostly the pictures' Base64) on a thread of its
+// own while the pieces before are sealed and written here: the two halves of
+// a save's processor time run side by side. What `use` throws stops the
+// making and comes out of here; so does what the making throws.
+void sealEncodedText(const std::vector<PersistedClipboardItem>& records,
+                     const std::function<void(std::string_view)>& use)
+{
+    // A few pieces ahead at most, a quarter of a megabyte each.
+    platform::PiecePipe pipe(4);
+    std::exception_ptr makingFailed;
+    std::thread maker([&] {
+        struct Stopped {};
+        try {
+            encodePersistedClipboardItems(records, [&](std::string_view text) {
+                if (!pipe.put(std::string(text)))
+                    throw Stopped{};
+            });
+        } catch (const Stopped&) {
+        } catch (...) {
+            makingFailed = std::current_exception();
+        }
+        pipe.close();
+    });
+    try {
+        while (const auto piece = pipe.take())
+            use(*piece);
+    } catch (...) {
+        pipe.stop();
+        maker.join();
+        throw;
+    }
+    maker.join();
+    if (makingFailed)
+        std::rethrow_exception(makingFailed);
 }
 
 } // namespace
@@ -72,7 +112,7 @@ bool ClipboardHistoryWriter::writeFile(platform::FileManager& files, const Clipb
                 // itself, and on its way to the disk while the next is made.
                 platform::aesGcm::Sealer sealer(snapshot.key);
                 file.append(sealer.nonce());
-                encodePersistedClipboardItems(records, [&](std::string_view text) { file.append(sealer.seal(text)); });
+                sealEncodedText(records, [&](std::string_view text) { file.append(sealer.seal(text)); });
                 file.append(sealer.finish());
                 // The unreadable file goes aside only once its replacement
                 // is whole.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -31,6 +32,25 @@ constexpr std::size_t groupsPerPiece = 1024;
 
 namespace {
 
+// Both characters for every twelve bits, so a group of three bytes takes
+// two look-ups instead of four.
+constexpr auto pairs = [] {
+    std::array<std::array<char, 2>, 4096> table{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = {alphabet[i >> 6], alphabet[i & 0x3F]};
+    return table;
+}();
+
+// Whether any of the four characters is a slash: a byte of `word ^ '////'`
+// is zero exactly there.
+bool holdsSlash(const char (&four)[4])
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, four, sizeof word);
+    const std::uint32_t x = word ^ 0x2F2F2F2Fu;
+    return ((x - 0x01010101u) & ~x & 0x80808080u) != 0;
+}
+
 // One encoder for both forms, a piece at a time into a buffer with room for
 // every character escaped.
 template <bool EscapedSlashes>
@@ -52,20 +72,16 @@ void encode(std::string_view bytes, const std::function<void(std::string_view)>&
         char* out = piece;
         for (std::size_t end = group + count; group < end; ++group, in += 3) {
             const std::uint32_t bits = std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2];
-            const std::uint32_t a = bits >> 18 & 0x3F, b = bits >> 12 & 0x3F, c = bits >> 6 & 0x3F, d = bits & 0x3F;
-            // One group in sixteen holds a slash (sextet 63, the only one
-            // whose successor has bit 6 set): only those go the slow way.
-            if (EscapedSlashes && (((a + 1) | (b + 1) | (c + 1) | (d + 1)) & 0x40) != 0) {
-                put(out, alphabet[a]);
-                put(out, alphabet[b]);
-                put(out, alphabet[c]);
-                put(out, alphabet[d]);
+            char four[4];
+            std::memcpy(four, pairs[bits >> 12].data(), 2);
+            std::memcpy(four + 2, pairs[bits & 0xFFF].data(), 2);
+            // One group in sixteen holds a slash: only those go the slow way.
+            if (EscapedSlashes && holdsSlash(four)) {
+                for (const char character : four)
+                    put(out, character);
                 continue;
             }
-            out[0] = alphabet[a];
-            out[1] = alphabet[b];
-            out[2] = alphabet[c];
-            out[3] = alphabet[d];
+            std::memcpy(out, four, sizeof four);
             out += 4;
         }
         run(std::string_view(piece, static_cast<std::size_t>(out - piece)));

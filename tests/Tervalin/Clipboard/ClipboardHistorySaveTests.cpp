@@ -60,6 +60,29 @@ TEST_F(ClipboardHistorySaveTest, TheFileIsWrittenOffTheMainQueueAndTheAnswerCome
     }
 }
 
+// A disk that fills up part way through a long history: the save ends,
+// failed, with the last file whole and nothing half-written beside it.
+TEST_F(ClipboardHistorySaveTest, ADiskThatFillsDuringAWriteLeavesTheLastFileWhole)
+{
+    auto& store = world.startedStore();
+    store.add(std::string("kept"));
+    store.save();
+    world.settle();
+    // Some three megabytes of text: a dozen pieces, most not yet made when
+    // the disk fills.
+    for (int i = 0; i < 99; ++i)
+        store.add(std::to_string(i) + std::string(30'000, 'x'));
+    world.files->fullAfterBytes = 300'000;
+    std::optional<bool> written;
+    store.save([&](bool result) { written = result; });
+    world.settle();
+    world.files->fullAfterBytes = std::nullopt;
+
+    EXPECT_EQ(written, false);
+    EXPECT_EQ(savedTexts(), Strings{"kept"});
+    EXPECT_EQ(world.folderEntries(), Strings{"clipboard-history.enc"});
+}
+
 // Saves asked for while a write is under way make one write after it, of
 // the items as they are then: the file never goes back to an older list.
 TEST_F(ClipboardHistorySaveTest, SavesAskedForDuringAWriteMakeOneWriteOfTheNewestItemsAfterIt)

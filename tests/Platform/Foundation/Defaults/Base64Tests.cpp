@@ -43,6 +43,31 @@ INSTANTIATE_TEST_SUITE_P(Rfc4648, Base64RoundTrip,
                                            Base64Case{"\xff\xff\xff\xff\xff", "//////8="},
                                            Base64Case{"\xff", "/w=="}));
 
+// Every twelve bits in either half of a group, against a coder that takes
+// one sextet at a time: each character and each slash's escape is right
+// wherever it falls.
+TEST(Base64, EveryTwelveBitsInEitherHalfOfAGroup)
+{
+    std::string bytes;
+    for (std::uint32_t high = 0; high < 4096; ++high) {
+        const std::uint32_t bits = high << 12 | (4095 - high);
+        bytes += {static_cast<char>(bits >> 16), static_cast<char>(bits >> 8), static_cast<char>(bits)};
+    }
+    constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string expected;
+    for (std::size_t group = 0; group < bytes.size(); group += 3) {
+        const std::uint32_t bits = std::uint32_t{static_cast<unsigned char>(bytes[group])} << 16
+                                   | std::uint32_t{static_cast<unsigned char>(bytes[group + 1])} << 8
+                                   | static_cast<unsigned char>(bytes[group + 2]);
+        for (const int shift : {18, 12, 6, 0})
+            expected += alphabet[bits >> shift & 0x3F];
+    }
+    EXPECT_EQ(base64Encode(bytes), expected);
+    std::string escaped;
+    base64EncodeWithEscapedSlashes(bytes, [&](std::string_view run) { escaped += run; });
+    EXPECT_EQ(escaped, withEscapedSlashes(expected));
+}
+
 TEST(Base64, RefusesAnythingButTheCanonicalForm)
 {
     for (const char* text : {"Zg", "Zg=", "Zg===", "Z===", "Zh==", "Zm9=", "Zm9v\n", "Zm 9", "Zg==Zg==", "=Zm9", "Zm-_",

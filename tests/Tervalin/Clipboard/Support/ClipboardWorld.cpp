@@ -19,12 +19,48 @@ void CountingFiles::writeFileAtomically(const fs::path& path, std::string_view b
     ++replacements_[path];
 }
 
+namespace {
+
+// Pieces that fill the disk once `room` bytes are written.
+class FillingPieces final : public platform::FilePieces {
+public:
+    FillingPieces(platform::FilePieces& file, std::size_t room, const fs::path& path)
+        : file_(file), room_(room), path_(path)
+    {
+    }
+
+    void append(std::string_view bytes) override
+    {
+        if (bytes.size() > room_)
+            throw platform::FileError::fromErrno(ENOSPC, "write", path_);
+        room_ -= bytes.size();
+        file_.append(bytes);
+    }
+
+private:
+    platform::FilePieces& file_;
+    std::size_t room_;
+    const fs::path& path_;
+};
+
+} // namespace
+
 void CountingFiles::writeFileInPieces(const fs::path& path, const std::function<void(platform::FilePieces&)>& write,
                                       mode_t mode)
 {
     if (beforeWriting)
         beforeWriting(path);
-    LinuxFileManager::writeFileInPieces(path, write, mode);
+    if (!fullAfterBytes) {
+        LinuxFileManager::writeFileInPieces(path, write, mode);
+    } else {
+        LinuxFileManager::writeFileInPieces(
+            path,
+            [&, room = *fullAfterBytes](platform::FilePieces& file) mutable {
+                FillingPieces filling(file, room, path);
+                write(filling);
+            },
+            mode);
+    }
     ++replacements_[path];
 }
 

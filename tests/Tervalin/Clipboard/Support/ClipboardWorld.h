@@ -32,6 +32,9 @@ public:
 
     // Runs before each write and may throw in its place.
     std::function<void(const std::filesystem::path&)> beforeWriting;
+    // A write of pieces fails, as a disk that fills up does, once this many
+    // bytes are written.
+    std::optional<std::size_t> fullAfterBytes;
 
 private:
     std::map<std::filesystem::path, int> replacements_;
