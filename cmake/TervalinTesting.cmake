@@ -66,3 +66,21 @@ function(tervalin_add_unit_tests_target)
   add_custom_target(unit_tests)
   add_dependencies(unit_tests ${programs})
 endfunction()
+
+# tervalin_path_definitions(<target> <NAME> <path> [<NAME> <path>]...)
+# Defines each NAME as the path, handed to the program relative to the
+# build folder and made absolute when it runs
+# (tests/Support/BuiltPath/BuiltPath.h). An absolute path in a definition
+# differs from one clone's folder to the next, and ccache shares nothing
+# compiled with it between clones.
+function(tervalin_path_definitions target)
+  set(arguments ${ARGN})
+  set(definitions "")
+  while(arguments)
+    list(POP_FRONT arguments name path)
+    list(APPEND definitions
+         "${name}=::tervalin::testing::builtPath(\"$<PATH:RELATIVE_PATH,${path},${PROJECT_BINARY_DIR}>\")")
+  endwhile()
+  target_compile_definitions(${target} PRIVATE ${definitions})
+  target_compile_options(${target} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/Support/BuiltPath/BuiltPath.h")
+endfunction()

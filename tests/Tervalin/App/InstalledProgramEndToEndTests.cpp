@@ -197,8 +197,8 @@ TEST_F(InstalledProgramTest, StartsItsInstalledAgentsAndWritesOnlyIntoTheXDGFold
         // Set up earlier from a build tree: the application started at
         // login from there.
         fs::create_directories(autostart);
-        std::ofstream(loginItem) << "[Desktop Entry]\nType=Application\nName=Tervalin\nExec=\"" TERVALIN_BUILD_DIR
-                                    "/Tervalin.app/Contents/MacOS/Tervalin\"\nX-Tervalin-Label=com.caldremon.tervalin\n";
+        std::ofstream(loginItem) << "[Desktop Entry]\nType=Application\nName=Tervalin\nExec=\"" << TERVALIN_BUILD_DIR
+                                 << "/Tervalin.app/Contents/MacOS/Tervalin\"\nX-Tervalin-Label=com.caldremon.tervalin\n";
         vantrel::core::VantrelConfig config;
         config.onboarding.completed = true;
         const fs::path configURL = vantrel::core::AppGroupConfig::configURL(platform::LinuxFileManager());

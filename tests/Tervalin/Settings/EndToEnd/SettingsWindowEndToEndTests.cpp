@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -117,20 +119,22 @@ TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitch
 
     // Typing into the search field leaves the sections that match. A busy
     // server may hand the first keys to the window before its field has the
-    // focus; nothing reached the field then (each keystroke is logged), so
-    // the typing is repeated.
+    // focus, so that only the rest of the word reaches the field: the field
+    // is then emptied and the word typed again.
     bool listed = false;
     for (int attempt = 0; attempt < 3 && !listed; ++attempt) {
         ASSERT_TRUE(eventually([&] {
             clickInWindow(*session, settings, searchField);
             return session->state().activeWindow() == settings;
         }, 10s)) << "the settings window did not become active";
+        if (attempt > 0) {
+            session->input().tap(XK_End);
+            for (int i = 0; i < 12; ++i)
+                session->input().tap(XK_BackSpace);
+        }
         session->input().type("clipboard");
         session->input().sync();
         listed = application.waitForErrorLine("Settings search lists: Screenshots, File Manager", 15s);
-        if (!listed) {
-            ASSERT_FALSE(application.waitForErrorLine("Settings search lists:", 0s)) << "some keys were lost";
-        }
     }
     EXPECT_TRUE(listed) << driver.log();
 
