@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "VantrelFinderSyncExtension/FinderCutSetFile.h"
 
 #include "VantrelCore/Store/AppGroupConfig.h"

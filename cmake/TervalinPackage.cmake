@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages, built by CPack from the installation (scripts/package,
 # in the "package" preset's build folder): tervalin itself, and the file
 # managers' modules as tervalin-nautilus and tervalin-nemo. The modules are

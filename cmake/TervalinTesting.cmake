@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tervalin_add_test(<name> [TIMEOUT <seconds>] SOURCES <files...> LIBRARIES <targets...>)
 # One GoogleTest program per facility or subsystem folder. The programs on
 # the shared X11 fixture (they link X11Session, or a library that does)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each target compiles its sources in batches of eight, one compiler run per
 # batch: the standard library's, Qt's and GoogleTest's headers are most of
 # what a file costs to compile, and a batch reads them once. This halves a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Warnings for our own targets only; third-party headers come in as SYSTEM.
 add_library(tervalin_warnings INTERFACE)
 target_compile_options(tervalin_warnings INTERFACE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Crypto/SecretBytes.h"
 
 #include <openssl/crypto.h>

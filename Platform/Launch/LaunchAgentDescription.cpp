@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Launch/LaunchAgentDescription.h"
 
 #include "Platform/Foundation/Bundle/InfoDictionary.h"

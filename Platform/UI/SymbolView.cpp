@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/SymbolView.h"
 
 #include "Platform/UI/SymbolRegistry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/X11/X11DisplayWatch.h"
 
 namespace platform {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // xcb's XKB protocol header, for C++: it names a field "explicit", which C++

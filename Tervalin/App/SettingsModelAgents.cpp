@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model's side of the agents' registration and connection, the pointer
 // devices and the runtime resume.
 #include "Tervalin/App/AgentRegistrationPass.h"

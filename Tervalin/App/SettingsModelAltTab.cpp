@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Alt-Tab panel's test run of the window agent's switcher.
 #include "Tervalin/App/VantrelSettingsModel.h"
 

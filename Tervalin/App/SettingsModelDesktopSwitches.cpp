@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model's switches of the desktop's own settings: dark appearance and
 // the file manager's display of extensions and hidden files.
 #include "Tervalin/App/SystemSwitches.h"

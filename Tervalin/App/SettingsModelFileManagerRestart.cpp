@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model's restart of the file manager, with the windows the user had
 // minimised minimised again.
 #include "Tervalin/App/VantrelSettingsModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model's health probes, the watch and the revival of the agents.
 #include "Tervalin/App/VantrelSettingsModel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard settings panel's operations: per-application policies and
 // chords, the global chords, the kill switch and the exceptions.
 #include "Tervalin/App/VantrelSettingsModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model's side of "Start Tervalin when I log in": the application's own
 // login item.
 #include "Tervalin/App/AgentTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model's diagnostics export and local data reset.
 #include "Tervalin/App/AgentRegistrationPass.h"
 #include "Tervalin/App/RecentLogs.h"

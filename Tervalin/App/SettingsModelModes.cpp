@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model's two master switches: Windows mode and onboarding completion.
 #include "Tervalin/App/VantrelSettingsModel.h"
 

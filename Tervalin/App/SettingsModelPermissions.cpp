@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The permissions as the settings show them, and the requests that ask the
 // agents holding them to ask the system.
 #include "Tervalin/App/VantrelSettingsModel.h"

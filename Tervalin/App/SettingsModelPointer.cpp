@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pointer settings panel's operations: class defaults, single devices
 // and the list of devices the system has seen.
 #include "Tervalin/App/VantrelSettingsModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model as the capture flows' host, and the screenshot output it offers
 // beside that: saving into the screenshot folder or through the save
 // dialog, timed-capture folders, and the screenshot panel's settings.

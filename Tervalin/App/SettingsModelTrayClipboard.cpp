@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray settings panel's tile switches and the clipboard history's copy
 // of its switch and shortcut.
 #include "Tervalin/App/ClipboardHistorySettings.h"

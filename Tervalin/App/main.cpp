@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tervalin: the application. It lives in the tray, shows its settings
 // window, and registers, starts and watches the two agents.
 

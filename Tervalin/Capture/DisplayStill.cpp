@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/DisplayStill.h"
 
 #include "Tervalin/Capture/Recording/RecordingLog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Clipboard/ClipboardHistoryFiles.h"
 
 #include "Platform/Foundation/Files/ApplicationFolders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list rules of the clipboard history: de-duplicating insertion, order
 // and cap.
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"

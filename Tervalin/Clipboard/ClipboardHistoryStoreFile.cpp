@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving the clipboard history: the encrypted file, its key in
 // the keeper of secrets, and the move from the older plain file.
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Clipboard/PersistedClipboardItem.h"
 
 #include "Platform/Foundation/Defaults/Base64.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/InputSettings/PermissionGuidePhase.h"
 
 #include "Tervalin/InputSettings/PermissionGuideTexts.h"

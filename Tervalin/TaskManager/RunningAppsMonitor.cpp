@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/TaskManager/RunningAppsMonitor.h"
 
 #include "Tervalin/TaskManager/TaskManagerTexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/TaskManager/TaskManagerTexts.h"
 
 #include "Platform/Foundation/Text/CaseFolding.h"

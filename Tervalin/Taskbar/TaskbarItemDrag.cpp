@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Taskbar/TaskbarItemDrag.h"
 
 #include "Tervalin/Taskbar/TaskbarWindowList.h"

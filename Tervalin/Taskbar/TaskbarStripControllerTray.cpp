@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The strip controller's tray panel, opened by a strip's clock, and the
 // dismissal of the window agent's hover preview.
 

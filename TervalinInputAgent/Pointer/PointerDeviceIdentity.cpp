@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinInputAgent/Pointer/PointerDeviceIdentity.h"
 
 #include "Platform/Foundation/Identifiers/Uuid.h"

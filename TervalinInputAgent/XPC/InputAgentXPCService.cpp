@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinInputAgent/XPC/InputAgentXPCService.h"
 
 #include "TervalinInputAgent/XPC/RuntimeStatusText.h"

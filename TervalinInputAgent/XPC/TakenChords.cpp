@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinInputAgent/XPC/TakenChords.h"
 
 #include "Platform/WindowManagerKeys/ChordSets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinWindowAgent/Inventory/ApplicationFilter.h"
 
 #include <algorithm>

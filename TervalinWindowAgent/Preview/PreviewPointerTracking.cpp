@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinWindowAgent/Preview/PreviewPointerTracking.h"
 
 namespace tervalin::window_agent {

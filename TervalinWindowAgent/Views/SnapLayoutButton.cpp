@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinWindowAgent/Views/SnapLayoutButton.h"
 
 #include "Platform/UI/SystemColors.h"

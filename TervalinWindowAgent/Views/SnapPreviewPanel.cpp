@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinWindowAgent/Views/SnapPreviewPanel.h"
 
 #include "Platform/UI/QtDevicePixels.h"

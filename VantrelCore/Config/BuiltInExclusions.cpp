@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The applications that keep their Control key by default: terminal
 // emulators, code editors, virtual-machine consoles and remote desktops,
 // each named as the frontmost application is known on every desktop we run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "VantrelCore/Config/PointerConfig.h"
 
 #include "VantrelCore/Config/SectionCoding.h"

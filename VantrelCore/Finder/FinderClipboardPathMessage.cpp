@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "VantrelCore/Finder/FinderClipboardPathMessage.h"
 
 #include "VantrelCore/Finder/FinderClipboardPath.h"

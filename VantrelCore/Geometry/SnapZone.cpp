@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "VantrelCore/Geometry/SnapZone.h"
 
 namespace vantrel::core {

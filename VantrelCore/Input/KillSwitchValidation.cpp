@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "VantrelCore/Input/KillSwitchValidation.h"
 
 #include "VantrelCore/Input/KeyboardChordKeys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "VantrelCore/Input/WindowManagerChords.h"
 
 #include "VantrelCore/Input/KeyCode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TervalinFileActions: the file work behind the file manager's Tervalin
 // items. The file manager's module starts it with one action and its paths
 // (see FinderHelperCommand.h); it does the work, shows any failure as an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libtervalin-nautilus.so: Tervalin's items in Nautilus's context menus.
 
 #include "VantrelFinderSyncExtension/Modules/FileManagerModule.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libtervalin-nemo.so: Tervalin's items in Nemo's context menus.
 
 #include "VantrelFinderSyncExtension/Modules/FileManagerModule.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the benchmarks of Qt views: one QApplication on the offscreen
 // platform for the whole run, so widgets are made and drawn without a
 // display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input agent's whole event handler, per event, as the tap thread runs
 // it: a full configuration (Windows mode, 30 application profiles, every hot
 // key set), one snapshot read per stage, and every stage in its place: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Added latency per key of the input agent on a real X server (Xvfb with
 // openbox): the time from a key press to the moment a client window receives
 // it, without the agent and with the built agent running, in Windows mode:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The switcher's first appearance, as the user waits for it: from the show
 // that the Alt-Tab chord sends to the panel on screen and laid out, with 50
 // windows across 15 applications (every fifth minimised) on the simulated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window agent's command service and configuration, as a caller meets
 // them:
 // - a health probe round trip to the window agent's real service object

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One window inventory on the simulated desktop, as the taskbar's window
 // list and the switcher ask for it: 50 windows across 15 applications, every
 // fifth one minimised, Windows mode on, every application walked through

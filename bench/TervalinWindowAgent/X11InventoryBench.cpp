@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window inventory on a real X server (Xvfb with openbox), as the
 // taskbar's window list and the switcher ask for it: 50 client windows of
 // five processes of our Qt window client, every fifth one minimised, Windows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The switcher's appearance on a real X server (Xvfb with openbox), as the
 // user waits for it: from the show that the Alt-Tab chord sends to the
 // panel mapped on the X display and laid out, with 50 client windows of five

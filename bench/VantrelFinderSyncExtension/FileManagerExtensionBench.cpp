@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the file manager's user waits for: a context menu built by the
 // Nautilus module in the test host (configuration and cut set read, target
 // folder computed, at every request), and a paste of 1,000 small files

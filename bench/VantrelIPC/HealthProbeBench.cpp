@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One health probe round trip on one connection, against a bare ping-pong of
 // the same bytes over the same kind of socket. The probe includes all that a
 // caller pays: framing, the peer-checked connection, the server's dispatch and

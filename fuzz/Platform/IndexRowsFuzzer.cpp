@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the reader of the desktop file index's answer,
 // which another program writes to a descriptor we hand it. Besides not
 // crashing or throwing, every row read must hold no more values than a row

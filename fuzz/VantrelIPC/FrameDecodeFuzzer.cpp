@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the IPC frame decoder, the first code that sees
 // what a peer sends. Besides not crashing, a decoded frame must re-encode to
 // exactly the bytes it came from, and any malformed input must say why.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GLib allocates once, from its library constructor, when GStreamer's
 // plugins bring it in, and keeps that memory until the process ends, which
 // LeakSanitizer counts as a leak. Test programs that run GStreamer pipelines

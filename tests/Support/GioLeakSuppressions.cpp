@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GIO fills its shared-mime-info caches (content types, their aliases and
 // parents) once per process, at the first content-type question, and keeps
 // them until the process ends in ways LeakSanitizer counts as leaks. Test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 #include "tests/TervalinInputAgent/AgentTestSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "VantrelDesign/PermissionCardState.h"
 #include "VantrelDesign/ShrinkToFit.h"
 #include "VantrelDesign/SpringCurve.h"

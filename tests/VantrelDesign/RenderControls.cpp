@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders every shared control, in light and dark appearance at scale 1 and
 // 2, into PNG files for people to look at:
 //   RenderControls <output directory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "VantrelFinderSyncExtension/FinderMenu.h"
 
 #include "tests/VantrelCore/Finder/FinderTestFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the simulated applications announce about their elements, and the
 // observers that asked for it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Capture/x11/X11DisplayStills.h"
 
 #include "Platform/Capture/PixelBuffer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Desktop/linux/GlibcLocaleCalendar.h"
 
 #include "Platform/Foundation/Log/Logger.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted menu bars of the simulated applications: the elements a menu
 // walk finds, and what pressing them does.
 

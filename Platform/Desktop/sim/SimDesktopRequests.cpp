@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the simulated applications answer what a program asks of them through
 // Accessibility: the window writes and actions that change the desktop.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Desktop/x11/X11RunningApplications.h"
 
 #include "Platform/Desktop/x11/X11ClientWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/FileSearch/linux/DesktopFileSearch.h"
 
 #include "Platform/DBus/linux/GioBus.h"

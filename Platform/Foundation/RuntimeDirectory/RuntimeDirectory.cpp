@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 
 #include "Platform/Foundation/Files/ApplicationFolders.h"

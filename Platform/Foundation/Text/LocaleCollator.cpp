@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Foundation/Text/LocaleCollator.h"
 
 #include <unicode/coll.h>

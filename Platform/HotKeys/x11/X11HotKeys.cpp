@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/HotKeys/x11/X11HotKeys.h"
 
 #include "Platform/Input/KeyChordSet.h"

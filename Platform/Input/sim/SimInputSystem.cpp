@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Input/sim/SimInputSystem.h"
 
 #include "Platform/Input/InputEventFlags.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Input/x11/X11InputPoster.h"
 
 #include "Platform/Input/x11/X11PostedInput.h"

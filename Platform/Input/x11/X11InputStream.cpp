@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Input/x11/X11InputStream.h"
 
 #include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"

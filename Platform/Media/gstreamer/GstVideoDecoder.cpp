@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Media/gstreamer/GstVideoDecoder.h"
 
 #include "Platform/Capture/PixelBuffer.h"

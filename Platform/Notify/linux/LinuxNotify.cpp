@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Notify/linux/LinuxNotify.h"
 
 #include "Platform/Foundation/Files/linux/UniqueFd.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Permissions/linux/LinuxPermissionServices.h"
 
 #include "Platform/Permissions/linux/SettingsPaneProgram.h"

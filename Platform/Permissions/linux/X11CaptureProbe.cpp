@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Permissions/linux/X11CaptureProbe.h"
 
 #include <xcb/xcb.h>

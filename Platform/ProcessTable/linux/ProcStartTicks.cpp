@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/ProcessTable/linux/ProcStartTicks.h"
 
 #include "Platform/ProcessTable/linux/ProcStatLine.h"

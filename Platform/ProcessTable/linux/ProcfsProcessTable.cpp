@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/ProcessTable/linux/ProcfsProcessTable.h"
 
 #include "Platform/ProcessTable/ProcessName.h"

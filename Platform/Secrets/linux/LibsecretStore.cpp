@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Secrets/linux/LibsecretStore.h"
 
 #include <libsecret/secret.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/SystemSettings/linux/GSettingsStorage.h"
 
 #define G_SETTINGS_ENABLE_BACKEND

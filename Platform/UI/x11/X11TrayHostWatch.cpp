@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/x11/X11TrayHostWatch.h"
 
 #include "Platform/X11/X11Error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/WindowManagerKeys/linux/XfconfKeyBindings.h"
 
 #include "Platform/WindowManagerKeys/linux/KeyBindingText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/WindowManagerKeys/x11/X11KeyChordProbe.h"
 
 #include "Platform/Input/x11/X11Keymap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/WindowManagerKeys/x11/X11WindowManagerKeys.h"
 
 #include "Platform/WindowManagerKeys/x11/X11KeyChordProbe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/App/Shell/MenuBarHidingController.h"
 
 #include "VantrelCore/Runtime/VantrelLogger.h"

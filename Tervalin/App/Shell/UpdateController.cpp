@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/App/Shell/UpdateController.h"
 
 #include "Tervalin/App/VantrelRuntime.h"

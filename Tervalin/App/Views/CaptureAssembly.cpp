@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/App/Views/CaptureAssembly.h"
 
 #include "Tervalin/App/SettingsModelSnipHost.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/Recording/GifExport.h"
 
 #include "Platform/Media/gif/GifFileWriter.h"

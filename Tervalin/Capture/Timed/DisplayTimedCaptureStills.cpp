@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/Timed/DisplayTimedCaptureStills.h"
 
 #include "Tervalin/Capture/DisplayStill.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/Timed/TimelapseAssembly.h"
 
 #include "Tervalin/Capture/Recording/GifDither.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Clipboard/Views/PhoneQRPopover.h"
 
 #include "Tervalin/Clipboard/ClipboardPanelTexts.h"

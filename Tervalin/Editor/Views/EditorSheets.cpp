@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Editor/Views/EditorSheets.h"
 
 #include "Platform/UI/QtText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/InputSettings/Views/KillSwitchCaptureSheet.h"
 
 #include "Tervalin/InputSettings/Views/KeyboardKeyCaps.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/InputSettings/Views/PointerDeviceChooserView.h"
 
 #include "Platform/UI/SystemColors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
 
 #include "Tervalin/Launcher/Views/LauncherAppGrid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Settings/Views/SidebarNavRow.h"
 
 #include "Tervalin/Settings/Views/SettingsColors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Settings/Views/SnapLayoutPreview.h"
 
 #include "Platform/UI/SystemColors.h"

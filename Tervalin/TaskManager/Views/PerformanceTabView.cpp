@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/TaskManager/Views/PerformanceTabView.h"
 
 #include "Tervalin/TaskManager/Views/MetricGraph.h"

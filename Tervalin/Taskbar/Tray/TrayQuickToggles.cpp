@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Taskbar/Tray/TrayQuickToggles.h"
 
 #include "Tervalin/App/VantrelSettingsModel.h"

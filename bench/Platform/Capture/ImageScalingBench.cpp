@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one thumbnail costs once its capture has arrived: a full-HD window
 // image scaled to the size a switcher card asks for on a full-HD screen
 // (preview 210 points high, a 16:10 window, at twice the points for sharp

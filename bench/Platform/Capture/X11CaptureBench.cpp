@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One thumbnail of a window on a real X server (Xvfb with openbox), as the
 // switcher and the previews ask for it: our Qt window client with a client
 // area of 1280 by 800, its frame captured through Composite and MIT-SHM and

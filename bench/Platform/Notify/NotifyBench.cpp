@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Latency of notifications: from post() to the handler running on its queue,
 // within one process and across two (a ping-pong with PlatformNotifyPeer,
 // whose handler runs on its main queue), and the cost of post() itself.

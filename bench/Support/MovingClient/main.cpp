@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An X client for the recording benchmarks: a 1280 × 720 window (WM_CLASS
 // "TervalinMovingClient") that draws a new picture 30 times a second.
 //   moving-client --ball     a ball crossing a still page of text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cold start of the application on the virtual display: from starting the
 // Tervalin program to both agents answering its health probes, with the real
 // programs in a temporary bundle and home (onboarding completed, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end: from updateConfig() to config.json on disk and both agents
 // holding the new configuration, with the real programs (the model's driver
 // at the application's place, the built input agent, and the window agent of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A minute's recording of 1280 × 720 pixels at 30 frames a second, with the
 // real recorder, of a client that keeps moving on a virtual X display of
 // the benchmark's own: the frames the capture missed, the frames the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From the window's Start to the first frame of a recording: the controller
 // with the real recorder on a virtual X display of the benchmark's own, its
 // window and HUD left out. The window is opened half a second before Start,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GIF export of a 10 s 1280 × 720 recording at the Medium quality
 // (720 px, 15 frames a second): decoding, dithering, palettes and writing.
 // The recording is made once with GStreamer's test pattern.

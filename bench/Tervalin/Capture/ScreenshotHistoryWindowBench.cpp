@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screenshot history window with 100 captures of 1600 × 900: from the
 // request to the first drawing of the window, the thumbnails still being
 // decoded off the main thread; and until every thumbnail is filled in.

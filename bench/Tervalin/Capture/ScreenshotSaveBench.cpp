@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A region screenshot's share of the capture budget: encoding a
 // 1600 × 900 picture as PNG and writing it into the screenshot folder, then
 // recording the same bytes in the history.

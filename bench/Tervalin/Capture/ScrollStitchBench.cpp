@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scrolling capture's speed goals: the grey rows of two 1600 × 900 grabs
 // and the match between them (one frame's work, at most 5 ms), and the
 // tall image of 50 strips 1600 pixels wide, appended and put together (at

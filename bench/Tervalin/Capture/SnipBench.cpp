@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The region capture's speed goals: a 1600 × 900 still of the X display
 // through shared memory; a region from the mouse-up to its PNG file closed
 // (crop, history-less remembering, encoding, writing); and one repaint of

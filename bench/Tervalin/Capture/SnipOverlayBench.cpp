@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The region capture's overlay on a real X display: from the request (a
 // region snip started, as the hot key starts it) until the overlay window
 // is viewable on the X server, and until its first frame (the dimmed still)

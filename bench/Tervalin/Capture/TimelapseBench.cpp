@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timelapses from 300 stills of 1600 × 900 (the MP4 at 15 frames a second,
 // the GIF at the Medium quality), and one still of a timed capture taken
 // and saved as PNG, which must stay well inside the shortest interval

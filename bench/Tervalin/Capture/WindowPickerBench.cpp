@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window picker's speed goal: on screen within 50 ms with 50 client
 // windows, measured from the request (the controller's start) to the
 // picker's first paint, with the screen's still beneath it (its candidates

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard history with 500 items (400 pinned, 100 unpinned, 50 of all
 // of them 1280 x 800 screenshots as PNG): loading (read, decrypt, decode),
 // saving (encode, seal, write, read back, verify), a poll with nothing copied

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard panel and the image picker with 500 items, 100 of them
 // 400 x 300 images: the panel built and drawn (what the hot key costs once
 // the notification is in), one keystroke in its search field re-filtered and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the canvas benchmarks share: the 3840 × 2160 screenshot with 200

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's canvas with a large screenshot: a 3840 × 2160 image carrying
 // 200 annotations of every drawn kind, in a 1440 × 900 canvas on the
 // offscreen platform. One repaint without changes, one per pan step (at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing and dragging on the editor's canvas with a large screenshot: a
 // 3840 × 2160 image carrying 200 annotations, in a 1440 × 900 canvas on the
 // offscreen platform. Each step is one pointer event through the canvas's

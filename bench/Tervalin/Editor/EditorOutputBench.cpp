@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's pixel operations and outputs on a 3840 × 2160 screenshot
 // carrying 200 annotations (a few of them pasted pictures) on a backdrop:
 // the flattened image, a quarter turn, a resize to half, a crop, and text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pointer panel built and painted with 40 known devices, and one poll
 // tick of the permission guide on the main queue (the agents answer later,
 // so only the tick's own work is measured).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard panel on the offscreen platform: the whole panel built and
 // laid out with twenty application exceptions, and one key press in the
 // test field up to its status text.

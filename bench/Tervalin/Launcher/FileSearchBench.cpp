@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file search's two sources on Linux: the walk of a home of 200,000
 // files against its 1.0 s deadline, and a query of the desktop's file index
 // (a stand-in endpoint on a private bus holding 10,000 files).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From the launcher's hot key to its panel shown and focused: the built
 // application and both agents on a virtual display with openbox, Windows
 // mode on. Each run taps Super alone through XTest and waits, on the

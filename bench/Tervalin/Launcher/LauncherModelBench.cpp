@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher's model on the main queue: the catalogue filter per
 // keystroke over 2,000 entries, a scan of 2,000 desktop entries with its
 // publication, and the file search's main-queue time per keystroke.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher's view with 2,000 catalogue entries on the offscreen
 // platform: one keystroke in the search field until the results are
 // repainted, the start page built and painted from an empty view, and an

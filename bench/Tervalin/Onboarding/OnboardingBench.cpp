@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dashboard built and painted, the wizard built and painted on a fresh
 // home, and one agent health record published to the dashboard up to its
 // repaint, on the offscreen platform.

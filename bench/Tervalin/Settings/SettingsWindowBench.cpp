@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window on the offscreen platform: a cold window made,
 // presented and painted; a switch of sections, painted; one keystroke of the
 // sidebar's search with the rows rebuilt; a 40 KB legal document laid out

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window's live window list rebuilt for 200 windows of 40
 // applications, as group rows and as window rows: the rows handed to the
 // list's model and laid out; then also with the first 600 points painted,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #undef _FORTIFY_SOURCE
 
 #include "FileSystemCalls.h"

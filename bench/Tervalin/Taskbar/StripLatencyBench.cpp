@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From a change in the X server to the strip showing it: the built
 // application and both agents on a virtual display with openbox, in a
 // temporary bundle and home, Windows mode on. The strip asks for the window

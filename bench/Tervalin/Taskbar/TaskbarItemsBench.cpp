@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The strip's items are made again at every reading, and the strip reads
 // them every second while it shows: grouping and ordering a busy desktop.
 #include "Tervalin/Taskbar/TaskbarItems.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The strip on a busy desktop: 30 applications running, on the offscreen
 // platform. One repaint of the whole strip (its background, buttons, clock
 // and cells, as the window system asks for it), and one rebuild after the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every Accessibility backend tells of other applications' windows and
 // does with them, run against the simulated desktop and the X11 one alike:
 // the same applications, started and handled the same way, must read the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Audio/linux/PulseOutputAudio.h"
 #include "Platform/Audio/linux/PulseVolume.h"
 #include "Platform/Foundation/Log/ScopedLogCapture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening files and places with the desktop's default applications through
 // GIO, on fixture desktop entries whose programs leave a symbolic link to
 // what they were given. GIO reads the XDG folders once per process, so this

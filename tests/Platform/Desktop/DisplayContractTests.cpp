@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every display list tells of the session's displays and announces of
 // their changes, run against the simulated desktop and the X11 one alike.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/FileSearch/linux/IndexRows.h"
 
 #include "tests/Support/FakeFileIndex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Images/PngIntegrity.h"
 
 #include "tests/Support/SyntheticPng.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an event tap holds back, passes, drops and rewrites, run against the
 // simulated session and an X session alike: the same keys typed under the
 // same tap must reach the application in front the same on both.

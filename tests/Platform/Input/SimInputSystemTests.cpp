@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/Input/sim/SimInputSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/Input/MediaKeyEvent.h"
 #include "Platform/Input/x11/X11InputEvents.h"

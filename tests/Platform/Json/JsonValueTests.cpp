@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Json/JsonValue.h"
 
 #include "tests/Platform/Json/JsonPrinting.h"

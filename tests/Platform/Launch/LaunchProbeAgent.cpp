@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for an agent: writes one stamped log line and runs until SIGTERM.
 #include <chrono>
 #include <csignal>

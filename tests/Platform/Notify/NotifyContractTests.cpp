@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules every Notify backend keeps, run against the in-memory one and the
 // Linux one alike. Two instances stand for two processes of one user.
 

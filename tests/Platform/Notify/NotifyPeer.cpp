@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second process on the notification bus, for the tests and the benchmark.
 //
 //   PlatformNotifyPeer <listen-name> <reply-name> [replies]

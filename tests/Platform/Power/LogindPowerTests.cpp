@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Power/linux/LogindPower.h"
 #include "tests/Support/FakeBusService.h"
 #include "tests/Support/PrivateSessionBus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A keeper of secrets that hides the items of a locked collection from
 // searches, as KeePassXC does for a locked database: the key is kept in a
 // collection other than the default one, and that collection is locked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A session bus on which no keeper of secrets runs.
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 #include "Platform/Secrets/linux/LibsecretStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the clipboard history relies on of a keeper of secrets, held to the
 // scripted keeper and to GNOME Keyring on a private session bus alike.
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"

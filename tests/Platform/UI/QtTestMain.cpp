@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the Qt test programs: one QApplication on the offscreen
 // platform for the whole run, so widgets work without a display, with the
 // desktop icon theme reachable as in the programs. Qt's caches and runtime

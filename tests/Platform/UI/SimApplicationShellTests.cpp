@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/sim/SimAlertPresenter.h"
 #include "Platform/UI/sim/SimApplicationPresence.h"
 #include "Platform/UI/sim/SimStatusBar.h"

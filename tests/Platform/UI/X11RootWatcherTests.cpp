@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/X11RootWatcher.h"
 
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Session.h"
 
 #include "Platform/X11/X11Connection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // byte-recorder: run inside a terminal emulator, it puts the terminal into
 // raw mode and appends every byte the terminal sends it to a log, one byte a
 // line in two hexadecimal digits ("03" for Control-C), after a first line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // child-count: runs a program and tells how many processes it left behind
 // or started on the way: every descendant that outlives its parent comes to
 // us (a child subreaper), so once the program has ended, every process it

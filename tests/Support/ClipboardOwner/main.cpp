@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program that owns the clipboard as a password manager does: it offers a
 // text together with "x-kde-passwordManagerHint" (the hint's data given on
 // the command line), says "owned" once it holds the clipboard, and keeps

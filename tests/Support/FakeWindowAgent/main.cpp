@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fake-window-agent: serves FakeWindowAgent on the window agent's service,
 // admitting the application and the input agent, and prints "ready" and then
 // "call <selector> [argument]" for every call it receives. Installed in a test

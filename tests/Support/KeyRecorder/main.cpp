@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small X client for the end-to-end tests: a window with the WM_CLASS and
 // title it is given that logs every key event it receives, one line each:
 //   press <keycode> <keysym hex> <state hex>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // private-mount: runs a program that sees a folder other than every other
 // process does, in a mount namespace of its own. Needs root (or
 // CAP_SYS_ADMIN).

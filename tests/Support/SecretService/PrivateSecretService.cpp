@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PrivateSecretService.h"
 
 #include "tests/Support/ChildDaemon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // window-client: the test client of the window agent's end-to-end tests. A Qt
 // program with plain windows of one solid colour, whose WM_CLASS class,
 // title, size and size limits the test chooses (not through the options Qt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"

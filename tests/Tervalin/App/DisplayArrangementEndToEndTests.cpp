@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built application with both agents on monitors of different sizes,
 // the primary one anywhere, with Qt scaled and not: each monitor's strip
 // stands on its own bottom edge and keeps it, and the launcher and the

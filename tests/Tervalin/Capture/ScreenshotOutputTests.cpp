@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/EncodedScreenshot.h"
 #include "Tervalin/Capture/ScreenshotFileNames.h"
 #include "Tervalin/Capture/ScreenshotOutput.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/CapturePixels.h"
 #include "Tervalin/Capture/EncodedScreenshot.h"
 #include "Tervalin/Capture/ScreenshotHistoryStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/CapturePixels.h"
 #include "Tervalin/Capture/WindowCaptureController.h"
 #include "Tervalin/Capture/WindowPickerCandidates.h"

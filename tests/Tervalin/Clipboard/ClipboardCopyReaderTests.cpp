@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a copy on the clipboard becomes in the history.
 #include "Tervalin/Clipboard/ClipboardCopyReader.h"
 

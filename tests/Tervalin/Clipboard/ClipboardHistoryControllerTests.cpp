@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controller: the hot key's toggle, the pick's order, the image picker
 // and the settings it reports.
 #include "Tervalin/Clipboard/ClipboardHistoryController.h"

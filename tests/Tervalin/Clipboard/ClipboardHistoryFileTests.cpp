@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history file: its form, loading and saving, the older plain file, the
 // key in the keeper of secrets, and what happens when any of them fails.
 #include "Support/ClipboardWorld.h"

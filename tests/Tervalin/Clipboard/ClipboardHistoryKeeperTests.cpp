@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key in the keeper of secrets, and the history when the keeper is
 // locked, missing, refusing or slow; the unreadable file kept aside; writes
 // that fail.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where and in what order the history is written: off the main queue, one
 // write at a time, the newest items last, and all of it before the
 // application ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Watching the clipboard, the switch, the operations on items and the
 // debounced save, in virtual time.
 #include "Support/ClipboardWorld.h"

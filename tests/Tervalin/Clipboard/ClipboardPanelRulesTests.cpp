@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel's rules: the search, the phone popover's layout and caption, and
 // where the panel goes.
 #include "Tervalin/Clipboard/ClipboardPanelPlacement.h"

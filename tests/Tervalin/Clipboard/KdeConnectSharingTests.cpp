@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending to a phone through a stand-in of KDE Connect's daemon on a private
 // bus: what reaches the daemon, and the file it is given to read.
 #include "Tervalin/Clipboard/PhoneSharing.h"

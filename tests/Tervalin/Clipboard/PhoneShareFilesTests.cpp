@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files an item is handed to the phone service in, and the hand-over.
 #include "Tervalin/Clipboard/PhoneShareFiles.h"
 #include "Tervalin/Clipboard/PhoneSharing.h"

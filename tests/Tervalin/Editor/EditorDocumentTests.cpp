@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Support/EditorFixtures.h"
 
 #include "Tervalin/Editor/EditorDocument.h"

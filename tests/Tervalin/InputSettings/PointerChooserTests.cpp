@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/InputSettings/PointerDeviceChips.h"
 #include "Tervalin/InputSettings/PointerLevelScale.h"
 #include "Tervalin/InputSettings/PointerSelection.h"

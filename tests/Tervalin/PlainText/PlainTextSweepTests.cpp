@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every place that shows text another program chose (a process's name, a
 // window's title, a file's name) shows it as the characters it is: a name
 // that looks like markup is never drawn as markup.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Settings/LegalMarkdownLines.h"
 #include "Tervalin/Settings/LegalMarkup.h"
 #include "Tervalin/Settings/TervalinLegal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Settings/AltTabPanelRules.h"
 #include "Tervalin/Settings/TaskbarListRowTexts.h"
 #include "Tervalin/Settings/TaskbarSettingsRules.h"

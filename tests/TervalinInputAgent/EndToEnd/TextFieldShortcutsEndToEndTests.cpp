@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editing keys in a GTK entry (zenity --entry) and a Qt line edit (our
 // window client) with the built agent in Windows mode: Control selects,
 // copies and pastes and Home and End move the caret as the toolkits' own

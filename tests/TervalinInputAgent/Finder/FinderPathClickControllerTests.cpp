@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinInputAgent/Finder/FinderPathClickController.h"
 
 #include "tests/TervalinInputAgent/Finder/FinderTestWorld.h"

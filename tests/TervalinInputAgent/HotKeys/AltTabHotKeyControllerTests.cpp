@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinInputAgent/HotKeys/AltTabHotKeyController.h"
 
 #include "tests/TervalinInputAgent/HotKeys/HotKeyTestWorld.h"

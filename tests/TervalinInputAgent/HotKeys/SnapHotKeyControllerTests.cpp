@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinInputAgent/HotKeys/SnapHotKeyController.h"
 
 #include "tests/TervalinInputAgent/HotKeys/HotKeyTestWorld.h"

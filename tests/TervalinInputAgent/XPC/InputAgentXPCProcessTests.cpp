@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Support/ChildProcess.h"
 #include "Support/TestBundle.h"
 #include "Support/TestClientCommands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/TervalinInputAgent/XPC/ServiceTestWorld.h"
 
 #include "TervalinInputAgent/XPC/InputAgentListener.h"

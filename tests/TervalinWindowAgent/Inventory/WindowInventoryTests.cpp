@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/TervalinWindowAgent/WindowAgentTestWorld.h"
 
 #include "TervalinWindowAgent/Inventory/WindowInventory.h"

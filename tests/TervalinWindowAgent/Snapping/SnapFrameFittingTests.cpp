@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinWindowAgent/Snapping/SnapFrameFitting.h"
 
 #include "tests/TervalinWindowAgent/Snapping/SnappingTestDesktop.h"

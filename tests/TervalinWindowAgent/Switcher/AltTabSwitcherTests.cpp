@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinWindowAgent/Switcher/AltTabSwitcher.h"
 
 #include "TervalinWindowAgent/Switcher/SwitcherPanel.h"

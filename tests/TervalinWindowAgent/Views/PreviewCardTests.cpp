@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinWindowAgent/Views/ElidedLabel.h"
 #include "TervalinWindowAgent/Views/ScaledImageView.h"
 #include "TervalinWindowAgent/Views/TaskbarPreviewCard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "VantrelCore/Finder/FileURL.h"
 #include "VantrelCore/Finder/FinderCutSet.h"
 #include "VantrelCore/Finder/FinderMoveOperation.h"

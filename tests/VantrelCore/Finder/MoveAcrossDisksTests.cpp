@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A move onto another file system for real: the destination is a tmpfs that
 // private-mount gives the mover alone, and a file is written into the
 // source while the move runs.

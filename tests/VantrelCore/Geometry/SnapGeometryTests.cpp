@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "VantrelCore/Geometry/DisplayCoordinateConverter.h"
 #include "VantrelCore/Geometry/SnapGeometry.h"
 

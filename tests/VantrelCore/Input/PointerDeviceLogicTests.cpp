@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "VantrelCore/Input/EventSourceStatus.h"
 #include "VantrelCore/Input/PointerAccelerationApplying.h"
 #include "VantrelCore/Input/PointerDeviceLists.h"

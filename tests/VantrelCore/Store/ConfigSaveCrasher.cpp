@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves configurations and dies while doing so, for the crash tests.
 //   ConfigSaveCrasher <config.json path> between-writes
 //     saves the second test configuration and kills itself with SIGKILL

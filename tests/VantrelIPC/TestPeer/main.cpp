@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the agents and the application in process-level tests. It
 // is copied into a bundle at the place of the program it plays, so the peer
 // checks run exactly as they do for the real programs.

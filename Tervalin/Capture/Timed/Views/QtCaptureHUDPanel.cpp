@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/Timed/Views/QtCaptureHUDPanel.h"
 
 #include "Platform/UI/DisplaySync.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Taskbar/Tray/Views/TraySymbolButton.h"
 
 #include "Platform/UI/SymbolRegistry.h"

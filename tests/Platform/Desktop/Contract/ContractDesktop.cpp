@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/Platform/Desktop/Contract/ContractDesktop.h"
 
 #include "tests/Platform/Desktop/Contract/SimContractDesktop.h"

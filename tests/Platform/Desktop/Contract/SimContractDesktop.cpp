@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated desktop under contract: the script plays the user and the
 // applications.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/Platform/Desktop/Contract/X11ContractDesktop.h"
 
 #include "Platform/Desktop/x11/X11ProcessTrust.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the file manager does on file systems that lack what a local disk
 // offers: no RENAME_NOREPLACE (NFS and some FUSE mounts answer EINVAL), no
 // hard links either, and a folder sync that fails after an item is in place.

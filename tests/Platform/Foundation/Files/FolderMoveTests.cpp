@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Foundation/Files/FolderMove.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"

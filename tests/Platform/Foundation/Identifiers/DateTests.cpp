@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Foundation/Identifiers/Iso8601.h"
 #include "Platform/Foundation/Identifiers/ReferenceDate.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small program the process-runner tests start, so each behaviour of a
 // child (echoing its arguments, ignoring SIGTERM, flooding its output, ...)
 // is available without relying on shell tricks.

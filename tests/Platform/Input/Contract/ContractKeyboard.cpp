@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/Platform/Input/Contract/ContractKeyboard.h"
 
 #include "KeyLog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // floating-panel-client: one floating panel on the X display, for the
 // end-to-end test of its window-manager hints. The panel, titled "Floating
 // Panel", covers 300 x 200 at 100, 100; a press inside prints "pressed" on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tervalin-app-driver: the application's model and runtime on the real
 // backends, without a window, for process tests and the end-to-end figure.
 // Installed in a test bundle at the application's place, it registers and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppInstallation.h"
 
 #include "Tervalin/App/AgentTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Captures and our capture panels on monitors of different sizes, the
 // primary one anywhere, with Qt scaled and not: what a capture holds is
 // exactly the X server's pixels of what was selected, also across the

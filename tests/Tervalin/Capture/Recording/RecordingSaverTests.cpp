@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/Recording/RecordingFiles.h"
 #include "Tervalin/Capture/Recording/RecordingSaver.h"
 #include "Tervalin/Capture/ToastController.h"

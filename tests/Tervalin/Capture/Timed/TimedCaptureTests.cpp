@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/EncodedScreenshot.h"
 #include "Tervalin/Capture/Timed/TimedCapture.h"
 #include "Tervalin/Capture/Timed/TimedCaptureHost.h"

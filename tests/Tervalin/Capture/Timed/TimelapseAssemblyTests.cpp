@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/Timed/TimelapseAssembly.h"
 
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"

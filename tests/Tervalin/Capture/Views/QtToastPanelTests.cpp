@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/Views/QtToastPanel.h"
 
 #include "Platform/UI/FloatingPanel.h"

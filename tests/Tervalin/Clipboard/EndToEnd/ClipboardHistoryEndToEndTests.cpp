@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard history on a real X server, with GNOME Keyring as the
 // Secret Service on the session's bus: copies made by real programs through
 // the CLIPBOARD selection are recorded, concealed copies and the PRIMARY

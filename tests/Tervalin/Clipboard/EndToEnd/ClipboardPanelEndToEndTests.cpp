@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard panel of the real application on a real X server with
 // openbox and the input agent: opened by the hot key's notification at the
 // pointer, never taking the focus from the user's terminal, filtered by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clipboard history on the session's real clipboard, Secret Service and
 // files, built as the application builds it, that reports on its output
 // what an end-to-end test needs to see: each look at the clipboard

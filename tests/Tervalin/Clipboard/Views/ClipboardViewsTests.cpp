@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel, the phone popover and the image picker, offscreen, driven as a
 // user would, on a history of scripted items and virtual time.
 #include "Tervalin/Clipboard/ClipboardHistoryController.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard image picker on a desktop of two screens side by side
 // (Qt's offscreen platform given two screens): it opens in the middle of
 // the screen the user works on, not always on the primary one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher's model on the real desktop services of a fixture: the
 // desktop entries of fixture XDG folders read through GIO, and the walk of
 // a fixture home.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher's model starting a real application on a real X server (the
 // shared end-to-end fixture).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AtspiTree.h"
 #include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"

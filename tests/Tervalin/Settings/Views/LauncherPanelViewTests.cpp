@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Launcher panel, its trigger sheet and its app views, on the settings
 // model with a catalogue in memory and simulated key monitors; and the
 // application's own modifier monitor on Qt's key events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Screenshots, File Manager and Appearance panels and the screenshot
 // shortcut sheet, on the settings model with simulated desktop services.
 #include "PanelRows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The task manager on a real X server: its window, hot key and backends in
 // this process, on Xvfb with openbox and real clients, driven through XTest.
 #include "Support/AppWindows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Support/AppInstallation.h"
 #include "Support/BuiltPrograms.h"
 #include "X11Session.h"

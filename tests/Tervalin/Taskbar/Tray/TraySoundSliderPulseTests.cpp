@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound slider's functions against a real PulseAudio server of the
 // test's own, read back with the server's own tool.
 #include "Tervalin/Taskbar/Tray/TraySoundSliderModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Support/TaskbarWorld.h"
 
 #include "Tervalin/App/InProcessNotifications.h"

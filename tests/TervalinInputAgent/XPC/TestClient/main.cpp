@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // input-agent-test-client: the application's side of the input agent's
 // service, for process tests. Installed in a test bundle at the place of the
 // program it plays (the application, or another program of the bundle that

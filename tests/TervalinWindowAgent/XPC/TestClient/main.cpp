@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // window-agent-test-client: a caller of the window agent's service for
 // process tests. Installed in a test bundle at the place of the program it
 // plays (the application, the input agent, or another program of the bundle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // move-across-disks <source> <destination folder> <late file>: moves the
 // source into the folder, which lies on another file system, as Paste Move
 // Here does; once the source is copied, and before anything of it is

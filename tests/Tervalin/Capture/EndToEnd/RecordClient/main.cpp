@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // record-client: the "Capture & Record" window's controller with the real
 // recorder, timed captures, HUD, live region picker and file manager
 // reveal, for the end-to-end tests. Reads one command a line from the FIFO

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scroll-client: the scrolling capture with its real X11 stills, Qt
 // overlays and Escape grab, scrolling through the window agent as the
 // application does, for the end-to-end tests. Installed at the

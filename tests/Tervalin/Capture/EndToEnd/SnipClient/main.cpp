@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // snip-client: the screenshot controller with its real X11 stills, Qt
 // overlays and clipboard, for the end-to-end tests. Reads one command a
 // line from the FIFO named by --commands: "region", "full", "last", and

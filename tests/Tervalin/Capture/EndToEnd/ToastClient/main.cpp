@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // toast-client: the application's toast on the X display, for the
 // end-to-end test of its input and focus behaviour. Shows "Saved to Desktop"
 // for a minute and prints "shown" once it is on screen; SIGUSR1 hides it

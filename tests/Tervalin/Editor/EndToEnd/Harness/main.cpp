@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editor-harness: opens screenshot editors the way the capture code will, for
 // the editor's end-to-end tests. Each editor shows a picture of one colour,
 // or with --text, black lines of text (DejaVu Sans, 24 px) on white.

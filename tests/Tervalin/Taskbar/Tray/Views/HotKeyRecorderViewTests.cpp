@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Taskbar/Tray/Views/HotKeyRecorder.h"
 
 #include "Platform/UI/QtKeyDownMonitors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrayViewsWorld.h"
 
 #include "Tervalin/Taskbar/Tray/Views/TrayCalendarCard.h"
