@@ -142,6 +142,25 @@ TEST_F(ClipboardViewsTest, anEmptyHistoryShowsNothingCopiedWithoutSearchOrClear)
     EXPECT_EQ(view->size(), QSize(340, 440));
 }
 
+// The history's file is read off the main queue: a panel opened before it
+// is in shows what was copied meanwhile, then the items read too.
+TEST_F(ClipboardViewsTest, aPanelOpenedWhileTheHistoryIsReadShowsItsItemsOnceRead)
+{
+    world.writeEncrypted(R"([{"text":"from the file","pinned":false,"date":1000}])");
+    store.startMonitoring();
+    store.add(std::string("copied meanwhile"));
+    const auto view = makeView();
+    const auto shown = [&view] {
+        std::vector<std::string> texts;
+        for (const auto& item : view->shownItems())
+            texts.push_back(testing::ClipboardWorld::textOf(item));
+        return texts;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"copied meanwhile"}));
+    world.settle();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"copied meanwhile", "from the file"}));
+}
+
 TEST_F(ClipboardViewsTest, clearShowsOnlyWithAnUnpinnedItemAndKeepsThePinnedOnes)
 {
     store.items.set({text("a", "one", true), text("b", "two", true)});
