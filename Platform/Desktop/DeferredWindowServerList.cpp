@@ -14,7 +14,11 @@ DeferredWindowServerList::~DeferredWindowServerList() = default;
 
 std::optional<json::Value> DeferredWindowServerList::copyWindowInfo(std::uint32_t options) const
 {
-    std::call_once(made_, [this] { list_ = std::exchange(make_, {})(); });
+    // A making that throws is tried again at the next reading.
+    std::call_once(made_, [this] {
+        list_ = make_();
+        make_ = nullptr;
+    });
     if (!list_)
         return std::nullopt;
     return list_->copyWindowInfo(options);

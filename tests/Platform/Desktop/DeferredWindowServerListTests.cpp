@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace platform {
@@ -33,6 +34,22 @@ TEST(DeferredWindowServerList, IsMadeOnceWhereItIsFirstRead)
     scheduler.runUntilIdle();
     EXPECT_EQ(madeOnListQueue, std::vector<bool>{true});
     EXPECT_EQ(listed, (std::vector<std::size_t>{1, 1}));
+}
+
+// A making that fails (the X server did not answer) is tried again at the
+// next reading, not given up for good.
+TEST(DeferredWindowServerList, AMakingThatThrowsIsTriedAgain)
+{
+    int makings = 0;
+    const DeferredWindowServerList list([&makings]() -> std::unique_ptr<WindowServerList> {
+        if (++makings == 1)
+            throw std::runtime_error("no answer");
+        return std::make_unique<SimWindowServerList>();
+    });
+    EXPECT_THROW(list.copyWindowInfo(0), std::runtime_error);
+    EXPECT_TRUE(list.copyWindowInfo(0));
+    EXPECT_TRUE(list.copyWindowInfo(0));
+    EXPECT_EQ(makings, 2);
 }
 
 } // namespace
