@@ -14,7 +14,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,7 +30,7 @@ class SecretStore;
 
 namespace tervalin::app {
 
-struct PersistedClipboardItem;
+struct ClipboardHistoryRead;
 
 // The clipboard history: it watches the clipboard while the history is
 // switched on, turns each new copy of a text or an image into an item, keeps
@@ -109,7 +111,10 @@ public:
     // written now; `done`, on the main queue, once it has been (or could
     // not be).
     void saveNow(std::function<void()> done);
-    // Fills the items from the file, once per process. While the keeper of
+    // Fills the items from the file, once per process, a moment later: the
+    // file is read and opened off the main queue. What is recorded
+    // meanwhile joins the items read, as copied after them, and saves asked
+    // for meanwhile are written once they are in. While the keeper of
     // secrets is locked or missing the load does not count as done: it runs
     // again at the next start of monitoring or when the keeper unlocks.
     void load();
@@ -125,14 +130,10 @@ public:
 private:
     enum class LoadState { notLoaded, loading, loaded };
 
-    void loadSealed(std::string sealed, const ClipboardKeyAnswer& answer);
-    // Leaves out image records whose pictures are damaged, which is checked
-    // off the main queue, then finishes the load.
-    void finishLoadWithReadableImages(std::optional<std::vector<PersistedClipboardItem>> records,
-                                      bool encryptedUnreadable);
-    void finishLoad(const std::optional<std::vector<PersistedClipboardItem>>& records, bool encryptedUnreadable);
-    std::optional<std::vector<PersistedClipboardItem>> readOlderFile() const;
-    std::vector<ClipboardItem> itemsFrom(const std::vector<PersistedClipboardItem>& records) const;
+    // With the key's answer, the encrypted file read at load is opened off
+    // the main queue, or waits for the keeper.
+    void openSealed(const std::shared_ptr<std::string>& sealed, ClipboardKeyAnswer& answer);
+    void finishLoad(ClipboardHistoryRead history);
     // The save under way has ended; the saves asked for meanwhile follow.
     void finishSave(bool written, const std::function<void(bool written)>& done);
     void waitForUnlock();
@@ -141,7 +142,7 @@ private:
 
     Backends b_;
     std::shared_ptr<platform::Queue> mainQueue_;
-    // Where the saved pictures are checked once at load.
+    // Where the files are read, opened and made into items at load.
     std::shared_ptr<platform::Queue> loadQueue_;
     ClipboardHistoryFiles files_;
     ClipboardHistoryWriter writer_;

@@ -3,18 +3,8 @@
 // the keeper of secrets, and the move from the older plain file.
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
 
-#include "Tervalin/Clipboard/ClipboardTextIndex.h"
-#include "Tervalin/Clipboard/PersistedClipboardItem.h"
+#include "Tervalin/Clipboard/ClipboardHistoryReading.h"
 
-#include "Platform/Crypto/AesGcm.h"
-#include "Platform/Foundation/Files/FileManager.h"
-#include "Platform/Foundation/Identifiers/ReferenceDate.h"
-#include "Platform/Foundation/Identifiers/Uuid.h"
-#include "Platform/Images/ImageCoding.h"
-#include "Platform/Images/PngIntegrity.h"
-#include "Platform/Json/JsonParser.h"
-#include "Platform/Json/JsonReader.h"
-#include "Platform/Pasteboard/PasteboardTypes.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <algorithm>
@@ -26,20 +16,12 @@ using vantrel::core::VantrelLogger;
 
 namespace {
 
-std::optional<std::vector<PersistedClipboardItem>> decoded(std::string_view json)
-{
-    try {
-        return decodePersistedClipboardItems(json);
-    } catch (const platform::json::ParseError&) {
-    } catch (const platform::json::DecodeError&) {
-    }
-    return std::nullopt;
-}
-
 // What was recorded before the file could be loaded joins what the file
-// holds, as if copied after it.
+// holds, as if copied after it, oldest first: of two with the same date,
+// the one further down the list, so the list keeps its order.
 std::vector<ClipboardItem> joined(std::vector<ClipboardItem> loaded, std::vector<ClipboardItem> recorded)
 {
+    std::reverse(recorded.begin(), recorded.end());
     std::stable_sort(recorded.begin(), recorded.end(),
                      [](const ClipboardItem& a, const ClipboardItem& b) { return a.date < b.date; });
     for (auto& item : recorded)
@@ -54,20 +36,31 @@ void ClipboardHistoryStore::load()
 {
     if (loadState_ != LoadState::notLoaded)
         return;
-    const auto encrypted = files_.encryptedFile();
-    auto sealed = files_.read(encrypted);
-    if (!sealed) {
-        finishLoadWithReadableImages(readOlderFile(), files_.exists(encrypted));
-        return;
-    }
     loadState_ = LoadState::loading;
-    // Held by pointer so that the answer can hand the megabytes on to be
-    // opened in place rather than copied.
-    key_.request(lifetime_.guard([this, sealed = std::make_shared<std::string>(std::move(*sealed))](
-                                     ClipboardKeyAnswer answer) { loadSealed(std::move(*sealed), answer); }));
+    // The files are read, opened and made into items on the load queue: a
+    // history with screenshots is tens of megabytes, tens of milliseconds
+    // the main thread, which draws the desktop, must not spend. What is
+    // copied meanwhile is recorded as ever and joins the items once loaded.
+    // The sealed file is held by pointer so that it goes on to be opened in
+    // place rather than copied.
+    auto sealedRead = lifetime_.guard([this](const std::shared_ptr<std::string>& sealed) {
+        key_.request(lifetime_.guard([this, sealed](ClipboardKeyAnswer answer) { openSealed(sealed, answer); }));
+    });
+    auto read = lifetime_.guard([this](ClipboardHistoryRead& history) { finishLoad(std::move(history)); });
+    loadQueue_->async([files = files_, &images = b_.images, now = b_.scheduler.now(), main = mainQueue_, sealedRead,
+                       read] {
+        const auto encrypted = files.encryptedFile();
+        if (auto sealed = files.read(encrypted)) {
+            main->async([sealedRead, sealed = std::make_shared<std::string>(std::move(*sealed))] { sealedRead(sealed); });
+            return;
+        }
+        main->async([read, history = readOlderClipboardHistory(files, images, now, files.exists(encrypted))]() mutable {
+            read(history);
+        });
+    });
 }
 
-void ClipboardHistoryStore::loadSealed(std::string sealed, const ClipboardKeyAnswer& answer)
+void ClipboardHistoryStore::openSealed(const std::shared_ptr<std::string>& sealed, ClipboardKeyAnswer& answer)
 {
     using Status = ClipboardKeyAnswer::Status;
     if (answer.status == Status::damaged) {
@@ -86,96 +79,27 @@ void ClipboardHistoryStore::loadSealed(std::string sealed, const ClipboardKeyAns
         waitForUnlock();
         return;
     }
-    std::optional<std::vector<PersistedClipboardItem>> records;
-    if (answer.status == Status::key) {
-        if (const auto plaintext = platform::aesGcm::open(answer.key, std::move(sealed)))
-            records = decoded(*plaintext);
-    }
-    const bool unreadable = !records;
-    if (unreadable)
-        records = readOlderFile();
-    finishLoadWithReadableImages(std::move(records), unreadable);
-}
-
-void ClipboardHistoryStore::finishLoadWithReadableImages(std::optional<std::vector<PersistedClipboardItem>> records,
-                                                         bool encryptedUnreadable)
-{
-    const bool images = records && std::any_of(records->begin(), records->end(), [](const auto& record) {
-        return !record.text && record.imagePNG;
-    });
-    if (!images)
-        return finishLoad(records, encryptedUnreadable);
-    loadState_ = LoadState::loading;
-    auto finish = lifetime_.guard([this](const std::optional<std::vector<PersistedClipboardItem>>& read,
-                                         bool unreadable) { finishLoad(read, unreadable); });
-    loadQueue_->async([main = mainQueue_, finish, records = std::move(records), encryptedUnreadable]() mutable {
-        // A picture that cannot be shown cannot be pasted either. Every
-        // picture in the file was decoded once when it was copied, so what
-        // can have gone wrong since is damage, which its chunks' CRCs tell
-        // at a small share of the cost of decoding all of them.
-        std::erase_if(*records, [&](const PersistedClipboardItem& record) {
-            return !record.text && record.imagePNG && !platform::isWholePng(*record.imagePNG);
-        });
-        main->async([finish, records = std::move(records), encryptedUnreadable] { finish(records, encryptedUnreadable); });
+    // A key refused by the keeper opens nothing: the older file's items, if
+    // any, are read, and the encrypted file goes aside at the first save.
+    auto read = lifetime_.guard([this](ClipboardHistoryRead& history) { finishLoad(std::move(history)); });
+    loadQueue_->async([files = files_, &images = b_.images, now = b_.scheduler.now(), main = mainQueue_, read,
+                       haveKey = answer.status == Status::key, key = std::move(answer.key), sealed] {
+        auto history = haveKey ? openClipboardHistory(files, images, now, key, std::move(*sealed))
+                               : readOlderClipboardHistory(files, images, now, true);
+        main->async([read, history = std::move(history)]() mutable { read(history); });
     });
 }
 
-std::optional<std::vector<PersistedClipboardItem>> ClipboardHistoryStore::readOlderFile() const
-{
-    const auto plain = files_.read(files_.olderFile());
-    if (!plain)
-        return std::nullopt;
-    return decoded(*plain);
-}
-
-void ClipboardHistoryStore::finishLoad(const std::optional<std::vector<PersistedClipboardItem>>& records,
-                                       bool encryptedUnreadable)
+void ClipboardHistoryStore::finishLoad(ClipboardHistoryRead history)
 {
     loadState_ = LoadState::loaded;
-    encryptedUnreadable_ = encryptedUnreadable;
-    if (records)
-        setItems(joined(normalized(itemsFrom(*records), maxUnpinned), items.get()));
+    encryptedUnreadable_ = history.encryptedUnreadable;
+    if (history.items)
+        setItems(joined(std::move(*history.items), items.get()));
     // An older file beside the loaded history goes with the first save; what
     // was recorded while the file could not be read is saved at once.
-    const bool olderLeft = records && files_.exists(files_.olderFile());
-    if (std::exchange(saveWanted_, false) || olderLeft)
+    if (std::exchange(saveWanted_, false) || history.olderLeft)
         save();
-}
-
-std::vector<ClipboardItem> ClipboardHistoryStore::itemsFrom(const std::vector<PersistedClipboardItem>& records) const
-{
-    const platform::WallTime now = b_.scheduler.now();
-    std::vector<ClipboardItem> list;
-    list.reserve(records.size());
-    for (std::size_t position = 0; position < records.size(); ++position) {
-        const PersistedClipboardItem& record = records[position];
-        ClipboardItem item;
-        if (record.text) {
-            item.kind = *record.text;
-            item.textIndex = makeClipboardTextIndex(*record.text);
-        } else if (record.imagePNG) {
-            // The header tells an image; its pixels are read where it is drawn.
-            const auto size = b_.images.imageSize(*record.imagePNG);
-            if (!size)
-                continue;
-            item.kind = ClipboardImage{record.imagePNG, std::string(platform::pasteboardTypes::png), size->width, size->height};
-            item.imageData = record.imagePNG;
-        } else {
-            continue;
-        }
-        item.id = platform::makeUuid();
-        item.pinned = record.pinned;
-        // Records without a date keep their order: each one second older.
-        item.date = now - std::chrono::seconds(position);
-        if (record.date) {
-            try {
-                item.date = platform::wallTimeFromReferenceSeconds(*record.date);
-            } catch (const std::out_of_range&) {
-            }
-        }
-        list.push_back(std::move(item));
-    }
-    return list;
 }
 
 void ClipboardHistoryStore::save(std::function<void(bool written)> done)

@@ -31,27 +31,46 @@ int compareBy(ProcessColumn column, const SystemProcessInfo& lhs, const SystemPr
     return 0;
 }
 
-} // namespace
-
-DetailsTabModel::DetailsTabModel(ProcessListMonitor& monitor, platform::ProcessControl& control)
-    : monitor_(monitor), control_(control)
-{
-}
-
-std::vector<SystemProcessInfo> DetailsTabModel::filteredProcesses() const
+std::vector<SystemProcessInfo> matchingInOrder(const std::vector<SystemProcessInfo>& processes,
+                                               const std::string& searchText, ProcessColumn column, bool ascending)
 {
     std::vector<SystemProcessInfo> rows;
-    for (const auto& process : monitor_.processes().get()) {
+    for (const auto& process : processes) {
         if (searchText.empty() || containsIgnoringCase(process.name, searchText)
             || std::to_string(process.pid()).find(searchText) != std::string::npos
             || containsIgnoringCase(process.user, searchText))
             rows.push_back(process);
     }
-    sortRows(rows, ascending, [this](const auto& lhs, const auto& rhs) { return compareBy(sortColumn, lhs, rhs); });
+    sortRows(rows, ascending, [column](const auto& lhs, const auto& rhs) { return compareBy(column, lhs, rhs); });
     return rows;
 }
 
-std::string DetailsTabModel::footerText() const { return countText(filteredProcesses().size(), "processes"); }
+} // namespace
+
+DetailsTabModel::DetailsTabModel(ProcessListMonitor& monitor, platform::ProcessControl& control,
+                                 platform::Scheduler& scheduler, std::shared_ptr<platform::Queue> ordering)
+    : monitor_(monitor), control_(control), mainQueue_(scheduler.mainQueue()), ordering_(std::move(ordering))
+{
+}
+
+void DetailsTabModel::orderRows(std::function<void(const std::vector<SystemProcessInfo>& rows)> show)
+{
+    const std::uint64_t asked = ++rowsAsked_;
+    auto shown = lifetime_.guard([this, asked, show = std::move(show)](const std::vector<SystemProcessInfo>& rows) {
+        if (asked == rowsAsked_)
+            show(rows);
+    });
+    ordering_->async([processes = monitor_.processes().shared(), searchText = searchText, column = sortColumn,
+                      ascending = ascending, main = mainQueue_, shown = std::move(shown)]() mutable {
+        auto rows = matchingInOrder(*processes, searchText, column, ascending);
+        // Let go here, so that the monitor gets the list back whole to fill
+        // again rather than copying it.
+        processes.reset();
+        main->async([shown = std::move(shown), rows = std::move(rows)] { shown(rows); });
+    });
+}
+
+std::string DetailsTabModel::footerText(std::size_t shown) { return countText(shown, "processes"); }
 
 void DetailsTabModel::sortBy(ProcessColumn column)
 {

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Tervalin/App/Lifetime.h"
 #include "Tervalin/TaskManager/ProcessListMonitor.h"
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,16 +26,22 @@ public:
     static constexpr int normalPriority = 0;
     static constexpr int lowPriority = 10;
 
-    DetailsTabModel(ProcessListMonitor& monitor, platform::ProcessControl& control);
+    // The rows are put in order on `ordering`.
+    DetailsTabModel(ProcessListMonitor& monitor, platform::ProcessControl& control, platform::Scheduler& scheduler,
+                    std::shared_ptr<platform::Queue> ordering);
 
     std::string searchText;
     ProcessColumn sortColumn = ProcessColumn::cpu;
     bool ascending = false;
 
-    // Rows matching the search (name or user without regard to case, or the
-    // pid's digits), in the chosen order.
-    std::vector<SystemProcessInfo> filteredProcesses() const;
-    std::string footerText() const;
+    // The rows of the list as it is now that match the search (name or user
+    // without regard to case, or the pid's digits), in the chosen order,
+    // handed to `show` on the main queue. Hundreds of rows take their time
+    // to sort, so they are put in order on the ordering queue; rows asked for
+    // again before they come are never shown, only the later ones.
+    void orderRows(std::function<void(const std::vector<SystemProcessInfo>& rows)> show);
+    // "12 processes".
+    static std::string footerText(std::size_t shown);
 
     void select(std::optional<platform::ProcessIdentity> identity) { selection_ = identity; }
     const std::optional<platform::ProcessIdentity>& selection() const { return selection_; }
@@ -55,7 +65,11 @@ private:
 
     ProcessListMonitor& monitor_;
     platform::ProcessControl& control_;
+    std::shared_ptr<platform::Queue> mainQueue_;
+    std::shared_ptr<platform::Queue> ordering_;
     std::optional<platform::ProcessIdentity> selection_;
+    std::uint64_t rowsAsked_ = 0;
+    Lifetime lifetime_;
 };
 
 } // namespace tervalin::app

@@ -2,14 +2,14 @@
 #pragma once
 
 #include "Platform/Desktop/Workspace.h"
-#include "Tervalin/TaskManager/CpuTickLedger.h"
-#include "Tervalin/TaskManager/SamplingTimer.h"
+#include "Tervalin/TaskManager/QueuedSampling.h"
 
 #include "Platform/Foundation/Observation/Published.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/ProcessTable/ProcessTable.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,30 +39,31 @@ struct RunningAppInfo {
 // The user's ordinary applications (those owning a managed window) with
 // their share of the machine, sampled every 2.0 s while started, busiest
 // first; those whose windows come from another machine are listed too,
-// without figures. Main queue only.
+// without figures. The window list and the processes are read on
+// `readings` (a reading may wait; see QueuedSampling) and each list is
+// published on the main queue. Main queue only.
 class RunningAppsMonitor {
 public:
     static constexpr double interval = 2.0;
 
-    RunningAppsMonitor(platform::Workspace& workspace, platform::ProcessTable& table, platform::Scheduler& scheduler);
+    RunningAppsMonitor(std::shared_ptr<platform::Workspace> workspace, std::shared_ptr<platform::ProcessTable> table,
+                       platform::Scheduler& scheduler, std::shared_ptr<platform::Queue> readings);
 
     platform::Published<std::vector<RunningAppInfo>>& apps() { return apps_; }
 
-    // An application whose figures cannot be read is listed with 0 % and no
-    // memory for this sample and left out of the previous times, so its
-    // next sample reads 0 %, not its whole lifetime as one interval.
-    void sample();
-    void start();
-    void stop();
-    bool isRunning() const { return timer_.isRunning(); }
+    // One pass, published a moment later. An application whose figures
+    // cannot be read is listed with 0 % and no memory for this sample and
+    // left out of the previous times, so its next sample reads 0 %, not its
+    // whole lifetime as one interval.
+    void sample() { sampling_.request(); }
+    // Samples at once, then every 2.0 s; a second start keeps one timer.
+    void start() { sampling_.start(interval); }
+    void stop() { sampling_.stop(); }
+    bool isRunning() const { return sampling_.isRunning(); }
 
 private:
-    platform::Workspace& workspace_;
-    platform::ProcessTable& table_;
-    platform::Scheduler& scheduler_;
     platform::Published<std::vector<RunningAppInfo>> apps_;
-    CpuTickLedger cpu_;
-    SamplingTimer timer_;
+    QueuedSampling<std::vector<RunningAppInfo>> sampling_;
 };
 
 } // namespace tervalin::app

@@ -9,6 +9,8 @@ bool SimProcessTable::listProcesses(std::vector<ProcessRecord>& records)
         return false;
     records.clear();
     for (const auto& [pid, record] : processes) {
+        if (whileReading)
+            whileReading(pid);
         if (!unreadable.contains(pid))
             records.push_back(record);
     }
@@ -17,6 +19,8 @@ bool SimProcessTable::listProcesses(std::vector<ProcessRecord>& records)
 
 std::optional<ProcessRecord> SimProcessTable::readProcess(pid_t pid)
 {
+    if (whileReading)
+        whileReading(pid);
     const auto found = processes.find(pid);
     if (found == processes.end() || unreadable.contains(pid))
         return std::nullopt;

@@ -3,6 +3,7 @@
 
 #include "Platform/ProcessTable/ProcessTable.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -25,6 +26,11 @@ public:
     std::set<pid_t> refused;
     unsigned cores = 1;
     double ticks = 100.0;
+    // Runs as each process is read, listed or alone, where a real /proc
+    // may keep the reader waiting (a process in uninterruptible sleep
+    // holds the read of its command line): a test moves virtual time or
+    // looks at the thread there.
+    std::function<void(pid_t)> whileReading;
 
     struct SentSignal {
         pid_t pid;

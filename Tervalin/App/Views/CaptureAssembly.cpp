@@ -31,6 +31,7 @@
 
 #include "Platform/Capture/x11/X11DisplayStills.h"
 #include "Platform/Capture/x11/X11WindowStills.h"
+#include "Platform/Desktop/DeferredWindowServerList.h"
 #include "Platform/Desktop/x11/X11ApplicationDirectory.h"
 #include "Platform/Desktop/x11/X11ClientList.h"
 #include "Platform/Desktop/x11/X11RunningApplications.h"
@@ -78,17 +79,21 @@ struct CaptureAssembly::Backends {
 
 // The window list and the windows' pixels, on the stills' connection, and
 // the queue the list is read on (after the list in this record, so that it
-// finishes a read before the list goes).
+// finishes a read before the list goes). The list is made at its first
+// reading, on that queue: making it scans the installed applications'
+// desktop entries.
 struct CaptureAssembly::WindowBackends {
     WindowBackends(const std::shared_ptr<platform::X11Connection>& connection, platform::Scheduler& scheduler)
-        : windowServer(std::make_shared<platform::X11RunningApplications>(
-              std::make_shared<platform::X11ClientList>(connection),
-              std::make_shared<platform::X11ApplicationDirectory>(connection))),
+        : windowServer([connection]() -> std::unique_ptr<platform::WindowServerList> {
+              return std::make_unique<platform::X11WindowServerList>(std::make_shared<platform::X11RunningApplications>(
+                  std::make_shared<platform::X11ClientList>(connection),
+                  std::make_shared<platform::X11ApplicationDirectory>(connection)));
+          }),
           windowStills(connection), listQueue(scheduler.makeSerialQueue("com.caldremon.tervalin.app.window-list"))
     {
     }
 
-    platform::X11WindowServerList windowServer;
+    platform::DeferredWindowServerList windowServer;
     platform::X11WindowStills windowStills;
     std::shared_ptr<platform::Queue> listQueue;
 };

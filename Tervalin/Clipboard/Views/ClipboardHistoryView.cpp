@@ -125,6 +125,8 @@ ClipboardHistoryView::ClipboardHistoryView(Environment environment, std::functio
         refresh(env_.store.items.get());
     });
     itemsWatch_ = env_.store.items.subscribe([this](const std::vector<ClipboardItem>& items) { refresh(items); });
+    // A thumbnail is drawn once it is made.
+    thumbnailsWatch_ = env_.thumbnails->ready().subscribe([this](std::uint64_t) { list_->viewport()->update(); });
     refresh(env_.store.items.get());
     search_->setFocus();
 }

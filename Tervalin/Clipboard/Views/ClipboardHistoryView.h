@@ -39,7 +39,7 @@ public:
         // None: sending to a phone answers that no phone is connected.
         PhoneSharing* sharing = nullptr;
         // Shared between the panels of one history.
-        std::shared_ptr<ClipboardThumbnails> thumbnails = std::make_shared<ClipboardThumbnails>();
+        std::shared_ptr<ClipboardThumbnails> thumbnails = std::make_shared<ClipboardThumbnails>(scheduler);
     };
     static constexpr QSize fixedSize{340, 440};
     // The wait between the popover closing and the hand-over of its text.
@@ -82,6 +82,7 @@ private:
     QListView* list_ = nullptr;
     QLabel* notice_ = nullptr;
     platform::Subscription itemsWatch_;
+    platform::Subscription thumbnailsWatch_;
     std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 

@@ -125,6 +125,8 @@ ClipboardImagePickerView::ClipboardImagePickerView(ClipboardHistoryStore& store,
     body_->addWidget(grid_);
     layout->addWidget(body_);
     itemsWatch_ = store_.items.subscribe([this](const std::vector<ClipboardItem>&) { refresh(); });
+    // A thumbnail is drawn once it is made.
+    thumbnailsWatch_ = thumbnails_->ready().subscribe([this](std::uint64_t) { grid_->viewport()->update(); });
     refresh();
 }
 

@@ -28,8 +28,7 @@ public:
     static constexpr QSize thumbnailSize{92, 64};
 
     ClipboardImagePickerView(ClipboardHistoryStore& store, std::function<void(const ClipboardImage&)> onPick,
-                             std::function<void()> onCancel,
-                             std::shared_ptr<ClipboardThumbnails> thumbnails = std::make_shared<ClipboardThumbnails>(),
+                             std::function<void()> onCancel, std::shared_ptr<ClipboardThumbnails> thumbnails,
                              QWidget* parent = nullptr);
     ~ClipboardImagePickerView() override;
 
@@ -50,6 +49,7 @@ private:
     QStackedWidget* body_ = nullptr;
     QListView* grid_ = nullptr;
     platform::Subscription itemsWatch_;
+    platform::Subscription thumbnailsWatch_;
 };
 
 } // namespace tervalin::app

@@ -30,7 +30,7 @@ QIcon appIcon(const std::optional<std::string>& icon)
 } // namespace
 
 AppsTabView::AppsTabView(TaskManagerViewServices services, QWidget* parent, TaskManagerDialogs dialogs)
-    : QWidget(parent), services_(services), monitor_(services.workspace, services.processes, services.scheduler),
+    : QWidget(parent), services_(services), monitor_(services.workspace, services.processes, services.scheduler, services.readings),
       model_(monitor_, services.control), dialogs_(TaskManagerDialogs::over(this, std::move(dialogs))),
       frame_(new TaskTableFrame(QStringLiteral("Search apps"),
                                 {QStringLiteral("Name"), QStringLiteral("CPU"), QStringLiteral("Memory")}, this))

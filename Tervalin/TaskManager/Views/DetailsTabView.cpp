@@ -18,12 +18,11 @@ namespace {
 constexpr ProcessColumn columns[] = {ProcessColumn::name,   ProcessColumn::pid, ProcessColumn::user,
                                      ProcessColumn::status, ProcessColumn::cpu, ProcessColumn::memory};
 
-
 } // namespace
 
 DetailsTabView::DetailsTabView(TaskManagerViewServices services, QWidget* parent, TaskManagerDialogs dialogs)
-    : QWidget(parent), services_(services), monitor_(services.processes, services.scheduler),
-      model_(monitor_, services.control), dialogs_(TaskManagerDialogs::over(this, std::move(dialogs))),
+    : QWidget(parent), services_(services), monitor_(services.processes, services.scheduler, services.readings),
+      model_(monitor_, services.control, services.scheduler, services.ordering), dialogs_(TaskManagerDialogs::over(this, std::move(dialogs))),
       frame_(new TaskTableFrame(QStringLiteral("Search name, PID, or user"),
                                 {QStringLiteral("Name"), QStringLiteral("PID"), QStringLiteral("User"),
                                  QStringLiteral("Status"), QStringLiteral("CPU"), QStringLiteral("Memory")},
@@ -97,7 +96,11 @@ void DetailsTabView::requestEnd(std::optional<platform::ProcessIdentity> identit
 
 void DetailsTabView::refill()
 {
-    const auto rows = model_.filteredProcesses();
+    model_.orderRows([this](const std::vector<SystemProcessInfo>& rows) { fill(rows); });
+}
+
+void DetailsTabView::fill(const std::vector<SystemProcessInfo>& rows)
+{
     auto& table = *frame_->table();
     const QBrush secondary = palette().brush(QPalette::PlaceholderText);
     frame_->setRows(
@@ -118,7 +121,7 @@ void DetailsTabView::refill()
                                                                              : palette().brush(QPalette::Text));
         },
         model_.selection() ? model_.selection()->pid : 0);
-    frame_->count()->setText(QString::fromStdString(model_.footerText()));
+    frame_->count()->setText(QString::fromStdString(DetailsTabModel::footerText(rows.size())));
 }
 
 } // namespace tervalin::app

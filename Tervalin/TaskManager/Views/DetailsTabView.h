@@ -32,7 +32,9 @@ public:
     void requestEnd(std::optional<platform::ProcessIdentity> identity);
 
 private:
+    // Puts the rows in order, then fills the table with them.
     void refill();
+    void fill(const std::vector<SystemProcessInfo>& rows);
 
     TaskManagerViewServices services_;
     ProcessListMonitor monitor_;

@@ -26,12 +26,21 @@
 namespace tervalin::app {
 
 struct TaskManagerAssembly::Backends {
-    platform::ProcfsProcessTable processes;
+    explicit Backends(platform::Scheduler& scheduler)
+        : readings(scheduler.makeSerialQueue("com.caldremon.tervalin.app.process-table")),
+          ordering(scheduler.makeSerialQueue("com.caldremon.tervalin.app.process-rows"))
+    {
+    }
+
+    // Shared with the readings under way, which may outlive the window.
+    std::shared_ptr<platform::ProcfsProcessTable> processes = std::make_shared<platform::ProcfsProcessTable>();
     platform::PidfdProcessControl control;
     platform::ProcfsSystemCounters counters;
-    std::unique_ptr<platform::X11Workspace> workspace;
+    std::shared_ptr<platform::X11Workspace> workspace;
     std::unique_ptr<platform::X11ApplicationControl> applications;
     std::unique_ptr<platform::X11HotKeys> hotKeys;
+    std::shared_ptr<platform::Queue> readings;
+    std::shared_ptr<platform::Queue> ordering;
 };
 
 std::unique_ptr<TaskManagerAssembly> TaskManagerAssembly::make(platform::Scheduler& scheduler,
@@ -41,7 +50,7 @@ std::unique_ptr<TaskManagerAssembly> TaskManagerAssembly::make(platform::Schedul
     if (platform::demoDesktopRequested() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     std::unique_ptr<TaskManagerAssembly> assembly(new TaskManagerAssembly);
-    auto backends = std::make_unique<Backends>();
+    auto backends = std::make_unique<Backends>(scheduler);
     try {
         const auto connection = platform::X11Connection::open({}, std::chrono::seconds(3));
         const std::string display = connection->displayName();
@@ -50,7 +59,7 @@ std::unique_ptr<TaskManagerAssembly> TaskManagerAssembly::make(platform::Schedul
             clients, std::make_shared<platform::X11ApplicationDirectory>(connection));
         backends->applications = std::make_unique<platform::X11ApplicationControl>(
             running, std::make_shared<platform::X11WindowRequests>(clients));
-        backends->workspace = std::make_unique<platform::X11Workspace>(display);
+        backends->workspace = std::make_shared<platform::X11Workspace>(display);
         backends->hotKeys = std::make_unique<platform::X11HotKeys>(display);
     } catch (const platform::X11Error& error) {
         vantrel::core::VantrelLogger::app().error(std::string("No task manager: ") + error.what());
@@ -62,7 +71,8 @@ std::unique_ptr<TaskManagerAssembly> TaskManagerAssembly::make(platform::Schedul
         std::move(setDockWindow),
         [&scheduler, &parts](TaskManagerWindowEvents& events) -> std::unique_ptr<TaskManagerWindow> {
             return std::make_unique<TaskManagerQtWindow>(
-                TaskManagerViewServices{scheduler, *parts.workspace, parts.processes, parts.control, parts.counters},
+                TaskManagerViewServices{scheduler, parts.workspace, parts.processes, parts.control, parts.counters,
+                                        parts.readings, parts.ordering},
                 events);
         },
         ::getpid()});

@@ -79,7 +79,7 @@ void TaskManagerQtWindow::choose(TaskManagerTab tab)
         content_ = new AppsTabView(services_, this);
         break;
     case TaskManagerTab::performance:
-        content_ = new PerformanceTabView(metrics_, services_.processes.coreCount(), this);
+        content_ = new PerformanceTabView(metrics_, services_.processes->coreCount(), this);
         break;
     case TaskManagerTab::details:
         content_ = new DetailsTabView(services_, this);

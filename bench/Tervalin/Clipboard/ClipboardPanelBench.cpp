@@ -43,13 +43,23 @@ public:
             items.push_back(std::move(item));
         }
         store.items.set(std::move(items));
+        // The thumbnails are made off the paint, once: the first panel and
+        // picker drawn ask for them, and they are ready when the timed ones
+        // draw.
+        ClipboardHistoryView view({store, world.scheduler, nullptr, thumbnails}, {}, {});
+        view.show();
+        view.grab();
+        ClipboardImagePickerView picker(store, {}, {}, thumbnails);
+        picker.show();
+        picker.grab();
+        world.settle();
     }
 
     ClipboardWorld world;
     tervalin::app::ClipboardHistoryStore& store = world.makeStore();
     // As the application keeps them: one cache for every opening.
     std::shared_ptr<tervalin::app::ClipboardThumbnails> thumbnails =
-        std::make_shared<tervalin::app::ClipboardThumbnails>();
+        std::make_shared<tervalin::app::ClipboardThumbnails>(world.scheduler);
 };
 
 PanelWorld& panelWorld()
@@ -103,7 +113,7 @@ public:
     ClipboardWorld world;
     tervalin::app::ClipboardHistoryStore& store = world.makeStore();
     std::shared_ptr<tervalin::app::ClipboardThumbnails> thumbnails =
-        std::make_shared<tervalin::app::ClipboardThumbnails>();
+        std::make_shared<tervalin::app::ClipboardThumbnails>(world.scheduler);
 };
 
 LongTextWorld& longTextWorld()

@@ -62,19 +62,21 @@ double threadCpuMilliseconds()
 
 // A steady tick: the first sample, which reads every command line and pays
 // for the pages the children's fork left shared, is not timed. The counters
-// give each tick's processor time (median, 90th percentile).
+// give each tick's processor time (median, 90th percentile): the reading on
+// its queue and the publishing, both on this thread under virtual time.
 void processListTick(benchmark::State& state)
 {
     const SleepingChildren children(500);
     platform::VirtualScheduler scheduler;
-    platform::ProcfsProcessTable table;
-    ProcessListMonitor monitor(table, scheduler);
+    ProcessListMonitor monitor(std::make_shared<platform::ProcfsProcessTable>(), scheduler,
+                               scheduler.makeSerialQueue("readings"));
     monitor.sample();
     scheduler.advance(platform::seconds(2.0));
     std::vector<double> ticks;
     for (auto _ : state) {
         const double before = threadCpuMilliseconds();
         monitor.sample();
+        scheduler.runUntilIdle();
         ticks.push_back(threadCpuMilliseconds() - before);
         scheduler.advance(platform::seconds(2.0));
     }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace tervalin::app {
@@ -209,6 +211,37 @@ TEST_F(ClipboardHistoryFileTest, LoadsOnlyOnceAProcessAndOnlyWhenMonitoringStart
     store.startMonitoring();
     world.settle();
     EXPECT_TRUE(store.items.get().empty());
+}
+
+// The file is read, opened and made into items off the main queue. What is
+// copied meanwhile is recorded as ever and stands before the items read once
+// they are in (an equal unpinned one read gives way), none lost, and the save
+// asked for meanwhile writes them all.
+TEST_F(ClipboardHistoryFileTest, CopiesMadeWhileTheFileIsReadAreKeptBeforeItsItems)
+{
+    world.writeEncrypted("[" + textRecord("pinned on disk", true, 800) + "," + textRecord("again", false, 700) + ","
+                         + textRecord("older", false, 600) + "]");
+    std::vector<bool> readOnMain;
+    world.files->beforeReading = [&](const fs::path&) {
+        readOnMain.push_back(world.scheduler.mainQueue()->isCurrent());
+    };
+    auto& store = world.makeStore();
+    store.startMonitoring();
+    store.add(std::string("copied meanwhile"));
+    store.add(std::string("again"));
+    EXPECT_FALSE(store.didLoad());
+    EXPECT_EQ(world.texts(), (Strings{"again", "copied meanwhile"}));
+    world.settle();
+    EXPECT_TRUE(store.didLoad());
+    const Strings all{"pinned on disk", "again", "copied meanwhile", "older"};
+    EXPECT_EQ(world.texts(), all);
+    ASSERT_FALSE(readOnMain.empty());
+    EXPECT_EQ(std::count(readOnMain.begin(), readOnMain.end(), true), 0) << "the file is read off the main queue";
+    world.passSave();
+    Strings saved;
+    for (const auto& item : world.savedItems())
+        saved.push_back(item.text.value_or("<image>"));
+    EXPECT_EQ(saved, all);
 }
 
 // The older plain file: read when the encrypted one cannot be, and removed

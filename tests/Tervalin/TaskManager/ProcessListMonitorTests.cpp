@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/TaskManager/CounterArithmetic.h"
+#include "Tervalin/TaskManager/CpuTickLedger.h"
 #include "Tervalin/TaskManager/ProcessListMonitor.h"
 
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace tervalin::app {
 namespace {
@@ -27,9 +30,10 @@ platform::ProcessRecord process(pid_t pid, std::uint64_t ticks, std::string name
 class ProcessListMonitorTest : public ::testing::Test {
 protected:
     // The monitor reads the core count once, when it is made.
-    static platform::SimProcessTable& twoCores(platform::SimProcessTable& table)
+    static std::shared_ptr<platform::SimProcessTable> twoCores()
     {
-        table.cores = 2;
+        auto table = std::make_shared<platform::SimProcessTable>();
+        table->cores = 2;
         return table;
     }
     std::optional<SystemProcessInfo> row(pid_t pid)
@@ -40,10 +44,18 @@ protected:
         }
         return std::nullopt;
     }
+    // A sample, read and published.
+    void sample()
+    {
+        monitor.sample();
+        scheduler.runUntilIdle();
+    }
 
     platform::VirtualScheduler scheduler;
-    platform::SimProcessTable table;
-    ProcessListMonitor monitor{twoCores(table), scheduler};
+    std::shared_ptr<platform::SimProcessTable> sharedTable = twoCores();
+    platform::SimProcessTable& table = *sharedTable;
+    const std::shared_ptr<platform::Queue> readings = scheduler.makeSerialQueue("readings");
+    ProcessListMonitor monitor{sharedTable, scheduler, readings};
 };
 
 TEST_F(ProcessListMonitorTest, FirstSampleIsZeroThenSharesOverAllCores)
@@ -51,6 +63,7 @@ TEST_F(ProcessListMonitorTest, FirstSampleIsZeroThenSharesOverAllCores)
     table.put(process(10, 0));
     table.put(process(11, 0));
     monitor.start();
+    scheduler.runUntilIdle();
     ASSERT_TRUE(row(10));
     EXPECT_EQ(row(10)->cpuPercent, 0);
     // 2 s on 2 cores is 400 ticks of room: 100 ticks are 25 %, 1000 clamp.
@@ -66,7 +79,7 @@ TEST_F(ProcessListMonitorTest, ThePidZeroEntryNeverAppearsAndStatesAreWords)
     table.put(process(0, 0));
     table.put(process(5, 0, "z", 'Z'));
     table.put(process(6, 0, "x", 'X'));
-    monitor.sample();
+    sample();
     EXPECT_FALSE(row(0));
     EXPECT_EQ(row(5)->status, "Zombie");
     EXPECT_EQ(row(6)->status, "—");
@@ -75,34 +88,34 @@ TEST_F(ProcessListMonitorTest, ThePidZeroEntryNeverAppearsAndStatesAreWords)
 TEST_F(ProcessListMonitorTest, AFailedListingKeepsThePublishedList)
 {
     table.put(process(10, 0));
-    monitor.sample();
+    sample();
     table.failListing = true;
     int publications = 0;
     const auto watch = monitor.processes().subscribe([&](const auto&) { ++publications; });
     scheduler.advance(platform::seconds(1.0));
-    monitor.sample();
+    sample();
     EXPECT_EQ(publications, 0);
     ASSERT_TRUE(row(10));
     // The next good sample measures against the last good one.
     table.failListing = false;
     table.processes[10].cpuTicks = 100;
     scheduler.advance(platform::seconds(1.0));
-    monitor.sample();
+    sample();
     EXPECT_DOUBLE_EQ(row(10)->cpuPercent, 25.0);
 }
 
 TEST_F(ProcessListMonitorTest, AnUnreadableProcessIsLeftOutAndStartsAfreshAtZero)
 {
     table.put(process(10, 0));
-    monitor.sample();
+    sample();
     table.unreadable.insert(10);
     table.processes[10].cpuTicks = 5000;
     scheduler.advance(platform::seconds(2.0));
-    monitor.sample();
+    sample();
     EXPECT_FALSE(row(10));
     table.unreadable.clear();
     scheduler.advance(platform::seconds(2.0));
-    monitor.sample();
+    sample();
     ASSERT_TRUE(row(10));
     EXPECT_EQ(row(10)->cpuPercent, 0);
 }
@@ -110,12 +123,12 @@ TEST_F(ProcessListMonitorTest, AnUnreadableProcessIsLeftOutAndStartsAfreshAtZero
 TEST_F(ProcessListMonitorTest, AReusedPidStartsAtZero)
 {
     table.put(process(10, 50));
-    monitor.sample();
+    sample();
     auto newcomer = process(10, 900);
     newcomer.identity.startTicks = 99999;
     table.put(newcomer);
     scheduler.advance(platform::seconds(2.0));
-    monitor.sample();
+    sample();
     EXPECT_EQ(row(10)->cpuPercent, 0);
 }
 
@@ -124,6 +137,7 @@ TEST_F(ProcessListMonitorTest, StartTwiceKeepsOneTimerAndStopEndsIt)
     table.put(process(10, 0));
     monitor.start();
     monitor.start();
+    scheduler.runUntilIdle();
     int publications = 0;
     const auto watch = monitor.processes().subscribe([&](const auto&) { ++publications; });
     scheduler.advance(platform::seconds(4.0));
@@ -135,6 +149,38 @@ TEST_F(ProcessListMonitorTest, StartTwiceKeepsOneTimerAndStopEndsIt)
     EXPECT_FALSE(monitor.isRunning());
 }
 
+// A process in uninterruptible sleep holds the read of its command line for
+// as long as it sleeps. That wait is the readings' queue's, never the main
+// thread's, which keeps the list it has meanwhile; the ticks it missed make
+// one reading after it, not one each.
+TEST_F(ProcessListMonitorTest, AReadingThatWaitsOnAProcessNeverHoldsTheMainThread)
+{
+    table.put(process(10, 0));
+    sample();
+    table.put(process(11, 0, "stuck", 'D'));
+    std::vector<bool> readOnMain;
+    bool asleep = true;
+    table.whileReading = [&](pid_t pid) {
+        readOnMain.push_back(scheduler.mainQueue()->isCurrent());
+        if (pid == 11 && std::exchange(asleep, false))
+            scheduler.elapse(platform::seconds(30.0));
+    };
+    int publications = 0;
+    const auto watch = monitor.processes().subscribe([&](const auto&) { ++publications; });
+    monitor.start();
+    EXPECT_TRUE(readOnMain.empty()) << "nothing is read while the main thread asks";
+    // The reading waits 30 s; the main thread keeps the list it has.
+    scheduler.runUntilIdle();
+    EXPECT_EQ(readOnMain.size(), 2U);
+    EXPECT_EQ(publications, 0);
+    EXPECT_FALSE(row(11));
+    scheduler.runUntilIdle();
+    EXPECT_EQ(publications, 2);
+    EXPECT_EQ(readOnMain, std::vector<bool>(4, false));
+    ASSERT_TRUE(row(11));
+    EXPECT_EQ(row(11)->status, "Sleeping");
+}
+
 TEST_F(ProcessListMonitorTest, RowsFilledAgainShowOnlyTheCurrentFigures)
 {
     // A sample refills the rows of the one before last: names, users and
@@ -144,15 +190,15 @@ TEST_F(ProcessListMonitorTest, RowsFilledAgainShowOnlyTheCurrentFigures)
     renamed.userName = "a-user-with-a-long-login-name";
     table.put(renamed);
     table.put(process(11, 0, "short", 'Z'));
-    monitor.sample();
-    monitor.sample();
+    sample();
+    sample();
     table.processes.erase(10);
     table.put(process(9, 40, "x", 'S'));
     auto reused = process(11, 10, longName + "-too", 'T');
     reused.identity.startTicks = 777;
     table.put(reused);
     scheduler.advance(platform::seconds(2.0));
-    monitor.sample();
+    sample();
     const auto& rows = monitor.processes().get();
     ASSERT_EQ(rows.size(), 2U);
     for (const auto& [pid, name, status] : {std::tuple<pid_t, std::string, std::string>{9, "x", "Sleeping"},

@@ -35,9 +35,11 @@ protected:
     }
 
     platform::VirtualScheduler scheduler;
-    platform::SimWorkspace workspace;
-    platform::SimProcessTable table;
-    RunningAppsMonitor monitor{workspace, table, scheduler};
+    std::shared_ptr<platform::SimWorkspace> sharedWorkspace = std::make_shared<platform::SimWorkspace>();
+    platform::SimWorkspace& workspace = *sharedWorkspace;
+    std::shared_ptr<platform::SimProcessTable> sharedTable = std::make_shared<platform::SimProcessTable>();
+    platform::SimProcessTable& table = *sharedTable;
+    RunningAppsMonitor monitor{sharedWorkspace, sharedTable, scheduler, scheduler.makeSerialQueue("readings")};
 };
 
 TEST_F(RunningAppsMonitorTest, OnlyRegularApplicationsWithNamesAsPeopleReadThem)
@@ -48,6 +50,7 @@ TEST_F(RunningAppsMonitorTest, OnlyRegularApplicationsWithNamesAsPeopleReadThem)
     app(123, std::nullopt, std::nullopt);
     app(5, "Panel", "panel", 0, platform::ApplicationActivationPolicy::accessory);
     monitor.sample();
+    scheduler.runUntilIdle();
     EXPECT_EQ(names(), (std::vector<std::string>{"App 123", "Editor 2", "Editor 10", "org.example.tool"}));
 }
 
@@ -58,6 +61,7 @@ TEST_F(RunningAppsMonitorTest, BusiestFirstAndAFailedReadStaysListedAtZeroAndNev
     app(2, "Busy", "b");
     table.processes[1].memoryBytes = 4096;
     monitor.start();
+    scheduler.runUntilIdle();
     EXPECT_EQ(monitor.apps().get()[0].cpuPercent, 0);
     table.processes[2].cpuTicks = 100; // 1 s of a 2 s period
     table.unreadable.insert(1);

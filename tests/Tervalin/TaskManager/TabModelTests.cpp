@@ -23,6 +23,7 @@ protected:
         add(7, "sshd", "root", 20);
         add(420, "Terminal 2", "bob", 0);
         monitor.sample();
+        scheduler.runUntilIdle();
     }
     void add(pid_t pid, std::string name, std::string user, std::uint64_t memory)
     {
@@ -33,18 +34,27 @@ protected:
         record.memoryBytes = memory;
         table.put(record);
     }
+    // The rows as the tab shows them.
+    std::vector<SystemProcessInfo> rows()
+    {
+        std::vector<SystemProcessInfo> shown;
+        model.orderRows([&shown](const std::vector<SystemProcessInfo>& ordered) { shown = ordered; });
+        scheduler.runUntilIdle();
+        return shown;
+    }
     std::vector<pid_t> pids()
     {
         std::vector<pid_t> result;
-        for (const auto& row : model.filteredProcesses())
+        for (const auto& row : rows())
             result.push_back(row.pid());
         return result;
     }
 
     platform::VirtualScheduler scheduler;
-    platform::SimProcessTable table;
-    ProcessListMonitor monitor{table, scheduler};
-    DetailsTabModel model{monitor, table};
+    std::shared_ptr<platform::SimProcessTable> sharedTable = std::make_shared<platform::SimProcessTable>();
+    platform::SimProcessTable& table = *sharedTable;
+    ProcessListMonitor monitor{sharedTable, scheduler, scheduler.makeSerialQueue("readings")};
+    DetailsTabModel model{monitor, table, scheduler, scheduler.makeSerialQueue("ordering")};
 };
 
 TEST_F(DetailsTabModelTest, SearchMatchesNameUserOrPidDigits)
@@ -56,7 +66,28 @@ TEST_F(DetailsTabModelTest, SearchMatchesNameUserOrPidDigits)
     EXPECT_EQ(pids(), (std::vector<pid_t>{7, 1042}));
     model.searchText = "fire";
     EXPECT_EQ(pids(), (std::vector<pid_t>{42}));
-    EXPECT_EQ(model.footerText(), "1 processes");
+    EXPECT_EQ(DetailsTabModel::footerText(rows().size()), "1 processes");
+}
+
+// Sorting hundreds of rows takes its time: it is done off the main queue,
+// and rows asked for again before they come are never shown, so a search
+// typed quickly shows only what its last letter finds.
+TEST_F(DetailsTabModelTest, RowsAreOrderedOffTheMainQueueAndOnlyTheLastAskedForAreShown)
+{
+    std::vector<std::vector<pid_t>> shown;
+    const auto show = [&shown](const std::vector<SystemProcessInfo>& rows) {
+        shown.emplace_back();
+        for (const auto& row : rows)
+            shown.back().push_back(row.pid());
+    };
+    model.sortBy(ProcessColumn::pid);
+    model.searchText = "4";
+    model.orderRows(show);
+    model.searchText = "42";
+    model.orderRows(show);
+    EXPECT_TRUE(shown.empty());
+    scheduler.runUntilIdle();
+    EXPECT_EQ(shown, (std::vector<std::vector<pid_t>>{{42, 420, 1042}}));
 }
 
 TEST_F(DetailsTabModelTest, SortingByAHeaderAndAgainReverses)
@@ -112,6 +143,7 @@ TEST_F(DetailsTabModelTest, ARefusedPriorityChangeExplainsAndASuccessfulOneRefre
     const auto watch = monitor.processes().subscribe([&](const auto&) { ++publications; });
     EXPECT_FALSE(model.setPriority(listed(42), DetailsTabModel::lowPriority));
     EXPECT_EQ(table.priorityChanges, (std::vector<std::pair<pid_t, int>>{{42, 10}}));
+    scheduler.runUntilIdle();
     EXPECT_EQ(publications, 1);
 
     // Ended and its pid handed to another process since it was listed: the
@@ -136,8 +168,10 @@ TEST_F(DetailsTabModelTest, ARefusedEndIsExplained)
 TEST(AppsTabModelTest, SearchCountForceQuit)
 {
     platform::VirtualScheduler scheduler;
-    platform::SimWorkspace workspace;
-    platform::SimProcessTable table;
+    const auto sharedWorkspace = std::make_shared<platform::SimWorkspace>();
+    platform::SimWorkspace& workspace = *sharedWorkspace;
+    const auto sharedTable = std::make_shared<platform::SimProcessTable>();
+    platform::SimProcessTable& table = *sharedTable;
     for (const auto& [pid, name] : {std::pair<pid_t, const char*>{3, "XTerm"}, {4, "xeyes"}, {5, "Files"}}) {
         platform::RunningApplication app;
         app.processIdentifier = pid;
@@ -147,8 +181,9 @@ TEST(AppsTabModelTest, SearchCountForceQuit)
         record.identity = {pid, 77};
         table.put(record);
     }
-    RunningAppsMonitor monitor(workspace, table, scheduler);
+    RunningAppsMonitor monitor(sharedWorkspace, sharedTable, scheduler, scheduler.makeSerialQueue("readings"));
     monitor.sample();
+    scheduler.runUntilIdle();
     AppsTabModel model(monitor, table);
     EXPECT_EQ(model.footerText(), "3 apps");
     model.searchText = "X";
@@ -179,8 +214,10 @@ TEST(TaskManagerTextsTest, FiguresAsTheTablesShowThem)
 TEST(AppsTabModelTest, AnApplicationOfAnotherMachineIsListedButEndTaskSaysWhyItCannotEndIt)
 {
     platform::VirtualScheduler scheduler;
-    platform::SimWorkspace workspace;
-    platform::SimProcessTable table;
+    const auto sharedWorkspace = std::make_shared<platform::SimWorkspace>();
+    platform::SimWorkspace& workspace = *sharedWorkspace;
+    const auto sharedTable = std::make_shared<platform::SimProcessTable>();
+    platform::SimProcessTable& table = *sharedTable;
     // The local ssh client that carries the forwarded windows.
     platform::RunningApplication ssh;
     ssh.processIdentifier = 3;
@@ -196,8 +233,9 @@ TEST(AppsTabModelTest, AnApplicationOfAnotherMachineIsListedButEndTaskSaysWhyItC
         remote.remoteMachine = machine;
         workspace.launch(remote);
     }
-    RunningAppsMonitor monitor(workspace, table, scheduler);
+    RunningAppsMonitor monitor(sharedWorkspace, sharedTable, scheduler, scheduler.makeSerialQueue("readings"));
     monitor.sample();
+    scheduler.runUntilIdle();
     AppsTabModel model(monitor, table);
     model.sortBy(AppColumn::name);
     const auto rows = model.filteredApps();

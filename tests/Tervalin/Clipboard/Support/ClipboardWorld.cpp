@@ -12,6 +12,13 @@ namespace tervalin::app::testing {
 
 namespace fs = std::filesystem;
 
+std::string CountingFiles::readFile(const fs::path& path) const
+{
+    if (beforeReading)
+        beforeReading(path);
+    return LinuxFileManager::readFile(path);
+}
+
 void CountingFiles::writeFileAtomically(const fs::path& path, std::string_view bytes, mode_t mode)
 {
     if (beforeWriting)

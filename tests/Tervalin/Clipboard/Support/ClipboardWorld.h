@@ -23,9 +23,10 @@
 namespace tervalin::app::testing {
 
 // The real file manager, counting the files that a finished write puts in
-// place and letting a test make a write fail.
+// place, letting a test make a write fail and see where files are read.
 class CountingFiles final : public platform::LinuxFileManager {
 public:
+    std::string readFile(const std::filesystem::path& path) const override;
     void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) override;
     void writeFileInPieces(const std::filesystem::path& path,
                            const std::function<void(platform::FilePieces&)>& write, mode_t mode) override;
@@ -33,6 +34,8 @@ public:
 
     // Runs before each write and may throw in its place.
     std::function<void(const std::filesystem::path&)> beforeWriting;
+    // Runs before each read.
+    std::function<void(const std::filesystem::path&)> beforeReading;
     // A write of pieces fails, as a disk that fills up does, once this many
     // bytes are written.
     std::optional<std::size_t> fullAfterBytes;

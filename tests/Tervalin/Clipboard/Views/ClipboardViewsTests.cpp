@@ -75,6 +75,23 @@ QString visibleEmptyText(const QWidget& root)
     return {};
 }
 
+// Counts the paints of a widget while it lives.
+class PaintCounter final : public QObject {
+public:
+    PaintCounter(QWidget& widget, int& paints) : paints_(paints) { widget.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints_;
+        return false;
+    }
+
+private:
+    int& paints_;
+};
+
 class ClipboardViewsTest : public ::testing::Test {
 protected:
     ClipboardViewsTest()
@@ -123,6 +140,25 @@ TEST_F(ClipboardViewsTest, anEmptyHistoryShowsNothingCopiedWithoutSearchOrClear)
     EXPECT_FALSE(view->searchField()->isVisibleTo(view.get()));
     EXPECT_FALSE(child<QPushButton>(*view, "clipboardClear").isVisibleTo(view.get()));
     EXPECT_EQ(view->size(), QSize(340, 440));
+}
+
+// The history's file is read off the main queue: a panel opened before it
+// is in shows what was copied meanwhile, then the items read too.
+TEST_F(ClipboardViewsTest, aPanelOpenedWhileTheHistoryIsReadShowsItsItemsOnceRead)
+{
+    world.writeEncrypted(R"([{"text":"from the file","pinned":false,"date":1000}])");
+    store.startMonitoring();
+    store.add(std::string("copied meanwhile"));
+    const auto view = makeView();
+    const auto shown = [&view] {
+        std::vector<std::string> texts;
+        for (const auto& item : view->shownItems())
+            texts.push_back(testing::ClipboardWorld::textOf(item));
+        return texts;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"copied meanwhile"}));
+    world.settle();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"copied meanwhile", "from the file"}));
 }
 
 TEST_F(ClipboardViewsTest, clearShowsOnlyWithAnUnpinnedItemAndKeepsThePinnedOnes)
@@ -274,9 +310,10 @@ TEST_F(ClipboardViewsTest, thePickerListsImagesOnlyAndAnswersItsCallbacks)
 {
     std::vector<std::string> answers;
     store.items.set({text("t", "text"), image("wide", 200, 50), image("tall", 50, 200)});
+    const auto thumbnails = std::make_shared<ClipboardThumbnails>(world.scheduler);
     ClipboardImagePickerView picker(
         store, [&answers](const ClipboardImage& image) { answers.push_back("pick:" + std::to_string(image.width)); },
-        [&answers] { answers.push_back("cancel"); });
+        [&answers] { answers.push_back("cancel"); }, thumbnails);
     picker.show();
     EXPECT_EQ(ids(picker.shownItems()), (std::vector<std::string>{"wide", "tall"}));
     EXPECT_EQ(picker.size(), QSize(360, 380));
@@ -287,7 +324,7 @@ TEST_F(ClipboardViewsTest, thePickerListsImagesOnlyAndAnswersItsCallbacks)
     QTest::keyClick(&picker, Qt::Key_Escape);
     EXPECT_EQ(answers, (std::vector<std::string>{"pick:200", "cancel"}));
 
-    ClipboardImagePickerView empty(store, {}, {});
+    ClipboardImagePickerView empty(store, {}, {}, thumbnails);
     store.items.set({text("t", "text")});
     QApplication::processEvents();
     EXPECT_EQ(visibleEmptyText(empty), platform::toQString(texts::noImages));
@@ -296,13 +333,48 @@ TEST_F(ClipboardViewsTest, thePickerListsImagesOnlyAndAnswersItsCallbacks)
 TEST(ClipboardThumbnailsTest, fillsThePickerCellCroppingTheOverflow)
 {
     testing::ClipboardWorld world;
-    ClipboardThumbnails thumbnails;
+    ClipboardThumbnails thumbnails(world.scheduler);
     auto png = std::make_shared<const std::string>(world.png(400, 100, 0xFF00FF00));
     const ClipboardItem wide{"w", ClipboardImage{png, "image/png", 400, 100}, false, {}, png};
+    thumbnails.thumbnail(wide, {92, 64}, ClipboardThumbnails::Fit::fill, 1);
+    thumbnails.thumbnail(wide, {40, 30}, ClipboardThumbnails::Fit::whole, 1);
+    world.settle();
     const QPixmap cell = thumbnails.thumbnail(wide, {92, 64}, ClipboardThumbnails::Fit::fill, 1);
     EXPECT_EQ(cell.size(), QSize(92, 64));
     const QPixmap row = thumbnails.thumbnail(wide, {40, 30}, ClipboardThumbnails::Fit::whole, 1);
     EXPECT_EQ(row.size(), QSize(40, 10));
+}
+
+// A screenshot's PNG takes tens of milliseconds to decode: a paint never
+// waits for it. A row is drawn without its thumbnail, which is made on the
+// thumbnails' queue once however often the row is painted meanwhile, and
+// the list paints again when it is ready; a picture that does not decode is
+// drawn empty and never decoded again.
+TEST_F(ClipboardViewsTest, thumbnailsAreMadeOffThePaintAndDrawnOnceReady)
+{
+    const auto damaged = std::make_shared<const std::string>(world.png(8, 8, 0xFF000000).substr(0, 40));
+    store.items.set({image("picture", 400, 300),
+                     ClipboardItem{"damaged", ClipboardImage{damaged, "image/png", 8, 8}, false, {}, damaged}});
+    const auto thumbnails = std::make_shared<ClipboardThumbnails>(world.scheduler);
+    ClipboardHistoryView view({store, world.scheduler, &*sharing, thumbnails}, {}, {});
+    view.show();
+    world.settle();
+    QWidget* rows = view.list()->viewport();
+    const QRect main =
+        ClipboardRowDelegate::partRect(view.list()->visualRect(view.list()->model()->index(0, 0)), ClipboardRowDelegate::Part::main);
+    const QPoint thumbnailMiddle(main.left() + 20, main.center().y());
+    const QColor drawn(0x33, 0x66, 0xCC);
+
+    EXPECT_NE(rows->grab().toImage().pixelColor(thumbnailMiddle), drawn);
+    rows->grab();
+    EXPECT_EQ(world.scheduler.pendingCount(), 2U) << "one decoding for each picture";
+    int paints = 0;
+    PaintCounter counter(*rows, paints);
+    world.settle();
+    QApplication::processEvents();
+    EXPECT_GT(paints, 0) << "the list paints again once the thumbnails are ready";
+    EXPECT_EQ(rows->grab().toImage().pixelColor(thumbnailMiddle), drawn);
+    EXPECT_EQ(world.scheduler.pendingCount(), 0U) << "nothing is decoded again";
 }
 
 // The controller with the real popup: however the popup closes, the next hot

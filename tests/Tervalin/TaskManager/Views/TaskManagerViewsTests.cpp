@@ -48,12 +48,19 @@ protected:
             table.put(record);
         }
     }
-    TaskManagerViewServices services() { return {scheduler, workspace, table, table, counters}; }
+    TaskManagerViewServices services()
+    {
+        return {scheduler, sharedWorkspace, sharedTable, table, counters, readings, ordering};
+    }
 
     platform::VirtualScheduler scheduler;
-    platform::SimWorkspace workspace;
-    platform::SimProcessTable table;
+    std::shared_ptr<platform::SimWorkspace> sharedWorkspace = std::make_shared<platform::SimWorkspace>();
+    platform::SimWorkspace& workspace = *sharedWorkspace;
+    std::shared_ptr<platform::SimProcessTable> sharedTable = std::make_shared<platform::SimProcessTable>();
+    platform::SimProcessTable& table = *sharedTable;
     platform::SimSystemCounters counters;
+    std::shared_ptr<platform::Queue> readings = scheduler.makeSerialQueue("readings");
+    std::shared_ptr<platform::Queue> ordering = scheduler.makeSerialQueue("ordering");
 };
 
 TEST_F(TaskManagerViewsTest, ReturnEndsTheAppFromAnywhereInTheTabButTheSearchField)
@@ -98,6 +105,7 @@ TEST_F(TaskManagerViewsTest, TheConfirmationNamesAProcessTheSearchHides)
     view.frame().table()->selectRow(0);
     const int pid = view.frame().selectedPid();
     QTest::keyClicks(view.frame().search(), QStringLiteral("no such process"));
+    scheduler.runUntilIdle();
     EXPECT_EQ(view.frame().count()->text(), QStringLiteral("0 processes"));
     view.frame().endTask()->click();
     EXPECT_TRUE(asked.contains(QStringLiteral("(PID %1)").arg(pid))) << asked.toStdString();
