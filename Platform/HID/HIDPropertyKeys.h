@@ -18,6 +18,13 @@ struct HIDPropertyKeys {
     static constexpr std::string_view pointerAcceleration = "HIDPointerAcceleration";
     static constexpr std::string_view trackpadAcceleration = "HIDTrackpadAcceleration";
     static constexpr std::string_view pointerAccelerationMultiplier = "HIDPointerAccelerationMultiplier";
+
+    // Scrolling. The direction: 1 when content follows the fingers
+    // (natural), 0 when it moves against them as a classic wheel scrolls
+    // it. The speed of finger scrolling as a multiplier of the device's
+    // own (1 as the device comes).
+    static constexpr std::string_view naturalScrolling = "NaturalScrolling";
+    static constexpr std::string_view scrollSpeedMultiplier = "ScrollSpeedMultiplier";
 };
 
 } // namespace platform

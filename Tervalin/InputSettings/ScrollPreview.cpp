@@ -2,6 +2,7 @@
 #include "Tervalin/InputSettings/ScrollPreview.h"
 
 #include "Tervalin/InputSettings/PointerLevelScale.h"
+#include "Tervalin/InputSettings/ScrollSupport.h"
 
 #include "Platform/Foundation/Identifiers/Uuid.h"
 
@@ -18,11 +19,16 @@ std::array<PreviewFile, 5> makePreviewFiles()
     }};
 }
 
-std::string scrollPreviewBadge(const vantrel::core::PointerDeviceSettings& settings)
+std::string scrollPreviewBadge(const vantrel::core::PointerDeviceSettings& settings,
+                               vantrel::core::DeviceClass deviceClass)
 {
-    const std::string direction = settings.scrollDirection == vantrel::core::ScrollDirection::mac ? "Natural" : "Windows";
-    const std::string wheel = settings.steppedScrolling ? "Stepped" : "Smooth";
-    return direction + " - " + std::to_string(pointerLevel(settings.scrollSpeed)) + " - " + wheel;
+    std::string badge = settings.scrollDirection == vantrel::core::ScrollDirection::mac ? "Natural" : "Windows";
+    const ScrollSupport support = scrollSupport(deviceClass, settings);
+    if (support.speedApplies)
+        badge += " - " + std::to_string(pointerLevel(settings.scrollSpeed));
+    if (support.wheelApplies)
+        badge += std::string(" - ") + (settings.steppedScrolling ? "Stepped" : "Smooth");
+    return badge;
 }
 
 } // namespace tervalin::input_settings

@@ -22,8 +22,11 @@ struct PreviewFile {
 // The five rows, each with a fresh identity.
 std::array<PreviewFile, 5> makePreviewFiles();
 
-// "Windows - 3 - Smooth": direction ("Windows" or "Natural"), speed level
-// and wheel mode.
-std::string scrollPreviewBadge(const vantrel::core::PointerDeviceSettings& settings);
+// What the settings of a device class apply, for the preview's badge: the
+// direction ("Windows" or "Natural"), then the speed level where the
+// desktop's driver applies a speed ("Natural - 3" for a trackpad,
+// "Windows" for a mouse). The wheel mode is never applied, so never shown.
+std::string scrollPreviewBadge(const vantrel::core::PointerDeviceSettings& settings,
+                               vantrel::core::DeviceClass deviceClass);
 
 } // namespace tervalin::input_settings

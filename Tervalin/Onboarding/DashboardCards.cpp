@@ -18,6 +18,39 @@ FeatureCard switchedCard(bool on, std::string title, std::string symbol, std::st
             std::move(message), "Configure", section, false};
 }
 
+// "off", "on", or both words split by class.
+std::string naturalScrolling(const vantrel::core::PointerDefaults& defaults)
+{
+    using vantrel::core::ScrollDirection;
+    const bool mice = defaults.mouse.scrollDirection == ScrollDirection::mac;
+    const bool pads = defaults.trackpad.scrollDirection == ScrollDirection::mac;
+    if (mice == pads)
+        return mice ? "Natural scrolling on" : "Natural scrolling off";
+    return mice ? "Natural scrolling on for mice, off for trackpads" : "Natural scrolling off for mice, on for trackpads";
+}
+
+std::string cursorSpeed(const vantrel::core::PointerDefaults& defaults)
+{
+    const bool mice = defaults.mouse.flatPointer;
+    const bool pads = defaults.trackpad.flatPointer;
+    if (mice && pads)
+        return "a flat, Windows-style cursor speed";
+    if (mice || pads)
+        return mice ? "a flat, Windows-style cursor speed on mice" : "a flat, Windows-style cursor speed on trackpads";
+    return "the desktop's own cursor acceleration";
+}
+
+FeatureCard pointerCard(const DashboardFacts& facts)
+{
+    const bool on = facts.windowsMode && facts.pointerEnabled;
+    std::string message = "Mice and trackpads scroll and move as the desktop sets them.";
+    if (on)
+        message = naturalScrolling(facts.pointerDefaults) + "; " + cursorSpeed(facts.pointerDefaults) + ".";
+    else if (facts.windowsMode)
+        message = "Pointer settings are off, so mice and trackpads scroll and move as the desktop sets them.";
+    return switchedCard(on, "Pointer & Scroll", "computermouse", std::move(message), SettingsSection::pointer);
+}
+
 } // namespace
 
 std::vector<FeatureCard> featureCards(const DashboardFacts& facts)
@@ -31,8 +64,7 @@ std::vector<FeatureCard> featureCards(const DashboardFacts& facts)
                                          "Hold Alt and tap Tab to flip through open windows.", "Configure",
                                          SettingsSection::altTab, false};
     return {
-        switchedCard(on, "Pointer & Scroll", "computermouse", "Natural scrolling off and a Windows-style cursor speed.",
-                     SettingsSection::pointer),
+        pointerCard(facts),
         switchedCard(on, "Keyboard", "keyboard", "Ctrl shortcuts stay as you type them; Super+V opens the clipboard.",
                      SettingsSection::keyboard),
         std::move(altTab),

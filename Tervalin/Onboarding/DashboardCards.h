@@ -3,6 +3,7 @@
 
 #include "Tervalin/App/SettingsSection.h"
 
+#include "VantrelCore/Config/PointerConfig.h"
 #include "VantrelDesign/VantrelStatus.h"
 
 #include <string>
@@ -15,6 +16,10 @@ struct DashboardFacts {
     bool windowsMode = false;
     bool screenRecordingMissing = false;
     bool taskbarEnabled = false;
+    // The pointer section's switch and class defaults, which the Pointer &
+    // Scroll card sums up.
+    bool pointerEnabled = true;
+    vantrel::core::PointerDefaults pointerDefaults;
 };
 
 // One feature card: its texts, its status, and the section its action
@@ -36,7 +41,9 @@ struct FeatureCard {
 inline constexpr std::string_view grantAccessTitle = "Grant access";
 
 // The six cards in their order: Pointer & Scroll, Keyboard, Alt-Tab,
-// Snapping, Taskbar Dock, Launcher.
+// Snapping, Taskbar Dock, Launcher. The Pointer & Scroll card is on only
+// while the pointer settings are on too, and says what is in force for mice
+// and trackpads.
 std::vector<FeatureCard> featureCards(const DashboardFacts& facts);
 
 struct HeroTexts {

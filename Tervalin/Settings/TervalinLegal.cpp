@@ -77,9 +77,10 @@ void recordAcceptance(platform::Defaults& defaults, platform::WallTime now)
 {
     try {
         defaults.set(std::string(app::legalAcceptedVersionKey), 1);
-        // Only a real date is the first acceptance; anything else under the
-        // key would keep the date from ever showing.
-        if (!defaults.dateValue(app::legalAcceptedAtKey))
+        // The first acceptance is never rewritten, whatever was stored for
+        // it: a value of another kind is someone's record too, and only the
+        // About panel's date row does without it.
+        if (!defaults.value(app::legalAcceptedAtKey))
             defaults.set(std::string(app::legalAcceptedAtKey), now);
     } catch (const std::exception& error) {
         vantrel::core::VantrelLogger::app().error(std::string("Could not record the legal acceptance: ") + error.what());

@@ -52,8 +52,8 @@ std::optional<std::string> loadText(Document document, const std::filesystem::pa
 // The record, in the application's defaults (app::legalAcceptedVersionKey
 // and app::legalAcceptedAtKey), that the user accepted the terms and when
 // that first happened.
-// Version 1, and `now` as the date unless a date is stored already; a value
-// under the date key that is not a date is replaced.
+// Version 1, and `now` as the date unless the date key holds a value
+// already, of whatever kind: that value is kept as it is.
 void recordAcceptance(platform::Defaults& defaults, platform::WallTime now);
 // Any version above 0.
 bool isAccepted(const platform::Defaults& defaults);

@@ -224,6 +224,14 @@ void HIDPointerController::applyPolicy(std::string_view reason)
         } else {
             restore(*pointer.service, serviceKey, acceleration);
         }
+
+        const bool natural = settings.scrollDirection == vantrel::core::ScrollDirection::mac;
+        applyScrollProperty(*pointer.service, serviceKey, HIDPropertyKeys::naturalScrolling,
+                            transformsAllowed ? std::optional(HIDPropertyValue::floating(natural ? 1.0 : 0.0))
+                                              : std::nullopt);
+        applyScrollProperty(*pointer.service, serviceKey, HIDPropertyKeys::scrollSpeedMultiplier,
+                            transformsAllowed ? std::optional(HIDPropertyValue::floating(settings.scrollSpeed))
+                                              : std::nullopt);
     }
 
     VantrelLogger::inputAgent().info("Applied pointer acceleration policy: " + std::string(reason));
@@ -263,14 +271,42 @@ void HIDPointerController::capture(const platform::HIDService& service, const st
     saveOriginals();
 }
 
+void HIDPointerController::applyScrollProperty(platform::HIDService& service, const std::string& serviceKey,
+                                               std::string_view property,
+                                               const std::optional<HIDPropertyValue>& wanted)
+{
+    // A device whose driver does not offer the property is left as it is.
+    if (!service.property(property))
+        return;
+    if (wanted) {
+        capture(service, serviceKey, property);
+        service.setProperty(property, *wanted);
+        return;
+    }
+    const auto entry = originalValues_.find(serviceKey);
+    if (entry == originalValues_.end() || !entry->second.contains(std::string(property)))
+        return;
+    vantrel::core::restoreServiceOriginals(
+        serviceKey, originalValues_, [&](const std::string& name) { return name == property; },
+        [&](const std::string& name, const HIDPropertyValue& value) { return service.setProperty(name, value); });
+    saveOriginals();
+}
+
 void HIDPointerController::restore(platform::HIDService& service, const std::string& serviceKey,
                                    std::string_view accelerationProperty)
 {
     const auto entry = originalValues_.find(serviceKey);
     if (entry != originalValues_.end()) {
         const bool heldAcceleration = entry->second.contains(std::string(accelerationProperty));
+        // Only the motion values: the scroll values go back on their own rule.
         vantrel::core::restoreServiceOriginals(
-            serviceKey, originalValues_, [&](const std::string& property, const HIDPropertyValue& value) {
+            serviceKey, originalValues_,
+            [](const std::string& property) {
+                return property == HIDPropertyKeys::pointerAcceleration ||
+                    property == HIDPropertyKeys::trackpadAcceleration ||
+                    property == HIDPropertyKeys::pointerAccelerationMultiplier;
+            },
+            [&](const std::string& property, const HIDPropertyValue& value) {
                 return service.setProperty(property, value);
             });
         saveOriginals();

@@ -25,6 +25,12 @@ namespace tervalin::input_agent {
 // device's acceleration: where the configuration asks for a flat pointer,
 // the acceleration curve is switched off and the speed multiplier set to the
 // configured sensitivity; elsewhere the device's own values are put back.
+// While the pointer settings apply (Windows mode on, the kill switch
+// released, the pointer settings on) it also sets each device's scrolling
+// where the device offers it: natural scrolling on for the `mac` direction
+// and off for `windows`, and the scroll speed multiplier; otherwise the
+// device's own scrolling is put back. A device without a scroll property is
+// left as it is in that.
 //
 // The values it replaced (the originals) are taken once per device, before
 // the first change, and kept in memory and in pointer-originals.json, so
@@ -86,6 +92,10 @@ private:
                            const std::vector<PointerService>& services);
     void capture(const platform::HIDService& service, const std::string& serviceKey, std::string_view property);
     void restore(platform::HIDService& service, const std::string& serviceKey, std::string_view accelerationProperty);
+    // Sets a scroll property to `wanted`, its original kept first, or puts
+    // its original back when nothing is wanted.
+    void applyScrollProperty(platform::HIDService& service, const std::string& serviceKey, std::string_view property,
+                             const std::optional<platform::HIDPropertyValue>& wanted);
 
     // What queued blocks share with the controller: the controller while it
     // lives, and the lock a block holds while it runs.

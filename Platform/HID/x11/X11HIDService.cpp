@@ -14,8 +14,15 @@ namespace {
 
 constexpr std::string_view accelProfile = "libinput Accel Profile Enabled";
 constexpr std::string_view accelSpeed = "libinput Accel Speed";
+constexpr std::string_view naturalScroll = "libinput Natural Scrolling Enabled";
+constexpr std::string_view scrollDistance = "libinput Scrolling Pixel Distance";
+constexpr std::string_view scrollDistanceDefault = "libinput Scrolling Pixel Distance Default";
 constexpr std::string_view productIDs = "Device Product ID";
 constexpr double adaptiveAcceleration = 0.6875;
+// The finger movement, in libinput's pixels, that the driver accepts for
+// one wheel click of scrolling; it refuses anything outside.
+constexpr double shortestScrollDistance = 10;
+constexpr double longestScrollDistance = 50;
 
 } // namespace
 
@@ -59,10 +66,22 @@ bool X11HIDService::isAccelerationKey(std::string_view key) const
         (key == HIDPropertyKeys::trackpadAcceleration && device_.usage == HIDUsages::touchPad);
 }
 
+bool X11HIDService::isScrollSpeedKey(std::string_view key) const
+{
+    // On a mouse the distance steers only scrolling with a held button,
+    // never the wheel.
+    return key == HIDPropertyKeys::scrollSpeedMultiplier && device_.usage == HIDUsages::touchPad;
+}
+
 bool X11HIDService::hasAccelerationProperties() const
 {
     return properties_.read(device_.id, accelProfile).has_value() &&
         properties_.read(device_.id, accelSpeed).has_value();
+}
+
+bool X11HIDService::hasNaturalScrolling() const
+{
+    return properties_.read(device_.id, naturalScroll).has_value();
 }
 
 std::optional<HIDPropertyValue> X11HIDService::asWritten(std::string_view key, std::uint32_t raw) const
@@ -103,6 +122,21 @@ std::optional<HIDPropertyValue> X11HIDService::property(std::string_view key) co
             return written;
         return HIDPropertyValue::floating(std::exp2(2.0 * X11DeviceProperties::asFloat(speed->items[0])));
     }
+    if (key == HIDPropertyKeys::naturalScrolling) {
+        auto natural = properties_.read(device_.id, naturalScroll);
+        if (!natural || natural->items.empty())
+            return std::nullopt;
+        return HIDPropertyValue::floating(natural->items[0] != 0 ? 1.0 : 0.0);
+    }
+    if (isScrollSpeedKey(key)) {
+        auto distance = properties_.read(device_.id, scrollDistance);
+        auto base = properties_.read(device_.id, scrollDistanceDefault);
+        if (!distance || !base || distance->items.empty() || base->items.empty() || distance->items[0] == 0)
+            return std::nullopt;
+        if (auto written = asWritten(key, distance->items[0]))
+            return written;
+        return HIDPropertyValue::floating(static_cast<double>(base->items[0]) / distance->items[0]);
+    }
     return std::nullopt;
 }
 
@@ -131,6 +165,25 @@ bool X11HIDService::setProperty(std::string_view key, const HIDPropertyValue& va
         raw = X11DeviceProperties::floatBits(static_cast<float>(s));
         speed->items = {raw};
         if (!properties_.write(device_.id, accelSpeed, *speed))
+            return false;
+    } else if (key == HIDPropertyKeys::naturalScrolling) {
+        auto natural = properties_.read(device_.id, naturalScroll);
+        if (!natural || natural->items.empty())
+            return false;
+        raw = *number != 0 ? 1 : 0;
+        natural->items = {raw};
+        if (!properties_.write(device_.id, naturalScroll, *natural))
+            return false;
+    } else if (isScrollSpeedKey(key)) {
+        auto distance = properties_.read(device_.id, scrollDistance);
+        auto base = properties_.read(device_.id, scrollDistanceDefault);
+        if (!distance || !base || distance->items.empty() || base->items.empty() || *number <= 0)
+            return false;
+        // Faster scrolling is a shorter distance per click.
+        const double wanted = std::clamp(base->items[0] / *number, shortestScrollDistance, longestScrollDistance);
+        raw = static_cast<std::uint32_t>(std::lround(wanted));
+        distance->items = {raw};
+        if (!properties_.write(device_.id, scrollDistance, *distance))
             return false;
     } else {
         return false;

@@ -34,6 +34,14 @@ struct X11HIDDevice {
 //   HIDPointerAccelerationMultiplier: libinput's acceleration speed s
 //     (-1 to 1) as the multiplier 2^(2s): 0.25 slowest, 1 as the device
 //     comes, 4 fastest.
+//   NaturalScrolling (mice and touchpads): libinput's natural scrolling,
+//     1 on and 0 off; any number but 0 writes it on.
+//   ScrollSpeedMultiplier (touchpads only): the device's scroll distance
+//     default over its scroll distance, the finger movement per wheel click,
+//     which the driver keeps within 10 to 50 of its pixels (a multiplier of
+//     1.5 to 0.3 with its usual default of 15); a multiplier beyond that
+//     writes the nearest distance. Mice have none: on them the distance
+//     steers only scrolling with a held button, never the wheel.
 //
 // A value written reads back as written. A device without those properties
 // (a virtual one, or one another driver serves) has none of them and takes
@@ -50,6 +58,8 @@ public:
 
     // Whether the device has libinput's acceleration properties.
     bool hasAccelerationProperties() const;
+    // Whether the device has libinput's natural scrolling.
+    bool hasNaturalScrolling() const;
 
     // The registry number of a device: stable for the same device for as
     // long as the server runs, whichever process asks.
@@ -57,6 +67,7 @@ public:
 
 private:
     bool isAccelerationKey(std::string_view key) const;
+    bool isScrollSpeedKey(std::string_view key) const;
     bool stillThere() const;
     // The number as written when the device still holds what was written.
     std::optional<HIDPropertyValue> asWritten(std::string_view key, std::uint32_t raw) const;

@@ -23,8 +23,12 @@ public:
         std::vector<std::shared_ptr<HIDService>> services;
         for (auto& device : system_.devices()) {
             auto service = std::make_shared<X11HIDService>(system_.connection(), device);
-            if (device.usage != HIDUsages::keyboard && !service->hasAccelerationProperties())
-                system_.noteUntouchable(device);
+            if (device.usage != HIDUsages::keyboard) {
+                if (!service->hasAccelerationProperties())
+                    system_.noteUntouchable(device, "acceleration properties; its pointer settings are left as they are");
+                if (!service->hasNaturalScrolling())
+                    system_.noteUntouchable(device, "natural scrolling; its scroll direction is left as it is");
+            }
             services.push_back(std::move(service));
         }
         return services;
@@ -146,15 +150,14 @@ std::vector<X11HIDDevice> X11HIDSystem::devices() const
     return devices;
 }
 
-void X11HIDSystem::noteUntouchable(const X11HIDDevice& device)
+void X11HIDSystem::noteUntouchable(const X11HIDDevice& device, std::string_view lacking)
 {
     {
         std::lock_guard lock(mutex_);
-        if (!noted_.insert(device.registryID).second)
+        if (!noted_.emplace(device.registryID, std::string(lacking)).second)
             return;
     }
-    log_.notice("Pointer device \"" + device.name +
-                "\" has no libinput acceleration properties; its pointer settings are left as they are");
+    log_.notice("Pointer device \"" + device.name + "\" has no libinput " + std::string(lacking));
 }
 
 } // namespace platform

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -21,7 +23,8 @@ namespace platform {
 // them) and keyboards as keyboards, each a service whose pointer motion is
 // libinput's (see X11HIDService). Devices come and go with XInput 2's
 // hierarchy events. A pointer device without libinput's acceleration
-// properties is listed and left alone, with one log line for each.
+// properties, or without its natural scrolling, is listed and left alone in
+// what it lacks, with one log line for each device and lack.
 class X11HIDSystem final : public HIDEventSystem {
 public:
     // Opens a connection of its own. Throws X11Error when the display does
@@ -40,8 +43,9 @@ public:
     const std::shared_ptr<X11Connection>& connection() const { return connection_; }
     X11EventPump& pump() { return *pump_; }
     std::uint8_t xinputOpcode() const { return xinputOpcode_; }
-    // Logs, once per device, that it is left alone.
-    void noteUntouchable(const X11HIDDevice& device);
+    // Logs, once per device and lack, that it is left alone in that:
+    // "Pointer device "<name>" has no libinput <lacking>".
+    void noteUntouchable(const X11HIDDevice& device, std::string_view lacking);
 
 private:
     const std::shared_ptr<X11Connection> connection_;
@@ -50,7 +54,7 @@ private:
     std::unique_ptr<X11EventPump> pump_;
     const Logger log_;
     std::mutex mutex_;
-    std::set<std::uint64_t> noted_;
+    std::set<std::pair<std::uint64_t, std::string>> noted_;
 };
 
 } // namespace platform

@@ -255,10 +255,10 @@ void PointerPanelView::refresh(const vantrel::core::VantrelConfig& config)
     group_->setEnabled(config.pointer.enabled);
     static_cast<QGraphicsOpacityEffect*>(group_->graphicsEffect())
         ->setOpacity(config.pointer.enabled ? 1.0 : dimmedOpacity);
-    preview_->setBadge(QString::fromStdString(scrollPreviewBadge(settings)));
+    preview_->setBadge(QString::fromStdString(scrollPreviewBadge(settings, resolved.deviceClass)));
     chooser_->show(pointerDeviceChips(config.pointer), selection_);
     caption_->setText(QString::fromStdString(resolved.caption()));
-    cards_->show(settings);
+    cards_->show(settings, resolved.deviceClass);
     refreshWarning();
 }
 

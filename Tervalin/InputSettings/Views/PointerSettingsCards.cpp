@@ -2,7 +2,10 @@
 #include "Tervalin/InputSettings/Views/PointerSettingsCards.h"
 
 #include "Tervalin/InputSettings/PointerLevelScale.h"
+#include "Tervalin/InputSettings/ScrollSupport.h"
 #include "Tervalin/InputSettings/Views/PointerPanelParts.h"
+
+#include "Tervalin/Settings/Views/PanelLabels.h"
 
 #include "VantrelDesign/ToggleSwitch.h"
 
@@ -70,14 +73,39 @@ QWidget* levelSliderRow(const QString& name, QSlider*& slider, QLabel*& level, Q
     return holder;
 }
 
-// A padded row: its label on the left, the control on the right.
-QWidget* controlRow(const QString& title, const QString& caption, QWidget* control, QWidget* parent)
+// The line under a row's label that says why its control does nothing;
+// hidden while the control applies.
+QLabel* whyNote(const QString& name, QWidget* label)
+{
+    QLabel* note = settings::noteLabel({}, label);
+    note->setObjectName(name);
+    note->setWordWrap(true);
+    // It wraps to the width the row has, never widening the page for itself.
+    note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    note->hide();
+    label->layout()->addWidget(note);
+    return note;
+}
+
+void showNote(QLabel& note, const std::string& text)
+{
+    note.setText(QString::fromStdString(text));
+    note.setHidden(text.empty());
+}
+
+// A padded row: its label on the left, the control on the right; `note`,
+// when given, is set to the row's why-line.
+QWidget* controlRow(const QString& title, const QString& caption, QWidget* control, QWidget* parent,
+                    QLabel** note = nullptr, const QString& noteName = {})
 {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
-    layout->addWidget(rowLabel(title, caption, row), 1);
+    QWidget* label = rowLabel(title, caption, row);
+    if (note != nullptr)
+        *note = whyNote(noteName, label);
+    layout->addWidget(label, 1);
     layout->addSpacing(16);
     control->setParent(row);
     layout->addWidget(control);
@@ -98,10 +126,12 @@ PointerSettingsCards::PointerSettingsCards(PointerCardWrites writes, QWidget* pa
     auto* directionLayout = new QVBoxLayout(direction);
     directionLayout->setContentsMargins(12, 12, 12, 12);
     directionLayout->setSpacing(8);
-    directionLayout->addWidget(rowLabel(QStringLiteral("Scroll direction"),
-                                        QStringLiteral("Windows moves the page with the wheel. Natural moves the "
-                                                       "content under your fingers."),
-                                        direction));
+    QWidget* directionLabel = rowLabel(QStringLiteral("Scroll direction"),
+                                       QStringLiteral("Windows moves the page with the wheel. Natural moves the "
+                                                      "content under your fingers."),
+                                       direction);
+    directionNote_ = whyNote(QStringLiteral("scrollDirectionNote"), directionLabel);
+    directionLayout->addWidget(directionLabel);
     directionLayout->addWidget(segmentedPicker(QStringLiteral("Scroll direction"), QStringLiteral("Windows (natural off)"),
                                                QStringLiteral("Natural (natural on)"), windowsDirection_,
                                                naturalDirection_, direction));
@@ -109,14 +139,15 @@ PointerSettingsCards::PointerSettingsCards(PointerCardWrites writes, QWidget* pa
     scroll->addWidget(divider(scrollCard_));
     scroll->addWidget(controlRow(QStringLiteral("Scroll speed"), {},
                                  levelSliderRow(QStringLiteral("scrollSpeedSlider"), speedSlider_, speedLevel_, nullptr),
-                                 scrollCard_));
+                                 scrollCard_, &speedNote_, QStringLiteral("scrollSpeedNote")));
     scroll->addWidget(divider(scrollCard_));
     QWidget* wheel = segmentedPicker(QStringLiteral("Wheel"), QStringLiteral("Stepped"), QStringLiteral("Smooth"),
                                      steppedWheel_, smoothWheel_, nullptr);
     wheel->setFixedWidth(150);
+    wheelPicker_ = wheel;
     scroll->addWidget(controlRow(QStringLiteral("Wheel"),
                                  QStringLiteral("Stepped jumps a few lines per notch, like a classic wheel."), wheel,
-                                 scrollCard_));
+                                 scrollCard_, &wheelNote_, QStringLiteral("wheelNote")));
 
     feelCard_ = materialCard(parent);
     feelCard_->setObjectName(QStringLiteral("pointerFeelCard"));
@@ -147,7 +178,8 @@ PointerSettingsCards::PointerSettingsCards(PointerCardWrites writes, QWidget* pa
     connect(flatPointer_, &QAbstractButton::toggled, this, [write = writes.flatPointer](bool flat) { write(flat); });
 }
 
-void PointerSettingsCards::show(const vantrel::core::PointerDeviceSettings& settings)
+void PointerSettingsCards::show(const vantrel::core::PointerDeviceSettings& settings,
+                                vantrel::core::DeviceClass deviceClass)
 {
     const QSignalBlocker blockers[] = {QSignalBlocker(windowsDirection_), QSignalBlocker(naturalDirection_),
                                        QSignalBlocker(steppedWheel_),     QSignalBlocker(smoothWheel_),
@@ -166,6 +198,15 @@ void PointerSettingsCards::show(const vantrel::core::PointerDeviceSettings& sett
     speedLevel_->setText(QString::number(speed));
     sensitivityLevel_->setText(QString::number(sensitivity));
     flatPointer_->setChecked(settings.flatPointer);
+
+    // What the desktop's driver cannot do stays in view, disabled, with its
+    // line; the stored value is kept for a desktop that can.
+    const ScrollSupport support = scrollSupport(deviceClass, settings);
+    speedSlider_->parentWidget()->setEnabled(support.speedApplies);
+    wheelPicker_->setEnabled(support.wheelApplies);
+    showNote(*speedNote_, support.speedNote);
+    showNote(*wheelNote_, support.wheelNote);
+    showNote(*directionNote_, support.directionNote);
 }
 
 } // namespace tervalin::input_settings

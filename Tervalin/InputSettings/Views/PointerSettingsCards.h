@@ -29,7 +29,9 @@ struct PointerCardWrites {
 
 // The "Scroll" card (direction, speed, wheel) and the "Pointer feel" card
 // (flat pointer, sensitivity) of the pointer panel. They hold no state:
-// show() puts the current settings into the controls without writing back.
+// show() puts the current settings into the controls without writing back,
+// and disables, each with its line, the scroll controls that the desktop's
+// driver gives no effect for the device class.
 class PointerSettingsCards : public QObject {
     Q_OBJECT
 
@@ -38,7 +40,7 @@ public:
 
     QWidget* scrollCard() const { return scrollCard_; }
     QWidget* feelCard() const { return feelCard_; }
-    void show(const vantrel::core::PointerDeviceSettings& settings);
+    void show(const vantrel::core::PointerDeviceSettings& settings, vantrel::core::DeviceClass deviceClass);
 
     QAbstractButton& windowsDirection() const { return *windowsDirection_; }
     QAbstractButton& naturalDirection() const { return *naturalDirection_; }
@@ -47,6 +49,12 @@ public:
     QSlider& speedSlider() const { return *speedSlider_; }
     QSlider& sensitivitySlider() const { return *sensitivitySlider_; }
     vantrel::design::ToggleSwitch& flatPointerSwitch() const { return *flatPointer_; }
+    QWidget& wheelPicker() const { return *wheelPicker_; }
+    // The lines that say why a control does nothing (hidden while it
+    // applies), and the direction's line about side-to-side scrolling.
+    QLabel& speedNote() const { return *speedNote_; }
+    QLabel& wheelNote() const { return *wheelNote_; }
+    QLabel& directionNote() const { return *directionNote_; }
 
 private:
     QWidget* scrollCard_;
@@ -55,6 +63,10 @@ private:
     QAbstractButton* naturalDirection_ = nullptr;
     QAbstractButton* steppedWheel_ = nullptr;
     QAbstractButton* smoothWheel_ = nullptr;
+    QWidget* wheelPicker_ = nullptr;
+    QLabel* speedNote_ = nullptr;
+    QLabel* wheelNote_ = nullptr;
+    QLabel* directionNote_ = nullptr;
     QSlider* speedSlider_ = nullptr;
     QLabel* speedLevel_ = nullptr;
     QSlider* sensitivitySlider_ = nullptr;

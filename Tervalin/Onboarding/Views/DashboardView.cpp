@@ -237,10 +237,11 @@ QWidget* DashboardView::makeFeatures()
 void DashboardView::refresh()
 {
     app::VantrelSettingsModel& model = environment_.guide.model;
-    const DashboardFacts facts{model.config.get().windowsMode,
+    const vantrel::core::VantrelConfig& config = model.config.get();
+    const DashboardFacts facts{config.windowsMode,
                                model.permissionStatus(VantrelPermission::screenRecording)
                                    != PermissionGrantStatus::granted,
-                               model.config.get().taskbar.enabled};
+                               config.taskbar.enabled, config.pointer.enabled, config.pointer.defaults};
     const HeroTexts hero = heroTexts(facts);
     heroDot_->setStatus(hero.dot);
     heroTitle_->setText(platform::toQString(hero.title));

@@ -73,6 +73,13 @@ TEST_F(X11HIDTest, TheVirtualDevicesAreListedAndLeftAloneWithOneLogLineEach)
     for (const auto& record : log.records())
         lines += record.message.find("\"Xvfb mouse\" has no libinput acceleration properties") != std::string::npos;
     EXPECT_EQ(lines, 1);
+    EXPECT_FALSE(mouse->property(HIDPropertyKeys::naturalScrolling).has_value());
+    EXPECT_FALSE(mouse->setProperty(HIDPropertyKeys::naturalScrolling, HIDPropertyValue::floating(1.0)));
+    lines = 0;
+    for (const auto& record : log.records())
+        lines += record.message == "Pointer device \"Xvfb mouse\" has no libinput natural scrolling; its scroll "
+                                   "direction is left as it is";
+    EXPECT_EQ(lines, 1);
     // Another process's view of the same device has the same registry number.
     X11HIDSystem other(session_->display());
     EXPECT_EQ(serviceNamed(*other.createClient(), "Xvfb mouse")->registryEntryID(), mouse->registryEntryID());
@@ -108,6 +115,59 @@ TEST_F(X11HIDTest, LibinputAccelerationReadsAndWritesAsTheHIDNumbers)
     ASSERT_TRUE(mouse->setProperty(HIDPropertyKeys::pointerAcceleration, HIDPropertyValue::floating(0.6875)));
     EXPECT_EQ(properties.read(id, "libinput Accel Profile Enabled")->items, (std::vector<std::uint32_t>{1, 0}));
     EXPECT_FALSE(mouse->setProperty(HIDPropertyKeys::pointerAcceleration, HIDPropertyValue::text("flat")));
+}
+
+// Xvfb's mouse given libinput's natural scrolling as the driver makes it (8
+// bits, one item), then its scroll distance and the tapping that makes it a
+// touchpad.
+TEST_F(X11HIDTest, LibinputScrollingReadsAndWritesAsTheHIDNumbers)
+{
+    X11HIDSystem system(session_->display());
+    auto client = system.createClient();
+    auto mouse = serviceNamed(*client, "Xvfb mouse");
+    ASSERT_TRUE(mouse);
+    X11DeviceProperties properties(*session_->connection());
+    const auto id = static_cast<xcb_input_device_id_t>(*mouse->registryEntryID() & 0xFF);
+    const std::string natural = "libinput Natural Scrolling Enabled";
+    ASSERT_TRUE(properties.write(id, natural, {"INTEGER", 8, {1}}));
+
+    EXPECT_EQ(mouse->property(HIDPropertyKeys::naturalScrolling), HIDPropertyValue::floating(1.0));
+    ASSERT_TRUE(mouse->setProperty(HIDPropertyKeys::naturalScrolling, HIDPropertyValue::floating(0.0)));
+    const auto written = properties.read(id, natural);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->type, "INTEGER");
+    EXPECT_EQ(written->format, 8);
+    EXPECT_EQ(written->items, std::vector<std::uint32_t>{0});
+    EXPECT_EQ(mouse->property(HIDPropertyKeys::naturalScrolling), HIDPropertyValue::floating(0.0));
+    ASSERT_TRUE(mouse->setProperty(HIDPropertyKeys::naturalScrolling, HIDPropertyValue::floating(1.0)));
+    EXPECT_EQ(properties.read(id, natural)->items, std::vector<std::uint32_t>{1});
+
+    // On a mouse the scroll distance is no scroll speed: the wheel does not
+    // follow it.
+    const std::string distance = "libinput Scrolling Pixel Distance";
+    ASSERT_TRUE(properties.write(id, distance, {"CARDINAL", 32, {15}}));
+    ASSERT_TRUE(properties.write(id, distance + " Default", {"CARDINAL", 32, {15}}));
+    EXPECT_FALSE(mouse->property(HIDPropertyKeys::scrollSpeedMultiplier).has_value());
+    EXPECT_FALSE(mouse->setProperty(HIDPropertyKeys::scrollSpeedMultiplier, HIDPropertyValue::floating(1.5)));
+
+    ASSERT_TRUE(properties.write(id, "libinput Tapping Enabled", {"INTEGER", 8, {1}}));
+    auto pad = serviceNamed(*client, "Xvfb mouse");
+    ASSERT_TRUE(pad && pad->conformsTo(HIDUsages::touchPad));
+    EXPECT_EQ(pad->property(HIDPropertyKeys::scrollSpeedMultiplier), HIDPropertyValue::floating(1.0));
+    ASSERT_TRUE(pad->setProperty(HIDPropertyKeys::scrollSpeedMultiplier, HIDPropertyValue::floating(1.5)));
+    EXPECT_EQ(properties.read(id, distance)->items, std::vector<std::uint32_t>{10}) << "faster is shorter";
+    ASSERT_TRUE(pad->setProperty(HIDPropertyKeys::scrollSpeedMultiplier, HIDPropertyValue::floating(0.5)));
+    EXPECT_EQ(properties.read(id, distance)->items, std::vector<std::uint32_t>{30});
+    // Beyond the driver's 10 to 50: the nearest it takes, reading as written.
+    ASSERT_TRUE(pad->setProperty(HIDPropertyKeys::scrollSpeedMultiplier, HIDPropertyValue::floating(4.0)));
+    EXPECT_EQ(properties.read(id, distance)->items, std::vector<std::uint32_t>{10});
+    EXPECT_EQ(pad->property(HIDPropertyKeys::scrollSpeedMultiplier), HIDPropertyValue::floating(4.0));
+    ASSERT_TRUE(pad->setProperty(HIDPropertyKeys::scrollSpeedMultiplier, HIDPropertyValue::floating(0.25)));
+    EXPECT_EQ(properties.read(id, distance)->items, std::vector<std::uint32_t>{50});
+    // Someone else changes it: the device's own value is what reads.
+    ASSERT_TRUE(properties.write(id, distance, {"CARDINAL", 32, {20}}));
+    EXPECT_EQ(pad->property(HIDPropertyKeys::scrollSpeedMultiplier), HIDPropertyValue::floating(0.75));
+    EXPECT_FALSE(pad->setProperty(HIDPropertyKeys::scrollSpeedMultiplier, HIDPropertyValue::floating(0.0)));
 }
 
 // A new master pair brings XTest slaves of its own, which come and go as

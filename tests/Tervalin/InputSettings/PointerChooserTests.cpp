@@ -3,6 +3,7 @@
 #include "Tervalin/InputSettings/PointerLevelScale.h"
 #include "Tervalin/InputSettings/PointerSelection.h"
 #include "Tervalin/InputSettings/ScrollPreview.h"
+#include "Tervalin/InputSettings/ScrollSupport.h"
 
 #include "tests/Tervalin/InputSettings/PointerDeviceRecords.h"
 
@@ -140,15 +141,43 @@ TEST(PointerSelectionTest, ResolvesTitleDetailCaptionAndSettingsAndAStaleDeviceF
     }
 }
 
-TEST(ScrollPreviewTest, TheBadgeSumsUpDirectionLevelAndWheelAndTheRowsAreFixed)
+// Each control that the driver leaves without effect has its line; the
+// direction's line shows only where the settings ask for a side-to-side
+// direction of its own.
+TEST(ScrollSupportTest, WhatTheDriverCannotDoHasItsLine)
+{
+    const std::string wheels = "Not on Linux: the X server's libinput driver has no speed setting for wheels.";
+    const std::string wheelMode = "Not on Linux: the X server's libinput driver has no stepped or smooth setting.";
+    const std::string bothWays = "Side-to-side scrolling turns too: libinput reverses both directions together.";
+    const auto mouse = PointerDeviceSettings::mouseDefaults();
+    const auto pad = PointerDeviceSettings::trackpadDefaults();
+    auto padWindows = pad;
+    padWindows.scrollDirection = ScrollDirection::windows;
+    const struct {
+        const char* name;
+        DeviceClass deviceClass;
+        PointerDeviceSettings settings;
+        ScrollSupport support;
+    } rows[] = {
+        {"mouse defaults", DeviceClass::mouse, mouse, {false, false, wheels, wheelMode, ""}},
+        {"trackpad defaults", DeviceClass::trackpad, pad, {true, false, "", wheelMode, ""}},
+        {"trackpad turned to Windows", DeviceClass::trackpad, padWindows, {true, false, "", wheelMode, bothWays}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(scrollSupport(row.deviceClass, row.settings), row.support) << row.name;
+}
+
+TEST(ScrollPreviewTest, TheBadgeShowsWhatTheDriverAppliesAndTheRowsAreFixed)
 {
     PointerDeviceSettings settings = PointerDeviceSettings::mouseDefaults();
     settings.steppedScrolling = false;
-    EXPECT_EQ(scrollPreviewBadge(settings), "Windows - 3 - Smooth");
+    EXPECT_EQ(scrollPreviewBadge(settings, DeviceClass::mouse), "Windows") << "a wheel's speed is the driver's";
+    EXPECT_EQ(scrollPreviewBadge(settings, DeviceClass::trackpad), "Windows - 3");
     settings.scrollDirection = ScrollDirection::mac;
     settings.scrollSpeed = 4.0;
     settings.steppedScrolling = true;
-    EXPECT_EQ(scrollPreviewBadge(settings), "Natural - 10 - Stepped");
+    EXPECT_EQ(scrollPreviewBadge(settings, DeviceClass::trackpad), "Natural - 10");
+    EXPECT_EQ(scrollPreviewBadge(settings, DeviceClass::mouse), "Natural");
 
     const auto rows = makePreviewFiles();
     EXPECT_EQ(rows[0].title, "Q2 Roadmap.pdf");

@@ -40,14 +40,18 @@ TEST(DashboardCards, StatusesFollowWindowsModeTheGrantAndTheTaskbarEachOnItsOwn)
         DashboardFacts facts;
         std::array<VantrelStatus, 6> statuses;
     } rows[] = {
-        {{true, false, true}, {VantrelStatus::active, VantrelStatus::active, VantrelStatus::active, VantrelStatus::active,
-                               VantrelStatus::active, VantrelStatus::active}},
-        {{true, true, false}, {VantrelStatus::active, VantrelStatus::active, VantrelStatus::needsAttention,
-                               VantrelStatus::active, VantrelStatus::off, VantrelStatus::active}},
-        {{false, false, true}, {VantrelStatus::off, VantrelStatus::off, VantrelStatus::active, VantrelStatus::off,
-                                VantrelStatus::active, VantrelStatus::off}},
-        {{false, true, false}, {VantrelStatus::off, VantrelStatus::off, VantrelStatus::needsAttention,
-                                VantrelStatus::off, VantrelStatus::off, VantrelStatus::off}},
+        {{true, false, true, true, {}},
+         {VantrelStatus::active, VantrelStatus::active, VantrelStatus::active, VantrelStatus::active,
+          VantrelStatus::active, VantrelStatus::active}},
+        {{true, true, false, true, {}},
+         {VantrelStatus::active, VantrelStatus::active, VantrelStatus::needsAttention, VantrelStatus::active,
+          VantrelStatus::off, VantrelStatus::active}},
+        {{false, false, true, true, {}},
+         {VantrelStatus::off, VantrelStatus::off, VantrelStatus::active, VantrelStatus::off, VantrelStatus::active,
+          VantrelStatus::off}},
+        {{false, true, false, true, {}},
+         {VantrelStatus::off, VantrelStatus::off, VantrelStatus::needsAttention, VantrelStatus::off,
+          VantrelStatus::off, VantrelStatus::off}},
     };
     for (const auto& row : rows) {
         const auto cards = featureCards(row.facts);
@@ -64,7 +68,7 @@ TEST(DashboardCards, StatusesFollowWindowsModeTheGrantAndTheTaskbarEachOnItsOwn)
 
 TEST(DashboardCards, OnlyTheAltTabCardAsksForAccessAndEachCardNamesItsSection)
 {
-    const auto missing = featureCards({true, true, true});
+    const auto missing = featureCards({true, true, true, true, {}});
     const std::array<SettingsSection, 6> sections{SettingsSection::pointer, SettingsSection::keyboard,
                                                   SettingsSection::altTab,  SettingsSection::windows,
                                                   SettingsSection::taskbarDock, SettingsSection::launcher};
@@ -73,11 +77,61 @@ TEST(DashboardCards, OnlyTheAltTabCardAsksForAccessAndEachCardNamesItsSection)
         EXPECT_EQ(missing[index].grantsScreenRecording, index == 2);
         EXPECT_EQ(missing[index].actionTitle, index == 2 ? "Grant access" : "Configure");
     }
-    const auto granted = featureCards({false, false, true});
+    const auto granted = featureCards({false, false, true, true, {}});
     EXPECT_EQ(granted[2].actionTitle, "Configure");
     EXPECT_FALSE(granted[2].grantsScreenRecording);
     EXPECT_EQ(granted[0].title, "Pointer & Scroll");
     EXPECT_EQ(granted[5].message, "A Start-style menu to search apps, files, and settings.");
+}
+
+// The Pointer & Scroll card says what is in force: nothing of ours unless
+// Windows mode and the pointer settings are both on, else the direction and
+// cursor speed of each class.
+TEST(DashboardCards, ThePointerCardStatesWhatIsInForce)
+{
+    using vantrel::core::PointerDefaults;
+    using vantrel::core::ScrollDirection;
+    const PointerDefaults recommended;
+    PointerDefaults allNatural;
+    allNatural.mouse.scrollDirection = ScrollDirection::mac;
+    allNatural.mouse.flatPointer = true;
+    allNatural.trackpad.flatPointer = true;
+    PointerDefaults swapped;
+    swapped.mouse.scrollDirection = ScrollDirection::mac;
+    swapped.trackpad.scrollDirection = ScrollDirection::windows;
+    swapped.trackpad.flatPointer = true;
+    PointerDefaults classic;
+    classic.trackpad.scrollDirection = ScrollDirection::windows;
+    classic.mouse.flatPointer = true;
+    const struct {
+        DashboardFacts facts;
+        VantrelStatus status;
+        std::string message;
+    } rows[] = {
+        {{true, false, true, true, recommended},
+         VantrelStatus::active,
+         "Natural scrolling off for mice, on for trackpads; the desktop's own cursor acceleration."},
+        {{true, false, true, true, allNatural},
+         VantrelStatus::active,
+         "Natural scrolling on; a flat, Windows-style cursor speed."},
+        {{true, false, true, true, swapped},
+         VantrelStatus::active,
+         "Natural scrolling on for mice, off for trackpads; a flat, Windows-style cursor speed on trackpads."},
+        {{true, false, true, true, classic},
+         VantrelStatus::active,
+         "Natural scrolling off; a flat, Windows-style cursor speed on mice."},
+        {{true, false, true, false, classic},
+         VantrelStatus::off,
+         "Pointer settings are off, so mice and trackpads scroll and move as the desktop sets them."},
+        {{false, false, true, true, classic},
+         VantrelStatus::off,
+         "Mice and trackpads scroll and move as the desktop sets them."},
+    };
+    for (const auto& row : rows) {
+        const FeatureCard card = featureCards(row.facts)[0];
+        EXPECT_EQ(card.status, row.status) << row.message;
+        EXPECT_EQ(card.message, row.message);
+    }
 }
 
 // The summary counts the active cards instead of always saying five.
@@ -87,16 +141,16 @@ TEST(DashboardCards, TheHeroCountsTheActiveCards)
         DashboardFacts facts;
         HeroTexts hero;
     } rows[] = {
-        {{false, true, true},
+        {{false, true, true, true, {}},
          {VantrelStatus::off, "Windows Mode is off - stock desktop behavior.",
           "Use the sidebar switch to restore your Windows-style defaults."}},
-        {{true, false, false},
+        {{true, false, false, true, {}},
          {VantrelStatus::active, "Windows Mode is on - you're all set.",
           "Core features are active. Use the cards below to fine-tune each Windows habit."}},
-        {{true, true, true},
+        {{true, true, true, true, {}},
          {VantrelStatus::active, "Windows Mode is on - you're all set.",
           "Five features active. Alt-Tab needs Screen Recording access to finish setup."}},
-        {{true, true, false},
+        {{true, true, false, true, {}},
          {VantrelStatus::active, "Windows Mode is on - you're all set.",
           "Four features active. Alt-Tab needs Screen Recording access to finish setup."}},
     };

@@ -142,31 +142,38 @@ TEST_F(LegalRecordTest, TheTextIsReadAsUTF8OrNotAtAll)
     EXPECT_FALSE(legal::loadText(legal::Document::eula, bundle, *files).has_value()) << "Latin-1";
 }
 
-TEST_F(LegalRecordTest, TheFirstAcceptanceDateStaysAndAnythingElseUnderItsKeyIsReplaced)
+TEST_F(LegalRecordTest, WhateverIsStoredUnderTheDateKeyStaysAndOnlyAnEmptyKeyGetsTheDate)
 {
     const std::string dateKey(app::legalAcceptedAtKey);
     const std::string versionKey(app::legalAcceptedVersionKey);
     EXPECT_FALSE(legal::isAccepted(defaults));
     EXPECT_FALSE(legal::acceptedAt(defaults).has_value());
 
+    // The value under the date key after each acceptance, and the date the
+    // About panel gets from it.
     struct Row {
         const char* name;
         std::optional<platform::DefaultsValue> stored;
-        platform::WallTime expected;
+        platform::DefaultsValue kept;
+        std::optional<platform::WallTime> shown;
     };
     const platform::WallTime earlier = first - std::chrono::hours(48);
-    const std::vector<Row> rows{{"absent", std::nullopt, first},
-                                {"date", platform::DefaultsValue(earlier), earlier},
-                                {"string", platform::DefaultsValue("yesterday"), first},
-                                {"number", platform::DefaultsValue(12.5), first}};
+    const std::vector<Row> rows{
+        {"absent", std::nullopt, platform::DefaultsValue(first), first},
+        {"date", platform::DefaultsValue(earlier), platform::DefaultsValue(earlier), earlier},
+        {"string", platform::DefaultsValue("yesterday"), platform::DefaultsValue("yesterday"), std::nullopt},
+        {"number", platform::DefaultsValue(12.5), platform::DefaultsValue(12.5), std::nullopt},
+        {"false", platform::DefaultsValue(false), platform::DefaultsValue(false), std::nullopt}};
     for (const Row& row : rows) {
         defaults.remove(dateKey);
         if (row.stored)
             defaults.set(dateKey, *row.stored);
         legal::recordAcceptance(defaults, first);
-        EXPECT_EQ(legal::acceptedAt(defaults), row.expected) << row.name;
+        EXPECT_EQ(defaults.value(dateKey), row.kept) << row.name;
+        EXPECT_EQ(legal::acceptedAt(defaults), row.shown) << row.name;
         legal::recordAcceptance(defaults, first + std::chrono::hours(24));
-        EXPECT_EQ(legal::acceptedAt(defaults), row.expected) << row.name << ": a day later";
+        EXPECT_EQ(defaults.value(dateKey), row.kept) << row.name << ": a day later";
+        EXPECT_TRUE(legal::isAccepted(defaults)) << row.name;
         EXPECT_EQ(defaults.integerValue(versionKey), 1) << row.name;
     }
 

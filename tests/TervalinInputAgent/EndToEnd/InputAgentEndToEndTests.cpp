@@ -4,6 +4,8 @@
 #include "KeyLog.h"
 #include "X11Session.h"
 
+#include "Platform/HID/x11/X11DeviceProperties.h"
+#include "Platform/X11/X11Reply.h"
 #include "VantrelCore/Config/VantrelConfig.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <xcb/xinput.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace tervalin::input_agent {
@@ -277,6 +280,48 @@ TEST_F(InputAgentEndToEndTest, PageUpAndPageDownReachTheApplicationAsThemselves)
                            {false, XKB_KEY_Page_Down}, {false, XKB_KEY_Shift_L}};
     ASSERT_TRUE(recorded(alpha, expected.size())) << describe(readKeyLog(alpha));
     EXPECT_EQ(strokes(alpha), expected) << describe(readKeyLog(alpha));
+}
+
+// The X input device of that name; 0 when there is none.
+xcb_input_device_id_t inputDevice(platform::X11Connection& connection, const std::string& name)
+{
+    xcb_connection_t* c = connection.get();
+    auto reply = platform::x11Reply(
+        xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr));
+    for (auto it = xcb_input_xi_query_device_infos_iterator(reply.get()); reply && it.rem > 0;
+         xcb_input_xi_device_info_next(&it)) {
+        const std::string deviceName(xcb_input_xi_device_info_name(it.data),
+                                     static_cast<std::size_t>(xcb_input_xi_device_info_name_length(it.data)));
+        if (deviceName == name)
+            return it.data->deviceid;
+    }
+    return 0;
+}
+
+// Xvfb's mouse given libinput's natural scrolling, switched on as the user
+// left it: Windows mode turns it off, the kill switch puts it back on.
+TEST_F(InputAgentEndToEndTest, WindowsModeScrollsTheMouseTheWindowsWayUntilTheKillSwitchGivesItsOwnBack)
+{
+    auto& x11 = session_->x11();
+    const xcb_input_device_id_t mouse = inputDevice(*x11.connection(), "Xvfb mouse");
+    ASSERT_NE(mouse, 0);
+    const platform::X11DeviceProperties properties(*x11.connection());
+    const std::string naturalScrolling = "libinput Natural Scrolling Enabled";
+    ASSERT_TRUE(properties.write(mouse, naturalScrolling, {"INTEGER", 8, {1}}));
+    const auto natural = [&]() -> std::optional<std::uint32_t> {
+        const auto property = properties.read(mouse, naturalScrolling);
+        if (!property || property->items.size() != 1)
+            return std::nullopt;
+        return property->items[0];
+    };
+
+    session_->startAgent();
+    ASSERT_TRUE(eventually([&] { return natural() == 0u; })) << session_->agentLog();
+
+    session_->x11().input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Super_L}, XKB_KEY_Escape);
+    ASSERT_TRUE(eventually([&] { return fileContent(session_->pauseFile()) == "true"; })) << session_->agentLog();
+    ASSERT_TRUE(eventually([&] { return natural() == 1u; })) << session_->agentLog();
+    EXPECT_EQ(session_->agentLogLines(" error "), 0) << session_->agentLog();
 }
 
 // A login agent whose X session ended has nothing left to serve: it says so

@@ -122,6 +122,25 @@ TEST_F(RestoreServiceOriginals, WhatFailedStaysSaved)
     EXPECT_EQ(originals.at("4200").size(), 1U);
 }
 
+TEST_F(RestoreServiceOriginals, OnlyThePickedPropertiesGoBackAndTheOthersStaySaved)
+{
+    originals["4100"]["NaturalScrolling"] = 1.0;
+    restoreServiceOriginals(
+        "4100", originals, [](const std::string& name) { return name == "NaturalScrolling"; },
+        [&](const std::string& name, double) {
+            applied.push_back(name);
+            return true;
+        });
+    EXPECT_EQ(applied, std::vector<std::string>{"NaturalScrolling"});
+    EXPECT_EQ(originals.at("4100"), (std::map<std::string, double>{{"HIDPointerAcceleration", 0.6875},
+                                                                  {"HIDPointerAccelerationMultiplier", 1.0}}));
+
+    restoreServiceOriginals(
+        "4200", originals, [](const std::string& name) { return name == "NaturalScrolling"; },
+        [&](const std::string&, double) { return true; });
+    EXPECT_EQ(originals.at("4200").size(), 1U) << "nothing picked: the entry stays whole";
+}
+
 TEST(EventSourceStatus, FailedStatusesAreEqualOnlyWithTheSameMessage)
 {
     EXPECT_EQ(EventSourceStatus(), EventSourceStatus::stopped());

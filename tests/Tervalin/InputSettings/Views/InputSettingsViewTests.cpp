@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace tervalin::input_settings {
@@ -81,10 +82,47 @@ TEST_F(InputSettingsViewTest, TheSlidersShowLevelsAndStoreTheTablesMultipliers)
         EXPECT_NEAR(model->config.get().pointer.defaults.mouse.sensitivity, row.stored, 0.00005) << row.level;
         EXPECT_EQ(panel.cards().sensitivitySlider().value(), row.level);
     }
-    EXPECT_EQ(panel.preview().badge(), "Windows - 3 - Stepped");
-    panel.cards().smoothWheel().click();
-    EXPECT_FALSE(model->config.get().pointer.defaults.mouse.steppedScrolling);
-    EXPECT_EQ(panel.preview().badge(), "Windows - 3 - Smooth");
+}
+
+// Linux's driver turns the scroll direction of mice and trackpads and sets
+// a trackpad's scroll speed; the rest is shown disabled, each with its line.
+TEST_F(InputSettingsViewTest, WhatTheDriverCannotDoIsDisabledWithItsLineAndThePreviewShowsWhatApplies)
+{
+    PointerPanelView panel(services());
+    PointerSettingsCards& cards = panel.cards();
+    EXPECT_EQ(panel.preview().badge(), "Windows");
+    EXPECT_TRUE(cards.windowsDirection().isEnabled());
+    EXPECT_TRUE(cards.windowsDirection().isChecked());
+    EXPECT_FALSE(cards.speedSlider().isEnabled());
+    EXPECT_FALSE(cards.speedNote().isHidden());
+    EXPECT_EQ(cards.speedNote().text(), "Not on Linux: the X server's libinput driver has no speed setting for wheels.");
+    EXPECT_FALSE(cards.steppedWheel().isEnabled());
+    EXPECT_FALSE(cards.wheelNote().isHidden());
+    EXPECT_EQ(cards.wheelNote().text(), "Not on Linux: the X server's libinput driver has no stepped or smooth setting.");
+    EXPECT_TRUE(cards.directionNote().isHidden()) << "a mouse turns both directions anyway";
+    cards.smoothWheel().click();
+    EXPECT_TRUE(model->config.get().pointer.defaults.mouse.steppedScrolling) << "not live";
+
+    const auto chips = panel.chooser().chipButtons();
+    const auto pads = std::find_if(chips.begin(), chips.end(), [](PointerDeviceChipButton* chip) {
+        return chip->findChild<QLabel*>("pointerDeviceChipTitle")->text() == "All trackpads";
+    });
+    ASSERT_NE(pads, chips.end());
+    (*pads)->click();
+    EXPECT_EQ(panel.preview().badge(), "Natural - 3");
+    EXPECT_TRUE(cards.speedSlider().isEnabled());
+    EXPECT_TRUE(cards.speedNote().isHidden());
+    EXPECT_FALSE(cards.steppedWheel().isEnabled());
+    cards.speedSlider().setValue(4);
+    EXPECT_NEAR(model->config.get().pointer.defaults.trackpad.scrollSpeed, 1.5, 0.00005);
+    EXPECT_EQ(panel.preview().badge(), "Natural - 4");
+
+    cards.windowsDirection().click();
+    EXPECT_EQ(model->config.get().pointer.defaults.trackpad.scrollDirection, vantrel::core::ScrollDirection::windows);
+    EXPECT_EQ(panel.preview().badge(), "Windows - 4");
+    EXPECT_FALSE(cards.directionNote().isHidden());
+    EXPECT_EQ(cards.directionNote().text(),
+              "Side-to-side scrolling turns too: libinput reverses both directions together.");
 }
 
 TEST_F(InputSettingsViewTest, ChipsComeInOrderWithTheirSubtitlesAndChoosingOneEditsThatDevice)
