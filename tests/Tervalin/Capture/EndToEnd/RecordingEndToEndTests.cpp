@@ -371,13 +371,15 @@ TEST_F(RecordingEndToEndTest, ARecordingBecomesALoopingGifOfItsLengthAndACancell
     EXPECT_EQ(std::tuple(written->width, written->height), std::tuple(640, 480));
     EXPECT_NEAR(written->totalHundredths(), facts->duration * 100, 1.0);
 
+    // The progress comes on the answers' queue, where it may still run
+    // after the export has returned and this test has ended: it holds what
+    // it changes.
     const auto abandoned = folder / "abandoned.gif";
-    std::atomic<int> reports = 0;
-    EXPECT_EQ(app::exportGIF({file, abandoned, 15, 720}, decoder, cancelled, answers,
-                             [&](double fraction) {
+    const auto cancelling = std::make_shared<std::atomic<bool>>(false);
+    EXPECT_EQ(app::exportGIF({file, abandoned, 15, 720}, decoder, *cancelling, answers,
+                             [cancelling](double fraction) {
                                  if (fraction > 0)
-                                     cancelled = true;
-                                 ++reports;
+                                     *cancelling = true;
                              }),
               std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(abandoned));
