@@ -59,6 +59,9 @@ struct RecordingState : std::enable_shared_from_this<RecordingState> {
     // recording's queue only.
     std::optional<RecordingSettings> readiedFor;
     bool withSound = false;
+    // Set under the lock once the start has seen the pipeline run without
+    // an error, so that every failure is told once: by the start before,
+    // as an unexpected stop after. Read elsewhere on the recording's queue.
     bool started = false;
 
     // The recording's own queue, where a failed sound branch is ended.
@@ -148,8 +151,9 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data)
             state->endSoundAfterFailureOf(from);
         }
         // The screen or the file failed: the recording ends, and what was
-        // recorded is finished as after a stop.
-        if (state->recording && !sound && state->unexpectedQueue && state->unexpected)
+        // recorded is finished as after a stop. Before the start has seen
+        // the pipeline run, the failure is the start's to tell.
+        if (state->started && state->recording && !sound && state->unexpectedQueue && state->unexpected)
             state->unexpectedQueue->async([handler = state->unexpected, text] { handler(text); });
         state->changed.notify_all();
     }
@@ -459,12 +463,12 @@ private:
                 if (settled == GST_STATE_CHANGE_FAILURE || error) {
                     state.recording = false;
                     state.error.reset();
+                } else {
+                    state.started = true;
                 }
             }
-            if (settled != GST_STATE_CHANGE_FAILURE && !error) {
-                state.started = true;
+            if (state.started)
                 return std::nullopt;
-            }
             state.release();
             if (!state.withSound)
                 return startFailure(error);
