@@ -28,12 +28,15 @@ const Logger& logger()
 // Every element a recording may use.
 constexpr const char* recordingFactories[] = {
     "ximagesrc", "capsfilter", "queue", "videorate", "videoconvert", "x264enc", "mp4mux", "filesink",
-    "pulsesrc", "audioconvert", "audioresample", "audiomixer", "avenc_aac"};
+    "pulsesrc", "audioconvert", "audioresample", "audiomixer", "audiorate", "avenc_aac"};
 
 // The longest the muxer may take to finish the file after the stop.
 constexpr auto finishLimit = std::chrono::seconds(10);
 // How long the pipeline may take to start capturing.
 constexpr GstClockTime startLimit = 10 * GST_SECOND;
+// How often the muxer adds what it has to the file, so that an end
+// without a stop loses little.
+constexpr unsigned fragmentMilliseconds = 500;
 
 struct RecordingState : std::enable_shared_from_this<RecordingState> {
     std::mutex mutex;
@@ -235,11 +238,17 @@ GstPad* addSound(GstElement* pipeline, GstElement* muxer, RecordingAudio audio)
     // clips it there before the encoder sees it.
     GstElement* toClipped = gst::addElement(pipeline, "audioconvert");
     GstElement* clipped = gst::addCapsFilter(pipeline, "audio/x-raw,format=S16LE,rate=48000,channels=2");
+    // The sound server is often slower to start than the screen: the sound
+    // begins with silence from the picture's start (videorate begins the
+    // picture there too). A sound that began later would need an edit list
+    // that GStreamer's own players apply to the file's first fragment alone,
+    // playing no sound past it in the file a crash leaves.
+    GstElement* continuous = gst::addElement(pipeline, "audiorate");
     GstElement* toEncoder = gst::addElement(pipeline, "audioconvert");
     GstElement* encoder = gst::addElement(pipeline, "avenc_aac");
     g_object_set(encoder, "bitrate", 128000, nullptr);
     GstElement* queue = addTimedQueue(pipeline, 5 * GST_SECOND);
-    gst::linkChain({mixed, toClipped, clipped, toEncoder, encoder, queue, muxer});
+    gst::linkChain({mixed, toClipped, clipped, continuous, toEncoder, encoder, queue, muxer});
     GstPad* out = gst_element_get_static_pad(queue, "src");
     GstPad* input = gst_pad_get_peer(out);
     gst_object_unref(out);
@@ -288,6 +297,12 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
         GstElement* profile = gst::addCapsFilter(pipeline, "video/x-h264,profile=high");
         GstElement* encodedQueue = addTimedQueue(pipeline, 5 * GST_SECOND);
         GstElement* muxer = gst::addElement(pipeline, "mp4mux");
+        // A crash, a kill or a power cut costs about the last second: the
+        // muxer adds what it has to the file as a fragment every half
+        // second, and at the end turns the file into a plain MP4 with one
+        // index, as every player and editor opens it.
+        g_object_set(muxer, "fragment-duration", guint(fragmentMilliseconds), nullptr);
+        gst_util_set_object_arg(G_OBJECT(muxer), "fragment-mode", "first-moov-then-finalise");
         GstElement* file = gst::addElement(pipeline, "filesink");
         g_object_set(file, "location", settings.output.c_str(), nullptr);
         gst::linkChain({screen, captureRate, captureQueue, videorate, outputRate, convert, planar, encoder, profile,
@@ -518,8 +533,11 @@ private:
                                                "The recording could not be written: " + *writingError};
             outcome.unfinishedFile = state.output;
         }
-        else if (!finished)
+        else if (!finished) {
             outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "Video encoding failed"};
+            // Its fragments play up to the last one written.
+            outcome.unfinishedFile = state.output;
+        }
         else
             outcome.file = state.output;
         return outcome;
