@@ -22,7 +22,7 @@
 #include "Tervalin/App/Views/SettingsWindow.h"
 #include "Tervalin/App/Views/ShellArtwork.h"
 #include "Tervalin/App/Views/TaskbarStripAssembly.h"
-#include "Tervalin/Capture/Recording/RecordingFiles.h"
+#include "Tervalin/Capture/Recording/UnfinishedRecordingsOffer.h"
 #include "Tervalin/Capture/ScreenshotHistoryStore.h"
 #include "Tervalin/Capture/ToastController.h"
 #include "Tervalin/Capture/ScreenshotHistorySettings.h"
@@ -720,9 +720,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         clipboardHistory.start();
         phoneShareFiles.sweepLeftovers();
     });
-    // Recordings an earlier run could not save, looked after once.
+    // Recordings an earlier run could not save, looked after once and
+    // offered to the user.
     const auto leftovers = scheduler.makeSerialQueue("com.caldremon.tervalin.app.recording-leftovers");
-    leftovers->async([files = backends.fileManager, now = scheduler.now()] { sweepUnfinishedRecordings(*files, now); });
+    offerUnfinishedRecordings(backends.fileManager, scheduler, *leftovers, toasts, fileReveal);
     return QApplication::exec();
 }
 
