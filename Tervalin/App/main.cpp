@@ -6,6 +6,7 @@
 #include "Tervalin/App/CommandLine.h"
 #include "Tervalin/App/EarlierVersionFiles.h"
 #include "Tervalin/App/FileManagerPins.h"
+#include "Tervalin/App/SessionAtStart.h"
 #include "Tervalin/App/Shell/PendingLaunchControl.h"
 #include "Tervalin/App/Shell/PresenceBridge.h"
 #include "Tervalin/App/Shell/VantrelApp.h"
@@ -276,7 +277,7 @@ void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEdit
     });
 }
 
-int run(int argc, char** argv, const sigset_t& stopSet)
+int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest& request)
 {
     // Before anything opens them, the files an earlier version left move to
     // where they now live; the agents use an earlier folder until then.
@@ -293,7 +294,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         std::vector<std::string> words;
         for (const QString& word : leftover)
             words.push_back(word.toStdString());
-        std::fputs(unknownArgumentsText(programName(argc, argv), words).c_str(), stderr);
+        std::fputs(refusedCommandLineText(programName(argc, argv), unknownArgumentsRefusal(words)).c_str(), stderr);
         return unknownArgumentsStatus;
     }
     QApplication::setApplicationName(QStringLiteral("Tervalin"));
@@ -696,7 +697,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         [&taskbarStrip](VantrelSettingsModel& model, DockAutohideController& dock) {
             return taskbarStrip.make(model, dock);
         },
-        windowManagerKeys.get()});
+        windowManagerKeys.get(), request.background});
     menuWithoutTray = [&app] { return app->statusItems().startButtonMenu(); };
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&app] { app->applicationWillTerminate(); });
     // The Screen Recording grant watch checks again each time the user comes
@@ -730,8 +731,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
 
 int main(int argc, char** argv)
 {
-    // --help and --version are answered without a display.
-    switch (readCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc)).action) {
+    // The command line and the session are answered without a display.
+    const CommandLineRequest request =
+        readCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    switch (request.action) {
     case CommandLineRequest::Action::showHelp:
         std::fputs(commandLineHelpText(programName(argc, argv)).c_str(), stdout);
         return 0;
@@ -739,14 +742,22 @@ int main(int argc, char** argv)
         std::fputs(commandLineVersionText(AppBundle::installed(platform::LinuxFileManager()).shortVersion()).c_str(),
                    stdout);
         return 0;
+    case CommandLineRequest::Action::refuse:
+        std::fputs(refusedCommandLineText(programName(argc, argv), request.refusal).c_str(), stderr);
+        return unknownArgumentsStatus;
     case CommandLineRequest::Action::run:
         break;
+    }
+    const SessionAtStart session = SessionAtStart::current(request);
+    if (const auto problem = sessionProblem(session, x11DisplayAnswers)) {
+        std::fputs((*problem + "\n").c_str(), stderr);
+        return 1;
     }
     const sigset_t stopSet = stopSignals();
     pthread_sigmask(SIG_BLOCK, &stopSet, nullptr);
     int status = 0;
     try {
-        status = run(argc, argv, stopSet);
+        status = run(argc, argv, stopSet, request);
     } catch (const std::exception& error) {
         vantrel::core::VantrelLogger::app().fault(std::string("Tervalin could not start: ") + error.what());
         status = 1;

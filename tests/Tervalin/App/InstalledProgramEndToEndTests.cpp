@@ -145,7 +145,7 @@ TEST_F(InstalledProgramTest, TheCommandAnswersHelpAndVersionWithoutADisplay)
 {
     FreshHome fresh;
     for (const auto& [option, expected] : std::vector<std::pair<std::string, std::string>>{
-             {"--version", "Tervalin " TERVALIN_VERSION}, {"--help", "Usage: tervalin [--help | --version]"}}) {
+             {"--version", "Tervalin " TERVALIN_VERSION}, {"--help", "Usage: tervalin [--background] [--help | --version]"}}) {
         ChildProcess command(installation->command(), {option}, fresh.environment({{"DISPLAY", ""}}));
         EXPECT_TRUE(command.waitForLine(expected, 10s).has_value()) << option;
         const auto status = command.waitForExit(10s);
