@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace tervalin::app {
 
@@ -130,6 +131,14 @@ std::string refusedCommandLineText(std::string_view programName, std::string_vie
 {
     return std::string(programName) + ": " + std::string(refusal) + "\n" + commandLineUsage(programName) + "\nTry '"
          + std::string(programName) + " --help'.\n";
+}
+
+std::vector<std::string> unknownLeftovers(const std::vector<std::string>& leftByToolkit)
+{
+    std::vector<std::string> unknown;
+    std::copy_if(leftByToolkit.begin(), leftByToolkit.end(), std::back_inserter(unknown),
+                 [](const std::string& argument) { return argument != backgroundOption; });
+    return unknown;
 }
 
 std::string unknownArgumentsRefusal(const std::vector<std::string>& leftover)

@@ -55,9 +55,11 @@ std::string commandLineVersionText(std::string_view version);
 inline constexpr int unknownArgumentsStatus = 2;
 std::string refusedCommandLineText(std::string_view programName, std::string_view refusal);
 
-// The refusal for arguments the toolkit left although the reading above let
-// them through (an option of one of its platforms that the one in use does
-// not take).
+// Of the arguments the toolkit left, those that are no option of ours
+// either, although the reading above let them through (an option of one of
+// its platforms that the one in use does not take); and the refusal for
+// them.
+std::vector<std::string> unknownLeftovers(const std::vector<std::string>& leftByToolkit);
 std::string unknownArgumentsRefusal(const std::vector<std::string>& leftover);
 
 } // namespace tervalin::app

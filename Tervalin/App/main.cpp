@@ -289,12 +289,12 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     auto launch = std::make_unique<PendingLaunchControl>(std::async(std::launch::async, chooseLaunchControl));
 
     platform::WatchedApplication application(argc, argv, vantrel::core::VantrelLogger::app());
-    // What the toolkit did not take as its own is no option of ours.
-    if (const QStringList leftover = QCoreApplication::arguments().mid(1); !leftover.isEmpty()) {
-        std::vector<std::string> words;
-        for (const QString& word : leftover)
-            words.push_back(word.toStdString());
-        std::fputs(refusedCommandLineText(programName(argc, argv), unknownArgumentsRefusal(words)).c_str(), stderr);
+    // What the toolkit did not take as its own must be an option of ours.
+    std::vector<std::string> leftByToolkit;
+    for (const QString& word : QCoreApplication::arguments().mid(1))
+        leftByToolkit.push_back(word.toStdString());
+    if (const std::vector<std::string> unknown = unknownLeftovers(leftByToolkit); !unknown.empty()) {
+        std::fputs(refusedCommandLineText(programName(argc, argv), unknownArgumentsRefusal(unknown)).c_str(), stderr);
         return unknownArgumentsStatus;
     }
     QApplication::setApplicationName(QStringLiteral("Tervalin"));

@@ -46,6 +46,7 @@ TEST(CommandLineTexts, NameTheProgramWhatWentWrongAndTheUsage)
 {
     EXPECT_TRUE(commandLineHelpText("tervalin").starts_with("Usage: tervalin [--background] [--help | --version]\n"));
     EXPECT_EQ(commandLineVersionText("1.0.0"), "Tervalin 1.0.0\n");
+    EXPECT_EQ(unknownLeftovers({"--background", "-geometry", "10x10"}), (std::vector<std::string>{"-geometry", "10x10"}));
     EXPECT_EQ(refusedCommandLineText("tervalin", unknownArgumentsRefusal({"--helpful"})),
               "tervalin: unknown argument '--helpful'\n"
               "Usage: tervalin [--background] [--help | --version]\n"
