@@ -6,6 +6,7 @@
 #include "Tervalin/App/CommandLine.h"
 #include "Tervalin/App/EarlierVersionFiles.h"
 #include "Tervalin/App/FileManagerPins.h"
+#include "Tervalin/App/RunningCopyHandOver.h"
 #include "Tervalin/App/SessionAtStart.h"
 #include "Tervalin/App/Shell/PendingLaunchControl.h"
 #include "Tervalin/App/Shell/PresenceBridge.h"
@@ -277,8 +278,17 @@ void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEdit
     });
 }
 
-int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest& request)
+int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest& request,
+        const SessionAtStart& session)
 {
+    // One running copy per user and display: a later start hands over to
+    // the copy that runs. From here on this process is that copy.
+    const RunningCopyAddress runningCopyAddress =
+        RunningCopyAddress::forDisplay(vantrel::ipc::AgentIPCEnvironment::current(), session.display);
+    const std::unique_ptr<RunningCopy> runningCopy = RunningCopy::claim(runningCopyAddress);
+    if (!runningCopy)
+        return handOverToRunningCopy(runningCopyAddress, request.background);
+
     // Before anything opens them, the files an earlier version left move to
     // where they now live; the agents use an earlier folder until then.
     platform::LinuxFileManager files;
@@ -708,6 +718,9 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
                              center.post(applicationDidBecomeActiveNotification);
                      });
     app->scheduleLaunch();
+    // After the launch sequence, which it follows on the main queue.
+    const platform::Subscription laterStarts =
+        runningCopy->serveShowSettings(scheduler.mainQueue(), [&app] { app->applicationShouldHandleReopen(); });
     // The file manager's pins by its desktop entry, from the launch on, when
     // the model exists.
     std::optional<FileManagerPins> fileManagerPins;
@@ -757,7 +770,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSet, nullptr);
     int status = 0;
     try {
-        status = run(argc, argv, stopSet, request);
+        status = run(argc, argv, stopSet, request, session);
     } catch (const std::exception& error) {
         vantrel::core::VantrelLogger::app().fault(std::string("Tervalin could not start: ") + error.what());
         status = 1;
