@@ -234,10 +234,11 @@ TEST_F(InstalledProgramTest, StartsItsInstalledAgentsAndWritesOnlyIntoTheXDGFold
                   std::string::npos)
             << packagedUnit;
     }
-    // The application still starts at login, now as the installed command.
+    // The application still starts at login, now as the installed command,
+    // in the background.
     EXPECT_TRUE(tervalin::testing::eventually(
         [&] {
-            return readText(loginItem).find("\nExec=\"" + installation->command().string() + "\"\n")
+            return readText(loginItem).find("\nExec=\"" + installation->command().string() + "\" \"--background\"\n")
                 != std::string::npos;
         },
         20s))
