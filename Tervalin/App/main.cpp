@@ -286,8 +286,12 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     const RunningCopyAddress runningCopyAddress =
         RunningCopyAddress::forDisplay(vantrel::ipc::AgentIPCEnvironment::current(), session.display);
     const std::unique_ptr<RunningCopy> runningCopy = RunningCopy::claim(runningCopyAddress);
-    if (!runningCopy)
+    if (!runningCopy) {
+        // While it waits for the copy that runs, a stop signal ends it as
+        // it ends any command.
+        pthread_sigmask(SIG_UNBLOCK, &stopSet, nullptr);
         return handOverToRunningCopy(runningCopyAddress, request.background);
+    }
 
     // Before anything opens them, the files an earlier version left move to
     // where they now live; the agents use an earlier folder until then.
