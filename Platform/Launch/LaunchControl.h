@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -71,12 +72,15 @@ public:
     // --- Login items: programs the desktop session starts at login, by
     // identifier (the application itself, and what an older installation
     // registered).
+    // Enabled: the session starts the item at login. An item the user
+    // turned off in the desktop's own settings is not enabled, and is left
+    // as the user has it.
     virtual LaunchServiceStatus loginItemStatus(std::string_view identifier) = 0;
-    // The session starts `program` at login, shown to the user as `name`;
-    // registering again points the item at this program. Throws
-    // LaunchError.
+    // The session starts `program` with `arguments` at login, shown to the
+    // user as `name`; registering again points the item at this program and
+    // turns it on. Throws LaunchError.
     virtual void registerLoginItem(std::string_view identifier, std::string_view name,
-                                   const std::filesystem::path& program) = 0;
+                                   const std::filesystem::path& program, const std::vector<std::string>& arguments) = 0;
     // Throws LaunchError, also when the item is not registered.
     virtual void unregisterLoginItem(std::string_view identifier) = 0;
 

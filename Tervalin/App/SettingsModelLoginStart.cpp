@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The model's side of "Start Tervalin when I log in": the application's own
-// login item.
+// login item, which starts it in the background. An item the user turned
+// off in the desktop's own settings reads as off and is never written over
+// until the switch turns it on again.
 #include "Tervalin/App/AgentTable.h"
+#include "Tervalin/App/CommandLine.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -9,6 +12,16 @@
 namespace tervalin::app {
 
 using platform::LaunchServiceStatus;
+
+namespace {
+
+const std::vector<std::string>& loginItemArguments()
+{
+    static const std::vector<std::string> arguments{std::string(backgroundOption)};
+    return arguments;
+}
+
+} // namespace
 
 void VantrelSettingsModel::setStartsAtLogin(bool on)
 {
@@ -26,7 +39,8 @@ void VantrelSettingsModel::setStartsAtLogin(bool on)
     utilityQueue_->async([&launch = backends_.launch, main = mainQueue_, failed, on, program] {
         try {
             if (on)
-                launch.registerLoginItem(applicationLoginItem, applicationLoginItemName, *program);
+                launch.registerLoginItem(applicationLoginItem, applicationLoginItemName, *program,
+                                         loginItemArguments());
             else if (launch.loginItemStatus(applicationLoginItem) == LaunchServiceStatus::enabled)
                 launch.unregisterLoginItem(applicationLoginItem);
         } catch (const platform::LaunchError& error) {
@@ -49,11 +63,14 @@ void VantrelSettingsModel::refreshStartsAtLogin()
     });
     utilityQueue_->async([&launch = backends_.launch, main = mainQueue_, publish, program] {
         const bool registered = launch.loginItemStatus(applicationLoginItem) == LaunchServiceStatus::enabled;
+        vantrel::core::VantrelLogger::app().notice(std::string("Start at login: ") + (registered ? "on" : "off"));
         // An item an earlier run registered from another place (a build
-        // tree, a former installation) now starts this program.
+        // tree, a former installation) or without the background option
+        // now starts this program so.
         if (registered && program) {
             try {
-                launch.registerLoginItem(applicationLoginItem, applicationLoginItemName, *program);
+                launch.registerLoginItem(applicationLoginItem, applicationLoginItemName, *program,
+                                         loginItemArguments());
             } catch (const platform::LaunchError& error) {
                 vantrel::core::VantrelLogger::app().error(std::string("The login item keeps its old program: ")
                                                           + error.what());

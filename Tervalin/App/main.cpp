@@ -6,6 +6,8 @@
 #include "Tervalin/App/CommandLine.h"
 #include "Tervalin/App/EarlierVersionFiles.h"
 #include "Tervalin/App/FileManagerPins.h"
+#include "Tervalin/App/RunningCopyHandOver.h"
+#include "Tervalin/App/SessionAtStart.h"
 #include "Tervalin/App/Shell/PendingLaunchControl.h"
 #include "Tervalin/App/Shell/PresenceBridge.h"
 #include "Tervalin/App/Shell/VantrelApp.h"
@@ -276,8 +278,21 @@ void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEdit
     });
 }
 
-int run(int argc, char** argv, const sigset_t& stopSet)
+int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest& request,
+        const SessionAtStart& session)
 {
+    // One running copy per user and display: a later start hands over to
+    // the copy that runs. From here on this process is that copy.
+    const RunningCopyAddress runningCopyAddress =
+        RunningCopyAddress::forDisplay(vantrel::ipc::AgentIPCEnvironment::current(), session.display);
+    const std::unique_ptr<RunningCopy> runningCopy = RunningCopy::claim(runningCopyAddress);
+    if (!runningCopy) {
+        // While it waits for the copy that runs, a stop signal ends it as
+        // it ends any command.
+        pthread_sigmask(SIG_UNBLOCK, &stopSet, nullptr);
+        return handOverToRunningCopy(runningCopyAddress, request.background);
+    }
+
     // Before anything opens them, the files an earlier version left move to
     // where they now live; the agents use an earlier folder until then.
     platform::LinuxFileManager files;
@@ -288,12 +303,12 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     auto launch = std::make_unique<PendingLaunchControl>(std::async(std::launch::async, chooseLaunchControl));
 
     platform::WatchedApplication application(argc, argv, vantrel::core::VantrelLogger::app());
-    // What the toolkit did not take as its own is no option of ours.
-    if (const QStringList leftover = QCoreApplication::arguments().mid(1); !leftover.isEmpty()) {
-        std::vector<std::string> words;
-        for (const QString& word : leftover)
-            words.push_back(word.toStdString());
-        std::fputs(unknownArgumentsText(programName(argc, argv), words).c_str(), stderr);
+    // What the toolkit did not take as its own must be an option of ours.
+    std::vector<std::string> leftByToolkit;
+    for (const QString& word : QCoreApplication::arguments().mid(1))
+        leftByToolkit.push_back(word.toStdString());
+    if (const std::vector<std::string> unknown = unknownLeftovers(leftByToolkit); !unknown.empty()) {
+        std::fputs(refusedCommandLineText(programName(argc, argv), unknownArgumentsRefusal(unknown)).c_str(), stderr);
         return unknownArgumentsStatus;
     }
     QApplication::setApplicationName(QStringLiteral("Tervalin"));
@@ -696,7 +711,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         [&taskbarStrip](VantrelSettingsModel& model, DockAutohideController& dock) {
             return taskbarStrip.make(model, dock);
         },
-        windowManagerKeys.get()});
+        windowManagerKeys.get(), request.background});
     menuWithoutTray = [&app] { return app->statusItems().startButtonMenu(); };
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&app] { app->applicationWillTerminate(); });
     // The Screen Recording grant watch checks again each time the user comes
@@ -707,6 +722,9 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                              center.post(applicationDidBecomeActiveNotification);
                      });
     app->scheduleLaunch();
+    // After the launch sequence, which it follows on the main queue.
+    const platform::Subscription laterStarts =
+        runningCopy->serveShowSettings(scheduler.mainQueue(), [&app] { app->applicationShouldHandleReopen(); });
     // The file manager's pins by its desktop entry, from the launch on, when
     // the model exists.
     std::optional<FileManagerPins> fileManagerPins;
@@ -731,8 +749,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
 
 int main(int argc, char** argv)
 {
-    // --help and --version are answered without a display.
-    switch (readCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc)).action) {
+    // The command line and the session are answered without a display.
+    const CommandLineRequest request =
+        readCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    switch (request.action) {
     case CommandLineRequest::Action::showHelp:
         std::fputs(commandLineHelpText(programName(argc, argv)).c_str(), stdout);
         return 0;
@@ -740,14 +760,22 @@ int main(int argc, char** argv)
         std::fputs(commandLineVersionText(AppBundle::installed(platform::LinuxFileManager()).shortVersion()).c_str(),
                    stdout);
         return 0;
+    case CommandLineRequest::Action::refuse:
+        std::fputs(refusedCommandLineText(programName(argc, argv), request.refusal).c_str(), stderr);
+        return unknownArgumentsStatus;
     case CommandLineRequest::Action::run:
         break;
+    }
+    const SessionAtStart session = SessionAtStart::current(request);
+    if (const auto problem = sessionProblem(session, x11DisplayAnswers)) {
+        std::fputs((*problem + "\n").c_str(), stderr);
+        return 1;
     }
     const sigset_t stopSet = stopSignals();
     pthread_sigmask(SIG_BLOCK, &stopSet, nullptr);
     int status = 0;
     try {
-        status = run(argc, argv, stopSet);
+        status = run(argc, argv, stopSet, request, session);
     } catch (const std::exception& error) {
         vantrel::core::VantrelLogger::app().fault(std::string("Tervalin could not start: ") + error.what());
         status = 1;

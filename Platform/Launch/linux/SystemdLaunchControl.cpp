@@ -245,13 +245,13 @@ void SystemdLaunchControl::unregisterAgent(std::string_view descriptionName)
 
 LaunchServiceStatus SystemdLaunchControl::loginItemStatus(std::string_view identifier)
 {
-    return autostart_.exists(identifier) ? LaunchServiceStatus::enabled : LaunchServiceStatus::notRegistered;
+    return autostart_.isEnabled(identifier) ? LaunchServiceStatus::enabled : LaunchServiceStatus::notRegistered;
 }
 
 void SystemdLaunchControl::registerLoginItem(std::string_view identifier, std::string_view name,
-                                      const fs::path& program)
+                                             const fs::path& program, const std::vector<std::string>& arguments)
 {
-    platform::registerLoginItem(autostart_, identifier, name, program);
+    platform::registerLoginItem(autostart_, identifier, name, program, arguments);
 }
 
 void SystemdLaunchControl::unregisterLoginItem(std::string_view identifier)

@@ -112,8 +112,8 @@ TEST(LaunchText, ThePackagedUnitIsTheGeneratedOneForTheInstalledProgram)
     EXPECT_EQ(withoutComments(packaged.str()), withoutComments(SystemdLaunchControl::unitText(installed)));
 }
 
-// The application's login item: its program alone, under its name and icon,
-// and written only when it changes.
+// The application's login item: its program and arguments, under its name
+// and icon, and written only when it changes.
 TEST(LaunchText, ALoginItemStartsItsProgramAtLogin)
 {
     testing::TemporaryHome home;
@@ -121,22 +121,62 @@ TEST(LaunchText, ALoginItemStartsItsProgramAtLogin)
     AutostartEntries entries(AutostartEntries::defaultFolder(*files), files);
     EXPECT_THROW(unregisterLoginItem(entries, "com.caldremon.tervalin"), LaunchError);
 
-    registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin");
+    registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin", {"--background"});
     const auto text = entries.read("com.caldremon.tervalin");
     ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(*text, "[Desktop Entry]\nType=Application\nName=Tervalin\nExec=\"/usr/bin/tervalin\"\n"
+    EXPECT_EQ(*text, "[Desktop Entry]\nType=Application\nName=Tervalin\nExec=\"/usr/bin/tervalin\" \"--background\"\n"
                      "Icon=com.caldremon.tervalin\nTerminal=false\nX-GNOME-Autostart-enabled=true\n"
                      "X-Tervalin-Label=com.caldremon.tervalin\n");
+    EXPECT_TRUE(entries.isEnabled("com.caldremon.tervalin"));
     const auto written = std::filesystem::last_write_time(entries.entryPath("com.caldremon.tervalin"));
     std::filesystem::last_write_time(entries.entryPath("com.caldremon.tervalin"),
                                      written - std::chrono::hours(1));
-    registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin");
+    registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin", {"--background"});
     EXPECT_EQ(std::filesystem::last_write_time(entries.entryPath("com.caldremon.tervalin")),
               written - std::chrono::hours(1));
 
-    EXPECT_THROW(registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/x\nExec=rm"), LaunchError);
+    EXPECT_THROW(registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/x\nExec=rm", {}), LaunchError);
+    EXPECT_THROW(registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin", {"a\nExec=rm"}),
+                 LaunchError);
     unregisterLoginItem(entries, "com.caldremon.tervalin");
     EXPECT_FALSE(entries.exists("com.caldremon.tervalin"));
+    EXPECT_FALSE(entries.isEnabled("com.caldremon.tervalin"));
+}
+
+// An entry the user turned off in the desktop's settings for startup
+// programs is there but not started; turning it on again writes it anew.
+TEST(LaunchText, AnEntryTheUserTurnedOffIsNotEnabledUntilRegisteredAgain)
+{
+    const std::string start = "[Desktop Entry]\nType=Application\nName=Tervalin\nExec=tervalin\n";
+    struct Row {
+        std::string text;
+        bool enabled;
+    };
+    for (const Row& row : std::vector<Row>{
+             {start, true},
+             {start + "Hidden=true\n", false},
+             {start + "Hidden = True\r\n", false},
+             {start + "Hidden=false\n", true},
+             {start + "X-GNOME-Autostart-enabled=false\n", false},
+             {start + "X-GNOME-Autostart-enabled=true\n", true},
+             {start + "X-MATE-Autostart-enabled=false\n", false},
+             {start + "X-KDE-autostart-enabled=0\n", false},
+             {start + "X-GNOME-Autostart-Delay=false\n", true},
+             {start + "# Hidden=true\n", true},
+             {start + "[Desktop Action quiet]\nHidden=true\n", true},
+             {"[Desktop Action quiet]\nHidden=true\n[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n", false},
+         })
+        EXPECT_EQ(autostartEntryEnabled(row.text), row.enabled) << row.text;
+
+    testing::TemporaryHome home;
+    auto files = std::make_shared<LinuxFileManager>();
+    AutostartEntries entries(AutostartEntries::defaultFolder(*files), files);
+    entries.write("com.caldremon.tervalin", start + "Hidden=true\n");
+    EXPECT_TRUE(entries.exists("com.caldremon.tervalin"));
+    EXPECT_FALSE(entries.isEnabled("com.caldremon.tervalin"));
+    registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin", {});
+    EXPECT_TRUE(entries.isEnabled("com.caldremon.tervalin"));
+    EXPECT_EQ(entries.read("com.caldremon.tervalin")->find("Hidden"), std::string::npos);
 }
 
 TEST(LaunchText, OutputSinceAMomentKeepsStampedLinesFromThenWithTheirContinuations)

@@ -158,6 +158,18 @@ TEST_F(DesktopSessionEndToEndTest, WithoutATrayTheSettingsWindowOpensAndTheStart
     quitThroughTheStartButtonMenu();
 }
 
+// At login without a tray the settings window is the menu's place all the
+// same, once no tray came.
+TEST_F(DesktopSessionEndToEndTest, StartedInTheBackgroundWithoutATrayTheSettingsWindowStillOpens)
+{
+    installation->writeConfig(windowsMode());
+    application = &installation->startApplication(session->environment(), {"--background"});
+
+    EXPECT_TRUE(application->waitForErrorLine(noTrayLine, 30s)) << log();
+    EXPECT_TRUE(eventually([&] { return testing::viewableWindowTitled(*session, "Tervalin").has_value(); }, 60s))
+        << "the settings window did not open\n" << log();
+}
+
 TEST_F(DesktopSessionEndToEndTest, ATrayThatGoesAwayHandsItsMenuToTheStartButton)
 {
     installation->writeConfig(windowsMode());

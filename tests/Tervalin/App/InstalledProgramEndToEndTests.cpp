@@ -145,7 +145,7 @@ TEST_F(InstalledProgramTest, TheCommandAnswersHelpAndVersionWithoutADisplay)
 {
     FreshHome fresh;
     for (const auto& [option, expected] : std::vector<std::pair<std::string, std::string>>{
-             {"--version", "Tervalin " TERVALIN_VERSION}, {"--help", "Usage: tervalin [--help | --version]"}}) {
+             {"--version", "Tervalin " TERVALIN_VERSION}, {"--help", "Usage: tervalin [--background] [--help | --version]"}}) {
         ChildProcess command(installation->command(), {option}, fresh.environment({{"DISPLAY", ""}}));
         EXPECT_TRUE(command.waitForLine(expected, 10s).has_value()) << option;
         const auto status = command.waitForExit(10s);
@@ -234,10 +234,11 @@ TEST_F(InstalledProgramTest, StartsItsInstalledAgentsAndWritesOnlyIntoTheXDGFold
                   std::string::npos)
             << packagedUnit;
     }
-    // The application still starts at login, now as the installed command.
+    // The application still starts at login, now as the installed command,
+    // in the background.
     EXPECT_TRUE(tervalin::testing::eventually(
         [&] {
-            return readText(loginItem).find("\nExec=\"" + installation->command().string() + "\"\n")
+            return readText(loginItem).find("\nExec=\"" + installation->command().string() + "\" \"--background\"\n")
                 != std::string::npos;
         },
         20s))

@@ -35,6 +35,8 @@ TEST_F(LoginStartTest, CompletingOnboardingStartsTheApplicationAtLoginUntilTheSw
     EXPECT_TRUE(model->startsAtLogin.get());
     world.scheduler.advance(platform::seconds(1));
     EXPECT_EQ(world.agents.launch.loginItemProgram(item), world.bundleRoot / "Contents/MacOS/Tervalin");
+    EXPECT_EQ(world.agents.launch.loginItemArguments(item), std::vector<std::string>{"--background"})
+        << "quiet at login";
 
     model->setStartsAtLogin(false);
     world.scheduler.advance(platform::seconds(1));
@@ -69,12 +71,14 @@ TEST_F(LoginStartTest, TheItemStartsTheInstalledCommandOnceTheInstalledProgramRu
     EXPECT_EQ(world.agents.launch.loginItemStatus(item), LaunchServiceStatus::notRegistered);
     EXPECT_FALSE(model->startsAtLogin.get());
 
-    world.agents.launch.registerLoginItem(item, "Tervalin", "/home/me/tervalin/build/run/Tervalin.app/Contents/MacOS/Tervalin");
+    world.agents.launch.registerLoginItem(item, "Tervalin",
+                                          "/home/me/tervalin/build/run/Tervalin.app/Contents/MacOS/Tervalin", {});
     model = world.makeModel();
     model->start();
     world.scheduler.advance(platform::seconds(1));
     EXPECT_TRUE(model->startsAtLogin.get());
     EXPECT_EQ(world.agents.launch.loginItemProgram(item), prefix / "bin/tervalin");
+    EXPECT_EQ(world.agents.launch.loginItemArguments(item), std::vector<std::string>{"--background"});
 }
 
 } // namespace

@@ -84,11 +84,12 @@ std::map<std::string, std::string> AppInstallation::environment(const std::map<s
     return merged;
 }
 
-vantrel::ipc::testing::ChildProcess& AppInstallation::startApplication(const std::map<std::string, std::string>& extra)
+vantrel::ipc::testing::ChildProcess& AppInstallation::startApplication(const std::map<std::string, std::string>& extra,
+                                                                      const std::vector<std::string>& arguments)
 {
     started_ = true;
-    application_ = std::make_unique<vantrel::ipc::testing::ChildProcess>(
-        applicationPath(), std::vector<std::string>{}, environment(extra));
+    application_ = std::make_unique<vantrel::ipc::testing::ChildProcess>(applicationPath(), arguments,
+                                                                         environment(extra));
     return *application_;
 }
 

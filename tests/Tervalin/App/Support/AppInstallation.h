@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tervalin::app::testing {
 
@@ -48,9 +49,10 @@ public:
     // The bundle's environment (HOME, XDG_*) with `extra` over it.
     std::map<std::string, std::string> environment(const std::map<std::string, std::string>& extra) const;
 
-    // Starts the application; it lives as long as the installation or until
-    // stopped.
-    vantrel::ipc::testing::ChildProcess& startApplication(const std::map<std::string, std::string>& extra);
+    // Starts the application with `arguments`; it lives as long as the
+    // installation or until stopped.
+    vantrel::ipc::testing::ChildProcess& startApplication(const std::map<std::string, std::string>& extra,
+                                                          const std::vector<std::string>& arguments = {});
     void stopApplication();
     // Ends every process of an agent program of this bundle.
     void endAgents() const;
