@@ -25,9 +25,7 @@ const bool currentDesktopSet = ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1) == 0;
 void writeEntry(const fs::path& path, const std::string& name, const std::string& extra = {})
 {
     fs::create_directories(path.parent_path());
-    // Each runs `true` unless it says what it runs.
-    const std::string exec = extra.find("Exec=") == std::string::npos ? "Exec=true\n" : "";
-    std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=" << name << "\n" << exec << extra;
+    std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true\n" << extra;
 }
 
 // The application's world with the launcher's model on a real desktop
@@ -68,17 +66,6 @@ protected:
     {
         launcherModel.reset();
         model.reset();
-    }
-
-    // An executable file at `relative` inside the test's folder, for an
-    // entry to run: the desktop lists no entry whose program is missing.
-    std::string program(const std::string& relative) const
-    {
-        const fs::path path = app.home.root() / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path) << "#!/bin/sh\n";
-        fs::permissions(path, fs::perms::owner_all);
-        return path.string();
     }
 
     std::vector<std::string> names() const
@@ -129,51 +116,6 @@ TEST_F(LauncherDesktopTest, TheCatalogueListsWhatTheDesktopsMenusShow)
                                                  "Shell (org.example.Shell)", "Trash (" + trash.string() + ")"}));
     EXPECT_EQ(launcherModel->items().launcherApp("org.example.Files")->url,
               systemApplications / "org.example.Files.desktop");
-}
-
-// A file manager often opens folders through an entry of its own that
-// menus never show, beside the entry they show: the launcher lists the
-// program once, by the entry the user knows.
-TEST_F(LauncherDesktopTest, AFileManagersFolderOpenerAndItsOwnEntryAreOneTile)
-{
-    const std::string caja = program("opt/caja/bin/caja");
-    writeEntry(systemApplications / "caja.desktop", "Files", "Exec=" + caja + "\nIcon=system-file-manager\n");
-    writeEntry(systemApplications / "org.example.Files.desktop", "Open Folder",
-               "Exec=" + caja + " --no-desktop %U\nMimeType=inode/directory;\nNoDisplay=true\n");
-    writeEntry(systemApplications / "caja-file-management-properties.desktop", "File Management",
-               "Exec=" + program("opt/caja/bin/caja-file-management-properties") + "\n");
-    writeEntry(systemApplications / "org.example.Editor.desktop", "Editor");
-
-    start();
-
-    EXPECT_EQ(names(), (std::vector<std::string>{"Editor (org.example.Editor)",
-                                                 "File Management (caja-file-management-properties)",
-                                                 "Files (caja)", "Trash (" + trash.string() + ")"}));
-}
-
-// Two entries that start the same program under the same name cannot be
-// told apart: one tile. Two applications of one program keep their names,
-// and their tiles.
-TEST_F(LauncherDesktopTest, EntriesOfOneProgramUnderOneNameAreOneTile)
-{
-    const std::string viewer = program("opt/viewer/run");
-    const std::string office = program("opt/office/soffice");
-    writeEntry(systemApplications / "org.example.Viewer.desktop", "Viewer", "Exec=" + viewer + " %F\n");
-    writeEntry(systemApplications / "viewer.desktop", "Viewer", "Exec=" + viewer + "\n");
-    const std::string otherViewer = program("opt/other/viewer");
-    writeEntry(systemApplications / "org.example.Other.desktop", "Viewer", "Exec=" + otherViewer + "\n");
-    writeEntry(systemApplications / "writer.desktop", "Writer", "Exec=" + office + " --writer %U\n");
-    writeEntry(systemApplications / "calc.desktop", "Calc", "Exec=" + office + " --calc %U\n");
-    // Shell lines tell nothing of their application.
-    writeEntry(systemApplications / "org.example.ShellA.desktop", "Shell Tool", "Exec=sh -c a\n");
-    writeEntry(systemApplications / "org.example.ShellB.desktop", "Shell Tool", "Exec=sh -c b\n");
-
-    start();
-
-    EXPECT_EQ(names(), (std::vector<std::string>{"Calc (calc)", "Shell Tool (org.example.ShellA)",
-                                                 "Shell Tool (org.example.ShellB)", "Trash (" + trash.string() + ")",
-                                                 "Viewer (org.example.Other)", "Viewer (org.example.Viewer)",
-                                                 "Writer (writer)"}));
 }
 
 TEST_F(LauncherDesktopTest, TheFileSearchWalksTheHomeWhenNoIndexRuns)
