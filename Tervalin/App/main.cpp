@@ -623,6 +623,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
         captureAssembly->setToast([&toasts](const std::string& text) {
             toasts.present(text, "exclamationmark.triangle", platform::seconds(1.8));
         });
+    const WebLinkOpener openWebLink = webLinkOpener(scheduler);
     settingsWindow.setPageFactory(SettingsSection::tray, [&](VantrelSettingsModel& model) -> QWidget* {
         return new TrayPanelView(TrayPanelFeatures{model, backends.defaults,
                                                    [&app](bool on) { app->menuBarHiding().setEnabled(on); },
@@ -650,8 +651,8 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     settingsWindow.setPageFactory(SettingsSection::permissions, [&](VantrelSettingsModel& model) -> QWidget* {
         return new tervalin::input_settings::PermissionsPanelView({model, scheduler, pasteboard});
     });
-    settingsWindow.setPageFactory(SettingsSection::about, [&backends](VantrelSettingsModel& model) -> QWidget* {
-        return makeAboutPanelPage(model, backends);
+    settingsWindow.setPageFactory(SettingsSection::about, [&backends, &openWebLink](VantrelSettingsModel& model) {
+        return makeAboutPanelPage(model, backends, openWebLink);
     });
     // The first run walks through the wizard; the dashboard follows it.
     settingsWindow.setWizardFactory([&](VantrelSettingsModel& model) -> QWidget* {

@@ -8,6 +8,7 @@
 
 #include "Platform/Foundation/Files/linux/ExclusiveFileLock.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/Process/linux/ChildSignals.h"
 
 #include <atomic>
 #include <cerrno>
@@ -25,13 +26,17 @@ namespace {
 
 const platform::Logger& logger() { return vantrel::core::VantrelLogger::finderSync(); }
 
+// The file manager's thread may block or ignore signals: the helper starts
+// clean of both.
+void prepareHelper(gpointer) { platform::child_signals::restoreInChild(); }
+
 int spawnDetached(const char* const* argv)
 {
     GError* error = nullptr;
     // Without G_SPAWN_DO_NOT_REAP_CHILD GLib leaves the helper to init, so the
     // file manager never has to reap it.
-    const gboolean started = g_spawn_async("/", const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
-                                           nullptr, &error);
+    const gboolean started = g_spawn_async("/", const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, prepareHelper,
+                                           nullptr, nullptr, &error);
     if (started)
         return 0;
     logger().error(std::string("Could not start the file actions helper: ") + error->message);
