@@ -630,10 +630,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         return new tervalin::settings::TaskbarDockPanelView(model, taskbarStrip.taskbar());
     });
     settingsWindow.setPageFactory(SettingsSection::pointer, [&](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::input_settings::PointerPanelView({model, scheduler, pasteboard});
+        return new tervalin::input_settings::PointerPanelView({model, scheduler});
     });
     settingsWindow.setPageFactory(SettingsSection::permissions, [&](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::input_settings::PermissionsPanelView({model, scheduler, pasteboard});
+        return new tervalin::input_settings::PermissionsPanelView({model, scheduler});
     });
     settingsWindow.setPageFactory(SettingsSection::about, [&backends](VantrelSettingsModel& model) -> QWidget* {
         return makeAboutPanelPage(model, backends);
@@ -641,7 +641,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     // The first run walks through the wizard; the dashboard follows it.
     settingsWindow.setWizardFactory([&](VantrelSettingsModel& model) -> QWidget* {
         return new tervalin::onboarding::OnboardingWizardView(tervalin::onboarding::OnboardingEnvironment{
-            {model, scheduler, pasteboard}, backends.defaults, [] { return platform::WallClock::now(); },
+            {model, scheduler}, backends.defaults, [] { return platform::WallClock::now(); },
             {backends.bundle.root(), *backends.fileManager, openWebLink}});
     });
     const auto environmentValue = [](const char* name) {
@@ -652,7 +652,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                                                         environmentValue("WAYLAND_DISPLAY"));
     settingsWindow.setPageFactory(SettingsSection::dashboard, [&](VantrelSettingsModel& model) -> QWidget* {
         return new tervalin::onboarding::DashboardView(tervalin::onboarding::DashboardEnvironment{
-            {model, scheduler, pasteboard}, sessionCheck,
+            {model, scheduler}, sessionCheck,
             [&backends] { return tervalin::settings::appVersionDisplayText(backends.bundle); }});
     });
     // The screenshot history's own settings, on the application's one store.
