@@ -14,7 +14,7 @@ void VantrelSettingsModel::setStartsAtLogin(bool on)
 {
     const auto program = backends_.bundle.launchCommand(*backends_.fileManager);
     if (on && !program) {
-        lastError.set(std::string("Tervalin cannot start at login: it does not run from an installed bundle."));
+        lastError.set(std::string("Tervalin cannot start at login: it does not run from an installation."));
         return;
     }
     ++startsAtLoginChanges_;
@@ -55,7 +55,7 @@ void VantrelSettingsModel::refreshStartsAtLogin()
             try {
                 launch.registerLoginItem(applicationLoginItem, applicationLoginItemName, *program);
             } catch (const platform::LaunchError& error) {
-                vantrel::core::VantrelLogger::app().error(std::string("The login item keeps its old program: ")
+                vantrel::core::VantrelLogger::app().error(std::string("The autostart entry keeps its old program: ")
                                                           + error.what());
             }
         }
