@@ -124,10 +124,10 @@ PeerRequirement::PeerRequirement(std::filesystem::path bundleRoot, std::vector<s
     : bundleRoot_(std::move(bundleRoot)), programs_(std::move(programs))
 {
     if (!programs_.empty() && !bundleRoot_.is_absolute())
-        throw std::invalid_argument("bundle root must be an absolute path: " + bundleRoot_.string());
+        throw std::invalid_argument("the program folder must be an absolute path: " + bundleRoot_.string());
     for (const auto& program : programs_) {
         if (program.empty() || program.is_absolute())
-            throw std::invalid_argument("program must be a path inside the bundle: " + program.string());
+            throw std::invalid_argument("a program must be a path inside the program folder: " + program.string());
         for (const auto& part : program) {
             if (part == ".." || part == ".")
                 throw std::invalid_argument("program path must not contain . or ..: " + program.string());
@@ -142,7 +142,7 @@ std::string PeerRequirement::description() const
     std::string text = "one of";
     for (const auto& program : programs_)
         text += " \"" + program.string() + "\"";
-    return text + " in bundle " + bundleRoot_.string();
+    return text + " in the program folder " + bundleRoot_.string();
 }
 
 PeerVerdict PeerRequirement::check(int socket) const

@@ -14,7 +14,7 @@ namespace tervalin::app {
 
 // What one registration pass found, for the main queue to publish.
 struct AgentRegistrationResult {
-    // The bundle carries no agent descriptions: nothing was registered, the
+    // The installation carries no agent descriptions: nothing was registered, the
     // fingerprint was not stored and the approval flag keeps its value.
     bool descriptionsMissing = false;
     bool approvalRequired = false;
@@ -22,7 +22,7 @@ struct AgentRegistrationResult {
     std::vector<std::string> failures;
 };
 
-inline constexpr std::string_view agentDescriptionsMissingText = "Tervalin's bundled LaunchAgent plists were not found.";
+inline constexpr std::string_view agentDescriptionsMissingText = "The descriptions of Tervalin's helpers were not found in its installation.";
 
 // Removes an older installation's login items, then registers each agent
 // that is not registered, registers again one whose build changed (by the

@@ -43,7 +43,9 @@ inline constexpr std::string_view applicationLoginItemName = "Tervalin";
 inline constexpr std::array<std::string_view, 2> legacyLoginItems{"com.caldremon.tervalin.InputAgent",
                                                                    "com.caldremon.tervalin.WindowAgent"};
 
-// The application's defaults keys these Parts own or clear.
+// Keys in the application's preferences: the agents' fingerprint that their
+// registration keeps, and the record of the legal acceptance; "Reset local
+// data" clears all three.
 inline constexpr std::string_view agentFingerprintKey = "vantrel.agents.fingerprint";
 inline constexpr std::string_view legalAcceptedVersionKey = "com.caldremon.tervalin.legal.acceptedAgreementVersion";
 inline constexpr std::string_view legalAcceptedAtKey = "com.caldremon.tervalin.legal.acceptedAt";

@@ -81,7 +81,7 @@ void VantrelSettingsModel::kickstartAgent(std::string_view label)
     runAgentStartingJob([label = std::string(label)](platform::LaunchControl& launch) {
         const platform::LaunchOutcome outcome = launch.kickstart(label, true);
         if (!outcome.succeeded)
-            vantrel::core::VantrelLogger::app().debug("kickstart -k " + label + " failed: " + outcome.problem);
+            vantrel::core::VantrelLogger::app().debug("Restarting " + label + " failed: " + outcome.problem);
     });
 }
 

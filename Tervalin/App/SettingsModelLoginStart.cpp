@@ -27,7 +27,7 @@ void VantrelSettingsModel::setStartsAtLogin(bool on)
 {
     const auto program = backends_.bundle.launchCommand(*backends_.fileManager);
     if (on && !program) {
-        lastError.set(std::string("Tervalin cannot start at login: it does not run from an installed bundle."));
+        lastError.set(std::string("Tervalin cannot start at login: it does not run from an installation."));
         return;
     }
     ++startsAtLoginChanges_;
@@ -72,7 +72,7 @@ void VantrelSettingsModel::refreshStartsAtLogin()
                 launch.registerLoginItem(applicationLoginItem, applicationLoginItemName, *program,
                                          loginItemArguments());
             } catch (const platform::LaunchError& error) {
-                vantrel::core::VantrelLogger::app().error(std::string("The login item keeps its old program: ")
+                vantrel::core::VantrelLogger::app().error(std::string("The autostart entry keeps its old program: ")
                                                           + error.what());
             }
         }

@@ -646,10 +646,10 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
         return new tervalin::settings::TaskbarDockPanelView(model, taskbarStrip.taskbar());
     });
     settingsWindow.setPageFactory(SettingsSection::pointer, [&](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::input_settings::PointerPanelView({model, scheduler, pasteboard});
+        return new tervalin::input_settings::PointerPanelView({model, scheduler});
     });
     settingsWindow.setPageFactory(SettingsSection::permissions, [&](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::input_settings::PermissionsPanelView({model, scheduler, pasteboard});
+        return new tervalin::input_settings::PermissionsPanelView({model, scheduler});
     });
     settingsWindow.setPageFactory(SettingsSection::about, [&backends, &openWebLink](VantrelSettingsModel& model) {
         return makeAboutPanelPage(model, backends, openWebLink);
@@ -657,7 +657,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     // The first run walks through the wizard; the dashboard follows it.
     settingsWindow.setWizardFactory([&](VantrelSettingsModel& model) -> QWidget* {
         return new tervalin::onboarding::OnboardingWizardView(tervalin::onboarding::OnboardingEnvironment{
-            {model, scheduler, pasteboard}, backends.defaults, [] { return platform::WallClock::now(); },
+            {model, scheduler}, backends.defaults, [] { return platform::WallClock::now(); },
             {backends.bundle.root(), *backends.fileManager, openWebLink}});
     });
     const auto environmentValue = [](const char* name) {
@@ -668,7 +668,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
                                                         environmentValue("WAYLAND_DISPLAY"));
     settingsWindow.setPageFactory(SettingsSection::dashboard, [&](VantrelSettingsModel& model) -> QWidget* {
         return new tervalin::onboarding::DashboardView(tervalin::onboarding::DashboardEnvironment{
-            {model, scheduler, pasteboard}, sessionCheck,
+            {model, scheduler}, sessionCheck,
             [&backends] { return tervalin::settings::appVersionDisplayText(backends.bundle); }});
     });
     // The screenshot history's own settings, on the application's one store.

@@ -17,11 +17,11 @@ namespace {
 
 constexpr std::array<DocumentInfo, 3> documentTable{{
     {Document::eula, "eula", "End User License Agreement", "EULA", "EULA", "/legal/eula",
-     "How you may use Tervalin, plus warranty, liability, and dispute terms.", "doc.text"},
+     "How the GNU GPL lets you use, change and share Tervalin, and its warranty and liability terms.", "doc.text"},
     {Document::terms, "terms", "Terms of Use", "Terms of Use", "TermsOfUse", "/legal/terms",
-     "Rules for using the Tervalin website and store.", "doc.plaintext"},
+     "Rules for using the Tervalin website and its downloads.", "doc.plaintext"},
     {Document::privacy, "privacy", "Privacy Policy", "Privacy Policy", "PrivacyPolicy", "/legal/privacy",
-     "What stays on your computer and the limited data a purchase involves.", "hand.raised"},
+     "What Tervalin keeps on your computer, and that nothing leaves it unless you send it.", "hand.raised"},
 }};
 
 bool isUTF8(const std::string& bytes)

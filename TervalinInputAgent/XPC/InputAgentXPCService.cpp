@@ -84,7 +84,7 @@ void InputAgentXPCService::applyConfigData(vantrel::ipc::Data data, vantrel::ipc
     try {
         config = vantrel::core::decodeConfig(data);
     } catch (const std::exception& error) {
-        VantrelLogger::inputAgent().error(std::string("XPC config apply failed: ") + error.what());
+        VantrelLogger::inputAgent().error(std::string("Could not apply the configuration the application sent: ") + error.what());
         reply(false);
         return;
     }

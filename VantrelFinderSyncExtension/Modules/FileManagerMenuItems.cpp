@@ -254,7 +254,7 @@ void startFileActionsHelper(const std::vector<std::string>& arguments)
         const auto module = thisModule();
         const auto helper = module ? fileActionsHelperFor(*module) : std::nullopt;
         if (!helper) {
-            logger().error("Refusing to start the file actions helper: it is not inside the bundle of " +
+            logger().error("Refusing to start the file actions helper: it is not in the program folder of " +
                            (module ? module->string() : std::string("this module")));
             helperNotStarted(arguments, "Tervalin's file actions are missing from its installation.");
             return;

@@ -198,7 +198,7 @@ void unregisterLoginItem(AutostartEntries& entries, std::string_view identifier)
 {
     try {
         if (!entries.remove(identifier))
-            throw LaunchError("The login item " + std::string(identifier) + " is not registered.");
+            throw LaunchError("The autostart entry " + std::string(identifier) + " is not there.");
     } catch (const FileError& error) {
         throw LaunchError(error.what());
     }

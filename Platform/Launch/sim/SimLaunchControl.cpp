@@ -188,7 +188,7 @@ void SimLaunchControl::unregisterLoginItem(std::string_view identifier)
     record("unregisterLoginItem", identifier);
     const auto found = loginItems_.find(identifier);
     if (found == loginItems_.end() || found->second == LaunchServiceStatus::notRegistered)
-        throw LaunchError("The login item is not registered.");
+        throw LaunchError("The autostart entry is not there.");
     found->second = LaunchServiceStatus::notRegistered;
 }
 

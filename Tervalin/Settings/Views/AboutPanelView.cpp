@@ -83,8 +83,9 @@ AboutPanelView::AboutPanelView(AboutPanelServices services, QWidget* parent)
                        "the local agreement record."),
         QStringLiteral("trash"), reset_, privacy));
     privacy->content().addWidget(noteLabel(
-        QStringLiteral("After resetting, remove Tervalin and revoke Accessibility, Input Monitoring, and Screen "
-                       "Recording in your desktop's settings. The system journal keeps its own logs."),
+        QStringLiteral("After resetting, remove the tervalin package with your package manager to uninstall it; "
+                       "the desktop holds no permission of Tervalin's to take back. The system journal keeps its "
+                       "own logs."),
         privacy));
     column.addWidget(privacy);
 
@@ -135,7 +136,7 @@ void AboutPanelView::confirmReset()
     alert_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Reset local Tervalin data?"),
                              QStringLiteral("This removes the local Tervalin settings, the helper registrations, the "
                                             "file manager's move state and the local agreement record. Your "
-                                            "documents, the desktop's permissions and the system journal stay as "
+                                            "documents, the desktop's own settings and the system journal stay as "
                                             "they are."),
                              QMessageBox::NoButton, this);
     alert_->setObjectName(QStringLiteral("aboutResetAlert"));

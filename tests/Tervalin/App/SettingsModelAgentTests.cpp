@@ -140,7 +140,7 @@ TEST_F(AgentEngineTest, AnAgentWaitingForApprovalIsLeftAloneAndAFailureDoesNotSt
     EXPECT_EQ(registrationCalls(), (std::vector<Call>{{"register", windowPlist}}));
     EXPECT_TRUE(model->launchAgentApprovalRequired.get());
     EXPECT_EQ(model->lastError.get(),
-              "Launch agent registration failed for com.caldremon.tervalin.window-agent.plist: Invalid argument");
+              "Could not register the helper com.caldremon.tervalin.window-agent: Invalid argument");
     EXPECT_TRUE(storedFingerprint().has_value()) << "stored whatever happened";
 }
 
@@ -149,7 +149,7 @@ TEST_F(AgentEngineTest, ABundleWithoutAgentDescriptionsRegistersNothing)
     std::filesystem::remove_all(world.bundleRoot / "Contents" / "Library" / "LaunchAgents");
     startModel();
     EXPECT_TRUE(registrationCalls().empty());
-    EXPECT_EQ(model->lastError.get(), "Tervalin's bundled LaunchAgent plists were not found.");
+    EXPECT_EQ(model->lastError.get(), "The descriptions of Tervalin's helpers were not found in its installation.");
     EXPECT_FALSE(storedFingerprint().has_value());
 }
 

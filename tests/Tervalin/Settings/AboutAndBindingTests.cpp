@@ -55,7 +55,7 @@ TEST(PermissionGuideKinds, RawValuesAndTheirPermissions)
     EXPECT_EQ(permission(PermissionGuideKind::accessibility), VantrelPermission::accessibility);
     EXPECT_EQ(permission(PermissionGuideKind::inputMonitoring), VantrelPermission::inputMonitoring);
     const PermissionGuideSheetState sheet(PermissionGuideKind::accessibility);
-    EXPECT_FALSE(sheet.copiedPath || sheet.didRequest || sheet.showManualSteps);
+    EXPECT_FALSE(sheet.didRequest || sheet.showManualSteps);
     EXPECT_EQ(sheet.kind, PermissionGuideKind::accessibility);
 }
 

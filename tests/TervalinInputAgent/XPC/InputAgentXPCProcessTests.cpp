@@ -153,7 +153,7 @@ TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTe
         platform::json::WriteStyle::compact);
     EXPECT_EQ(askClient(*application, "push " + config), "true");
     EXPECT_EQ(askClient(*application, "push {\"windowsMode\":\"yes\"}"), "false");
-    EXPECT_TRUE(agent->waitForErrorLine("XPC config apply failed: "));
+    EXPECT_TRUE(agent->waitForErrorLine("Could not apply the configuration the application sent: "));
 
     ASSERT_TRUE(eventually([&] { return windowAgentActs(*application); }));
     EXPECT_EQ(askClient(*application, "killswitch true"), "true");

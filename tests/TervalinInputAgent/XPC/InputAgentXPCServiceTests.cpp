@@ -257,7 +257,7 @@ TEST_F(InputAgentXPCServiceTest, APushThatIsNoConfigurationIsRefusedLoggedAndCha
         EXPECT_EQ(answerOf([&](auto reply) { service->applyConfigData(payload, reply); }), false) << payload;
         const auto lines = errors();
         ASSERT_EQ(lines.size(), 1u) << payload;
-        EXPECT_TRUE(lines.front().starts_with("XPC config apply failed: ")) << lines.front();
+        EXPECT_TRUE(lines.front().starts_with("Could not apply the configuration the application sent: ")) << lines.front();
     }
     EXPECT_EQ(snapshot(), before);
 }

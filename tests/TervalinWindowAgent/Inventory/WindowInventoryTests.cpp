@@ -384,7 +384,7 @@ TEST_F(WindowInventoryTest, AnApplicationWhoseWindowsTellNumbersListsOnlyWhatAcc
     EXPECT_EQ(inventory()[2].processID, mail);
     int trustLines = 0;
     for (const auto& line : logs.records())
-        trustLines += line.message == "AX window IDs observed for org.example.Editor — ghost-pruning enabled for it";
+        trustLines += line.message == "Accessibility window ids observed for org.example.Editor — ghost-pruning enabled for it";
     EXPECT_EQ(trustLines, 1);
 }
 

@@ -8,6 +8,8 @@
 #include "Tervalin/Settings/Views/AboutPanelView.h"
 #include "Tervalin/Settings/Views/LegalDocumentView.h"
 
+#include "Platform/UI/QtText.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -81,6 +83,39 @@ TEST_F(LegalDocumentViewTest, ShowsTheTextOrThePointerToTheWebPage)
     EXPECT_EQ(closed, 2);
     EXPECT_TRUE(eula.isVisible()) << "it never closes itself";
     EXPECT_EQ(eula.result(), QDialog::Rejected) << "nor ends as a dialog";
+}
+
+// The documents Tervalin ships, as the sheet shows them: each is read and
+// drawn (not the fallback sentence), opens with its title, has all of its
+// inline markup taken as markup, its links live, and no placeholder left.
+TEST_F(LegalDocumentViewTest, TheShippedDocumentsRenderWholeAndHoldNoPlaceholder)
+{
+    for (const legal::Document document : legal::allDocuments) {
+        const legal::DocumentInfo& info = legal::info(document);
+        const fs::path shipped = fs::path(TERVALIN_LEGAL_SOURCES) / (std::string(info.assetName) + ".md");
+        ASSERT_TRUE(fs::exists(shipped)) << shipped;
+        fs::create_directories(legal::legalFolder(world.bundleRoot));
+        fs::copy_file(shipped, legal::legalFolder(world.bundleRoot) / shipped.filename(),
+                      fs::copy_options::overwrite_existing);
+
+        LegalDocumentView view(document, environment(), [] {});
+        const QString shown = view.text().toPlainText();
+        const std::string name(info.title);
+        EXPECT_NE(shown.toStdString(), LegalDocumentView::unreadableText) << name;
+        EXPECT_TRUE(shown.startsWith(platform::toQString(info.title))) << name << ": " << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("placeholder"), Qt::CaseInsensitive)) << name;
+        for (const QString& markup : {QStringLiteral("**"), QStringLiteral("]("), QStringLiteral("`")})
+            EXPECT_FALSE(shown.contains(markup)) << name << " shows the markup " << markup.toStdString();
+        const QString html = view.text().toHtml();
+        std::ifstream source(shipped);
+        for (std::string line; std::getline(source, line);) {
+            for (std::size_t at = line.find("]("); at != std::string::npos; at = line.find("](", at + 2)) {
+                const std::string url = line.substr(at + 2, line.find(')', at) - at - 2);
+                EXPECT_TRUE(html.contains(QStringLiteral("href=\"%1\"").arg(QString::fromStdString(url))))
+                    << name << ": the link to " << url << " is not live";
+            }
+        }
+    }
 }
 
 class AboutPanelTest : public ::testing::Test {
