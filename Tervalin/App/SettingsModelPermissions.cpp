@@ -15,7 +15,7 @@ using vantrel::permissions::VantrelPermission;
 namespace {
 
 // Where the permission guide points when the input agent cannot be found.
-constexpr std::string_view inputAgentFallbackLocation = "Tervalin.app/Contents/Library/LoginItems/TervalinInputAgent.app";
+constexpr std::string_view inputAgentFallbackLocation = "/usr/libexec/tervalin/TervalinInputAgent";
 
 PermissionGrantStatus statusOf(bool granted)
 {
@@ -180,7 +180,7 @@ void VantrelSettingsModel::checkScreenRecordingGrant()
 
 std::string VantrelSettingsModel::inputAgentAppURL() const
 {
-    if (const auto location = backends_.bundle.helperAppURL(inputAgentEntry.appName, *backends_.fileManager))
+    if (const auto location = backends_.programFolder.helperAppURL(inputAgentEntry.programName, *backends_.fileManager))
         return location->string();
     return std::string(inputAgentFallbackLocation);
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::app::testing::AppInstallation;
 
@@ -41,9 +40,8 @@ void ColdStartToBothAgentsAnswering(benchmark::State& state)
     std::vector<double> milliseconds;
     for (auto _ : state) {
         for (int run = 0; run < runs; ++run) {
-            AppInstallation installation(AppInstallation::Programs{
-                APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-                fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+            AppInstallation installation(
+                AppInstallation::Programs{APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM});
             const auto started = std::chrono::steady_clock::now();
             auto& application = installation.startApplication(session.environment());
             if (!tervalin::app::testing::waitForAgentHealth(application, "input-agent", 30s)

@@ -41,7 +41,7 @@ void WizardFirstPaint(benchmark::State& state)
     for (auto _ : state) {
         OnboardingWizardView wizard({{*model, world.scheduler, pasteboard}, *world.defaults,
                                      [] { return platform::WallClock::now(); },
-                                     {world.bundleRoot, *world.files, [](const std::string&) {}}});
+                                     {world.dataFolder(), *world.files, [](const std::string&) {}}});
         wizard.resize(1120, 720);
         benchmark::DoNotOptimize(wizard.grab());
     }

@@ -24,7 +24,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::app::testing::AppInstallation;
 using Clock = std::chrono::steady_clock;
@@ -45,8 +44,7 @@ bool stripSaid(vantrel::ipc::testing::ChildProcess& application, const std::stri
 // The session with the application running and its window agent answering.
 struct Running {
     Running()
-        : installation(AppInstallation::Programs{APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-                                                 fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"})
+        : installation(AppInstallation::Programs{APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM})
     {
         vantrel::core::VantrelConfig config;
         config.onboarding.completed = true;

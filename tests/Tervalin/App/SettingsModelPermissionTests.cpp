@@ -304,13 +304,12 @@ TEST_F(ScreenRecordingWatchTest, AGrantEndsTheWatchAtTheNextCheckAndANewRequestS
     EXPECT_EQ(windowAgentRestarts(), restarts) << "the timer went with the watch";
 }
 
-TEST_F(PermissionTest, TheInputAgentIsFoundInTheBundleOrNamedByItsPlaceThere)
+TEST_F(PermissionTest, TheInputAgentIsFoundInTheProgramFolderOrNamedByItsInstalledPlace)
 {
     makeModel();
-    EXPECT_EQ(model->inputAgentAppURL(),
-              (world.bundleRoot / "Contents" / "Library" / "LoginItems" / "TervalinInputAgent.app").string());
-    std::filesystem::remove_all(world.bundleRoot / "Contents" / "Library" / "LoginItems" / "TervalinInputAgent.app");
-    EXPECT_EQ(model->inputAgentAppURL(), "Tervalin.app/Contents/Library/LoginItems/TervalinInputAgent.app");
+    EXPECT_EQ(model->inputAgentAppURL(), (world.programFolder / "TervalinInputAgent").string());
+    std::filesystem::remove(world.programFolder / "TervalinInputAgent");
+    EXPECT_EQ(model->inputAgentAppURL(), "/usr/libexec/tervalin/TervalinInputAgent");
 }
 
 TEST_F(PermissionTest, TheAccessibilityDisplayPaneOpensOrTheUserIsToldItIsNotThere)

@@ -36,7 +36,7 @@ protected:
     OnboardingEnvironment environment()
     {
         return {{*model, world.scheduler, pasteboard}, *world.defaults, [this] { return now; },
-                {world.bundleRoot, *world.files, [](const std::string&) {}}};
+                {world.dataFolder(), *world.files, [](const std::string&) {}}};
     }
     void settle()
     {
