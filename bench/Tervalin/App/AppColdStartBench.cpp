@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cold start of the application on the virtual display: from starting the
 // Tervalin program to both agents answering its health probes, with the real
-// programs in a temporary bundle and home (onboarding completed, so the
-// engine starts), a system tray, and the agents started by the built-in
+// programs in a temporary program folder and home (onboarding completed, so
+// the engine starts), a system tray, and the agents started by the built-in
 // launcher. Each run is a fresh installation; reports the median of 10.
 
 #include "Support/AppInstallation.h"

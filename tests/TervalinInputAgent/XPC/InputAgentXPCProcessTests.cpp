@@ -175,7 +175,7 @@ TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTe
     EXPECT_EQ(linesWith(errors, " error ").size(), 1u) << "only the refused push";
 }
 
-TEST_F(InputAgentXPCProcessTest, RefusesAProgramOfItsOwnBundleThatIsNotTheApplication)
+TEST_F(InputAgentXPCProcessTest, RefusesAProgramOfItsOwnProgramFolderThatIsNotTheApplication)
 {
     const auto agent = start(installation.install(INPUT_AGENT_PATH, inputAgent));
     // The window agent is admitted by its own service, never by this one.
