@@ -40,20 +40,19 @@ void unregisterLegacyLoginItems(platform::LaunchControl& launch)
 }
 
 AgentRegistrationResult runAgentRegistrationPass(platform::LaunchControl& launch, platform::Defaults& defaults,
-                                                 const AppBundle& bundle, const platform::FileManager& files)
+                                                 const AppProgramFolder& folder, const platform::FileManager& files)
 {
     AgentRegistrationResult result;
     unregisterLegacyLoginItems(launch);
 
-    const auto folder = bundle.launchAgentsFolder();
-    if (!folder || !files.fileExists(*folder)) {
+    if (!folder.path()) {
         log().error(std::string(agentDescriptionsMissingText));
         result.descriptionsMissing = true;
         result.failures.emplace_back(agentDescriptionsMissingText);
         return result;
     }
 
-    const std::string fingerprint = agentBundleFingerprint(bundle, files);
+    const std::string fingerprint = agentBundleFingerprint(folder, files);
     const auto stored = defaults.stringValue(agentFingerprintKey);
     const bool fingerprintMatches = stored && *stored == fingerprint;
 
@@ -117,7 +116,7 @@ void stopAndUnregisterAgentJobs(platform::LaunchControl& launch)
         launch.bootout(agent.label);
     }
     for (const AgentEntry& agent : agentTable)
-        launch.terminateProgram(agent.executableName);
+        launch.terminateProgram(agent.programName);
 }
 
 } // namespace tervalin::app

@@ -25,9 +25,9 @@ const std::vector<std::string>& loginItemArguments()
 
 void VantrelSettingsModel::setStartsAtLogin(bool on)
 {
-    const auto program = backends_.bundle.launchCommand(*backends_.fileManager);
+    const auto program = backends_.programFolder.launchCommand(*backends_.fileManager);
     if (on && !program) {
-        lastError.set(std::string("Tervalin cannot start at login: it does not run from an installation."));
+        lastError.set(std::string("Tervalin cannot start at login: it does not run from its program folder."));
         return;
     }
     ++startsAtLoginChanges_;
@@ -56,7 +56,7 @@ void VantrelSettingsModel::setStartsAtLogin(bool on)
 
 void VantrelSettingsModel::refreshStartsAtLogin()
 {
-    const auto program = backends_.bundle.launchCommand(*backends_.fileManager);
+    const auto program = backends_.programFolder.launchCommand(*backends_.fileManager);
     auto publish = lifetime_.guard([this, changes = startsAtLoginChanges_](bool registered) {
         if (changes == startsAtLoginChanges_)
             startsAtLogin.set(registered);

@@ -102,6 +102,7 @@
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11EventPump.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
+#include "VantrelCore/Runtime/BuildVersion.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/VantrelToggleStyle.h"
 #include "VantrelIPC/VantrelCodeSigning.h"
@@ -189,13 +190,14 @@ std::string programName(int argc, char** argv)
     return std::filesystem::path(argv[0]).filename().string();
 }
 
-// The session's launcher for the installed bundle, or, outside a bundle, one
-// that finds no agent.
+// The session's launcher for the agents of the program folder, or, outside
+// one, one that knows no agent.
 std::unique_ptr<platform::LaunchControl> chooseLaunchControl()
 {
     if (auto launch = AppProcessBackends::sessionLaunchControl())
         return launch;
-    return std::make_unique<platform::DetachedLaunchControl>(std::filesystem::path(), platform::userRuntimeDirectory(),
+    return std::make_unique<platform::DetachedLaunchControl>(std::vector<platform::LaunchAgentDescription>{},
+                                                              platform::userRuntimeDirectory(),
                                                               std::make_shared<platform::LinuxFileManager>(),
                                                               std::make_shared<platform::LinuxProcessRunner>());
 }
@@ -408,7 +410,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     // default output, the locale's calendar, the settings program's panes.
     platform::PulseOutputAudio outputAudio({});
     const platform::GlibcLocaleCalendar localeCalendar({});
-    const QImage trayIcon = applicationIcon(backends.bundle.root());
+    const QImage trayIcon = applicationIcon();
     if (!trayIcon.isNull())
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(trayIcon)));
     VantrelRuntime* runtime = nullptr;
@@ -658,7 +660,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     settingsWindow.setWizardFactory([&](VantrelSettingsModel& model) -> QWidget* {
         return new tervalin::onboarding::OnboardingWizardView(tervalin::onboarding::OnboardingEnvironment{
             {model, scheduler}, backends.defaults, [] { return platform::WallClock::now(); },
-            {backends.bundle.root(), *backends.fileManager, openWebLink}});
+            {backends.programFolder.dataFolder(), *backends.fileManager, openWebLink}});
     });
     const auto environmentValue = [](const char* name) {
         const char* value = std::getenv(name);
@@ -669,7 +671,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     settingsWindow.setPageFactory(SettingsSection::dashboard, [&](VantrelSettingsModel& model) -> QWidget* {
         return new tervalin::onboarding::DashboardView(tervalin::onboarding::DashboardEnvironment{
             {model, scheduler}, sessionCheck,
-            [&backends] { return tervalin::settings::appVersionDisplayText(backends.bundle); }});
+            [] { return tervalin::settings::appVersionDisplayText(vantrel::core::BuildVersion::current()); }});
     });
     // The screenshot history's own settings, on the application's one store.
     StoreHistorySettings screenshotHistorySettings(screenshotHistory);
@@ -705,7 +707,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
         menuBarHint, sharedRuntime,
         quit, std::move(shellFeatures),
         platform::StatusItemImage{.symbolName = {}, .file = {},
-                                  .encoded = trayIconPng(applicationIcon(backends.bundle.root()), 64),
+                                  .encoded = trayIconPng(applicationIcon(), 64),
                                   .isTemplate = false},
         platform::StatusItemImage{.symbolName = {}, .file = {}, .encoded = dividerMarkPng(4, trayText),
                                   .isTemplate = true},
@@ -758,8 +760,7 @@ int main(int argc, char** argv)
         std::fputs(commandLineHelpText(programName(argc, argv)).c_str(), stdout);
         return 0;
     case CommandLineRequest::Action::showVersion:
-        std::fputs(commandLineVersionText(AppBundle::installed(platform::LinuxFileManager()).shortVersion()).c_str(),
-                   stdout);
+        std::fputs(commandLineVersionText(vantrel::core::BuildVersion::current().shortVersion).c_str(), stdout);
         return 0;
     case CommandLineRequest::Action::refuse:
         std::fputs(refusedCommandLineText(programName(argc, argv), request.refusal).c_str(), stderr);

@@ -54,17 +54,14 @@ const std::string& webURL(Document document)
     return urls[static_cast<std::size_t>(document)];
 }
 
-std::filesystem::path legalFolder(const std::filesystem::path& bundleRoot)
-{
-    return bundleRoot / "Contents" / "Resources" / "Legal";
-}
+std::filesystem::path legalFolder(const std::filesystem::path& dataFolder) { return dataFolder / "legal"; }
 
-std::optional<std::string> loadText(Document document, const std::filesystem::path& bundleRoot,
+std::optional<std::string> loadText(Document document, const std::filesystem::path& dataFolder,
                                     const platform::FileManager& files)
 {
     std::string bytes;
     try {
-        bytes = files.readFile(legalFolder(bundleRoot) / (std::string(info(document).assetName) + ".md"));
+        bytes = files.readFile(legalFolder(dataFolder) / (std::string(info(document).assetName) + ".md"));
     } catch (const std::exception&) {
         return std::nullopt;
     }

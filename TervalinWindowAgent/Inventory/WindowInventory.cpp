@@ -64,7 +64,7 @@ struct WindowInventory::Build {
 };
 
 WindowInventory::WindowInventory(WindowAgentController& controller)
-    : controller_(controller), filter_(controller.backends().ipcEnvironment.bundleRoot, ::getuid(), ::getpid()),
+    : controller_(controller), filter_(controller.backends().ipcEnvironment.programFolder, ::getuid(), ::getpid()),
       displays_(controller.backends().displays, controller.backends().pointer)
 {
 }

@@ -36,9 +36,10 @@ std::string readTail(const fs::path& path, std::uintmax_t limit)
 
 } // namespace
 
-DetachedLaunchControl::DetachedLaunchControl(fs::path bundleRoot, fs::path runtimeDirectory,
-                                             std::shared_ptr<FileManager> files, std::shared_ptr<ProcessRunner> runner)
-    : agents_(std::move(bundleRoot)), files_(files), runner_(std::move(runner)),
+DetachedLaunchControl::DetachedLaunchControl(std::vector<LaunchAgentDescription> agents,
+                                             const fs::path& runtimeDirectory, std::shared_ptr<FileManager> files,
+                                             std::shared_ptr<ProcessRunner> runner)
+    : agents_(std::move(agents)), files_(files), runner_(std::move(runner)),
       autostart_(AutostartEntries::defaultFolder(*files), files), records_(runtimeDirectory / "launch", files),
       logFolder_(ApplicationFolders::state(*files) / "logs")
 {

@@ -30,8 +30,8 @@ WebLinkOpener webLinkOpener(platform::Scheduler& scheduler)
 QWidget* makeAboutPanelPage(VantrelSettingsModel& model, const AppBackends& backends, const WebLinkOpener& openWebLink)
 {
     auto* page = new settings::AboutPanelView(settings::AboutPanelServices{
-        model, backends.bundle, backends.defaults, openWebLink, {}, [] { return platform::WallClock::now(); },
-        userTimeLocaleName()});
+        model, vantrel::core::BuildVersion::current(), backends.defaults, openWebLink, {},
+        [] { return platform::WallClock::now(); }, userTimeLocaleName()});
     // The dialog belongs to the page's window, so it is modal to it.
     page->setExportFileChooser([page](const std::string& proposedName) -> std::optional<std::filesystem::path> {
         QFileDialog dialog(page->window(), QStringLiteral("Export Diagnostics"),

@@ -46,10 +46,15 @@ AboutPanelView::AboutPanelView(AboutPanelServices services, QWidget* parent)
                                      QStringLiteral("Build details and diagnostics for support."), page));
 
     auto* version = new SettingsGroup(QStringLiteral("Version"), page);
-    auto* localBuild = new DesignLabel(QStringLiteral("Local build"), FontToken{11, FontWeight::semibold},
-                                       DesignColor::semantic(SemanticStyle::secondary));
+    // Only a build from a working tree says so; a release shows nothing there.
+    DesignLabel* localBuild = nullptr;
+    if (!services_.version.release) {
+        localBuild = new DesignLabel(QStringLiteral("Local build"), FontToken{11, FontWeight::semibold},
+                                     DesignColor::semantic(SemanticStyle::secondary));
+        localBuild->setObjectName(QStringLiteral("aboutLocalBuild"));
+    }
     version->content().addWidget(new SettingRow(QStringLiteral("Tervalin"),
-                                                platform::toQString(appVersionRowText(services_.bundle)),
+                                                platform::toQString(appVersionRowText(services_.version)),
                                                 QStringLiteral("square.grid.3x3"), localBuild, version));
     column.addWidget(version);
 

@@ -38,7 +38,7 @@ void WizardFirstPaint(benchmark::State& state)
     for (auto _ : state) {
         OnboardingWizardView wizard({{*model, world.scheduler}, *world.defaults,
                                      [] { return platform::WallClock::now(); },
-                                     {world.bundleRoot, *world.files, [](const std::string&) {}}});
+                                     {world.dataFolder(), *world.files, [](const std::string&) {}}});
         wizard.resize(1120, 720);
         benchmark::DoNotOptimize(wizard.grab());
     }

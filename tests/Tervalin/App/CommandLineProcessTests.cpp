@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Support/ChildProcess.h"
-#include "Support/TestBundle.h"
+#include "Support/TestInstallation.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ class ApplicationCommandLine : public ::testing::TestWithParam<CommandRow> {};
 TEST_P(ApplicationCommandLine, AnswersWithoutADisplay)
 {
     const CommandRow& row = GetParam();
-    vantrel::ipc::testing::TestBundle home;
+    vantrel::ipc::testing::TestInstallation home;
     const fs::path command = home.root() / "tervalin";
     fs::create_symlink(APPLICATION_PATH, command);
     std::map<std::string, std::string> environment = home.environment();

@@ -226,11 +226,11 @@ protected:
         return folder("XDG_DATA_HOME") / "K3T8W2R6VM.com.caldremon.tervalin/Application Support/Tervalin";
     }
 
-    // The input agent of the bundle, as the session's start would run it.
+    // The input agent of the program folder, as the session's start would
+    // run it.
     void startInputAgentFirst()
     {
-        const fs::path program = installation->bundle().bundleRoot()
-                               / "Contents/Library/LoginItems/TervalinInputAgent.app/Contents/MacOS/TervalinInputAgent";
+        const fs::path program = installation->installation().programFolder() / "TervalinInputAgent";
         agent = std::make_unique<vantrel::ipc::testing::ChildProcess>(
             program, std::vector<std::string>{}, installation->environment(session->environment()));
         const fs::path socket = folder("XDG_RUNTIME_DIR") / "tervalin" / "input-agent.socket";

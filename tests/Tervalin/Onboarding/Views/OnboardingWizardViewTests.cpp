@@ -35,7 +35,7 @@ protected:
     OnboardingEnvironment environment()
     {
         return {{*model, world.scheduler}, *world.defaults, [this] { return now; },
-                {world.bundleRoot, *world.files, [](const std::string&) {}}};
+                {world.dataFolder(), *world.files, [](const std::string&) {}}};
     }
     void settle()
     {

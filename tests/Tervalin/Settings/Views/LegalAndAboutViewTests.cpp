@@ -2,7 +2,6 @@
 #include "Support/AppWorld.h"
 
 #include "Tervalin/App/AgentTable.h"
-#include "Tervalin/App/AppBundle.h"
 #include "Tervalin/Settings/AboutTexts.h"
 #include "Tervalin/Settings/TervalinLegal.h"
 #include "Tervalin/Settings/Views/AboutPanelView.h"
@@ -18,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -30,12 +30,12 @@ class LegalDocumentViewTest : public ::testing::Test {
 protected:
     void write(const std::string& name, const std::string& bytes) const
     {
-        fs::create_directories(legal::legalFolder(world.bundleRoot));
-        std::ofstream(legal::legalFolder(world.bundleRoot) / name, std::ios::binary) << bytes;
+        fs::create_directories(legal::legalFolder(world.dataFolder()));
+        std::ofstream(legal::legalFolder(world.dataFolder()) / name, std::ios::binary) << bytes;
     }
     LegalEnvironment environment()
     {
-        return {world.bundleRoot, *world.files, [this](const std::string& url) { opened.push_back(url); }};
+        return {world.dataFolder(), *world.files, [this](const std::string& url) { opened.push_back(url); }};
     }
 
     app::testing::AppWorld world;
@@ -94,8 +94,8 @@ TEST_F(LegalDocumentViewTest, TheShippedDocumentsRenderWholeAndHoldNoPlaceholder
         const legal::DocumentInfo& info = legal::info(document);
         const fs::path shipped = fs::path(TERVALIN_LEGAL_SOURCES) / (std::string(info.assetName) + ".md");
         ASSERT_TRUE(fs::exists(shipped)) << shipped;
-        fs::create_directories(legal::legalFolder(world.bundleRoot));
-        fs::copy_file(shipped, legal::legalFolder(world.bundleRoot) / shipped.filename(),
+        fs::create_directories(legal::legalFolder(world.dataFolder()));
+        fs::copy_file(shipped, legal::legalFolder(world.dataFolder()) / shipped.filename(),
                       fs::copy_options::overwrite_existing);
 
         LegalDocumentView view(document, environment(), [] {});
@@ -123,7 +123,7 @@ protected:
     AboutPanelServices services()
     {
         return {*model,
-                bundle,
+                version,
                 *world.defaults,
                 [this](const std::string& url) { opened.push_back(url); },
                 [this](const std::string& proposed) -> std::optional<fs::path> {
@@ -136,7 +136,7 @@ protected:
 
     app::testing::AppWorld world;
     std::unique_ptr<app::VantrelSettingsModel> model = world.makeModel();
-    app::AppBundle bundle;
+    vantrel::core::BuildVersion version{"2.1", "2.1", false};
     std::vector<std::string> opened;
     std::vector<std::string> proposals;
     std::optional<fs::path> chosen;
@@ -184,6 +184,26 @@ TEST_F(AboutPanelTest, ResetsOnlyAfterTheConfirmation)
     QTest::mouseClick(panel.resetAlert()->findChild<QPushButton*>(QStringLiteral("aboutResetConfirm")), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(model->config.get().windowsMode) << "the defaults, at once";
+}
+
+// A build from a source tree says so beside its version; a release does not.
+TEST_F(AboutPanelTest, OnlyALocalBuildIsMarkedAsOne)
+{
+    {
+        AboutPanelView local(services());
+        const auto* mark = local.findChild<QLabel*>(QStringLiteral("aboutLocalBuild"));
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->text(), "Local build");
+        const auto labels = local.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [](const QLabel* label) { return label->text() == "Version 2.1 (2.1)"; }));
+    }
+    version.release = true;
+    AboutPanelView release(services());
+    EXPECT_EQ(release.findChild<QLabel*>(QStringLiteral("aboutLocalBuild")), nullptr);
+    const auto labels = release.findChildren<QLabel*>();
+    EXPECT_TRUE(std::none_of(labels.begin(), labels.end(),
+                             [](const QLabel* label) { return label->text() == "Local build"; }));
 }
 
 TEST_F(AboutPanelTest, TheLegalGroupAddsTheAcceptanceDateOnceThereIsOne)

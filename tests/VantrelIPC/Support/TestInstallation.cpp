@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TestBundle.h"
+#include "TestInstallation.h"
 
 #include "VantrelIPC/VantrelCodeSigning.h"
 
@@ -31,36 +31,34 @@ void copyProgram(const std::filesystem::path& from, const std::filesystem::path&
 
 } // namespace
 
-TestBundle::TestBundle()
+TestInstallation::TestInstallation()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tervalin-bundle-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tervalin-installation-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
-    bundleRoot_ = root_ / "Tervalin.app";
-    makeDirectories(root_, "Tervalin.app");
+    programFolder_ = root_ / "libexec" / "tervalin";
+    makeDirectories(root_, "libexec/tervalin");
     for (const auto* dir : {"run", "home", "config", "data"}) {
         std::filesystem::create_directory(root_ / dir);
         ::chmod((root_ / dir).c_str(), 0700);
     }
 }
 
-TestBundle::~TestBundle()
+TestInstallation::~TestInstallation()
 {
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
 }
 
-std::filesystem::path TestBundle::install(const std::filesystem::path& program, const std::string& identifier)
+std::filesystem::path TestInstallation::install(const std::filesystem::path& program, const std::string& identifier)
 {
-    const auto& relative = VantrelCodeSigning::bundlePrograms().at(identifier);
-    makeDirectories(bundleRoot_, relative.parent_path());
-    const auto target = bundleRoot_ / relative;
+    const auto target = programFolder_ / VantrelCodeSigning::peerPrograms().at(identifier);
     copyProgram(program, target);
     return target;
 }
 
-std::filesystem::path TestBundle::installOutside(const std::filesystem::path& program, const std::string& name)
+std::filesystem::path TestInstallation::installOutside(const std::filesystem::path& program, const std::string& name)
 {
     makeDirectories(root_, "elsewhere");
     const auto target = root_ / "elsewhere" / name;
@@ -68,7 +66,7 @@ std::filesystem::path TestBundle::installOutside(const std::filesystem::path& pr
     return target;
 }
 
-std::map<std::string, std::string> TestBundle::environment(Desktop desktop) const
+std::map<std::string, std::string> TestInstallation::environment(Desktop desktop) const
 {
     std::map<std::string, std::string> variables{
         {"HOME", (root_ / "home").string()},

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Platform/Launch/linux/BundleAgents.h"
+#include "Platform/Launch/linux/AgentDescriptions.h"
 
 #include "Platform/Foundation/Identifiers/Iso8601.h"
 #include "Platform/Launch/linux/ProgramProcesses.h"
@@ -8,34 +8,33 @@
 
 namespace platform {
 
-std::optional<LaunchAgentDescription> BundleAgents::byName(std::string_view descriptionName) const
+std::optional<LaunchAgentDescription> AgentDescriptions::byName(std::string_view descriptionName) const
 {
-    for (auto& agent : all()) {
+    for (const auto& agent : agents_) {
         if (agent.name == descriptionName)
             return agent;
     }
     return std::nullopt;
 }
 
-std::optional<LaunchAgentDescription> BundleAgents::byLabel(std::string_view label) const
+std::optional<LaunchAgentDescription> AgentDescriptions::byLabel(std::string_view label) const
 {
-    for (auto& agent : all()) {
+    for (const auto& agent : agents_) {
         if (agent.label == label)
             return agent;
     }
     return std::nullopt;
 }
 
-LaunchAgentDescription BundleAgents::requireName(std::string_view descriptionName) const
+LaunchAgentDescription AgentDescriptions::requireName(std::string_view descriptionName) const
 {
     auto agent = byName(descriptionName);
     if (!agent)
-        throw LaunchError("No agent is described as " + std::string(descriptionName) + " in "
-                          + launchAgentsFolder(bundleRoot_).string() + ".");
+        throw LaunchError("No agent is described as " + std::string(descriptionName) + ".");
     return *agent;
 }
 
-LaunchOutcome endProgramProcesses(const BundleAgents& agents, std::string_view programName, Duration grace)
+LaunchOutcome endProgramProcesses(const AgentDescriptions& agents, std::string_view programName, Duration grace)
 {
     bool found = false;
     for (const auto& agent : agents.all()) {

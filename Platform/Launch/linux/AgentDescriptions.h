@@ -5,7 +5,6 @@
 #include "Platform/Launch/LaunchAgentDescription.h"
 #include "Platform/Launch/LaunchControl.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,26 +12,24 @@
 
 namespace platform {
 
-// The agents the bundle describes, read afresh on every lookup so that an
-// updated bundle is seen at once.
-class BundleAgents {
+// The agents a launcher knows: those the application described to it.
+class AgentDescriptions {
 public:
-    explicit BundleAgents(std::filesystem::path bundleRoot) : bundleRoot_(std::move(bundleRoot)) {}
+    explicit AgentDescriptions(std::vector<LaunchAgentDescription> agents) : agents_(std::move(agents)) {}
 
-    const std::filesystem::path& bundleRoot() const { return bundleRoot_; }
-    std::vector<LaunchAgentDescription> all() const { return readLaunchAgentDescriptions(bundleRoot_); }
+    const std::vector<LaunchAgentDescription>& all() const { return agents_; }
     std::optional<LaunchAgentDescription> byName(std::string_view descriptionName) const;
     std::optional<LaunchAgentDescription> byLabel(std::string_view label) const;
-    // Throws LaunchError naming the missing description.
+    // Throws LaunchError naming the unknown agent.
     LaunchAgentDescription requireName(std::string_view descriptionName) const;
 
 private:
-    std::filesystem::path bundleRoot_;
+    std::vector<LaunchAgentDescription> agents_;
 };
 
-// Ends every process of this user that runs a program of the bundle with
-// that file name: SIGTERM, then SIGKILL after `grace`.
-LaunchOutcome endProgramProcesses(const BundleAgents& agents, std::string_view programName, Duration grace);
+// Ends every process of this user that runs the program of one of the
+// agents with that file name: SIGTERM, then SIGKILL after `grace`.
+LaunchOutcome endProgramProcesses(const AgentDescriptions& agents, std::string_view programName, Duration grace);
 
 // The lines of an agent's output from `since` on. Each log line starts with
 // its UTC time ("2026-12-12T13:48:26.123Z ..."); a line without one (a

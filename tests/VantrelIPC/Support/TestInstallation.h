@@ -9,23 +9,25 @@
 namespace vantrel::ipc::testing {
 
 // A throw-away installation for process tests: a private temporary directory
-// holding Tervalin.app with programs copied to the places the identifiers
-// name, a runtime directory and a home. Programs started through it see only
-// these (HOME and XDG_* point inside), never the user's own files.
-class TestBundle {
+// laid out as a prefix, with programs copied into its program folder
+// (libexec/tervalin) under the names the identifiers give them, a runtime
+// directory and a home. Programs started through it see only these (HOME
+// and XDG_* point inside), never the user's own files.
+class TestInstallation {
 public:
-    TestBundle();
-    ~TestBundle();
-    TestBundle(const TestBundle&) = delete;
-    TestBundle& operator=(const TestBundle&) = delete;
+    TestInstallation();
+    ~TestInstallation();
+    TestInstallation(const TestInstallation&) = delete;
+    TestInstallation& operator=(const TestInstallation&) = delete;
 
     const std::filesystem::path& root() const { return root_; }
-    const std::filesystem::path& bundleRoot() const { return bundleRoot_; }
+    // <root>/libexec/tervalin
+    const std::filesystem::path& programFolder() const { return programFolder_; }
 
-    // Copies `program` to the place of `identifier` inside the bundle and
-    // returns that path.
+    // Copies `program` into the program folder under the name of
+    // `identifier` and returns that path.
     std::filesystem::path install(const std::filesystem::path& program, const std::string& identifier);
-    // Copies `program` somewhere outside the bundle, under `name`.
+    // Copies `program` somewhere outside the program folder, under `name`.
     std::filesystem::path installOutside(const std::filesystem::path& program, const std::string& name);
 
     // The desktop that the agents started with environment() act on.
@@ -44,7 +46,7 @@ public:
 
 private:
     std::filesystem::path root_;
-    std::filesystem::path bundleRoot_;
+    std::filesystem::path programFolder_;
 };
 
 } // namespace vantrel::ipc::testing
