@@ -3,12 +3,16 @@
 
 #include "Platform/Foundation/Log/Logger.h"
 #include "Platform/Recording/gstreamer/GstPipelineParts.h"
+#include "Platform/Recording/gstreamer/XlibDisplayLoss.h"
 
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -69,6 +73,8 @@ struct RecordingState : std::enable_shared_from_this<RecordingState> {
     std::set<const GstObject*> soundParts;
     // The muxer's sound input.
     GstPad* soundIntoMuxer = nullptr;
+    // Where the screen's pictures go: the next part's input.
+    GstPad* afterScreen = nullptr;
 
     ~RecordingState() { release(); }
 
@@ -77,14 +83,17 @@ struct RecordingState : std::enable_shared_from_this<RecordingState> {
     void release()
     {
         GstPad* pad = nullptr;
+        GstPad* picture = nullptr;
         {
             std::lock_guard lock(mutex);
             pad = std::exchange(soundIntoMuxer, nullptr);
+            picture = std::exchange(afterScreen, nullptr);
             muxer = file = nullptr;
             soundParts.clear();
         }
-        if (pad != nullptr)
-            gst_object_unref(pad);
+        for (GstPad* held : {pad, picture})
+            if (held != nullptr)
+                gst_object_unref(held);
         if (pipeline == nullptr)
             return;
         gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -303,6 +312,7 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
             state->file = file;
             state->soundParts = std::move(soundParts);
             state->soundIntoMuxer = soundIntoMuxer;
+            state->afterScreen = gst_element_get_static_pad(captureRate, "sink");
         }
         addProbe(screen, "src", countCaptured, state);
         addProbe(encoder, "sink", countEncoded, state);
@@ -323,6 +333,8 @@ public:
     {
         state_->work = work_;
     }
+
+    const std::shared_ptr<RecordingState>& state() const { return state_; }
 
     // Unstarted (or failed to start), the readied pipeline and its empty
     // file go, on the recording's queue: taking a pipeline down waits for its
@@ -368,7 +380,7 @@ public:
     {
         work_->async([state = state_, queue = std::move(queue), done = std::move(done)] {
             if (!state->outcome)
-                state->outcome = finish(*state);
+                state->outcome = finish(*state, finishLimit);
             queue->async([done, outcome = *state->outcome] { done(outcome); });
         });
     }
@@ -475,7 +487,9 @@ private:
         }
     }
 
-    static RecordingOutcome finish(RecordingState& state)
+public:
+    // Waits at most `limit` for the muxer to finish the file.
+    static RecordingOutcome finish(RecordingState& state, std::chrono::nanoseconds limit)
     {
         RecordingOutcome outcome;
         if (state.pipeline == nullptr) {
@@ -493,7 +507,7 @@ private:
         {
             std::unique_lock lock(state.mutex);
             state.recording = false;
-            finished = state.changed.wait_for(lock, finishLimit,
+            finished = state.changed.wait_for(lock, limit,
                                               [&] { return state.endOfStream || state.writingError.has_value(); }) &&
                        state.endOfStream && !state.writingError;
             writingError = state.writingError;
@@ -521,6 +535,7 @@ private:
         return outcome;
     }
 
+private:
     std::shared_ptr<Queue> work_;
     std::string displayName_;
     std::shared_ptr<RecordingState> state_;
@@ -528,9 +543,80 @@ private:
 
 } // namespace
 
+// A recording's queue and its state (a RecordingState, known only here), as
+// the recorder keeps them.
+struct GstScreenRecorder::Tracked {
+    std::shared_ptr<Queue> queue;
+    std::weak_ptr<void> state;
+};
+
+namespace {
+
+// Runs `work` on `queue` after what waits there, and waits for it until
+// `deadline`; whether it ran by then.
+bool runAfterWaitingWork(Queue& queue, std::chrono::steady_clock::time_point deadline, std::function<void()> work)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    auto ran = done->get_future();
+    queue.async([done, work = std::move(work)] {
+        work();
+        done->set_value();
+    });
+    return ran.wait_until(deadline) == std::future_status::ready;
+}
+
+} // namespace
+
 GstScreenRecorder::GstScreenRecorder(Scheduler& scheduler, std::string displayName)
     : scheduler_(scheduler), displayName_(std::move(displayName))
 {
+    parkThreadsThatLoseTheDisplay();
+}
+
+GstScreenRecorder::~GstScreenRecorder()
+{
+    const auto deadline = std::chrono::steady_clock::now() + endLimit;
+    for (const auto& tracked : tracked_) {
+        runAfterWaitingWork(*tracked->queue, deadline, [] {});
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (!tracked->queue->shutDown(std::max<std::chrono::nanoseconds>(left, std::chrono::nanoseconds::zero())))
+            logger().error("A recording's queue was still busy when the recorder ended");
+    }
+    if (warmUpQueue_)
+        warmUpQueue_->shutDown(std::chrono::nanoseconds::zero());
+}
+
+void GstScreenRecorder::endRecordings(Duration limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::vector<std::shared_ptr<Tracked>> tracked;
+    {
+        std::lock_guard lock(trackedMutex_);
+        tracked = tracked_;
+    }
+    for (const auto& recording : tracked) {
+        auto state = std::static_pointer_cast<RecordingState>(recording->state.lock());
+        if (!state)
+            continue;
+        runAfterWaitingWork(*recording->queue, deadline, [state, deadline] {
+            if (!state->started || state->outcome)
+                return;
+            // The screen's own thread may be stuck on the lost display and
+            // never pass the end on: the next part gets it directly.
+            GstPad* picture = nullptr;
+            {
+                std::lock_guard lock(state->mutex);
+                if (state->afterScreen != nullptr)
+                    picture = GST_PAD(gst_object_ref(state->afterScreen));
+            }
+            if (picture != nullptr) {
+                gst_pad_send_event(picture, gst_event_new_eos());
+                gst_object_unref(picture);
+            }
+            const auto left = deadline - std::chrono::steady_clock::now();
+            state->outcome = GstRecording::finish(*state, std::max<std::chrono::nanoseconds>(left, {}));
+        });
+    }
 }
 
 void GstScreenRecorder::warmUp()
@@ -548,8 +634,20 @@ void GstScreenRecorder::warmUp()
 
 std::unique_ptr<ScreenRecording> GstScreenRecorder::makeRecording()
 {
-    return std::make_unique<GstRecording>(scheduler_.makeSerialQueue("com.caldremon.tervalin.screenrecorder"),
-                                          displayName_);
+    auto queue = scheduler_.makeSerialQueue("com.caldremon.tervalin.screenrecorder");
+    auto recording = std::make_unique<GstRecording>(queue, displayName_);
+    std::vector<std::shared_ptr<Tracked>> finished;
+    std::lock_guard lock(trackedMutex_);
+    // A queue that only the recorder holds any more has no recording and no
+    // work left: it goes here, its idle thread joined at once.
+    std::erase_if(tracked_, [&finished](const std::shared_ptr<Tracked>& tracked) {
+        if (tracked->queue.use_count() > 1)
+            return false;
+        finished.push_back(tracked);
+        return true;
+    });
+    tracked_.push_back(std::make_shared<Tracked>(Tracked{std::move(queue), recording->state()}));
+    return recording;
 }
 
 } // namespace platform
