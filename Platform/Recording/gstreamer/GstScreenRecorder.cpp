@@ -380,7 +380,7 @@ public:
     {
         work_->async([state = state_, queue = std::move(queue), done = std::move(done)] {
             if (!state->outcome)
-                state->outcome = finish(*state, finishLimit);
+                state->outcome = finish(*state);
             queue->async([done, outcome = *state->outcome] { done(outcome); });
         });
     }
@@ -487,9 +487,7 @@ private:
         }
     }
 
-public:
-    // Waits at most `limit` for the muxer to finish the file.
-    static RecordingOutcome finish(RecordingState& state, std::chrono::nanoseconds limit)
+    static RecordingOutcome finish(RecordingState& state)
     {
         RecordingOutcome outcome;
         if (state.pipeline == nullptr) {
@@ -507,7 +505,7 @@ public:
         {
             std::unique_lock lock(state.mutex);
             state.recording = false;
-            finished = state.changed.wait_for(lock, limit,
+            finished = state.changed.wait_for(lock, finishLimit,
                                               [&] { return state.endOfStream || state.writingError.has_value(); }) &&
                        state.endOfStream && !state.writingError;
             writingError = state.writingError;
@@ -535,7 +533,6 @@ public:
         return outcome;
     }
 
-private:
     std::shared_ptr<Queue> work_;
     std::string displayName_;
     std::shared_ptr<RecordingState> state_;
@@ -599,13 +596,15 @@ void GstScreenRecorder::endRecordings(Duration limit)
         if (!state)
             continue;
         runAfterWaitingWork(*recording->queue, deadline, [state, deadline] {
-            if (!state->started || state->outcome)
+            if (!state->started || state->outcome || state->pipeline == nullptr)
                 return;
             // The screen's own thread may be stuck on the lost display and
-            // never pass the end on: the next part gets it directly.
+            // never pass the end on: the next part gets it directly. The
+            // pipeline is not taken down: that would wait for that thread.
             GstPad* picture = nullptr;
             {
                 std::lock_guard lock(state->mutex);
+                state->recording = false;
                 if (state->afterScreen != nullptr)
                     picture = GST_PAD(gst_object_ref(state->afterScreen));
             }
@@ -613,8 +612,15 @@ void GstScreenRecorder::endRecordings(Duration limit)
                 gst_pad_send_event(picture, gst_event_new_eos());
                 gst_object_unref(picture);
             }
-            const auto left = deadline - std::chrono::steady_clock::now();
-            state->outcome = GstRecording::finish(*state, std::max<std::chrono::nanoseconds>(left, {}));
+            gst_element_send_event(state->pipeline, gst_event_new_eos());
+            std::unique_lock lock(state->mutex);
+            const bool finished =
+                state->changed.wait_until(lock, deadline, [&] { return state->endOfStream || state->writingError; })
+                && !state->writingError;
+            if (finished)
+                logger().notice("The recording was finished before the end: " + state->output.string());
+            else
+                logger().error("The recording could not be finished before the end: " + state->output.string());
         });
     }
 }

@@ -25,10 +25,17 @@ void DisplayLossEnding::add(std::string what, Step step) { steps_.emplace_back(s
 
 void DisplayLossEnding::end(const std::string& display)
 {
-    // A step that meets the lost display again ends the program at once.
-    static std::atomic<bool> ending = false;
-    if (ending.exchange(true))
-        platform::ProcessEnding::endNow(EXIT_FAILURE);
+    // The first thread to hear of the loss saves and ends the program;
+    // another one waits here for that, and a step that meets the lost
+    // display again ends the program at once.
+    static std::atomic<std::thread::id> ending{};
+    std::thread::id none{};
+    if (!ending.compare_exchange_strong(none, std::this_thread::get_id())) {
+        if (none == std::this_thread::get_id())
+            platform::ProcessEnding::endNow(EXIT_FAILURE);
+        for (;;)
+            std::this_thread::sleep_for(limit);
+    }
     VantrelLogger::app().error("Tervalin lost the X display " + display + "; saving and ending");
     // Whatever a step waits for, the program ends in time.
     std::thread([] {
