@@ -78,6 +78,7 @@
 #include "Platform/Desktop/x11/X11WindowServerList.h"
 #include "Platform/Foundation/Ending/ProcessEnding.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/Scheduler/ThreadName.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Launch/linux/DetachedLaunchControl.h"
@@ -255,7 +256,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
 
     // Asking the session's service manager takes a child process: it runs
     // while the application comes up.
-    auto launch = std::make_unique<PendingLaunchControl>(std::async(std::launch::async, chooseLaunchControl));
+    auto launch = std::make_unique<PendingLaunchControl>(std::async(std::launch::async, [] {
+        platform::nameCurrentThread("launch-choice");
+        return chooseLaunchControl();
+    }));
 
     // Lives longer than the toolkit, which reports the display's loss.
     DisplayLossEnding displayLoss;

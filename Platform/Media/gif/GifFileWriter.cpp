@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Media/gif/GifFileWriter.h"
 
+#include "Platform/Foundation/Scheduler/ThreadName.h"
+
 #include <gif_lib.h>
 #include <libimagequant.h>
 #include <omp.h>
@@ -210,6 +212,7 @@ bool GifFileWriter::addFrame(const CapturedImage& image, double delaySeconds)
         writeOldest();
     pending_.push_back({std::async(std::launch::async,
                                    [image]() -> std::shared_ptr<Quantised> {
+                                       nameCurrentThread("gif-quantise");
                                        auto frame = std::make_shared<Quantised>();
                                        return quantise(image, *frame) ? frame : nullptr;
                                    }),
