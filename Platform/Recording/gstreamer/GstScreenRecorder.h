@@ -21,9 +21,10 @@ namespace platform {
 // recording's thread outlives the recorder.
 class GstScreenRecorder final : public ScreenRecorder {
 public:
-    // How long the recorder's end waits for its recordings' queues: a stop
-    // that lets the muxer finish the file, and the pipeline going down.
-    static constexpr auto endLimit = std::chrono::seconds(12);
+    // How long the recorder's end waits for its recordings' queues: a
+    // pipeline going down, or the rest of a stop, which had its own time
+    // before the program began to end.
+    static constexpr auto endLimit = std::chrono::seconds(5);
 
     // `displayName` as X clients take it (":0"); empty: $DISPLAY.
     GstScreenRecorder(Scheduler& scheduler, std::string displayName = {});
