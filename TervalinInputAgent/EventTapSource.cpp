@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinInputAgent/EventTapSource.h"
 
+#include "Platform/Foundation/Scheduler/ThreadName.h"
 #include "Platform/Foundation/Scheduler/linux/RunLoop.h"
-#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelCore/Runtime/VantrelSignpostLog.h"
 
@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include <pthread.h>
 
 namespace tervalin::input_agent {
 
@@ -165,8 +164,7 @@ private:
 
     void threadBody(std::int64_t generation)
     {
-        const std::string name = platform::SerialQueueThread::threadName(std::string(threadName));
-        pthread_setname_np(pthread_self(), name.c_str());
+        platform::nameCurrentThread(threadName);
 
         auto loop = std::make_shared<platform::RunLoop>();
         {

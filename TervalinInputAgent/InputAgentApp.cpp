@@ -45,6 +45,14 @@ InputAgentApp::~InputAgentApp()
     eventSource_.reset();
 }
 
+void InputAgentApp::stop()
+{
+    xpcListener_.reset();
+    if (supervisor_)
+        supervisor_->setEventSource(nullptr);
+    eventSource_.reset();
+}
+
 void InputAgentApp::start()
 {
     VantrelLogger::inputAgent().info("InputAgent launching");

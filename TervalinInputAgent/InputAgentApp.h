@@ -22,8 +22,8 @@ namespace tervalin::input_agent {
 // and keeps it for the life of the process. Everything it does afterwards
 // happens in callbacks: the tap's handler on the tap thread, notifications
 // and timers on the main queue, the configuration runtime's callbacks on
-// its queues. There is no orderly shutdown: every persistent state is
-// written when it changes, never at exit.
+// its queues. Nothing is written at the end: every persistent state is
+// written when it changes.
 class InputAgentApp : public std::enable_shared_from_this<InputAgentApp> {
 public:
     static std::shared_ptr<InputAgentApp> create(const InputAgentBackends& backends);
@@ -36,6 +36,10 @@ public:
     // platform::ipc::ListenError when the agent's service cannot be served
     // (another agent of this user serves it already).
     void start();
+    // The first step of the end, on the main thread once the main loop has
+    // returned: no call is taken any more, and no event tapped. The agent's
+    // queues end next (the scheduler's), then the agent goes.
+    void stop();
 
     // What the agent's command service reaches: the platform services, and
     // the long-lived objects that start() makes (none before).

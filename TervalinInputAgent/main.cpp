@@ -2,7 +2,7 @@
 #include "TervalinInputAgent/InputAgentApp.h"
 #include "TervalinInputAgent/ProcessBackends.h"
 
-#include "Platform/Foundation/Log/LogRouter.h"
+#include "Platform/Foundation/Ending/ProcessEnding.h"
 #include "Platform/Foundation/Scheduler/linux/MainThreadWatching.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 #include "VantrelCore/Runtime/AgentStart.h"
@@ -13,13 +13,12 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
-#include <thread>
 
 #include <pthread.h>
 
 namespace {
 
-// Blocked in every thread, so only the waiter below ever takes them.
+// Blocked in every thread, so only the program's ending takes them.
 sigset_t stopSignals()
 {
     sigset_t signals;
@@ -37,15 +36,22 @@ sigset_t stopSignals()
 [[noreturn]] void endForLostDisplay(const std::string& display)
 {
     vantrel::core::VantrelLogger::inputAgent().error("InputAgent lost the X display " + display + "; ending");
-    platform::LogRouter::flushStderr(std::chrono::seconds(1));
-    std::_Exit(EXIT_FAILURE);
+    platform::ProcessEnding::endNow(EXIT_FAILURE);
 }
+
+// How long a piece of queued work that runs when the agent is told to stop
+// may go on (a call to the window agent, a write), and how long the whole
+// end may take after the main loop has returned.
+constexpr auto runningWorkLimit = std::chrono::seconds(2);
+constexpr auto teardownLimit = std::chrono::seconds(5);
 
 } // namespace
 
 // The agent runs until it is told to stop, or until its X display goes
 // away. Stopping writes nothing: every state that matters was written when
-// it changed.
+// it changed. It ends in order: no call is taken any more and no event
+// tapped, its queues end (work under way may finish), the main queue drops
+// what waits there, then the agent and its backends go.
 int main(int argc, char** argv)
 {
     const sigset_t signals = stopSignals();
@@ -58,22 +64,23 @@ int main(int argc, char** argv)
     int status = 0;
     try {
         platform::ThreadScheduler scheduler;
+        platform::ProcessEnding ending(signals, [&scheduler] { scheduler.stopMainLoop(); }, log);
         tervalin::input_agent::ProcessBackends backends(scheduler, endForLostDisplay);
         auto app = tervalin::input_agent::InputAgentApp::create(backends.backends());
         app->start();
 
-        std::thread stopper([&scheduler, signals] {
-            int received = 0;
-            sigwait(&signals, &received);
-            scheduler.stopMainLoop();
-        });
         scheduler.runMainLoop();
-        stopper.join();
+        ending.beginTeardown(teardownLimit);
+        app->stop();
+        // Work still running keeps the parts it uses: the agent ends without
+        // taking them apart.
+        if (!scheduler.shutDownSerialQueues(runningWorkLimit))
+            platform::ProcessEnding::endNow(EXIT_SUCCESS);
+        scheduler.mainQueue()->shutDown(platform::Duration::zero());
         app.reset();
     } catch (const std::exception& error) {
         log.fault(std::string("InputAgent could not start: ") + error.what());
         status = 1;
     }
-    platform::LogRouter::flushStderr(std::chrono::seconds(1));
-    return status;
+    platform::ProcessEnding::endNow(status);
 }

@@ -35,6 +35,23 @@ void WindowAgentApp::start()
     serveCommands();
 }
 
+bool WindowAgentApp::stop(platform::Duration limit)
+{
+    const auto deadline = backends_.scheduler.uptime() + limit;
+    const auto left = [&] { return deadline - backends_.scheduler.uptime(); };
+    xpcListener_.reset();
+    accessibilityRequestObserver_.reset();
+    screenRecordingRequestObserver_.reset();
+    bool ended = true;
+    if (configuration_)
+        ended = configuration_->stopReloading(left()) && ended;
+    if (controller_ && !controller_->accessibilityQueue()->shutDown(left())) {
+        VantrelLogger::windowAgent().error("WindowAgent ends while an Accessibility call still runs");
+        ended = false;
+    }
+    return ended;
+}
+
 void WindowAgentApp::observePermissionRequests()
 {
     const auto mainQueue = backends_.scheduler.mainQueue();

@@ -15,9 +15,9 @@
 namespace tervalin::window_agent {
 
 // The window agent: builds every long-lived object once, in a fixed order,
-// and keeps it for the life of the process; everything it does afterwards
-// hangs off its command service and controller. It writes no files, so
-// there is nothing to flush when it ends.
+// and keeps it until the process ends; everything it does afterwards hangs
+// off its command service and controller. It writes no files, so there is
+// nothing to flush when it ends, only work to end before its parts go.
 //
 // It also shows the desktop's permission requests in its own name when the
 // application asks through a notification: Accessibility at most once per
@@ -35,6 +35,14 @@ public:
     // platform::ipc::ListenError when the agent's service cannot be served
     // (another window agent of this user serves it already).
     void start();
+    // The first steps of the end, on the main thread once its event loop
+    // has returned: no call is taken any more, and the reload and
+    // Accessibility queues end (what waits is dropped; an item that runs,
+    // an application slow to answer, may finish within `limit`). Whether
+    // they did: while an item still runs, the controller and the backends
+    // it uses must stay. Then the main queue is shut down and the agent,
+    // then the backends, may go.
+    bool stop(platform::Duration limit);
 
     // What start() made (none before).
     const std::shared_ptr<WindowAgentController>& controller() const { return controller_; }

@@ -3,8 +3,9 @@
 #include "TervalinWindowAgent/Views/WindowAgentViews.h"
 #include "TervalinWindowAgent/WindowAgentApp.h"
 
-#include "Platform/Foundation/Log/LogRouter.h"
+#include "Platform/Foundation/Ending/ProcessEnding.h"
 #include "Platform/UI/IconTheme.h"
+#include "Platform/UI/QtDisplayLoss.h"
 #include "Platform/UI/QtPlatformChoice.h"
 #include "Platform/UI/QtScheduler.h"
 #include "Platform/UI/QtScreenScales.h"
@@ -13,8 +14,6 @@
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <QApplication>
-#include <QString>
-#include <QtGlobal>
 
 #include <chrono>
 #include <csignal>
@@ -23,14 +22,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include <pthread.h>
 
 namespace {
 
 // Blocked in every thread (Qt's own included, which inherit the mask), so
-// only the waiter below ever takes them.
+// only the program's ending takes them.
 sigset_t stopSignals()
 {
     sigset_t set;
@@ -39,6 +37,12 @@ sigset_t stopSignals()
     sigaddset(&set, SIGINT);
     return set;
 }
+
+// How long an Accessibility call that runs when the agent is told to stop
+// may go on (an application slow to answer), and how long the whole end may
+// take after the event loop has returned.
+constexpr auto runningCallLimit = std::chrono::seconds(2);
+constexpr auto teardownLimit = std::chrono::seconds(5);
 
 // The X session the agent served is over: its panels died with the server,
 // and it has nothing to write. Taking it apart in order would only run its
@@ -50,22 +54,7 @@ sigset_t stopSignals()
     static std::mutex ending;
     ending.lock();
     vantrel::core::VantrelLogger::windowAgent().error("WindowAgent lost the X display " + display + "; ending");
-    platform::LogRouter::flushStderr(std::chrono::seconds(1));
-    std::_Exit(EXIT_FAILURE);
-}
-
-QtMessageHandler qtMessageHandler = nullptr;
-
-// Qt's xcb platform calls exit(1) the moment it finds its own connection to
-// the display broken, from inside its event processing and with every
-// thread of the agent at work; its warning comes right before, and the
-// agent ends its own way then.
-void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
-        endForLostDisplay(qEnvironmentVariable("DISPLAY").toStdString());
-    if (qtMessageHandler != nullptr)
-        qtMessageHandler(type, context, message);
+    platform::ProcessEnding::endNow(EXIT_FAILURE);
 }
 
 } // namespace
@@ -73,7 +62,11 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 // The agent's main thread is Qt's event loop: its panels are widgets, and
 // the main queue of everything else runs between their events. It runs
 // until it is told to stop, or until its X display goes away; it has
-// nothing to write when it ends.
+// nothing to write when it ends, only work to end before the parts that
+// work uses go: no call is taken any more, its queues end (an Accessibility
+// call under way may finish), the main queue drops what waits there (which
+// may hold the controller), then the panels, the agent and its backends go,
+// in that order.
 int main(int argc, char** argv)
 {
     const sigset_t stopSet = stopSignals();
@@ -83,7 +76,7 @@ int main(int argc, char** argv)
     if (const auto status = vantrel::core::agentExitBeforeStart("TervalinWindowAgent", argc, argv, log))
         return *status;
     int status = 0;
-    qtMessageHandler = qInstallMessageHandler(onQtMessage);
+    platform::onQtDisplayLoss([](const std::string& display) { endForLostDisplay(display); });
     try {
         platform::useOffscreenPlatformWithoutDisplay();
         platform::WatchedApplication application(argc, argv, log);
@@ -91,25 +84,26 @@ int main(int argc, char** argv)
         QApplication::setQuitOnLastWindowClosed(false);
         platform::useDesktopIconTheme();
         platform::QtScheduler scheduler;
+        platform::ProcessEnding ending(
+            stopSet, [mainQueue = scheduler.mainQueue()] { mainQueue->async([] { QCoreApplication::quit(); }); }, log);
         const platform::QtScreenScales scales;
         tervalin::window_agent::ProcessBackends backends(scheduler, endForLostDisplay, scales.reader());
         auto app = tervalin::window_agent::WindowAgentApp::create(backends.backends());
         app->start();
         auto views = std::make_unique<tervalin::window_agent::WindowAgentViews>(app->controller());
 
-        std::thread stopper([mainQueue = scheduler.mainQueue(), stopSet] {
-            int received = 0;
-            sigwait(&stopSet, &received);
-            mainQueue->async([] { QCoreApplication::quit(); });
-        });
         QApplication::exec();
-        stopper.join();
+        ending.beginTeardown(teardownLimit);
+        // A call still running keeps the parts it uses: the agent ends
+        // without taking them apart.
+        if (!app->stop(runningCallLimit) || !scheduler.shutDownSerialQueues(runningCallLimit))
+            platform::ProcessEnding::endNow(EXIT_SUCCESS);
+        scheduler.mainQueue()->shutDown(platform::Duration::zero());
         views.reset();
         app.reset();
     } catch (const std::exception& error) {
         log.fault(std::string("WindowAgent could not start: ") + error.what());
         status = 1;
     }
-    platform::LogRouter::flushStderr(std::chrono::seconds(1));
-    return status;
+    platform::ProcessEnding::endNow(status);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/IPC/Channel.h"
 
+#include "Platform/Foundation/Scheduler/ThreadName.h"
 #include "Platform/IPC/FrameCodec.h"
 
 #include <cerrno>
@@ -36,6 +37,7 @@ std::shared_ptr<Channel> Channel::start(OwnedFd socket, Callbacks callbacks)
     // The thread keeps the channel alive until it has finished, so callbacks
     // may drop every other reference to it.
     channel->thread_ = std::thread([self = channel]() mutable {
+        nameCurrentThread("ipc-channel");
         self->run();
         self.reset();
     });

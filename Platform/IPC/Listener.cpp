@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/IPC/Listener.h"
 
+#include "Platform/Foundation/Scheduler/ThreadName.h"
 #include "Platform/IPC/Channel.h"
 
 #include <cerrno>
@@ -65,7 +66,10 @@ void Listener::start()
     reserve_.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     if (!reserve_.isValid())
         throw ListenError("cannot open the listener's reserve descriptor");
-    acceptThread_ = std::thread([this] { acceptLoop(); });
+    acceptThread_ = std::thread([this] {
+        nameCurrentThread("ipc-accept");
+        acceptLoop();
+    });
 }
 
 std::size_t Listener::connectionCount() const

@@ -3,6 +3,7 @@
 
 #include "Platform/UI/WorkInbox.h"
 
+#include "Platform/Foundation/Scheduler/CaughtWork.h"
 #include "Platform/Foundation/Scheduler/MainThreadWatch.h"
 
 #include <QCoreApplication>
@@ -14,9 +15,12 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <exception>
 #include <future>
 #include <stdexcept>
+
+#include <poll.h>
 
 namespace platform {
 
@@ -33,13 +37,15 @@ QThread* applicationThread()
 }
 
 // Runs what waits in the inbox, in order, until the inbox is closed: work
-// that releases the queue drops everything behind it.
-void drain(const std::shared_ptr<WorkInbox>& inbox)
+// that releases the queue drops everything behind it. What an item throws
+// is logged and the next one runs: nothing the queue runs may end Qt's event
+// loop, and the program with it.
+void drain(const std::string& label, const std::shared_ptr<WorkInbox>& inbox)
 {
     for (auto& work : inbox->takeAll()) {
         if (!inbox->isOpen())
             return;
-        work();
+        runCaught(label, work);
     }
 }
 
@@ -50,19 +56,20 @@ void drain(const std::shared_ptr<WorkInbox>& inbox)
 // already over by the time the timer is armed (a short one, on a starved
 // machine) would otherwise run before the caller could cancel it. Called on
 // the main thread only; the timers belong to `context` and end with it.
-void armTimer(QObject* context, SteadyClock::time_point due, WorkItem item, std::function<void()> work)
+void armTimer(std::string label, QObject* context, SteadyClock::time_point due, WorkItem item,
+              std::function<void()> work)
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - SteadyClock::now());
     const int interval = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INT_MAX));
     QTimer::singleShot(interval, Qt::PreciseTimer, context,
-                       [context, due, item, work = std::move(work)]() mutable {
+                       [label, context, due, item, work = std::move(work)]() mutable {
                            if (item.isCancelled())
                                return;
                            if (SteadyClock::now() < due) {
-                               armTimer(context, due, std::move(item), std::move(work));
+                               armTimer(label, context, due, std::move(item), std::move(work));
                                return;
                            }
-                           work();
+                           runCaught(label, work);
                        });
 }
 
@@ -72,7 +79,8 @@ QtMainQueue::QtMainQueue()
     : mainThread_(applicationThread()), inbox_(std::make_shared<WorkInbox>()), context_(new QObject())
 {
     auto* notifier = new QSocketNotifier(inbox_->wakeDescriptor(), QSocketNotifier::Read, context_);
-    QObject::connect(notifier, &QSocketNotifier::activated, context_, [inbox = inbox_] { drain(inbox); });
+    QObject::connect(notifier, &QSocketNotifier::activated, context_,
+                     [label = label_, inbox = inbox_] { drain(label, inbox); });
 }
 
 QtMainQueue::~QtMainQueue()
@@ -111,8 +119,8 @@ WorkItem QtMainQueue::asyncAfter(Duration delay, std::function<void()> work)
     };
     // Timers belong to the thread that starts them, so one asked for from
     // another thread is started on the main thread.
-    auto start = [context = context_, due, item, guarded = std::move(guarded)]() mutable {
-        armTimer(context, due, std::move(item), std::move(guarded));
+    auto start = [label = label_, context = context_, due, item, guarded = std::move(guarded)]() mutable {
+        armTimer(label, context, due, std::move(item), std::move(guarded));
     };
     if (isCurrent())
         start();
@@ -138,6 +146,29 @@ void QtMainQueue::sync(std::function<void()> work)
         }
     });
     finished.get();
+}
+
+bool QtMainQueue::shutDown(Duration)
+{
+    // Dropped here, after the inbox's lock is let go: what the work holds
+    // (an owner of this queue, say) may hand in more work on its way out,
+    // which the closed inbox refuses.
+    const auto dropped = inbox_->close();
+    return isCurrent();
+}
+
+bool QtMainQueue::runWorkUntil(const std::function<bool()>& done, Duration limit)
+{
+    const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(limit);
+    while (!done()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd wake{inbox_->wakeDescriptor(), POLLIN, 0};
+        if (poll(&wake, 1, static_cast<int>(std::min<std::int64_t>(left, INT_MAX))) > 0)
+            drain(label_, inbox_);
+    }
+    return true;
 }
 
 bool QtMainQueue::isCurrent() const { return QThread::currentThread() == mainThread_; }

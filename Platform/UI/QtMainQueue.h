@@ -19,7 +19,7 @@ class WorkInbox;
 // other. Like the main queue of a program without a toolkit, the main thread
 // counts as the queue's own at all times, so sync from there runs inline.
 // Work still pending when the queue goes is dropped, whichever thread lets
-// it go.
+// it go. What a piece of work throws is logged and the queue goes on.
 class QtMainQueue final : public Queue {
 public:
     // Throws std::logic_error unless called on the thread of an existing
@@ -43,6 +43,18 @@ public:
     // the work could run.
     void sync(std::function<void()> work) override;
     bool isCurrent() const override;
+    // Closes the queue's inbox: pending work, delayed work included, is
+    // dropped, and so is work handed in later, whose closures are destroyed
+    // at once. Called on the main thread when the event loop has returned,
+    // as a program takes itself apart; from another thread it cannot know
+    // whether the main thread is in the middle of an item, and says false.
+    bool shutDown(Duration limit) override;
+
+    // For a program whose event loop can no longer run (its display went
+    // away): runs the work handed to the queue here, as it comes, until
+    // `done` holds or `limit` has passed; whether `done` held. Delayed work
+    // waits for Qt's timers and does not run. Main thread only.
+    bool runWorkUntil(const std::function<bool()>& done, Duration limit);
 
 private:
     const std::string label_ = "main";

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/QtScheduler.h"
 
-#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 #include "Platform/UI/QtMainQueue.h"
 
 namespace platform {
@@ -14,8 +13,15 @@ std::shared_ptr<Queue> QtScheduler::mainQueue() { return main_; }
 
 std::shared_ptr<Queue> QtScheduler::makeSerialQueue(std::string label)
 {
-    return std::make_shared<SerialQueueThread>(std::move(label));
+    return serialQueues_.make(std::move(label));
 }
+
+bool QtScheduler::runMainQueueUntil(const std::function<bool()>& done, Duration limit)
+{
+    return main_->runWorkUntil(done, limit);
+}
+
+bool QtScheduler::shutDownSerialQueues(Duration limit) { return serialQueues_.shutDownAll(limit); }
 
 Duration QtScheduler::uptime() const
 {

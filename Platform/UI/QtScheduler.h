@@ -2,8 +2,10 @@
 #pragma once
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Foundation/Scheduler/linux/SerialQueueSet.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -28,8 +30,16 @@ public:
     Duration uptime() const override;
     WallTime now() const override;
 
+    // At the end of the program, before what their work uses is taken
+    // apart: every serial queue made here that still exists is shut down
+    // (see Queue::shutDown), all within `limit`. Whether every one ended.
+    bool shutDownSerialQueues(Duration limit);
+    // See QtMainQueue::runWorkUntil.
+    bool runMainQueueUntil(const std::function<bool()>& done, Duration limit);
+
 private:
     const std::chrono::steady_clock::time_point start_;
+    SerialQueueSet serialQueues_;
     const std::shared_ptr<QtMainQueue> main_;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/X11/X11Connection.h"
 
+#include "Platform/Foundation/Scheduler/ThreadName.h"
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11Reply.h"
 
@@ -30,6 +31,7 @@ xcb_connection_t* connectWithin(const std::string& name, Duration timeout, int& 
 {
     auto attempt = std::make_shared<ConnectAttempt>();
     std::thread([attempt, name] {
+        nameCurrentThread("x11-connect");
         int screen = 0;
         xcb_connection_t* connection = xcb_connect(name.c_str(), &screen);
         std::lock_guard lock(attempt->mutex);

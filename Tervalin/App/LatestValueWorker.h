@@ -33,6 +33,9 @@ public:
         state_->queue->async([state = state_] { drain(*state); });
     }
 
+    // At the end of the program: see platform::Queue::shutDown.
+    bool shutDown(platform::Duration limit) { return state_->queue->shutDown(limit); }
+
 private:
     struct State {
         State(std::shared_ptr<platform::Queue> q, std::function<void(const T&)> a)

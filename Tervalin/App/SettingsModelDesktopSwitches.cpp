@@ -6,6 +6,8 @@
 
 #include "Platform/SystemSettings/SystemSettings.h"
 
+#include <algorithm>
+
 namespace tervalin::app {
 
 namespace {
@@ -29,6 +31,17 @@ void VantrelSettingsModel::runSystemSwitch(std::function<void(platform::SystemSe
             main->async([report, text = std::string(error.what())] { report(text); });
         }
     });
+}
+
+bool VantrelSettingsModel::stopWork(platform::Duration limit)
+{
+    const auto deadline = backends_.scheduler.uptime() + limit;
+    const auto left = [&] { return std::max(deadline - backends_.scheduler.uptime(), platform::Duration::zero()); };
+    bool ended = utilityQueue_->shutDown(left());
+    for (auto* worker : {showExtensionsWorker_.get(), showHiddenWorker_.get()})
+        if (worker != nullptr)
+            ended = worker->shutDown(left()) && ended;
+    return ended;
 }
 
 void VantrelSettingsModel::toggleDarkMode()

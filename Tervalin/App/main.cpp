@@ -18,6 +18,7 @@
 #include "Tervalin/App/Views/ApplicationChooserDialog.h"
 #include "Tervalin/App/Views/CaptureAssembly.h"
 #include "Tervalin/App/Views/DesktopIconsToggleView.h"
+#include "Tervalin/App/Views/DisplayLossEnding.h"
 #include "Tervalin/App/Views/MenuBarHidingHintView.h"
 #include "Tervalin/App/Views/QtShellScreens.h"
 #include "Tervalin/App/Views/QtTrayPopover.h"
@@ -77,8 +78,9 @@
 #include "Platform/Desktop/x11/X11DisplayList.h"
 #include "Platform/Desktop/x11/X11RunningApplications.h"
 #include "Platform/Desktop/x11/X11WindowServerList.h"
+#include "Platform/Foundation/Ending/ProcessEnding.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
-#include "Platform/Foundation/Log/LogRouter.h"
+#include "Platform/Foundation/Scheduler/ThreadName.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Launch/linux/DetachedLaunchControl.h"
@@ -116,7 +118,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -124,7 +125,6 @@
 #include <cstdlib>
 #include <future>
 #include <string_view>
-#include <thread>
 
 #include <pthread.h>
 
@@ -148,39 +148,10 @@ sigset_t stopSignals()
 // refuse; the pending save is written on the way out (aboutToQuit).
 void quitApplication() { QCoreApplication::exit(0); }
 
-// Takes the stop signals for as long as it lives, each one, and asks the
-// application to quit on its main queue at every one: a logout or a service
-// manager stopping the application sends them, and a second one must not
-// stay pending.
-class StopSignalWaiter {
-public:
-    StopSignalWaiter(const sigset_t& stopSet, std::shared_ptr<platform::Queue> mainQueue, std::function<void()> quit)
-        : thread_([this, stopSet, mainQueue = std::move(mainQueue), quit = std::move(quit)] {
-              for (;;) {
-                  int received = 0;
-                  if (sigwait(&stopSet, &received) != 0)
-                      continue;
-                  if (ending_)
-                      return;
-                  mainQueue->async(quit);
-              }
-          })
-    {
-    }
-    ~StopSignalWaiter()
-    {
-        ending_ = true;
-        // A stop signal of its own wakes the waiter, which then ends.
-        pthread_kill(thread_.native_handle(), SIGTERM);
-        thread_.join();
-    }
-    StopSignalWaiter(const StopSignalWaiter&) = delete;
-    StopSignalWaiter& operator=(const StopSignalWaiter&) = delete;
-
-private:
-    std::atomic<bool> ending_{false};
-    std::thread thread_;
-};
+// How long the model's queues may take to finish an item under way once the
+// event loop has returned, and how long the whole end may take from then.
+constexpr auto runningWorkLimit = std::chrono::seconds(2);
+constexpr auto teardownLimit = std::chrono::seconds(10);
 
 // The name the program was started by ("tervalin" through its command).
 std::string programName(int argc, char** argv)
@@ -302,8 +273,13 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
 
     // Asking the session's service manager takes a child process: it runs
     // while the application comes up.
-    auto launch = std::make_unique<PendingLaunchControl>(std::async(std::launch::async, chooseLaunchControl));
+    auto launch = std::make_unique<PendingLaunchControl>(std::async(std::launch::async, [] {
+        platform::nameCurrentThread("launch-choice");
+        return chooseLaunchControl();
+    }));
 
+    // Lives longer than the toolkit, which reports the display's loss.
+    DisplayLossEnding displayLoss;
     platform::WatchedApplication application(argc, argv, vantrel::core::VantrelLogger::app());
     // What the toolkit did not take as its own must be an option of ours.
     std::vector<std::string> leftByToolkit;
@@ -327,7 +303,8 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     // the tray's Quit) first lets a recording be stopped and saved.
     UnfinishedWork unfinishedWork(scheduler.mainQueue());
     const auto quit = [&unfinishedWork] { unfinishedWork.finishThenQuit(quitApplication); };
-    const StopSignalWaiter stopSignalWaiter(stopSet, scheduler.mainQueue(), quit);
+    platform::ProcessEnding ending(
+        stopSet, [mainQueue = scheduler.mainQueue(), quit] { mainQueue->async(quit); }, vantrel::core::VantrelLogger::app());
 
     AppProcessBackends processBackends(scheduler, std::move(launch), earlier.places);
     AppBackends backends = processBackends.backends();
@@ -414,6 +391,10 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     if (!trayIcon.isNull())
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(trayIcon)));
     VantrelRuntime* runtime = nullptr;
+    displayLoss.add("the configuration", [&runtime] {
+        if (runtime)
+            runtime->model().flushPendingSave();
+    });
     taskManagerDock = [&runtime](std::string_view token, bool visible) {
         if (runtime)
             runtime->setDockWindow(token, visible);
@@ -442,6 +423,9 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
         captureAssembly->setRecording({toasts, *backends.fileManager, backends.defaults, fileReveal});
         unfinishedWork.add([captureAssembly](std::function<void()> finished) {
             captureAssembly->finishRecordingsForQuit(std::move(finished));
+        });
+        displayLoss.add("the recording", [captureAssembly] {
+            captureAssembly->endRecordingsForLostDisplay(platform::seconds(2));
         });
     }
     TaskbarStripActions stripActions;
@@ -575,6 +559,11 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     clipboardController = &clipboardHistory;
     // A copy, pin or removal of the last second is saved before the end.
     unfinishedWork.add([&clipboardStore](std::function<void()> finished) { clipboardStore.saveNow(std::move(finished)); });
+    displayLoss.add("the clipboard history", [&clipboardStore, &scheduler] {
+        bool saved = false;
+        clipboardStore.saveNow([&saved] { saved = true; });
+        scheduler.runMainQueueUntil([&saved] { return saved; }, platform::seconds(2));
+    });
     // What the history must tell the user is the application's error text.
     const platform::Subscription clipboardNotice =
         clipboardStore.notice.subscribe([&sharedRuntime](const std::optional<std::string>& text) {
@@ -745,7 +734,17 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     // offered to the user.
     const auto leftovers = scheduler.makeSerialQueue("com.caldremon.tervalin.app.recording-leftovers");
     offerUnfinishedRecordings(backends.fileManager, scheduler, *leftovers, toasts, fileReveal);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The end, in order: what a lost display would still save goes with the
+    // parts below; the model, which lives on, stops its own work before the
+    // services it uses go; then everything made here goes, newest first.
+    ending.beginTeardown(teardownLimit);
+    displayLoss.clear();
+    if (runtime != nullptr && !runtime->model().stopWork(runningWorkLimit)) {
+        vantrel::core::VantrelLogger::app().error("Tervalin ends while the model's work still runs");
+        platform::ProcessEnding::endNow(status);
+    }
+    return status;
 }
 
 } // namespace
@@ -782,6 +781,7 @@ int main(int argc, char** argv)
         vantrel::core::VantrelLogger::app().fault(std::string("Tervalin could not start: ") + error.what());
         status = 1;
     }
-    platform::LogRouter::flushStderr(std::chrono::seconds(1));
-    return status;
+    // Threads that nothing joins (the log's writer, a launcher's waiter) may
+    // still run: no static destructor may run under them.
+    platform::ProcessEnding::endNow(status);
 }

@@ -81,6 +81,13 @@ void WindowAgentConfiguration::loadInitialConfig()
         dispatchAdoption(std::move(loaded->first), loaded->second);
 }
 
+bool WindowAgentConfiguration::stopReloading(platform::Duration limit)
+{
+    pauseObserver_.reset();
+    observer_.reset();
+    return reloadQueue_->shutDown(limit);
+}
+
 void WindowAgentConfiguration::reloadConfig()
 {
     std::string error;

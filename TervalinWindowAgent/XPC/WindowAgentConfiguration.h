@@ -57,6 +57,10 @@ public:
     void loadInitialConfig();
     void reloadConfig();
 
+    // At the end: no reload runs any more, or one still does past `limit`
+    // (false). Loads asked for later are dropped.
+    bool stopReloading(platform::Duration limit);
+
 private:
     WindowAgentConfiguration(std::shared_ptr<WindowAgentController> controller,
                              std::shared_ptr<vantrel::core::ConfigStore> store,

@@ -57,6 +57,13 @@ public:
     // the queue itself it runs inline.
     virtual void sync(std::function<void()> work) = 0;
     virtual bool isCurrent() const = 0;
+    // Ends the queue for good, as a program that is ending does before it
+    // takes apart what the queue's work uses: pending work is dropped, and
+    // so is work handed in later; an item running now may finish within
+    // `limit`. Whether nothing of the queue runs any more: false while an
+    // item still runs past the limit, or when called from that item itself,
+    // and then whatever the item uses must stay.
+    virtual bool shutDown(Duration limit) = 0;
 };
 
 class Scheduler {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Input/x11/X11InputTimer.h"
 
+#include "Platform/Foundation/Scheduler/ThreadName.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
 #include <utility>
 
 #include <poll.h>
-#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -55,7 +56,7 @@ void X11InputTimer::wakeBy(Clock::time_point when)
 
 void X11InputTimer::run(const std::string& threadName)
 {
-    pthread_setname_np(pthread_self(), threadName.substr(0, 15).c_str());
+    nameCurrentThread(threadName);
     pollfd entries[2] = {{timer_, POLLIN, 0}, {stop_, POLLIN, 0}};
     for (;;) {
         if (::poll(entries, 2, -1) < 0) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Media/gif/GifFileWriter.h"
 
+#include "Platform/Foundation/Scheduler/ThreadName.h"
+
 #include <gif_lib.h>
 #include <libimagequant.h>
 #include <omp.h>
@@ -246,7 +248,10 @@ bool GifFileWriter::addFrame(const CapturedImage& image, double delaySeconds)
         return false;
     try {
         pending_.push_back(
-            {std::async(std::launch::async, [quantiser = quantiser_, image] { return quantiser(image); }),
+            {std::async(std::launch::async, [quantiser = quantiser_, image] {
+                 nameCurrentThread("gif-quantise");
+                 return quantiser(image);
+             }),
              static_cast<int>(delay)});
     } catch (const std::exception& error) {
         return fail("frame " + std::to_string(added_) + " found no worker: " + error.what());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Permissions/linux/LinuxPermissionServices.h"
 
+#include "Platform/Foundation/Scheduler/ThreadName.h"
 #include "Platform/Permissions/linux/SettingsPaneProgram.h"
 
 #include <cstdlib>
@@ -35,6 +36,7 @@ LinuxPermissionServices::Launcher LinuxPermissionServices::detachedLauncher(std:
 {
     return [runner = std::move(runner)](ProcessSpec spec) {
         std::thread([runner, spec = std::move(spec)] {
+            nameCurrentThread("settings-pane");
             const ProcessResult result = runner->run(spec);
             if (result.outcome == ProcessResult::Outcome::couldNotLaunch) {
                 Logger("com.caldremon.tervalin.platform", "permissions")

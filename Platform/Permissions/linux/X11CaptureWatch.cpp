@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Permissions/linux/X11CaptureWatch.h"
 
+#include "Platform/Foundation/Scheduler/ThreadName.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -173,7 +175,10 @@ X11CaptureWatch::X11CaptureWatch(std::string displayName, Timing timing) : state
     state_->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     // The thread owns its share of the state: it may outlive this object
     // while a stopped server holds it in a connection.
-    std::thread([state = state_] { Watcher(state).run(); }).detach();
+    std::thread([state = state_] {
+        nameCurrentThread("capture-watch");
+        Watcher(state).run();
+    }).detach();
 }
 
 X11CaptureWatch::~X11CaptureWatch()

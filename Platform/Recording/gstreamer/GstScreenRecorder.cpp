@@ -3,12 +3,16 @@
 
 #include "Platform/Foundation/Log/Logger.h"
 #include "Platform/Recording/gstreamer/GstPipelineParts.h"
+#include "Platform/Recording/gstreamer/XlibDisplayLoss.h"
 
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -75,6 +79,8 @@ struct RecordingState : std::enable_shared_from_this<RecordingState> {
     std::set<const GstObject*> soundParts;
     // The muxer's sound input.
     GstPad* soundIntoMuxer = nullptr;
+    // Where the screen's pictures go: the next part's input.
+    GstPad* afterScreen = nullptr;
 
     ~RecordingState() { release(); }
 
@@ -83,14 +89,17 @@ struct RecordingState : std::enable_shared_from_this<RecordingState> {
     void release()
     {
         GstPad* pad = nullptr;
+        GstPad* picture = nullptr;
         {
             std::lock_guard lock(mutex);
             pad = std::exchange(soundIntoMuxer, nullptr);
+            picture = std::exchange(afterScreen, nullptr);
             muxer = file = nullptr;
             soundParts.clear();
         }
-        if (pad != nullptr)
-            gst_object_unref(pad);
+        for (GstPad* held : {pad, picture})
+            if (held != nullptr)
+                gst_object_unref(held);
         if (pipeline == nullptr)
             return;
         gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -322,6 +331,7 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
             state->file = file;
             state->soundParts = std::move(soundParts);
             state->soundIntoMuxer = soundIntoMuxer;
+            state->afterScreen = gst_element_get_static_pad(captureRate, "sink");
         }
         addProbe(screen, "src", countCaptured, state);
         addProbe(encoder, "sink", countEncoded, state);
@@ -342,6 +352,8 @@ public:
     {
         state_->work = work_;
     }
+
+    const std::shared_ptr<RecordingState>& state() const { return state_; }
 
     // Unstarted (or failed to start), the readied pipeline and its empty
     // file go, on the recording's queue: taking a pipeline down waits for its
@@ -550,9 +562,89 @@ private:
 
 } // namespace
 
+// A recording's queue and its state (a RecordingState, known only here), as
+// the recorder keeps them.
+struct GstScreenRecorder::Tracked {
+    std::shared_ptr<Queue> queue;
+    std::weak_ptr<void> state;
+};
+
+namespace {
+
+// Runs `work` on `queue` after what waits there, and waits for it until
+// `deadline`; whether it ran by then.
+bool runAfterWaitingWork(Queue& queue, std::chrono::steady_clock::time_point deadline, std::function<void()> work)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    auto ran = done->get_future();
+    queue.async([done, work = std::move(work)] {
+        work();
+        done->set_value();
+    });
+    return ran.wait_until(deadline) == std::future_status::ready;
+}
+
+} // namespace
+
 GstScreenRecorder::GstScreenRecorder(Scheduler& scheduler, std::string displayName)
     : scheduler_(scheduler), displayName_(std::move(displayName))
 {
+    parkThreadsThatLoseTheDisplay();
+}
+
+GstScreenRecorder::~GstScreenRecorder()
+{
+    const auto deadline = std::chrono::steady_clock::now() + endLimit;
+    for (const auto& tracked : tracked_) {
+        runAfterWaitingWork(*tracked->queue, deadline, [] {});
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (!tracked->queue->shutDown(std::max<std::chrono::nanoseconds>(left, std::chrono::nanoseconds::zero())))
+            logger().error("A recording's queue was still busy when the recorder ended");
+    }
+    if (warmUpQueue_)
+        warmUpQueue_->shutDown(std::chrono::nanoseconds::zero());
+}
+
+void GstScreenRecorder::endRecordings(Duration limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::vector<std::shared_ptr<Tracked>> tracked;
+    {
+        std::lock_guard lock(trackedMutex_);
+        tracked = tracked_;
+    }
+    for (const auto& recording : tracked) {
+        auto state = std::static_pointer_cast<RecordingState>(recording->state.lock());
+        if (!state)
+            continue;
+        runAfterWaitingWork(*recording->queue, deadline, [state, deadline] {
+            if (!state->started || state->outcome || state->pipeline == nullptr)
+                return;
+            // The screen's own thread may be stuck on the lost display and
+            // never pass the end on: the next part gets it directly. The
+            // pipeline is not taken down: that would wait for that thread.
+            GstPad* picture = nullptr;
+            {
+                std::lock_guard lock(state->mutex);
+                state->recording = false;
+                if (state->afterScreen != nullptr)
+                    picture = GST_PAD(gst_object_ref(state->afterScreen));
+            }
+            if (picture != nullptr) {
+                gst_pad_send_event(picture, gst_event_new_eos());
+                gst_object_unref(picture);
+            }
+            gst_element_send_event(state->pipeline, gst_event_new_eos());
+            std::unique_lock lock(state->mutex);
+            const bool finished =
+                state->changed.wait_until(lock, deadline, [&] { return state->endOfStream || state->writingError; })
+                && !state->writingError;
+            if (finished)
+                logger().notice("The recording was finished before the end: " + state->output.string());
+            else
+                logger().error("The recording could not be finished before the end: " + state->output.string());
+        });
+    }
 }
 
 void GstScreenRecorder::warmUp()
@@ -570,8 +662,20 @@ void GstScreenRecorder::warmUp()
 
 std::unique_ptr<ScreenRecording> GstScreenRecorder::makeRecording()
 {
-    return std::make_unique<GstRecording>(scheduler_.makeSerialQueue("com.caldremon.tervalin.screenrecorder"),
-                                          displayName_);
+    auto queue = scheduler_.makeSerialQueue("com.caldremon.tervalin.screenrecorder");
+    auto recording = std::make_unique<GstRecording>(queue, displayName_);
+    std::vector<std::shared_ptr<Tracked>> finished;
+    std::lock_guard lock(trackedMutex_);
+    // A queue that only the recorder holds any more has no recording and no
+    // work left: it goes here, its idle thread joined at once.
+    std::erase_if(tracked_, [&finished](const std::shared_ptr<Tracked>& tracked) {
+        if (tracked->queue.use_count() > 1)
+            return false;
+        finished.push_back(tracked);
+        return true;
+    });
+    tracked_.push_back(std::make_shared<Tracked>(Tracked{std::move(queue), recording->state()}));
+    return recording;
 }
 
 } // namespace platform

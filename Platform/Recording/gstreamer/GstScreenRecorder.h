@@ -3,9 +3,11 @@
 
 #include "Platform/Recording/ScreenRecorder.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -13,12 +15,23 @@ namespace platform {
 // tracking) at the frame rate, x264 (high profile, key frames at most 60
 // apart) into mp4mux, written in fragments of a second and made a plain MP4
 // at the end; sound from PulseAudio (or PipeWire's PulseAudio service) as
-// AAC in the same file. Each recording builds its own pipeline
-// and does its work on its own serial queue.
+// AAC in the same file. Each recording builds its own pipeline and does its
+// work on its own serial queue, which the recorder keeps: when the recorder
+// goes, the work still waiting there (a stop, a readied pipeline taken down)
+// runs and the queue's thread is joined, so no recording's thread outlives
+// the recorder.
 class GstScreenRecorder final : public ScreenRecorder {
 public:
+    // How long the recorder's end waits for its recordings' queues: a
+    // pipeline going down, or the rest of a stop, which had its own time
+    // before the program began to end.
+    static constexpr auto endLimit = std::chrono::seconds(5);
+
     // `displayName` as X clients take it (":0"); empty: $DISPLAY.
     GstScreenRecorder(Scheduler& scheduler, std::string displayName = {});
+    ~GstScreenRecorder() override;
+    GstScreenRecorder(const GstScreenRecorder&) = delete;
+    GstScreenRecorder& operator=(const GstScreenRecorder&) = delete;
 
     // Initialises GStreamer and loads the recording's plugins on a queue of
     // its own (x264 and libav alone take a good part of a second on a busy
@@ -26,11 +39,21 @@ public:
     void warmUp() override;
     std::unique_ptr<ScreenRecording> makeRecording() override;
 
+    // For a program that ends at once afterwards (its display went away):
+    // every recording that runs ends with end-of-stream, so that its file is
+    // whole up to that moment, waiting at most `limit` in all. The
+    // recordings' own answers never come. Any thread.
+    void endRecordings(Duration limit);
+
 private:
+    struct Tracked;
+
     Scheduler& scheduler_;
     std::string displayName_;
     std::once_flag warmingUp_;
     std::shared_ptr<Queue> warmUpQueue_;
+    std::mutex trackedMutex_;
+    std::vector<std::shared_ptr<Tracked>> tracked_;
 };
 
 } // namespace platform

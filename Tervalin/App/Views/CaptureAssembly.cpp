@@ -234,6 +234,12 @@ void CaptureAssembly::finishRecordingsForQuit(std::function<void()> finished)
     recording_->controller->finishForQuit(std::move(finished));
 }
 
+void CaptureAssembly::endRecordingsForLostDisplay(platform::Duration limit)
+{
+    if (recording_)
+        recording_->recorder.endRecordings(limit);
+}
+
 std::unique_ptr<TimedCaptureControlling> CaptureAssembly::makeTimedCaptureController()
 {
     if (!recordingParts_)

@@ -4,6 +4,8 @@
 #include "Tervalin/Capture/CaptureControllers.h"
 #include "Tervalin/Capture/SnipServices.h"
 
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +69,10 @@ public:
     // The application is ending: a recording is stopped and saved first;
     // `finished` once nothing is left to save.
     void finishRecordingsForQuit(std::function<void()> finished);
+    // The display went away and the application ends at once: a recording
+    // under way ends with end-of-stream, its file kept where it was
+    // written, within `limit`.
+    void endRecordingsForLostDisplay(platform::Duration limit);
 
     std::shared_ptr<SnippingControlling> makeSnippingController(VantrelSettingsModel& host) override;
     std::shared_ptr<WindowCaptureControlling> makeWindowCaptureController() override;

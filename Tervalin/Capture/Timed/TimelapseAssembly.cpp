@@ -8,6 +8,7 @@
 
 #include "Platform/Capture/ImageScaling.h"
 #include "Platform/Foundation/Files/FileManager.h"
+#include "Platform/Foundation/Scheduler/ThreadName.h"
 #include "Platform/Images/ImageCoding.h"
 #include "Platform/Media/VideoFileWriter.h"
 #include "Platform/Media/gif/GifFileWriter.h"
@@ -77,7 +78,10 @@ public:
 private:
     void start()
     {
-        pending_.push_back(std::async(std::launch::async, read_, order_[next_]));
+        pending_.push_back(std::async(std::launch::async, [read = read_, index = order_[next_]] {
+            platform::nameCurrentThread("timelapse-read");
+            return read(index);
+        }));
         ++next_;
     }
 

@@ -27,6 +27,7 @@ public:
     }
     void sync(std::function<void()> work) override { inner_->sync(timed(std::move(work))); }
     bool isCurrent() const override { return inner_->isCurrent(); }
+    bool shutDown(platform::Duration limit) override { return inner_->shutDown(limit); }
 
     std::vector<double> microseconds;
     std::vector<double> cpuMicroseconds;

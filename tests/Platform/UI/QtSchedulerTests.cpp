@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/QtScheduler.h"
 
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
+
 #include "tests/Platform/UI/EventWaiting.h"
 
 #include <QCoreApplication>
@@ -272,6 +274,48 @@ TEST(QtSchedulerLifetimeTest, WorkMayReleaseTheQueueItRunsOn)
     EXPECT_TRUE(runEventsUntil([&] { return released; }));
     runEventsFor(20ms);
     EXPECT_FALSE(laterRan);
+}
+
+// A directory walk that meets an unreadable folder, say: the failure is
+// logged and the program goes on with its next piece of work, immediate or
+// delayed, instead of ending in std::terminate.
+TEST_F(QtSchedulerTest, WorkThatThrowsIsLoggedAndTheQueueGoesOn)
+{
+    const ScopedLogCapture capture;
+    std::vector<int> ran;
+    main->async([] { throw std::runtime_error("Permission denied: /run/share/locked"); });
+    main->async([&] { ran.push_back(1); });
+    main->asyncAfter(1ms, [] { throw 42; });
+    main->asyncAfter(2ms, [&] { ran.push_back(2); });
+
+    ASSERT_TRUE(runEventsUntil([&] { return ran.size() == 2; }));
+    EXPECT_THAT(ran, ::testing::ElementsAre(1, 2));
+    std::vector<std::string> errors;
+    for (const LogRecord& record : capture.records())
+        if (record.level == LogLevel::error)
+            errors.push_back(record.message);
+    EXPECT_THAT(errors, ::testing::ElementsAre("Work on main failed and was dropped: Permission denied: /run/share/locked",
+                                               "Work on main failed and was dropped"));
+}
+
+// What a program does once its event loop has returned: the closures still
+// waiting, and those handed in later, are destroyed at once, so that what
+// they hold (the owner of the queue itself) is let go.
+TEST_F(QtSchedulerTest, ShutDownDropsWaitingAndLaterWorkAndWhatItHolds)
+{
+    bool ran = false;
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watched = held;
+    main->async([&ran, held] { ran = true; });
+    main->asyncAfter(1ms, [&ran, held] { ran = true; });
+    held.reset();
+
+    EXPECT_TRUE(main->shutDown(seconds(1)));
+    main->async([&ran] { ran = true; });
+    main->asyncAfter(Duration::zero(), [&ran] { ran = true; });
+    runEventsFor(20ms);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(watched.expired()) << "the waiting work's closure is gone with its captures";
 }
 
 TEST_F(QtSchedulerTest, UptimeFollowsTheSteadyClockFromCreation)

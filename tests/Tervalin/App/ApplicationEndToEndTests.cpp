@@ -14,6 +14,8 @@
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -230,6 +232,33 @@ TEST_F(ApplicationEndToEndTest, AStopSignalEndsTheApplicationWithItsSettingsWind
     const auto saved = installation->readConfig();
     ASSERT_TRUE(saved.has_value());
     EXPECT_TRUE(saved->clipboard.enabled) << "the change made at launch was written";
+}
+
+// The X server goes away under the application (it crashed, or the session
+// ended without a logout) just after a change: the change is written, and
+// the application ends by itself with a failure, not in a crash.
+TEST_F(ApplicationEndToEndTest, ALostDisplayEndsTheApplicationWithAFailureAndWritesThePendingChange)
+{
+    vantrel::core::VantrelConfig config;
+    config.onboarding.completed = true;
+    // As above: the launch changes the configuration, its save due 0.2 s
+    // after the settings window shows.
+    config.clipboard.enabled = false;
+    installation->writeConfig(config);
+    auto& application = installation->startApplication(session->environment());
+    ASSERT_TRUE(application.waitForErrorLine("Settings window ordered front", 20s)) << applicationLog(application);
+
+    session->endServer();
+    const auto status = application.waitForExit(10s);
+    ASSERT_TRUE(status.has_value()) << "still running 10 s after the display went away\n"
+                                    << applicationLog(application);
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << applicationLog(application);
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_NE(applicationLog(application).find("Tervalin lost the X display " + session->display()), std::string::npos)
+        << applicationLog(application);
+    const auto saved = installation->readConfig();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_TRUE(saved->clipboard.enabled) << "the change made just before was written";
 }
 
 // How a Control+C pressed as a user does reached the key recorder that has

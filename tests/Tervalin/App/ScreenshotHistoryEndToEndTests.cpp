@@ -16,6 +16,8 @@
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -26,6 +28,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tervalin::app {
 namespace {
@@ -114,6 +117,84 @@ protected:
             << log();
     }
 
+    // The folder the recordings are saved in, chosen before the start.
+    fs::path chooseVideosFolder() const
+    {
+        const fs::path folder = fs::path(installation->environment({}).at("HOME")) / "Videos";
+        fs::create_directories(folder);
+        vantrel::core::VantrelConfig config =
+            installation->readConfig().value_or(vantrel::core::VantrelConfig::defaults());
+        config.screenshot.saveDirectory = folder.string();
+        installation->writeConfig(config);
+        return folder;
+    }
+
+    // Where a recording is written until it is saved.
+    fs::path recordingCache() const
+    {
+        const auto environment = installation->environment({});
+        const auto cacheHome = environment.find("XDG_CACHE_HOME");
+        return (cacheHome != environment.end() ? fs::path(cacheHome->second) : fs::path(environment.at("HOME")) / ".cache")
+               / "tervalin" / "recordings";
+    }
+
+    // The recordings there that hold something.
+    std::vector<fs::path> unfinishedRecordings() const
+    {
+        std::vector<fs::path> found;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(recordingCache(), error))
+            if (entry.path().extension() == ".mp4" && fs::file_size(entry.path(), error) > 0)
+                found.push_back(entry.path());
+        return found;
+    }
+
+    // "Record Screen…" from the screenshot menu, then Record for the whole
+    // screen; true once the recording runs (its unfinished file grows).
+    bool startWholeScreenRecording()
+    {
+        // From below, past "Screenshot Settings…", the history's item and
+        // "Timed Capture…" (the last screenshot's item is disabled in a
+        // process that has taken none), the keys reach "Record Screen…".
+        const bool shown = eventually(
+            [&] {
+                openScreenshotMenu();
+                for (int step = 0; step < 4; ++step)
+                    session->input().tap(XKB_KEY_Up);
+                session->input().tap(XKB_KEY_Return);
+                if (eventually([&] { return testing::viewableWindowTitled(*session, "Capture & Record").has_value(); },
+                               10s))
+                    return true;
+                session->input().tap(XKB_KEY_Escape);
+                return false;
+            },
+            60s);
+        EXPECT_TRUE(shown) << log();
+        AtspiTree tree(*session->sessionBusAddress());
+        EXPECT_TRUE(shown && tree.waitForWindow(application->pid(), "Capture & Record")) << log();
+        const auto record = tree.waitFor(application->pid(), "push button", "Record");
+        EXPECT_TRUE(record) << tree.describe(application->pid());
+        if (!record || !tree.doAction(*record))
+            return false;
+        const bool running = eventually([&] { return !unfinishedRecordings().empty(); }, 30s);
+        EXPECT_TRUE(running) << log();
+        return running;
+    }
+
+    // The file plays from start to end, at least `seconds` long.
+    static void expectPlayable(const fs::path& file, double seconds)
+    {
+        platform::GstVideoDecoder decoder;
+        const auto reader = decoder.open(file, 320);
+        ASSERT_TRUE(reader) << file << " does not play";
+        EXPECT_GE(reader->duration(), seconds);
+        int frames = 0;
+        while (reader->nextFrame())
+            ++frames;
+        EXPECT_FALSE(reader->failed());
+        EXPECT_GT(frames, 0);
+    }
+
     std::string log() const
     {
         return testing::applicationErrors(application) + session->logs();
@@ -155,51 +236,9 @@ TEST_F(ScreenshotHistoryEndToEndTest, AStopSignalDuringARecordingLeavesAPlayable
 {
     platform::testing::PrivatePulseServer pulse;
     ASSERT_TRUE(pulse.isReady());
-    const auto environment = installation->environment({});
-    const fs::path folder = fs::path(environment.at("HOME")) / "Videos";
-    fs::create_directories(folder);
-    vantrel::core::VantrelConfig config = installation->readConfig().value_or(vantrel::core::VantrelConfig::defaults());
-    config.screenshot.saveDirectory = folder.string();
-    installation->writeConfig(config);
+    const fs::path folder = chooseVideosFolder();
     application = &testing::startOnAccessibilityBus(*installation, *session, {{"PULSE_SERVER", pulse.address()}});
-
-    // From below, past "Screenshot Settings…", the history's item and
-    // "Timed Capture…" (the last screenshot's item is disabled in a process
-    // that has taken none), the keys reach "Record Screen…".
-    ASSERT_TRUE(eventually(
-        [&] {
-            openScreenshotMenu();
-            for (int step = 0; step < 4; ++step)
-                session->input().tap(XKB_KEY_Up);
-            session->input().tap(XKB_KEY_Return);
-            if (eventually([&] { return testing::viewableWindowTitled(*session, "Capture & Record").has_value(); }, 10s))
-                return true;
-            session->input().tap(XKB_KEY_Escape);
-            return false;
-        },
-        60s))
-        << log();
-    AtspiTree tree(*session->sessionBusAddress());
-    ASSERT_TRUE(tree.waitForWindow(application->pid(), "Capture & Record")) << log();
-    const auto record = tree.waitFor(application->pid(), "push button", "Record");
-    ASSERT_TRUE(record) << tree.describe(application->pid());
-    ASSERT_TRUE(tree.doAction(*record));
-
-    // The recording runs once its unfinished file grows in the cache.
-    const auto cacheHome = environment.find("XDG_CACHE_HOME");
-    const fs::path cache = (cacheHome != environment.end() ? fs::path(cacheHome->second)
-                                                           : fs::path(environment.at("HOME")) / ".cache")
-                         / "tervalin" / "recordings";
-    ASSERT_TRUE(eventually(
-        [&] {
-            std::error_code error;
-            for (const auto& entry : fs::directory_iterator(cache, error))
-                if (entry.path().extension() == ".mp4" && fs::file_size(entry.path(), error) > 0)
-                    return true;
-            return false;
-        },
-        30s))
-        << log();
+    ASSERT_TRUE(startWholeScreenRecording());
     std::this_thread::sleep_for(3s);
     ASSERT_EQ(::kill(application->pid(), SIGTERM), 0);
     EXPECT_TRUE(application->waitForExit(30s).has_value()) << "still running after SIGTERM\n" << log();
@@ -211,15 +250,29 @@ TEST_F(ScreenshotHistoryEndToEndTest, AStopSignalDuringARecordingLeavesAPlayable
     EXPECT_TRUE(std::regex_match(saved[0].filename().string(),
                                  std::regex(R"(Pelvarin Recording \d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ\.mp4)")))
         << saved[0];
-    platform::GstVideoDecoder decoder;
-    const auto reader = decoder.open(saved[0], 320);
-    ASSERT_TRUE(reader) << "the file plays";
-    EXPECT_GE(reader->duration(), 2.5);
-    int frames = 0;
-    while (reader->nextFrame())
-        ++frames;
-    EXPECT_FALSE(reader->failed());
-    EXPECT_GT(frames, 0);
+    expectPlayable(saved[0], 2.5);
+}
+
+// The X server goes away 3 s into a recording: the application ends the
+// recording with end-of-stream, keeps its file where it was written and
+// ends by itself with a failure, not in a crash.
+TEST_F(ScreenshotHistoryEndToEndTest, ALostDisplayDuringARecordingKeepsAPlayableFile)
+{
+    platform::testing::PrivatePulseServer pulse;
+    ASSERT_TRUE(pulse.isReady());
+    chooseVideosFolder();
+    application = &testing::startOnAccessibilityBus(*installation, *session, {{"PULSE_SERVER", pulse.address()}});
+    ASSERT_TRUE(startWholeScreenRecording());
+    std::this_thread::sleep_for(3s);
+    session->endServer();
+    const auto status = application->waitForExit(20s);
+    ASSERT_TRUE(status.has_value()) << "still running after the display went away\n" << log();
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << log();
+    EXPECT_EQ(WEXITSTATUS(*status), 1) << log();
+
+    const auto kept = unfinishedRecordings();
+    ASSERT_EQ(kept.size(), 1u) << log();
+    expectPlayable(kept[0], 2.0);
 }
 
 } // namespace

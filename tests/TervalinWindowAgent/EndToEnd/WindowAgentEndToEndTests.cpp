@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -219,6 +221,35 @@ TEST_F(WindowAgentEndToEndTest, TheAgentEndsWithAFailureOnceItsDisplayIsGone)
     EXPECT_NE(WEXITSTATUS(*status), 0);
     EXPECT_NE(session_->agentLog().find("WindowAgent lost the X display " + x11().display()), std::string::npos)
         << session_->agentLog();
+}
+
+// A logout's SIGTERM reaches the agent while it waits in an Accessibility
+// call on an application that no longer answers its accessibility bus (it
+// is stopped): the agent lets the call run out for a moment, then ends by
+// itself, within its time limit, without a crash.
+TEST_F(WindowAgentEndToEndTest, ASIGTERMDuringAHangingAccessibilityCallEndsTheAgentInTime)
+{
+    const auto [pid, window] = startClient("Painter", "Canvas");
+    session_->startAgent();
+    session_->enableWindowsMode();
+    ASSERT_TRUE(waitForRecord(window).has_value()) << session_->agentLog();
+
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const std::string request = json(encode(vantrel::core::TaskbarAppMenuRequest{std::nullopt, "Painter"}));
+    auto asked = std::async(std::launch::async, [&] { return session_->ask("menu " + request); });
+    // Each call into the stopped client waits out its timeout: a moment
+    // from now the agent is in the middle of one.
+    asked.wait_for(std::chrono::milliseconds(300));
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(session_->agent().pid(), SIGTERM), 0);
+    const auto status = session_->agent().waitForExit(std::chrono::seconds(15));
+    ::kill(pid, SIGCONT);
+    asked.wait();
+    ASSERT_TRUE(status.has_value()) << "still running:\n" << session_->agentLog();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5)) << session_->agentLog();
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << session_->agentLog();
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << session_->agentLog();
+    EXPECT_NE(session_->agentLog().find("SIGTERM received; ending"), std::string::npos) << session_->agentLog();
 }
 
 TEST_F(WindowAgentEndToEndTest, ScrollingPutsThePointerAtThePointAndLeavesItThere)

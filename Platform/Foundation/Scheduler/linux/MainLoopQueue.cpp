@@ -42,6 +42,10 @@ void MainLoopQueue::run()
 
 void MainLoopQueue::stop() { loop_->stop(); }
 
-void MainLoopQueue::shutDown() { loop_->shutDown(); }
+bool MainLoopQueue::shutDown(Duration limit)
+{
+    loop_->shutDown();
+    return isCurrent() || loop_->waitUntilNotRunning(limit);
+}
 
 } // namespace platform

@@ -34,8 +34,9 @@ public:
     // Throws std::logic_error when not called on the main thread.
     void run();
     void stop();
-    // Drops pending work and ends the loop for good.
-    void shutDown();
+    // Drops pending work and ends the loop for good. From another thread
+    // it waits up to `limit` for the item the main thread runs.
+    bool shutDown(Duration limit) override;
 
 private:
     const std::string label_ = "main";

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Foundation/Scheduler/linux/RunLoop.h"
 
-#include "Platform/Foundation/Log/Logger.h"
+#include "Platform/Foundation/Scheduler/CaughtWork.h"
 
 #include <algorithm>
-#include <exception>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -26,28 +25,7 @@ RunLoop::Clock::time_point dueAfter(Duration delay)
 // end of the clock's range never overflows inside the condition variable.
 constexpr auto longestWait = std::chrono::hours(24);
 
-const Logger& schedulerLog()
-{
-    static const Logger logger("com.caldremon.tervalin.platform", "scheduler");
-    return logger;
-}
-
 } // namespace
-
-void RunLoop::runCaught(const std::function<void()>& work) const noexcept
-{
-    try {
-        try {
-            work();
-        } catch (const std::exception& error) {
-            schedulerLog().error("Work on " + label_ + " failed and was dropped: " + error.what());
-        } catch (...) {
-            schedulerLog().error("Work on " + label_ + " failed and was dropped");
-        }
-    } catch (...) {
-        // Not even the log line could be made; the loop still goes on.
-    }
-}
 
 bool RunLoop::later(const Entry& a, const Entry& b)
 {
@@ -93,6 +71,16 @@ void RunLoop::enqueueAndWait(std::function<void()> work)
 void RunLoop::run()
 {
     std::unique_lock lock(mutex_);
+    ++runs_;
+    // Counted out under the lock, whichever way the run ends.
+    struct RunCount {
+        RunLoop& loop;
+        ~RunCount()
+        {
+            --loop.runs_;
+            loop.runEnded_.notify_all();
+        }
+    } const counted{*this};
     for (;;) {
         if (shutDown_)
             return;
@@ -115,7 +103,7 @@ void RunLoop::run()
         heap_.pop_back();
         lock.unlock();
         if (!entry.item.isCancelled())
-            runCaught(entry.work);
+            runCaught(label_, entry.work);
         // The closure is destroyed before the lock is taken again: what it
         // holds may be the last reference to the queue running this loop.
         entry = Entry{};
@@ -141,6 +129,12 @@ void RunLoop::shutDown()
     }
     // The dropped closures are destroyed here, outside the lock, since what
     // they hold may enqueue again on the way out.
+}
+
+bool RunLoop::waitUntilNotRunning(Duration limit)
+{
+    std::unique_lock lock(mutex_);
+    return runEnded_.wait_for(lock, std::max(limit, Duration::zero()), [this] { return runs_ == 0; });
 }
 
 } // namespace platform

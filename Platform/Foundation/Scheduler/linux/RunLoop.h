@@ -45,6 +45,8 @@ public:
     // Drops all pending work, and work enqueued later, and ends every run
     // for good. Work that is running finishes.
     void shutDown();
+    // Waits up to `limit` until no thread is inside run(); whether none is.
+    bool waitUntilNotRunning(Duration limit);
 
 private:
     struct Entry {
@@ -54,7 +56,6 @@ private:
         WorkItem item;
     };
     static bool later(const Entry& a, const Entry& b);
-    void runCaught(const std::function<void()>& work) const noexcept;
 
     const std::string label_;
     std::mutex mutex_;
@@ -63,6 +64,8 @@ private:
     std::uint64_t nextSequence_ = 0;
     bool stopRequested_ = false;
     bool shutDown_ = false;
+    int runs_ = 0;
+    std::condition_variable runEnded_;
 };
 
 } // namespace platform

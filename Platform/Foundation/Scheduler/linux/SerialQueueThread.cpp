@@ -1,29 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 
+#include "Platform/Foundation/Scheduler/ThreadName.h"
 #include "Platform/Foundation/Scheduler/linux/RunLoop.h"
 
-#include <pthread.h>
-
 namespace platform {
-
-std::string SerialQueueThread::threadName(const std::string& label)
-{
-    constexpr std::size_t limit = 15;
-    if (label.size() <= limit)
-        return label;
-    // Never cut a UTF-8 sequence in half.
-    std::size_t length = limit;
-    while (length > 0 && (static_cast<unsigned char>(label[length]) & 0xC0) == 0x80)
-        --length;
-    return label.substr(0, length);
-}
 
 SerialQueueThread::SerialQueueThread(std::string label)
     : label_(std::move(label))
     , loop_(std::make_shared<RunLoop>(label_))
-    , thread_([loop = loop_, name = threadName(label_)] {
-        pthread_setname_np(pthread_self(), name.c_str());
+    , thread_([loop = loop_, label = label_] {
+        nameCurrentThread(label);
         loop->run();
     })
 {
@@ -42,6 +29,16 @@ void SerialQueueThread::stop()
         thread_.detach();
     else
         thread_.join();
+}
+
+bool SerialQueueThread::shutDown(Duration limit)
+{
+    loop_->shutDown();
+    if (isCurrent() || !loop_->waitUntilNotRunning(limit))
+        return false;
+    if (thread_.joinable())
+        thread_.join();
+    return true;
 }
 
 void SerialQueueThread::async(std::function<void()> work) { loop_->enqueue(Duration::zero(), std::move(work)); }

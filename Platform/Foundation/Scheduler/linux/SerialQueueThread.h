@@ -11,8 +11,8 @@ namespace platform {
 
 class RunLoop;
 
-// A serial queue with a thread of its own, named after the queue's label
-// (cut to the 15 bytes Linux keeps). Shared by every real scheduler, whatever
+// A serial queue with a thread of its own, named after the end of the
+// queue's label (see threadNameFor). Shared by every real scheduler, whatever
 // drives its main queue. When the last reference goes, pending work is
 // dropped and the thread is joined once the running item, if any, is done;
 // when that happens on the queue's own thread the thread is detached instead
@@ -37,9 +37,9 @@ public:
     // whose items reach the queue through the owner itself calls this before
     // giving the queue up, so no item finds the owner's pointer gone.
     void stop();
-
-    // The name the thread gets for a label.
-    static std::string threadName(const std::string& label);
+    // The same, waiting at most `limit` for the running item; the thread is
+    // joined when it has ended by then.
+    bool shutDown(Duration limit) override;
 
 private:
     const std::string label_;

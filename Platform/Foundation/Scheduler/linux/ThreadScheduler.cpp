@@ -2,20 +2,21 @@
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 
 #include "Platform/Foundation/Scheduler/linux/MainLoopQueue.h"
-#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 
 namespace platform {
 
 ThreadScheduler::ThreadScheduler() : start_(std::chrono::steady_clock::now()), main_(std::make_shared<MainLoopQueue>()) {}
 
-ThreadScheduler::~ThreadScheduler() { main_->shutDown(); }
+ThreadScheduler::~ThreadScheduler() { main_->shutDown(Duration::zero()); }
 
 std::shared_ptr<Queue> ThreadScheduler::mainQueue() { return main_; }
 
 std::shared_ptr<Queue> ThreadScheduler::makeSerialQueue(std::string label)
 {
-    return std::make_shared<SerialQueueThread>(std::move(label));
+    return serialQueues_.make(std::move(label));
 }
+
+bool ThreadScheduler::shutDownSerialQueues(Duration limit) { return serialQueues_.shutDownAll(limit); }
 
 Duration ThreadScheduler::uptime() const
 {

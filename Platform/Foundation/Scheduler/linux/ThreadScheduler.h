@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Foundation/Scheduler/linux/SerialQueueSet.h"
 
 #include <chrono>
 #include <memory>
@@ -28,6 +29,11 @@ public:
     Duration uptime() const override;
     WallTime now() const override;
 
+    // At the end of the program, before what their work uses is taken
+    // apart: every serial queue made here that still exists is shut down
+    // (see Queue::shutDown), all within `limit`. Whether every one ended.
+    bool shutDownSerialQueues(Duration limit);
+
     // Runs main-queue work on the calling thread, which must be the main
     // thread, until stopMainLoop(). A stop requested before the loop starts
     // makes it return at once.
@@ -37,6 +43,7 @@ public:
 
 private:
     const std::chrono::steady_clock::time_point start_;
+    SerialQueueSet serialQueues_;
     const std::shared_ptr<MainLoopQueue> main_;
 };
 

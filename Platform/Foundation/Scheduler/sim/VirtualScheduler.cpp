@@ -63,6 +63,9 @@ public:
     WorkItem enqueue(std::shared_ptr<VirtualQueueState> queue, Duration delay, std::function<void()> work)
     {
         auto item = WorkItem::create();
+        // A queue that was shut down takes no more work.
+        if (!queue->alive)
+            return item;
         std::lock_guard lock(mutex_);
         entries_.emplace(Key{saturatingAdd(now_, delay), nextSequence_++}, Entry{std::move(queue), std::move(work), item});
         return item;
@@ -181,11 +184,7 @@ public:
     {
     }
 
-    ~VirtualQueue() override
-    {
-        state_->alive = false;
-        timeline_->drop(state_.get());
-    }
+    ~VirtualQueue() override { end(); }
 
     VirtualQueue(const VirtualQueue&) = delete;
     VirtualQueue& operator=(const VirtualQueue&) = delete;
@@ -202,8 +201,21 @@ public:
         work();
     }
     bool isCurrent() const override { return detail::currentQueue == state_.get(); }
+    // In virtual time nothing runs beside the caller: an item runs only when
+    // the test advances the clock, so none is ever left running.
+    bool shutDown(Duration) override
+    {
+        end();
+        return !isCurrent();
+    }
 
 private:
+    void end()
+    {
+        state_->alive = false;
+        timeline_->drop(state_.get());
+    }
+
     const std::shared_ptr<detail::VirtualTimeline> timeline_;
     const std::shared_ptr<detail::VirtualQueueState> state_;
 };

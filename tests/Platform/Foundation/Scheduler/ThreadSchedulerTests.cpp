@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
-#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
+#include "Platform/Foundation/Scheduler/ThreadName.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 
 #include <gmock/gmock.h>
@@ -138,21 +138,59 @@ TEST_F(ThreadSchedulerTest, SyncFromTheQueueItselfRunsInline)
     EXPECT_FALSE(serial->isCurrent());
 }
 
-TEST_F(ThreadSchedulerTest, SerialThreadIsNamedAfterTheLabel)
+TEST_F(ThreadSchedulerTest, SerialThreadIsNamedAfterTheEndOfTheLabel)
 {
-    auto queue = scheduler.makeSerialQueue("tervalin.clipboard.history");
+    auto queue = scheduler.makeSerialQueue("com.caldremon.tervalin.window-agent.ax");
     char name[32] = {};
     queue->sync([&] { pthread_getname_np(pthread_self(), name, sizeof name); });
-    EXPECT_STREQ(name, "tervalin.clipbo");
-    EXPECT_EQ(queue->label(), "tervalin.clipboard.history");
+    EXPECT_STREQ(name, "window-agent.ax");
+    EXPECT_EQ(queue->label(), "com.caldremon.tervalin.window-agent.ax");
 }
 
-TEST(SerialQueueThreadNameTest, CutsLongLabelsToFifteenBytesOnACharacterBoundary)
+struct ThreadNameCase {
+    const char* label;
+    const char* name;
+};
+
+class ThreadNameTest : public ::testing::TestWithParam<ThreadNameCase> {};
+
+TEST_P(ThreadNameTest, KeepsTheLastPartsOfTheLabelThatFitInFifteenBytes)
 {
-    EXPECT_EQ(SerialQueueThread::threadName("short"), "short");
-    EXPECT_EQ(SerialQueueThread::threadName("exactly15bytes!"), "exactly15bytes!");
-    // "ä" takes bytes 15 and 16, so it is left out whole.
-    EXPECT_EQ(SerialQueueThread::threadName("fourteen bytes\xC3\xA4tail"), "fourteen bytes");
+    EXPECT_EQ(threadNameFor(GetParam().label), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, ThreadNameTest,
+    ::testing::Values(ThreadNameCase{"short", "short"}, ThreadNameCase{"exactly15bytes!", "exactly15bytes!"},
+                      ThreadNameCase{"com.caldremon.tervalin.window-agent.ax", "window-agent.ax"},
+                      ThreadNameCase{"com.caldremon.tervalin.app.gif-export", "app.gif-export"},
+                      ThreadNameCase{"com.caldremon.tervalin.screenrecorder", "screenrecorder"},
+                      ThreadNameCase{"com.caldremon.tervalin.recorder", "recorder"},
+                      // A last part too long alone keeps its beginning.
+                      ThreadNameCase{"com.caldremon.tervalin.app.clipboard-copies", "clipboard-copie"},
+                      ThreadNameCase{"no-dots-and-far-too-long", "no-dots-and-far"},
+                      // "ä" takes bytes 15 and 16, so it is left out whole.
+                      ThreadNameCase{"fourteen bytes\xC3\xA4tail", "fourteen bytes"}));
+
+TEST_F(ThreadSchedulerTest, ShutDownDropsPendingWorkAndJoinsOnceTheRunningItemEnds)
+{
+    auto queue = scheduler.makeSerialQueue("ending");
+    std::binary_semaphore started(0);
+    std::binary_semaphore release(0);
+    std::atomic<bool> laterRan = false;
+    queue->async([&] {
+        started.release();
+        release.acquire();
+    });
+    queue->async([&] { laterRan = true; });
+    ASSERT_TRUE(started.try_acquire_for(patience));
+
+    // The running item holds on past the limit: the queue says so.
+    EXPECT_FALSE(queue->shutDown(20ms));
+    release.release();
+    EXPECT_TRUE(queue->shutDown(patience));
+    queue->async([&] { laterRan = true; });
+    EXPECT_FALSE(laterRan);
 }
 
 TEST_F(ThreadSchedulerTest, MainLoopRunsMainWorkOnTheMainThreadUntilStoppedFromAnotherThread)

@@ -168,6 +168,25 @@ TEST_F(DesktopSwitchesTest, TheFileManagerSwitchesKeepTheirChoiceInTheConfigurat
     EXPECT_TRUE(model().config.get().finder.showHidden);
 }
 
+// The application ends with changes of the desktop's settings still
+// waiting: once the model's work has stopped, none of them reaches the
+// settings service, which goes with the rest of the program while the model
+// lives on.
+TEST_F(DesktopSwitchesTest, ChangesWaitingWhenTheModelStopsItsWorkNeverReachTheDesktop)
+{
+    model().setShowHiddenFiles(true);
+    model().setShowAllFileExtensions(true);
+    model().toggleDarkMode();
+    EXPECT_TRUE(model().stopWork(platform::seconds(2)));
+    world.app.scheduler.runUntilIdle();
+    EXPECT_TRUE(world.systemSettings.calls().empty()) << ::testing::PrintToString(world.systemSettings.calls());
+
+    model().setShowHiddenFiles(false);
+    model().toggleDarkMode();
+    world.app.scheduler.runUntilIdle();
+    EXPECT_TRUE(world.systemSettings.calls().empty()) << "later changes are dropped too";
+}
+
 TEST_F(DesktopSwitchesTest, AFileManagerRestartWithoutMinimisedWindowsSendsTheWindowAgentNothing)
 {
     model().restartFinderAndReminimize({"org.gnome.Nautilus", {}});

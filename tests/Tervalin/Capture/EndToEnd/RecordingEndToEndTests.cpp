@@ -428,6 +428,36 @@ TEST_F(RecordingEndToEndTest, AReadiedRecordingDroppedUnstartedLeavesNoFile)
     EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(file); }, 30s));
 }
 
+// The names of this process's threads now.
+std::vector<std::string> threadNames()
+{
+    std::vector<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// A readied recording dropped just before the recorder goes: the recorder
+// does not go before the recording's queue has taken its pipeline down and
+// its thread has ended, so nothing of it runs on while the program ends.
+TEST_F(RecordingEndToEndTest, TheRecorderJoinsItsRecordingsThreadsBeforeItGoes)
+{
+    const auto file = folder / "readied.mp4";
+    {
+        app::ScreenRecordingEngine engine(file, *recorder, answers);
+        engine.prepare(topLeftArea(app::RecorderAudioMode::system));
+        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file); }, 30s));
+    }
+    recorder.reset();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the readied pipeline was taken down before the recorder went";
+    const auto names = threadNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "screenrecorder"), 0) << ::testing::PrintToString(names);
+}
+
 TEST_F(RecordingEndToEndTest, TheMicrophoneAndBothSourcesAreRecorded)
 {
     session->startClient({"gst-launch-1.0", "-q", "audiotestsrc", "freq=440", "volume=0.5", "!", "pulsesink"},

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Platform/Foundation/Ending/ProcessEnding.h"
+
+#include "Platform/Foundation/Log/LogRouter.h"
+#include "Platform/Foundation/Log/Logger.h"
+#include "Platform/Foundation/Scheduler/ThreadName.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string signalName(int number)
+{
+    switch (number) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "signal " + std::to_string(number);
+    }
+}
+
+int descriptorOrThrow(int descriptor, const char* what)
+{
+    if (descriptor < 0)
+        throw std::system_error(errno, std::generic_category(), what);
+    return descriptor;
+}
+
+} // namespace
+
+struct ProcessEnding::Watch {
+    Watch(const sigset_t& stopSignals, std::function<void()> stopRequest, const Logger& logger)
+        : stop(std::move(stopRequest)), log(logger),
+          signalDescriptor(descriptorOrThrow(signalfd(-1, &stopSignals, SFD_CLOEXEC), "signalfd")),
+          wake(descriptorOrThrow(eventfd(0, EFD_CLOEXEC), "eventfd"))
+    {
+    }
+    ~Watch()
+    {
+        close(signalDescriptor);
+        close(wake);
+    }
+
+    void nudge() const
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = write(wake, &one, sizeof one);
+    }
+
+    // How long poll() may wait: until the teardown's deadline, or for ever.
+    int pollTimeout()
+    {
+        std::lock_guard lock(mutex);
+        if (!deadline)
+            return -1;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+        return static_cast<int>(std::clamp<std::int64_t>(left, 0, 60'000));
+    }
+
+    void run()
+    {
+        nameCurrentThread("ending");
+        for (;;) {
+            pollfd descriptors[2] = {{signalDescriptor, POLLIN, 0}, {wake, POLLIN, 0}};
+            const int ready = poll(descriptors, 2, pollTimeout());
+            if (ready < 0 && errno != EINTR)
+                return;
+            if (descriptors[1].revents & POLLIN) {
+                std::uint64_t count = 0;
+                [[maybe_unused]] const auto read = ::read(wake, &count, sizeof count);
+                std::lock_guard lock(mutex);
+                if (leaving)
+                    return;
+            }
+            if (descriptors[0].revents & POLLIN) {
+                signalfd_siginfo received{};
+                if (::read(signalDescriptor, &received, sizeof received) == sizeof received)
+                    take(static_cast<int>(received.ssi_signo));
+            }
+            checkDeadline();
+        }
+    }
+
+    void take(int number)
+    {
+        bool first = false;
+        {
+            std::lock_guard lock(mutex);
+            first = !stopping;
+            stopping = true;
+        }
+        if (first) {
+            log.notice(signalName(number) + " received; ending");
+            stop();
+            return;
+        }
+        // A hang-up that comes with a logout's SIGTERM is no second request.
+        if (number != SIGTERM && number != SIGINT)
+            return;
+        log.error(signalName(number) + " received again while ending; ending at once");
+        endNow(EXIT_FAILURE);
+    }
+
+    void checkDeadline()
+    {
+        std::optional<Duration> overdue;
+        {
+            std::lock_guard lock(mutex);
+            if (deadline && Clock::now() >= *deadline)
+                overdue = given;
+        }
+        if (!overdue)
+            return;
+        const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(*overdue).count();
+        log.error("Ending took longer than " + std::to_string(milliseconds) + " ms; ending at once");
+        endNow(EXIT_FAILURE);
+    }
+
+    const std::function<void()> stop;
+    const Logger& log;
+    const int signalDescriptor;
+    const int wake;
+    std::mutex mutex;
+    bool stopping = false;
+    bool leaving = false;
+    std::optional<Clock::time_point> deadline;
+    Duration given{};
+    std::thread thread;
+};
+
+ProcessEnding::ProcessEnding(const sigset_t& stopSignals, std::function<void()> stop, const Logger& log)
+    : watch_(std::make_unique<Watch>(stopSignals, std::move(stop), log))
+{
+    watch_->thread = std::thread([watch = watch_.get()] { watch->run(); });
+}
+
+ProcessEnding::~ProcessEnding()
+{
+    {
+        std::lock_guard lock(watch_->mutex);
+        watch_->leaving = true;
+    }
+    watch_->nudge();
+    watch_->thread.join();
+}
+
+void ProcessEnding::beginTeardown(Duration limit)
+{
+    {
+        std::lock_guard lock(watch_->mutex);
+        watch_->stopping = true;
+        watch_->given = limit;
+        watch_->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(limit);
+    }
+    watch_->nudge();
+}
+
+void ProcessEnding::endNow(int status) noexcept
+{
+    LogRouter::flushStderr(std::chrono::seconds(1));
+    std::_Exit(status);
+}
+
+} // namespace platform

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class Logger;
+
+// How one of our programs ends, whatever ends it. The program blocks its
+// stop signals in every thread before it makes any, so that only this takes
+// them, on a thread of its own: the first one asks the program to stop
+// (`stop`, called on that thread, hands the request to the main queue), and
+// the program then takes itself apart in order. From then on a further
+// SIGTERM or SIGINT (a second Control-C, a service manager that gives up
+// waiting) ends the program at once, and so does a teardown that takes
+// longer than it was given: a stuck thread never keeps it from ending.
+class ProcessEnding {
+public:
+    // Throws std::system_error when the signals cannot be watched.
+    ProcessEnding(const sigset_t& stopSignals, std::function<void()> stop, const Logger& log);
+    // Stops watching; ends nothing.
+    ~ProcessEnding();
+    ProcessEnding(const ProcessEnding&) = delete;
+    ProcessEnding& operator=(const ProcessEnding&) = delete;
+
+    // The program takes itself apart from now on: past `limit` it ends at
+    // once, with a failure. Also counts as the first stop, so that a stop
+    // signal from now on ends it at once.
+    void beginTeardown(Duration limit);
+
+    // Ends the program now with `status`, running no destructor at all: a
+    // static object's destructor must never run while other threads may
+    // still use it, and once the program has written what it must, nothing
+    // is left to take apart. What was logged so far is written first (for at
+    // most a second).
+    [[noreturn]] static void endNow(int status) noexcept;
+
+private:
+    struct Watch;
+    std::unique_ptr<Watch> watch_;
+};
+
+} // namespace platform
