@@ -99,6 +99,15 @@ protected:
         return platform::processesRunningProgram(installation->applicationPath());
     }
 
+    // The one application process is this one. A child the application is
+    // starting (a service manager's command, a desktop entry) runs its
+    // program for the moment between its fork and its exec, so one reading
+    // may list it too; a second copy would stay.
+    bool onlyApplicationIs(pid_t pid) const
+    {
+        return eventually([&] { return applications() == std::vector<pid_t>{pid}; }, 10s);
+    }
+
     std::vector<xcb_window_t> strips() const
     {
         std::vector<xcb_window_t> found;
@@ -145,7 +154,7 @@ TEST_F(RunningCopyEndToEndTest, ASecondStartShowsTheFirstCopysSettingsWindowAndE
     EXPECT_EQ(exitStatus(*second), 0) << said(*second);
     EXPECT_TRUE(eventually([&] { return settingsWindowOf(first.pid()).has_value(); }, 30s))
         << "the first copy's settings window did not show\n" << log();
-    EXPECT_EQ(applications(), std::vector<pid_t>{first.pid()});
+    EXPECT_TRUE(onlyApplicationIs(first.pid())) << ::testing::PrintToString(applications());
     EXPECT_EQ(testing::trayIcons(*session, *tray).size(), 3u);
     EXPECT_EQ(strips().size(), 1u);
 
@@ -154,7 +163,7 @@ TEST_F(RunningCopyEndToEndTest, ASecondStartShowsTheFirstCopysSettingsWindowAndE
     ASSERT_TRUE(eventually([&] { return !settingsWindowOf(first.pid()).has_value(); }, 10s)) << log();
     const auto third = startAgain({"--background"});
     EXPECT_EQ(exitStatus(*third), 0) << said(*third);
-    EXPECT_EQ(applications(), std::vector<pid_t>{first.pid()});
+    EXPECT_TRUE(onlyApplicationIs(first.pid())) << ::testing::PrintToString(applications());
     EXPECT_FALSE(settingsWindowOf(first.pid()).has_value());
 }
 
@@ -176,7 +185,7 @@ TEST_F(RunningCopyEndToEndTest, AStartAfterTheCopyWasKilledOutrightRunsAndServes
     const auto later = startAgain();
     EXPECT_EQ(exitStatus(*later), 0) << said(*later);
     EXPECT_TRUE(eventually([&] { return settingsWindowOf(next.pid()).has_value(); }, 30s)) << log();
-    EXPECT_EQ(applications(), std::vector<pid_t>{next.pid()});
+    EXPECT_TRUE(onlyApplicationIs(next.pid())) << ::testing::PrintToString(applications());
 }
 
 struct AutostartRow {
