@@ -60,6 +60,12 @@ public:
     std::string agentLog(std::string_view label) const;
     // Both agents' logs, each under a heading: for a failing test's message.
     std::string agentLogs() const;
+    // The key chords the input agent's event tap holds back, as it last
+    // logged them once its grabs were in place; 0 before it did.
+    int heldBackChords() const;
+    // Whether a program of the installation listens for the notification
+    // `name`: its socket is in the notifications' folder (LinuxNotify).
+    bool listensFor(std::string_view name) const;
 
 private:
     vantrel::ipc::testing::TestBundle bundle_;
