@@ -124,6 +124,17 @@ int AppInstallation::heldBackChords() const
     return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + marker.size());
 }
 
+std::size_t AppInstallation::inputAgentLogMark() const
+{
+    return agentLog("com.caldremon.tervalin.input-agent").size();
+}
+
+bool AppInstallation::heldBackSince(std::size_t mark) const
+{
+    const std::string log = agentLog("com.caldremon.tervalin.input-agent");
+    return mark <= log.size() && log.find("Event tap holds back ", mark) != std::string::npos;
+}
+
 bool AppInstallation::listensFor(std::string_view name) const
 {
     const fs::path folder =
