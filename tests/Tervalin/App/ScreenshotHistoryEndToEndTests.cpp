@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -185,21 +186,22 @@ TEST_F(ScreenshotHistoryEndToEndTest, AStopSignalDuringARecordingLeavesAPlayable
     ASSERT_TRUE(record) << tree.describe(application->pid());
     ASSERT_TRUE(tree.doAction(*record));
 
-    // The recording runs once its unfinished file grows in the cache.
+    // The recording writes frames once its unfinished file in the cache
+    // grows past what it first held (the header); it runs for 3 s from then.
     const auto cacheHome = environment.find("XDG_CACHE_HOME");
     const fs::path cache = (cacheHome != environment.end() ? fs::path(cacheHome->second)
                                                            : fs::path(environment.at("HOME")) / ".cache")
                          / "tervalin" / "recordings";
-    ASSERT_TRUE(eventually(
-        [&] {
-            std::error_code error;
-            for (const auto& entry : fs::directory_iterator(cache, error))
-                if (entry.path().extension() == ".mp4" && fs::file_size(entry.path(), error) > 0)
-                    return true;
-            return false;
-        },
-        30s))
-        << log();
+    const auto unfinishedSize = [&]() -> std::uintmax_t {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(cache, error))
+            if (entry.path().extension() == ".mp4")
+                return fs::file_size(entry.path(), error);
+        return 0;
+    };
+    std::uintmax_t header = 0;
+    ASSERT_TRUE(eventually([&] { return (header = unfinishedSize()) > 0; }, 30s)) << log();
+    ASSERT_TRUE(eventually([&] { return unfinishedSize() > header; }, 30s)) << "no frame was written\n" << log();
     std::this_thread::sleep_for(3s);
     ASSERT_EQ(::kill(application->pid(), SIGTERM), 0);
     EXPECT_TRUE(application->waitForExit(30s).has_value()) << "still running after SIGTERM\n" << log();
