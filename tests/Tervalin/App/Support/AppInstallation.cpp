@@ -129,10 +129,10 @@ std::size_t AppInstallation::inputAgentLogMark() const
     return agentLog("com.caldremon.tervalin.input-agent").size();
 }
 
-bool AppInstallation::heldBackSince(std::size_t mark) const
+bool AppInstallation::inputAgentSaidSince(std::size_t mark, std::string_view text) const
 {
     const std::string log = agentLog("com.caldremon.tervalin.input-agent");
-    return mark <= log.size() && log.find("Event tap holds back ", mark) != std::string::npos;
+    return mark <= log.size() && log.find(text, mark) != std::string::npos;
 }
 
 bool AppInstallation::listensFor(std::string_view name) const

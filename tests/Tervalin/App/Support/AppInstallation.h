@@ -63,12 +63,15 @@ public:
     // The key chords the input agent's event tap holds back, as it last
     // logged them once its grabs were in place; 0 before it did.
     int heldBackChords() const;
-    // Where the input agent's log ends now, and whether it logged the
-    // chords it holds after that: it logs each new set once its grabs are
-    // in place, so a configuration saved before the mark whose keys differ
-    // is held once this holds.
+    // Where the input agent's log ends now, and whether it logged `text`
+    // after that.
     std::size_t inputAgentLogMark() const;
-    bool heldBackSince(std::size_t mark) const;
+    bool inputAgentSaidSince(std::size_t mark, std::string_view text) const;
+    // Whether the input agent logged the chords it holds after the mark: it
+    // logs each new set once its grabs are in place, so the keys of a
+    // configuration saved before the mark are held once this holds, when
+    // they differ from the earlier ones.
+    bool heldBackSince(std::size_t mark) const { return inputAgentSaidSince(mark, "Event tap holds back "); }
     // Whether a program of the installation listens for the notification
     // `name`: its socket is in the notifications' folder (LinuxNotify).
     bool listensFor(std::string_view name) const;
