@@ -12,14 +12,23 @@
 # tests in one process: started once per test, the unit suites spent
 # twenty times longer starting processes than testing (under the
 # sanitizers, over a second a test). One unit test alone:
-# `<program> --gtest_filter=<Suite.Test>`. A unit test that skips makes its
-# program's entry skipped, which CI counts as it counts any skip. Each
-# end-to-end test may take 120 seconds and each unit program 300 unless
-# TIMEOUT says otherwise.
+# `<program> --gtest_filter=<Suite.Test>`. Each end-to-end test may take 120
+# seconds and each unit program 300 unless TIMEOUT says otherwise.
+#
+# Every program ends with the shared test main's outcome
+# (tests/Support/TestMain): ctest reports an entry skipped by its exit code
+# alone, which the main gives only when nothing failed and a test skipped;
+# CI counts a skip as a failure. No entry has ctest's skip pattern on the
+# output, which would report a program skipped whatever its exit code,
+# also when another of its tests failed: the end-to-end entries are written
+# by cmake/TervalinListTests.cmake, since gtest_discover_tests gives each
+# such a pattern and ctest has no way to take one back.
+set(TERVALIN_TEST_SKIPPED_EXIT_CODE 77)
+
 function(tervalin_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main tervalin_warnings)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} TervalinTestMain GTest::gtest GTest::gmock tervalin_warnings)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   # Test code is compiled once and run once: -O1 compiles it in two thirds
   # of the time -O2 takes, while the libraries under test keep -O2.
@@ -41,12 +50,25 @@ function(tervalin_add_test name)
     endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS unit
-                         SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\] [0-9]+ tests?, listed below")
+                         SKIP_RETURN_CODE ${TERVALIN_TEST_SKIPPED_EXIT_CODE})
   else()
     if(NOT ARG_TIMEOUT)
       set(ARG_TIMEOUT 120)
     endif()
-    gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${labels})
+    # The entries are listed once the program is built, and ctest reads
+    # them through the include file; a program not built yet is one entry
+    # that fails.
+    set(entries "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake")
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=$<TARGET_FILE:${name}>" "-DOUTPUT=${entries}"
+              "-DTIMEOUT=${ARG_TIMEOUT}" "-DLABELS=${labels}" "-DSKIP_CODE=${TERVALIN_TEST_SKIPPED_EXIT_CODE}"
+              -P "${PROJECT_SOURCE_DIR}/cmake/TervalinListTests.cmake"
+      BYPRODUCTS "${entries}"
+      VERBATIM)
+    set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+    file(WRITE "${include}"
+         "if(EXISTS \"${entries}\")\n  include(\"${entries}\")\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
   endif()
 endfunction()
 

@@ -272,6 +272,8 @@ void VantrelAppCoordinator::installObservers(VantrelSettingsModel& model)
                                                       "Launcher request ignored while the trigger is recorded");
                                                   return;
                                               }
+                                              vantrel::core::VantrelLogger::app().info(
+                                                  "Launcher toggled by its trigger");
                                               toggleLauncher(target);
                                           }));
     }

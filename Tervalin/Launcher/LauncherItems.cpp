@@ -7,6 +7,7 @@
 #include "Platform/Desktop/ApplicationLauncher.h"
 #include "Platform/Desktop/ApplicationLookup.h"
 #include "Platform/Desktop/DefaultHandlerOpener.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <algorithm>
 
@@ -105,6 +106,7 @@ std::string LauncherItems::launchIdentifier(const std::string& bundleID) const
 
 void LauncherItems::openLauncherApp(const LauncherAppRecord& app)
 {
+    vantrel::core::VantrelLogger::app().info("Launcher opens " + app.name);
     auto done = lifetime_.guard([this, id = app.id](std::optional<std::string> error) {
         if (error)
             model_.lastError.set(std::move(error));

@@ -80,18 +80,20 @@ TEST_F(KillSwitchPersistenceTest, FailedWriteIsRetriedEveryFiveSecondsAndAnnounc
     runtime->engageKillSwitch();
     world.scheduler.runUntilIdle();
     EXPECT_EQ(errorCount(), 1);
-    world.scheduler.advance(KillSwitchPersistence::retryDelay);
+    world.scheduler.advance(platform::seconds(4.9));
+    EXPECT_EQ(errorCount(), 1);
+    world.scheduler.advance(platform::seconds(0.1));
     EXPECT_EQ(errorCount(), 2);
     EXPECT_EQ(world.pauseFile(), "false");
 
     world.fileManager->failWrites = false;
-    world.scheduler.advance(KillSwitchPersistence::retryDelay);
+    world.scheduler.advance(platform::seconds(5));
     EXPECT_EQ(world.pauseFile(), "true");
     EXPECT_EQ(errorCount(), 2);
     // One notice and one message per attempt, after the first release.
     EXPECT_EQ(world.notify.postCount(RuntimePauseStore::notificationName), 4);
     EXPECT_EQ(windowAgentHeard, (std::vector<bool>{false, true, true, true}));
-    world.scheduler.advance(KillSwitchPersistence::retryDelay * 3);
+    world.scheduler.advance(platform::seconds(15));
     EXPECT_EQ(world.notify.postCount(RuntimePauseStore::notificationName), 4);
 }
 
@@ -104,7 +106,7 @@ TEST_F(KillSwitchPersistenceTest, PendingRetryStopsWhenTheOppositeChangeComes)
     EXPECT_EQ(errorCount(), 1);
     world.fileManager->failWrites = false;
     EXPECT_TRUE(runtime->setKillSwitchEngaged(false));
-    world.scheduler.advance(KillSwitchPersistence::retryDelay * 2);
+    world.scheduler.advance(platform::seconds(10));
     EXPECT_EQ(world.pauseFile(), "false");
     EXPECT_EQ(errorCount(), 1);
 }

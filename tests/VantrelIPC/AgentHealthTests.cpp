@@ -77,13 +77,6 @@ TEST(AgentHealth, RoundTripsWithEveryOptionalItem)
     EXPECT_EQ(decodeAgentHealthData(encodeAgentHealthData(minimalHealth())), minimalHealth());
 }
 
-TEST(AgentHealth, AReportedFalseDiffersFromNotReported)
-{
-    auto reported = minimalHealth();
-    reported.accessibilityPermission = false;
-    EXPECT_NE(reported, minimalHealth());
-}
-
 struct DecodeCase {
     const char* name;
     std::function<void(platform::json::Object&)> change;

@@ -12,6 +12,7 @@
 
 #include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/PhoneChoice.h"
 
 #include <QHBoxLayout>
@@ -144,11 +145,23 @@ void ClipboardHistoryView::refresh(const std::vector<ClipboardItem>& items)
     if (items.empty()) {
         body_->setCurrentIndex(0);
         model_->setItems({});
+        logRows();
         return;
     }
     body_->setCurrentIndex(1);
     model_->setItems(filteredItems(items, search_->text().toStdString()));
     results_->setCurrentIndex(model_->rowCount() == 0 ? 0 : 1);
+    logRows();
+}
+
+void ClipboardHistoryView::logRows()
+{
+    const int rows = model_->rowCount();
+    if (rows == loggedRows_)
+        return;
+    loggedRows_ = rows;
+    vantrel::core::VantrelLogger::app().info("Clipboard panel shows " + std::to_string(rows)
+                                             + (rows == 1 ? " row" : " rows"));
 }
 
 void ClipboardHistoryView::keyPressEvent(QKeyEvent* event)

@@ -65,6 +65,9 @@ protected:
 
 private:
     void refresh(const std::vector<ClipboardItem>& items);
+    // Says in the log how many rows the panel shows, when that changes: no
+    // item's content, only their number.
+    void logRows();
     void rowClicked(const QModelIndex& index, const QPoint& position);
     void sendWith(std::function<bool(const std::string& deviceId)> send, const QPoint& globalAt);
     void offerPhones(const std::vector<platform::PhoneDevice>& phones,
@@ -81,6 +84,7 @@ private:
     QToolButton* clearSearch_ = nullptr;
     QListView* list_ = nullptr;
     QLabel* notice_ = nullptr;
+    int loggedRows_ = -1;
     platform::Subscription itemsWatch_;
     platform::Subscription thumbnailsWatch_;
     std::shared_ptr<int> alive_ = std::make_shared<int>();

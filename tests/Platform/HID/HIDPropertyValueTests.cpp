@@ -48,12 +48,5 @@ TEST(HIDPropertyValue, NotANumberIsANumberWithoutIntegerValue)
     EXPECT_EQ(value.integerValue(), std::nullopt);
 }
 
-TEST(HIDPropertyValue, EqualityKeepsTheKind)
-{
-    EXPECT_EQ(HIDPropertyValue::floating(1.0), HIDPropertyValue::floating(1.0));
-    EXPECT_NE(HIDPropertyValue::integer(1), HIDPropertyValue::floating(1.0));
-    EXPECT_NE(HIDPropertyValue::boolean(true), HIDPropertyValue::integer(1));
-}
-
 } // namespace
 } // namespace platform

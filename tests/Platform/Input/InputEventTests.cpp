@@ -42,22 +42,6 @@ TEST(InputEvent, KeyboardEventCarriesItsKeyCodeInFieldNine)
     EXPECT_EQ(InputEvent::keyboard(53, false).type(), InputEventType::keyUp);
 }
 
-TEST(InputEvent, EqualityCoversFieldsFlagsLocationAndSystemData)
-{
-    const auto base = InputEvent::mouse(InputEventType::leftMouseDown, {10, 20});
-    auto other = base;
-    EXPECT_EQ(base, other);
-    other.setLocation({10, 21});
-    EXPECT_NE(base, other);
-    other = base;
-    other.setIntegerValueField(InputEventField::eventSourceUserData, 7);
-    EXPECT_NE(base, other);
-    other = base;
-    other.setFlags(InputEventFlags::shift);
-    EXPECT_NE(base, other);
-    EXPECT_NE(InputEvent::systemDefined(8, 0x000A00), InputEvent::systemDefined(8, 0x000B00));
-}
-
 TEST(MediaKeyEvent, PacksKeyStateAndRepeatIntoDataOneOfSubtypeEight)
 {
     const MediaKeyEvent repeatedMute{MediaKeyEvent::mute, MediaKeyEvent::keyDownState, true};

@@ -206,9 +206,13 @@ TEST_P(SecretStoreContract, UnlockingIsHeardUntilTheSubscriptionEnds)
     EXPECT_TRUE(pumpUntil([&] { return heard >= 1; }));
     watch.cancel();
     const int before = heard;
+    // A second subscriber hears the next unlock: the first would have heard
+    // it by then.
+    int later = 0;
+    Subscription second = keeper->store().observeUnlocked([&] { ++later; });
     keeper->lock();
     keeper->unlock();
-    drain();
+    EXPECT_TRUE(pumpUntil([&] { return later >= 1; }));
     EXPECT_EQ(heard, before);
 }
 

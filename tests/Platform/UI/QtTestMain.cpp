@@ -4,6 +4,7 @@
 // desktop icon theme reachable as in the programs. Qt's caches and runtime
 // files go to a temporary directory, away from the user's own.
 #include "Platform/UI/IconTheme.h"
+#include "tests/Support/TestMain/TestOutcome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,5 +29,5 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     platform::useDesktopIconTheme();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return tervalin::testing::runAllTests();
 }

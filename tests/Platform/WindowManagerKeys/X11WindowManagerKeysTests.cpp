@@ -98,11 +98,12 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
     ASSERT_TRUE(found.ok() && found.value().size() == 1u);
     const WindowManagerKeySetting setting = found.value().front();
 
-    // The other program takes Alt+Tab the moment openbox lets go of it, and
-    // holds it for a second.
+    // The other program takes Alt+Tab the moment openbox lets go of it, says
+    // so, and holds it for a second.
     const auto other = X11Connection::open(session_->display());
     const auto tab = X11Keymap::load(other->get())->keycode(48);
     ASSERT_TRUE(tab.has_value());
+    std::promise<void> taken;
     auto holder = std::async(std::launch::async, [&] {
         xcb_connection_t* c = other->get();
         const auto giveUp = std::chrono::steady_clock::now() + 10s;
@@ -111,6 +112,7 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
                 c, xcb_grab_key_checked(c, 0, other->root(), XCB_MOD_MASK_1, *tab, XCB_GRAB_MODE_ASYNC,
                                         XCB_GRAB_MODE_ASYNC));
             if (refused == nullptr) {
+                taken.set_value();
                 std::this_thread::sleep_for(1s);
                 xcb_ungrab_key(c, *tab, other->root(), XCB_MOD_MASK_1);
                 return other->sync();
@@ -122,7 +124,10 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
     });
 
     auto aside = std::async(std::launch::async, [&] { return keys.setValue(setting.place, setting.withoutChords); });
-    std::this_thread::sleep_for(50ms);
+    // The second change while the other program holds the chord that the
+    // first one set aside.
+    ASSERT_EQ(taken.get_future().wait_for(10s), std::future_status::ready)
+        << "the other program never took Alt+Tab\n" << session_->logs();
     const auto back = keys.setValue(setting.place, setting.value);
     ASSERT_TRUE(aside.get().ok());
     ASSERT_TRUE(back.ok());

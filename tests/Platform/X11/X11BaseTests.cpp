@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -185,12 +186,17 @@ TEST_F(X11BaseTest, ThePumpReportsALostConnectionOnce)
 TEST_F(X11BaseTest, ADisplayWatchHearsOnceThatTheServerWentAway)
 {
     std::atomic<int> lost{0};
-    X11DisplayWatch watch(X11Connection::open(session_->display()), [&] { ++lost; });
-    EXPECT_FALSE(eventually([&] { return lost != 0; }, std::chrono::milliseconds(200))) << "nothing while it runs";
+    std::optional<X11DisplayWatch> watch(std::in_place, X11Connection::open(session_->display()), [&] { ++lost; });
+    // A round trip on the watch's own connection: it is in order while the
+    // server runs.
+    ASSERT_TRUE(watch->connection()->sync());
+    EXPECT_EQ(lost, 0) << "nothing while it runs";
     session_->endServer();
     ASSERT_TRUE(eventually([&] { return lost == 1; }, std::chrono::seconds(5)));
-    EXPECT_TRUE(watch.connection()->hasError());
-    EXPECT_FALSE(eventually([&] { return lost > 1; }, std::chrono::milliseconds(200))) << "once";
+    EXPECT_TRUE(watch->connection()->hasError());
+    // Gone, the watch has nothing left to hear with.
+    watch.reset();
+    EXPECT_EQ(lost, 1) << "once";
 }
 
 TEST_F(X11BaseTest, XvfbOffersXInput22AndXTest)

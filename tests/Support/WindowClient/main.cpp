@@ -15,7 +15,8 @@
 // With --clipboard it holds TEXT on the clipboard (the CLIPBOARD selection)
 // from the start, as a user who copied it. With --line-edit its window holds
 // a focused line edit instead of the colour, and every change of its text is
-// logged as "text:<text>".
+// logged as "text:<text>"; Control+Home and Control+End move to its start
+// and end, as in a GTK entry (Qt's own line edit passes them over).
 //
 // With --bands N its window scrolls instead through N colour bands, each
 // bandHeight pixels high, numbered from 0 down, in the colour bandColor(n)
@@ -38,6 +39,8 @@
 #include <QTextStream>
 #include <QWidget>
 
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPaintEvent>
 
 #include <algorithm>
@@ -49,6 +52,20 @@
 #include <vector>
 
 namespace {
+
+// A line edit that knows the document's start and end keys.
+class LineEdit : public QLineEdit {
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::MoveToStartOfDocument))
+            home(false);
+        else if (event->matches(QKeySequence::MoveToEndOfDocument))
+            end(false);
+        else
+            QLineEdit::keyPressEvent(event);
+    }
+};
 
 struct Options {
     QString className = "WindowClient";
@@ -177,7 +194,7 @@ public:
         canvas->setPalette(palette);
         window->setCentralWidget(canvas);
         if (options_.lineEdit) {
-            auto* edit = new QLineEdit;
+            auto* edit = new LineEdit;
             QObject::connect(edit, &QLineEdit::textChanged, [this](const QString& text) { record("text:" + text); });
             window->setCentralWidget(edit);
             edit->setFocus();

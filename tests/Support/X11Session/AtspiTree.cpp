@@ -126,6 +126,21 @@ std::optional<platform::AtspiObject> AtspiTree::waitFor(pid_t process, const std
     return found;
 }
 
+std::optional<platform::AtspiObject> AtspiTree::waitForShown(pid_t process, const std::string& role,
+                                                             const std::string& wanted, std::chrono::milliseconds limit)
+{
+    std::optional<platform::AtspiObject> found;
+    eventually(
+        [&] {
+            found = visitBelow(bus_->applicationsOf(process, callLimit), {}, [&](const platform::AtspiObject& object) {
+                return roleName(object) == role && name(object) == wanted && isOnScreen(object);
+            });
+            return found.has_value();
+        },
+        limit);
+    return found;
+}
+
 bool AtspiTree::waitForWindow(pid_t process, const std::string& title, std::chrono::milliseconds limit)
 {
     // A window is a child of its application's root (a "frame", or for a

@@ -34,6 +34,10 @@ public:
     // find, so a long limit costs only a test that fails anyway.
     std::optional<platform::AtspiObject> waitFor(pid_t process, const std::string& role, const std::string& name,
                                                  std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // The same for an object on screen now: of a part that several views
+    // hold (a list's row that a hidden list holds too), the one shown.
+    std::optional<platform::AtspiObject> waitForShown(pid_t process, const std::string& role, const std::string& name,
+                                                      std::chrono::milliseconds limit = std::chrono::seconds(60));
     // Waits until the process's window of this name (its title) is on the
     // bus. A Qt client joins the bus when its request for the bus's address
     // is answered, which a starved machine can answer well after the window

@@ -7,6 +7,7 @@
 #include "X11Session.h"
 
 #include "Platform/X11/X11Properties.h"
+#include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 
 #include <gtest/gtest.h>
 
@@ -104,16 +105,13 @@ TEST_F(CaptureFocusEndToEndTest, WindowsHiddenForTheEditorComeBackOnTheirDesktop
         << log();
     ASSERT_TRUE(testing::waitForAgentHealth(*application, "input-agent", 30s)) << log();
 
+    // The application holds the task manager's chord from before its
+    // settings window comes up: one press opens it.
     std::optional<xcb_window_t> taskManager;
+    session->input().chord({XKB_KEY_Control_L, XKB_KEY_Shift_L}, XKB_KEY_Escape);
+    session->input().sync();
     ASSERT_TRUE(eventually(
-        [&] {
-            session->input().chord({XKB_KEY_Control_L, XKB_KEY_Shift_L}, XKB_KEY_Escape);
-            session->input().sync();
-            return eventually(
-                [&] { return (taskManager = testing::viewableWindowTitled(*session, "Task Manager")).has_value(); },
-                2s);
-        },
-        30s))
+        [&] { return (taskManager = testing::viewableWindowTitled(*session, "Task Manager")).has_value(); }, 20s))
         << log();
 
     // A second desktop, and the settings window on it; the user stays on
@@ -128,15 +126,16 @@ TEST_F(CaptureFocusEndToEndTest, WindowsHiddenForTheEditorComeBackOnTheirDesktop
     ASSERT_EQ(session->state().currentDesktop(), 0u);
     ASSERT_EQ(session->state().desktopOf(*taskManager), 0u);
 
-    // Super+Shift+S, a region, Edit.
+    // Super+Shift+S once the input agent holds its keys and the application
+    // listens for its request, a region, Edit.
+    ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 0; }, 30s)) << log();
     ASSERT_TRUE(eventually(
-        [&] {
-            session->input().chord({XKB_KEY_Super_L, XKB_KEY_Shift_L}, XKB_KEY_s);
-            session->input().sync();
-            return eventually([&] { return overlayShown() && session->state().keyboardIsGrabbed(); }, 2s);
-        },
+        [&] { return installation->listensFor(vantrel::core::VantrelDarwinNotification::screenshotRequestedName); },
         30s))
         << log();
+    session->input().chord({XKB_KEY_Super_L, XKB_KEY_Shift_L}, XKB_KEY_s);
+    session->input().sync();
+    ASSERT_TRUE(eventually([&] { return overlayShown() && session->state().keyboardIsGrabbed(); }, 20s)) << log();
     auto& input = session->input();
     input.movePointer(300, 300);
     input.pressButton(1);

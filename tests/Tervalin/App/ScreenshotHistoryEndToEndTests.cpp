@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -150,7 +151,7 @@ protected:
     }
 
     // "Record Screen…" from the screenshot menu, then Record for the whole
-    // screen; true once the recording runs (its unfinished file grows).
+    // screen; true once the recording writes frames.
     bool startWholeScreenRecording()
     {
         // From below, past "Screenshot Settings…", the history's item and
@@ -176,8 +177,17 @@ protected:
         EXPECT_TRUE(record) << tree.describe(application->pid());
         if (!record || !tree.doAction(*record))
             return false;
-        const bool running = eventually([&] { return !unfinishedRecordings().empty(); }, 30s);
-        EXPECT_TRUE(running) << log();
+        // Frames are written once the unfinished file grows past what it
+        // first held (the header); the recording's time counts from then.
+        std::uintmax_t header = 0;
+        const auto size = [&]() -> std::uintmax_t {
+            std::error_code error;
+            const auto found = unfinishedRecordings();
+            return found.empty() ? 0 : fs::file_size(found.front(), error);
+        };
+        const bool running = eventually([&] { return (header = size()) > 0; }, 30s)
+                          && eventually([&] { return size() > header; }, 30s);
+        EXPECT_TRUE(running) << "no frame was written\n" << log();
         return running;
     }
 

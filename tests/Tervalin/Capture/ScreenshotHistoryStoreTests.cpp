@@ -3,6 +3,7 @@
 #include "Tervalin/Capture/ScreenshotHistoryStore.h"
 #include "tests/Tervalin/Capture/CaptureTestWorld.h"
 
+#include "Platform/Foundation/Identifiers/ReferenceDate.h"
 #include "Platform/Foundation/Identifiers/Uuid.h"
 #include "Platform/Json/JsonParser.h"
 
@@ -91,14 +92,38 @@ TEST_F(ScreenshotHistoryStoreTest, RecordsNewestFirstAndAnotherStoreReadsTheSame
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 7);
 
-    // One line of JSON with the six keys of each entry.
-    const std::string text = index();
-    EXPECT_EQ(text.find('\n'), std::string::npos);
-    const auto document = platform::json::parse(text);
-    ASSERT_EQ(document.asArray().size(), 2u);
-    EXPECT_EQ(document.asArray()[0].asObject().size(), 6u);
+    // One line of JSON, newest first: what earlier versions read.
+    EXPECT_EQ(index(), R"([{"date":788918402,"edited":false,"fileName":")" + *second + R"(.png","height":5,"id":")"
+                           + *second + R"(","width":7},{"date":788918400,"edited":false,"fileName":")" + *first
+                           + R"(.png","height":3,"id":")" + *first + R"(","width":4}])");
 
     EXPECT_EQ(makeStore()->entries.get(), store->entries.get());
+}
+
+// An index as an earlier version wrote it, beside its pictures: a later
+// version must read it, or every user's history is empty after the upgrade.
+TEST_F(ScreenshotHistoryStoreTest, ReadsAnIndexAsEarlierVersionsWroteIt)
+{
+    const std::string edited = "0F8FAD5B-D9CB-469F-A165-70867728950E";
+    const std::string kept = "7C9E6679-7425-40DE-944B-E07FC1F90AE7";
+    fs::create_directories(folder);
+    for (const std::string& id : {edited, kept})
+        world.files->writeFileAtomically(folder / (id + ".png"), "picture", 0600);
+    world.files->writeFileAtomically(
+        folder / "index.json",
+        R"([{"date":788918460.5,"edited":true,"fileName":")" + edited + R"(.png","height":1080,"id":")" + edited
+            + R"(","width":1920},{"date":788918400,"edited":false,"fileName":")" + kept + R"(.png","height":3,"id":")"
+            + kept + R"(","width":4}])",
+        0600);
+    const auto store = makeStore();
+    ASSERT_EQ(ids(*store), (std::vector<std::string>{edited, kept}));
+    const auto& newest = store->entries.get().front();
+    EXPECT_EQ(newest.date, platform::wallTimeFromReferenceSeconds(788918460.5));
+    EXPECT_EQ(newest.fileName, edited + ".png");
+    EXPECT_EQ(newest.width, 1920);
+    EXPECT_EQ(newest.height, 1080);
+    EXPECT_TRUE(newest.edited);
+    EXPECT_FALSE(store->entries.get().back().edited);
 }
 
 TEST_F(ScreenshotHistoryStoreTest, RecordsNothingWhileOffAndSwitchingOffDeletesEveryCapture)

@@ -197,6 +197,41 @@ TEST(PersistedClipboardItemTest, TheFormIsByteForByteWhatEarlierVersionsWroteAnd
     EXPECT_EQ(decodePersistedClipboardItems(earlier), expected);
 }
 
+// A history file as an earlier version sealed it (data/clipboard-history.enc,
+// under the key of bytes 0 to 31): the 12-byte nonce, the JSON enciphered
+// and the 16-byte tag, with no additional data. Every later version must
+// open it, or each user's history is set aside as unreadable at the upgrade.
+TEST(ClipboardHistorySealedFileTest, AFileSealedByAnEarlierVersionOpensAndLoads)
+{
+    std::string keyBytes;
+    for (int byte = 0; byte < 32; ++byte)
+        keyBytes += static_cast<char>(byte);
+    const platform::SecretBytes key(keyBytes);
+    const std::string sealedFile = ClipboardWorld::read(fs::path(CLIPBOARD_TEST_DATA_DIR) / "clipboard-history.enc");
+    const std::string json =
+        R"json([{"date":786000000.5,"pinned":true,"text":"pinned note"},{"date":786000001.25,"imagePNG":)json"
+        R"json("iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAACXBIWXMAAA9hAAAPYQGoP6dpAAAAD0lEQVQIHWM0TjvznwEIAA43)json"
+        R"json(AmbU97fHAAAAAElFTkSuQmCC","pinned":false},{"date":786000002,"pinned":false,)json"
+        R"json("text":"a \"quoted\" café line\n"}])json";
+    EXPECT_EQ(sealedFile.size(), 12 + json.size() + 16);
+    EXPECT_EQ(platform::aesGcm::open(key, sealedFile), json);
+
+    ClipboardWorld world;
+    world.secrets.putSecret(ClipboardHistoryKey::secretName, key);
+    ClipboardWorld::write(world.encryptedFile(), sealedFile);
+    auto& store = world.startedStore();
+    EXPECT_EQ(world.texts(), (Strings{"pinned note", "a \"quoted\" caf\xc3\xa9 line\n", "<image>"}));
+    const auto& items = store.items.get();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_TRUE(items[0].pinned);
+    EXPECT_EQ(items[0].date, platform::wallTimeFromReferenceSeconds(786000000.5));
+    EXPECT_EQ(items[1].date, platform::wallTimeFromReferenceSeconds(786000002));
+    ASSERT_TRUE(items[2].image());
+    EXPECT_EQ(items[2].image()->width, 2);
+    EXPECT_EQ(items[2].image()->height, 1);
+    EXPECT_EQ(world.folderEntries(), Strings{"clipboard-history.enc"}) << "nothing set aside";
+}
+
 TEST_F(ClipboardHistoryFileTest, LoadsOnlyOnceAProcessAndOnlyWhenMonitoringStarts)
 {
     world.writeEncrypted("[" + textRecord("from disk", false, 1000) + "]");

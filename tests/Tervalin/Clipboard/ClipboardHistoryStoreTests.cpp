@@ -43,7 +43,7 @@ TEST_F(ClipboardHistoryStoreTest, RecordsEachNewCopyAtTheNextPollAndNeverWhatWas
     EXPECT_TRUE(store.items.get().empty());
 
     world.pasteboard.copyString("first");
-    world.scheduler.advance(ClipboardHistoryStore::pollInterval - platform::seconds(0.01));
+    world.scheduler.advance(platform::seconds(0.59));
     EXPECT_TRUE(store.items.get().empty());
     world.scheduler.advance(platform::seconds(0.01));
     EXPECT_EQ(world.texts(), Strings{"first"});
@@ -179,7 +179,8 @@ TEST_F(ClipboardHistoryStoreTest, TenChangesWithinOneSecondMakeOneSaveOneSecondA
         store.add(std::string("copy ") + std::to_string(i));
         world.scheduler.advance(platform::seconds(0.09));
     }
-    world.scheduler.advance(ClipboardHistoryStore::saveDelay - platform::seconds(0.1));
+    // 0.99 s after the last change.
+    world.scheduler.advance(platform::seconds(0.9));
     EXPECT_EQ(world.savesWritten(), 0);
     world.scheduler.advance(platform::seconds(0.02));
     EXPECT_EQ(world.savesWritten(), 1);

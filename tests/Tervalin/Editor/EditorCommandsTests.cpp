@@ -520,13 +520,14 @@ TEST(EditorTooltipModel, ShowsAfterARestAndSweepsShowNothing)
     EXPECT_FALSE(tooltip.text.get());
 }
 
-TEST(EditorTooltipModel, APendingShowDoesNothingOnceTheModelIsGone)
+TEST(EditorTooltipModel, APendingShowGoesWithTheModel)
 {
     platform::VirtualScheduler scheduler;
     auto tooltip = std::make_unique<EditorTooltipModel>(scheduler.mainQueue());
     tooltip->show("Arrow", 40);
+    EXPECT_EQ(scheduler.pendingCount(), 1u);
     tooltip.reset();
-    scheduler.advance(platform::seconds(1));
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
 } // namespace

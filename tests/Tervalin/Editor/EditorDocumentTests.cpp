@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <new>
+
 namespace tervalin::app {
 namespace {
 
@@ -286,14 +289,19 @@ TEST_F(PixellatedCopy, ACopyOfAnOlderImageIsDropped)
     EXPECT_EQ(document.state().pixelatedImage->size, (Size{64, 32}));
 }
 
+// The document lives in storage of the test's own, whose bytes stay as the
+// document left them: a copy that came back to it would change them.
 TEST_F(PixellatedCopy, ACopyArrivingAfterTheDocumentWentIsDropped)
 {
-    auto gone = std::make_unique<EditorDocument>(solidImage(8, 8),
-                                                 std::make_shared<EditorPixellator>(scheduler.mainQueue(), background));
+    alignas(EditorDocument) std::array<unsigned char, sizeof(EditorDocument)> storage{};
+    auto* gone = new (storage.data())
+        EditorDocument(solidImage(8, 8), std::make_shared<EditorPixellator>(scheduler.mainQueue(), background));
     gone->rebuildPixelatedImage();
-    gone.reset();
+    gone->~EditorDocument();
+    const auto left = storage;
+    EXPECT_GT(scheduler.pendingCount(), 0u) << "the copy is still being made";
     scheduler.runUntilIdle();
-    SUCCEED();
+    EXPECT_EQ(storage, left);
 }
 
 } // namespace

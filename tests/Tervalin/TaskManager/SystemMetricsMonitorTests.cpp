@@ -128,14 +128,14 @@ TEST_F(SystemMetricsMonitorTest, HistoryKeepsTheLastSixtyAndStoppingKeepsIt)
     EXPECT_FALSE(monitor.isRunning());
 }
 
-TEST_F(SystemMetricsMonitorTest, ADestroyedMonitorsTimerDoesNothing)
+TEST_F(SystemMetricsMonitorTest, ADestroyedMonitorLeavesNoTimerBehind)
 {
     {
         SystemMetricsMonitor local(counters, scheduler);
         local.start();
+        EXPECT_EQ(scheduler.pendingCount(), 1u) << "its sampling timer";
     }
-    scheduler.advance(platform::seconds(3.0));
-    SUCCEED();
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
 } // namespace

@@ -12,10 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -121,34 +119,16 @@ protected:
         return fileText(x11().directory() / (name + ".log"));
     }
 
-    // `modifier` with `key`, then until the keyboard is free of grabs: the
-    // agent holds a chord it rewrites with a grab, and keeps the keys typed
-    // meanwhile until it has posted the rewrite, so the next chord waits
-    // until it let go, as a person's next chord comes later.
+    // `modifier` with `key`, handled by the server. A chord the agent
+    // rewrites is held under a grab of its own, and what is typed meanwhile
+    // goes out after the rewrite, in order: the test never probes the
+    // keyboard with a grab of its own, which would take the rewrite's keys
+    // when the agent, slow on a busy machine, lets the other clients go on
+    // before its rewrite is out.
     void chord(std::uint32_t modifier, std::uint32_t key)
     {
         x11().input().chord({modifier}, key);
-        waitUntilKeyboardIsFree();
-    }
-
-    void waitUntilKeyboardIsFree()
-    {
         x11().input().sync();
-        eventually([&] {
-            xcb_connection_t* c = x11().connection()->get();
-            auto* reply = xcb_grab_keyboard_reply(
-                c,
-                xcb_grab_keyboard(c, 0, x11().connection()->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                                  XCB_GRAB_MODE_ASYNC),
-                nullptr);
-            const bool free = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
-            std::free(reply);
-            if (free) {
-                xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-                xcb_flush(c);
-            }
-            return free;
-        });
     }
 
     // Whether the field holds `expected`: the Qt client says so in its log;
@@ -160,23 +140,21 @@ protected:
         return copiesAs(modifier, expected);
     }
 
-    // Whether the field holds `expected`, as `modifier`+A and +C copy it:
-    // the toolkits paste when the clipboard's owner answers, a moment after
-    // the key, so the field is read again until it holds it.
+    // Whether the field holds `expected`, as `modifier`+A and +C copy it,
+    // each pressed once: the toolkits copy when the clipboard's owner
+    // answers, a moment after the key, so the clipboard is read again until
+    // it holds it.
     bool copiesAs(std::uint32_t modifier, const std::string& expected)
     {
-        return eventually(
-            [&] {
-                chord(modifier, XKB_KEY_a);
-                chord(modifier, XKB_KEY_c);
-                return eventually([&] { return clipboard() == expected; }, 2s);
-            },
-            20s);
+        chord(modifier, XKB_KEY_a);
+        chord(modifier, XKB_KEY_c);
+        return eventually([&] { return clipboard() == expected; }, 10s);
     }
 
     // Types the text, copies all of it with `modifier`+A and +C, pastes it
-    // at the end with `modifier`+V and marks both ends with Home and End;
-    // the field then holds "<" text text ">".
+    // at the end with `modifier`+V and marks both ends, reached with
+    // `modifier`+Home and +End (the start and end of the text, as Control
+    // moves there); the field then holds "<" text text ">".
     void copyPasteAndMove(const Field& field, const fs::path& log, std::uint32_t modifier, const std::string& text)
     {
         auto& input = x11().input();
@@ -186,9 +164,9 @@ protected:
         input.tap(XKB_KEY_End);
         chord(modifier, XKB_KEY_v);
         EXPECT_TRUE(holds(field, log, modifier, text + text)) << "copied: \"" << clipboard() << "\"\n" << fileText(log);
-        input.tap(XKB_KEY_Home);
+        chord(modifier, XKB_KEY_Home);
         input.type("<");
-        input.tap(XKB_KEY_End);
+        chord(modifier, XKB_KEY_End);
         input.type(">");
         input.sync();
         if (field.name == gtkEntry.name) {
@@ -245,7 +223,7 @@ TEST_P(TextFieldShortcutsEndToEndTest, FullSwapDecidesEachChordOfAQuickHandInTur
         input.type(mark);
         text += mark;
         input.chordsApart(XKB_KEY_Super_L, XKB_KEY_a, XKB_KEY_c, roundTrips, roundTrips % 2 == 1);
-        waitUntilKeyboardIsFree();
+        input.sync();
         ASSERT_TRUE(eventually([&] { return clipboard() == text; }, 5s))
             << "copied: \"" << clipboard() << "\"\n" << fileText(log) << "\n" << session_->agentLog();
         if (field.name == qtLineEdit.name) {

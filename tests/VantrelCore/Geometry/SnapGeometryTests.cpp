@@ -68,21 +68,38 @@ INSTANTIATE_TEST_SUITE_P(Laptop, SnapFrameWithGap8,
                                            FrameCase{topLeftQuarter, {8, 454, 708, 438}},
                                            FrameCase{topRightQuarter, {724, 454, 708, 438}},
                                            FrameCase{bottomLeftQuarter, {8, 8, 708, 438}},
-                                           FrameCase{bottomRightQuarter, {724, 8, 708, 438}},
-                                           FrameCase{leftThird, {8, 8, 1424.0 / 3 - 4, 884}},
-                                           FrameCase{centerThird, {8 + 1424.0 / 3 + 4, 8, 1424.0 / 3 - 8, 884}},
-                                           FrameCase{rightThird, {8 + 2 * 1424.0 / 3 + 4, 8, 1424.0 / 3 - 4, 884}},
-                                           FrameCase{leftTwoThirds, {8, 8, 2 * 1424.0 / 3 - 4, 884}},
-                                           FrameCase{rightTwoThirds, {8 + 1424.0 / 3 + 4, 8, 2 * 1424.0 / 3 - 4, 884}}));
+                                           FrameCase{bottomRightQuarter, {724, 8, 708, 438}}));
 
-TEST(SnapFrame, NeighbouringThirdsAreSeparatedByExactlyTheGap)
+// The thirds of the 1440-point laptop: three columns of equal width (within
+// a pixel), the gap between neighbours and at both edges, and two thirds
+// spanning two columns and the gap between them.
+TEST(SnapFrame, ThirdsAreThreeEqualColumnsWithTheGapBetweenThemAtEveryGap)
 {
-    const Rect left = frameOf(leftThird, laptop, 8);
-    const Rect center = frameOf(centerThird, laptop, 8);
-    const Rect right = frameOf(rightThird, laptop, 8);
-    EXPECT_DOUBLE_EQ(center.minX() - left.maxX(), 8);
-    EXPECT_DOUBLE_EQ(right.minX() - center.maxX(), 8);
-    EXPECT_DOUBLE_EQ(right.maxX(), 1432);
+    for (const int gap : {0, 1, 5, 8, 13, 40}) {
+        SCOPED_TRACE(gap);
+        const Rect left = frameOf(leftThird, laptop, gap);
+        const Rect center = frameOf(centerThird, laptop, gap);
+        const Rect right = frameOf(rightThird, laptop, gap);
+        EXPECT_LE(std::abs(left.size.width - center.size.width), 1.0);
+        EXPECT_LE(std::abs(center.size.width - right.size.width), 1.0);
+        EXPECT_NEAR(left.minX(), gap, 1e-9);
+        EXPECT_NEAR(center.minX() - left.maxX(), gap, 1e-9);
+        EXPECT_NEAR(right.minX() - center.maxX(), gap, 1e-9);
+        EXPECT_NEAR(right.maxX(), 1440 - gap, 1e-9);
+        for (const Rect& column : {left, center, right}) {
+            EXPECT_EQ(column.minY(), gap);
+            EXPECT_EQ(column.size.height, 900 - 2 * gap);
+        }
+        const Rect leftTwo = frameOf(leftTwoThirds, laptop, gap);
+        const Rect rightTwo = frameOf(rightTwoThirds, laptop, gap);
+        EXPECT_NEAR(leftTwo.minX(), left.minX(), 1e-9);
+        EXPECT_NEAR(leftTwo.maxX(), center.maxX(), 1e-9);
+        EXPECT_NEAR(rightTwo.minX(), center.minX(), 1e-9);
+        EXPECT_NEAR(rightTwo.maxX(), right.maxX(), 1e-9);
+    }
+    // With the gap of 8: 469 1/3 points each, the centre from 485 1/3.
+    EXPECT_NEAR(frameOf(centerThird, laptop, 8).size.width, 469.333, 0.001);
+    EXPECT_NEAR(frameOf(centerThird, laptop, 8).minX(), 485.333, 0.001);
 }
 
 TEST(SnapFrame, NegativeGapActsAsNoGapAndAHugeGapIsCappedAtAQuarterOfTheShortSide)

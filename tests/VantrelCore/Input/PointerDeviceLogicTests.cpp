@@ -141,14 +141,12 @@ TEST_F(RestoreServiceOriginals, OnlyThePickedPropertiesGoBackAndTheOthersStaySav
     EXPECT_EQ(originals.at("4200").size(), 1U) << "nothing picked: the entry stays whole";
 }
 
-TEST(EventSourceStatus, FailedStatusesAreEqualOnlyWithTheSameMessage)
+TEST(EventSourceStatus, ANewStatusIsStoppedAndOnlyAFailureCarriesItsMessage)
 {
-    EXPECT_EQ(EventSourceStatus(), EventSourceStatus::stopped());
-    EXPECT_EQ(EventSourceStatus::failed("no tap"), EventSourceStatus::failed("no tap"));
-    EXPECT_NE(EventSourceStatus::failed("no tap"), EventSourceStatus::failed("other"));
-    EXPECT_NE(EventSourceStatus::failed(""), EventSourceStatus::stopped());
-    EXPECT_NE(EventSourceStatus::tapDisabledByTimeout(), EventSourceStatus::tapDisabledByUserInput());
+    EXPECT_EQ(EventSourceStatus().kind(), EventSourceStatus::Kind::stopped);
+    EXPECT_EQ(EventSourceStatus::failed("no tap").kind(), EventSourceStatus::Kind::failed);
     EXPECT_EQ(EventSourceStatus::failed("no tap").message(), "no tap");
+    EXPECT_EQ(EventSourceStatus::tapDisabledByTimeout().message(), "");
 }
 
 } // namespace

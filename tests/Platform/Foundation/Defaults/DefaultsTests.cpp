@@ -67,6 +67,20 @@ TEST_F(DefaultsTest, EveryTypeSurvivesReopeningWithItsType)
             defaults->set(key, value);
     }
 
+    // Each value tagged with its type, as earlier versions wrote the file
+    // and later ones must read it.
+    const std::string earlier =
+        R"({"array":{"type":"array","value":[]},"bool":{"type":"boolean","value":false},)"
+        R"("data":{"type":"data","value":"AAH\/ew=="},"date":{"type":"date","value":123456789.25},)"
+        R"("dictionary":{"type":"dictionary","value":{"inner":{"type":"array","value":[)"
+        R"({"type":"integer","value":1},{"type":"string","value":"two"},)"
+        R"({"type":"dictionary","value":{"deep":{"type":"boolean","value":true}}}]}}},)"
+        R"("double":{"type":"real","value":0.1},"integer":{"type":"integer","value":-9223372036854775808},)"
+        R"("large":{"type":"integer","value":9223372036854775807},)"
+        R"("string":{"type":"string","value":"päth\/with \"quotes\"\n"},"whole double":{"type":"real","value":2}})";
+    EXPECT_EQ(json::parse(files->readFile(file())), json::parse(earlier));
+    files->writeFileAtomically(file(), earlier, 0600);
+
     auto reopened = open();
     for (const auto& [key, value] : stored) {
         ASSERT_TRUE(reopened->value(key)) << key;

@@ -8,11 +8,14 @@
 
 #include "Platform/Foundation/Defaults/Defaults.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Launch/linux/ProgramProcesses.h"
+#include "Platform/Notify/linux/NotifySocketName.h"
 #include "VantrelCore/Config/ConfigCoding.h"
 #include "VantrelIPC/ServiceNames.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -104,6 +107,38 @@ std::string AppInstallation::agentLogs() const
     for (const AgentEntry& agent : agentTable)
         text += "--- " + std::string(agent.label) + "\n" + agentLog(agent.label);
     return text;
+}
+
+int AppInstallation::heldBackChords() const
+{
+    const std::string log = agentLog("com.caldremon.tervalin.input-agent");
+    const std::string marker = "Event tap holds back ";
+    const auto at = log.rfind(marker);
+    return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + marker.size());
+}
+
+std::size_t AppInstallation::inputAgentLogMark() const
+{
+    return agentLog("com.caldremon.tervalin.input-agent").size();
+}
+
+bool AppInstallation::inputAgentSaidSince(std::size_t mark, std::string_view text) const
+{
+    const std::string log = agentLog("com.caldremon.tervalin.input-agent");
+    return mark <= log.size() && log.find(text, mark) != std::string::npos;
+}
+
+bool AppInstallation::listensFor(std::string_view name) const
+{
+    const fs::path folder =
+        platform::userRuntimeDirectory(environment({}).at("XDG_RUNTIME_DIR")) / "notify";
+    const std::string prefix = platform::notify_socket::prefixFor(name);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().filename().string().starts_with(prefix))
+            return true;
+    }
+    return false;
 }
 
 void AppInstallation::stopApplication() { application_.reset(); }

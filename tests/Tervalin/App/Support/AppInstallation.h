@@ -61,6 +61,21 @@ public:
     std::string agentLog(std::string_view label) const;
     // Both agents' logs, each under a heading: for a failing test's message.
     std::string agentLogs() const;
+    // The key chords the input agent's event tap holds back, as it last
+    // logged them once its grabs were in place; 0 before it did.
+    int heldBackChords() const;
+    // Where the input agent's log ends now, and whether it logged `text`
+    // after that.
+    std::size_t inputAgentLogMark() const;
+    bool inputAgentSaidSince(std::size_t mark, std::string_view text) const;
+    // Whether the input agent logged the chords it holds after the mark: it
+    // logs each new set once its grabs are in place, so the keys of a
+    // configuration saved before the mark are held once this holds, when
+    // they differ from the earlier ones.
+    bool heldBackSince(std::size_t mark) const { return inputAgentSaidSince(mark, "Event tap holds back "); }
+    // Whether a program of the installation listens for the notification
+    // `name`: its socket is in the notifications' folder (LinuxNotify).
+    bool listensFor(std::string_view name) const;
 
 private:
     vantrel::ipc::testing::TestInstallation installation_;

@@ -2,6 +2,7 @@
 #include "X11Session.h"
 
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
+#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 #include "Platform/Media/gstreamer/GstVideoDecoder.h"
 #include "Platform/Recording/gstreamer/GstScreenRecorder.h"
@@ -247,6 +248,23 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Something playing on the default output, as a video would, once the
+    // sound server lists it among the streams it plays.
+    void startPlayer()
+    {
+        session->startClient({"gst-launch-1.0", "-q", "audiotestsrc", "freq=440", "volume=0.5", "!", "pulsesink"},
+                             {{"PULSE_SERVER", pulse.address()}}, "player");
+        platform::LinuxProcessRunner runner;
+        ASSERT_TRUE(eventually(
+            [&] {
+                const auto streams = runner.run({.executable = "pactl", .arguments = {"list", "short", "sink-inputs"}});
+                return streams.outcome == platform::ProcessResult::Outcome::exited && streams.exitStatus == 0
+                       && !streams.output.empty();
+            },
+            30s))
+            << session->logs();
+    }
+
     // The top-left 640 × 480 pixels.
     static platform::RecordingSettings topLeftArea(app::RecorderAudioMode audio)
     {
@@ -302,10 +320,7 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
 {
     platform::ScopedLogCapture logs;
     BlinkingWindow window(session->display());
-    // Something playing on the default output, as a video would.
-    session->startClient({"gst-launch-1.0", "-q", "audiotestsrc", "freq=440", "volume=0.5", "!", "pulsesink"},
-                         {{"PULSE_SERVER", pulse.address()}}, "player");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(startPlayer());
 
     const auto result = record(app::RecorderAudioMode::system, 3s, "system.mp4");
     ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
@@ -382,9 +397,7 @@ TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFi
 TEST_F(RecordingEndToEndTest, ARecordingWhoseSoundGoesAwayIsPlayableOverItsWholeLength)
 {
     BlinkingWindow window(session->display());
-    session->startClient({"gst-launch-1.0", "-q", "audiotestsrc", "freq=440", "volume=0.5", "!", "pulsesink"},
-                         {{"PULSE_SERVER", pulse.address()}}, "player");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(startPlayer());
     for (auto mode : {app::RecorderAudioMode::system, app::RecorderAudioMode::both}) {
         SCOPED_TRACE(std::string(app::rawValue(mode)));
         if (mode == app::RecorderAudioMode::both) {
@@ -460,9 +473,7 @@ TEST_F(RecordingEndToEndTest, TheRecorderJoinsItsRecordingsThreadsBeforeItGoes)
 
 TEST_F(RecordingEndToEndTest, TheMicrophoneAndBothSourcesAreRecorded)
 {
-    session->startClient({"gst-launch-1.0", "-q", "audiotestsrc", "freq=440", "volume=0.5", "!", "pulsesink"},
-                         {{"PULSE_SERVER", pulse.address()}}, "player");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(startPlayer());
     for (auto mode : {app::RecorderAudioMode::microphone, app::RecorderAudioMode::both}) {
         SCOPED_TRACE(std::string(app::rawValue(mode)));
         const auto result = record(mode, 2s, std::string(app::rawValue(mode)) + ".mp4");

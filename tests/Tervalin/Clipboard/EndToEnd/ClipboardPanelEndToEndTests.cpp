@@ -27,6 +27,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tervalin::app {
@@ -36,6 +37,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::testing::eventually;
 using tervalin::testing::X11Session;
+
+constexpr std::string_view toggleRequested = vantrel::core::VantrelDarwinNotification::clipboardToggleRequestedName;
 
 std::vector<std::string> lines(const fs::path& path)
 {
@@ -67,6 +70,18 @@ protected:
         installation = std::make_unique<testing::AppInstallation>(testing::builtPrograms());
     }
 
+    // Starts the application with `config`, until both its panel's
+    // controller listens for the hot key and the input agent holds its keys.
+    void start(const vantrel::core::VantrelConfig& config)
+    {
+        installation->writeConfig(config);
+        application = &installation->startApplication(session->environment());
+        ASSERT_TRUE(application->waitForErrorLine("Tervalin runtime starting", 20s)) << applicationLog();
+        ASSERT_TRUE(testing::waitForAgentHealth(*application, "input-agent", 30s)) << applicationLog();
+        ASSERT_TRUE(eventually([&] { return installation->listensFor(toggleRequested); }, 20s)) << applicationLog();
+        ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 0; }, 30s)) << applicationLog();
+    }
+
     // The panel: a viewable top-level window of the panel's size.
     std::optional<tervalin::testing::X11Rect> panel() const
     {
@@ -80,7 +95,19 @@ protected:
         return std::nullopt;
     }
 
-    std::string applicationLog() const { return testing::applicationErrors(application); }
+    // Whether a line of the application's after its first `from` ends with
+    // `ending`.
+    bool saidAfter(std::size_t from, std::string_view ending) const
+    {
+        const auto said = application->errorLines();
+        return std::any_of(said.begin() + static_cast<std::ptrdiff_t>(std::min(from, said.size())), said.end(),
+                           [&](const std::string& line) { return line.ends_with(ending); });
+    }
+
+    std::string applicationLog() const
+    {
+        return testing::applicationErrors(application) + installation->agentLogs();
+    }
 
     std::unique_ptr<X11Session> session;
     std::unique_ptr<testing::AppInstallation> installation;
@@ -92,10 +119,7 @@ TEST_F(ClipboardPanelEndToEndTest, TheHotKeyOpensThePanelAtThePointerAndAClickPa
     vantrel::core::VantrelConfig config;
     config.onboarding.completed = true;
     config.windowsMode = true;
-    installation->writeConfig(config);
-    application = &installation->startApplication(session->environment());
-    ASSERT_TRUE(application->waitForErrorLine("Tervalin runtime starting", 20s)) << applicationLog();
-    ASSERT_TRUE(testing::waitForAgentHealth(*application, "input-agent", 30s)) << applicationLog();
+    ASSERT_NO_FATAL_FAILURE(start(config));
 
     // Something on the clipboard for the history to record.
     const std::string copied = "pasted from the clipboard history";
@@ -113,46 +137,39 @@ TEST_F(ClipboardPanelEndToEndTest, TheHotKeyOpensThePanelAtThePointerAndAClickPa
     platform::LinuxNotify notify(
         platform::userRuntimeDirectory(installation->environment({}).at("XDG_RUNTIME_DIR")));
     auto& input = session->input();
+    // Posted once, as the input agent posts it for the hot key.
     const auto openPanel = [&] {
         input.movePointer(200, 100);
         input.sync();
-        // Posted as the input agent posts it for the hot key, until the
-        // controller listens.
-        return eventually(
-            [&] {
-                notify.post(vantrel::core::VantrelDarwinNotification::clipboardToggleRequestedName);
-                return eventually([&] { return panel().has_value(); }, 1s);
-            },
-            20s);
+        notify.post(toggleRequested);
+        return eventually([&] { return panel().has_value(); }, 10s);
     };
 
-    // Opens the panel, types a query that the item matches and clicks the
-    // first row, until `arrived` sees the paste. Until the history has
-    // recorded the copy there is no row to click.
+    // Opens the panel, waits until it shows the history's row of the copy
+    // (the history records it at its next look at the clipboard), types a
+    // query that the row matches and clicks it.
     const auto pickFirstRow = [&](const std::function<bool()>& arrived, std::optional<xcb_window_t> focused) {
-        return eventually(
-            [&] {
-                if (!openPanel())
-                    return false;
-                const auto at = panel();
-                if (!at)
-                    return false;
-                EXPECT_EQ(at->x, 206) << "6 right of the pointer";
-                EXPECT_EQ(at->y, 106) << "6 below the pointer";
-                EXPECT_EQ(session->state().activeWindow(), focused) << "the panel never takes the focus";
-                input.type("HISTORY");
-                input.sync();
-                input.movePointer(at->x + 100, at->y + 106);
-                input.click();
-                input.sync();
-                if (eventually(arrived, 3s))
-                    return true;
-                input.tap(XKB_KEY_Escape);
-                input.sync();
-                eventually([&] { return !panel().has_value(); }, 2s);
-                return false;
-            },
-            40s);
+        const std::size_t shown = application->errorLines().size();
+        if (!openPanel())
+            return false;
+        const auto at = panel();
+        if (!at)
+            return false;
+        EXPECT_EQ(at->x, 206) << "6 right of the pointer";
+        EXPECT_EQ(at->y, 106) << "6 below the pointer";
+        EXPECT_EQ(session->state().activeWindow(), focused) << "the panel never takes the focus";
+        if (!eventually([&] { return saidAfter(shown, "Clipboard panel shows 1 row"); }, 10s))
+            return false;
+        const std::size_t typed = application->errorLines().size();
+        input.type("HISTORY");
+        input.sync();
+        input.movePointer(at->x + 100, at->y + 106);
+        input.click();
+        input.sync();
+        const bool pasted = eventually(arrived, 10s);
+        // The click came after the query, in the panel's turn.
+        EXPECT_FALSE(saidAfter(typed, "Clipboard panel shows 0 rows")) << "the query matches the row";
+        return pasted;
     };
 
     // A terminal pastes on Control-Shift-V.
@@ -189,10 +206,7 @@ TEST_F(ClipboardPanelEndToEndTest, SuperVOpensThePanelWithWindowsModeOnAndEscape
 {
     vantrel::core::VantrelConfig config = vantrel::core::VantrelConfig::recommendedWindowsMode();
     config.onboarding.completed = true;
-    installation->writeConfig(config);
-    application = &installation->startApplication(session->environment());
-    ASSERT_TRUE(application->waitForErrorLine("Tervalin runtime starting", 20s)) << applicationLog();
-    ASSERT_TRUE(testing::waitForAgentHealth(*application, "input-agent", 30s)) << applicationLog();
+    ASSERT_NO_FATAL_FAILURE(start(config));
 
     const fs::path edits = session->directory() / "line-edit.log";
     session->startWindowClient({"--class", "Editor", "--window-title", "Editor", "--position", "60,300", "--size",
@@ -202,15 +216,9 @@ TEST_F(ClipboardPanelEndToEndTest, SuperVOpensThePanelWithWindowsModeOnAndEscape
 
     auto& input = session->input();
     input.movePointer(200, 100);
-    // Until the agent holds the chord and the panel's controller listens.
-    ASSERT_TRUE(eventually(
-        [&] {
-            input.chord({XKB_KEY_Super_L}, XKB_KEY_v);
-            input.sync();
-            return eventually([&] { return panel().has_value(); }, 1s);
-        },
-        30s))
-        << session->logs() << applicationLog();
+    input.chord({XKB_KEY_Super_L}, XKB_KEY_v);
+    input.sync();
+    ASSERT_TRUE(eventually([&] { return panel().has_value(); }, 10s)) << session->logs() << applicationLog();
     EXPECT_EQ(session->state().activeWindow(), editor) << "neither the panel nor the launcher took the focus";
 
     input.tap(XKB_KEY_Escape);

@@ -5,6 +5,7 @@
 #include "Tervalin/Clipboard/Views/QtClipboardPanels.h"
 
 #include "Support/ClipboardWorld.h"
+#include "tests/Support/TestMain/TestOutcome.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -59,5 +60,5 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", folder.path().toUtf8());
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return tervalin::testing::runAllTests();
 }

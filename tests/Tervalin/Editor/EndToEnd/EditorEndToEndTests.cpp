@@ -752,11 +752,16 @@ TEST_F(EditorEndToEnd, InTheSmallestWindowTheWheelBringsSelectTextInAndTheSheetF
     session->input().movePointer(x, y);
     session->input().pressButton(1);
     // The window manager takes the resize over once it has the request; the
-    // pointer keeps moving in until the window stops at its least size.
+    // pointer keeps moving in until the window stops at its least size. Far
+    // in, it keeps moving by a pixel, as a hand does: a busy window manager
+    // that waits for the editor to follow each step may have passed over
+    // the last moves, and a pointer standing still moves nothing.
+    bool wiggle = false;
     ASSERT_TRUE(eventually([&] {
         x = std::max(x - 20, centredEditor.x + 200);
         y = std::max(y - 10, centredEditor.y + 100);
-        session->input().movePointer(x, y);
+        wiggle = !wiggle;
+        session->input().movePointer(x + (wiggle ? 1 : 0), y);
         return session->state().geometry(window) == smallest;
     })) << "window at " << describe(session->state().geometry(window)) << "\n"
         << events();

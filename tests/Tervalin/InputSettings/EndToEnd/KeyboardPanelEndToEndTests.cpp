@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AtspiTree.h"
+#include "KeyLog.h"
 #include "SettingsWindowDriver.h"
 #include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
@@ -17,9 +18,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace tervalin::input_settings {
 namespace {
@@ -64,6 +68,29 @@ protected:
         ASSERT_TRUE(settings->find("push button", "Change kill-switch").has_value()) << settings->describe();
     }
 
+    // Whether a line of the application's after its first `from` contains
+    // `text`.
+    bool saidAfter(std::size_t from, const std::string& text) const
+    {
+        const auto said = application->errorLines();
+        return std::any_of(said.begin() + static_cast<std::ptrdiff_t>(std::min(from, said.size())), said.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+    std::size_t saidSoFar() const { return application->errorLines().size(); }
+
+    // Clicks the test field until its monitor listens; the click may land
+    // while the panel still moves, so the field is then given the focus as
+    // a screen reader gives it.
+    bool focusTestField(const platform::AtspiObject& field)
+    {
+        const std::size_t before = saidSoFar();
+        if (!settings->click(field))
+            return false;
+        if (!eventually([&] { return saidAfter(before, "Keyboard test field is listening"); }, 5s))
+            tree->grabFocus(field);
+        return eventually([&] { return saidAfter(before, "Keyboard test field is listening"); }, 10s);
+    }
+
     fs::path pauseFile() const { return installation->stateFolder() / vantrel::core::RuntimePauseStore::fileName; }
     bool paused() const
     {
@@ -83,21 +110,13 @@ TEST_F(KeyboardPanelEndToEndTest, ControlCReachesTheTestFieldUnchangedAndIsCaugh
     openKeyboardPanel();
     const auto field = settings->find("text", "Try your shortcuts here");
     ASSERT_TRUE(field.has_value()) << settings->describe();
-    // A busy server may hand the first keys to the window before the field
-    // has the focus; nothing was caught then (each press is logged), so the
-    // press is repeated.
-    bool caught = false;
-    for (int attempt = 0; attempt < 3 && !caught; ++attempt) {
-        ASSERT_TRUE(settings->click(*field)) << "the field never came into view";
-        if (!application->waitForErrorLine("Keyboard test field is listening", 2s))
-            tree->grabFocus(*field);
-        ASSERT_TRUE(application->waitForErrorLine("Keyboard test field is listening", 10s)) << settings->log();
-        session->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
-        session->input().sync();
-        caught = application->waitForErrorLine("Keyboard test field: Caught \"Copy\"", 5s);
-    }
-    EXPECT_TRUE(caught) << "the input agent left our own window alone: Control-C arrived as Control-C\n"
-                        << settings->log();
+    // Pressed once the field listens.
+    ASSERT_TRUE(focusTestField(*field)) << "the field never came into view\n" << settings->log();
+    session->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
+    session->input().sync();
+    EXPECT_TRUE(application->waitForErrorLine("Keyboard test field: Caught \"Copy\"", 10s))
+        << "the input agent left our own window alone: Control-C arrived as Control-C\n"
+        << settings->log();
 }
 
 TEST_F(KeyboardPanelEndToEndTest, TheKillSwitchSheetRecordsAChordThatTheInputAgentThenPausesOn)
@@ -110,82 +129,68 @@ TEST_F(KeyboardPanelEndToEndTest, TheKillSwitchSheetRecordsAChordThatTheInputAge
     const auto save = settings->find("push button", "Save");
     ASSERT_TRUE(save.has_value()) << settings->describe();
 
-    // Control-Option-Command-K: Control, Alt and Super here.
-    bool recorded = false;
-    for (int attempt = 0; attempt < 3 && !recorded; ++attempt) {
-        session->input().press(XKB_KEY_Control_L);
-        session->input().press(XKB_KEY_Alt_L);
-        session->input().press(XKB_KEY_Super_L);
-        session->input().tap(XKB_KEY_k);
-        session->input().release(XKB_KEY_Super_L);
-        session->input().release(XKB_KEY_Alt_L);
-        session->input().release(XKB_KEY_Control_L);
-        session->input().sync();
-        recorded = application->waitForErrorLine("Kill-switch sheet shows: Ctrl Alt Super K - Ready to save.", 5s);
-    }
-    ASSERT_TRUE(recorded) << settings->log();
+    // Control-Option-Command-K: Control, Alt and Super here, pressed once
+    // the sheet, which records what its window gets, is active.
+    ASSERT_TRUE(eventually([&] {
+        const auto active = session->state().activeWindow();
+        return active && session->state().title(*active) == "Change kill-switch";
+    }, 10s)) << settings->log();
+    session->input().press(XKB_KEY_Control_L);
+    session->input().press(XKB_KEY_Alt_L);
+    session->input().press(XKB_KEY_Super_L);
+    session->input().tap(XKB_KEY_k);
+    session->input().release(XKB_KEY_Super_L);
+    session->input().release(XKB_KEY_Alt_L);
+    session->input().release(XKB_KEY_Control_L);
+    session->input().sync();
+    ASSERT_TRUE(application->waitForErrorLine("Kill-switch sheet shows: Ctrl Alt Super K - Ready to save.", 10s))
+        << settings->log();
+    const std::size_t beforeSave = installation->inputAgentLogMark();
     ASSERT_TRUE(tree->doAction(*save));
     ASSERT_TRUE(eventually([&] {
         const auto saved = installation->readConfig();
         return saved && saved->keyboard.killSwitch == vantrel::core::KeyboardHotKey{40, {14}};
     }, 5s)) << "config.json did not get the new kill switch\n" << settings->log();
 
-    // The new chord pauses once the agent has read the file (pressed again
-    // only after a wait, as a paused agent stays paused)...
+    // The agent watches the keys for its kill switch: the new chord pauses
+    // once it has read the configuration...
     const auto pressKillSwitch = [&](std::uint32_t key) {
         session->input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Super_L}, key);
         session->input().sync();
     };
+    ASSERT_TRUE(eventually([&] { return installation->inputAgentSaidSince(beforeSave, "Reloaded config snapshot"); },
+                           20s))
+        << installation->agentLogs();
     ASSERT_FALSE(paused());
-    EXPECT_TRUE(eventually([&] {
-        pressKillSwitch(XKB_KEY_k);
-        return eventually([&] { return paused(); }, 2s);
-    }, 20s)) << "the input agent did not pause on the new chord\n" << settings->log();
-    // The sidebar's Resume lets the agent go on.
+    pressKillSwitch(XKB_KEY_k);
+    EXPECT_TRUE(eventually([&] { return paused(); }, 10s))
+        << "the input agent did not pause on the new chord\n" << settings->log();
+    // The sidebar's Resume lets the agent go on: the file says so first, and
+    // the agent holds its keys again once it has read it.
     const auto resume = settings->find("push button", "Resume");
     ASSERT_TRUE(resume.has_value()) << settings->describe();
+    const std::size_t beforeResume = installation->inputAgentLogMark();
     ASSERT_TRUE(tree->doAction(*resume));
     ASSERT_TRUE(eventually([&] { return !paused(); }, 10s)) << "Resume did not resume\n" << settings->log();
-    // ...and the old one no longer does.
+    ASSERT_TRUE(eventually([&] { return installation->heldBackSince(beforeResume); }, 10s))
+        << installation->agentLogs();
+    // ...and the old one no longer does: Super tapped after it, which the
+    // agent reads after it, still asks for the launcher, as no paused agent
+    // would.
+    const std::size_t beforeOld = saidSoFar();
     pressKillSwitch(XKB_KEY_Escape);
-    EXPECT_FALSE(eventually([&] { return paused(); }, 2s)) << "the old chord still paused";
-}
-
-// The key presses in xev's log, as "<state> <keysym name>": "0x4 c" for
-// Control-C, from its lines "KeyPress event, ..." and then "state 0x4,
-// keycode 54 (keysym 0x63, c), same_screen YES,".
-std::vector<std::string> xevKeyPresses(const fs::path& log)
-{
-    std::ifstream in(log);
-    std::vector<std::string> presses;
-    bool inPress = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with("KeyPress event")) {
-            inPress = true;
-            continue;
-        }
-        const auto state = line.find("state 0x");
-        const auto keysym = line.find("(keysym 0x");
-        if (!inPress || state == std::string::npos || keysym == std::string::npos)
-            continue;
-        inPress = false;
-        const auto stateEnd = line.find(',', state);
-        const auto nameStart = line.find(", ", keysym);
-        const auto nameEnd = line.find(')', keysym);
-        if (stateEnd == std::string::npos || nameStart == std::string::npos || nameEnd == std::string::npos
-            || nameStart > nameEnd)
-            continue;
-        presses.push_back(line.substr(state + 6, stateEnd - state - 6) + " "
-                          + line.substr(nameStart + 2, nameEnd - nameStart - 2));
-    }
-    return presses;
+    session->input().tap(XKB_KEY_Super_L);
+    session->input().sync();
+    ASSERT_TRUE(eventually([&] { return saidAfter(beforeOld, "Launcher toggled by its trigger"); }, 10s))
+        << "the old chord still paused\n" << settings->log() << installation->agentLogs();
+    EXPECT_FALSE(paused()) << "the old chord still paused";
 }
 
 TEST_F(KeyboardPanelEndToEndTest, AnExceptionsPolicyDecidesWhatARealClientReceives)
 {
-    // xev sets no WM_CLASS, which the agents tell applications by, so it
-    // watches the test client's window, which a fixture entry names by its
-    // class; the client is an exception of the Windows policy to begin with.
+    // The key-recording client, which a fixture entry names by its class,
+    // logs each key with the modifiers it carried; it is an exception of the
+    // Windows policy to begin with.
     const fs::path applications = fs::path(installation->environment({}).at("XDG_DATA_HOME")) / "applications";
     fs::create_directories(applications);
     std::ofstream(applications / "org.example.EventTester.desktop")
@@ -213,66 +218,61 @@ TEST_F(KeyboardPanelEndToEndTest, AnExceptionsPolicyDecidesWhatARealClientReceiv
             return std::nullopt;
         return profile->second.policy;
     };
-    // The client, which xev watches from its start.
-    const auto startClient = [&](const std::string& name) {
-        session->startKeyRecorder("EventTester", name, session->directory() / (name + "-keys.log"));
-        std::optional<xcb_window_t> window;
-        EXPECT_TRUE(eventually([&] {
-            for (const xcb_window_t shown : session->state().clientList()) {
-                if (session->state().title(shown) == name)
-                    window = shown;
-            }
-            return window.has_value();
-        }, 30s)) << session->logs();
-        if (window)
-            session->startClient({"xev", "-id", std::to_string(*window), "-event", "keyboard"}, {}, name + "-xev");
-        return window;
+    // The client, once it is active and has the keyboard's focus; its log.
+    const auto startClient = [&](const std::string& name) -> std::optional<fs::path> {
+        const fs::path log = session->directory() / (name + "-keys.log");
+        session->startKeyRecorder("EventTester", name, log);
+        if (!session->waitForActiveClass("EventTester")
+            || !eventually([&] { return tervalin::testing::keyLogHasLine(log, "focus-in"); }, 30s))
+            return std::nullopt;
+        return log;
     };
-    // The last press of C: the agent may press Control again after a
-    // rewritten chord while the user still holds it.
-    const auto lastPress = [&](const std::string& name) {
-        const auto presses = xevKeyPresses(session->directory() / (name + "-xev.log"));
-        const auto c = std::find_if(presses.rbegin(), presses.rend(),
-                                    [](const std::string& press) { return press.ends_with(" c"); });
-        return c == presses.rend() ? std::string("(none)") : *c;
+    // The modifiers of the last press of C: the agent may press Control
+    // again after a rewritten chord while the user still holds it.
+    const auto lastPressOfC = [&](const fs::path& log) -> std::optional<std::uint16_t> {
+        const auto records = tervalin::testing::readKeyLog(log);
+        const auto c = std::find_if(records.rbegin(), records.rend(), [](const tervalin::testing::KeyRecord& record) {
+            return record.press && record.keysym == XKB_KEY_c;
+        });
+        return c == records.rend() ? std::nullopt : std::optional<std::uint16_t>(c->state);
     };
-    // The input agent decides by the frontmost application, so each press
-    // waits for the client to be active, and is made again until xev saw it
-    // (xev may not be watching yet, nor the agent have read the new policy).
-    const auto controlCArrivesAs = [&](xcb_window_t client, const std::string& name, const std::string& expected) {
-        return eventually([&] {
-            if (session->state().activeWindow() != client) {
-                app::testing::clickInWindow(*session, client, std::nullopt);
-                if (!eventually([&] { return session->state().activeWindow() == client; }, 2s))
-                    return false;
-            }
-            session->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
-            session->input().sync();
-            return eventually([&] { return lastPress(name) == expected; }, 2s);
-        }, 30s);
-    };
+    constexpr std::uint16_t controlMask = 0x4;
+    constexpr std::uint16_t superMask = 0x40;
 
-    // Native: Control-C as it was pressed.
+    // Native: Control-C as it was pressed; the agent holds no chord of it,
+    // whether it knows the client is in front yet or not.
     choose(1);
     ASSERT_TRUE(eventually([&] { return savedPolicy() == vantrel::core::AppKeyboardPolicy::native; }, 5s))
         << "config.json did not get Native\n" << settings->log();
     const auto first = startClient("Event Tester 1");
-    ASSERT_TRUE(first.has_value());
-    EXPECT_TRUE(controlCArrivesAs(*first, "Event Tester 1", "0x4 c"))
-        << "xev last saw " << lastPress("Event Tester 1") << "\n" << settings->log();
+    ASSERT_TRUE(first.has_value()) << session->logs();
+    const auto firstWindow = session->state().activeWindow();
+    session->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
+    session->input().sync();
+    EXPECT_TRUE(eventually([&] { return lastPressOfC(*first) == controlMask; }, 10s))
+        << tervalin::testing::describe(tervalin::testing::readKeyLog(*first)) << "\n" << settings->log();
 
     // Windows: Full swap's rewrite, Super-C. In a new client: the input agent
     // swallows Control-C in a client that becomes active again after one of
     // Tervalin's own windows was (a known fault, left for the agent's work).
-    app::testing::closeWindow(*session, *first);
+    // Pressed once the agent, having read the policy, holds the client's
+    // chords: it holds more with the client in front than with our own
+    // window, where it rewrites nothing.
+    app::testing::closeWindow(*session, *firstWindow);
     ASSERT_TRUE(settings->bringToFront()) << settings->log();
     choose(0);
     ASSERT_TRUE(eventually([&] { return savedPolicy() == vantrel::core::AppKeyboardPolicy::windows; }, 5s))
         << "config.json did not get Windows\n" << settings->log();
+    const std::size_t beforeClient = installation->inputAgentLogMark();
     const auto second = startClient("Event Tester 2");
-    ASSERT_TRUE(second.has_value());
-    EXPECT_TRUE(controlCArrivesAs(*second, "Event Tester 2", "0x40 c"))
-        << "xev last saw " << lastPress("Event Tester 2") << "\n" << settings->log();
+    ASSERT_TRUE(second.has_value()) << session->logs();
+    ASSERT_TRUE(eventually([&] { return installation->heldBackSince(beforeClient); }, 20s))
+        << installation->agentLogs();
+    session->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
+    session->input().sync();
+    EXPECT_TRUE(eventually([&] { return lastPressOfC(*second) == superMask; }, 10s))
+        << tervalin::testing::describe(tervalin::testing::readKeyLog(*second)) << "\n" << settings->log()
+        << installation->agentLogs();
 }
 
 } // namespace

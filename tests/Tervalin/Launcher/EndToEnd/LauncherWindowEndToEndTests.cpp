@@ -7,17 +7,20 @@
 #include "X11Session.h"
 
 #include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <thread>
+#include <string>
+#include <string_view>
 
 namespace tervalin::app {
 namespace {
@@ -29,6 +32,7 @@ using tervalin::testing::X11Session;
 using tervalin::testing::X11SessionOptions;
 
 constexpr const char* panelTitle = "Tervalin Launcher";
+constexpr std::string_view launcherRequested = vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName;
 
 // The built application with both agents on two monitors side by side,
 // openbox and a system tray, Windows mode on: the launcher as the user
@@ -68,19 +72,17 @@ protected:
         return shown && session->state().activeWindow() == shown;
     }
 
-    // Super tapped alone, as often as it takes the input agent to watch
-    // the keyboard, until the launcher is up and has the focus. Super
-    // toggles the launcher: each tap is given time to show it on a busy
-    // machine, or the next would close it again.
+    // Super tapped alone, once the input agent watches the keyboard and the
+    // application listens for its request: the launcher comes up and takes
+    // the focus.
     bool openWithSuper()
     {
-        return eventually(
-            [&] {
-                session->input().tap(XKB_KEY_Super_L);
-                session->input().sync();
-                return eventually([&] { return panelIsActive(); }, 5s);
-            },
-            40s);
+        if (!eventually([&] { return installation->heldBackChords() > 0; }, 30s)
+            || !eventually([&] { return installation->listensFor(launcherRequested); }, 30s))
+            return false;
+        session->input().tap(XKB_KEY_Super_L);
+        session->input().sync();
+        return eventually([&] { return panelIsActive(); }, 20s);
     }
 
     std::size_t xtermCount() const
@@ -122,15 +124,20 @@ TEST_F(LauncherWindowEndToEndTest, TypingAnEntryAndReturnStartsItOnceAndRecordsI
     ASSERT_TRUE(openWithSuper()) << log();
     session->input().type("debian-xterm");
     session->input().sync();
-    // The file search waits for the typing to pause; the applications are
-    // there at once. Two Returns in one showing start one program.
-    std::this_thread::sleep_for(300ms);
+    // The applications are found at once (the file search waits for the
+    // typing to pause): Return once the best match is shown. Two Returns in
+    // one showing start one program.
+    tervalin::testing::AtspiTree tree(*session->sessionBusAddress());
+    ASSERT_TRUE(tree.waitForShown(application->pid(), "list item", "XTerm", 20s))
+        << tree.describe(application->pid()) << log();
     session->input().tap(XKB_KEY_Return);
     session->input().tap(XKB_KEY_Return);
     session->input().sync();
     EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 10s)) << log();
     ASSERT_TRUE(eventually([&] { return xtermCount() == 1; }, 20s)) << log();
     EXPECT_TRUE(session->waitForActiveClass("XTerm", 20s)) << log();
+    // Recorded once the opening is done, after the launcher had both
+    // Returns: it asked to open it once.
     EXPECT_TRUE(eventually(
         [&] {
             const auto config = installation->readConfig();
@@ -138,8 +145,11 @@ TEST_F(LauncherWindowEndToEndTest, TypingAnEntryAndReturnStartsItOnceAndRecordsI
         },
         10s))
         << log();
-    // A second program would have come up by now.
-    std::this_thread::sleep_for(1500ms);
+    const auto said = application->errorLines();
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [](const std::string& line) { return line.ends_with("Launcher opens XTerm"); }),
+              1)
+        << log();
     EXPECT_EQ(xtermCount(), 1U);
 }
 

@@ -13,6 +13,7 @@
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,7 @@ TEST_F(MediaPagesEndToEndTest, PrintRecordedInTheShortcutSheetIsStoredAndHeldByT
     session->input().tap(XKB_KEY_Print);
     session->input().sync();
     ASSERT_TRUE(application->waitForErrorLine("Screenshot shortcut sheet shows: PrtSc", 10s)) << applicationLog();
+    const std::size_t beforeSave = installation->inputAgentLogMark();
     click("push button", "Save", *sheet);
     ASSERT_TRUE(eventually(
         [&] {
@@ -202,8 +204,11 @@ TEST_F(MediaPagesEndToEndTest, PrintRecordedInTheShortcutSheetIsStoredAndHeldByT
         << applicationLog();
     EXPECT_TRUE(eventually([&] { return !windowTitled("Change region shortcut").has_value(); }, 10s));
 
-    // The input agent takes the saved key up: the application starts a
-    // region capture, whose overlay Escape ends.
+    // The input agent takes the saved key up: once it holds it, one press
+    // starts a region capture, whose overlay Escape ends once it holds the
+    // keyboard.
+    ASSERT_TRUE(eventually([&] { return installation->heldBackSince(beforeSave); }, 20s))
+        << installation->agentLogs();
     const auto overlayShown = [&] {
         for (const xcb_window_t window : session->state().shownPopups()) {
             if (session->state().title(window) == "Tervalin Capture")
@@ -211,23 +216,13 @@ TEST_F(MediaPagesEndToEndTest, PrintRecordedInTheShortcutSheetIsStoredAndHeldByT
         }
         return false;
     };
-    EXPECT_TRUE(eventually(
-        [&] {
-            session->input().tap(XKB_KEY_Print);
-            session->input().sync();
-            return eventually(overlayShown, 1500ms);
-        },
-        30s))
-        << applicationLog();
-    // Escape reaches the overlay once its grabs are taken.
-    EXPECT_TRUE(eventually(
-        [&] {
-            session->input().tap(XKB_KEY_Escape);
-            session->input().sync();
-            return eventually([&] { return !overlayShown(); }, 1500ms);
-        },
-        15s))
-        << applicationLog();
+    session->input().tap(XKB_KEY_Print);
+    session->input().sync();
+    ASSERT_TRUE(eventually([&] { return overlayShown() && session->state().keyboardIsGrabbed(); }, 10s))
+        << applicationLog() << installation->agentLogs();
+    session->input().tap(XKB_KEY_Escape);
+    session->input().sync();
+    EXPECT_TRUE(eventually([&] { return !overlayShown(); }, 10s)) << applicationLog();
 }
 
 TEST_F(MediaPagesEndToEndTest, AChordRecordedInTheTriggerSheetOpensTheLauncherAndSuperNoLongerDoes)
@@ -238,19 +233,22 @@ TEST_F(MediaPagesEndToEndTest, AChordRecordedInTheTriggerSheetOpensTheLauncherAn
     const auto sheet = activeSheet("Change launcher trigger");
     ASSERT_TRUE(sheet) << applicationLog();
 
-    // The saved trigger, Super alone, is recorded and opens nothing.
+    // The saved trigger, Super alone, is recorded and opens nothing: the
+    // input agent's request for it is heard and set aside.
     session->input().tap(XKB_KEY_Super_L);
     session->input().sync();
     ASSERT_TRUE(application->waitForErrorLine("Launcher trigger sheet shows: Super - Modifier-only trigger", 10s))
         << applicationLog();
-    EXPECT_FALSE(eventually([&] { return windowTitled("Tervalin Launcher").has_value(); }, 3s))
-        << "the launcher opened while its trigger was recorded";
+    ASSERT_TRUE(application->waitForErrorLine("Launcher request ignored while the trigger is recorded", 10s))
+        << applicationLog() << installation->agentLogs();
+    EXPECT_FALSE(windowTitled("Tervalin Launcher").has_value()) << "the launcher opened while its trigger was recorded";
     EXPECT_EQ(session->state().activeWindow(), sheet);
 
     session->input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L}, XKB_KEY_space);
     session->input().sync();
     ASSERT_TRUE(application->waitForErrorLine("Launcher trigger sheet shows: Ctrl Alt Space - Shortcut chord", 10s))
         << applicationLog();
+    const std::size_t beforeSave = installation->inputAgentLogMark();
     click("push button", "Save", *sheet);
     ASSERT_TRUE(eventually(
         [&] {
@@ -262,30 +260,34 @@ TEST_F(MediaPagesEndToEndTest, AChordRecordedInTheTriggerSheetOpensTheLauncherAn
         << applicationLog();
     ASSERT_TRUE(eventually([&] { return !windowTitled("Change launcher trigger").has_value(); }, 10s));
 
-    // The input agent holds the chord: pressing it opens the launcher, which
-    // takes the focus. The chord toggles the launcher, so a press is given
-    // time to show it before the next; and Escape reaches it only once it
-    // holds the focus, which a busy machine hands over well after the map.
+    // Once the input agent holds the chord, one press opens the launcher,
+    // which takes the focus; Escape, once it has it, closes it.
+    ASSERT_TRUE(eventually([&] { return installation->heldBackSince(beforeSave); }, 20s))
+        << installation->agentLogs();
     const auto launcherHasFocus = [&] {
         const auto launcher = windowTitled("Tervalin Launcher");
         return launcher && session->state().activeWindow() == launcher;
     };
-    ASSERT_TRUE(eventually(
-        [&] {
-            session->input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L}, XKB_KEY_space);
-            session->input().sync();
-            return eventually(launcherHasFocus, 5s);
-        },
-        40s))
-        << applicationLog();
+    session->input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L}, XKB_KEY_space);
+    session->input().sync();
+    ASSERT_TRUE(eventually(launcherHasFocus, 20s)) << applicationLog() << installation->agentLogs();
     session->input().tap(XKB_KEY_Escape);
     session->input().sync();
     ASSERT_TRUE(eventually([&] { return !windowTitled("Tervalin Launcher").has_value(); }, 10s)) << applicationLog();
 
+    // Super alone, then the chord: the input agent's requests come in the
+    // order pressed, so once the chord's opened the launcher, a request of
+    // Super's would have come before it.
+    const std::size_t beforeSuper = application->errorLines().size();
     session->input().tap(XKB_KEY_Super_L);
+    session->input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L}, XKB_KEY_space);
     session->input().sync();
-    EXPECT_FALSE(eventually([&] { return windowTitled("Tervalin Launcher").has_value(); }, 3s))
-        << "Super alone still opens the launcher";
+    ASSERT_TRUE(eventually(launcherHasFocus, 20s)) << applicationLog();
+    const auto said = application->errorLines();
+    EXPECT_EQ(std::count_if(said.begin() + static_cast<std::ptrdiff_t>(beforeSuper), said.end(),
+                            [](const std::string& line) { return line.ends_with("Launcher toggled by its trigger"); }),
+              1)
+        << "Super alone still toggles the launcher\n" << applicationLog();
 }
 
 TEST_F(MediaPagesEndToEndTest, ShowHiddenFilesFlipsTheDesktopsKey)
@@ -319,14 +321,21 @@ TEST_F(MediaPagesEndToEndTest, WithoutTheSchemaTheHiddenFilesRowNamesTheReasonAn
     const std::string reason = "Showing hidden files is not available on this desktop.";
     ASSERT_TRUE(showsLabelContaining(reason)) << tree->describe(application->pid());
     scrollTo("filler", "Show hidden files");
+    const auto stored = installation->readConfig();
+    ASSERT_TRUE(stored);
+    const bool contextItems = stored->finder.newFileContextItems;
     clickRowSwitch("Show hidden files");
-    // The disabled row takes no click: the configuration keeps it off.
-    EXPECT_FALSE(eventually(
+    // The disabled row takes no click; the row above it does, after it: once
+    // its change is stored, the configuration still keeps hidden files off.
+    clickRowSwitch("New file context items");
+    ASSERT_TRUE(eventually(
         [&] {
-            const auto stored = installation->readConfig();
-            return stored && stored->finder.showHidden;
+            const auto after = installation->readConfig();
+            return after && after->finder.newFileContextItems != contextItems;
         },
-        3s));
+        10s))
+        << applicationLog();
+    EXPECT_FALSE(installation->readConfig().value_or(vantrel::core::VantrelConfig{}).finder.showHidden);
 }
 
 } // namespace

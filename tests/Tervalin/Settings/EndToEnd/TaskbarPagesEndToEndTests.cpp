@@ -211,22 +211,23 @@ TEST_F(TaskbarPagesEndToEndTest, SnappingLeftKeepsTheGapSetOnTheWindowsPanel)
             ++count;
         return count;
     };
+    // Clicked for the focus, then an arrow key at a time once it has it,
+    // each waited for in config.json (the slider shows each stored value as
+    // it comes back).
+    constexpr unsigned focusedState = 12;
+    ASSERT_TRUE(settings->click(*slider)) << "the slider is not on screen\n" << settings->describe();
+    ASSERT_TRUE(eventually([&] { return tree->hasState(*slider, focusedState) == true; }, 10s))
+        << "the click did not give the slider the focus\n" << settings->log();
     std::size_t readingsBeforeLastStep = 0;
-    // Clicked for the focus, then an arrow key at a time, each waited for in
-    // config.json (the slider shows each stored value as it comes back).
-    ASSERT_TRUE(eventually([&] {
-        if (!settings->click(*slider))
-            return false;
-        for (int step = 0; step < 40 && savedGap() != 16; ++step) {
-            const std::int64_t before = savedGap().value_or(0);
-            readingsBeforeLastStep = agentReadings();
-            session->input().tap(before < 16 ? XKB_KEY_Right : XKB_KEY_Left);
-            session->input().sync();
-            if (!eventually([&] { return savedGap() != before; }, 1s))
-                return false;
-        }
-        return savedGap() == 16;
-    }, 30s)) << "config.json's gap is " << savedGap().value_or(-1) << "\n" << settings->log();
+    for (int step = 0; step < 40 && savedGap() != 16; ++step) {
+        const std::int64_t before = savedGap().value_or(0);
+        readingsBeforeLastStep = agentReadings();
+        session->input().tap(before < 16 ? XKB_KEY_Right : XKB_KEY_Left);
+        session->input().sync();
+        ASSERT_TRUE(eventually([&] { return savedGap() != before; }, 10s))
+            << "config.json's gap stayed " << before << "\n" << settings->log();
+    }
+    ASSERT_EQ(savedGap(), 16) << settings->log();
     // The agent snaps with the gap it last read: a busy one may still hold
     // an earlier step's.
     ASSERT_TRUE(eventually([&] { return agentReadings() > readingsBeforeLastStep; }, 20s))
@@ -243,17 +244,14 @@ TEST_F(TaskbarPagesEndToEndTest, SnappingLeftKeepsTheGapSetOnTheWindowsPanel)
         const auto frame = session->state().frameGeometry(*terminal);
         return frame && frame->x == static_cast<int>(workArea[0]) + 16;
     };
-    // Pressed again only while the window has not moved at all: a busy
-    // agent may not have its keys yet.
-    const auto unsnapped = session->state().frameGeometry(*terminal);
-    EXPECT_TRUE(eventually([&] {
-        if (session->state().frameGeometry(*terminal) == unsnapped) {
-            session->input().chord({XKB_KEY_Super_L}, XKB_KEY_Left);
-            session->input().sync();
-        }
-        return eventually(snapped, 3s);
-    }, 30s)) << "xterm's frame is at " << ::testing::PrintToString(session->state().frameGeometry(*terminal))
-             << ", the work area at " << ::testing::PrintToString(workArea) << "\n" << settings->log();
+    // Pressed once the input agent holds its keys.
+    ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 0; }, 20s)) << installation->agentLogs();
+    session->input().chord({XKB_KEY_Super_L}, XKB_KEY_Left);
+    session->input().sync();
+    EXPECT_TRUE(eventually(snapped, 10s))
+        << "xterm's frame is at " << ::testing::PrintToString(session->state().frameGeometry(*terminal))
+        << ", the work area at " << ::testing::PrintToString(workArea) << "\n" << settings->log()
+        << installation->agentLogs();
 }
 
 } // namespace

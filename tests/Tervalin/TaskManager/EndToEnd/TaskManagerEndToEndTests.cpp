@@ -13,6 +13,7 @@
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/UI/QtScheduler.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
+#include "tests/Support/TestMain/TestOutcome.h"
 
 #include <QApplication>
 #include <QTableWidget>
@@ -118,7 +119,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     // Queries of the tests (ctest's discovery) need no display.
     if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
+        return tervalin::testing::runAllTests();
     const platform::testing::TemporaryHome home;
     std::unique_ptr<tervalin::testing::X11Session> x11;
     if (!tervalin::testing::X11Session::skipReason()) {
@@ -128,5 +129,5 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", x11 ? "xcb" : "offscreen");
     QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    return tervalin::testing::runAllTests();
 }
