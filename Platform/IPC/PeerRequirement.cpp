@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/IPC/PeerRequirement.h"
 
+#include "Platform/Foundation/ProgramFolder/ProgramFolder.h"
+
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -74,20 +76,24 @@ bool ownedSafely(const struct stat& status)
     return trustedOwner && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// The allowed program's file, when the path to it is trustworthy; otherwise
-// the reason it is not.
-std::optional<struct stat> trustedProgram(const std::filesystem::path& root, const std::filesystem::path& relative,
-                                          std::string& problem)
+// What the last item of a path checked by trustedItem must be.
+enum class ItemKind { program, folder };
+
+// The item at `root`/`relative` (the root itself when `relative` is empty),
+// when the path to it is trustworthy; otherwise the reason it is not.
+std::optional<struct stat> trustedItem(const std::filesystem::path& root, const std::filesystem::path& relative,
+                                       ItemKind kind, std::string& problem)
 {
     std::filesystem::path current = root;
     struct stat status {};
     auto inspect = [&](bool last) {
+        const bool program = last && kind == ItemKind::program;
         if (::lstat(current.c_str(), &status) != 0) {
             problem = current.string() + ": " + errorText(errno);
             return false;
         }
-        if (last ? !S_ISREG(status.st_mode) : !S_ISDIR(status.st_mode)) {
-            problem = current.string() + (last ? " is not a regular file" : " is not a directory");
+        if (program ? !S_ISREG(status.st_mode) : !S_ISDIR(status.st_mode)) {
+            problem = current.string() + (program ? " is not a regular file" : " is not a directory");
             return false;
         }
         if (!ownedSafely(status)) {
@@ -95,7 +101,7 @@ std::optional<struct stat> trustedProgram(const std::filesystem::path& root, con
             return false;
         }
         // Whoever ran such a program would speak with its owner's identity.
-        if (last && (status.st_mode & (S_ISUID | S_ISGID)) != 0) {
+        if (program && (status.st_mode & (S_ISUID | S_ISGID)) != 0) {
             problem = current.string() + " is set-user-id or set-group-id";
             return false;
         }
@@ -109,6 +115,35 @@ std::optional<struct stat> trustedProgram(const std::filesystem::path& root, con
             return std::nullopt;
     }
     return status;
+}
+
+bool sameFile(const struct stat& first, const struct stat& second)
+{
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Whether the peer runs a former file of the allowed program: one that was
+// there when the peer started and that the package has since replaced or
+// removed, as an upgrade does under running programs. Only whoever can write
+// the folder could have put it there, so it is an earlier version of that
+// very program, held to the same rules as the file there now: a folder no
+// other user can write, a regular file of root or ours that nobody else can
+// write and that carries no set-id bit, on the folder's own file system.
+bool runsFormerProgram(const std::filesystem::path& root, const std::filesystem::path& relative,
+                       const std::string& executableLink, const struct stat& executable)
+{
+    const std::string formerName = (root / relative).string() + std::string(ProgramFolder::replacedMark);
+    if (executableLink != formerName)
+        return false;
+    std::string problem;
+    const auto folder = trustedItem(root, relative.parent_path(), ItemKind::folder, problem);
+    if (!folder || executable.st_dev != folder->st_dev || !S_ISREG(executable.st_mode) || !ownedSafely(executable)
+        || (executable.st_mode & (S_ISUID | S_ISGID)) != 0)
+        return false;
+    // A file that really has that name, mark and all, is not a former
+    // program but another file beside it.
+    struct stat namesake {};
+    return ::lstat(formerName.c_str(), &namesake) != 0 || !sameFile(namesake, executable);
 }
 
 std::string readExecutableLink(const std::string& link)
@@ -181,12 +216,11 @@ PeerVerdict PeerRequirement::check(int socket) const
     std::string problems;
     for (const auto& program : programs_) {
         std::string problem;
-        const auto trusted = trustedProgram(folder_, program, problem);
-        if (!trusted) {
+        const auto trusted = trustedItem(folder_, program, ItemKind::program, problem);
+        if (!trusted)
             problems += (problems.empty() ? "" : "; ") + problem;
-            continue;
-        }
-        if (trusted->st_dev == executable.st_dev && trusted->st_ino == executable.st_ino) {
+        if ((trusted && sameFile(*trusted, executable))
+            || runsFormerProgram(folder_, program, verdict.executable, executable)) {
             verdict.admitted = true;
             return verdict;
         }

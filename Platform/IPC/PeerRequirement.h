@@ -30,11 +30,19 @@ struct PeerVerdict {
 //     credential's pid, taken at once after accept.
 //  3. The peer's executable: stat of /proc/<pid>/exe, compared by device and
 //     inode with each allowed program inside the folder. The link names the
-//     file the process runs, not a path: a program replaced or deleted after
-//     the peer started no longer matches. Unless we are privileged, the
+//     file the process runs, not a path. Unless we are privileged, the
 //     kernel lets us read it only when the process's real, effective and
 //     saved ids are all ours and it is dumpable, so a set-user-id process
 //     started by another user is refused here.
+//     A peer started before an upgrade runs the program's former file, which
+//     the package has since replaced (or removed): the kernel names it
+//     "<folder>/<program> (deleted)". It is admitted as that program when the
+//     link says exactly that, no file of that very name is the one it runs,
+//     and the file passes the rules of step 5 for a program (a regular file
+//     of root or ours, writable by nobody else, no set-id bit) on the file
+//     system of the folder, which must still pass them too. So an older
+//     application and newer agents, or an older and a newer agent, accept
+//     each other until the older ones are restarted.
 //  4. After reading it, the pidfd must still show a living process and the
 //     socket must still be connected. A living process keeps its pid, so the
 //     executable read in step 3 was that process's.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,10 @@ public:
     // keyboard, which chooses the last button.
     virtual std::size_t runModal(const Alert& alert) = 0;
     // Shows the alert without waiting and without blocking the other
-    // windows; any button closes it.
-    virtual void showNotice(const Alert& alert) = 0;
+    // windows; any button closes it. `answered`, when given, then hears
+    // which one (its index; the last one when the notice was closed
+    // otherwise).
+    virtual void showNotice(const Alert& alert, std::function<void(std::size_t)> answered) = 0;
 };
 
 } // namespace platform

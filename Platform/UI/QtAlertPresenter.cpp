@@ -39,6 +39,14 @@ std::vector<QAbstractButton*> fill(QMessageBox& box, const Alert& alert)
     return buttons;
 }
 
+// The index of the button that closed the box; the last, the one Escape
+// chooses, when none did.
+std::size_t chosenButton(const QMessageBox& box, const std::vector<QAbstractButton*>& buttons)
+{
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return chosen == buttons.end() ? buttons.size() - 1 : static_cast<std::size_t>(chosen - buttons.begin());
+}
+
 } // namespace
 
 std::size_t QtAlertPresenter::runModal(const Alert& alert)
@@ -48,16 +56,20 @@ std::size_t QtAlertPresenter::runModal(const Alert& alert)
     box.raise();
     box.activateWindow();
     box.exec();
-    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
-    return chosen == buttons.end() ? buttons.size() - 1 : static_cast<std::size_t>(chosen - buttons.begin());
+    return chosenButton(box, buttons);
 }
 
-void QtAlertPresenter::showNotice(const Alert& alert)
+void QtAlertPresenter::showNotice(const Alert& alert, std::function<void(std::size_t)> answered)
 {
     auto* box = new QMessageBox;
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
-    fill(*box, alert);
+    const std::vector<QAbstractButton*> buttons = fill(*box, alert);
+    if (answered) {
+        QObject::connect(box, &QMessageBox::finished, box, [box, buttons, answered = std::move(answered)](int) {
+            answered(chosenButton(*box, buttons));
+        });
+    }
     box->show();
     box->raise();
     box->activateWindow();

@@ -10,7 +10,7 @@ namespace platform {
 class QtAlertPresenter final : public AlertPresenter {
 public:
     std::size_t runModal(const Alert& alert) override;
-    void showNotice(const Alert& alert) override;
+    void showNotice(const Alert& alert, std::function<void(std::size_t)> answered) override;
 };
 
 } // namespace platform

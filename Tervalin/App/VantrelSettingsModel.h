@@ -173,6 +173,12 @@ public:
     void refreshPointerDevices();
     void resumeRuntime();
     void reportAgentCallError(std::string description);
+    // An upgrade replaced these agents' programs: each is registered again
+    // and restarted from its new file, its running process ended before the
+    // new one starts, and the fingerprint of the files now there is stored.
+    // Only while this run looks after the agents (its engine started, and
+    // they were not stopped on purpose).
+    void restartReplacedAgents(const std::vector<AgentEntry>& agents);
     // Unregisters and stops both agents and forgets the fingerprint, so that
     // the next start registers them afresh; they are no longer revived.
     // `done` runs on the main queue once everything has ended.

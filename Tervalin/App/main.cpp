@@ -82,6 +82,7 @@
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Scheduler/ThreadName.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
+#include "Platform/Foundation/ProgramFolder/ProgramFolder.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Launch/linux/DetachedLaunchControl.h"
 #include "Platform/PhoneShare/linux/KdeConnectPhoneShare.h"
@@ -123,6 +124,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <string_view>
 
@@ -251,8 +253,23 @@ void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEdit
     });
 }
 
+// The application goes on as `program` once it has ended, as the user chose
+// after an upgrade replaced it: with the arguments it was started with, in
+// the background, where the tray is the way back to it.
+struct Continuation {
+    std::filesystem::path program;
+    std::vector<std::string> arguments;
+};
+
+Continuation continuationAs(std::filesystem::path program, std::vector<std::string> arguments)
+{
+    if (std::find(arguments.begin(), arguments.end(), backgroundOption) == arguments.end())
+        arguments.emplace_back(backgroundOption);
+    return {std::move(program), std::move(arguments)};
+}
+
 int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest& request,
-        const SessionAtStart& session)
+        const SessionAtStart& session, std::optional<Continuation>& continuation)
 {
     // One running copy per user and display: a later start hands over to
     // the copy that runs. From here on this process is that copy.
@@ -265,6 +282,9 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
         pthread_sigmask(SIG_UNBLOCK, &stopSet, nullptr);
         return handOverToRunningCopy(runningCopyAddress, request.background);
     }
+
+    // As started, before the toolkit takes its own options out.
+    const std::vector<std::string> startedWith(argv, argv + argc);
 
     // Before anything opens them, the files an earlier version left move to
     // where they now live; the agents use an earlier folder until then.
@@ -703,7 +723,13 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
         [&taskbarStrip](VantrelSettingsModel& model, DockAutohideController& dock) {
             return taskbarStrip.make(model, dock);
         },
-        windowManagerKeys.get(), request.background});
+        windowManagerKeys.get(), request.background, backends.programFolder.path(),
+        std::filesystem::path(platform::ProgramFolder::ownExecutableLink),
+        [&continuation, &backends, &startedWith, quit] {
+            continuation =
+                continuationAs(*backends.programFolder.path() / platform::ProgramFolder::application, startedWith);
+            quit();
+        }});
     menuWithoutTray = [&app] { return app->statusItems().startButtonMenu(); };
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&app] { app->applicationWillTerminate(); });
     // The Screen Recording grant watch checks again each time the user comes
@@ -775,10 +801,20 @@ int main(int argc, char** argv)
     const sigset_t stopSet = stopSignals();
     pthread_sigmask(SIG_BLOCK, &stopSet, nullptr);
     int status = 0;
+    std::optional<Continuation> continuation;
     try {
-        status = run(argc, argv, stopSet, request, session);
+        status = run(argc, argv, stopSet, request, session, continuation);
     } catch (const std::exception& error) {
         vantrel::core::VantrelLogger::app().fault(std::string("Tervalin could not start: ") + error.what());
+        status = 1;
+    }
+    // Everything of this copy is gone by now, its place on the display too:
+    // the new program takes it.
+    if (continuation && status == 0) {
+        vantrel::core::VantrelLogger::app().notice("Restarting as " + continuation->program.string());
+        const int error = platform::ProcessEnding::continueAs(continuation->program, continuation->arguments);
+        vantrel::core::VantrelLogger::app().error("Could not restart as " + continuation->program.string() + ": "
+                                                  + std::strerror(error));
         status = 1;
     }
     // Threads that nothing joins (the log's writer, a launcher's waiter) may

@@ -83,7 +83,9 @@ std::string ApplicationFilter::folded(std::string_view text)
 
 bool ApplicationFilter::isOwnExecutable(const std::filesystem::path& executable) const
 {
-    return std::find(ownPrograms_.begin(), ownPrograms_.end(), executable.lexically_normal()) != ownPrograms_.end();
+    // An older version of ours still runs the file an upgrade replaced.
+    const std::filesystem::path program = platform::ProgramFolder::startedFrom(executable).lexically_normal();
+    return std::find(ownPrograms_.begin(), ownPrograms_.end(), program) != ownPrograms_.end();
 }
 
 } // namespace tervalin::window_agent

@@ -22,7 +22,8 @@ namespace tervalin::window_agent {
 // application's own, or one beginning with "com.caldremon.tervalin.", in any
 // letter case) and, so that no process escapes the rule by what it calls
 // itself, by an executable that is exactly one of the programs of the
-// program folder; anything else there or beside it, and whatever else lies
+// program folder (also the file of one that an upgrade has replaced since
+// it started); anything else there or beside it, and whatever else lies
 // under the same prefix (/usr), is an ordinary program. The agent's own
 // process is refused whatever the desktop tells of it, so that its panels
 // (the switcher, the previews, the snapping outline) never list themselves,

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include <sys/stat.h>
@@ -126,34 +127,57 @@ TEST_F(AgentProcesses, AnAgentCopiedOutsideTheProgramFolderIsRefusedByTheApplica
                                     std::chrono::milliseconds(200)));
 }
 
-// The check is on the file the agent runs, not on the name it was started
-// by: once that name holds another file, or none, the running agent is no
-// longer the installed program.
-TEST_F(AgentProcesses, AnAgentWhoseProgramWasReplacedOrRemovedAfterItStartedIsRefused)
+// An upgrade replaces the program files under running programs (a new file
+// renamed over the old name), and a removal takes them away. A peer that
+// still runs the file it was started from is that program in an earlier
+// version: it is admitted until it is restarted, so that an older
+// application and newer agents, or an older and a newer agent, keep talking
+// whichever side was replaced.
+TEST_F(AgentProcesses, APeerWhoseProgramWasReplacedOrRemovedAfterItStartedIsStillAdmitted)
 {
-    const auto program = installed_.at(windowAgent);
-    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+    const std::vector<std::pair<std::string, std::function<void(const std::filesystem::path&)>>> changes = {
         {"replaced",
-         [&] {
-             const auto fresh = program.string() + ".new";
+         [](const std::filesystem::path& program) {
+             const auto fresh = program.string() + ".dpkg-new";
              std::filesystem::copy_file(VANTREL_IPC_TEST_PEER, fresh);
              ::chmod(fresh.c_str(), 0755);
              std::filesystem::rename(fresh, program);
          }},
-        {"removed", [&] { std::filesystem::remove(program); }},
+        {"removed", [](const std::filesystem::path& program) { std::filesystem::remove(program); }},
     };
     for (const auto& [name, change] : changes) {
-        installation_.install(VANTREL_IPC_TEST_PEER, windowAgent);
-        auto agent = startAgent(windowAgent, {"serve", "--role", "window-agent"});
-        change();
-        auto application = start(installed_.at(mainApp), {"call", "--service", "window-agent"});
-        application->writeLine("call ping:");
-        expectAnswer(*application, AgentOperation::ping, "none");
-        EXPECT_TRUE(application->waitForErrorLine("Refused the listener of com.caldremon.tervalin.window-agent.xpc"))
-            << name;
+        for (const std::string& replaced : {windowAgent, mainApp}) {
+            const std::string where = replaced + " " + name;
+            for (const auto& identifier : {mainApp, windowAgent})
+                installation_.install(VANTREL_IPC_TEST_PEER, identifier);
+            auto agent = startAgent(windowAgent, {"serve", "--role", "window-agent"});
+            auto application = start(installed_.at(mainApp), {"call", "--service", "window-agent"});
+            change(installed_.at(replaced));
+            application->writeLine("call ping:");
+            expectAnswer(*application, AgentOperation::ping, "text:TestAgent OK");
+            EXPECT_TRUE(agent->waitForLine("received ping:")) << where;
+        }
     }
 }
 
+// What the kernel says of a replaced file is no name anyone else may take:
+// a program that really is called "<program> (deleted)", beside the
+// program in its folder, is not the program.
+TEST_F(AgentProcesses, AProgramNamedAsAReplacedOneIsRefused)
+{
+    const auto namesake = installation_.programFolder() / "TervalinWindowAgent (deleted)";
+    std::filesystem::copy_file(VANTREL_IPC_TEST_PEER, namesake);
+    ::chmod(namesake.c_str(), 0755);
+    auto agent = start(namesake, {"serve", "--role", "window-agent"});
+    ASSERT_TRUE(agent->waitForLine("ready"));
+    auto application = start(installed_.at(mainApp), {"call", "--service", "window-agent"});
+    application->writeLine("call ping:");
+    expectAnswer(*application, AgentOperation::ping, "none");
+    EXPECT_TRUE(application->waitForErrorLine("Refused the listener of com.caldremon.tervalin.window-agent.xpc"));
+}
+
+// Both ends refuse; whichever checks first closes the connection, and the
+// other may find its peer gone before it has a reason of its own.
 TEST_F(AgentProcesses, AProgramFolderThatOtherUsersCanWriteToAdmitsNoOne)
 {
     const auto folder = installation_.programFolder();
@@ -162,7 +186,13 @@ TEST_F(AgentProcesses, AProgramFolderThatOtherUsersCanWriteToAdmitsNoOne)
     auto application = start(installed_.at(mainApp), {"call", "--service", "window-agent"});
     application->writeLine("call showAltTabWithReverse:reply:");
     expectAnswer(*application, AgentOperation::showAltTab, "false");
-    EXPECT_TRUE(application->waitForErrorLine("writable by other users"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool explained = false;
+    while (!explained && std::chrono::steady_clock::now() < deadline) {
+        explained = application->waitForErrorLine("writable by other users", std::chrono::milliseconds(100))
+                 || agent->waitForErrorLine("writable by other users", std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(explained);
     ::chmod(folder.c_str(), 0755);
 }
 

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 
+#include <linux/close_range.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
@@ -182,6 +183,20 @@ void ProcessEnding::endNow(int status) noexcept
 {
     LogRouter::flushStderr(std::chrono::seconds(1));
     std::_Exit(status);
+}
+
+int ProcessEnding::continueAs(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    LogRouter::flushStderr(std::chrono::seconds(1));
+    // Whatever a library left open without closing it on exec (a lock, a
+    // connection) would outlive this program in the next.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    ::execv(program.c_str(), argv.data());
+    return errno;
 }
 
 } // namespace platform

@@ -4,8 +4,11 @@
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -39,6 +42,15 @@ public:
     // is left to take apart. What was logged so far is written first (for at
     // most a second).
     [[noreturn]] static void endNow(int status) noexcept;
+
+    // Ends the program as endNow does, except that this process goes on as
+    // `program`, started with `arguments` (the first its name): how a
+    // program restarts into a new version of itself without a moment where
+    // two copies run. The new program gets the standard streams and nothing
+    // else that is open; it finds the stop signals blocked, and a stop
+    // signal that came meanwhile waiting for it. Returns only when the
+    // program cannot be started, with the error number.
+    static int continueAs(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 
 private:
     struct Watch;

@@ -27,13 +27,21 @@ std::optional<fs::path> ProgramFolder::holding(const fs::path& executable)
     return normal.parent_path();
 }
 
+fs::path ProgramFolder::startedFrom(const fs::path& executableLink)
+{
+    std::string text = executableLink.string();
+    if (text.ends_with(replacedMark))
+        text.resize(text.size() - replacedMark.size());
+    return text;
+}
+
 std::optional<fs::path> ProgramFolder::ofThisProcess()
 {
     std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    const fs::path executable = fs::read_symlink(ownExecutableLink, error);
     if (error)
         return std::nullopt;
-    return holding(executable);
+    return holding(startedFrom(executable));
 }
 
 fs::path ProgramFolder::dataFolder(const fs::path& folder)

@@ -35,8 +35,21 @@ struct ProgramFolder {
     // the programs; none for any other file.
     static std::optional<std::filesystem::path> holding(const std::filesystem::path& executable);
 
-    // The folder of the program this process runs (/proc/self/exe); none
-    // when it runs another program, a test's say.
+    // The link to the file this process runs.
+    static constexpr std::string_view ownExecutableLink = "/proc/self/exe";
+
+    // What the kernel adds to a process's /proc/<pid>/exe once the file it
+    // runs no longer has the name it was started by: an upgrade replaced or
+    // removed it.
+    static constexpr std::string_view replacedMark = " (deleted)";
+
+    // The path a process was started from, as its /proc/<pid>/exe link
+    // names it: the link's text without the replaced mark.
+    static std::filesystem::path startedFrom(const std::filesystem::path& executableLink);
+
+    // The folder of the program this process runs (/proc/self/exe), also
+    // once an upgrade has replaced its file; none when it runs another
+    // program, a test's say.
     static std::optional<std::filesystem::path> ofThisProcess();
 
     // Where the programs' data lies: <prefix>/share/tervalin for the folder

@@ -4,6 +4,7 @@
 #include "Platform/UI/AlertPresenter.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -22,16 +23,28 @@ public:
         return answer;
     }
 
-    void showNotice(const Alert& alert) override { notices_.push_back(alert); }
+    void showNotice(const Alert& alert, std::function<void(std::size_t)> answered) override
+    {
+        notices_.push_back(alert);
+        noticeAnswers_.push_back(std::move(answered));
+    }
 
     void answerNextWith(std::size_t buttonIndex) { answers_.push_back(buttonIndex); }
     const std::vector<Alert>& shown() const { return shown_; }
     const std::vector<Alert>& notices() const { return notices_; }
+    // The user chooses `buttonIndex` in the notice shown `notice`th (0 for
+    // the first), as a click does.
+    void answerNotice(std::size_t notice, std::size_t buttonIndex)
+    {
+        if (const auto answered = noticeAnswers_.at(notice))
+            answered(buttonIndex);
+    }
 
 private:
     std::deque<std::size_t> answers_;
     std::vector<Alert> shown_;
     std::vector<Alert> notices_;
+    std::vector<std::function<void(std::size_t)>> noticeAnswers_;
 };
 
 } // namespace platform

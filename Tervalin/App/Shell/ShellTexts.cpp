@@ -98,6 +98,13 @@ platform::Alert noTrayNotice()
             {"OK"}};
 }
 
+platform::Alert restartAfterUpgradeNotice()
+{
+    return {"Tervalin was updated",
+            "Restart Tervalin to use the new version. Until then the version that started keeps running.",
+            {"Restart Tervalin", "Later"}};
+}
+
 std::string screenshotHistoryTitle(int entryCount)
 {
     return entryCount > 0 ? "Screenshot History (" + std::to_string(entryCount) + ")…" : "Screenshot History…";

@@ -35,6 +35,10 @@ inline constexpr std::string_view noTrayLogLine =
     "start button of its taskbar.";
 platform::Alert noTrayNotice();
 
+// The notice that offers to restart the application once an upgrade has
+// replaced its program; its first button restarts it.
+platform::Alert restartAfterUpgradeNotice();
+
 // "Screenshot History (3)…", or "Screenshot History…" with none.
 std::string screenshotHistoryTitle(int entryCount);
 

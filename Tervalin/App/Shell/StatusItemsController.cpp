@@ -108,7 +108,7 @@ void StatusItemsController::trayAvailabilityChanged(bool available)
         vantrel::core::VantrelLogger::app().error(std::string("Could not keep that the tray notice was shown: ")
                                                   + error.what());
     }
-    d_.alerts.showNotice(noTrayNotice());
+    d_.alerts.showNotice(noTrayNotice(), {});
 }
 
 std::optional<platform::Menu> StatusItemsController::startButtonMenu()

@@ -3,6 +3,7 @@
 
 #include "Tervalin/App/AppBackends.h"
 #include "Tervalin/App/Shell/DesktopOriginals.h"
+#include "Tervalin/App/Shell/ShellTexts.h"
 #include "Tervalin/App/Shell/WindowManagerKeysFollowing.h"
 #include "Tervalin/App/VantrelRuntime.h"
 
@@ -89,8 +90,25 @@ void VantrelApp::finishLaunching()
         });
 
     updates_ = std::make_unique<UpdateController>(s_.updater, s_.runtime());
+    watchForUpgrades();
 
     presentAtLaunch();
+}
+
+void VantrelApp::watchForUpgrades()
+{
+    if (!s_.programFolder || !s_.restartIntoNewVersion)
+        return;
+    upgradeWatch_ = std::make_unique<ProgramUpgradeWatch>(ProgramUpgradeWatch::Services{
+        s_.scheduler, s_.scheduler.makeSerialQueue("com.caldremon.tervalin.app.program-files"), *s_.programFolder,
+        s_.runningProgram,
+        [this](const std::vector<AgentEntry>& agents) { s_.runtime().model().restartReplacedAgents(agents); },
+        [this] {
+            s_.alerts.showNotice(restartAfterUpgradeNotice(), lifetime_.guard([this](std::size_t button) {
+                                     if (button == 0)
+                                         s_.restartIntoNewVersion();
+                                 }));
+        }});
 }
 
 void VantrelApp::presentAtLaunch()

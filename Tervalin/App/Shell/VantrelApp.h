@@ -3,6 +3,7 @@
 
 #include "Tervalin/App/InProcessNotifications.h"
 #include "Tervalin/App/Lifetime.h"
+#include "Tervalin/App/ProgramUpgradeWatch.h"
 #include "Tervalin/App/Shell/DesktopIconsController.h"
 #include "Tervalin/App/Shell/DockAutohideController.h"
 #include "Tervalin/App/Shell/MenuBarHidingController.h"
@@ -14,6 +15,7 @@
 
 #include "Platform/Foundation/Defaults/Defaults.h"
 #include "Platform/Foundation/Observation/NotificationCenter.h"
+#include "Platform/Foundation/ProgramFolder/ProgramFolder.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/SystemSettings/SystemSettings.h"
 #include "Platform/UI/AlertPresenter.h"
@@ -22,6 +24,7 @@
 #include "Platform/Updater/Updater.h"
 #include "Platform/WindowManagerKeys/WindowManagerKeys.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +76,13 @@ public:
         // Started with the session (--background): the launch opens no
         // window while there is a tray to reach the application through.
         bool startsInBackground = false;
+        // The program folder the launch watches for an upgrade, and the file
+        // this process runs (see ProgramUpgradeWatch); no folder: no watch.
+        std::optional<std::filesystem::path> programFolder{};
+        std::filesystem::path runningProgram{platform::ProgramFolder::ownExecutableLink};
+        // Ends the application and starts the program an upgrade put in its
+        // place, when the user takes the offer to restart.
+        std::function<void()> restartIntoNewVersion{};
     };
 
     // How long a launch in the background waits for a tray that is not
@@ -117,6 +127,9 @@ public:
 private:
     // The settings window, or in the background only the runtime's start.
     void presentAtLaunch();
+    // The agents an upgrade replaced start again from their new programs;
+    // a replaced application offers to restart.
+    void watchForUpgrades();
 
     Services s_;
     bool didCompleteLaunch_ = false;
@@ -127,6 +140,7 @@ private:
     std::unique_ptr<TaskbarStripHost> taskbarStrip_;
     std::unique_ptr<UpdateController> updates_;
     std::unique_ptr<WindowManagerKeysController> windowManagerKeys_;
+    std::unique_ptr<ProgramUpgradeWatch> upgradeWatch_;
     std::vector<platform::Subscription> windowManagerKeyObservers_;
     platform::Subscription pauseStateObserver_;
     platform::Subscription taskbarBlankClickObserver_;

@@ -427,6 +427,67 @@ TEST(AgentsFollowWindowsModeOff, SwitchingItOffWhileNothingCanBeSavedStillReache
     EXPECT_FALSE(lastAppliedHasWindowsMode(*world.agents.window));
 }
 
+// An upgrade replaced both agents' programs under the running model: each is
+// registered again and restarted (its process ended before the new one
+// starts), the input agent first, each once; the fingerprint of the new files
+// is kept, so that a later registration pass of this run does not restart
+// them again; and they are probed once they had time to come up.
+TEST_F(AgentEngineTest, AgentsAnUpgradeReplacedAreRegisteredAgainAndRestartedOnce)
+{
+    world.agents.startBoth();
+    startModel();
+    world.scheduler.advance(platform::seconds(1));
+    world.agents.launch.clearCalls();
+    const int inputStarts = world.agents.launch.startCount(inputLabel);
+    const int windowStarts = world.agents.launch.startCount(windowLabel);
+    const int probes = world.agents.input->healthRequests;
+    world.replaceProgram("TervalinInputAgent", "input agent build 2");
+    world.replaceProgram("TervalinWindowAgent", "window agent build 2");
+
+    model->restartReplacedAgents({inputAgentEntry, windowAgentEntry});
+    world.scheduler.advance(platform::seconds(0.01));
+    EXPECT_EQ(registrationCalls(), (std::vector<Call>{{"register", inputService},
+                                                      {"kickstart -k", inputLabel},
+                                                      {"register", windowService},
+                                                      {"kickstart -k", windowLabel}}));
+    EXPECT_EQ(world.agents.launch.startCount(inputLabel), inputStarts + 1);
+    EXPECT_EQ(world.agents.launch.startCount(windowLabel), windowStarts + 1);
+    EXPECT_EQ(storedFingerprint(), agentBundleFingerprint(AppProgramFolder(world.programFolder), *world.files));
+    world.scheduler.advance(VantrelSettingsModel::reprobeAfterRevival);
+    EXPECT_GT(world.agents.input->healthRequests, probes);
+
+    world.agents.launch.clearCalls();
+    model->registerAgents();
+    world.scheduler.advance(platform::seconds(0.01));
+    EXPECT_EQ(registrationCalls(), (std::vector<Call>{{"kickstart", inputLabel}, {"kickstart", windowLabel}}));
+}
+
+// Agents this run does not look after are not restarted either: before its
+// engine starts, and once they were stopped on purpose.
+TEST_F(AgentEngineTest, AgentsNotLookedAfterAreNotRestartedForAnUpgrade)
+{
+    world.agents.startBoth();
+    world.write(world.configURL, vantrel::core::encodeConfig(VantrelConfig().normalized()));
+    model = world.makeModel();
+    model->start();
+    world.scheduler.advance(platform::seconds(1));
+    ASSERT_FALSE(model->didStartEngine());
+    model->restartReplacedAgents({inputAgentEntry});
+    world.scheduler.advance(platform::seconds(1));
+    EXPECT_TRUE(registrationCalls().empty());
+
+    model->setWindowsMode(true);
+    world.scheduler.advance(platform::seconds(1));
+    ASSERT_TRUE(model->didStartEngine());
+    model->stopAndUnregisterAgents();
+    world.scheduler.advance(platform::seconds(1));
+    world.agents.launch.clearCalls();
+    model->restartReplacedAgents({inputAgentEntry, windowAgentEntry});
+    world.scheduler.advance(platform::seconds(1));
+    EXPECT_TRUE(registrationCalls().empty());
+    EXPECT_FALSE(world.agents.launch.isRunning(inputLabel));
+}
+
 TEST_F(AgentEngineTest, StoppingUnregistersAndEndsBothAndForgetsTheFingerprint)
 {
     world.agents.startBoth();

@@ -32,6 +32,17 @@ TEST(ProgramFolder, ListsEveryProgramAndFindsItsData)
     EXPECT_EQ(ProgramFolder::dataFolder("/b/build/run/libexec/tervalin"), fs::path("/b/build/run/share/tervalin"));
 }
 
+// A process keeps running the file an upgrade replaced, and the kernel
+// marks its link so; the path it was started from is the same.
+TEST(ProgramFolder, AProcessWasStartedFromItsLinksPathWithoutTheReplacedMark)
+{
+    EXPECT_EQ(ProgramFolder::startedFrom("/usr/libexec/tervalin/Tervalin (deleted)"),
+              fs::path("/usr/libexec/tervalin/Tervalin"));
+    EXPECT_EQ(ProgramFolder::startedFrom("/usr/libexec/tervalin/Tervalin"), fs::path("/usr/libexec/tervalin/Tervalin"));
+    EXPECT_EQ(ProgramFolder::startedFrom("/opt/x (deleted) (deleted)"), fs::path("/opt/x (deleted)"));
+    EXPECT_EQ(ProgramFolder::startedFrom("/opt/(deleted)"), fs::path("/opt/(deleted)"));
+}
+
 // A test program is none of ours.
 TEST(ProgramFolder, ATestProgramRunsFromNone)
 {

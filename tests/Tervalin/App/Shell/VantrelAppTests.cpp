@@ -2,6 +2,7 @@
 #include "ShellWorld.h"
 
 #include "Tervalin/App/ClipboardHistorySettings.h"
+#include "Tervalin/App/Shell/ShellTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,51 @@ TEST_F(VantrelAppTest, TheUpdaterTakesBothAgentsDownBeforeARelaunchAndChecksOnly
     EXPECT_FALSE(world.app.defaults->value(agentFingerprintKey).has_value());
     EXPECT_FALSE(world.app.agents.launch.isJobLoaded(inputAgentEntry.label));
     EXPECT_FALSE(world.app.agents.launch.isJobLoaded(windowAgentEntry.label));
+}
+
+// An upgrade under the running application: the agent whose program it
+// replaced is restarted from its new file, and the application offers to
+// restart itself; taking the offer restarts it, leaving it for later does
+// not.
+TEST(VantrelAppUpgrade, RestartsAReplacedAgentAndOffersToRestartTheApplication)
+{
+    for (const std::size_t answer : {std::size_t{0}, std::size_t{1}}) {
+        ShellWorld shellWorld;
+        vantrel::core::VantrelConfig config;
+        config.windowsMode = true;
+        shellWorld.writeConfig(config);
+        shellWorld.app.agents.startBoth();
+        shellWorld.app.installAgentExecutable("Tervalin", "application build 1");
+        const std::filesystem::path running = shellWorld.app.home.root() / "running-Tervalin";
+        std::filesystem::create_hard_link(shellWorld.app.programFolder / "Tervalin", running);
+        int restarts = 0;
+        VantrelApp::Services services = shellWorld.services();
+        services.programFolder = shellWorld.app.programFolder;
+        services.runningProgram = running;
+        services.restartIntoNewVersion = [&restarts] { ++restarts; };
+        shellWorld.shell = std::make_unique<VantrelApp>(std::move(services));
+        shellWorld.shell->finishLaunching();
+        shellWorld.app.scheduler.advance(seconds(2));
+        ASSERT_TRUE(shellWorld.runtime->model().didStartEngine());
+        shellWorld.app.agents.launch.clearCalls();
+
+        shellWorld.app.replaceProgram("Tervalin", "application build 2");
+        shellWorld.app.replaceProgram("TervalinInputAgent", "input agent build 2");
+        shellWorld.app.scheduler.advance(ProgramUpgradeWatch::lookInterval * 2);
+        std::vector<platform::SimLaunchControl::Call> jobCalls;
+        for (const auto& call : shellWorld.app.agents.launch.calls()) {
+            if (call.operation == "register" || call.operation.starts_with("kickstart"))
+                jobCalls.push_back(call);
+        }
+        EXPECT_EQ(jobCalls, (std::vector<platform::SimLaunchControl::Call>{
+                                {"register", std::string(inputAgentEntry.descriptionName)},
+                                {"kickstart -k", std::string(inputAgentEntry.label)}}));
+        ASSERT_EQ(shellWorld.alerts.notices(), (std::vector<platform::Alert>{restartAfterUpgradeNotice()}));
+        EXPECT_EQ(restarts, 0) << "only offered";
+
+        shellWorld.alerts.answerNotice(0, answer);
+        EXPECT_EQ(restarts, answer == 0 ? 1 : 0);
+    }
 }
 
 TEST_F(VantrelAppTest, MenuBarHidingFollowsItsDefaultsKeyAtLaunchAndTucksTheItemsAway)

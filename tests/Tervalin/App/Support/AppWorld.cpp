@@ -104,6 +104,14 @@ void AppWorld::installAgentExecutable(std::string_view programName, std::string_
     write(programFolder / programName, std::string(content));
 }
 
+void AppWorld::replaceProgram(std::string_view programName, std::string_view content)
+{
+    const fs::path program = programFolder / programName;
+    const fs::path fresh = program.string() + ".dpkg-new";
+    write(fresh, std::string(content));
+    fs::rename(fresh, program);
+}
+
 fs::path AppWorld::stateFolder() const { return platform::ApplicationFolders::state(*files); }
 
 AppBackends AppWorld::backends()

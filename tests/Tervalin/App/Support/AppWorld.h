@@ -121,6 +121,9 @@ struct AppWorld {
     // <prefix>/share/tervalin beside the program folder.
     std::filesystem::path dataFolder() const;
     void installAgentExecutable(std::string_view programName, std::string_view content);
+    // Puts a new file in the program's place as a package upgrade does:
+    // written beside it, then renamed over its name.
+    void replaceProgram(std::string_view programName, std::string_view content);
     // The messages logged so far that contain `text`.
     std::vector<std::string> logLines(std::string_view text) const;
 };
