@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 
 namespace tervalin::settings {
 namespace {
@@ -203,11 +204,13 @@ TEST_F(TaskbarPagesEndToEndTest, SnappingLeftKeepsTheGapSetOnTheWindowsPanel)
         const auto saved = installation->readConfig();
         return saved ? std::optional<std::int64_t>(saved->snapping.gap) : std::nullopt;
     };
-    // How often the window agent has taken a configuration in.
-    const auto agentReadings = [&] {
+    // How often the window agent has logged `what`: "accepted config
+    // snapshot" once for each configuration the application sends it, which
+    // it does after each save.
+    const auto agentLines = [&](std::string_view what) {
         const std::string log = installation->agentLog("com.caldremon.tervalin.window-agent");
         std::size_t count = 0;
-        for (auto at = log.find("config snapshot"); at != std::string::npos; at = log.find("config snapshot", at + 1))
+        for (auto at = log.find(what); at != std::string::npos; at = log.find(what, at + 1))
             ++count;
         return count;
     };
@@ -218,19 +221,21 @@ TEST_F(TaskbarPagesEndToEndTest, SnappingLeftKeepsTheGapSetOnTheWindowsPanel)
     ASSERT_TRUE(settings->click(*slider)) << "the slider is not on screen\n" << settings->describe();
     ASSERT_TRUE(eventually([&] { return tree->hasState(*slider, focusedState) == true; }, 10s))
         << "the click did not give the slider the focus\n" << settings->log();
-    std::size_t readingsBeforeLastStep = 0;
+    // Each step is one save, which the application sends the agent as well.
+    const std::size_t sentBefore = agentLines("accepted config snapshot");
+    std::size_t saves = 0;
     for (int step = 0; step < 40 && savedGap() != 16; ++step) {
         const std::int64_t before = savedGap().value_or(0);
-        readingsBeforeLastStep = agentReadings();
         session->input().tap(before < 16 ? XKB_KEY_Right : XKB_KEY_Left);
         session->input().sync();
         ASSERT_TRUE(eventually([&] { return savedGap() != before; }, 10s))
             << "config.json's gap stayed " << before << "\n" << settings->log();
+        ++saves;
     }
     ASSERT_EQ(savedGap(), 16) << settings->log();
-    // The agent snaps with the gap it last read: a busy one may still hold
-    // an earlier step's.
-    ASSERT_TRUE(eventually([&] { return agentReadings() > readingsBeforeLastStep; }, 20s))
+    // The agent snaps with the gap it last took in: a busy one may still be
+    // taking in an earlier step's, so it has to have taken in the last save.
+    ASSERT_TRUE(eventually([&] { return agentLines("accepted config snapshot") >= sentBefore + saves; }, 20s))
         << installation->agentLogs();
 
     // Super-Left on xterm, made active as a pager does (the settings window
