@@ -13,7 +13,7 @@ void PackageManagedUpdater::start(std::function<void()>)
     if (started_)
         return;
     started_ = true;
-    logger_.info("updates come from the system's package manager; the application never relaunches itself");
+    logger_.info("updates come from the system's package manager; an installed update is noticed and offered as a restart");
 }
 
 void PackageManagedUpdater::checkForUpdates() { showNotice_(packageManagerNotice()); }
