@@ -163,7 +163,8 @@ int main()
             throw std::runtime_error("not installed in a bundle");
         auto files = std::make_shared<platform::LinuxFileManager>();
         // As the application does, first of all.
-        const EarlierVersionFiles earlier = moveEarlierVersionFiles(*files);
+        const EarlierVersionFiles earlier =
+            moveEarlierVersionFiles(*files, platform::userRuntimeDirectory() / earlierVersionMoveLock);
         AppProcessBackends processBackends(
             scheduler,
             std::make_unique<platform::DetachedLaunchControl>(*bundleRoot, platform::userRuntimeDirectory(), files,
