@@ -41,7 +41,8 @@ struct InputAgentBackends {
     platform::HIDEventSystem& hid;
     platform::WakeNotices& wakeNotices;
     platform::DisplayReconfiguration& displays;
-    // Where the agents' services live, and the bundle this process runs from.
+    // Where the agents' services live, and the program folder this process
+    // runs from.
     vantrel::ipc::AgentIPCEnvironment ipcEnvironment;
     // How the agent's callers reach the window agent, each over a line of its
     // own (normally windowAgentClients(ipcEnvironment)).

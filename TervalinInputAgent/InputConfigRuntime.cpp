@@ -19,15 +19,15 @@ using vantrel::core::VantrelLogger;
 
 namespace {
 
-// The main application's program in the bundle this agent runs from; none
-// outside an installed bundle.
+// The main application's program in the program folder this agent runs
+// from; none outside a program folder.
 std::optional<std::filesystem::path> mainApplicationProgram(const vantrel::ipc::AgentIPCEnvironment& environment)
 {
     const auto program = environment.programs.find(vantrel::core::mainApplicationBundleID);
-    if (!environment.bundleRoot || program == environment.programs.end())
+    if (!environment.programFolder || program == environment.programs.end())
         return std::nullopt;
     // As the process table names it: links resolved.
-    const std::filesystem::path path = *environment.bundleRoot / program->second;
+    const std::filesystem::path path = *environment.programFolder / program->second;
     std::error_code error;
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
     return error ? path.lexically_normal() : resolved;

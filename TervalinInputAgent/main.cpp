@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Foundation/Scheduler/linux/MainThreadWatching.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
+#include "VantrelCore/Runtime/AgentStart.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <chrono>
@@ -45,12 +46,14 @@ sigset_t stopSignals()
 // The agent runs until it is told to stop, or until its X display goes
 // away. Stopping writes nothing: every state that matters was written when
 // it changed.
-int main()
+int main(int argc, char** argv)
 {
     const sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     auto& log = vantrel::core::VantrelLogger::inputAgent();
+    if (const auto status = vantrel::core::agentExitBeforeStart("TervalinInputAgent", argc, argv, log))
+        return *status;
     platform::watchMainThread(log);
     int status = 0;
     try {

@@ -64,7 +64,7 @@ ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler, const Pro
         desktop.permissions = std::make_unique<platform::LinuxPermissionServices>(
             std::move(environment), platform::LinuxPermissionServices::detachedLauncher(runner));
         desktop.x11 =
-            std::make_unique<platform::X11Desktop>(display, desktop.trust, runner, std::nullopt, std::move(scaleOf));
+            std::make_unique<platform::X11Desktop>(display, desktop.trust, std::nullopt, std::move(scaleOf));
         auto input = std::make_unique<platform::X11InputSystem>(display, desktop.trust);
         desktop.pointer = input.get();
         desktop.input = std::move(input);

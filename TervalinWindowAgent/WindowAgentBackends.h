@@ -52,7 +52,8 @@ struct WindowAgentBackends {
     // menu it just opened, a window it just activated): a real sleep, or
     // virtual time in tests.
     std::function<void(platform::Duration)> pause;
-    // Where the agents' services live, and the bundle this process runs from.
+    // Where the agents' services live, and the program folder this process
+    // runs from.
     vantrel::ipc::AgentIPCEnvironment ipcEnvironment;
 };
 

@@ -9,6 +9,7 @@
 #include "Platform/UI/QtScheduler.h"
 #include "Platform/UI/QtScreenScales.h"
 #include "Platform/UI/WatchedApplication.h"
+#include "VantrelCore/Runtime/AgentStart.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <QApplication>
@@ -79,6 +80,8 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSet, nullptr);
 
     auto& log = vantrel::core::VantrelLogger::windowAgent();
+    if (const auto status = vantrel::core::agentExitBeforeStart("TervalinWindowAgent", argc, argv, log))
+        return *status;
     int status = 0;
     qtMessageHandler = qInstallMessageHandler(onQtMessage);
     try {

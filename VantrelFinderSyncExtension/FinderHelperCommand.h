@@ -3,15 +3,18 @@
 
 #include "VantrelFinderSyncExtension/FinderMenu.h"
 
+#include "Platform/Foundation/ProgramFolder/ProgramFolder.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel::finder_extension {
 
-// The helper program's name, beside the file manager modules in the bundle.
-inline constexpr const char* finderHelperProgramName = "TervalinFileActions";
+// The helper program's name in the program folder.
+inline constexpr std::string_view finderHelperProgramName = platform::ProgramFolder::fileActions;
 
 // One request to the helper, as its command line carries it:
 //   cut <path>...           the selection to cut

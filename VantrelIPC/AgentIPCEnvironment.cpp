@@ -4,7 +4,6 @@
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/IPC/ServiceSocket.h"
 
-#include <exception>
 #include <string>
 
 namespace vantrel::ipc {
@@ -21,7 +20,7 @@ AgentIPCEnvironment AgentIPCEnvironment::current()
 {
     AgentIPCEnvironment environment;
     environment.runtimeDirectory = platform::userRuntimeDirectory();
-    environment.bundleRoot = VantrelCodeSigning::installedBundleRoot();
+    environment.programFolder = VantrelCodeSigning::installedProgramFolder();
     return environment;
 }
 
@@ -37,22 +36,7 @@ std::filesystem::path AgentIPCEnvironment::socketPath(std::string_view machServi
 
 platform::ipc::PeerRequirement AgentIPCEnvironment::requirement(const std::vector<std::string>& identifiers) const
 {
-    return VantrelCodeSigning::peerRequirement(identifiers, bundleRoot, programs);
-}
-
-platform::InfoDictionary AgentIPCEnvironment::infoDictionary(std::string_view identifier,
-                                                             const platform::FileManager& files) const
-{
-    const auto program = programs.find(identifier);
-    if (!bundleRoot || program == programs.end())
-        return {};
-    // <bundle>/Contents/MacOS/<program>: the dictionary sits in Contents.
-    const auto contents = (*bundleRoot / program->second).parent_path().parent_path();
-    try {
-        return platform::InfoDictionary::parse(files.readFile(contents / platform::InfoDictionary::fileName));
-    } catch (const std::exception&) {
-        return {};
-    }
+    return VantrelCodeSigning::peerRequirement(identifiers, programFolder, programs);
 }
 
 } // namespace vantrel::ipc

@@ -16,7 +16,8 @@ AgentXPCListener::AgentXPCListener(std::string machServiceName, std::shared_ptr<
     auto requirement = environment.requirement(allowedPeerIdentifiers);
     if (requirement.admitsNobody())
         ipcLogger().error("Service " + machServiceName_ + " admits no peer: "
-                          + (environment.bundleRoot ? "no allowed program is named" : "this program is not installed in a bundle"));
+                          + (environment.programFolder ? "no allowed program is named"
+                                                       : "this program does not run from Tervalin's program folder"));
 
     platform::ipc::Listener::Events events;
     events.peerRefused = [service = machServiceName_](const platform::ipc::PeerVerdict& verdict) {

@@ -15,7 +15,7 @@ inline constexpr std::string_view windowAgent = "com.caldremon.tervalin.window-a
 } // namespace VantrelMachService
 
 // The identities of the three programs that may talk to one another. Each
-// names one program of the installed bundle (see VantrelCodeSigning).
+// names one program of the program folder (see VantrelCodeSigning).
 namespace VantrelPeerIdentifier {
 inline constexpr std::string_view mainApp = "com.caldremon.tervalin";
 inline constexpr std::string_view inputAgent = "com.caldremon.tervalin.InputAgent";

@@ -19,8 +19,8 @@ namespace vantrel::ipc {
 struct VantrelAgentHealth {
     std::string agentID;                 // "input-agent" or "window-agent"
     std::int64_t protocolVersion = 0;
-    std::string appVersion;              // "unknown" when the bundle has none
-    std::string build;                   // "unknown" when the bundle has none
+    std::string appVersion;              // the agent's compiled-in version, "1.2.0"
+    std::string build;                   // the build of that version
     std::int32_t processID = 0;
     double uptimeSeconds = 0;
     std::int64_t configSchemaVersion = 0;

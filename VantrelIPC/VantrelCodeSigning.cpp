@@ -3,27 +3,25 @@
 
 #include "VantrelIPC/ServiceNames.h"
 
-#include <system_error>
+#include "Platform/Foundation/ProgramFolder/ProgramFolder.h"
 
 namespace vantrel::ipc::VantrelCodeSigning {
 
-const ProgramTable& bundlePrograms()
+const ProgramTable& peerPrograms()
 {
     static const ProgramTable table = {
-        {std::string(VantrelPeerIdentifier::mainApp), "Contents/MacOS/Tervalin"},
-        {std::string(VantrelPeerIdentifier::inputAgent),
-         "Contents/Library/LoginItems/TervalinInputAgent.app/Contents/MacOS/TervalinInputAgent"},
-        {std::string(VantrelPeerIdentifier::windowAgent),
-         "Contents/Library/LoginItems/TervalinWindowAgent.app/Contents/MacOS/TervalinWindowAgent"},
+        {std::string(VantrelPeerIdentifier::mainApp), std::string(platform::ProgramFolder::application)},
+        {std::string(VantrelPeerIdentifier::inputAgent), std::string(platform::ProgramFolder::inputAgent)},
+        {std::string(VantrelPeerIdentifier::windowAgent), std::string(platform::ProgramFolder::windowAgent)},
     };
     return table;
 }
 
 platform::ipc::PeerRequirement peerRequirement(const std::vector<std::string>& identifiers,
-                                               const std::optional<std::filesystem::path>& bundleRoot,
+                                               const std::optional<std::filesystem::path>& programFolder,
                                                const ProgramTable& programs)
 {
-    if (!bundleRoot)
+    if (!programFolder)
         return {};
     std::vector<std::filesystem::path> allowed;
     for (const auto& identifier : identifiers) {
@@ -32,29 +30,9 @@ platform::ipc::PeerRequirement peerRequirement(const std::vector<std::string>& i
     }
     if (allowed.empty())
         return {};
-    return platform::ipc::PeerRequirement(*bundleRoot, std::move(allowed));
+    return platform::ipc::PeerRequirement(*programFolder, std::move(allowed));
 }
 
-std::optional<std::filesystem::path> bundleRootOf(const std::filesystem::path& executable, const ProgramTable& programs)
-{
-    if (!executable.is_absolute())
-        return std::nullopt;
-    const std::string text = executable.lexically_normal().string();
-    for (const auto& entry : programs) {
-        const std::string suffix = "/" + entry.second.string();
-        if (text.size() > suffix.size() + 1 && text.ends_with(suffix))
-            return std::filesystem::path(text.substr(0, text.size() - suffix.size()));
-    }
-    return std::nullopt;
-}
-
-std::optional<std::filesystem::path> installedBundleRoot()
-{
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return std::nullopt;
-    return bundleRootOf(executable);
-}
+std::optional<std::filesystem::path> installedProgramFolder() { return platform::ProgramFolder::ofThisProcess(); }
 
 } // namespace vantrel::ipc::VantrelCodeSigning

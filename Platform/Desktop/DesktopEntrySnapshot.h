@@ -58,6 +58,12 @@ struct DesktopEntryRecord {
     // The entry is a file manager: its categories say FileManager, or it
     // opens folders (inode/directory) as a core part of the desktop.
     bool fileManager = false;
+    // What it starts, to tell two entries of one program: "flatpak:<id>"
+    // or "snap:<name>" for a packaged application, else the program its
+    // Exec line names, as PATH finds it ("/usr/bin/caja"). Empty when that
+    // tells nothing: no Exec line, or one that runs a shell, an interpreter
+    // or another launcher, whose program is no application of its own.
+    std::string program{};
 
     bool operator==(const DesktopEntryRecord&) const = default;
 };

@@ -43,8 +43,9 @@ public:
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
 
-    // Binds the socket and starts accepting. Throws ListenError (another
-    // listener serves the name, or the socket cannot be made). Once only.
+    // Binds the socket and starts accepting. Throws ServiceInUseError when
+    // another listener serves the name, ListenError when the socket cannot be
+    // made. Once only.
     void start();
 
     const std::filesystem::path& socketPath() const { return socketPath_; }

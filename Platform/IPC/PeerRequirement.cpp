@@ -120,14 +120,14 @@ std::string readExecutableLink(const std::string& link)
 
 } // namespace
 
-PeerRequirement::PeerRequirement(std::filesystem::path bundleRoot, std::vector<std::filesystem::path> programs)
-    : bundleRoot_(std::move(bundleRoot)), programs_(std::move(programs))
+PeerRequirement::PeerRequirement(std::filesystem::path folder, std::vector<std::filesystem::path> programs)
+    : folder_(std::move(folder)), programs_(std::move(programs))
 {
-    if (!programs_.empty() && !bundleRoot_.is_absolute())
-        throw std::invalid_argument("bundle root must be an absolute path: " + bundleRoot_.string());
+    if (!programs_.empty() && !folder_.is_absolute())
+        throw std::invalid_argument("program folder must be an absolute path: " + folder_.string());
     for (const auto& program : programs_) {
         if (program.empty() || program.is_absolute())
-            throw std::invalid_argument("program must be a path inside the bundle: " + program.string());
+            throw std::invalid_argument("program must be a path inside the folder: " + program.string());
         for (const auto& part : program) {
             if (part == ".." || part == ".")
                 throw std::invalid_argument("program path must not contain . or ..: " + program.string());
@@ -142,7 +142,7 @@ std::string PeerRequirement::description() const
     std::string text = "one of";
     for (const auto& program : programs_)
         text += " \"" + program.string() + "\"";
-    return text + " in bundle " + bundleRoot_.string();
+    return text + " in " + folder_.string();
 }
 
 PeerVerdict PeerRequirement::check(int socket) const
@@ -181,7 +181,7 @@ PeerVerdict PeerRequirement::check(int socket) const
     std::string problems;
     for (const auto& program : programs_) {
         std::string problem;
-        const auto trusted = trustedProgram(bundleRoot_, program, problem);
+        const auto trusted = trustedProgram(folder_, program, problem);
         if (!trusted) {
             problems += (problems.empty() ? "" : "; ") + problem;
             continue;

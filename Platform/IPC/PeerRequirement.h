@@ -17,8 +17,8 @@ struct PeerVerdict {
 };
 
 // Who may be at the other end of a connection: a process of the same user
-// whose executable is one of the named programs of one installed bundle, a
-// bundle that no other user can write to. This is what stands in for a code
+// whose executable is one of the named programs of one program folder, a
+// folder that no other user can write to. This is what stands in for a code
 // signature: only the user (or root) could have put those files there, so
 // running one of them proves the peer is that program.
 //
@@ -29,7 +29,7 @@ struct PeerVerdict {
 //     reused since); only on a kernel without it, pidfd_open on the
 //     credential's pid, taken at once after accept.
 //  3. The peer's executable: stat of /proc/<pid>/exe, compared by device and
-//     inode with each allowed program inside the bundle. The link names the
+//     inode with each allowed program inside the folder. The link names the
 //     file the process runs, not a path: a program replaced or deleted after
 //     the peer started no longer matches. Unless we are privileged, the
 //     kernel lets us read it only when the process's real, effective and
@@ -39,7 +39,7 @@ struct PeerVerdict {
 //     socket must still be connected. A living process keeps its pid, so the
 //     executable read in step 3 was that process's.
 //  5. Each allowed program is found without following symbolic links: every
-//     directory from the bundle root down, and the program file, must be
+//     directory from the program folder down, and the program file, must be
 //     owned by root or by us and be writable by neither group nor others,
 //     and the program must not be set-user-id or set-group-id.
 //
@@ -58,15 +58,15 @@ public:
     // Admits no peer at all.
     PeerRequirement() = default;
 
-    // `programs` are paths relative to `bundleRoot`, which must be absolute.
+    // `programs` are paths relative to `folder`, which must be absolute.
     // An empty list admits nobody.
-    PeerRequirement(std::filesystem::path bundleRoot, std::vector<std::filesystem::path> programs);
+    PeerRequirement(std::filesystem::path folder, std::vector<std::filesystem::path> programs);
 
     bool admitsNobody() const { return programs_.empty(); }
-    const std::filesystem::path& bundleRoot() const { return bundleRoot_; }
+    const std::filesystem::path& folder() const { return folder_; }
     const std::vector<std::filesystem::path>& programs() const { return programs_; }
 
-    // Readable form for log lines: the bundle root and the allowed programs.
+    // Readable form for log lines: the folder and the allowed programs.
     std::string description() const;
 
     // Checks the peer of a connected Unix stream socket. Never throws.
@@ -75,7 +75,7 @@ public:
     friend bool operator==(const PeerRequirement&, const PeerRequirement&) = default;
 
 private:
-    std::filesystem::path bundleRoot_;
+    std::filesystem::path folder_;
     std::vector<std::filesystem::path> programs_;
 };
 

@@ -67,7 +67,7 @@ ListeningSocket listenOnService(const std::filesystem::path& socketPath)
     if (::flock(result.lock.get(), LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         if (error == EWOULDBLOCK)
-            throw ListenError("another listener is serving " + socketPath.string());
+            throw ServiceInUseError("another listener is serving " + socketPath.string());
         throw ListenError("cannot lock " + lockPath + ": " + errorText(error));
     }
 

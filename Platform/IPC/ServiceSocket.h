@@ -15,6 +15,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The one case of ListenError that is no failure: another live listener
+// holds the name, and whoever wanted to listen may talk to it instead.
+class ServiceInUseError : public ListenError {
+public:
+    using ListenError::ListenError;
+};
+
 // The socket of a named service: "<directory>/<service name>". Throws
 // std::invalid_argument for a name that is empty, contains '/', starts with
 // '.', or makes a path too long for a Unix socket address.
@@ -55,7 +62,7 @@ struct ListeningSocket {
     OwnedFd lock;
 };
 
-// Throws ListenError.
+// Throws ListenError (ServiceInUseError when a live listener holds the name).
 ListeningSocket listenOnService(const std::filesystem::path& socketPath);
 
 // Connects to a service; returns an invalid descriptor and sets errno when

@@ -2,28 +2,19 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace platform {
 
-// One agent as the bundle describes it, in a property list of the bundle's
-// Contents/Library/LaunchAgents folder:
-//
-//   <plist version="1.0"><dict>
-//     <key>Label</key><string>com.caldremon.tervalin.input-agent</string>
-//     <key>BundleProgram</key><string>Contents/Library/LoginItems/…/TervalinInputAgent</string>
-//     <key>MachServiceName</key><string>com.caldremon.tervalin.input-agent.xpc</string>
-//   </dict></plist>
-//
-// The program is named relative to the bundle root and must stay inside it.
+// One login agent as the application describes it to the launcher: its
+// service's name, its job's label, its program in the program folder and
+// the service it offers.
 struct LaunchAgentDescription {
-    // The file's name, e.g. "com.caldremon.tervalin.input-agent.plist".
+    // The agent service's name, its unit's file name:
+    // "com.caldremon.tervalin.input-agent.service".
     std::string name;
     std::string label;
-    // Absolute: the bundle root joined with BundleProgram.
+    // Absolute: the agent's program in the program folder.
     std::filesystem::path program;
     std::string machServiceName;
 
@@ -33,20 +24,9 @@ struct LaunchAgentDescription {
     friend bool operator==(const LaunchAgentDescription&, const LaunchAgentDescription&) = default;
 };
 
-// The description in `propertyList`, for a bundle at `bundleRoot`; none when
-// a key is missing or empty, the label is not a plain reverse-DNS name
-// (letters, digits, '.', '-', '_'), or the program is absolute or leaves the
-// bundle.
-std::optional<LaunchAgentDescription> parseLaunchAgentDescription(std::string_view propertyList,
-                                                                  std::string_view name,
-                                                                  const std::filesystem::path& bundleRoot);
-
-// <bundleRoot>/Contents/Library/LaunchAgents
-std::filesystem::path launchAgentsFolder(const std::filesystem::path& bundleRoot);
-
-// Every readable, valid description of the folder, by file name. Files that
-// do not end in ".plist" or do not describe an agent are passed over. An
-// empty bundle root (no installed bundle) describes nothing.
-std::vector<LaunchAgentDescription> readLaunchAgentDescriptions(const std::filesystem::path& bundleRoot);
+// The exit status of an agent that cannot work in this session at all (a
+// Wayland session, or one without a display): the service manager does not
+// start it again, where it would for any other failure.
+inline constexpr int agentUnsupportedSessionStatus = 69;
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -18,7 +19,7 @@ enum class LaunchServiceStatus {
     // The user has to approve the agent before it may run. No Linux backend
     // ever asks for approval.
     requiresApproval = 2,
-    // The bundle does not describe the agent.
+    // The launcher was told of no such agent.
     notFound = 3,
 };
 
@@ -50,11 +51,11 @@ struct LaunchLogExcerpt {
     friend bool operator==(const LaunchLogExcerpt&, const LaunchLogExcerpt&) = default;
 };
 
-// The login agents of the installed bundle: their registration to start
-// with the user's session, and their jobs, started, restarted and stopped on
-// request. The agents are described by the files of the bundle's
-// Contents/Library/LaunchAgents folder (see LaunchAgentDescription): an agent
-// service is named by its file's name, a job by its label.
+// The login agents of the program folder: their registration to start with
+// the user's session, and their jobs, started, restarted and stopped on
+// request. The application describes the agents to the launcher when it
+// makes it (see LaunchAgentDescription): an agent service is named by its
+// description's name, a job by its label.
 //
 // Every operation may wait for a system tool or a process, so callers make
 // them off the main thread. Thread-safe.
@@ -71,12 +72,15 @@ public:
     // --- Login items: programs the desktop session starts at login, by
     // identifier (the application itself, and what an older installation
     // registered).
+    // Enabled: the session starts the item at login. An item the user
+    // turned off in the desktop's own settings is not enabled, and is left
+    // as the user has it.
     virtual LaunchServiceStatus loginItemStatus(std::string_view identifier) = 0;
-    // The session starts `program` at login, shown to the user as `name`;
-    // registering again points the item at this program. Throws
-    // LaunchError.
+    // The session starts `program` with `arguments` at login, shown to the
+    // user as `name`; registering again points the item at this program and
+    // turns it on. Throws LaunchError.
     virtual void registerLoginItem(std::string_view identifier, std::string_view name,
-                                   const std::filesystem::path& program) = 0;
+                                   const std::filesystem::path& program, const std::vector<std::string>& arguments) = 0;
     // Throws LaunchError, also when the item is not registered.
     virtual void unregisterLoginItem(std::string_view identifier) = 0;
 
@@ -89,7 +93,8 @@ public:
     // Ends the job and forgets it until it is registered or started again.
     virtual LaunchOutcome bootout(std::string_view label) = 0;
     // Ends every process of this user that runs the agent program of that
-    // name from this bundle, however it was started ("TervalinInputAgent").
+    // name from this program folder, however it was started
+    // ("TervalinInputAgent").
     virtual LaunchOutcome terminateProgram(std::string_view programName) = 0;
 
     // What the job's processes wrote from `since` on.

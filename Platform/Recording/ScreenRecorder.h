@@ -56,7 +56,8 @@ struct RecordingOutcome {
     std::optional<std::filesystem::path> file;
     std::optional<RecordingFailure> failure;
     // With a failure: what was written before the file could not be
-    // finished (a full disk), left where it was written.
+    // finished (a full disk, an encoder that did not finish in time), left
+    // where it was written; it plays up to about a second before the end.
     std::optional<std::filesystem::path> unfinishedFile;
     // Frames in the file, and frames the screen should have given at the
     // frame rate over the recorded time but never did (the capture fell
@@ -68,7 +69,9 @@ struct RecordingOutcome {
 };
 
 // One recording of the screen into one MPEG-4 file, used once: start, then
-// stop. Answers come on the queue the caller names; every member may be
+// stop. The file is written so that, whatever ends the program, what was
+// recorded up to about a second before plays; a finished file is a plain
+// MP4. Answers come on the queue the caller names; every member may be
 // called from any thread and none waits for the encoder.
 class ScreenRecording {
 public:

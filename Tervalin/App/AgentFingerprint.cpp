@@ -3,6 +3,8 @@
 
 #include "Tervalin/App/AgentTable.h"
 
+#include "VantrelCore/Runtime/BuildVersion.h"
+
 #include <charconv>
 #include <chrono>
 
@@ -24,11 +26,11 @@ std::string secondsText(double seconds)
 
 } // namespace
 
-std::string agentExecutableFingerprint(std::string_view appName, const AppBundle& bundle,
+std::string agentExecutableFingerprint(std::string_view programName, const AppProgramFolder& folder,
                                        const platform::FileManager& files)
 {
-    const std::string missing = std::string(appName) + ":missing";
-    const auto executable = bundle.agentExecutableURL(appName, files);
+    const std::string missing = std::string(programName) + ":missing";
+    const auto executable = folder.agentExecutableURL(programName);
     if (!executable)
         return missing;
     platform::FileAttributes attributes;
@@ -38,14 +40,14 @@ std::string agentExecutableFingerprint(std::string_view appName, const AppBundle
         return missing;
     }
     const double seconds = std::chrono::duration<double>(attributes.modificationTime.time_since_epoch()).count();
-    return std::string(appName) + ":" + std::to_string(attributes.size) + ":" + secondsText(seconds);
+    return std::string(programName) + ":" + std::to_string(attributes.size) + ":" + secondsText(seconds);
 }
 
-std::string agentBundleFingerprint(const AppBundle& bundle, const platform::FileManager& files)
+std::string agentBundleFingerprint(const AppProgramFolder& folder, const platform::FileManager& files)
 {
-    std::string fingerprint = bundle.version();
+    std::string fingerprint = vantrel::core::BuildVersion::current().build;
     for (const AgentEntry& agent : agentTable)
-        fingerprint += "|" + agentExecutableFingerprint(agent.appName, bundle, files);
+        fingerprint += "|" + agentExecutableFingerprint(agent.programName, folder, files);
     return fingerprint;
 }
 

@@ -18,7 +18,7 @@ void startJob(platform::LaunchControl& launch, std::string_view label)
 {
     const platform::LaunchOutcome outcome = launch.kickstart(label, false);
     if (!outcome.succeeded)
-        log().debug("kickstart " + std::string(label) + " failed: " + outcome.problem);
+        log().debug("Starting " + std::string(label) + " failed: " + outcome.problem);
 }
 
 } // namespace
@@ -31,28 +31,28 @@ void unregisterLegacyLoginItems(platform::LaunchControl& launch)
             continue;
         try {
             launch.unregisterLoginItem(identifier);
-            log().info("Unregistered legacy login item " + std::string(identifier));
+            log().info("Removed the autostart entry " + std::string(identifier) + " of an older installation");
         } catch (const std::exception& error) {
-            log().debug("Legacy login item unregister failed for " + std::string(identifier) + ": " + error.what());
+            log().debug("Could not remove the autostart entry " + std::string(identifier) + " of an older installation: "
+                        + error.what());
         }
     }
 }
 
 AgentRegistrationResult runAgentRegistrationPass(platform::LaunchControl& launch, platform::Defaults& defaults,
-                                                 const AppBundle& bundle, const platform::FileManager& files)
+                                                 const AppProgramFolder& folder, const platform::FileManager& files)
 {
     AgentRegistrationResult result;
     unregisterLegacyLoginItems(launch);
 
-    const auto folder = bundle.launchAgentsFolder();
-    if (!folder || !files.fileExists(*folder)) {
+    if (!folder.path()) {
         log().error(std::string(agentDescriptionsMissingText));
         result.descriptionsMissing = true;
         result.failures.emplace_back(agentDescriptionsMissingText);
         return result;
     }
 
-    const std::string fingerprint = agentBundleFingerprint(bundle, files);
+    const std::string fingerprint = agentBundleFingerprint(folder, files);
     const auto stored = defaults.stringValue(agentFingerprintKey);
     const bool fingerprintMatches = stored && *stored == fingerprint;
 
@@ -62,10 +62,11 @@ AgentRegistrationResult runAgentRegistrationPass(platform::LaunchControl& launch
     };
 
     for (const AgentEntry& agent : agentTable) {
-        const std::string name(agent.descriptionName);
+        // Named as its unit and job are, which is what the user can look up.
+        const std::string name(agent.label);
         const LaunchServiceStatus status = launch.agentStatus(agent.descriptionName);
         if (status == LaunchServiceStatus::requiresApproval) {
-            log().info("Launch agent " + name + " requires user approval in the desktop's startup applications");
+            log().info("The helper " + name + " needs approval in the desktop's startup applications");
             result.approvalRequired = true;
             continue;
         }
@@ -77,9 +78,9 @@ AgentRegistrationResult runAgentRegistrationPass(platform::LaunchControl& launch
                 }
                 try {
                     launch.registerAgent(agent.descriptionName);
-                    log().info("Re-registered launch agent " + name);
+                    log().info("Registered the helper " + name + " again");
                 } catch (const std::exception& error) {
-                    fail("Launch agent re-registration failed for " + name + ": " + error.what());
+                    fail("Could not register the helper " + name + " again: " + error.what());
                 }
             }
             startJob(launch, agent.label);
@@ -88,12 +89,12 @@ AgentRegistrationResult runAgentRegistrationPass(platform::LaunchControl& launch
         try {
             launch.registerAgent(agent.descriptionName);
         } catch (const std::exception& error) {
-            fail("Launch agent registration failed for " + name + ": " + error.what());
+            fail("Could not register the helper " + name + ": " + error.what());
             if (launch.agentStatus(agent.descriptionName) == LaunchServiceStatus::requiresApproval)
                 result.approvalRequired = true;
             continue;
         }
-        log().info("Registered launch agent " + name);
+        log().info("Registered the helper " + name);
         startJob(launch, agent.label);
     }
 
@@ -115,7 +116,7 @@ void stopAndUnregisterAgentJobs(platform::LaunchControl& launch)
         launch.bootout(agent.label);
     }
     for (const AgentEntry& agent : agentTable)
-        launch.terminateProgram(agent.executableName);
+        launch.terminateProgram(agent.programName);
 }
 
 } // namespace tervalin::app

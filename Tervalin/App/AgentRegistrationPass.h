@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Tervalin/App/AppBundle.h"
+#include "Tervalin/App/AppProgramFolder.h"
 
 #include "Platform/Foundation/Defaults/Defaults.h"
 #include "Platform/Foundation/Files/FileManager.h"
@@ -14,15 +14,17 @@ namespace tervalin::app {
 
 // What one registration pass found, for the main queue to publish.
 struct AgentRegistrationResult {
-    // The bundle carries no agent descriptions: nothing was registered, the
-    // fingerprint was not stored and the approval flag keeps its value.
+    // The application runs from no program folder, so it has no agents:
+    // nothing was registered, the fingerprint was not stored and the
+    // approval flag keeps its value.
     bool descriptionsMissing = false;
     bool approvalRequired = false;
     // Texts for the user, in the order the failures happened.
     std::vector<std::string> failures;
 };
 
-inline constexpr std::string_view agentDescriptionsMissingText = "Tervalin's bundled LaunchAgent plists were not found.";
+inline constexpr std::string_view agentDescriptionsMissingText =
+    "Tervalin's helpers were not found: it does not run from its program folder.";
 
 // Removes an older installation's login items, then registers each agent
 // that is not registered, registers again one whose build changed (by the
@@ -31,7 +33,7 @@ inline constexpr std::string_view agentDescriptionsMissingText = "Tervalin's bun
 // failure does not stop the other; the fingerprint is stored whatever
 // happened. Blocks on the launcher: run it off the main thread.
 AgentRegistrationResult runAgentRegistrationPass(platform::LaunchControl& launch, platform::Defaults& defaults,
-                                                 const AppBundle& bundle, const platform::FileManager& files);
+                                                 const AppProgramFolder& folder, const platform::FileManager& files);
 
 // Unregisters the login items an older installation left, where registered;
 // failures are only logged.

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Tervalin/App/AgentConnection.h"
-#include "Tervalin/App/AppBundle.h"
+#include "Tervalin/App/AppProgramFolder.h"
 #include "Tervalin/App/InProcessNotifications.h"
 
 #include "Platform/Desktop/SettingsPanes.h"
@@ -45,7 +45,8 @@ struct AppBackends {
     std::shared_ptr<vantrel::permissions::PermissionProviding> permissions;
     // The model's lines to the two agents.
     AgentConnectionFactory agentConnections;
-    AppBundle bundle;
+    // Where the application and its helpers are installed.
+    AppProgramFolder programFolder;
     // Where config.json lives (AppGroupConfig::configURL when the process
     // starts); AppGroupConfig finds the other shared files.
     std::filesystem::path configURL;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/App/AppProcessBackends.h"
 
+#include "Tervalin/App/AgentTable.h"
 #include "Tervalin/App/XPCAgentConnection.h"
 
 #include "Platform/Desktop/DesktopChoice.h"
@@ -44,19 +45,20 @@ AppProcessBackends::AppProcessBackends(platform::Scheduler& scheduler, std::uniq
       launch_(std::move(launch)),
       settingsPanes_(desktopEnvironment(), platform::LinuxPermissionServices::detachedLauncher(runner_))
 {
-    // Outside an installed bundle there is no agent to launch: a launcher
-    // without a bundle finds none and starts nothing.
+    // Outside a program folder there is no agent to launch: a launcher told
+    // of none starts nothing.
     if (!launch_)
-        launch_ = std::make_unique<platform::DetachedLaunchControl>(std::filesystem::path(),
-                                                                    platform::userRuntimeDirectory(), files_, runner_);
+        launch_ = std::make_unique<platform::DetachedLaunchControl>(
+            std::vector<platform::LaunchAgentDescription>{}, platform::userRuntimeDirectory(), files_, runner_);
 }
 
 std::unique_ptr<platform::LaunchControl> AppProcessBackends::sessionLaunchControl()
 {
-    const auto bundleRoot = vantrel::ipc::VantrelCodeSigning::installedBundleRoot();
-    if (!bundleRoot)
+    const auto programFolder = vantrel::ipc::VantrelCodeSigning::installedProgramFolder();
+    if (!programFolder)
         return nullptr;
-    return platform::makeLinuxLaunchControl(*bundleRoot, platform::userRuntimeDirectory(),
+    return platform::makeLinuxLaunchControl(*programFolder, launchAgentDescriptions(*programFolder),
+                                            platform::userRuntimeDirectory(),
                                             std::make_shared<platform::LinuxFileManager>(),
                                             std::make_shared<platform::LinuxProcessRunner>());
 }
@@ -74,7 +76,7 @@ AppBackends AppProcessBackends::backends()
                      *launch_,
                      std::make_shared<vantrel::permissions::SystemPermissionProvider>(std::move(services)),
                      xpcAgentConnections(vantrel::ipc::AgentIPCEnvironment::current(), scheduler_.mainQueue()),
-                     AppBundle::installed(*files_),
+                     AppProgramFolder::installed(),
                      vantrel::core::AppGroupConfig::configURL(*files_),
                      platform::operatingSystemVersionString(),
                      platform::processorArchitecture()};

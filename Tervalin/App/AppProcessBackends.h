@@ -37,10 +37,10 @@ public:
     AppProcessBackends(const AppProcessBackends&) = delete;
     AppProcessBackends& operator=(const AppProcessBackends&) = delete;
 
-    // The session's launcher for the installed bundle: the service manager
-    // when one answers, otherwise the built-in one. Asks the service manager
-    // with a child process: call it off the main thread. None when the
-    // application does not run from an installed bundle.
+    // The session's launcher for the agents of the program folder: the
+    // service manager when one answers, otherwise the built-in one. Asks the
+    // service manager with a child process: call it off the main thread.
+    // None when the application does not run from a program folder.
     static std::unique_ptr<platform::LaunchControl> sessionLaunchControl();
 
     AppBackends backends();

@@ -70,7 +70,6 @@ VantrelConfig normalizedAfterLoad(const VantrelConfig& loaded)
         }
         tiles = std::move(kept);
     }
-    config.taskbar = vantrel::core::seedingDefaultTaskbarPins(config.taskbar);
     return config;
 }
 

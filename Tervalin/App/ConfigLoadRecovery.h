@@ -34,8 +34,8 @@ ConfigLoadResult loadConfigRecovering(vantrel::core::ConfigStore& store);
 
 // What the load applies besides the configuration's own normalisation: the
 // known pointer devices de-duplicated and sorted, the retired "sound" tray
-// tile turned into "screenshot" (repeats dropped, first kept), and the
-// default taskbar pin seeded once.
+// tile turned into "screenshot" (repeats dropped, first kept). The file
+// manager's pin is seeded later, once the desktop names it (FileManagerPins).
 vantrel::core::VantrelConfig normalizedAfterLoad(const vantrel::core::VantrelConfig& loaded);
 
 } // namespace tervalin::app

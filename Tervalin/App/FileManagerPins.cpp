@@ -38,6 +38,10 @@ std::optional<vantrel::core::VantrelConfig> withFileManagerPins(const vantrel::c
     for (std::vector<std::string>* list : {&renamed.taskbar.pinned, &renamed.taskbar.order, &renamed.launcher.pinned,
                                            &renamed.launcher.recent})
         changed = renameAlias(*list, fileManagerID) || changed;
+    if (!renamed.taskbar.didSeedDefaultPins) {
+        renamed.taskbar = vantrel::core::seedingDefaultTaskbarPins(renamed.taskbar, fileManagerID);
+        changed = true;
+    }
     if (!changed)
         return std::nullopt;
     return renamed;

@@ -14,19 +14,20 @@ namespace tervalin::app {
 
 class VantrelSettingsModel;
 
-// The configuration with every pin of the file manager that carries the
-// other system's identifier (TaskbarConfig::finderBundleID, which the
-// defaults and earlier versions store) named instead by `fileManagerID`, the
-// desktop entry of the application that opens folders: in the taskbar's pins
-// and order and the launcher's pins and recent items, each in its place and
-// never twice. Nothing when no list held that identifier.
+// The configuration with the file manager pinned by `fileManagerID`, the
+// desktop entry of the application that opens folders: a pin an earlier
+// version stored under its own name for the file manager
+// (TaskbarConfig::finderBundleID) is renamed, in the taskbar's pins and
+// order and the launcher's pins and recent items, each in its place and
+// never twice; and a taskbar that was never given its first pin gets the
+// file manager (seedingDefaultTaskbarPins). Nothing when neither applies.
 std::optional<vantrel::core::VantrelConfig> withFileManagerPins(const vantrel::core::VantrelConfig& config,
                                                                 const std::string& fileManagerID);
 
-// Names the file manager's pins by its desktop entry (withFileManagerPins)
-// as soon as the desktop's applications say which one opens folders, and
-// again whenever the configuration or the applications change. Main queue
-// only.
+// Pins the file manager by its desktop entry (withFileManagerPins) as soon as
+// the desktop's applications say which one opens folders, and again
+// whenever the configuration or the applications change. Until then a new
+// configuration pins nothing. Main queue only.
 class FileManagerPins {
 public:
     FileManagerPins(VantrelSettingsModel& model, platform::ApplicationLookup& applications,

@@ -37,9 +37,9 @@ void VantrelSettingsModel::registerAgents()
         if (!result.descriptionsMissing)
             launchAgentApprovalRequired.set(result.approvalRequired);
     });
-    runAgentStartingJob([&defaults = backends_.defaults, bundle = backends_.bundle, files = backends_.fileManager,
-                         main = mainQueue_, done](platform::LaunchControl& launch) {
-        AgentRegistrationResult result = runAgentRegistrationPass(launch, defaults, bundle, *files);
+    runAgentStartingJob([&defaults = backends_.defaults, folder = backends_.programFolder,
+                         files = backends_.fileManager, main = mainQueue_, done](platform::LaunchControl& launch) {
+        AgentRegistrationResult result = runAgentRegistrationPass(launch, defaults, folder, *files);
         main->async([done, result = std::move(result)] { done(result); });
     });
 }
@@ -81,7 +81,7 @@ void VantrelSettingsModel::kickstartAgent(std::string_view label)
     runAgentStartingJob([label = std::string(label)](platform::LaunchControl& launch) {
         const platform::LaunchOutcome outcome = launch.kickstart(label, true);
         if (!outcome.succeeded)
-            vantrel::core::VantrelLogger::app().debug("kickstart -k " + label + " failed: " + outcome.problem);
+            vantrel::core::VantrelLogger::app().debug("Restarting " + label + " failed: " + outcome.problem);
     });
 }
 

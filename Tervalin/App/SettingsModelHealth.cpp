@@ -173,7 +173,7 @@ void VantrelSettingsModel::reviveAgentIfUnresponsive(std::string_view key, std::
 
 void VantrelSettingsModel::guardTheKeyboard()
 {
-    const auto program = backends_.bundle.agentExecutableURL(inputAgentEntry.appName, *backends_.fileManager);
+    const auto program = backends_.programFolder.agentExecutableURL(inputAgentEntry.programName);
     if (!backends_.keyboardFreeze || !program || keyboardGuard_)
         return;
     keyboardGuard_ = std::make_unique<InputAgentKeyboardGuard>(InputAgentKeyboardGuard::Services{

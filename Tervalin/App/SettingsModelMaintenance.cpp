@@ -5,6 +5,7 @@
 #include "Tervalin/App/VantrelDiagnosticsExport.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 
+#include "VantrelCore/Runtime/BuildVersion.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelCore/Store/AppGroupConfig.h"
 
@@ -59,8 +60,8 @@ void VantrelSettingsModel::exportDiagnostics(fs::path destination)
 {
     const platform::WallTime now = backends_.scheduler.now();
     VantrelDiagnosticsExport record{now,
-                                    backends_.bundle.shortVersion(),
-                                    backends_.bundle.version(),
+                                    vantrel::core::BuildVersion::current().shortVersion,
+                                    vantrel::core::BuildVersion::current().build,
                                     backends_.operatingSystemVersion,
                                     backends_.processorArchitecture,
                                     config.get(),

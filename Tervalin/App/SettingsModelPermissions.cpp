@@ -14,9 +14,6 @@ using vantrel::permissions::VantrelPermission;
 
 namespace {
 
-// Where the permission guide points when the input agent cannot be found.
-constexpr std::string_view inputAgentFallbackLocation = "Tervalin.app/Contents/Library/LoginItems/TervalinInputAgent.app";
-
 PermissionGrantStatus statusOf(bool granted)
 {
     return granted ? PermissionGrantStatus::granted : PermissionGrantStatus::missing;
@@ -176,13 +173,6 @@ void VantrelSettingsModel::checkScreenRecordingGrant()
     // A grant reaches the window agent only when it starts again.
     kickstartAgent(windowAgentEntry.label);
     mainQueue_->asyncAfter(reprobeAfterGrantCheck, lifetime_.guard([this] { refreshApprovalAndProbe(); }));
-}
-
-std::string VantrelSettingsModel::inputAgentAppURL() const
-{
-    if (const auto location = backends_.bundle.helperAppURL(inputAgentEntry.appName, *backends_.fileManager))
-        return location->string();
-    return std::string(inputAgentFallbackLocation);
 }
 
 void VantrelSettingsModel::openAccessibilitySettings()

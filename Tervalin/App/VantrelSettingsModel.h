@@ -272,8 +272,6 @@ public:
     void checkScreenRecordingGrant();
     bool isWatchingScreenRecordingGrant() const { return screenRecordingGrantWatchObserver_.isActive(); }
     int screenRecordingGrantWatchAttempts() const { return screenRecordingGrantWatchAttempts_; }
-    // Where the input agent application is, for adding it by hand.
-    std::string inputAgentAppURL() const;
     // The accessibility settings' display pane; where the desktop has none,
     // lastError says so.
     void openAccessibilitySettings();

@@ -6,6 +6,8 @@
 #include "Tervalin/App/CommandLine.h"
 #include "Tervalin/App/EarlierVersionFiles.h"
 #include "Tervalin/App/FileManagerPins.h"
+#include "Tervalin/App/RunningCopyHandOver.h"
+#include "Tervalin/App/SessionAtStart.h"
 #include "Tervalin/App/Shell/PendingLaunchControl.h"
 #include "Tervalin/App/Shell/PresenceBridge.h"
 #include "Tervalin/App/Shell/VantrelApp.h"
@@ -22,7 +24,7 @@
 #include "Tervalin/App/Views/SettingsWindow.h"
 #include "Tervalin/App/Views/ShellArtwork.h"
 #include "Tervalin/App/Views/TaskbarStripAssembly.h"
-#include "Tervalin/Capture/Recording/RecordingFiles.h"
+#include "Tervalin/Capture/Recording/UnfinishedRecordingsOffer.h"
 #include "Tervalin/Capture/ScreenshotHistoryStore.h"
 #include "Tervalin/Capture/ToastController.h"
 #include "Tervalin/Capture/ScreenshotHistorySettings.h"
@@ -100,6 +102,7 @@
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11EventPump.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
+#include "VantrelCore/Runtime/BuildVersion.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/VantrelToggleStyle.h"
 #include "VantrelIPC/VantrelCodeSigning.h"
@@ -187,13 +190,14 @@ std::string programName(int argc, char** argv)
     return std::filesystem::path(argv[0]).filename().string();
 }
 
-// The session's launcher for the installed bundle, or, outside a bundle, one
-// that finds no agent.
+// The session's launcher for the agents of the program folder, or, outside
+// one, one that knows no agent.
 std::unique_ptr<platform::LaunchControl> chooseLaunchControl()
 {
     if (auto launch = AppProcessBackends::sessionLaunchControl())
         return launch;
-    return std::make_unique<platform::DetachedLaunchControl>(std::filesystem::path(), platform::userRuntimeDirectory(),
+    return std::make_unique<platform::DetachedLaunchControl>(std::vector<platform::LaunchAgentDescription>{},
+                                                              platform::userRuntimeDirectory(),
                                                               std::make_shared<platform::LinuxFileManager>(),
                                                               std::make_shared<platform::LinuxProcessRunner>());
 }
@@ -276,8 +280,21 @@ void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEdit
     });
 }
 
-int run(int argc, char** argv, const sigset_t& stopSet)
+int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest& request,
+        const SessionAtStart& session)
 {
+    // One running copy per user and display: a later start hands over to
+    // the copy that runs. From here on this process is that copy.
+    const RunningCopyAddress runningCopyAddress =
+        RunningCopyAddress::forDisplay(vantrel::ipc::AgentIPCEnvironment::current(), session.display);
+    const std::unique_ptr<RunningCopy> runningCopy = RunningCopy::claim(runningCopyAddress);
+    if (!runningCopy) {
+        // While it waits for the copy that runs, a stop signal ends it as
+        // it ends any command.
+        pthread_sigmask(SIG_UNBLOCK, &stopSet, nullptr);
+        return handOverToRunningCopy(runningCopyAddress, request.background);
+    }
+
     // Before anything opens them, the files an earlier version left move to
     // where they now live; the agents use an earlier folder until then.
     platform::LinuxFileManager files;
@@ -289,12 +306,12 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     auto launch = std::make_unique<PendingLaunchControl>(std::async(std::launch::async, chooseLaunchControl));
 
     platform::WatchedApplication application(argc, argv, vantrel::core::VantrelLogger::app());
-    // What the toolkit did not take as its own is no option of ours.
-    if (const QStringList leftover = QCoreApplication::arguments().mid(1); !leftover.isEmpty()) {
-        std::vector<std::string> words;
-        for (const QString& word : leftover)
-            words.push_back(word.toStdString());
-        std::fputs(unknownArgumentsText(programName(argc, argv), words).c_str(), stderr);
+    // What the toolkit did not take as its own must be an option of ours.
+    std::vector<std::string> leftByToolkit;
+    for (const QString& word : QCoreApplication::arguments().mid(1))
+        leftByToolkit.push_back(word.toStdString());
+    if (const std::vector<std::string> unknown = unknownLeftovers(leftByToolkit); !unknown.empty()) {
+        std::fputs(refusedCommandLineText(programName(argc, argv), unknownArgumentsRefusal(unknown)).c_str(), stderr);
         return unknownArgumentsStatus;
     }
     QApplication::setApplicationName(QStringLiteral("Tervalin"));
@@ -394,7 +411,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
     // default output, the locale's calendar, the settings program's panes.
     platform::PulseOutputAudio outputAudio({});
     const platform::GlibcLocaleCalendar localeCalendar({});
-    const QImage trayIcon = applicationIcon(backends.bundle.root());
+    const QImage trayIcon = applicationIcon();
     if (!trayIcon.isNull())
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(trayIcon)));
     VantrelRuntime* runtime = nullptr;
@@ -609,6 +626,7 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         captureAssembly->setToast([&toasts](const std::string& text) {
             toasts.present(text, "exclamationmark.triangle", platform::seconds(1.8));
         });
+    const WebLinkOpener openWebLink = webLinkOpener(scheduler);
     settingsWindow.setPageFactory(SettingsSection::tray, [&](VantrelSettingsModel& model) -> QWidget* {
         return new TrayPanelView(TrayPanelFeatures{model, backends.defaults,
                                                    [&app](bool on) { app->menuBarHiding().setEnabled(on); },
@@ -631,19 +649,19 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         return new tervalin::settings::TaskbarDockPanelView(model, taskbarStrip.taskbar());
     });
     settingsWindow.setPageFactory(SettingsSection::pointer, [&](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::input_settings::PointerPanelView({model, scheduler, pasteboard});
+        return new tervalin::input_settings::PointerPanelView({model, scheduler});
     });
     settingsWindow.setPageFactory(SettingsSection::permissions, [&](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::input_settings::PermissionsPanelView({model, scheduler, pasteboard});
+        return new tervalin::input_settings::PermissionsPanelView({model, scheduler});
     });
-    settingsWindow.setPageFactory(SettingsSection::about, [&backends](VantrelSettingsModel& model) -> QWidget* {
-        return makeAboutPanelPage(model, backends);
+    settingsWindow.setPageFactory(SettingsSection::about, [&backends, &openWebLink](VantrelSettingsModel& model) {
+        return makeAboutPanelPage(model, backends, openWebLink);
     });
     // The first run walks through the wizard; the dashboard follows it.
     settingsWindow.setWizardFactory([&](VantrelSettingsModel& model) -> QWidget* {
         return new tervalin::onboarding::OnboardingWizardView(tervalin::onboarding::OnboardingEnvironment{
-            {model, scheduler, pasteboard}, backends.defaults, [] { return platform::WallClock::now(); },
-            {backends.bundle.root(), *backends.fileManager, openWebLink}});
+            {model, scheduler}, backends.defaults, [] { return platform::WallClock::now(); },
+            {backends.programFolder.dataFolder(), *backends.fileManager, openWebLink}});
     });
     const auto environmentValue = [](const char* name) {
         const char* value = std::getenv(name);
@@ -653,8 +671,8 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                                                         environmentValue("WAYLAND_DISPLAY"));
     settingsWindow.setPageFactory(SettingsSection::dashboard, [&](VantrelSettingsModel& model) -> QWidget* {
         return new tervalin::onboarding::DashboardView(tervalin::onboarding::DashboardEnvironment{
-            {model, scheduler, pasteboard}, sessionCheck,
-            [&backends] { return tervalin::settings::appVersionDisplayText(backends.bundle); }});
+            {model, scheduler}, sessionCheck,
+            [] { return tervalin::settings::appVersionDisplayText(vantrel::core::BuildVersion::current()); }});
     });
     // The screenshot history's own settings, on the application's one store.
     StoreHistorySettings screenshotHistorySettings(screenshotHistory);
@@ -690,14 +708,14 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         menuBarHint, sharedRuntime,
         quit, std::move(shellFeatures),
         platform::StatusItemImage{.symbolName = {}, .file = {},
-                                  .encoded = trayIconPng(applicationIcon(backends.bundle.root()), 64),
+                                  .encoded = trayIconPng(applicationIcon(), 64),
                                   .isTemplate = false},
         platform::StatusItemImage{.symbolName = {}, .file = {}, .encoded = dividerMarkPng(4, trayText),
                                   .isTemplate = true},
         [&taskbarStrip](VantrelSettingsModel& model, DockAutohideController& dock) {
             return taskbarStrip.make(model, dock);
         },
-        windowManagerKeys.get()});
+        windowManagerKeys.get(), request.background});
     menuWithoutTray = [&app] { return app->statusItems().startButtonMenu(); };
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&app] { app->applicationWillTerminate(); });
     // The Screen Recording grant watch checks again each time the user comes
@@ -708,6 +726,9 @@ int run(int argc, char** argv, const sigset_t& stopSet)
                              center.post(applicationDidBecomeActiveNotification);
                      });
     app->scheduleLaunch();
+    // After the launch sequence, which it follows on the main queue.
+    const platform::Subscription laterStarts =
+        runningCopy->serveShowSettings(scheduler.mainQueue(), [&app] { app->applicationShouldHandleReopen(); });
     // The file manager's pins by its desktop entry, from the launch on, when
     // the model exists.
     std::optional<FileManagerPins> fileManagerPins;
@@ -721,9 +742,10 @@ int run(int argc, char** argv, const sigset_t& stopSet)
         clipboardHistory.start();
         phoneShareFiles.sweepLeftovers();
     });
-    // Recordings an earlier run could not save, looked after once.
+    // Recordings an earlier run could not save, looked after once and
+    // offered to the user.
     const auto leftovers = scheduler.makeSerialQueue("com.caldremon.tervalin.app.recording-leftovers");
-    leftovers->async([files = backends.fileManager, now = scheduler.now()] { sweepUnfinishedRecordings(*files, now); });
+    offerUnfinishedRecordings(backends.fileManager, scheduler, *leftovers, toasts, fileReveal);
     return QApplication::exec();
 }
 
@@ -731,23 +753,32 @@ int run(int argc, char** argv, const sigset_t& stopSet)
 
 int main(int argc, char** argv)
 {
-    // --help and --version are answered without a display.
-    switch (readCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc)).action) {
+    // The command line and the session are answered without a display.
+    const CommandLineRequest request =
+        readCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    switch (request.action) {
     case CommandLineRequest::Action::showHelp:
         std::fputs(commandLineHelpText(programName(argc, argv)).c_str(), stdout);
         return 0;
     case CommandLineRequest::Action::showVersion:
-        std::fputs(commandLineVersionText(AppBundle::installed(platform::LinuxFileManager()).shortVersion()).c_str(),
-                   stdout);
+        std::fputs(commandLineVersionText(vantrel::core::BuildVersion::current().shortVersion).c_str(), stdout);
         return 0;
+    case CommandLineRequest::Action::refuse:
+        std::fputs(refusedCommandLineText(programName(argc, argv), request.refusal).c_str(), stderr);
+        return unknownArgumentsStatus;
     case CommandLineRequest::Action::run:
         break;
+    }
+    const SessionAtStart session = SessionAtStart::current(request);
+    if (const auto problem = sessionProblem(session, x11DisplayAnswers)) {
+        std::fputs((*problem + "\n").c_str(), stderr);
+        return 1;
     }
     const sigset_t stopSet = stopSignals();
     pthread_sigmask(SIG_BLOCK, &stopSet, nullptr);
     int status = 0;
     try {
-        status = run(argc, argv, stopSet);
+        status = run(argc, argv, stopSet, request, session);
     } catch (const std::exception& error) {
         vantrel::core::VantrelLogger::app().fault(std::string("Tervalin could not start: ") + error.what());
         status = 1;

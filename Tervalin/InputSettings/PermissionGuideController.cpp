@@ -6,7 +6,6 @@
 #include "Tervalin/App/AgentTable.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 
-#include "Platform/Pasteboard/Pasteboard.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 namespace tervalin::input_settings {
@@ -38,8 +37,6 @@ GuidePrimaryButton PermissionGuideController::primaryButton() const
 }
 
 std::string PermissionGuideController::statusText() const { return input_settings::statusText(state_.kind, phase()); }
-
-std::string PermissionGuideController::helperPath() const { return services_.model.inputAgentAppURL(); }
 
 void PermissionGuideController::appear()
 {
@@ -123,14 +120,6 @@ void PermissionGuideController::pressPrimary()
 }
 
 void PermissionGuideController::openSettings() { services_.model.permissions().openSettings(settings::permission(state_.kind)); }
-
-void PermissionGuideController::copyPath()
-{
-    services_.pasteboard.clearContents();
-    services_.pasteboard.setString(helperPath());
-    state_.copiedPath = true;
-    changed();
-}
 
 void PermissionGuideController::setShowManualSteps(bool shown)
 {

@@ -13,9 +13,6 @@
 #include <string>
 #include <vector>
 
-namespace platform {
-class Pasteboard;
-}
 namespace tervalin::app {
 class VantrelSettingsModel;
 }
@@ -26,8 +23,6 @@ namespace tervalin::input_settings {
 struct PermissionGuideServices {
     app::VantrelSettingsModel& model;
     platform::Scheduler& scheduler;
-    // Where "Copy Path" puts the helper's path.
-    platform::Pasteboard& pasteboard;
 };
 
 // The permission guide without its drawing: its state for one
@@ -54,9 +49,6 @@ public:
     std::string statusText() const;
     // "Close" once granted, else "Not now"; both answer Escape.
     std::string closeTitle() const { return isGranted() ? "Close" : "Not now"; }
-    // "Copied" once copied, else "Copy Path".
-    std::string copyTitle() const { return state_.copiedPath ? "Copied" : "Copy Path"; }
-    std::string helperPath() const;
 
     // Called after anything the sheet shows may have changed.
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
@@ -72,7 +64,6 @@ public:
 
     void pressPrimary();
     void openSettings();
-    void copyPath();
     void setShowManualSteps(bool shown);
 
 private:

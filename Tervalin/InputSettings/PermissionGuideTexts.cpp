@@ -18,15 +18,21 @@ struct KindTexts {
     std::string_view notRequested;
 };
 
+// On X11 nothing asks the user: a helper has Input Monitoring and
+// Accessibility when the X server offers XInput 2.2 and XTest, and Screen
+// Recording when it can read the display. The texts say so, and what to
+// check when one stays missing.
 constexpr KindTexts inputMonitoringTexts{
     "Grant Input Monitoring",
-    "This lets Tervalin turn Ctrl into copy & paste and run Alt-Tab. Your keystrokes never leave this computer.",
+    "This lets Tervalin's Input Helper see the keys of its shortcuts, such as Alt-Tab and Super+V. Your keystrokes "
+    "never leave this computer.",
     "keyboard",
     "Enable Input Monitoring",
     "Input Monitoring is on. You're all set.",
-    "Waiting for approval \u2014 flip the Tervalin switch in the system settings and this turns green automatically.",
-    "Click below and approve the request. Tervalin adds its helper to the list for you \u2014 no digging through "
-    "folders.",
+    "Waiting for the Input Helper \u2014 it needs the X server's XInput 2.2 and XTest. This turns green on its own "
+    "once the helper has them.",
+    "Click below to start the Input Helper and let it check what the X server offers. Nothing asks for your "
+    "password.",
 };
 constexpr KindTexts accessibilityTexts{
     "Grant Accessibility",
@@ -34,8 +40,10 @@ constexpr KindTexts accessibilityTexts{
     "figure.mind.and.body",
     "Enable Accessibility",
     "Accessibility is on. You're all set.",
-    "Waiting for approval \u2014 turn on both Tervalin helpers in the list and this turns green automatically.",
-    "Click below and approve the request. The system adds both Tervalin helpers to the list \u2014 turn on each one.",
+    "Waiting for both Tervalin helpers \u2014 they need the X server's XInput 2.2 and XTest. This turns green on "
+    "its own once both have them.",
+    "Click below to start both Tervalin helpers and let them check what the X server offers. Nothing asks for your "
+    "password.",
 };
 constexpr KindTexts screenRecordingTexts{
     "Grant Screen Recording",
@@ -43,9 +51,9 @@ constexpr KindTexts screenRecordingTexts{
     "rectangle.on.rectangle",
     "Enable Screen Recording",
     "Screen Recording is on. You're all set.",
-    "Waiting for approval \u2014 turn on Tervalin Window Helper in the system settings. This turns green on its own "
-    "within a few seconds; no app restart needed.",
-    "Click below and approve the request to switch on live previews.",
+    "Waiting for Tervalin Window Helper to read the screen. This turns green on its own within a few seconds; no "
+    "app restart needed.",
+    "Click below to let Tervalin Window Helper check that it can read the screen for live previews.",
 };
 
 const KindTexts& textsOf(PermissionGuideKind kind)
@@ -90,24 +98,25 @@ std::string statusText(PermissionGuideKind kind, PermissionGuidePhase phase)
 
 const std::vector<std::string_view>& manualSteps(PermissionGuideKind kind)
 {
+    static constexpr std::string_view x11Session =
+        "Make sure this is an X11 session: on the login screen, choose the session marked X11 or Xorg. In a Wayland "
+        "session the helpers cannot see the keyboard or move windows.";
+    static constexpr std::string_view inputExtensions =
+        "Run xdpyinfo in a terminal: the extensions it lists must include XInputExtension and XTEST, which Xorg "
+        "offers.";
     static const std::vector<std::string_view> inputMonitoring{
-        "Click Open Input Monitoring.",
-        "If Tervalin Input Helper appears, turn it on and approve with your password.",
-        "If the list says No Items, click +.",
-        "Press Ctrl-L, paste the helper path below, and choose Tervalin Input Helper.app.",
-        "Turn on Tervalin Input Helper, then return to Tervalin. The status will turn green.",
+        x11Session,
+        inputExtensions,
+        "Return to Tervalin. The status turns green once the Input Helper reports them.",
     };
     static const std::vector<std::string_view> accessibility{
-        "Click Open Accessibility.",
-        "Turn on the two helpers \u2014 Tervalin Input Helper and Tervalin Window Helper. They have no app icon (just "
-        "the names), so they're easy to miss next to a logo'd entry.",
-        "Approve with your password. Both must be on \u2014 that's what powers the taskbar, Alt-Tab, and remapping.",
-        "Return to Tervalin. The status turns green once both helpers are on.",
+        x11Session,
+        inputExtensions,
+        "Return to Tervalin. The status turns green once both helpers report them.",
     };
     static const std::vector<std::string_view> screenRecording{
-        "Click Open Screen Recording.",
-        "Turn on Tervalin Window Helper and approve with your password.",
-        "If the system offers to quit & reopen, you can skip it \u2014 Tervalin restarts its helper for you.",
+        x11Session,
+        "Under XWayland the helper reads only X11 windows; native Wayland windows stay black.",
         "Return to Tervalin. The status turns green on its own within a few seconds.",
     };
     switch (kind) {
@@ -120,7 +129,5 @@ const std::vector<std::string_view>& manualSteps(PermissionGuideKind kind)
     }
     return screenRecording;
 }
-
-bool showsHelperPath(PermissionGuideKind kind) { return kind == PermissionGuideKind::inputMonitoring; }
 
 } // namespace tervalin::input_settings

@@ -17,12 +17,9 @@ std::string_view guideSymbol(settings::PermissionGuideKind kind);
 // "Enable Accessibility" and its siblings.
 std::string_view enableTitle(settings::PermissionGuideKind kind);
 std::string statusText(settings::PermissionGuideKind kind, PermissionGuidePhase phase);
-// The manual steps, in order.
+// What to check when the permission stays missing, in order.
 const std::vector<std::string_view>& manualSteps(settings::PermissionGuideKind kind);
-// The helper-path box belongs to Input Monitoring alone.
-bool showsHelperPath(settings::PermissionGuideKind kind);
 
-inline constexpr std::string_view manualStepsTitle = "Still not showing up? Add it manually";
-inline constexpr std::string_view helperPathTitle = "Helper path for the + button";
+inline constexpr std::string_view manualStepsTitle = "Still missing? Check the session";
 
 } // namespace tervalin::input_settings

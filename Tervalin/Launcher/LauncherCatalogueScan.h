@@ -24,8 +24,11 @@ namespace tervalin::app {
 // agents, nor an entry whose name and id speak of an uninstaller, a helper
 // or a crash reporter. The application that opens folders (the alias
 // `finderID` stands for it) appears by its own entry even when that entry
-// hides from menus; other file managers installed beside it are not listed
-// then. The Trash appears always, as "Trash".
+// hides from menus, or, when that entry is a folder opener hidden from
+// menus beside the program's own menu entry, by that one; other file
+// managers installed beside it are not listed then. Each application is
+// listed once: of entries that start the same program under the same name,
+// the first by id. The Trash appears always, as "Trash".
 struct LauncherCatalogueScan {
     static constexpr std::string_view finderID = "com.apple.finder";
 

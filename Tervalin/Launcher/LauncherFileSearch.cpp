@@ -13,7 +13,11 @@ namespace tervalin::app {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> excludedFolders{".Trash", ".git", "node_modules", "Library"};
+// Folders that tools fill, not people: packages a project downloaded and
+// what compilers and build systems leave. Caches, version control and the
+// Trash (.cache, .git, .local/share/Trash) are hidden folders, skipped by
+// their dot.
+constexpr std::array<std::string_view, 3> generatedFolders{"node_modules", "__pycache__", "CMakeFiles"};
 
 } // namespace
 
@@ -22,13 +26,10 @@ bool isLauncherFileCandidate(const std::filesystem::path& insideHome)
     const std::string name = insideHome.filename().string();
     if (name.empty() || name.front() == '.')
         return false;
-    if (platform::foldCase(insideHome.extension().string()) == ".app")
-        return false;
     for (const auto& component : insideHome) {
         const std::string part = component.string();
-        if (std::find(excludedFolders.begin(), excludedFolders.end(), part) != excludedFolders.end())
-            return false;
-        if (part.starts_with('.'))
+        if (part.starts_with('.')
+            || std::find(generatedFolders.begin(), generatedFolders.end(), part) != generatedFolders.end())
             return false;
     }
     return true;

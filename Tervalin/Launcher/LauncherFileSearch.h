@@ -58,9 +58,10 @@ private:
     Lifetime lifetime_;
 };
 
-// Whether a found item may be listed, by its path inside home: not hidden
-// and in no hidden folder, no application bundle (".app" in any case), and
-// in none of the folders ".Trash", ".git", "node_modules" and "Library".
+// Whether a found item may be listed, by its path inside home: not hidden,
+// in no hidden folder, and in none of the folders that tools fill
+// ("node_modules", "__pycache__", "CMakeFiles"). A folder's name alone, such
+// as "Library", never keeps the user's own files out.
 bool isLauncherFileCandidate(const std::filesystem::path& insideHome);
 
 // The record of a found item: its kind is "Folder" for a folder, else the

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Settings/AboutTexts.h"
 
-#include "Tervalin/App/AppBundle.h"
-
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
@@ -12,14 +10,14 @@
 
 namespace tervalin::settings {
 
-std::string appVersionRowText(const app::AppBundle& bundle)
+std::string appVersionRowText(const vantrel::core::BuildVersion& version)
 {
-    return "Version " + bundle.shortVersion() + " (" + bundle.version() + ")";
+    return "Version " + version.shortVersion + " (" + version.build + ")";
 }
 
-std::string appVersionDisplayText(const app::AppBundle& bundle)
+std::string appVersionDisplayText(const vantrel::core::BuildVersion& version)
 {
-    return "Tervalin " + bundle.shortVersion() + " (" + bundle.version() + ")";
+    return "Tervalin " + version.shortVersion + " (" + version.build + ")";
 }
 
 std::string mediumDateText(platform::WallTime time, const std::string& localeName, const std::string& zoneID)

@@ -2,20 +2,16 @@
 #pragma once
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "VantrelCore/Runtime/BuildVersion.h"
 
 #include <string>
 
-namespace tervalin::app {
-class AppBundle;
-}
-
 namespace tervalin::settings {
 
-// "Version 2.1 (317)": the bundle's short version and its build, "unknown"
-// for either that is missing. Read from the bundle at every call.
-std::string appVersionRowText(const app::AppBundle& bundle);
+// "Version 2.1 (317)": the short version and the build.
+std::string appVersionRowText(const vantrel::core::BuildVersion& version);
 // "Tervalin 2.1 (317)", the same way.
-std::string appVersionDisplayText(const app::AppBundle& bundle);
+std::string appVersionDisplayText(const vantrel::core::BuildVersion& version);
 
 // The day of `time` in the locale's medium date style without a time
 // ("Dec 10, 2026" in English): `localeName` as setlocale takes it (empty or

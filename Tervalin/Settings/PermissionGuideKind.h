@@ -21,7 +21,6 @@ vantrel::permissions::VantrelPermission permission(PermissionGuideKind kind);
 // permissions panels.
 struct PermissionGuideSheetState {
     PermissionGuideKind kind;
-    bool copiedPath = false;
     bool didRequest = false;
     bool showManualSteps = false;
     // The sheet looks again at the grant this often while it is shown.

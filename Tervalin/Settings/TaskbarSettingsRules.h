@@ -42,12 +42,6 @@ constexpr vantrel::core::TaskbarClickBehavior clickBehaviorForSwitch(bool on)
     return on ? vantrel::core::TaskbarClickBehavior::minimizeFocused : vantrel::core::TaskbarClickBehavior::raiseOnly;
 }
 
-// "Dock minimize scope" offers the two minimising behaviours; a stored
-// raiseOnly selects no segment.
-inline constexpr std::array<SegmentLabel<vantrel::core::TaskbarClickBehavior>, 2> dockMinimizeScopeSegments{{
-    {vantrel::core::TaskbarClickBehavior::minimizeFocused, "Minimize focused"},
-    {vantrel::core::TaskbarClickBehavior::minimizeAll, "Minimize all"},
-}};
 inline constexpr std::array<SegmentLabel<vantrel::core::TaskbarDisplayMode>, 2> taskbarDisplayModeOptions{{
     {vantrel::core::TaskbarDisplayMode::mainDisplay, "Main display only"},
     {vantrel::core::TaskbarDisplayMode::everyDisplay, "Every display"},

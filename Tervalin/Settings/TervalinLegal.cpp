@@ -17,11 +17,11 @@ namespace {
 
 constexpr std::array<DocumentInfo, 3> documentTable{{
     {Document::eula, "eula", "End User License Agreement", "EULA", "EULA", "/legal/eula",
-     "How you may use Tervalin, plus warranty, liability, and dispute terms.", "doc.text"},
+     "How the GNU GPL lets you use, change and share Tervalin, and its warranty and liability terms.", "doc.text"},
     {Document::terms, "terms", "Terms of Use", "Terms of Use", "TermsOfUse", "/legal/terms",
-     "Rules for using the Tervalin website and store.", "doc.plaintext"},
+     "Rules for using the Tervalin website and its downloads.", "doc.plaintext"},
     {Document::privacy, "privacy", "Privacy Policy", "Privacy Policy", "PrivacyPolicy", "/legal/privacy",
-     "What stays on your computer and the limited data a purchase involves.", "hand.raised"},
+     "What Tervalin keeps on your computer, and that nothing leaves it unless you send it.", "hand.raised"},
 }};
 
 bool isUTF8(const std::string& bytes)
@@ -54,17 +54,14 @@ const std::string& webURL(Document document)
     return urls[static_cast<std::size_t>(document)];
 }
 
-std::filesystem::path legalFolder(const std::filesystem::path& bundleRoot)
-{
-    return bundleRoot / "Contents" / "Resources" / "Legal";
-}
+std::filesystem::path legalFolder(const std::filesystem::path& dataFolder) { return dataFolder / "legal"; }
 
-std::optional<std::string> loadText(Document document, const std::filesystem::path& bundleRoot,
+std::optional<std::string> loadText(Document document, const std::filesystem::path& dataFolder,
                                     const platform::FileManager& files)
 {
     std::string bytes;
     try {
-        bytes = files.readFile(legalFolder(bundleRoot) / (std::string(info(document).assetName) + ".md"));
+        bytes = files.readFile(legalFolder(dataFolder) / (std::string(info(document).assetName) + ".md"));
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -16,8 +16,8 @@ class FileManager;
 
 namespace tervalin::settings::legal {
 
-// The product's legal documents, each a markdown file among the bundle's
-// resources and a page on the product's web site.
+// The product's legal documents, each a markdown file in the program
+// folder's data folder and a page on the product's web site.
 enum class Document { eula, terms, privacy };
 
 inline constexpr std::array<Document, 3> allDocuments{Document::eula, Document::terms, Document::privacy};
@@ -42,11 +42,12 @@ std::optional<Document> documentNamed(std::string_view raw);
 // The page on the web site, made once per document.
 const std::string& webURL(Document document);
 
-// Where the documents are inside the bundle: Contents/Resources/Legal.
-std::filesystem::path legalFolder(const std::filesystem::path& bundleRoot);
+// Where the documents are in the data folder (<prefix>/share/tervalin):
+// its legal folder.
+std::filesystem::path legalFolder(const std::filesystem::path& dataFolder);
 // The document's text, read afresh, exactly as stored; none when the file
 // cannot be read or is not UTF-8.
-std::optional<std::string> loadText(Document document, const std::filesystem::path& bundleRoot,
+std::optional<std::string> loadText(Document document, const std::filesystem::path& dataFolder,
                                     const platform::FileManager& files);
 
 // The record, in the application's defaults (app::legalAcceptedVersionKey

@@ -35,11 +35,11 @@ public:
     static constexpr platform::Duration menuActionsInterval = platform::seconds(8.0);
 
     static constexpr std::string_view windowActionUnavailableText =
-        "Window action was unavailable. Check Accessibility permission for Tervalin Window Helper.";
+        "Window action was unavailable: Tervalin Window Helper or the window manager did not carry it out.";
     static constexpr std::string_view appCommandUnavailableText =
-        "App command was unavailable. Check Accessibility permission for Tervalin Window Helper.";
+        "App command was unavailable: Tervalin Window Helper or the window manager did not carry it out.";
     static constexpr std::string_view windowCloseUnavailableText =
-        "Window close was unavailable. Check Accessibility permission for Tervalin Window Helper.";
+        "Window close was unavailable: Tervalin Window Helper or the window manager did not carry it out.";
 
     // Offered first for the file manager while its address-bar setting is
     // on; carried out by the application itself.

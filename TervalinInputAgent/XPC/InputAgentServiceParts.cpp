@@ -7,7 +7,6 @@
 #include "TervalinInputAgent/XPC/TakenChords.h"
 
 #include "VantrelCore/Input/HotKeyConflicts.h"
-#include "VantrelIPC/ServiceNames.h"
 
 #include <utility>
 
@@ -18,8 +17,6 @@ InputAgentServiceParts InputAgentServiceParts::of(std::shared_ptr<InputConfigRun
                                                   std::shared_ptr<EventSourceSupervisor> supervisor,
                                                   const InputAgentBackends& backends)
 {
-    const auto info = backends.ipcEnvironment.infoDictionary(vantrel::ipc::VantrelPeerIdentifier::inputAgent,
-                                                             *backends.fileManager);
     return {
         .killSwitchEngaged = [runtime] { return runtime->snapshot().read()->killSwitchEngaged; },
         .applyConfig = [runtime](const vantrel::core::VantrelConfig& config) { runtime->applyConfig(config); },
@@ -46,8 +43,6 @@ InputAgentServiceParts InputAgentServiceParts::of(std::shared_ptr<InputConfigRun
         .input = backends.input,
         .trust = backends.trust,
         .scheduler = backends.scheduler,
-        .shortVersion = info.string(platform::InfoDictionaryKey::shortVersionString),
-        .buildVersion = info.string(platform::InfoDictionaryKey::bundleVersion),
     };
 }
 

@@ -10,6 +10,7 @@
 #include "VantrelCore/Config/PointerDevices.h"
 #include "VantrelCore/Config/VantrelConfig.h"
 #include "VantrelCore/Input/EventSourceStatus.h"
+#include "VantrelCore/Runtime/BuildVersion.h"
 
 #include <functional>
 #include <memory>
@@ -55,14 +56,10 @@ struct InputAgentServiceParts {
     // The clock of the reported uptime.
     platform::Scheduler& scheduler;
 
-    // The agent bundle's short version string and build number; none when
-    // its information dictionary (Info.plist) has no text for them.
-    std::optional<std::string> shortVersion;
-    std::optional<std::string> buildVersion;
+    // The version the health record reports: the agent's own.
+    vantrel::core::BuildVersion version = vantrel::core::BuildVersion::current();
 
-    // The parts of a running agent. The service keeps them alive. The
-    // versions come from the Info.plist of the input agent's bundle in the
-    // installation of `backends.ipcEnvironment`, read once, here.
+    // The parts of a running agent. The service keeps them alive.
     static InputAgentServiceParts of(std::shared_ptr<InputConfigRuntime> runtime,
                                      std::shared_ptr<HIDPointerController> pointerController,
                                      std::shared_ptr<EventSourceSupervisor> supervisor,

@@ -48,8 +48,8 @@ vantrel::ipc::VantrelAgentHealth InputAgentXPCService::health() const
     return {
         .agentID = std::string(agentID),
         .protocolVersion = vantrel::ipc::VantrelAgentProtocolVersion::current,
-        .appVersion = parts_.shortVersion.value_or("unknown"),
-        .build = parts_.buildVersion.value_or("unknown"),
+        .appVersion = parts_.version.shortVersion,
+        .build = parts_.version.build,
         .processID = static_cast<std::int32_t>(::getpid()),
         .uptimeSeconds = platform::toSeconds(parts_.scheduler.uptime() - startedAt_),
         // The schema this build holds every configuration in, whatever the
@@ -84,7 +84,7 @@ void InputAgentXPCService::applyConfigData(vantrel::ipc::Data data, vantrel::ipc
     try {
         config = vantrel::core::decodeConfig(data);
     } catch (const std::exception& error) {
-        VantrelLogger::inputAgent().error(std::string("XPC config apply failed: ") + error.what());
+        VantrelLogger::inputAgent().error(std::string("Could not apply the configuration the application sent: ") + error.what());
         reply(false);
         return;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinWindowAgent/Inventory/ApplicationFilter.h"
 
+#include "Platform/Foundation/ProgramFolder/ProgramFolder.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -33,9 +35,11 @@ std::string lowercased(std::string_view text)
 
 } // namespace
 
-ApplicationFilter::ApplicationFilter(std::optional<std::filesystem::path> ownBundleRoot, uid_t user,
+ApplicationFilter::ApplicationFilter(const std::optional<std::filesystem::path>& ownProgramFolder, uid_t user,
                                      pid_t ownProcess)
-    : ownBundleRoot_(std::move(ownBundleRoot)), user_(user), ownProcess_(ownProcess)
+    : ownPrograms_(ownProgramFolder ? platform::ProgramFolder::programFiles(ownProgramFolder->lexically_normal())
+                                    : std::vector<std::filesystem::path>{}),
+      user_(user), ownProcess_(ownProcess)
 {
 }
 
@@ -79,10 +83,7 @@ std::string ApplicationFilter::folded(std::string_view text)
 
 bool ApplicationFilter::isOwnExecutable(const std::filesystem::path& executable) const
 {
-    if (!ownBundleRoot_)
-        return false;
-    const auto relative = executable.lexically_normal().lexically_relative(ownBundleRoot_->lexically_normal());
-    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+    return std::find(ownPrograms_.begin(), ownPrograms_.end(), executable.lexically_normal()) != ownPrograms_.end();
 }
 
 } // namespace tervalin::window_agent

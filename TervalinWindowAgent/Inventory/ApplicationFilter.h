@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -20,7 +21,9 @@ namespace tervalin::window_agent {
 // The system's own programs are recognised by their bundle identifier (the
 // application's own, or one beginning with "com.caldremon.tervalin.", in any
 // letter case) and, so that no process escapes the rule by what it calls
-// itself, by an executable inside the installed bundle. The agent's own
+// itself, by an executable that is exactly one of the programs of the
+// program folder; anything else there or beside it, and whatever else lies
+// under the same prefix (/usr), is an ordinary program. The agent's own
 // process is refused whatever the desktop tells of it, so that its panels
 // (the switcher, the previews, the snapping outline) never list themselves,
 // also where it runs outside an installation.
@@ -28,9 +31,10 @@ class ApplicationFilter {
 public:
     static constexpr std::string_view ownBundleIdentifier = "com.caldremon.tervalin";
 
-    // `ownBundleRoot`: the installed bundle (none outside an installation);
-    // `user`: the user this agent serves; `ownProcess`: the agent's process.
-    ApplicationFilter(std::optional<std::filesystem::path> ownBundleRoot, uid_t user, pid_t ownProcess);
+    // `ownProgramFolder`: the program folder this agent runs from (none
+    // outside one); `user`: the user this agent serves; `ownProcess`: the
+    // agent's process.
+    ApplicationFilter(const std::optional<std::filesystem::path>& ownProgramFolder, uid_t user, pid_t ownProcess);
 
     bool isListable(const platform::RunningApplication& application) const;
 
@@ -44,7 +48,7 @@ public:
 private:
     bool isOwnExecutable(const std::filesystem::path& executable) const;
 
-    const std::optional<std::filesystem::path> ownBundleRoot_;
+    const std::vector<std::filesystem::path> ownPrograms_;
     const uid_t user_;
     const pid_t ownProcess_;
 };

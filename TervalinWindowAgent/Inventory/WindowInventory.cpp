@@ -64,7 +64,7 @@ struct WindowInventory::Build {
 };
 
 WindowInventory::WindowInventory(WindowAgentController& controller)
-    : controller_(controller), filter_(controller.backends().ipcEnvironment.bundleRoot, ::getuid(), ::getpid()),
+    : controller_(controller), filter_(controller.backends().ipcEnvironment.programFolder, ::getuid(), ::getpid()),
       displays_(controller.backends().displays, controller.backends().pointer)
 {
 }
@@ -175,7 +175,7 @@ void WindowInventory::walkApplication(Build& build, const platform::RunningAppli
             build.observed.insert(*number);
             if (axTrustedPIDs_.insert(pid).second) {
                 const auto name = application.bundleIdentifier.value_or(application.localizedName.value_or("?"));
-                vantrel::core::VantrelLogger::windowAgent().notice("AX window IDs observed for " + name +
+                vantrel::core::VantrelLogger::windowAgent().notice("Accessibility window ids observed for " + name +
                                                                    " — ghost-pruning enabled for it");
             }
         }

@@ -41,7 +41,7 @@ bool WindowActivation::raiseWindow(const VantrelWindowRecord& record)
         access.windows(access.applicationElement(record.processID, fallbackMessagingTimeout)).value_or(
             std::vector<platform::AccessibilityElement>{});
     if (windows.empty()) {
-        VantrelLogger::windowAgent().notice("Taskbar raise: " + bundle + " has no AX window; reopening");
+        VantrelLogger::windowAgent().notice("Taskbar raise: " + bundle + " has no window the accessibility bus knows; reopening");
         return false;
     }
     auto chosen = std::find_if(windows.begin(), windows.end(),

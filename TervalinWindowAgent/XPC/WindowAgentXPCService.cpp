@@ -12,7 +12,6 @@
 #include "TervalinWindowAgent/Taskbar/DockMinimizer.h"
 #include "TervalinWindowAgent/Taskbar/TaskbarClicks.h"
 
-#include "Platform/Foundation/Bundle/InfoDictionary.h"
 #include "Platform/Json/JsonParser.h"
 #include "Platform/Json/JsonWriter.h"
 #include "VantrelCore/Config/ConfigCoding.h"
@@ -20,6 +19,7 @@
 #include "VantrelCore/Geometry/TaskbarAppCommand.h"
 #include "VantrelCore/Geometry/TaskbarClickRequest.h"
 #include "VantrelCore/Geometry/TaskbarWindowRequests.h"
+#include "VantrelCore/Runtime/BuildVersion.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelIPC/ServiceNames.h"
 
@@ -36,12 +36,6 @@ namespace tervalin::window_agent {
 using vantrel::core::VantrelLogger;
 
 namespace {
-
-platform::InfoDictionary agentInfo(const WindowAgentBackends& backends)
-{
-    return backends.ipcEnvironment.infoDictionary(vantrel::ipc::VantrelPeerIdentifier::windowAgent,
-                                                  *backends.fileManager);
-}
 
 // The request a call carries, parsed and decoded at the edge; a malformed one
 // is logged with `failure` in front of what was wrong.
@@ -73,8 +67,6 @@ WindowAgentXPCService::WindowAgentXPCService(std::shared_ptr<WindowAgentControll
                                              std::shared_ptr<WindowAgentConfiguration> configuration)
     : controller_(std::move(controller))
     , configuration_(std::move(configuration))
-    , shortVersion_(agentInfo(controller_->backends()).string(platform::InfoDictionaryKey::shortVersionString))
-    , buildVersion_(agentInfo(controller_->backends()).string(platform::InfoDictionaryKey::bundleVersion))
     , startedAt_(controller_->backends().scheduler.uptime())
 {
 }
@@ -85,8 +77,8 @@ vantrel::ipc::VantrelAgentHealth WindowAgentXPCService::makeHealthRecord() const
     return {
         .agentID = std::string(agentID),
         .protocolVersion = vantrel::ipc::VantrelAgentProtocolVersion::current,
-        .appVersion = shortVersion_.value_or("unknown"),
-        .build = buildVersion_.value_or("unknown"),
+        .appVersion = vantrel::core::BuildVersion::current().shortVersion,
+        .build = vantrel::core::BuildVersion::current().build,
         .processID = static_cast<std::int32_t>(::getpid()),
         .uptimeSeconds = platform::toSeconds(backends.scheduler.uptime() - startedAt_),
         .configSchemaVersion = configuration_->latestConfig().schemaVersion,

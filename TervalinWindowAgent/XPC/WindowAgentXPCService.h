@@ -34,8 +34,7 @@ public:
     static constexpr std::string_view readyStatus = "window agent ready";
 
     // Records the moment of creation as the start of the reported uptime.
-    // The versions come from the Info.plist of the window agent's bundle in
-    // the installation of the controller's backends, read once, here.
+    // The health record reports the agent's own compiled-in version.
     WindowAgentXPCService(std::shared_ptr<WindowAgentController> controller,
                           std::shared_ptr<WindowAgentConfiguration> configuration);
 
@@ -77,8 +76,6 @@ public:
 private:
     const std::shared_ptr<WindowAgentController> controller_;
     const std::shared_ptr<WindowAgentConfiguration> configuration_;
-    const std::optional<std::string> shortVersion_;
-    const std::optional<std::string> buildVersion_;
     const platform::Duration startedAt_;
 };
 

@@ -36,12 +36,10 @@ TaskbarPosition decodePosition(const Reader& reader)
 TaskbarConfig decodeTaskbarConfig(const Reader& reader)
 {
     reader.object();
+    // A present object without `pinned`, `order` or `didSeedDefaultPins`
+    // predates the seeded file-manager pin: the defaults (empty, not yet
+    // seeded) stand for them.
     TaskbarConfig config;
-    // A present object without these keys predates the seeded Finder pin.
-    config.pinned.clear();
-    config.order.clear();
-    config.didSeedDefaultPins = false;
-
     decodeLenient(reader.member("enabled"), config.enabled, decodeBool);
     decodeLenient(reader.member("clickBehavior"), config.clickBehavior, decodeCase<TaskbarClickBehavior>);
     decodeLenient(reader.member("showLabels"), config.showLabels, decodeBool);
@@ -83,16 +81,16 @@ Value encode(const TaskbarConfig& config)
     return object;
 }
 
-TaskbarConfig seedingDefaultTaskbarPins(TaskbarConfig config)
+TaskbarConfig seedingDefaultTaskbarPins(TaskbarConfig config, std::string_view fileManagerID)
 {
     if (config.didSeedDefaultPins)
         return config;
-    auto appendFinder = [](std::vector<std::string>& keys) {
-        if (std::find(keys.begin(), keys.end(), TaskbarConfig::finderBundleID) == keys.end())
-            keys.emplace_back(TaskbarConfig::finderBundleID);
+    auto appendFileManager = [fileManagerID](std::vector<std::string>& keys) {
+        if (std::find(keys.begin(), keys.end(), fileManagerID) == keys.end())
+            keys.emplace_back(fileManagerID);
     };
-    appendFinder(config.pinned);
-    appendFinder(config.order);
+    appendFileManager(config.pinned);
+    appendFileManager(config.order);
     config.didSeedDefaultPins = true;
     return config;
 }

@@ -77,21 +77,26 @@ struct CaseNames<TaskbarTint> {
 
 inline constexpr BoundedDouble taskbarTintStrengthBounds{0.45, 0.0, 1.0, 0.45};
 
-// The taskbar section ("taskbar"). Member initialisers are the defaults. The
-// section decodes leniently, but a present object that lacks `pinned`,
-// `order` or `didSeedDefaultPins` falls back to empty lists and false, so an
-// older file gets Finder seeded once by seedingDefaultTaskbarPins.
+// The taskbar section ("taskbar"). Member initialisers are the defaults. A
+// new configuration pins nothing yet: the application pins the desktop's
+// file manager (seedingDefaultTaskbarPins) once the desktop says which
+// application opens folders. The section decodes leniently, but a present
+// object that lacks `pinned`, `order` or `didSeedDefaultPins` falls back to
+// empty lists and false, so an older file gets the file manager pinned once
+// too.
 struct TaskbarConfig {
+    // The name under which earlier versions stored the file manager's pin;
+    // the application renames such a pin to the file manager's desktop entry,
+    // and never writes this name itself.
     static constexpr std::string_view finderBundleID = "com.apple.finder";
-    static std::vector<std::string> defaultPinnedItemKeys() { return {std::string(finderBundleID)}; }
 
     bool enabled = true;
     TaskbarClickBehavior clickBehavior = TaskbarClickBehavior::minimizeFocused;
     bool showLabels = true;
     bool groupWindows = true;
-    std::vector<std::string> pinned = defaultPinnedItemKeys();
-    std::vector<std::string> order = defaultPinnedItemKeys();
-    bool didSeedDefaultPins = true;
+    std::vector<std::string> pinned;
+    std::vector<std::string> order;
+    bool didSeedDefaultPins = false;
     bool hoverPreview = true;
     TaskbarSurface surface = TaskbarSurface::menuBarFlyout;
     TaskbarDisplayMode displayMode = TaskbarDisplayMode::mainDisplay;
@@ -108,8 +113,9 @@ struct TaskbarConfig {
 TaskbarConfig decodeTaskbarConfig(const platform::json::Reader& reader);
 platform::json::Value encode(const TaskbarConfig& config);
 
-// Pins Finder once: unless the flag is already set, appends finderBundleID to
-// `pinned` and to `order` where missing, then sets the flag.
-TaskbarConfig seedingDefaultTaskbarPins(TaskbarConfig config);
+// Pins the file manager once: unless the flag is already set, appends
+// `fileManagerID` (the desktop entry of the application that opens folders)
+// to `pinned` and to `order` where missing, then sets the flag.
+TaskbarConfig seedingDefaultTaskbarPins(TaskbarConfig config, std::string_view fileManagerID);
 
 } // namespace vantrel::core

@@ -8,6 +8,7 @@
 
 #include "Platform/Foundation/Files/linux/ExclusiveFileLock.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/Process/linux/ChildSignals.h"
 
 #include <atomic>
 #include <cerrno>
@@ -25,13 +26,17 @@ namespace {
 
 const platform::Logger& logger() { return vantrel::core::VantrelLogger::finderSync(); }
 
+// The file manager's thread may block or ignore signals: the helper starts
+// clean of both.
+void prepareHelper(gpointer) { platform::child_signals::restoreInChild(); }
+
 int spawnDetached(const char* const* argv)
 {
     GError* error = nullptr;
     // Without G_SPAWN_DO_NOT_REAP_CHILD GLib leaves the helper to init, so the
     // file manager never has to reap it.
-    const gboolean started = g_spawn_async("/", const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
-                                           nullptr, &error);
+    const gboolean started = g_spawn_async("/", const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, prepareHelper,
+                                           nullptr, nullptr, &error);
     if (started)
         return 0;
     logger().error(std::string("Could not start the file actions helper: ") + error->message);
@@ -128,15 +133,27 @@ void activated(gpointer, gpointer data) { startFileActionsHelper(*static_cast<st
 
 void freeArguments(gpointer data, GClosure*) { delete static_cast<std::vector<std::string>*>(data); }
 
-bool isBelow(const std::filesystem::path& inner, const std::filesystem::path& outer)
+// .../libexec/tervalin, where a build tree keeps the modules beside the
+// helper.
+bool isProgramFolder(const std::filesystem::path& folder)
 {
-    auto innerPart = inner.begin();
-    for (const auto& part : outer) {
-        if (innerPart == inner.end() || *innerPart != part)
-            return false;
-        ++innerPart;
-    }
-    return innerPart != inner.end();
+    return folder.filename() == "tervalin" && folder.parent_path().filename() == "libexec";
+}
+
+// The helper in `folder`, when it is an executable file there and not a
+// link to somewhere else.
+std::optional<std::filesystem::path> helperIn(const std::filesystem::path& folder)
+{
+    const auto real = resolved(folder);
+    if (!real)
+        return std::nullopt;
+    const auto helper = resolved(*real / finderHelperProgramName);
+    if (!helper || helper->parent_path() != *real)
+        return std::nullopt;
+    struct stat status {};
+    if (::stat(helper->c_str(), &status) != 0 || !S_ISREG(status.st_mode) || ::access(helper->c_str(), X_OK) != 0)
+        return std::nullopt;
+    return helper;
 }
 
 } // namespace
@@ -219,28 +236,16 @@ GType registerMenuProvider(GTypeModule* module, const char* typeName, GType menu
     return type;
 }
 
-std::optional<std::filesystem::path> fileActionsHelperFor(const std::filesystem::path& modulePath)
+std::filesystem::path installedProgramFolder() { return TERVALIN_INSTALLED_PROGRAM_FOLDER; }
+
+std::optional<std::filesystem::path> fileActionsHelperFor(const std::filesystem::path& modulePath,
+                                                          const std::filesystem::path& installed)
 {
     const auto module = resolved(modulePath);
     if (!module)
         return std::nullopt;
-    // <bundle>.app/Contents/PlugIns/<plug-in>/.../<module>
-    std::optional<std::filesystem::path> bundle;
-    for (auto folder = module->parent_path(); folder.has_relative_path(); folder = folder.parent_path()) {
-        if (folder.filename() == "PlugIns" && folder.parent_path().filename() == "Contents") {
-            bundle = folder.parent_path().parent_path();
-            break;
-        }
-    }
-    if (!bundle)
-        return std::nullopt;
-    const auto helper = resolved(module->parent_path() / finderHelperProgramName);
-    if (!helper || !isBelow(*helper, *bundle))
-        return std::nullopt;
-    struct stat status {};
-    if (::stat(helper->c_str(), &status) != 0 || !S_ISREG(status.st_mode) || ::access(helper->c_str(), X_OK) != 0)
-        return std::nullopt;
-    return helper;
+    const std::filesystem::path folder = module->parent_path();
+    return helperIn(isProgramFolder(folder) ? folder : installed);
 }
 
 void startFileActionsHelper(const std::vector<std::string>& arguments)
@@ -249,8 +254,9 @@ void startFileActionsHelper(const std::vector<std::string>& arguments)
         const auto module = thisModule();
         const auto helper = module ? fileActionsHelperFor(*module) : std::nullopt;
         if (!helper) {
-            logger().error("Refusing to start the file actions helper: it is not inside the bundle of " +
-                           (module ? module->string() : std::string("this module")));
+            logger().error("Refusing to start the file actions helper of " +
+                           (module ? module->string() : std::string("this module"))
+                           + ": it is not an executable file in Tervalin's program folder");
             helperNotStarted(arguments, "Tervalin's file actions are missing from its installation.");
             return;
         }

@@ -53,20 +53,26 @@ void startHelperOnActivate(gpointer menuItem, const std::vector<std::string>& ar
 GType registerMenuProvider(GTypeModule* module, const char* typeName, GType menuProviderInterface,
                            GInterfaceInitFunc init);
 
-// Starts the helper beside this module with the arguments, as an argument
-// vector and detached, and logs the outcome. Refuses to start anything that
-// is not the helper inside the bundle that holds this module (the module's
-// own file resolved through its links, since the file manager loads it
-// through a link in its system folder). A helper that does not start (too
-// large a cut, none installed) is told to the user through the desktop's
-// notifications, and a cut that did not start leaves nothing cut. Never
-// throws.
+// Starts the helper for this module (fileActionsHelperFor) with the
+// arguments, as an argument vector and detached, and logs the outcome. A
+// helper that does not start (too large a cut, none installed) is told to
+// the user through the desktop's notifications, and a cut that did not
+// start leaves nothing cut. Never throws.
 void startFileActionsHelper(const std::vector<std::string>& arguments);
 
-// The helper inside the bundle of the module at `modulePath`; nothing when
-// the module is not inside a bundle's plug-ins or the helper there is
-// missing, not executable, or resolves outside the bundle.
-std::optional<std::filesystem::path> fileActionsHelperFor(const std::filesystem::path& modulePath);
+// The program folder the installed modules belong to:
+// <prefix>/libexec/tervalin of the prefix they were built for.
+std::filesystem::path installedProgramFolder();
+
+// The helper the module at `modulePath` starts. A module in a program folder
+// (a build tree's, where it lies beside the helper; found through the link
+// by which the file manager loads it) starts the helper there; any other
+// module (the installed one, a file in the file manager's own folder)
+// starts the helper in `installed`. Nothing when that helper is missing,
+// not an executable file, or a link out of its folder.
+std::optional<std::filesystem::path>
+fileActionsHelperFor(const std::filesystem::path& modulePath,
+                     const std::filesystem::path& installed = installedProgramFolder());
 
 // Where the start goes: 0 for started, else an errno-like value. The one
 // seam through which a test host sees what a module would start.

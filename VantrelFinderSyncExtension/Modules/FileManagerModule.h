@@ -2,10 +2,10 @@
 #pragma once
 
 // The body both file-manager modules share: Tervalin's items in the host's
-// context menus. The host loads the module from its extensions folder (a
-// link into the bundle) and asks its menu provider for items at every
-// right-click; the items start the helper that does the file work, so the
-// host never waits on a move. A module names its host's types in a Host
+// context menus. The host loads the module from its extensions folder (the
+// installed file, or a link into a build tree's program folder) and asks
+// its menu provider for items at every right-click; the items start the
+// helper that does the file work, so the host never waits on a move. A module names its host's types in a Host
 // class and states its entry points with TERVALIN_FILE_MANAGER_MODULE.
 //
 // Host provides:

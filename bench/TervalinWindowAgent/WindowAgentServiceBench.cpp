@@ -62,7 +62,7 @@ struct BenchSession {
         ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         environment.runtimeDirectory = platform::userRuntimeDirectory(root / "run");
         const auto executable = std::filesystem::read_symlink("/proc/self/exe");
-        environment.bundleRoot = executable.parent_path();
+        environment.programFolder = executable.parent_path();
         for (const auto identifier :
              {VantrelPeerIdentifier::mainApp, VantrelPeerIdentifier::inputAgent, VantrelPeerIdentifier::windowAgent})
             environment.programs[std::string(identifier)] = executable.filename();
@@ -128,8 +128,6 @@ struct Agents {
             .input = sim.input,
             .trust = *sim.trust,
             .scheduler = main.scheduler(),
-            .shortVersion = "1.0.0",
-            .buildVersion = "1.0.0",
         });
 };
 

@@ -8,7 +8,6 @@
 #include "Platform/Desktop/x11/X11Desktop.h"
 #include "Platform/Desktop/x11/X11ProcessTrust.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
-#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Input/x11/X11InputSystem.h"
 #include "Platform/Notify/sim/SimNotify.h"
 #include "Platform/Permissions/sim/SimPermissionServices.h"
@@ -68,7 +67,7 @@ inline void openBenchWindows(tervalin::testing::X11Session& x11, int processes, 
 struct X11AgentDesktop {
     X11AgentDesktop(tervalin::testing::X11Session& x11, platform::Scheduler& scheduler)
         : trust(std::make_shared<platform::X11ProcessTrust>(x11.display())),
-          desktop(x11.display(), trust, std::make_shared<platform::LinuxProcessRunner>()),
+          desktop(x11.display(), trust),
           input(x11.display(), trust), eventMonitors(scheduler),
           backends{
               .scheduler = scheduler,

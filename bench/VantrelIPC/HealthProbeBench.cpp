@@ -59,7 +59,7 @@ struct BenchEnvironment {
             std::abort();
         environment.runtimeDirectory = pattern;
         const auto executable = std::filesystem::read_symlink("/proc/self/exe");
-        environment.bundleRoot = executable.parent_path();
+        environment.programFolder = executable.parent_path();
         for (const auto identifier :
              {VantrelPeerIdentifier::mainApp, VantrelPeerIdentifier::inputAgent, VantrelPeerIdentifier::windowAgent})
             environment.programs[std::string(identifier)] = executable.filename();

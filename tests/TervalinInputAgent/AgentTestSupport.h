@@ -127,8 +127,8 @@ struct AgentWorld {
     platform::SimHIDSystem hid;
     platform::SimWakeNotices wakeNotices;
     platform::SimDisplayReconfiguration displays;
-    // No bundle: the window agent is never dialled, as when it is not
-    // running. A test that plays the window agent puts it on the lines.
+    // No program folder: the window agent is never dialled, as when it is
+    // not running. A test that plays the window agent puts it on the lines.
     vantrel::ipc::AgentIPCEnvironment ipcEnvironment{privateDirectory(home.root() / "run"), std::nullopt};
     WindowAgentLineFactory windowAgentLines = windowAgentClients(ipcEnvironment);
 

@@ -49,8 +49,7 @@ struct WindowAgentWorld : WindowAgentWorldClock, SimAgentDesktop {
     std::shared_ptr<platform::LinuxFileManager> fileManager = std::make_shared<platform::LinuxFileManager>();
     std::shared_ptr<platform::SimNotifyBus> bus = std::make_shared<platform::SimNotifyBus>();
     platform::SimNotify notify{bus};
-    // No bundle: nobody is admitted and no version is known, as outside an
-    // installation.
+    // No program folder: nobody is admitted, as outside an installation.
     vantrel::ipc::AgentIPCEnvironment ipcEnvironment{privateDirectory(home.root() / "run"), std::nullopt};
 
     WindowAgentWorld() : SimAgentDesktop(scheduler) { desktop.setWaitHandler(elapsing(scheduler)); }

@@ -191,8 +191,9 @@ protected:
         const auto unused = home.folder().folder("unused");
         const auto result = platform::LinuxProcessRunner().run(
             {.executable = TERVALIN_INSTALL_SCRIPT,
-             .arguments = {"--bundle", TERVALIN_BUNDLE_DIR, "--nautilus-dir", (nautilus ? extensions : unused).string(),
-                           "--nemo-dir", (nautilus ? unused : extensions).string()}});
+             .arguments = {"--programs", TERVALIN_PROGRAM_FOLDER, "--nautilus-dir",
+                           (nautilus ? extensions : unused).string(), "--nemo-dir",
+                           (nautilus ? unused : extensions).string()}});
         EXPECT_TRUE(result.outcome == platform::ProcessResult::Outcome::exited && result.exitStatus == 0)
             << result.output << result.error;
         return layer;

@@ -104,7 +104,7 @@ TEST_P(FileManagerModuleTest, BuildsTheMenuFromTheSharedFilesAtEveryRequest)
     EXPECT_THAT(host.selectionMenu({note}), ::testing::IsEmpty());
 }
 
-TEST_P(FileManagerModuleTest, EachItemStartsTheHelperInTheBundleWithItsArguments)
+TEST_P(FileManagerModuleTest, EachItemStartsTheHelperOfItsProgramFolderWithItsArguments)
 {
     const auto docs = folder.folder("docs");
     const auto other = folder.folder("other");
@@ -193,35 +193,50 @@ INSTANTIATE_TEST_SUITE_P(Modules, FileManagerModuleTest,
                                            ModuleUnderTest{"Nemo", Host::FileManager::nemo, builtNemoModule, true}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// The module starts only the helper of the bundle it lies in, found through
-// the links by which a file manager loads it.
-TEST(FileActionsHelperTest, IsTheProgramBesideTheModuleInsideItsBundleAndNothingElse)
+// A module in a build tree's program folder, where the file manager loads
+// it through a link, starts the helper beside it; any other module (the
+// installed file in the file manager's own folder) starts the installed
+// helper. Nothing else is started: no program beside a module elsewhere, no
+// link out of the folder, no file that cannot run.
+TEST(FileActionsHelperTest, IsTheProgramOfTheModulesProgramFolderOrTheInstalledOne)
 {
     vantrel::core::testing::FinderTestFolder folder;
-    const auto plugIn = folder.folder("Tervalin.app/Contents/PlugIns/Files.appex/Contents/MacOS");
-    const auto module = folder.file("Tervalin.app/Contents/PlugIns/Files.appex/Contents/MacOS/libmodule.so");
-    const auto helper = plugIn / "TervalinFileActions";
-    const auto systemFolder = folder.folder("system-extensions");
-    fs::create_symlink(module, systemFolder / "libmodule.so");
-    EXPECT_EQ(fileActionsHelperFor(systemFolder / "libmodule.so"), std::nullopt) << "no helper yet";
+    const auto programs = folder.folder("build/run/libexec/tervalin");
+    const auto module = folder.file("build/run/libexec/tervalin/libmodule.so");
+    const auto helper = programs / "TervalinFileActions";
+    const auto installed = folder.folder("usr/libexec/tervalin");
+    const auto systemFolder = folder.folder("usr/lib/nautilus/extensions-4");
+    fs::create_symlink(module, systemFolder / "liblinked.so");
+    EXPECT_EQ(fileActionsHelperFor(systemFolder / "liblinked.so", installed), std::nullopt) << "no helper yet";
 
     fs::copy_file(builtFileActionsHelper(), helper);
-    EXPECT_EQ(fileActionsHelperFor(systemFolder / "libmodule.so"), fs::canonical(helper));
-    EXPECT_EQ(fileActionsHelperFor(builtNautilusModule()), fs::canonical(builtFileActionsHelper()));
+    EXPECT_EQ(fileActionsHelperFor(systemFolder / "liblinked.so", installed), fs::canonical(helper));
+    EXPECT_EQ(fileActionsHelperFor(builtNautilusModule(), installed), fs::canonical(builtFileActionsHelper()));
 
-    // A copy of the module elsewhere, with a program of the helper's name.
+    // The installed module, a file of the file manager's own folder.
+    fs::copy_file(module, systemFolder / "libmodule.so");
+    EXPECT_EQ(fileActionsHelperFor(systemFolder / "libmodule.so", installed), std::nullopt) << "nothing installed";
+    fs::copy_file(builtFileActionsHelper(), installed / "TervalinFileActions");
+    EXPECT_EQ(fileActionsHelperFor(systemFolder / "libmodule.so", installed),
+              fs::canonical(installed / "TervalinFileActions"));
+
+    // A copy of the module elsewhere, with a program of the helper's name
+    // beside it: the installed helper, never the one beside it.
     const auto elsewhere = folder.folder("elsewhere");
     fs::copy_file(module, elsewhere / "libmodule.so");
     fs::copy_file(helper, elsewhere / "TervalinFileActions");
-    EXPECT_EQ(fileActionsHelperFor(elsewhere / "libmodule.so"), std::nullopt);
+    EXPECT_EQ(fileActionsHelperFor(elsewhere / "libmodule.so", installed),
+              fs::canonical(installed / "TervalinFileActions"));
+    fs::remove(installed / "TervalinFileActions");
+    EXPECT_EQ(fileActionsHelperFor(elsewhere / "libmodule.so", installed), std::nullopt);
 
-    // A helper that leads out of the bundle, or cannot run.
+    // A helper that leads out of its folder, or cannot run.
     fs::remove(helper);
     fs::create_symlink(elsewhere / "TervalinFileActions", helper);
-    EXPECT_EQ(fileActionsHelperFor(module), std::nullopt);
+    EXPECT_EQ(fileActionsHelperFor(module, installed), std::nullopt);
     fs::remove(helper);
-    folder.file("Tervalin.app/Contents/PlugIns/Files.appex/Contents/MacOS/TervalinFileActions", "not a program");
-    EXPECT_EQ(fileActionsHelperFor(module), std::nullopt);
+    folder.file("build/run/libexec/tervalin/TervalinFileActions", "not a program");
+    EXPECT_EQ(fileActionsHelperFor(module, installed), std::nullopt);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ protected:
             throw std::runtime_error("mkdtemp failed");
         environment_.runtimeDirectory = pattern;
         const auto executable = std::filesystem::read_symlink("/proc/self/exe");
-        environment_.bundleRoot = executable.parent_path();
+        environment_.programFolder = executable.parent_path();
         environment_.programs = {{mainApp, executable.filename()},
                                  {inputAgent, executable.filename()},
                                  {windowAgent, executable.filename()}};

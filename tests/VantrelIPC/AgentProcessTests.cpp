@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Support/ChildProcess.h"
 #include "Support/EveryOperation.h"
-#include "Support/TestBundle.h"
+#include "Support/TestInstallation.h"
 
 #include "VantrelIPC/AgentOperation.h"
 #include "VantrelIPC/ServiceNames.h"
@@ -16,26 +16,27 @@ namespace vantrel::ipc {
 namespace {
 
 using testing::ChildProcess;
-using testing::TestBundle;
+using testing::TestInstallation;
 
 const std::string mainApp(VantrelPeerIdentifier::mainApp);
 const std::string inputAgent(VantrelPeerIdentifier::inputAgent);
 const std::string windowAgent(VantrelPeerIdentifier::windowAgent);
 
-// Real programs in a real (temporary) bundle: the test peer program is
-// installed at the places of the application and both agents, and the peer
-// checks run on their executables exactly as they will for the system's own.
+// Real programs in a real (temporary) program folder: the test peer program
+// is installed under the names of the application and both agents, and the
+// peer checks run on their executables exactly as they will for the
+// system's own.
 class AgentProcesses : public ::testing::Test {
 protected:
     void SetUp() override
     {
         for (const auto& identifier : {mainApp, inputAgent, windowAgent})
-            installed_[identifier] = bundle_.install(VANTREL_IPC_TEST_PEER, identifier);
+            installed_[identifier] = installation_.install(VANTREL_IPC_TEST_PEER, identifier);
     }
 
     std::unique_ptr<ChildProcess> start(const std::filesystem::path& program, const std::vector<std::string>& arguments)
     {
-        return std::make_unique<ChildProcess>(program, arguments, bundle_.environment());
+        return std::make_unique<ChildProcess>(program, arguments, installation_.environment());
     }
 
     std::unique_ptr<ChildProcess> startAgent(const std::string& identifier, std::vector<std::string> arguments)
@@ -56,7 +57,7 @@ protected:
         EXPECT_EQ(line, replyLine(operation, answer));
     }
 
-    TestBundle bundle_;
+    TestInstallation installation_;
     std::map<std::string, std::filesystem::path> installed_;
 };
 
@@ -111,9 +112,9 @@ TEST_F(AgentProcesses, TheInputAgentAdmitsOnlyTheApplication)
         << "the refused call must never have been delivered";
 }
 
-TEST_F(AgentProcesses, AnAgentCopiedOutsideTheBundleIsRefusedByTheApplication)
+TEST_F(AgentProcesses, AnAgentCopiedOutsideTheProgramFolderIsRefusedByTheApplication)
 {
-    const auto outside = bundle_.installOutside(VANTREL_IPC_TEST_PEER, "TervalinWindowAgent");
+    const auto outside = installation_.installOutside(VANTREL_IPC_TEST_PEER, "TervalinWindowAgent");
     auto agent = start(outside, {"serve", "--role", "window-agent"});
     ASSERT_TRUE(agent->waitForLine("ready"));
     auto application = start(installed_.at(mainApp), {"call", "--service", "window-agent"});
@@ -142,7 +143,7 @@ TEST_F(AgentProcesses, AnAgentWhoseProgramWasReplacedOrRemovedAfterItStartedIsRe
         {"removed", [&] { std::filesystem::remove(program); }},
     };
     for (const auto& [name, change] : changes) {
-        bundle_.install(VANTREL_IPC_TEST_PEER, windowAgent);
+        installation_.install(VANTREL_IPC_TEST_PEER, windowAgent);
         auto agent = startAgent(windowAgent, {"serve", "--role", "window-agent"});
         change();
         auto application = start(installed_.at(mainApp), {"call", "--service", "window-agent"});
@@ -153,21 +154,21 @@ TEST_F(AgentProcesses, AnAgentWhoseProgramWasReplacedOrRemovedAfterItStartedIsRe
     }
 }
 
-TEST_F(AgentProcesses, ABundleThatOtherUsersCanWriteToAdmitsNoOne)
+TEST_F(AgentProcesses, AProgramFolderThatOtherUsersCanWriteToAdmitsNoOne)
 {
-    const auto loginItems = bundle_.bundleRoot() / "Contents/Library/LoginItems";
-    ::chmod(loginItems.c_str(), 0777);
+    const auto folder = installation_.programFolder();
+    ::chmod(folder.c_str(), 0777);
     auto agent = startAgent(windowAgent, {"serve", "--role", "window-agent"});
     auto application = start(installed_.at(mainApp), {"call", "--service", "window-agent"});
     application->writeLine("call showAltTabWithReverse:reply:");
     expectAnswer(*application, AgentOperation::showAltTab, "false");
     EXPECT_TRUE(application->waitForErrorLine("writable by other users"));
-    ::chmod(loginItems.c_str(), 0755);
+    ::chmod(folder.c_str(), 0755);
 }
 
 TEST_F(AgentProcesses, TheFakeWindowAgentServesTheInputAgentsSevenOperationsAndRecordsThem)
 {
-    bundle_.install(FAKE_WINDOW_AGENT_PROGRAM, windowAgent);
+    installation_.install(FAKE_WINDOW_AGENT_PROGRAM, windowAgent);
     auto agent = startAgent(windowAgent, {"--reply", "dockMinimizeData:reply:=false"});
     auto caller = start(installed_.at(inputAgent), {"call", "--service", "window-agent"});
     const std::vector<std::pair<AgentOperation, std::string>> expected = {

@@ -10,47 +10,19 @@ namespace {
 
 namespace signing = VantrelCodeSigning;
 
-struct BundleRootCase {
-    const char* executable;
-    std::optional<std::filesystem::path> root;
-};
-
-class BundleRootOf : public ::testing::TestWithParam<BundleRootCase> {};
-
-TEST_P(BundleRootOf, IsFoundOnlyForAProgramAtItsPlaceInTheBundle)
-{
-    EXPECT_EQ(signing::bundleRootOf(GetParam().executable), GetParam().root);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, BundleRootOf,
-    ::testing::Values(
-        BundleRootCase{"/opt/Tervalin.app/Contents/MacOS/Tervalin", std::filesystem::path("/opt/Tervalin.app")},
-        BundleRootCase{"/home/u/Apps/Tervalin.app/Contents/Library/LoginItems/TervalinInputAgent.app/Contents/MacOS/"
-                       "TervalinInputAgent",
-                       std::filesystem::path("/home/u/Apps/Tervalin.app")},
-        BundleRootCase{"/b/Tervalin.app/Contents/Library/LoginItems/TervalinWindowAgent.app/Contents/MacOS/"
-                       "TervalinWindowAgent",
-                       std::filesystem::path("/b/Tervalin.app")},
-        BundleRootCase{"/usr/bin/Tervalin", std::nullopt},
-        BundleRootCase{"/opt/Tervalin.app/Contents/MacOS/TervalinInputAgent", std::nullopt},
-        BundleRootCase{"/Contents/MacOS/Tervalin", std::nullopt},
-        BundleRootCase{"Tervalin.app/Contents/MacOS/Tervalin", std::nullopt}));
-
-TEST(PeerRequirement, NamesThePlacesOfTheAllowedProgramsInsideTheBundle)
+TEST(PeerRequirement, NamesTheAllowedProgramsInTheProgramFolder)
 {
     const auto requirement = signing::peerRequirement(
-        {std::string(VantrelPeerIdentifier::mainApp), std::string(VantrelPeerIdentifier::inputAgent)}, "/opt/Tervalin.app");
-    EXPECT_EQ(requirement.bundleRoot(), "/opt/Tervalin.app");
-    EXPECT_EQ(requirement.programs(),
-              (std::vector<std::filesystem::path>{
-                  "Contents/MacOS/Tervalin",
-                  "Contents/Library/LoginItems/TervalinInputAgent.app/Contents/MacOS/TervalinInputAgent"}));
+        {std::string(VantrelPeerIdentifier::mainApp), std::string(VantrelPeerIdentifier::inputAgent)},
+        "/usr/libexec/tervalin");
+    EXPECT_EQ(requirement.folder(), "/usr/libexec/tervalin");
+    EXPECT_EQ(requirement.programs(), (std::vector<std::filesystem::path>{"Tervalin", "TervalinInputAgent"}));
 }
 
-TEST(PeerRequirement, AdmitsNobodyWithoutAKnownIdentifierOrOutsideABundle)
+TEST(PeerRequirement, AdmitsNobodyWithoutAKnownIdentifierOrOutsideAProgramFolder)
 {
-    EXPECT_TRUE(signing::peerRequirement({}, "/opt/Tervalin.app").admitsNobody());
-    EXPECT_TRUE(signing::peerRequirement({"com.example.other"}, "/opt/Tervalin.app").admitsNobody());
+    EXPECT_TRUE(signing::peerRequirement({}, "/usr/libexec/tervalin").admitsNobody());
+    EXPECT_TRUE(signing::peerRequirement({"com.example.other"}, "/usr/libexec/tervalin").admitsNobody());
     EXPECT_TRUE(signing::peerRequirement({std::string(VantrelPeerIdentifier::mainApp)}, std::nullopt).admitsNobody());
 }
 

@@ -5,6 +5,7 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -99,6 +100,48 @@ bool isFileManager(GKeyFile* file)
     return hasCategory("Core") && std::find(types.begin(), types.end(), "inode/directory") != types.end();
 }
 
+// Programs that run what their arguments name: the program they are tells
+// nothing of the application.
+constexpr std::array<std::string_view, 16> runners{"env",  "sh",   "bash", "dash", "zsh", "python", "perl",
+                                                   "ruby", "node", "java", "mono", "wine", "gjs", "pkexec",
+                                                   "sudo", "flatpak"};
+
+// A program's name without the version that some carry ("python3.11").
+std::string_view unversioned(std::string_view name)
+{
+    while (!name.empty() && ((name.back() >= '0' && name.back() <= '9') || name.back() == '.'))
+        name.remove_suffix(1);
+    return name;
+}
+
+// The entry's program (DesktopEntryRecord::program).
+std::string programOf(GKeyFile* file)
+{
+    if (const auto flatpak = keyText(file, "X-Flatpak", false); flatpak && !flatpak->empty())
+        return "flatpak:" + *flatpak;
+    if (const auto snap = keyText(file, "X-SnapInstanceName", false); snap && !snap->empty())
+        return "snap:" + *snap;
+    const auto exec = keyText(file, "Exec", false);
+    gchar** words = nullptr;
+    if (!exec || !g_shell_parse_argv(exec->c_str(), nullptr, &words, nullptr))
+        return {};
+    const std::string written = words[0];
+    g_strfreev(words);
+    const fs::path path(written);
+    if (std::find(runners.begin(), runners.end(), unversioned(path.filename().string())) != runners.end())
+        return {};
+    if (written.find('/') != std::string::npos)
+        return path.lexically_normal().string();
+    // Links are left as they are: a link is how one multi-call program
+    // (a snap's, busybox's) becomes many applications.
+    gchar* found = g_find_program_in_path(written.c_str());
+    if (found == nullptr)
+        return written;
+    std::string program = fs::path(found).lexically_normal().string();
+    g_free(found);
+    return program;
+}
+
 // What one entry file says.
 struct EntryAnswer {
     enum class Kind { installed, deleted, unreadable };
@@ -122,7 +165,7 @@ EntryAnswer readEntry(const fs::path& path, std::string id)
     return {EntryAnswer::Kind::installed,
             {std::move(id), keyText(file.get(), "Name", true).value_or(std::string()), path,
              keyText(file.get(), "Icon", false).value_or(std::string()), isListed(file.get()),
-             isFileManager(file.get())},
+             isFileManager(file.get()), programOf(file.get())},
             {}};
 }
 

@@ -72,6 +72,14 @@ void SimApplicationLookup::setFileManager(std::string_view bundleIdentifier, boo
     });
 }
 
+void SimApplicationLookup::setProgram(std::string_view bundleIdentifier, std::string program)
+{
+    change([&] {
+        if (const auto found = installed_.find(bundleIdentifier); found != installed_.end())
+            found->second.program = std::move(program);
+    });
+}
+
 void SimApplicationLookup::setContentTypeHandler(std::string identifier, std::string contentType,
                                                  std::optional<std::string> handler)
 {

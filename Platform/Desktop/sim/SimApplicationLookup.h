@@ -29,6 +29,8 @@ public:
     void setListed(std::string_view bundleIdentifier, bool listed);
     // Whether the installed application's entry is a file manager's.
     void setFileManager(std::string_view bundleIdentifier, bool fileManager);
+    // What the installed application's entry starts (DesktopEntryRecord::program).
+    void setProgram(std::string_view bundleIdentifier, std::string program);
     // `identifier` stands for whichever application opens `contentType`,
     // which is `handler` (none: no application opens it).
     void setContentTypeHandler(std::string identifier, std::string contentType, std::optional<std::string> handler);

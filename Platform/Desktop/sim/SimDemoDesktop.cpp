@@ -28,7 +28,9 @@ void populateDemoApplications(SimApplicationLookup& applications)
     for (const SimApplicationSpec* application : {&editor, &browser, &files, &terminal})
         applications.install(*application->bundleIdentifier, *application->localizedName, std::nullopt,
                              application->icon.value_or(""));
-    applications.install("com.apple.finder", *files.localizedName, std::nullopt, files.icon.value_or(""));
+    // The pin an earlier version stored for the file manager stands for
+    // whichever application opens folders, as on a real desktop.
+    applications.setContentTypeHandler("com.apple.finder", "inode/directory", *files.bundleIdentifier);
 }
 
 void populateDemoDesktop(SimDesktop& desktop)

@@ -4,37 +4,25 @@
 #include "Platform/Desktop/ApplicationLauncher.h"
 #include "Platform/Desktop/x11/X11ApplicationControl.h"
 #include "Platform/Desktop/x11/X11RunningApplications.h"
-#include "Platform/Foundation/Process/ProcessRunner.h"
 
-#include <chrono>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 namespace platform {
-
-class ProcessWatch;
-class SerialQueueThread;
 
 // Starts the applications of an X session by their desktop-entry id.
 //
 // An application that runs and has a window is reopened: that window is
 // brought back (X11ApplicationControl::activate), and the arguments are not
-// used, as a running application takes no new arguments. Otherwise the
-// entry's Exec line becomes an argument vector (desktopEntryCommand) with the
-// arguments after it, started in a session of its own in the entry's
-// working directory, never through a shell and never waited for; its end is
-// collected later so it leaves no zombie. Every member may be called from
-// any thread.
+// used, as a running application takes no new arguments. Otherwise its
+// entry is started as the desktop starts it (startDesktopEntry: in a
+// terminal when it asks for one, over D-Bus when it is activated there),
+// with the arguments after everything its Exec line names. Every member may
+// be called from any thread; a start blocks the calling thread until the
+// program runs.
 class X11ApplicationLauncher final : public ApplicationLauncher {
 public:
-    static constexpr Duration reapInterval = std::chrono::seconds(5);
-
     X11ApplicationLauncher(std::shared_ptr<X11RunningApplications> applications,
-                           std::shared_ptr<X11ApplicationControl> control, std::shared_ptr<ProcessRunner> runner);
-    ~X11ApplicationLauncher() override;
-    X11ApplicationLauncher(const X11ApplicationLauncher&) = delete;
-    X11ApplicationLauncher& operator=(const X11ApplicationLauncher&) = delete;
+                           std::shared_ptr<X11ApplicationControl> control);
 
     // The entry with the id "<bundleIdentifier>.desktop" in the XDG data
     // directories; its location is the entry's file.
@@ -44,16 +32,8 @@ public:
                          Completion completion) override;
 
 private:
-    // Collects the started programs that ended; keeps looking while any run.
-    void reap();
-
     const std::shared_ptr<X11RunningApplications> applications_;
     const std::shared_ptr<X11ApplicationControl> control_;
-    const std::shared_ptr<ProcessRunner> runner_;
-    std::shared_ptr<SerialQueueThread> reaper_;
-    std::mutex mutex_;
-    std::vector<std::shared_ptr<ProcessWatch>> started_;
-    bool reaping_ = false;
 };
 
 } // namespace platform

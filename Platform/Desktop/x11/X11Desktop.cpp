@@ -4,7 +4,7 @@
 namespace platform {
 
 X11Desktop::X11Desktop(const std::string& displayName, std::shared_ptr<const ProcessTrust> trust,
-                       std::shared_ptr<ProcessRunner> runner, std::optional<std::string> sessionBusAddress,
+                       std::optional<std::string> sessionBusAddress,
                        X11DisplayList::ScaleOf scaleOf)
     : pump_(std::make_shared<X11EventPump>(X11Connection::open(displayName)))
 {
@@ -19,7 +19,7 @@ X11Desktop::X11Desktop(const std::string& displayName, std::shared_ptr<const Pro
     windowServer_ = std::make_unique<X11WindowServerList>(running_);
     displays_ = std::make_unique<X11DisplayList>(pump_, std::move(scaleOf));
     control_ = std::make_shared<X11ApplicationControl>(running_, requests_);
-    launcher_ = std::make_unique<X11ApplicationLauncher>(running_, control_, std::move(runner));
+    launcher_ = std::make_unique<X11ApplicationLauncher>(running_, control_);
     capture_ = std::make_unique<X11WindowCapture>(running_);
 }
 

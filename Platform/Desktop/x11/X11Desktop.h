@@ -9,7 +9,6 @@
 #include "Platform/Desktop/x11/X11DisplayList.h"
 #include "Platform/Desktop/x11/X11WindowServerList.h"
 #include "Platform/Desktop/x11/X11Workspace.h"
-#include "Platform/Foundation/Process/ProcessRunner.h"
 #include "Platform/X11/X11EventPump.h"
 
 #include <memory>
@@ -33,8 +32,7 @@ public:
     // `scaleOf`: how a toolkit scales our windows on each monitor (see
     // X11DisplayList).
     X11Desktop(const std::string& displayName, std::shared_ptr<const ProcessTrust> trust,
-               std::shared_ptr<ProcessRunner> runner, std::optional<std::string> sessionBusAddress = std::nullopt,
-               X11DisplayList::ScaleOf scaleOf = {});
+               std::optional<std::string> sessionBusAddress = std::nullopt, X11DisplayList::ScaleOf scaleOf = {});
     ~X11Desktop();
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;

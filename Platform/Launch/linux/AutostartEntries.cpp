@@ -4,6 +4,8 @@
 #include "Platform/Foundation/Files/FileWriteTarget.h"
 #include "Platform/Launch/LaunchControl.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <system_error>
 
@@ -24,6 +26,12 @@ fs::path AutostartEntries::entryPath(std::string_view name) const
 }
 
 bool AutostartEntries::exists(std::string_view name) const { return files_->fileExists(entryPath(name)); }
+
+bool AutostartEntries::isEnabled(std::string_view name) const
+{
+    const auto text = read(name);
+    return text && autostartEntryEnabled(*text);
+}
 
 std::optional<std::string> AutostartEntries::read(std::string_view name) const
 {
@@ -87,18 +95,86 @@ std::string checkedProgram(const std::filesystem::path& program)
     return text;
 }
 
+std::string_view withoutBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A desktop entry's Boolean as GLib reads it ("true", "1"); none for
+// another word.
+std::optional<bool> booleanValue(std::string_view value)
+{
+    if (equalIgnoringCase(value, "true") || value == "1")
+        return true;
+    if (equalIgnoringCase(value, "false") || value == "0")
+        return false;
+    return std::nullopt;
+}
+
+// X-GNOME-Autostart-enabled, X-MATE-Autostart-enabled, ...
+bool isDesktopAutostartKey(std::string_view key)
+{
+    constexpr std::string_view suffix = "-autostart-enabled";
+    if (key.size() <= 2 + suffix.size() || !equalIgnoringCase(key.substr(0, 2), "X-"))
+        return false;
+    return equalIgnoringCase(key.substr(key.size() - suffix.size()), suffix);
+}
+
 } // namespace
 
-std::string loginItemEntryText(std::string_view identifier, std::string_view name, const fs::path& program)
+bool autostartEntryEnabled(std::string_view text)
 {
-    const std::string path = checkedProgram(program);
+    bool inEntryGroup = false;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = withoutBlanks(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            inEntryGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inEntryGroup || equals == std::string_view::npos)
+            continue;
+        const std::string_view key = withoutBlanks(line.substr(0, equals));
+        const auto value = booleanValue(withoutBlanks(line.substr(equals + 1)));
+        if (!value)
+            continue;
+        if ((key == "Hidden" && *value) || (isDesktopAutostartKey(key) && !*value))
+            return false;
+    }
+    return true;
+}
+
+std::string loginItemEntryText(std::string_view identifier, std::string_view name, const fs::path& program,
+                               const std::vector<std::string>& arguments)
+{
+    std::string command = desktopEntryExecArgument(checkedProgram(program));
+    for (const std::string& argument : arguments) {
+        if (argument.find_first_of("\r\n") != std::string::npos)
+            throw LaunchError("The argument cannot be started at login: " + argument);
+        command += " " + desktopEntryExecArgument(argument);
+    }
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name="
         + std::string(name)
         + "\n"
           "Exec="
-        + desktopEntryExecArgument(path)
+        + command
         + "\n"
           "Icon="
         + std::string(identifier)
@@ -110,10 +186,10 @@ std::string loginItemEntryText(std::string_view identifier, std::string_view nam
 }
 
 void registerLoginItem(AutostartEntries& entries, std::string_view identifier, std::string_view name,
-                       const fs::path& program)
+                       const fs::path& program, const std::vector<std::string>& arguments)
 {
     try {
-        entries.write(identifier, loginItemEntryText(identifier, name, program));
+        entries.write(identifier, loginItemEntryText(identifier, name, program, arguments));
     } catch (const FileError& error) {
         throw LaunchError(error.what());
     }
@@ -123,7 +199,7 @@ void unregisterLoginItem(AutostartEntries& entries, std::string_view identifier)
 {
     try {
         if (!entries.remove(identifier))
-            throw LaunchError("The login item " + std::string(identifier) + " is not registered.");
+            throw LaunchError("The autostart entry " + std::string(identifier) + " is not there.");
     } catch (const FileError& error) {
         throw LaunchError(error.what());
     }

@@ -36,9 +36,10 @@ std::string readTail(const fs::path& path, std::uintmax_t limit)
 
 } // namespace
 
-DetachedLaunchControl::DetachedLaunchControl(fs::path bundleRoot, fs::path runtimeDirectory,
-                                             std::shared_ptr<FileManager> files, std::shared_ptr<ProcessRunner> runner)
-    : agents_(std::move(bundleRoot)), files_(files), runner_(std::move(runner)),
+DetachedLaunchControl::DetachedLaunchControl(std::vector<LaunchAgentDescription> agents,
+                                             const fs::path& runtimeDirectory, std::shared_ptr<FileManager> files,
+                                             std::shared_ptr<ProcessRunner> runner)
+    : agents_(std::move(agents)), files_(files), runner_(std::move(runner)),
       autostart_(AutostartEntries::defaultFolder(*files), files), records_(runtimeDirectory / "launch", files),
       logFolder_(ApplicationFolders::state(*files) / "logs")
 {
@@ -90,13 +91,13 @@ void DetachedLaunchControl::unregisterAgent(std::string_view descriptionName)
 
 LaunchServiceStatus DetachedLaunchControl::loginItemStatus(std::string_view identifier)
 {
-    return autostart_.exists(identifier) ? LaunchServiceStatus::enabled : LaunchServiceStatus::notRegistered;
+    return autostart_.isEnabled(identifier) ? LaunchServiceStatus::enabled : LaunchServiceStatus::notRegistered;
 }
 
 void DetachedLaunchControl::registerLoginItem(std::string_view identifier, std::string_view name,
-                                      const fs::path& program)
+                                              const fs::path& program, const std::vector<std::string>& arguments)
 {
-    platform::registerLoginItem(autostart_, identifier, name, program);
+    platform::registerLoginItem(autostart_, identifier, name, program, arguments);
 }
 
 void DetachedLaunchControl::unregisterLoginItem(std::string_view identifier)

@@ -5,7 +5,7 @@
 #include "Platform/Foundation/Process/ProcessRunner.h"
 #include "Platform/Launch/LaunchControl.h"
 #include "Platform/Launch/linux/AutostartEntries.h"
-#include "Platform/Launch/linux/BundleAgents.h"
+#include "Platform/Launch/linux/AgentDescriptions.h"
 #include "Platform/Launch/linux/JobRecord.h"
 #include "Platform/Launch/linux/ProgramProcesses.h"
 
@@ -35,7 +35,7 @@ public:
     static constexpr std::uintmax_t logLimit = 1024 * 1024;
 
     // Throws FileError when the job-record folder cannot be made private.
-    DetachedLaunchControl(std::filesystem::path bundleRoot, std::filesystem::path runtimeDirectory,
+    DetachedLaunchControl(std::vector<LaunchAgentDescription> agents, const std::filesystem::path& runtimeDirectory,
                           std::shared_ptr<FileManager> files, std::shared_ptr<ProcessRunner> runner);
 
     LaunchServiceStatus agentStatus(std::string_view descriptionName) override;
@@ -43,7 +43,8 @@ public:
     void unregisterAgent(std::string_view descriptionName) override;
     LaunchServiceStatus loginItemStatus(std::string_view identifier) override;
     void registerLoginItem(std::string_view identifier, std::string_view name,
-                           const std::filesystem::path& program) override;
+                           const std::filesystem::path& program,
+                           const std::vector<std::string>& arguments) override;
     void unregisterLoginItem(std::string_view identifier) override;
     bool isJobLoaded(std::string_view label) override;
     LaunchOutcome kickstart(std::string_view label, bool restart) override;
@@ -61,7 +62,7 @@ private:
     std::filesystem::path logPath(std::string_view label) const;
     void rotateLog(const std::filesystem::path& log);
 
-    BundleAgents agents_;
+    AgentDescriptions agents_;
     std::shared_ptr<FileManager> files_;
     std::shared_ptr<ProcessRunner> runner_;
     AutostartEntries autostart_;

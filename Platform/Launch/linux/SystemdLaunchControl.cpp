@@ -23,9 +23,10 @@ std::string trimmed(std::string text)
 
 } // namespace
 
-SystemdLaunchControl::SystemdLaunchControl(fs::path bundleRoot, std::shared_ptr<FileManager> files,
-                                           std::shared_ptr<ProcessRunner> runner)
-    : agents_(std::move(bundleRoot)), files_(files), runner_(std::move(runner)),
+SystemdLaunchControl::SystemdLaunchControl(const fs::path& programFolder, std::vector<LaunchAgentDescription> agents,
+                                           std::shared_ptr<FileManager> files, std::shared_ptr<ProcessRunner> runner)
+    : agents_(std::move(agents)), packagedUnitFolder_(packagedUnitFolder(programFolder)), files_(files),
+      runner_(std::move(runner)),
       unitFolder_(files->configDirectory() / "systemd" / "user"),
       autostart_(AutostartEntries::defaultFolder(*files), files)
 {
@@ -63,35 +64,40 @@ std::string SystemdLaunchControl::unitText(const LaunchAgentDescription& agent)
     const std::string program = agent.program.string();
     if (program.find_first_of("\r\n") != std::string::npos)
         throw LaunchError("The agent's program path cannot be started by the service manager: " + program);
-    // The packaged units (packaging/agent.service.in) say the same but for
-    // their first comment and the program.
-    return std::string(generatedMarker) + " from " + agent.name
-        + "; registering the agent again replaces it.\n"
+    // A failing agent is started again after 5 seconds, but not more than
+    // five times a minute: one whose display is gone would otherwise be
+    // started for as long as the user manager lives. One that cannot work in
+    // this session at all is not started again.
+    return std::string(generatedMarker) + " for its helper " + agent.programName()
+        + ", started with the graphical session.\n"
           "[Unit]\n"
           "Description="
         + agent.programName() + " (" + agent.label
         + ")\n"
+          "Documentation=man:tervalin(1)\n"
           "PartOf=graphical-session.target\n"
           "After=graphical-session.target\n"
+          "StartLimitIntervalSec=60\n"
+          "StartLimitBurst=5\n"
           "\n"
           "[Service]\n"
-          "Type=simple\n"
+          "Type=exec\n"
           "ExecStart="
         + execArgument(program)
         + "\n"
-          "# The agent's service: "
-        + agent.machServiceName
-        + "\n"
           "Restart=on-failure\n"
           "RestartSec=5\n"
+          "RestartPreventExitStatus="
+        + std::to_string(agentUnsupportedSessionStatus)
+        + "\n"
           "\n"
           "[Install]\n"
           "WantedBy=graphical-session.target\n";
 }
 
-fs::path SystemdLaunchControl::packagedUnitFolder(const fs::path& bundleRoot)
+fs::path SystemdLaunchControl::packagedUnitFolder(const fs::path& programFolder)
 {
-    return bundleRoot.parent_path() / "systemd" / "user";
+    return programFolder.parent_path().parent_path() / "lib" / "systemd" / "user";
 }
 
 bool SystemdLaunchControl::unitStartsProgram(std::string_view text, const fs::path& program)
@@ -124,7 +130,7 @@ std::optional<std::string> SystemdLaunchControl::readFile(const fs::path& path) 
 
 bool SystemdLaunchControl::isPackaged(const LaunchAgentDescription& agent) const
 {
-    const auto packaged = readFile(packagedUnitFolder(agents_.bundleRoot()) / unitName(agent.label));
+    const auto packaged = readFile(packagedUnitFolder_ / unitName(agent.label));
     return packaged && unitStartsProgram(*packaged, agent.program);
 }
 
@@ -245,13 +251,13 @@ void SystemdLaunchControl::unregisterAgent(std::string_view descriptionName)
 
 LaunchServiceStatus SystemdLaunchControl::loginItemStatus(std::string_view identifier)
 {
-    return autostart_.exists(identifier) ? LaunchServiceStatus::enabled : LaunchServiceStatus::notRegistered;
+    return autostart_.isEnabled(identifier) ? LaunchServiceStatus::enabled : LaunchServiceStatus::notRegistered;
 }
 
 void SystemdLaunchControl::registerLoginItem(std::string_view identifier, std::string_view name,
-                                      const fs::path& program)
+                                             const fs::path& program, const std::vector<std::string>& arguments)
 {
-    platform::registerLoginItem(autostart_, identifier, name, program);
+    platform::registerLoginItem(autostart_, identifier, name, program, arguments);
 }
 
 void SystemdLaunchControl::unregisterLoginItem(std::string_view identifier)
@@ -267,6 +273,9 @@ bool SystemdLaunchControl::isJobLoaded(std::string_view label)
 
 LaunchOutcome SystemdLaunchControl::kickstart(std::string_view label, bool restart)
 {
+    // A start asked for by the application goes through even where the
+    // manager gave up starting the failing agent by itself.
+    systemctl({"reset-failed", unitName(label)});
     return outcomeOf(systemctl({restart ? "restart" : "start", unitName(label)}),
                      restart ? "systemctl restart" : "systemctl start");
 }

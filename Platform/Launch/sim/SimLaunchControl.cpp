@@ -154,12 +154,21 @@ LaunchServiceStatus SimLaunchControl::loginItemStatus(std::string_view identifie
 }
 
 void SimLaunchControl::registerLoginItem(std::string_view identifier, std::string_view,
-                                         const std::filesystem::path& program)
+                                         const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments)
 {
     std::lock_guard lock(mutex_);
     record("registerLoginItem", identifier);
     loginItems_.insert_or_assign(std::string(identifier), LaunchServiceStatus::enabled);
     loginItemPrograms_.insert_or_assign(std::string(identifier), program);
+    loginItemArguments_.insert_or_assign(std::string(identifier), arguments);
+}
+
+std::vector<std::string> SimLaunchControl::loginItemArguments(std::string_view identifier) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = loginItemArguments_.find(identifier);
+    return found == loginItemArguments_.end() ? std::vector<std::string>{} : found->second;
 }
 
 std::optional<std::filesystem::path> SimLaunchControl::loginItemProgram(std::string_view identifier) const
@@ -179,7 +188,7 @@ void SimLaunchControl::unregisterLoginItem(std::string_view identifier)
     record("unregisterLoginItem", identifier);
     const auto found = loginItems_.find(identifier);
     if (found == loginItems_.end() || found->second == LaunchServiceStatus::notRegistered)
-        throw LaunchError("The login item is not registered.");
+        throw LaunchError("The autostart entry is not there.");
     found->second = LaunchServiceStatus::notRegistered;
 }
 

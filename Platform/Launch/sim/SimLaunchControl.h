@@ -63,6 +63,8 @@ public:
     int startCount(std::string_view label) const;
     // The program of a registered login item.
     std::optional<std::filesystem::path> loginItemProgram(std::string_view identifier) const;
+    // The arguments it was last registered with.
+    std::vector<std::string> loginItemArguments(std::string_view identifier) const;
 
     // --- LaunchControl.
     LaunchServiceStatus agentStatus(std::string_view descriptionName) override;
@@ -70,7 +72,8 @@ public:
     void unregisterAgent(std::string_view descriptionName) override;
     LaunchServiceStatus loginItemStatus(std::string_view identifier) override;
     void registerLoginItem(std::string_view identifier, std::string_view name,
-                           const std::filesystem::path& program) override;
+                           const std::filesystem::path& program,
+                           const std::vector<std::string>& arguments) override;
     void unregisterLoginItem(std::string_view identifier) override;
     bool isJobLoaded(std::string_view label) override;
     LaunchOutcome kickstart(std::string_view label, bool restart) override;
@@ -102,6 +105,7 @@ private:
     std::vector<Agent> agents_;
     std::map<std::string, LaunchServiceStatus, std::less<>> loginItems_;
     std::map<std::string, std::filesystem::path, std::less<>> loginItemPrograms_;
+    std::map<std::string, std::vector<std::string>, std::less<>> loginItemArguments_;
     std::vector<Call> calls_;
 };
 

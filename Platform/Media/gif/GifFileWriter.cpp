@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -84,6 +85,14 @@ std::vector<unsigned char> checkerboardHalf(const std::vector<unsigned char>& by
     return samples;
 }
 
+std::string errorText(int code)
+{
+    const char* text = GifErrorString(code);
+    return text ? text : "error " + std::to_string(code);
+}
+
+std::string writeError(const GifFileType* gif) { return "the GIF could not be written: " + errorText(gif->Error); }
+
 } // namespace
 
 struct GifFileWriter::Quantised {
@@ -147,7 +156,7 @@ bool quantise(const CapturedImage& image, GifFileWriter::Quantised& out)
 } // namespace
 
 std::unique_ptr<GifFileWriter> GifFileWriter::create(const std::filesystem::path& file, int count,
-                                                     std::error_code* failure)
+                                                     std::error_code* failure, Quantiser quantiser)
 {
     if (count < 1)
         return nullptr;
@@ -171,32 +180,57 @@ std::unique_ptr<GifFileWriter> GifFileWriter::create(const std::filesystem::path
     auto handle = std::make_unique<File>();
     handle->gif = gif;
     EGifSetGifVersion(gif, true);
-    return std::unique_ptr<GifFileWriter>(new GifFileWriter(std::move(handle), count));
+    if (!quantiser)
+        quantiser = [](const CapturedImage& image) -> std::shared_ptr<Quantised> {
+            auto frame = std::make_shared<Quantised>();
+            return quantise(image, *frame) ? frame : nullptr;
+        };
+    return std::unique_ptr<GifFileWriter>(new GifFileWriter(std::move(handle), count, std::move(quantiser)));
 }
 
-GifFileWriter::GifFileWriter(std::unique_ptr<File> file, int count) : file_(std::move(file)), count_(count) {}
+GifFileWriter::GifFileWriter(std::unique_ptr<File> file, int count, Quantiser quantiser)
+    : file_(std::move(file)), count_(count), quantiser_(std::move(quantiser))
+{
+}
 
 GifFileWriter::~GifFileWriter()
 {
     // Workers still running finish before the file goes; nothing more is
-    // written.
+    // written, and what they failed with has nobody left to hear it.
     failed_ = true;
     while (!pending_.empty())
         writeOldest();
 }
 
+bool GifFileWriter::fail(std::string why)
+{
+    if (failure_.empty())
+        failure_ = std::move(why);
+    failed_ = true;
+    return false;
+}
+
 bool GifFileWriter::addFrame(const CapturedImage& image, double delaySeconds)
 {
-    if (failed_ || !file_ || added_ >= count_ || image.width < 1 || image.height < 1)
-        return !(failed_ = true);
+    if (failed_)
+        return false;
+    if (!file_)
+        return fail("a frame came after the GIF was finished");
+    if (added_ >= count_)
+        return fail("more frames came than the " + std::to_string(count_) + " announced");
+    if (image.width < 1 || image.height < 1 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+        return fail("frame " + std::to_string(added_ + 1) + " holds no picture of its size");
     GifFileType* gif = file_->gif;
     if (added_ == 0) {
         file_->width = image.width;
         file_->height = image.height;
         if (EGifPutScreenDesc(gif, image.width, image.height, 8, 0, nullptr) != GIF_OK || !putLoopForever(gif))
-            return !(failed_ = true);
+            return fail(writeError(gif));
     } else if (image.width != file_->width || image.height != file_->height) {
-        return !(failed_ = true);
+        return fail("frame " + std::to_string(added_ + 1) + " is " + std::to_string(image.width) + " × " +
+                    std::to_string(image.height) + ", the GIF " + std::to_string(file_->width) + " × " +
+                    std::to_string(file_->height));
     }
     // The delay that keeps the total on time: what has been asked so far,
     // rounded, less what earlier frames already took.
@@ -208,22 +242,37 @@ bool GifFileWriter::addFrame(const CapturedImage& image, double delaySeconds)
 
     if (pending_.size() >= workers)
         writeOldest();
-    pending_.push_back({std::async(std::launch::async,
-                                   [image]() -> std::shared_ptr<Quantised> {
-                                       auto frame = std::make_shared<Quantised>();
-                                       return quantise(image, *frame) ? frame : nullptr;
-                                   }),
-                        static_cast<int>(delay)});
-    return !failed_;
+    if (failed_)
+        return false;
+    try {
+        pending_.push_back(
+            {std::async(std::launch::async, [quantiser = quantiser_, image] { return quantiser(image); }),
+             static_cast<int>(delay)});
+    } catch (const std::exception& error) {
+        return fail("frame " + std::to_string(added_) + " found no worker: " + error.what());
+    }
+    return true;
 }
 
 void GifFileWriter::writeOldest()
 {
     Pending oldest = std::move(pending_.front());
     pending_.pop_front();
-    const auto frame = oldest.palette.get();
-    if (failed_ || !frame) {
-        failed_ = true;
+    const std::string frameName = "frame " + std::to_string(++written_);
+    std::shared_ptr<Quantised> frame;
+    try {
+        frame = oldest.palette.get();
+    } catch (const std::exception& error) {
+        fail("choosing the colours of " + frameName + " failed: " + error.what());
+        return;
+    } catch (...) {
+        fail("choosing the colours of " + frameName + " failed");
+        return;
+    }
+    if (failed_)
+        return;
+    if (!frame) {
+        fail("the colours of " + frameName + " could not be chosen");
         return;
     }
     GifFileType* gif = file_->gif;
@@ -248,20 +297,26 @@ void GifFileWriter::writeOldest()
                               frame->width) == GIF_OK;
     GifFreeMapObject(map);
     if (!written)
-        failed_ = true;
+        fail(map ? writeError(gif) : "no colour map for " + frameName);
 }
 
 bool GifFileWriter::finalize()
 {
     if (!file_)
-        return false;
+        return fail("the GIF was finished before");
     while (!pending_.empty())
         writeOldest();
     int error = 0;
     const bool closed = EGifCloseFile(file_->gif, &error) == GIF_OK;
     file_->gif = nullptr;
     file_.reset();
-    return closed && !failed_ && added_ == count_;
+    if (failed_)
+        return false;
+    if (added_ != count_)
+        return fail(std::to_string(added_) + " of the " + std::to_string(count_) + " frames announced came");
+    if (!closed)
+        return fail(std::string("the GIF could not be closed: ") + errorText(error));
+    return true;
 }
 
 } // namespace platform

@@ -33,11 +33,13 @@ public:
         }
         if (hook)
             hook(next_);
+        const int index = next_++;
+        if (video_.withoutPicture == index)
+            return VideoFrame{seconds, nullptr};
         auto image = std::make_shared<CapturedImage>();
         image->width = width_;
         image->height = height_;
-        image->pixels.assign(static_cast<std::size_t>(width_) * height_, 0xFF000000u | static_cast<unsigned>(next_));
-        ++next_;
+        image->pixels.assign(static_cast<std::size_t>(width_) * height_, 0xFF000000u | static_cast<unsigned>(index));
         return VideoFrame{seconds, std::move(image)};
     }
 

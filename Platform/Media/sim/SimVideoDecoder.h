@@ -21,6 +21,9 @@ public:
         double framesPerSecond = 30;
         // Decoding fails after this many frames.
         std::optional<int> failAfter;
+        // The frame of this index comes without a picture, as a broken
+        // frame may from a decoder.
+        std::optional<int> withoutPicture{};
     };
 
     void add(const std::filesystem::path& file, Video video);

@@ -28,12 +28,15 @@ const Logger& logger()
 // Every element a recording may use.
 constexpr const char* recordingFactories[] = {
     "ximagesrc", "capsfilter", "queue", "videorate", "videoconvert", "x264enc", "mp4mux", "filesink",
-    "pulsesrc", "audioconvert", "audioresample", "audiomixer", "avenc_aac"};
+    "pulsesrc", "audioconvert", "audioresample", "audiomixer", "audiorate", "avenc_aac"};
 
 // The longest the muxer may take to finish the file after the stop.
 constexpr auto finishLimit = std::chrono::seconds(10);
 // How long the pipeline may take to start capturing.
 constexpr GstClockTime startLimit = 10 * GST_SECOND;
+// How often the muxer adds what it has to the file, so that an end
+// without a stop loses little.
+constexpr unsigned fragmentMilliseconds = 500;
 
 struct RecordingState : std::enable_shared_from_this<RecordingState> {
     std::mutex mutex;
@@ -59,6 +62,9 @@ struct RecordingState : std::enable_shared_from_this<RecordingState> {
     // recording's queue only.
     std::optional<RecordingSettings> readiedFor;
     bool withSound = false;
+    // Set under the lock once the start has seen the pipeline run without
+    // an error, so that every failure is told once: by the start before,
+    // as an unexpected stop after. Read elsewhere on the recording's queue.
     bool started = false;
 
     // The recording's own queue, where a failed sound branch is ended.
@@ -148,8 +154,9 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data)
             state->endSoundAfterFailureOf(from);
         }
         // The screen or the file failed: the recording ends, and what was
-        // recorded is finished as after a stop.
-        if (state->recording && !sound && state->unexpectedQueue && state->unexpected)
+        // recorded is finished as after a stop. Before the start has seen
+        // the pipeline run, the failure is the start's to tell.
+        if (state->started && state->recording && !sound && state->unexpectedQueue && state->unexpected)
             state->unexpectedQueue->async([handler = state->unexpected, text] { handler(text); });
         state->changed.notify_all();
     }
@@ -231,11 +238,17 @@ GstPad* addSound(GstElement* pipeline, GstElement* muxer, RecordingAudio audio)
     // clips it there before the encoder sees it.
     GstElement* toClipped = gst::addElement(pipeline, "audioconvert");
     GstElement* clipped = gst::addCapsFilter(pipeline, "audio/x-raw,format=S16LE,rate=48000,channels=2");
+    // The sound server is often slower to start than the screen: the sound
+    // begins with silence from the picture's start (videorate begins the
+    // picture there too). A sound that began later would need an edit list
+    // that GStreamer's own players apply to the file's first fragment alone,
+    // playing no sound past it in the file a crash leaves.
+    GstElement* continuous = gst::addElement(pipeline, "audiorate");
     GstElement* toEncoder = gst::addElement(pipeline, "audioconvert");
     GstElement* encoder = gst::addElement(pipeline, "avenc_aac");
     g_object_set(encoder, "bitrate", 128000, nullptr);
     GstElement* queue = addTimedQueue(pipeline, 5 * GST_SECOND);
-    gst::linkChain({mixed, toClipped, clipped, toEncoder, encoder, queue, muxer});
+    gst::linkChain({mixed, toClipped, clipped, continuous, toEncoder, encoder, queue, muxer});
     GstPad* out = gst_element_get_static_pad(queue, "src");
     GstPad* input = gst_pad_get_peer(out);
     gst_object_unref(out);
@@ -284,6 +297,12 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
         GstElement* profile = gst::addCapsFilter(pipeline, "video/x-h264,profile=high");
         GstElement* encodedQueue = addTimedQueue(pipeline, 5 * GST_SECOND);
         GstElement* muxer = gst::addElement(pipeline, "mp4mux");
+        // A crash, a kill or a power cut costs about the last second: the
+        // muxer adds what it has to the file as a fragment every half
+        // second, and at the end turns the file into a plain MP4 with one
+        // index, as every player and editor opens it.
+        g_object_set(muxer, "fragment-duration", guint(fragmentMilliseconds), nullptr);
+        gst_util_set_object_arg(G_OBJECT(muxer), "fragment-mode", "first-moov-then-finalise");
         GstElement* file = gst::addElement(pipeline, "filesink");
         g_object_set(file, "location", settings.output.c_str(), nullptr);
         gst::linkChain({screen, captureRate, captureQueue, videorate, outputRate, convert, planar, encoder, profile,
@@ -459,12 +478,12 @@ private:
                 if (settled == GST_STATE_CHANGE_FAILURE || error) {
                     state.recording = false;
                     state.error.reset();
+                } else {
+                    state.started = true;
                 }
             }
-            if (settled != GST_STATE_CHANGE_FAILURE && !error) {
-                state.started = true;
+            if (state.started)
                 return std::nullopt;
-            }
             state.release();
             if (!state.withSound)
                 return startFailure(error);
@@ -514,8 +533,11 @@ private:
                                                "The recording could not be written: " + *writingError};
             outcome.unfinishedFile = state.output;
         }
-        else if (!finished)
+        else if (!finished) {
             outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "Video encoding failed"};
+            // Its fragments play up to the last one written.
+            outcome.unfinishedFile = state.output;
+        }
         else
             outcome.file = state.output;
         return outcome;

@@ -34,9 +34,10 @@ platform::LaunchServiceStatus PendingLaunchControl::loginItemStatus(std::string_
 }
 
 void PendingLaunchControl::registerLoginItem(std::string_view identifier, std::string_view name,
-                                             const std::filesystem::path& program)
+                                             const std::filesystem::path& program,
+                                             const std::vector<std::string>& arguments)
 {
-    chosen().registerLoginItem(identifier, name, program);
+    chosen().registerLoginItem(identifier, name, program, arguments);
 }
 
 void PendingLaunchControl::unregisterLoginItem(std::string_view identifier) { chosen().unregisterLoginItem(identifier); }

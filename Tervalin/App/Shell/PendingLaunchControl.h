@@ -22,7 +22,8 @@ public:
     void unregisterAgent(std::string_view descriptionName) override;
     platform::LaunchServiceStatus loginItemStatus(std::string_view identifier) override;
     void registerLoginItem(std::string_view identifier, std::string_view name,
-                           const std::filesystem::path& program) override;
+                           const std::filesystem::path& program,
+                           const std::vector<std::string>& arguments) override;
     void unregisterLoginItem(std::string_view identifier) override;
     bool isJobLoaded(std::string_view label) override;
     platform::LaunchOutcome kickstart(std::string_view label, bool restart) override;

@@ -6,6 +6,8 @@
 #include "Tervalin/App/Shell/WindowManagerKeysFollowing.h"
 #include "Tervalin/App/VantrelRuntime.h"
 
+#include "VantrelCore/Runtime/VantrelLogger.h"
+
 namespace tervalin::app {
 
 VantrelApp::VantrelApp(Services services) : s_(std::move(services))
@@ -88,7 +90,27 @@ void VantrelApp::finishLaunching()
 
     updates_ = std::make_unique<UpdateController>(s_.updater, s_.runtime());
 
-    s_.runtime().showSettings();
+    presentAtLaunch();
+}
+
+void VantrelApp::presentAtLaunch()
+{
+    if (!s_.startsInBackground) {
+        s_.runtime().showSettings();
+        return;
+    }
+    s_.runtime().scheduleStart();
+    const auto showWithoutTray = [this] {
+        if (statusItems_->hasTray()) {
+            vantrel::core::VantrelLogger::app().notice("Started in the background: the settings window stays closed.");
+            return;
+        }
+        s_.runtime().showSettings();
+    };
+    if (statusItems_->hasTray())
+        showWithoutTray();
+    else
+        s_.scheduler.mainQueue()->asyncAfter(trayWaitInBackground, lifetime_.guard(showWithoutTray));
 }
 
 bool VantrelApp::applicationShouldHandleReopen()

@@ -70,7 +70,15 @@ public:
         // The window manager's key bindings, which it leaves to the switcher
         // and the snap keys while Windows mode is active; none: left alone.
         platform::WindowManagerKeys* windowManagerKeys = nullptr;
+        // Started with the session (--background): the launch opens no
+        // window while there is a tray to reach the application through.
+        bool startsInBackground = false;
     };
+
+    // How long a launch in the background waits for a tray that is not
+    // there yet (the desktop's panel may come up just after us at login)
+    // before it opens the settings window, the menu's place without a tray.
+    static constexpr platform::Duration trayWaitInBackground = platform::seconds(10.0);
 
     explicit VantrelApp(Services services);
     ~VantrelApp();
@@ -107,6 +115,9 @@ public:
     TaskbarStripHost* taskbarStrip() { return taskbarStrip_.get(); }
 
 private:
+    // The settings window, or in the background only the runtime's start.
+    void presentAtLaunch();
+
     Services s_;
     bool didCompleteLaunch_ = false;
     std::unique_ptr<StatusItemsController> statusItems_;

@@ -6,24 +6,32 @@
 #include "Tervalin/Settings/LegalMarkup.h"
 #include "Tervalin/Settings/Views/AboutPanelView.h"
 
-#include <QDesktopServices>
+#include "Platform/Desktop/linux/GioDefaultHandlerOpener.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
+
 #include <QDir>
 #include <QFileDialog>
-#include <QUrl>
 
 namespace tervalin::app {
 
-void openWebLink(const std::string& url)
+WebLinkOpener webLinkOpener(platform::Scheduler& scheduler)
 {
-    if (settings::isOpenableLink(url))
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    return [queue = scheduler.makeSerialQueue("com.caldremon.tervalin.app.web-links")](const std::string& url) {
+        if (!settings::isOpenableLink(url))
+            return;
+        queue->async([url] {
+            const platform::DesktopOpenResult result = platform::GioDefaultHandlerOpener::openURI(url);
+            if (!result.opened)
+                vantrel::core::VantrelLogger::app().error("Could not open " + url + ": " + result.failure);
+        });
+    };
 }
 
-QWidget* makeAboutPanelPage(VantrelSettingsModel& model, const AppBackends& backends)
+QWidget* makeAboutPanelPage(VantrelSettingsModel& model, const AppBackends& backends, const WebLinkOpener& openWebLink)
 {
     auto* page = new settings::AboutPanelView(settings::AboutPanelServices{
-        model, backends.bundle, backends.defaults, openWebLink, {}, [] { return platform::WallClock::now(); },
-        userTimeLocaleName()});
+        model, vantrel::core::BuildVersion::current(), backends.defaults, openWebLink, {},
+        [] { return platform::WallClock::now(); }, userTimeLocaleName()});
     // The dialog belongs to the page's window, so it is modal to it.
     page->setExportFileChooser([page](const std::string& proposedName) -> std::optional<std::filesystem::path> {
         QFileDialog dialog(page->window(), QStringLiteral("Export Diagnostics"),

@@ -30,17 +30,12 @@ QImage iconImage(const QIcon& icon)
 
 } // namespace
 
-QImage applicationIcon(const std::optional<std::filesystem::path>& bundleRoot)
+QImage applicationIcon()
 {
-    // Our own icon: the bundle's copy, which is there in a build tree too,
-    // else the installed one in the icon theme.
-    if (bundleRoot) {
-        const QIcon resource(
-            QString::fromStdString((*bundleRoot / "Contents/Resources/com.caldremon.tervalin.svg").string()));
-        if (QImage image = iconImage(resource); !image.isNull())
-            return image;
-    }
-    for (const QIcon& icon : {QIcon::fromTheme(QStringLiteral("com.caldremon.tervalin")), QGuiApplication::windowIcon(),
+    // Our own icon, compiled in, so that a build tree and an installation
+    // whose icon theme lacks it show it alike; the theme's as a fallback.
+    for (const QIcon& icon : {QIcon(QStringLiteral(":/tervalin/com.caldremon.tervalin.svg")),
+                              QIcon::fromTheme(QStringLiteral("com.caldremon.tervalin")), QGuiApplication::windowIcon(),
                               QIcon::fromTheme(QStringLiteral("application-x-executable"))}) {
         if (QImage image = iconImage(icon); !image.isNull())
             return image;

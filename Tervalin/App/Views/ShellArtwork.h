@@ -3,19 +3,16 @@
 
 #include <QImage>
 
-#include <filesystem>
-#include <optional>
 #include <string>
 
 namespace tervalin::app {
 
 // The pictures the application draws itself.
 
-// The application's icon: the bundle's
-// Resources/com.caldremon.tervalin.svg when it loads, else the icon theme's
-// "com.caldremon.tervalin", the application's window icon, the theme's
-// generic application icon, or an empty image.
-QImage applicationIcon(const std::optional<std::filesystem::path>& bundleRoot);
+// The application's icon: the compiled-in com.caldremon.tervalin.svg when it
+// loads, else the icon theme's "com.caldremon.tervalin", the application's
+// window icon, the theme's generic application icon, or an empty image.
+QImage applicationIcon();
 
 // The icon drawn into a square of `pixels` for the tray, keeping its
 // colours; PNG bytes.

@@ -4,9 +4,12 @@
 #include "Platform/Media/gif/GifFileWriter.h"
 #include "Tervalin/Capture/Recording/GifDither.h"
 #include "Tervalin/Capture/Recording/RecordingFiles.h"
+#include "Tervalin/Capture/Recording/RecordingLog.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <system_error>
 
 namespace tervalin::app {
@@ -57,6 +60,13 @@ private:
     bool ended_ = false;
 };
 
+std::string secondsText(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", seconds);
+    return text;
+}
+
 void post(const std::shared_ptr<platform::Queue>& queue, const std::function<void(double)>& progress, double fraction)
 {
     if (progress && queue)
@@ -85,7 +95,8 @@ int gifFrameCount(double duration, double fps, int width, int height)
 std::optional<std::filesystem::path> exportGIF(const GifExportRequest& request, platform::VideoDecoder& decoder,
                                                const std::atomic<bool>& cancelled,
                                                std::shared_ptr<platform::Queue> mainQueue,
-                                               std::function<void(double)> progress)
+                                               std::function<void(double)> progress,
+                                               platform::GifFileWriter::Quantiser quantiser)
 {
     if (cancelled)
         return std::nullopt;
@@ -105,7 +116,7 @@ std::optional<std::filesystem::path> exportGIF(const GifExportRequest& request, 
     for (int number = 1; !writer && number <= GifExportLimits::namesTried; ++number) {
         destination = numberedRecordingPath(request.destination, number);
         std::error_code why;
-        writer = platform::GifFileWriter::create(destination, frames, &why);
+        writer = platform::GifFileWriter::create(destination, frames, &why, quantiser);
         if (!writer && why != std::errc::file_exists)
             return std::nullopt;
     }
@@ -115,26 +126,28 @@ std::optional<std::filesystem::path> exportGIF(const GifExportRequest& request, 
     const double step = duration / frames;
     const double tolerance = onTimeScale(step * 0.5);
     FrameSampler sampler(*reader, std::move(*first));
-    bool complete = true;
-    for (int k = 0; k < frames; ++k) {
-        if (cancelled) {
-            complete = false;
-            break;
-        }
-        const auto image = sampler.frameAt(onTimeScale(step * k), tolerance);
-        if (!image || !writer->addFrame(*ditherForGIF(*image), step)) {
-            complete = false;
-            break;
-        }
-        if (k % GifExportLimits::progressEvery == 0)
+    std::optional<std::string> failure;
+    for (int k = 0; k < frames && !failure && !cancelled; ++k) {
+        const double at = onTimeScale(step * k);
+        const auto image = sampler.frameAt(at, tolerance);
+        // A decoder may hand out a frame without a picture.
+        if (!image || !*image)
+            failure = "the frame at " + secondsText(at) + " could not be decoded";
+        else if (!writer->addFrame(*ditherForGIF(*image), step))
+            failure = writer->failure();
+        else if (k % GifExportLimits::progressEvery == 0)
             post(mainQueue, progress, static_cast<double>(k) / frames);
     }
-    if (complete && !cancelled) {
+    if (!failure && !cancelled) {
         finalized = writer->finalize();
+        if (!finalized)
+            failure = writer->failure();
         post(mainQueue, progress, 1.0);
     }
     writer.reset();
     reader.reset();
+    if (failure)
+        recordingLogger().error("GIF export failed: " + *failure);
     if (finalized)
         return destination;
     // The file this export made, and no other.

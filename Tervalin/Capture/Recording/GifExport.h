@@ -3,6 +3,7 @@
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/Media/VideoFrameReader.h"
+#include "Platform/Media/gif/GifFileWriter.h"
 
 #include <atomic>
 #include <filesystem>
@@ -42,7 +43,9 @@ int gifFrameSide(double maxSide);
 // taken, at the first free one of "<name> (2).gif", "<name> (3).gif"...;
 // nothing is ever replaced. The file written on success; nothing otherwise,
 // and then the export leaves no file of its own behind (and removes nobody
-// else's). The source is never changed.
+// else's), and a frame that could not be decoded or written is named in the
+// log with why. The source is never changed. `quantiser`, when given, takes
+// the place of the writer's own palette workers.
 struct GifExportRequest {
     std::filesystem::path source;
     std::filesystem::path destination;
@@ -53,6 +56,7 @@ struct GifExportRequest {
 std::optional<std::filesystem::path> exportGIF(const GifExportRequest& request, platform::VideoDecoder& decoder,
                                                const std::atomic<bool>& cancelled,
                                                std::shared_ptr<platform::Queue> mainQueue,
-                                               std::function<void(double fraction)> progress);
+                                               std::function<void(double fraction)> progress,
+                                               platform::GifFileWriter::Quantiser quantiser = {});
 
 } // namespace tervalin::app

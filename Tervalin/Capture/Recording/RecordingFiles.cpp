@@ -8,17 +8,35 @@
 #include "Tervalin/Capture/Recording/RecordingLog.h"
 
 #include <algorithm>
+#include <set>
+#include <sstream>
 #include <system_error>
+#include <utility>
 
 namespace tervalin::app {
 
 namespace {
 
 constexpr std::string_view temporaryPrefix = "pelvarin-rec-";
+// The names of the kept recordings the user was told of, one a line.
+constexpr std::string_view offeredList = "offered";
 
 std::filesystem::path unfinishedRecordingsFolder(const platform::FileManager& files)
 {
     return platform::ApplicationFolders::cache(files) / "recordings";
+}
+
+std::set<std::string> offeredBefore(const platform::FileManager& files, const std::filesystem::path& list)
+{
+    std::set<std::string> names;
+    try {
+        std::istringstream lines(files.readFile(list));
+        for (std::string line; std::getline(lines, line);)
+            names.insert(line);
+    } catch (const std::exception&) {
+        // None told of yet.
+    }
+    return names;
 }
 
 } // namespace
@@ -31,14 +49,18 @@ std::filesystem::path temporaryRecordingPath(platform::FileManager& files)
     return folder / (std::string(temporaryPrefix) + platform::makeUuid() + ".mp4");
 }
 
-void sweepUnfinishedRecordings(platform::FileManager& files, platform::WallTime now)
+std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManager& files, platform::WallTime now)
 {
+    const auto folder = unfinishedRecordingsFolder(files);
     std::vector<std::filesystem::path> entries;
     try {
-        entries = files.contentsOfDirectory(unfinishedRecordingsFolder(files));
+        entries = files.contentsOfDirectory(folder);
     } catch (const std::exception&) {
-        return; // No folder: nothing was ever left.
+        return {}; // No folder: nothing was ever left.
     }
+    const std::set<std::string> offered = offeredBefore(files, folder / offeredList);
+    std::set<std::string> kept;
+    std::vector<std::pair<platform::WallTime, std::filesystem::path>> unoffered;
     for (const auto& entry : entries) {
         const std::string name = entry.filename().string();
         if (!name.starts_with(temporaryPrefix) || entry.extension() != ".mp4")
@@ -53,11 +75,31 @@ void sweepUnfinishedRecordings(platform::FileManager& files, platform::WallTime 
             } else {
                 recordingLogger().notice("An unfinished recording was kept: " + entry.string() + ", from "
                                          + platform::iso8601UTC(attributes.modificationTime));
+                kept.insert(name);
+                if (!offered.contains(name))
+                    unoffered.emplace_back(attributes.modificationTime, entry);
             }
         } catch (const std::exception& error) {
             recordingLogger().error(std::string("Could not look after an unfinished recording: ") + error.what());
         }
     }
+    // From now on every kept one counts as told of; those that went are
+    // forgotten.
+    try {
+        if (kept != offered) {
+            std::string lines;
+            for (const auto& name : kept)
+                lines += name + "\n";
+            files.writeFileAtomically(folder / offeredList, lines, 0600);
+        }
+    } catch (const std::exception& error) {
+        recordingLogger().error(std::string("Could not note the unfinished recordings told of: ") + error.what());
+    }
+    std::sort(unoffered.begin(), unoffered.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::filesystem::path> newest;
+    for (auto& [time, path] : unoffered)
+        newest.push_back(std::move(path));
+    return newest;
 }
 
 std::string recordingStamp(platform::WallTime when)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class FileManager;
@@ -26,9 +27,11 @@ inline constexpr auto unfinishedRecordingKeep = std::chrono::hours(24 * 7);
 
 // At start: unfinished recordings in the cache folder last changed more than
 // a week before `now` are removed, the others named in the log with where
-// they are. Files of other names are left alone. Does its own disk work:
-// call it off the main queue.
-void sweepUnfinishedRecordings(platform::FileManager& files, platform::WallTime now);
+// they are. Answers the kept ones that no earlier sweep answered, newest
+// first, for the user to be told of once (the folder keeps their names).
+// Files of other names are left alone. Does its own disk work: call it off
+// the main queue.
+std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManager& files, platform::WallTime now);
 
 // The UTC time as 2024-05-01T09-30-15Z: ISO 8601 with every ":" made "-".
 std::string recordingStamp(platform::WallTime when);

@@ -4,6 +4,7 @@
 #include "Tervalin/Capture/Recording/RecordingLog.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace tervalin::app {
 
@@ -47,26 +48,41 @@ void ScreenRecordingEngine::start(platform::RecordingSettings settings,
                                   std::function<void(std::optional<RecorderError>)> done)
 {
     settings.output = outputURL_;
-    // Both answers come on the main queue, so the flag needs no lock.
-    auto started = std::make_shared<bool>(false);
-    if (onUnexpectedStop)
-        recording_->setUnexpectedStopHandler(
-            mainQueue_, [handler = onUnexpectedStop, started](const std::string& message) {
-                // Until the start has answered, its answer alone says whether
-                // the recording runs: a sound source that failed while the
-                // recorder started leaves it recording without sound.
-                if (*started)
-                    handler(RecorderError::writeFailed(message));
-            });
-    recording_->start(settings, mainQueue_, [done = std::move(done), started](const auto& failure) {
-        if (!failure) {
-            *started = true;
-            return done(std::nullopt);
-        }
-        if (failure->kind == platform::RecordingFailure::Kind::cannotConfigure)
-            recordingLogger().error("Recording could not be configured: " + failure->detail);
-        done(recorderError(*failure));
-    });
+    // Both answers come on the main queue, so the state needs no lock.
+    struct Starting {
+        bool answered = false;
+        // An end that came while the start had not yet answered.
+        std::optional<std::string> earlyEnd;
+    };
+    auto starting = std::make_shared<Starting>();
+    std::function<void(const RecorderError&)> handler = onUnexpectedStop;
+    if (handler)
+        recording_->setUnexpectedStopHandler(mainQueue_, [handler, starting](const std::string& message) {
+            // The recorder tells of an end only once it records, but its
+            // start's answer may still be on its way: the end waits for
+            // it, or the recording would be taken for running.
+            if (!starting->answered) {
+                if (!starting->earlyEnd)
+                    starting->earlyEnd = message;
+                return;
+            }
+            handler(RecorderError::writeFailed(message));
+        });
+    recording_->start(settings, mainQueue_,
+                      [done = std::move(done), handler, starting](const auto& failure) {
+                          starting->answered = true;
+                          if (!failure) {
+                              done(std::nullopt);
+                              if (handler && starting->earlyEnd)
+                                  handler(RecorderError::writeFailed(*std::exchange(starting->earlyEnd, {})));
+                              return;
+                          }
+                          // A start that failed has said all there is.
+                          starting->earlyEnd.reset();
+                          if (failure->kind == platform::RecordingFailure::Kind::cannotConfigure)
+                              recordingLogger().error("Recording could not be configured: " + failure->detail);
+                          done(recorderError(*failure));
+                      });
 }
 
 void ScreenRecordingEngine::stop(std::function<void(Result)> done)

@@ -40,8 +40,10 @@ public:
     const std::filesystem::path& outputURL() const { return outputURL_; }
 
     // Called with the message when the recording ends by itself after it
-    // started; may come more than once. What goes wrong while it starts is
-    // the start's own answer. Set before start.
+    // started; may come more than once. An end the recorder tells of before
+    // its start has answered comes right after that answer, when it is a
+    // success. What goes wrong while it starts is the start's own answer.
+    // Set before start.
     std::function<void(const RecorderError&)> onUnexpectedStop;
 
     // Readies the recording of `settings` ahead of start, so that start only

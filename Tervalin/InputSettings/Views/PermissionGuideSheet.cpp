@@ -13,7 +13,6 @@
 #include "VantrelDesign/DesignLabel.h"
 #include "VantrelDesign/ProminentButton.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -191,37 +190,6 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
     int number = 1;
     for (const std::string_view step : input_settings::manualSteps(kind))
         steps->addWidget(stepRow(number++, step, manualBox_));
-    if (showsHelperPath(kind)) {
-        helperPathBox_ = new settings::RoundedFill(
-            14, [](const QWidget&) { return platform::withOpacity(settings::settingsColors().brandAccent, 0.08); },
-            manualBox_);
-        helperPathBox_->setObjectName(QStringLiteral("helperPathBox"));
-        auto* box = new QVBoxLayout(helperPathBox_);
-        box->setContentsMargins(14, 14, 14, 14);
-        box->setSpacing(10);
-        auto* boxHeader = new QHBoxLayout;
-        boxHeader->addWidget(new DesignLabel(platform::toQString(helperPathTitle), FontToken{15, FontWeight::semibold},
-                                             DesignColor::semantic(SemanticStyle::primary), helperPathBox_));
-        boxHeader->addStretch(1);
-        copyButton_ = new QPushButton(helperPathBox_);
-        copyButton_->setObjectName(QStringLiteral("copyPathButton"));
-        copyButton_->setFlat(true);
-        copyButton_->setAutoDefault(false);
-        connect(copyButton_, &QPushButton::clicked, this, [this] { controller_.copyPath(); });
-        boxHeader->addWidget(copyButton_);
-        box->addLayout(boxHeader);
-        QLabel* path = new DesignLabel(QString::fromStdString(controller_.helperPath()),
-                                       FontToken{11, FontWeight::medium},
-                                       DesignColor::semantic(SemanticStyle::secondary), helperPathBox_);
-        path->setObjectName(QStringLiteral("helperPath"));
-        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPointSizeF(11);
-        path->setFont(mono);
-        path->setWordWrap(true);
-        path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        box->addWidget(path);
-        steps->addWidget(helperPathBox_);
-    }
     manualBox_->setVisible(false);
     manualLayout->addWidget(manualBox_);
     connect(toggle, &QToolButton::toggled, this, [this, toggle](bool shown) {
@@ -304,8 +272,6 @@ void PermissionGuideSheet::refresh()
     const bool granted = controller_.isGranted();
     manualSection_->setVisible(!granted);
     manualBox_->setVisible(controller_.state().showManualSteps);
-    if (copyButton_)
-        copyButton_->setText(QString::fromStdString(controller_.copyTitle()));
     closeButton_->setText(QString::fromStdString(controller_.closeTitle()));
 }
 

@@ -45,9 +45,6 @@ public:
     // The disclosure of the manual steps, and what it shows.
     QAbstractButton& manualStepsToggle() const { return *manualToggle_; }
     QWidget& manualSteps() const { return *manualBox_; }
-    // The helper-path box; none except for Input Monitoring.
-    QWidget* helperPathBox() const { return helperPathBox_; }
-    QPushButton* copyPathButton() const { return copyButton_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,8 +63,6 @@ private:
     QWidget* manualSection_ = nullptr;
     QAbstractButton* manualToggle_ = nullptr;
     QWidget* manualBox_ = nullptr;
-    QWidget* helperPathBox_ = nullptr;
-    QPushButton* copyButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
 };
 

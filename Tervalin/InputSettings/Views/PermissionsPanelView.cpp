@@ -37,15 +37,16 @@ PermissionsPanelView::PermissionsPanelView(PermissionGuideServices services, QWi
         vantrel::design::DesignColor::semantic(vantrel::design::SemanticStyle::primary), frame));
     accessibility_ = new vantrel::design::PermissionCard(
         QStringLiteral("Accessibility"),
-        QStringLiteral("Required for Tervalin's hidden Input and Window helpers \u2014 it powers the event tap (Ctrl "
-                       "shortcuts, Alt-Tab, scrolling) and window control. The system lists both helpers; turn on "
-                       "each one."),
+        QStringLiteral("Required for Tervalin's hidden Input and Window helpers \u2014 it powers Ctrl shortcuts, "
+                       "Alt-Tab and window control. An X11 session grants it to both helpers when the X server offers "
+                       "XInput 2.2 and XTest."),
         PermissionCardState::needed, QStringLiteral("Grant"),
         [this] { openGuide(settings::PermissionGuideKind::accessibility); }, frame);
     accessibility_->setObjectName(QStringLiteral("accessibilityCard"));
     screenRecording_ = new vantrel::design::PermissionCard(
         QStringLiteral("Screen Recording"),
-        QStringLiteral("Required by the hidden Tervalin Window Helper for Alt-Tab thumbnails and taskbar previews."),
+        QStringLiteral("Required by the hidden Tervalin Window Helper for Alt-Tab thumbnails and taskbar previews. "
+                       "Granted whenever the X display can be captured."),
         PermissionCardState::needed, QStringLiteral("Grant"),
         [this] { openGuide(settings::PermissionGuideKind::screenRecording); }, frame);
     screenRecording_->setObjectName(QStringLiteral("screenRecordingCard"));

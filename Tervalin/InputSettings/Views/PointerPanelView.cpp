@@ -154,8 +154,8 @@ PointerPanelView::PointerPanelView(PermissionGuideServices services, QWidget* pa
     warningTexts->addWidget(new DesignLabel(QStringLiteral("Accessibility is off"), FontToken{13, FontWeight::semibold},
                                             DesignColor::semantic(SemanticStyle::primary), warningCard_));
     warningTexts->addWidget(
-        settings::noteLabel(QStringLiteral("Tervalin needs Accessibility to post adjusted pointer events and recover "
-                                           "cleanly when the system pauses the tap."),
+        settings::noteLabel(QStringLiteral("Tervalin's Input Helper has Accessibility only where the X server offers "
+                                           "XInput 2.2 and XTest; without them it cannot adjust the pointer."),
                             warningCard_));
     auto* warningButtons = new QHBoxLayout;
     warningButtons->setSpacing(8);

@@ -18,7 +18,6 @@
 #include "Platform/Desktop/x11/X11WindowRequests.h"
 #include "Platform/Desktop/x11/X11Workspace.h"
 #include "Platform/FileSearch/linux/DesktopFileSearch.h"
-#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Power/linux/LogindPower.h"
 #include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/QtLauncherPanel.h"
@@ -57,7 +56,7 @@ struct QtLauncherWindow::Backends {
           workspace(pump, running),
           displays(pump, scales.reader()),
           control(std::make_shared<platform::X11ApplicationControl>(running, requests)),
-          launcher(running, control, std::make_shared<platform::LinuxProcessRunner>()),
+          launcher(running, control),
           monitors(pump, parts.scheduler),
           fileSearch(parts.scheduler, platform::DesktopFileSearch::standardOptions()),
           power(std::make_shared<platform::LogindPower>(platform::LogindPower::Options{})),

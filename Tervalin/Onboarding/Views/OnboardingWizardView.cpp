@@ -206,8 +206,8 @@ QWidget* OnboardingWizardView::makePermissionsPage()
     titles_.push_back(title);
     column->addWidget(title);
     column->addSpacing(8);
-    column->addWidget(centredSubtitle(QStringLiteral("Your desktop asks before any app can do these. Here's exactly "
-                                                     "why Tervalin needs each one."),
+    column->addWidget(centredSubtitle(QStringLiteral("An X11 session grants these to Tervalin's helpers. Here's "
+                                                     "exactly why Tervalin needs each one."),
                                       15, 520, page),
                       0, Qt::AlignHCenter);
     column->addSpacing(22);
@@ -218,8 +218,8 @@ QWidget* OnboardingWizardView::makePermissionsPage()
     rowColumn->setSpacing(10);
     accessibilityRow_ = new OnboardingPermissionRow(
         QStringLiteral("Accessibility"),
-        QStringLiteral("Powers Ctrl shortcuts, Alt-Tab, scrolling, and window control. The system lists two Tervalin "
-                       "helpers \u2014 turn on both."),
+        QStringLiteral("Powers Ctrl shortcuts, Alt-Tab, scrolling, and window control through Tervalin's two "
+                       "helpers."),
         QStringLiteral("figure.mind.and.body"), [this] { openGuide(PermissionGuideKind::accessibility); }, rows);
     accessibilityRow_->setObjectName(QStringLiteral("accessibilityRow"));
     screenRecordingRow_ = new OnboardingPermissionRow(

@@ -46,10 +46,15 @@ AboutPanelView::AboutPanelView(AboutPanelServices services, QWidget* parent)
                                      QStringLiteral("Build details and diagnostics for support."), page));
 
     auto* version = new SettingsGroup(QStringLiteral("Version"), page);
-    auto* localBuild = new DesignLabel(QStringLiteral("Local build"), FontToken{11, FontWeight::semibold},
-                                       DesignColor::semantic(SemanticStyle::secondary));
+    // Only a build from a working tree says so; a release shows nothing there.
+    DesignLabel* localBuild = nullptr;
+    if (!services_.version.release) {
+        localBuild = new DesignLabel(QStringLiteral("Local build"), FontToken{11, FontWeight::semibold},
+                                     DesignColor::semantic(SemanticStyle::secondary));
+        localBuild->setObjectName(QStringLiteral("aboutLocalBuild"));
+    }
     version->content().addWidget(new SettingRow(QStringLiteral("Tervalin"),
-                                                platform::toQString(appVersionRowText(services_.bundle)),
+                                                platform::toQString(appVersionRowText(services_.version)),
                                                 QStringLiteral("square.grid.3x3"), localBuild, version));
     column.addWidget(version);
 
@@ -83,8 +88,9 @@ AboutPanelView::AboutPanelView(AboutPanelServices services, QWidget* parent)
                        "the local agreement record."),
         QStringLiteral("trash"), reset_, privacy));
     privacy->content().addWidget(noteLabel(
-        QStringLiteral("After resetting, remove Tervalin and revoke Accessibility, Input Monitoring, and Screen "
-                       "Recording in your desktop's settings. The system journal keeps its own logs."),
+        QStringLiteral("After resetting, remove the tervalin package with your package manager to uninstall it; "
+                       "the desktop holds no permission of Tervalin's to take back. The system journal keeps its "
+                       "own logs."),
         privacy));
     column.addWidget(privacy);
 
@@ -135,7 +141,7 @@ void AboutPanelView::confirmReset()
     alert_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Reset local Tervalin data?"),
                              QStringLiteral("This removes the local Tervalin settings, the helper registrations, the "
                                             "file manager's move state and the local agreement record. Your "
-                                            "documents, the desktop's permissions and the system journal stay as "
+                                            "documents, the desktop's own settings and the system journal stay as "
                                             "they are."),
                              QMessageBox::NoButton, this);
     alert_->setObjectName(QStringLiteral("aboutResetAlert"));

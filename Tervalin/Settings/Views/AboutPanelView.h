@@ -4,6 +4,8 @@
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/Foundation/Subscription.h"
 
+#include "VantrelCore/Runtime/BuildVersion.h"
+
 #include <QWidget>
 
 #include <filesystem>
@@ -20,7 +22,6 @@ namespace platform {
 class Defaults;
 }
 namespace tervalin::app {
-class AppBundle;
 class VantrelSettingsModel;
 } // namespace tervalin::app
 
@@ -29,7 +30,8 @@ namespace tervalin::settings {
 // What the About panel needs besides the model.
 struct AboutPanelServices {
     app::VantrelSettingsModel& model;
-    const app::AppBundle& bundle;
+    // The version shown, and whether it is a release or a local build.
+    vantrel::core::BuildVersion version;
     // The application's defaults, where the acceptance record is.
     const platform::Defaults& defaults;
     // The desktop's handler of web links.

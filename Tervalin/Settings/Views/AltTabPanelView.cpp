@@ -38,7 +38,8 @@ AltTabPanelView::AltTabPanelView(app::VantrelSettingsModel& model, QWidget* pare
         [](auto& c) -> auto& { return c.altTab.style; }));
     rows_.push_back(addFieldPicker(
         bindings_, column, QStringLiteral("Scope"),
-        QStringLiteral("The first M3 slice enumerates visible windows and minimized AX windows."),
+        QStringLiteral("Which windows the switcher lists: those of every workspace, of the current one, or of the "
+                       "display where the front window is."),
         QStringLiteral("rectangle.3.group"), altTabScopeSegments, 330, [](auto& c) -> auto& { return c.altTab.scope; }));
     rows_.push_back(addFieldPicker(bindings_, column, QStringLiteral("Order"),
                                     QStringLiteral("MRU is the default Windows-style model."),

@@ -47,24 +47,25 @@ FinderPanelView::FinderPanelView(app::VantrelSettingsModel& model, QWidget* pare
                                      QStringLiteral("Explorer-style file actions where the desktop gives us a "
                                                     "supported hook.")));
 
-    auto* shortcuts = new SettingsGroup(QStringLiteral("Shortcuts"));
-    addFinderSwitches(bindings_, shortcuts->content(),
-                      {{"Cut and paste moves files", std::nullopt, "scissors", &FinderConfig::cutPasteMove},
-                       {"F2 renames, Enter opens", std::nullopt, "text.cursor", &FinderConfig::f2RenameEnterOpen},
-                       {"Delete sends to Trash", std::nullopt, "trash", &FinderConfig::deleteToTrash},
-                       {"Control-click selects multiple files", std::nullopt, "checklist",
-                        &FinderConfig::controlClickMultiSelect}});
-    column.addWidget(shortcuts);
-
-    auto* surface = new SettingsGroup(QStringLiteral("File manager surface"));
+    // Only the context menu's items are switched here: F2, Enter, Delete and
+    // Control-click already rename, open, trash and select in the file
+    // managers of Linux, so their switches would change nothing.
+    auto* menu = new SettingsGroup(QStringLiteral("Context menu"));
     addFinderSwitches(
-        bindings_, surface->content(),
-        {{"Path entry",
-          QStringLiteral("Ctrl-L or clicking the file manager's title/path bar opens the path field. The taskbar "
-                         "file manager menu can open a copied path directly."),
+        bindings_, menu->content(),
+        {{"Cut and paste moves files",
+          QStringLiteral("Adds \u201cCut with Tervalin\u201d and \u201cPaste Move Here\u201d to the file manager's "
+                         "context menu."),
+          "scissors", &FinderConfig::cutPasteMove},
+         {"Path entry",
+          QStringLiteral("Adds \u201cOpen Clipboard Path\u201d to the file manager's context menu and to the "
+                         "taskbar's file manager menu: it shows the copied path in the file manager."),
           "location", &FinderConfig::addressBar},
          {"New file context items", std::nullopt, "doc.badge.plus", &FinderConfig::newFileContextItems}});
-    column.addWidget(surface);
+    menu->content().addWidget(
+        noteLabel(QStringLiteral("F2, Enter, Delete and Control-click already rename, open, move to the Trash and "
+                                 "select several files in the file manager.")));
+    column.addWidget(menu);
 
     auto* visibility = new SettingsGroup(QStringLiteral("Visibility"));
     extensionsRow_ = bindings_.addSwitch(
@@ -76,7 +77,8 @@ FinderPanelView::FinderPanelView(app::VantrelSettingsModel& model, QWidget* pare
         [](const VantrelConfig& c) { return c.finder.showHidden; },
         [&model](bool on) { model.setShowHiddenFiles(on); });
     visibility->content().addWidget(
-        noteLabel(QStringLiteral("The file manager relaunches when visibility toggles change.")));
+        noteLabel(QStringLiteral("The file manager shows a change at once if it reads the desktop's settings live; "
+                                 "nothing is restarted.")));
     failure_ = noteLabel(QString());
     failure_->setObjectName(QStringLiteral("fileManagerSwitchFailure"));
     visibility->content().addWidget(failure_);

@@ -85,8 +85,8 @@ LegalDocumentView::LegalDocumentView(legal::Document document, LegalEnvironment 
 
     // Read afresh each time the sheet is made; nothing is kept.
     std::optional<std::string> markdown;
-    if (environment.bundleRoot)
-        markdown = legal::loadText(document, *environment.bundleRoot, environment.files);
+    if (environment.dataFolder)
+        markdown = legal::loadText(document, *environment.dataFolder, environment.files);
     text_ = new LegalMarkdownText(markdown.value_or(std::string(unreadableText)), environment.openURL, this);
     layout->addWidget(text_, 1);
 }

@@ -17,10 +17,11 @@ class FileManager;
 
 namespace tervalin::settings {
 
-// What the legal views need from outside: the bundle the documents are in
-// and the desktop's handler of web and mail links.
+// What the legal views need from outside: the data folder the documents are
+// in (none: they cannot be read) and the desktop's handler of web and mail
+// links.
 struct LegalEnvironment {
-    std::optional<std::filesystem::path> bundleRoot;
+    std::optional<std::filesystem::path> dataFolder;
     const platform::FileManager& files;
     // Called for http, https and mailto links only.
     std::function<void(const std::string& url)> openURL;

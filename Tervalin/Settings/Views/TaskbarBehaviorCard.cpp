@@ -50,7 +50,7 @@ TaskbarBehaviorCard::TaskbarBehaviorCard(QWidget* parent)
     titleLine->setSpacing(6);
     titleLine->addWidget(new platform::SymbolView(QStringLiteral("hand.tap"), 13,
                                                   palette().color(QPalette::WindowText), this));
-    auto* title = new DesignLabel(QStringLiteral("How Taskbar Dock icons respond"), FontToken{13, FontWeight::semibold},
+    auto* title = new DesignLabel(QStringLiteral("How the taskbar's icons respond"), FontToken{13, FontWeight::semibold},
                                   DesignColor::semantic(SemanticStyle::primary), this);
     title->setObjectName(QStringLiteral("behaviorCardTitle"));
     titleLine->addWidget(title);

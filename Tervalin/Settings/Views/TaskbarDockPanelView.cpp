@@ -129,7 +129,7 @@ TaskbarDockPanelView::TaskbarDockPanelView(app::VantrelSettingsModel& model, app
                      [this](vantrel::core::TaskbarPosition position) {
                          storeHidingPreview([position](VantrelConfig& c) { c.taskbar.position = position; });
                      });
-    addFieldPicker(bindings_, column, QStringLiteral("Dock color"),
+    addFieldPicker(bindings_, column, QStringLiteral("Taskbar color"),
                    QStringLiteral("Keep it clear glass, tint the glass a color, or give it a horizontal gradient."),
                    QStringLiteral("paintpalette"), taskbarTintSegments, 240,
                    [](auto& c) -> auto& { return c.taskbar.tint; });
@@ -163,9 +163,6 @@ TaskbarDockPanelView::TaskbarDockPanelView(app::VantrelSettingsModel& model, app
     });
 
     column.addWidget(new TaskbarBehaviorCard);
-    addPanelDivider(column);
-    addPanelHeading(column, QStringLiteral("Desktop dock"));
-    addDockMinimizeRows(bindings_, column);
     addPanelDivider(column);
     addTaskbarBehaviourRows(bindings_, column, taskbar);
 

@@ -4,13 +4,11 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Settings/ConfigBinding.h"
 #include "Tervalin/Settings/TaskbarSettingsRules.h"
-#include "Tervalin/Settings/Views/FieldPicker.h"
 #include "Tervalin/Settings/Views/FieldSwitch.h"
 #include "Tervalin/Settings/Views/PanelLabels.h"
 #include "Tervalin/Taskbar/TaskbarModel.h"
 
 #include "VantrelDesign/DesignLabel.h"
-#include "VantrelDesign/SettingRow.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
@@ -68,19 +66,6 @@ void addEnableTaskbarRow(ConfigRows& rows, QVBoxLayout& column, app::TaskbarMode
                            QStringLiteral("dock.rectangle"), taskbar, [](auto& c) -> auto& { return c.taskbar.enabled; });
 }
 
-void addDockMinimizeRows(ConfigRows& rows, QVBoxLayout& column)
-{
-    addFieldSwitch(rows, column, QStringLiteral("Click a Dock icon to minimize"),
-                   QStringLiteral("Like a Windows taskbar button: click the front app's icon in the desktop's own dock "
-                                  "to hide it. Every other Dock click stays native."),
-                   QStringLiteral("arrow.down.right.and.arrow.up.left.rectangle"),
-                   [](auto& c) -> auto& { return c.dock.clickToMinimize; });
-    vantrel::design::SettingRow* scope = addFieldPicker(
-        rows, column, QStringLiteral("Dock minimize scope"), std::nullopt, QStringLiteral("cursorarrow.click"),
-        dockMinimizeScopeSegments, 390, [](auto& c) -> auto& { return c.dock.clickBehavior; });
-    rows.follow([scope](const VantrelConfig& c) { scope->setVisible(c.dock.clickToMinimize); });
-}
-
 void addTaskbarBehaviourRows(ConfigRows& rows, QVBoxLayout& column, app::TaskbarModel* taskbar)
 {
     auto storeClick = bindConfig(rows.model(), [](VantrelConfig& c) -> auto& { return c.taskbar.clickBehavior; }).set;
@@ -97,7 +82,7 @@ void addTaskbarBehaviourRows(ConfigRows& rows, QVBoxLayout& column, app::Taskbar
     addFieldSwitch(rows, column, QStringLiteral("Group windows"), std::nullopt, QStringLiteral("rectangle.stack"),
                    [](auto& c) -> auto& { return c.taskbar.groupWindows; });
     addPreviewEndingSwitch(rows, column, QStringLiteral("Hover previews"),
-                           QStringLiteral("Shows a thumbnail card when pointing at a Taskbar Dock icon."),
+                           QStringLiteral("Shows a thumbnail card when pointing at an icon on the taskbar."),
                            QStringLiteral("rectangle.on.rectangle"), taskbar,
                            [](auto& c) -> auto& { return c.taskbar.hoverPreview; });
     addFieldSwitch(rows, column, QStringLiteral("Hide the desktop's dock"),

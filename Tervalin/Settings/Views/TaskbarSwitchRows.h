@@ -13,15 +13,12 @@ class TaskbarModel;
 
 namespace tervalin::settings {
 
-// The taskbar and Dock rows that the Windows and Taskbar Dock panels both
-// show, the same texts and bindings in each. `taskbar` is the taskbar's
+// The taskbar rows that the Windows and Taskbar Dock panels both show, the
+// same texts and bindings in each. `taskbar` is the taskbar's
 // model, none while the application has not made it yet: the rows then only
 // store.
 
 void addEnableTaskbarRow(ConfigRows& rows, QVBoxLayout& column, app::TaskbarModel* taskbar);
-// "Click a Dock icon to minimize" and, only while it is on, the scope
-// picker under it.
-void addDockMinimizeRows(ConfigRows& rows, QVBoxLayout& column);
 // The active-window click, labels, grouping, hover previews and hiding the
 // desktop's dock.
 void addTaskbarBehaviourRows(ConfigRows& rows, QVBoxLayout& column, app::TaskbarModel* taskbar);

@@ -100,9 +100,6 @@ WindowsPanelView::WindowsPanelView(app::VantrelSettingsModel& model, app::Taskba
     addPanelHeading(column, QStringLiteral("Taskbar Dock"));
     addEnableTaskbarRow(bindings_, column, taskbar);
     addPanelDivider(column);
-    addPanelHeading(column, QStringLiteral("Desktop dock"));
-    addDockMinimizeRows(bindings_, column);
-    addPanelDivider(column);
     addTaskbarBehaviourRows(bindings_, column, taskbar);
 
     finish(QStringLiteral("No pinned apps yet."), 6);

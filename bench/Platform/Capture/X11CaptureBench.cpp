@@ -11,7 +11,6 @@
 #include "Platform/Capture/x11/X11WindowCapture.h"
 #include "Platform/Desktop/x11/X11Desktop.h"
 #include "Platform/Desktop/x11/X11ProcessTrust.h"
-#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,8 +31,7 @@ tervalin::testing::X11SessionOptions largeScreen()
 
 struct CaptureWorld {
     tervalin::testing::X11Session session{largeScreen()};
-    platform::X11Desktop desktop{session.display(), std::make_shared<platform::X11ProcessTrust>(session.display()),
-                                 std::make_shared<platform::LinuxProcessRunner>()};
+    platform::X11Desktop desktop{session.display(), std::make_shared<platform::X11ProcessTrust>(session.display())};
     platform::ShareableWindow window;
 
     CaptureWorld()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cold start of the application on the virtual display: from starting the
 // Tervalin program to both agents answering its health probes, with the real
-// programs in a temporary bundle and home (onboarding completed, so the
-// engine starts), a system tray, and the agents started by the built-in
+// programs in a temporary program folder and home (onboarding completed, so
+// the engine starts), a system tray, and the agents started by the built-in
 // launcher. Each run is a fresh installation; reports the median of 10.
 
 #include "Support/AppInstallation.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::app::testing::AppInstallation;
 
@@ -41,9 +40,8 @@ void ColdStartToBothAgentsAnswering(benchmark::State& state)
     std::vector<double> milliseconds;
     for (auto _ : state) {
         for (int run = 0; run < runs; ++run) {
-            AppInstallation installation(AppInstallation::Programs{
-                APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-                fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+            AppInstallation installation(
+                AppInstallation::Programs{APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM});
             const auto started = std::chrono::steady_clock::now();
             auto& application = installation.startApplication(session.environment());
             if (!tervalin::app::testing::waitForAgentHealth(application, "input-agent", 30s)

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // End to end: from updateConfig() to config.json on disk and both agents
 // holding the new configuration, with the real programs (the model's driver
-// at the application's place, the built input agent, and the window agent of
-// this build or its stand-in) in a temporary bundle and home. Reports the
-// median over 100 updates, from the call (the 0.2 s save delay included) and
-// from the save.
+// under the application's name, the built input agent, and the window agent
+// of this build or its stand-in) in a temporary program folder and home.
+// Reports the median over 100 updates, from the call (the 0.2 s save delay
+// included) and from the save.
 
 #include "Support/ChildProcess.h"
-#include "Support/TestBundle.h"
+#include "Support/TestInstallation.h"
 
 #include "Tervalin/App/AgentTable.h"
 
@@ -20,7 +20,6 @@
 #include <csignal>
 #include <filesystem>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -28,7 +27,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::app::agentTable;
 using vantrel::ipc::testing::ChildProcess;
-using vantrel::ipc::testing::TestBundle;
+using vantrel::ipc::testing::TestInstallation;
 
 double median(std::vector<double> values)
 {
@@ -36,15 +35,14 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Ends whatever still runs an agent program of the bundle, however the run
-// ended, before the bundle is removed.
+// Ends whatever still runs an agent program of the installation, however
+// the run ended, before the installation is removed.
 struct AgentReaper {
-    const TestBundle& bundle;
+    const TestInstallation& installation;
     ~AgentReaper()
     {
         for (const auto& agent : agentTable) {
-            const fs::path program = bundle.bundleRoot() / "Contents/Library/LoginItems" / agent.appName
-                                   / "Contents/MacOS" / agent.executableName;
+            const fs::path program = installation.programFolder() / agent.programName;
             for (const pid_t pid : platform::processesRunningProgram(program))
                 ::kill(pid, SIGKILL);
         }
@@ -53,20 +51,13 @@ struct AgentReaper {
 
 void UpdateToDiskAndBothAgents(benchmark::State& state)
 {
-    TestBundle bundle;
-    const AgentReaper reaper{bundle};
-    bundle.install(APP_DRIVER, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
-    bundle.install(INPUT_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
-    bundle.install(WINDOW_AGENT_PROGRAM, std::string(vantrel::ipc::VantrelPeerIdentifier::windowAgent));
-    const fs::path descriptions = bundle.bundleRoot() / "Contents/Library/LaunchAgents";
-    fs::create_directories(descriptions);
-    for (const fs::path& folder : {descriptions.parent_path(), descriptions})
-        ::chmod(folder.c_str(), 0755);
-    for (const auto& agent : agentTable)
-        fs::copy_file(fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents" / agent.descriptionName,
-                      descriptions / agent.descriptionName);
+    TestInstallation installation;
+    const AgentReaper reaper{installation};
+    installation.install(APP_DRIVER, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
+    installation.install(INPUT_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
+    installation.install(WINDOW_AGENT_PROGRAM, std::string(vantrel::ipc::VantrelPeerIdentifier::windowAgent));
 
-    ChildProcess driver(bundle.bundleRoot() / "Contents/MacOS/Tervalin", {}, bundle.environment());
+    ChildProcess driver(installation.programFolder() / "Tervalin", {}, installation.environment());
     if (!driver.waitForLine("ready")) {
         state.SkipWithError("the driver did not start");
         return;

@@ -7,7 +7,6 @@
 #include "Tervalin/InputSettings/PermissionGuideController.h"
 #include "Tervalin/InputSettings/Views/PointerPanelView.h"
 
-#include "Platform/Pasteboard/sim/SimPasteboard.h"
 
 #include <QPixmap>
 
@@ -32,9 +31,8 @@ void PointerPanelWithFortyDevices(benchmark::State& state)
         config.pointer.knownDevices.push_back(device);
     }
     model->updateConfig(config);
-    platform::SimPasteboard pasteboard;
     for (auto _ : state) {
-        tervalin::input_settings::PointerPanelView panel({*model, world.scheduler, pasteboard});
+        tervalin::input_settings::PointerPanelView panel({*model, world.scheduler});
         panel.resize(900, 700);
         benchmark::DoNotOptimize(panel.grab());
     }
@@ -48,9 +46,8 @@ void GuidePollTick(benchmark::State& state)
     world.agents.input->replyDelay = platform::seconds(0.4);
     world.agents.window->replyDelay = platform::seconds(0.4);
     auto model = world.makeModel();
-    platform::SimPasteboard pasteboard;
     tervalin::input_settings::PermissionGuideController guide(
-        tervalin::settings::PermissionGuideKind::accessibility, {*model, world.scheduler, pasteboard}, [] {});
+        tervalin::settings::PermissionGuideKind::accessibility, {*model, world.scheduler}, [] {});
     guide.appear();
     for (auto _ : state) {
         guide.refresh();

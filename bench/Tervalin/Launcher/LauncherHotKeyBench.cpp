@@ -34,7 +34,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::app::testing::AppInstallation;
 using Clock = std::chrono::steady_clock;
@@ -44,8 +43,7 @@ constexpr int runs = 20;
 void HotKeyToTheFocusedPanel(benchmark::State& state)
 {
     tervalin::testing::X11Session session;
-    AppInstallation installation(AppInstallation::Programs{APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-                                                           fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+    AppInstallation installation(AppInstallation::Programs{APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM});
     vantrel::core::VantrelConfig config;
     config.onboarding.completed = true;
     config.windowsMode = true;

@@ -8,7 +8,6 @@
 #include "Tervalin/Onboarding/Views/OnboardingWizardView.h"
 
 #include "Platform/Desktop/sim/SimDesktopSessionCheck.h"
-#include "Platform/Pasteboard/sim/SimPasteboard.h"
 
 #include <QPixmap>
 
@@ -23,10 +22,9 @@ void DashboardBuild(benchmark::State& state)
 {
     AppWorld world;
     auto model = world.makeModel();
-    platform::SimPasteboard pasteboard;
     platform::SimDesktopSessionCheck session;
     for (auto _ : state) {
-        DashboardView dashboard({{*model, world.scheduler, pasteboard}, session, [] { return std::string("x"); }});
+        DashboardView dashboard({{*model, world.scheduler}, session, [] { return std::string("x"); }});
         dashboard.resize(900, 700);
         benchmark::DoNotOptimize(dashboard.grab());
     }
@@ -37,11 +35,10 @@ void WizardFirstPaint(benchmark::State& state)
 {
     AppWorld world;
     auto model = world.makeModel();
-    platform::SimPasteboard pasteboard;
     for (auto _ : state) {
-        OnboardingWizardView wizard({{*model, world.scheduler, pasteboard}, *world.defaults,
+        OnboardingWizardView wizard({{*model, world.scheduler}, *world.defaults,
                                      [] { return platform::WallClock::now(); },
-                                     {world.bundleRoot, *world.files, [](const std::string&) {}}});
+                                     {world.dataFolder(), *world.files, [](const std::string&) {}}});
         wizard.resize(1120, 720);
         benchmark::DoNotOptimize(wizard.grab());
     }
@@ -52,9 +49,8 @@ void HealthRecordToRepaint(benchmark::State& state)
 {
     AppWorld world;
     auto model = world.makeModel();
-    platform::SimPasteboard pasteboard;
     platform::SimDesktopSessionCheck session;
-    DashboardView dashboard({{*model, world.scheduler, pasteboard}, session, [] { return std::string("x"); }});
+    DashboardView dashboard({{*model, world.scheduler}, session, [] { return std::string("x"); }});
     dashboard.resize(900, 700);
     dashboard.grab();
     vantrel::ipc::VantrelAgentHealth record;

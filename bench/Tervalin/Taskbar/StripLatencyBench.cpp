@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // From a change in the X server to the strip showing it: the built
 // application and both agents on a virtual display with openbox, in a
-// temporary bundle and home, Windows mode on. The strip asks for the window
-// list as soon as the server says the windows changed (and every second in
-// any case). Reports the median, the 90th percentile and the worst of:
+// temporary program folder and home, Windows mode on. The strip asks for the
+// window list as soon as the server says the windows changed (and every
+// second in any case). Reports the median, the 90th percentile and the worst of:
 // - a window of a new program opening, until the strip shows its button;
 // - another window taking the focus, until the strip shows it as active.
 
@@ -24,7 +24,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::app::testing::AppInstallation;
 using Clock = std::chrono::steady_clock;
@@ -45,8 +44,7 @@ bool stripSaid(vantrel::ipc::testing::ChildProcess& application, const std::stri
 // The session with the application running and its window agent answering.
 struct Running {
     Running()
-        : installation(AppInstallation::Programs{APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-                                                 fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"})
+        : installation(AppInstallation::Programs{APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM})
     {
         vantrel::core::VantrelConfig config;
         config.onboarding.completed = true;

@@ -5,7 +5,6 @@
 #include "Platform/Accessibility/AccessibilityReads.h"
 #include "Platform/Desktop/x11/X11Desktop.h"
 #include "Platform/Desktop/x11/X11ProcessTrust.h"
-#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +43,7 @@ protected:
         session_.emplace(options);
         desktop_ = std::make_unique<X11Desktop>(session_->display(),
                                                 std::make_shared<X11ProcessTrust>(session_->display()),
-                                                std::make_shared<LinuxProcessRunner>(), session_->sessionBusAddress());
+                                                session_->sessionBusAddress());
     }
 
     void TearDown() override { desktop_.reset(); }

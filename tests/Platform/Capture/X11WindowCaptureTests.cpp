@@ -4,7 +4,6 @@
 #include "Platform/Capture/x11/X11WindowCapture.h"
 #include "Platform/Desktop/x11/X11Desktop.h"
 #include "Platform/Desktop/x11/X11ProcessTrust.h"
-#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +27,7 @@ protected:
             GTEST_SKIP() << *reason;
         session_.emplace();
         desktop_ = std::make_unique<X11Desktop>(session_->display(),
-                                                std::make_shared<X11ProcessTrust>(session_->display()),
-                                                std::make_shared<LinuxProcessRunner>());
+                                                std::make_shared<X11ProcessTrust>(session_->display()));
     }
 
     void TearDown() override { desktop_.reset(); }

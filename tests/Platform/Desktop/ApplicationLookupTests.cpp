@@ -176,6 +176,39 @@ TEST_F(DesktopEntryLookupTest, FileManagersAreKnownByTheirCategoriesOrAsCoreFold
         EXPECT_FALSE(found.installed.at(id).fileManager) << id;
 }
 
+// What an entry starts tells two entries of one program apart from two
+// applications: the packaged application, or the program as PATH finds it;
+// nothing when the program only runs what its arguments name.
+TEST_F(DesktopEntryLookupTest, AnEntrysProgramIsWhatItStartsAsPathFindsIt)
+{
+    const std::filesystem::path bin = home.root() / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "caja") << "#!/bin/sh\n";
+    std::filesystem::permissions(bin / "caja", std::filesystem::perms::owner_all);
+    home.setVariable("PATH", bin.string() + ":/usr/bin:/bin");
+    const std::string caja = (bin / "caja").string();
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Exec=caja", caja},
+        {"Exec=caja --no-desktop %U", caja},
+        {"Exec=\"" + caja + "\" --browser", caja},
+        {"Exec=/opt/tool/../tool/bin/run %F", "/opt/tool/bin/run"},
+        {"Exec=not-installed-anywhere --x", "not-installed-anywhere"},
+        {"Exec=/usr/bin/flatpak run org.example.App\nX-Flatpak=org.example.App", "flatpak:org.example.App"},
+        {"Exec=/snap/bin/example\nX-SnapInstanceName=example", "snap:example"},
+        {"Exec=env GTK_THEME=Adwaita caja", ""},
+        {"Exec=sh -c \"caja --no-desktop\"", ""},
+        {"Exec=/usr/bin/python3.11 /opt/app/main.py", ""},
+        {"DBusActivatable=true", ""},
+    };
+    for (std::size_t index = 0; index < cases.size(); ++index)
+        write(system / ("entry" + std::to_string(index) + ".desktop"),
+              "[Desktop Entry]\nType=Application\nName=Entry\n" + cases[index].first + "\n");
+    const DesktopEntrySnapshot found = lookup();
+    for (std::size_t index = 0; index < cases.size(); ++index)
+        EXPECT_EQ(found.installed.at("entry" + std::to_string(index)).program, cases[index].second)
+            << cases[index].first;
+}
+
 TEST(DesktopEntrySnapshotTest, NothingIsGoneBeforeTheFirstReading)
 {
     const DesktopEntrySnapshot unread;

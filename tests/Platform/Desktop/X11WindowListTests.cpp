@@ -5,7 +5,6 @@
 #include "Platform/Desktop/x11/X11Desktop.h"
 #include "Platform/Desktop/x11/X11ProcessTrust.h"
 #include "Platform/Desktop/x11/X11WindowListWatch.h"
-#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 #include "Platform/X11/X11Properties.h"
 
@@ -72,8 +71,7 @@ protected:
             GTEST_SKIP() << *reason;
         session_.emplace(options);
         desktop_ = std::make_unique<X11Desktop>(
-            session_->display(), std::make_shared<X11ProcessTrust>(session_->display()),
-            std::make_shared<LinuxProcessRunner>());
+            session_->display(), std::make_shared<X11ProcessTrust>(session_->display()));
     }
 
     void TearDown() override { desktop_.reset(); }

@@ -124,10 +124,10 @@ TEST_F(DesktopFileSearchTest, FoldersAndTypesAreDescribed)
 TEST_F(DesktopFileSearchTest, TheRequestDecidesWhatMayBeListed)
 {
     touch(home_ / "keep report");
-    touch(home_ / "Library" / "report");
+    touch(home_ / "Skipped" / "report");
 
     DesktopFileSearch search = walkingSearch();
-    const auto found = find(search, "report", [](const fs::path& inside) { return *inside.begin() != "Library"; });
+    const auto found = find(search, "report", [](const fs::path& inside) { return *inside.begin() != "Skipped"; });
 
     EXPECT_EQ(paths(found), std::set<fs::path>{home_ / "keep report"});
 }

@@ -456,7 +456,9 @@ TEST_F(ListenerConnection, ASecondListenerForTheSameNameIsRefused)
 {
     startListener();
     Listener second(socketPath(), testing::thisProgram(), service_.handler());
-    EXPECT_THROW(second.start(), ListenError);
+    // Told apart from a failure: whoever wanted the name may talk to its
+    // listener instead.
+    EXPECT_THROW(second.start(), ServiceInUseError);
     auto connection = connect();
     EXPECT_EQ(caller_.call(*connection, "echo", {true}), std::optional<WireValue>(true));
 }
@@ -480,7 +482,13 @@ TEST_F(ListenerConnection, AStaleSocketLeftByADeadListenerIsReplaced)
 TEST_F(ListenerConnection, AFileThatIsNotASocketIsNeverRemoved)
 {
     std::ofstream(socketPath()) << "precious";
-    EXPECT_THROW(startListener(), ListenError);
+    try {
+        startListener();
+        ADD_FAILURE() << "a listener took the name of a file";
+    } catch (const ServiceInUseError&) {
+        ADD_FAILURE() << "a file is no listener to talk to";
+    } catch (const ListenError&) {
+    }
     std::ifstream file(socketPath());
     std::string content;
     file >> content;

@@ -60,11 +60,11 @@ TEST(PeerRequirement, AnEmptyRequirementAdmitsNobody)
     EXPECT_FALSE(PeerRequirement("/usr", {}).check(pair.near.get()).admitted);
 }
 
-TEST(PeerRequirement, RefusesProgramPathsThatLeaveTheBundle)
+TEST(PeerRequirement, RefusesProgramPathsThatLeaveTheFolder)
 {
     EXPECT_THROW(PeerRequirement("relative/root", {"x"}), std::invalid_argument);
     EXPECT_THROW(PeerRequirement("/root", {"/bin/sh"}), std::invalid_argument);
-    EXPECT_THROW(PeerRequirement("/root", {"Contents/../../bin/sh"}), std::invalid_argument);
+    EXPECT_THROW(PeerRequirement("/root", {"../../bin/sh"}), std::invalid_argument);
     EXPECT_THROW(PeerRequirement("/root", {""}), std::invalid_argument);
 }
 
@@ -168,18 +168,17 @@ TEST_F(ForkedPeer, ALivingForkedPeerOfTheSameProgramIsAdmitted)
     EXPECT_EQ(verdict.pid, pid);
 }
 
-// The test program linked into a private bundle, so that the bundle's
-// permissions can be varied while the peer still runs the named file. The
-// bundle lies beside the test program: a hard link cannot cross file
-// systems, and the temporary folder may be on another.
-class BundlePermissions : public ::testing::Test {
+// The test program linked into a private program folder, so that the
+// folder's permissions can be varied while the peer still runs the named
+// file. The folder lies beside the test program: a hard link cannot cross
+// file systems, and the temporary folder may be on another.
+class ProgramFolderPermissions : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = directory_.path() / "Tervalin.app";
-        std::filesystem::create_directories(root_ / "Contents/MacOS");
-        for (const auto& dir : {root_, root_ / "Contents", root_ / "Contents/MacOS"})
-            ::chmod(dir.c_str(), 0755);
+        root_ = directory_.path() / "tervalin";
+        std::filesystem::create_directories(root_);
+        ::chmod(root_.c_str(), 0755);
         ASSERT_EQ(::link(testing::testExecutable().c_str(), (root_ / program_).c_str()), 0)
             << "cannot hard-link the test program: " << std::strerror(errno);
     }
@@ -192,31 +191,29 @@ protected:
 
     TemporaryDirectory directory_{testing::testExecutable().parent_path()};
     std::filesystem::path root_;
-    const std::filesystem::path program_ = "Contents/MacOS/Tervalin";
+    const std::filesystem::path program_ = "Tervalin";
 };
 
-TEST_F(BundlePermissions, AdmitsThePeerWhileOnlyItsOwnerCanWriteTheBundle)
+TEST_F(ProgramFolderPermissions, AdmitsThePeerWhileOnlyItsOwnerCanWriteTheFolder)
 {
     const auto verdict = check();
     EXPECT_TRUE(verdict.admitted) << verdict.reason;
 }
 
-TEST_F(BundlePermissions, RefusesWhenAnyDirectoryOfTheBundleIsWritableByOthers)
+TEST_F(ProgramFolderPermissions, RefusesWhenTheFolderIsWritableByOthers)
 {
-    for (const auto& dir : {root_, root_ / "Contents", root_ / "Contents/MacOS"}) {
-        for (const mode_t mode : {0775, 0757}) {
-            ::chmod(dir.c_str(), mode);
-            const auto verdict = check();
-            EXPECT_FALSE(verdict.admitted) << dir << " mode " << std::oct << mode;
-            EXPECT_NE(verdict.reason.find("writable by other users"), std::string::npos) << verdict.reason;
-            ::chmod(dir.c_str(), 0755);
-        }
+    for (const mode_t mode : {0775, 0757}) {
+        ::chmod(root_.c_str(), mode);
+        const auto verdict = check();
+        EXPECT_FALSE(verdict.admitted) << "mode " << std::oct << mode;
+        EXPECT_NE(verdict.reason.find("writable by other users"), std::string::npos) << verdict.reason;
+        ::chmod(root_.c_str(), 0755);
     }
 }
 
 // Writable by others, anyone could put another program there; set-user-id
 // or set-group-id, anyone who runs it would speak with our identity.
-TEST_F(BundlePermissions, RefusesAProgramFileThatOthersCanWriteOrThatRunsWithItsOwnersIdentity)
+TEST_F(ProgramFolderPermissions, RefusesAProgramFileThatOthersCanWriteOrThatRunsWithItsOwnersIdentity)
 {
     struct stat original {};
     ::stat((root_ / program_).c_str(), &original);
@@ -230,7 +227,7 @@ TEST_F(BundlePermissions, RefusesAProgramFileThatOthersCanWriteOrThatRunsWithIts
     EXPECT_TRUE(check().admitted);
 }
 
-TEST_F(BundlePermissions, RefusesAProgramThatIsASymbolicLinkEvenToTheRightFile)
+TEST_F(ProgramFolderPermissions, RefusesAProgramThatIsASymbolicLinkEvenToTheRightFile)
 {
     std::filesystem::remove(root_ / program_);
     std::filesystem::create_symlink(testing::testExecutable(), root_ / program_);
@@ -239,10 +236,10 @@ TEST_F(BundlePermissions, RefusesAProgramThatIsASymbolicLinkEvenToTheRightFile)
     EXPECT_NE(verdict.reason.find("is not a regular file"), std::string::npos) << verdict.reason;
 }
 
-TEST_F(BundlePermissions, RefusesAPathThatGoesThroughASymbolicLink)
+TEST_F(ProgramFolderPermissions, RefusesAFolderThatIsASymbolicLink)
 {
-    std::filesystem::rename(root_ / "Contents", directory_.path() / "RealContents");
-    std::filesystem::create_directory_symlink(directory_.path() / "RealContents", root_ / "Contents");
+    std::filesystem::rename(root_, directory_.path() / "real");
+    std::filesystem::create_directory_symlink(directory_.path() / "real", root_);
     const auto verdict = check();
     EXPECT_FALSE(verdict.admitted);
     EXPECT_NE(verdict.reason.find("is not a directory"), std::string::npos) << verdict.reason;

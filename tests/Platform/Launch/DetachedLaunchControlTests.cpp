@@ -3,7 +3,7 @@
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Launch/linux/DetachedLaunchControl.h"
 #include "Platform/Launch/linux/ProgramProcesses.h"
-#include "tests/Platform/Launch/LaunchTestBundle.h"
+#include "tests/Platform/Launch/LaunchTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +32,10 @@ bool eventually(const std::function<bool()>& condition)
 }
 
 // The built-in launcher with real processes: the probe agent installed in a
-// temporary bundle, its autostart entry in a temporary home.
+// temporary program folder, its autostart entry in a temporary home.
 class DetachedLaunchControlTest : public ::testing::Test {
 protected:
-    void SetUp() override { program = bundle.addAgent(label, "TervalinInputAgent", LAUNCH_PROBE_AGENT); }
+    void SetUp() override { testing::LaunchTestFolder::install(agent, LAUNCH_PROBE_AGENT); }
 
     void TearDown() override
     {
@@ -47,41 +47,43 @@ protected:
 
     std::unique_ptr<DetachedLaunchControl> makeLaunch()
     {
-        return std::make_unique<DetachedLaunchControl>(bundle.bundleRoot(), bundle.runtimeDirectory(), files, runner);
+        return std::make_unique<DetachedLaunchControl>(std::vector<LaunchAgentDescription>{agent},
+                                                       folder.runtimeDirectory(), files, runner);
     }
 
     std::vector<pid_t> running() const { return processesRunningProgram(program); }
 
-    testing::LaunchTestBundle bundle;
+    testing::LaunchTestFolder folder;
     std::shared_ptr<LinuxFileManager> files = std::make_shared<LinuxFileManager>();
     std::shared_ptr<LinuxProcessRunner> runner = std::make_shared<LinuxProcessRunner>();
     const std::string label = "com.caldremon.tervalin.input-agent";
-    const std::string plist = "com.caldremon.tervalin.input-agent.plist";
-    std::filesystem::path program;
+    const std::string service = "com.caldremon.tervalin.input-agent.service";
+    const LaunchAgentDescription agent = folder.describe(label, "TervalinInputAgent");
+    const std::filesystem::path program = agent.program;
 };
 
 TEST_F(DetachedLaunchControlTest, RegisteringWritesTheAutostartEntryThatLoadsTheJob)
 {
     auto launch = makeLaunch();
-    EXPECT_EQ(launch->agentStatus(plist), LaunchServiceStatus::notRegistered);
+    EXPECT_EQ(launch->agentStatus(service), LaunchServiceStatus::notRegistered);
     EXPECT_FALSE(launch->isJobLoaded(label));
 
-    launch->registerAgent(plist);
-    EXPECT_EQ(launch->agentStatus(plist), LaunchServiceStatus::enabled);
+    launch->registerAgent(service);
+    EXPECT_EQ(launch->agentStatus(service), LaunchServiceStatus::enabled);
     EXPECT_TRUE(launch->isJobLoaded(label));
-    EXPECT_TRUE(std::filesystem::exists(bundle.home.home() / ".config" / "autostart" / (label + ".desktop")));
+    EXPECT_TRUE(std::filesystem::exists(folder.home.home() / ".config" / "autostart" / (label + ".desktop")));
     EXPECT_TRUE(running().empty()) << "registering starts nothing";
 
-    // An entry that names another program (the bundle moved) is not ours.
-    files->writeFileAtomically(bundle.home.home() / ".config" / "autostart" / (label + ".desktop"),
+    // An entry that names another program (the folder moved) is not ours.
+    files->writeFileAtomically(folder.home.home() / ".config" / "autostart" / (label + ".desktop"),
                                "[Desktop Entry]\nExec=/elsewhere\n");
     EXPECT_FALSE(launch->isJobLoaded(label));
-    EXPECT_EQ(launch->agentStatus(plist), LaunchServiceStatus::enabled);
+    EXPECT_EQ(launch->agentStatus(service), LaunchServiceStatus::enabled);
 
-    launch->unregisterAgent(plist);
-    EXPECT_EQ(launch->agentStatus(plist), LaunchServiceStatus::notRegistered);
-    EXPECT_THROW(launch->unregisterAgent(plist), LaunchError);
-    EXPECT_THROW(launch->registerAgent("missing.plist"), LaunchError);
+    launch->unregisterAgent(service);
+    EXPECT_EQ(launch->agentStatus(service), LaunchServiceStatus::notRegistered);
+    EXPECT_THROW(launch->unregisterAgent(service), LaunchError);
+    EXPECT_THROW(launch->registerAgent("missing.service"), LaunchError);
 }
 
 TEST_F(DetachedLaunchControlTest, KickstartStartsOneDetachedProcessAndRestartReplacesIt)
@@ -129,20 +131,20 @@ TEST_F(DetachedLaunchControlTest, AnotherLauncherOfTheSessionTakesOverTheRunning
     EXPECT_FALSE(next->bootout(label).succeeded);
 }
 
-TEST_F(DetachedLaunchControlTest, TerminatingTheProgramEndsItsProcessesOfThisBundleOnly)
+TEST_F(DetachedLaunchControlTest, TerminatingTheProgramEndsItsProcessesOfThisProgramFolderOnly)
 {
     auto launch = makeLaunch();
     ASSERT_TRUE(launch->kickstart(label, false).succeeded);
     ASSERT_TRUE(eventually([&] { return running().size() == 1; }));
-    // The same program outside this bundle is somebody else's.
-    const auto outside = bundle.home.root() / "TervalinInputAgent";
+    // The same program outside this program folder is somebody else's.
+    const auto outside = folder.home.root() / "TervalinInputAgent";
     std::filesystem::copy_file(program, outside);
     const DetachedStart stranger = runner->startDetached({.executable = outside});
     ASSERT_TRUE(stranger.started);
 
     EXPECT_TRUE(launch->terminateProgram("TervalinInputAgent").succeeded);
     EXPECT_TRUE(running().empty());
-    EXPECT_EQ(::kill(stranger.pid, 0), 0) << "a program outside the bundle is left alone";
+    EXPECT_EQ(::kill(stranger.pid, 0), 0) << "a program outside the program folder is left alone";
     ::kill(stranger.pid, SIGKILL);
     ::waitpid(stranger.pid, nullptr, 0);
     EXPECT_FALSE(launch->terminateProgram("TervalinInputAgent").succeeded);

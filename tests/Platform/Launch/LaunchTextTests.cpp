@@ -2,7 +2,7 @@
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Identifiers/Iso8601.h"
 #include "Platform/Launch/linux/AutostartEntries.h"
-#include "Platform/Launch/linux/BundleAgents.h"
+#include "Platform/Launch/linux/AgentDescriptions.h"
 #include "Platform/Launch/linux/SystemdLaunchControl.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 
@@ -33,7 +33,7 @@ TEST_P(Quoting, KeepsThePathOneLiteralWord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Launch, Quoting,
-                         ::testing::Values(QuotingRow{"/opt/T.app/x", R"("/opt/T.app/x")", R"("/opt/T.app/x")"},
+                         ::testing::Values(QuotingRow{"/opt/t.d/x", R"("/opt/t.d/x")", R"("/opt/t.d/x")"},
                                            QuotingRow{"/my apps/x", R"("/my apps/x")", R"("/my apps/x")"},
                                            QuotingRow{"/a\"b", R"("/a\\"b")", R"("/a\"b")"},
                                            QuotingRow{"/a\\b", R"("/a\\\\b")", R"("/a\\b")"},
@@ -42,23 +42,28 @@ INSTANTIATE_TEST_SUITE_P(Launch, Quoting,
 
 LaunchAgentDescription inputAgent()
 {
-    return {"com.caldremon.tervalin.input-agent.plist", "com.caldremon.tervalin.input-agent",
-            "/opt/Tervalin.app/Contents/Library/LoginItems/TervalinInputAgent.app/Contents/MacOS/TervalinInputAgent",
-            "com.caldremon.tervalin.input-agent.xpc"};
+    return {"com.caldremon.tervalin.input-agent.service", "com.caldremon.tervalin.input-agent",
+            "/opt/tervalin/libexec/tervalin/TervalinInputAgent", "com.caldremon.tervalin.input-agent.xpc"};
 }
 
 // Started once the graphical session is up (and with it DISPLAY), stopped
-// with it, and started again when it fails (before DISPLAY is there, say).
+// with it, and started again when it fails (before DISPLAY is there, say),
+// but not more than five times a minute, and never again after it said
+// that it cannot work in this session (status 69: Wayland, no display).
 TEST(LaunchText, UnitStartsTheProgramWithTheGraphicalSession)
 {
     const std::string unit = SystemdLaunchControl::unitText(inputAgent());
     EXPECT_NE(unit.find("\nExecStart=\"" + inputAgent().program.string() + "\"\n"), std::string::npos) << unit;
     EXPECT_TRUE(SystemdLaunchControl::unitStartsProgram(unit, inputAgent().program));
-    EXPECT_FALSE(SystemdLaunchControl::unitStartsProgram(unit, "/opt/Tervalin.app"));
-    for (const char* line : {"\nPartOf=graphical-session.target\n", "\nAfter=graphical-session.target\n",
-                             "\nWantedBy=graphical-session.target\n", "\nRestart=on-failure\n"})
+    EXPECT_FALSE(SystemdLaunchControl::unitStartsProgram(unit, "/opt/tervalin/libexec/tervalin"));
+    for (const char* line :
+         {"\n[Unit]\n", "\nDocumentation=man:tervalin(1)\n", "\nPartOf=graphical-session.target\n",
+          "\nAfter=graphical-session.target\n", "\nStartLimitIntervalSec=60\n", "\nStartLimitBurst=5\n",
+          "\n[Service]\n", "\nType=exec\n", "\nRestart=on-failure\n", "\nRestartSec=5\n",
+          "\nRestartPreventExitStatus=69\n", "\n[Install]\n", "\nWantedBy=graphical-session.target\n"})
         EXPECT_NE(unit.find(line), std::string::npos) << line << unit;
-    EXPECT_NE(unit.find("com.caldremon.tervalin.input-agent.xpc"), std::string::npos) << unit;
+    EXPECT_LT(unit.find("StartLimitBurst="), unit.find("[Service]")) << "a [Unit] setting";
+    EXPECT_TRUE(unit.starts_with(SystemdLaunchControl::generatedMarker)) << unit;
     EXPECT_EQ(SystemdLaunchControl::unitName("com.caldremon.tervalin.input-agent"),
               "com.caldremon.tervalin.input-agent.service");
 }
@@ -89,31 +94,27 @@ TEST(LaunchText, AutostartEntryRunsTheProgramWithoutShowingItself)
     EXPECT_FALSE(entries.exists("com.x"));
 }
 
-// The unit the package installs is the one a build tree gets, but for its
-// comments and the installed program it names.
-TEST(LaunchText, ThePackagedUnitIsTheGeneratedOneForTheInstalledProgram)
+// The units the package installs are, byte for byte, the ones this
+// launcher writes for the agents' programs in the installed program folder.
+TEST(LaunchText, ThePackagedUnitsAreTheOnesTheLauncherWritesForTheInstalledPrograms)
 {
-    const auto withoutComments = [](const std::string& text) {
-        std::istringstream lines(text);
-        std::string kept;
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.starts_with("#"))
-                kept += line + "\n";
-        }
-        return kept;
-    };
-    std::ifstream file(std::filesystem::path(TERVALIN_PACKAGED_UNIT_DIR) / "com.caldremon.tervalin.input-agent.service");
-    std::stringstream packaged;
-    packaged << file.rdbuf();
-    ASSERT_FALSE(packaged.str().empty());
-    LaunchAgentDescription installed = inputAgent();
-    installed.program = std::filesystem::path(TERVALIN_INSTALL_PREFIX)
-                      / "lib/tervalin/Contents/Library/LoginItems/TervalinInputAgent.app/Contents/MacOS/TervalinInputAgent";
-    EXPECT_EQ(withoutComments(packaged.str()), withoutComments(SystemdLaunchControl::unitText(installed)));
+    const std::filesystem::path folder = TERVALIN_INSTALLED_PROGRAM_FOLDER;
+    const std::vector<std::pair<std::string, std::string>> agents{
+        {"com.caldremon.tervalin.input-agent", "TervalinInputAgent"},
+        {"com.caldremon.tervalin.window-agent", "TervalinWindowAgent"}};
+    for (const auto& [label, program] : agents) {
+        std::ifstream file(std::filesystem::path(TERVALIN_PACKAGED_UNIT_DIR) / SystemdLaunchControl::unitName(label),
+                           std::ios::binary);
+        std::stringstream packaged;
+        packaged << file.rdbuf();
+        ASSERT_FALSE(packaged.str().empty()) << label;
+        const LaunchAgentDescription installed{label + ".service", label, folder / program, label + ".xpc"};
+        EXPECT_EQ(packaged.str(), SystemdLaunchControl::unitText(installed)) << label;
+    }
 }
 
-// The application's login item: its program alone, under its name and icon,
-// and written only when it changes.
+// The application's login item: its program and arguments, under its name
+// and icon, and written only when it changes.
 TEST(LaunchText, ALoginItemStartsItsProgramAtLogin)
 {
     testing::TemporaryHome home;
@@ -121,22 +122,62 @@ TEST(LaunchText, ALoginItemStartsItsProgramAtLogin)
     AutostartEntries entries(AutostartEntries::defaultFolder(*files), files);
     EXPECT_THROW(unregisterLoginItem(entries, "com.caldremon.tervalin"), LaunchError);
 
-    registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin");
+    registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin", {"--background"});
     const auto text = entries.read("com.caldremon.tervalin");
     ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(*text, "[Desktop Entry]\nType=Application\nName=Tervalin\nExec=\"/usr/bin/tervalin\"\n"
+    EXPECT_EQ(*text, "[Desktop Entry]\nType=Application\nName=Tervalin\nExec=\"/usr/bin/tervalin\" \"--background\"\n"
                      "Icon=com.caldremon.tervalin\nTerminal=false\nX-GNOME-Autostart-enabled=true\n"
                      "X-Tervalin-Label=com.caldremon.tervalin\n");
+    EXPECT_TRUE(entries.isEnabled("com.caldremon.tervalin"));
     const auto written = std::filesystem::last_write_time(entries.entryPath("com.caldremon.tervalin"));
     std::filesystem::last_write_time(entries.entryPath("com.caldremon.tervalin"),
                                      written - std::chrono::hours(1));
-    registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin");
+    registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin", {"--background"});
     EXPECT_EQ(std::filesystem::last_write_time(entries.entryPath("com.caldremon.tervalin")),
               written - std::chrono::hours(1));
 
-    EXPECT_THROW(registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/x\nExec=rm"), LaunchError);
+    EXPECT_THROW(registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/x\nExec=rm", {}), LaunchError);
+    EXPECT_THROW(registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin", {"a\nExec=rm"}),
+                 LaunchError);
     unregisterLoginItem(entries, "com.caldremon.tervalin");
     EXPECT_FALSE(entries.exists("com.caldremon.tervalin"));
+    EXPECT_FALSE(entries.isEnabled("com.caldremon.tervalin"));
+}
+
+// An entry the user turned off in the desktop's settings for startup
+// programs is there but not started; turning it on again writes it anew.
+TEST(LaunchText, AnEntryTheUserTurnedOffIsNotEnabledUntilRegisteredAgain)
+{
+    const std::string start = "[Desktop Entry]\nType=Application\nName=Tervalin\nExec=tervalin\n";
+    struct Row {
+        std::string text;
+        bool enabled;
+    };
+    for (const Row& row : std::vector<Row>{
+             {start, true},
+             {start + "Hidden=true\n", false},
+             {start + "Hidden = True\r\n", false},
+             {start + "Hidden=false\n", true},
+             {start + "X-GNOME-Autostart-enabled=false\n", false},
+             {start + "X-GNOME-Autostart-enabled=true\n", true},
+             {start + "X-MATE-Autostart-enabled=false\n", false},
+             {start + "X-KDE-autostart-enabled=0\n", false},
+             {start + "X-GNOME-Autostart-Delay=false\n", true},
+             {start + "# Hidden=true\n", true},
+             {start + "[Desktop Action quiet]\nHidden=true\n", true},
+             {"[Desktop Action quiet]\nHidden=true\n[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n", false},
+         })
+        EXPECT_EQ(autostartEntryEnabled(row.text), row.enabled) << row.text;
+
+    testing::TemporaryHome home;
+    auto files = std::make_shared<LinuxFileManager>();
+    AutostartEntries entries(AutostartEntries::defaultFolder(*files), files);
+    entries.write("com.caldremon.tervalin", start + "Hidden=true\n");
+    EXPECT_TRUE(entries.exists("com.caldremon.tervalin"));
+    EXPECT_FALSE(entries.isEnabled("com.caldremon.tervalin"));
+    registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin", {});
+    EXPECT_TRUE(entries.isEnabled("com.caldremon.tervalin"));
+    EXPECT_EQ(entries.read("com.caldremon.tervalin")->find("Hidden"), std::string::npos);
 }
 
 // An entry the user keeps among their dotfiles and links in place stays a

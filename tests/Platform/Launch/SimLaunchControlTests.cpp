@@ -10,7 +10,7 @@ using Call = SimLaunchControl::Call;
 
 class SimLaunchControlTest : public ::testing::Test {
 protected:
-    void SetUp() override { launch.addAgent("a.plist", "com.a", "AgentA"); }
+    void SetUp() override { launch.addAgent("a.service", "com.a", "AgentA"); }
 
     SimLaunchControl launch;
 };
@@ -18,8 +18,8 @@ protected:
 TEST_F(SimLaunchControlTest, RegisteringLoadsAKickstartStartsABootoutUnloads)
 {
     EXPECT_FALSE(launch.kickstart("com.a", false).succeeded);
-    launch.registerAgent("a.plist");
-    EXPECT_EQ(launch.agentStatus("a.plist"), LaunchServiceStatus::enabled);
+    launch.registerAgent("a.service");
+    EXPECT_EQ(launch.agentStatus("a.service"), LaunchServiceStatus::enabled);
     EXPECT_TRUE(launch.isJobLoaded("com.a"));
     EXPECT_FALSE(launch.isRunning("com.a"));
 
@@ -33,12 +33,12 @@ TEST_F(SimLaunchControlTest, RegisteringLoadsAKickstartStartsABootoutUnloads)
     EXPECT_FALSE(launch.isJobLoaded("com.a"));
     EXPECT_FALSE(launch.isRunning("com.a"));
     EXPECT_EQ(launch.calls().front(), (Call{"kickstart", "com.a"}));
-    EXPECT_EQ(launch.calls()[1], (Call{"register", "a.plist"}));
+    EXPECT_EQ(launch.calls()[1], (Call{"register", "a.service"}));
 }
 
 TEST_F(SimLaunchControlTest, CrashedHungAndRefusingAgents)
 {
-    launch.setStatus("a.plist", LaunchServiceStatus::enabled);
+    launch.setStatus("a.service", LaunchServiceStatus::enabled);
     launch.kickstart("com.a", false);
     launch.hang("com.a");
     EXPECT_TRUE(launch.isRunning("com.a"));
@@ -57,13 +57,13 @@ TEST_F(SimLaunchControlTest, CrashedHungAndRefusingAgents)
 
 TEST_F(SimLaunchControlTest, ScriptedRegistrationFailuresAndApproval)
 {
-    launch.failRegistration("a.plist", "Invalid argument");
-    EXPECT_THROW(launch.registerAgent("a.plist"), LaunchError);
-    launch.failRegistration("a.plist", std::nullopt);
-    launch.setStatus("a.plist", LaunchServiceStatus::requiresApproval);
-    EXPECT_THROW(launch.registerAgent("a.plist"), LaunchError);
-    EXPECT_EQ(launch.agentStatus("missing.plist"), LaunchServiceStatus::notFound);
-    EXPECT_THROW(launch.registerAgent("missing.plist"), LaunchError);
+    launch.failRegistration("a.service", "Invalid argument");
+    EXPECT_THROW(launch.registerAgent("a.service"), LaunchError);
+    launch.failRegistration("a.service", std::nullopt);
+    launch.setStatus("a.service", LaunchServiceStatus::requiresApproval);
+    EXPECT_THROW(launch.registerAgent("a.service"), LaunchError);
+    EXPECT_EQ(launch.agentStatus("missing.service"), LaunchServiceStatus::notFound);
+    EXPECT_THROW(launch.registerAgent("missing.service"), LaunchError);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ namespace vantrel::ipc::testing {
 // application pushes, and ping and health; it refuses everything else, and records every call it receives, refused or not, with
 // its argument. Answers are YES unless a test sets otherwise. Usable
 // in-process as the object behind a listener, and as a program
-// (fake-window-agent) in a test bundle.
+// (fake-window-agent) in a test program folder.
 class FakeWindowAgent final : public AgentCommanding {
 public:
     struct Call {

@@ -2,7 +2,7 @@
 // fake-window-agent: serves FakeWindowAgent on the window agent's service,
 // admitting the application and the input agent, and prints "ready" and then
 // "call <selector> [argument]" for every call it receives. Installed in a test
-// bundle at the window agent's place. "--reply SELECTOR=false" changes the
+// program folder under the window agent's name. "--reply SELECTOR=false" changes the
 // answer of a served operation. Ends when standard input closes, or, started
 // by a launcher with no input to read (not a pipe), on SIGTERM, as an agent
 // does.

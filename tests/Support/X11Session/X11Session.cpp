@@ -481,7 +481,10 @@ void X11Session::endServer()
 
 X11Session::Environment X11Session::environment() const
 {
+    // An X11 session, also when the tests run inside a Wayland one.
     Environment env{{"DISPLAY", display_},
+                    {"XDG_SESSION_TYPE", "x11"},
+                    {"WAYLAND_DISPLAY", ""},
                     {std::string(platform::mainThreadStallFileVariable), stallFile().string()}};
     if (busAddress_)
         env["DBUS_SESSION_BUS_ADDRESS"] = *busAddress_;

@@ -119,8 +119,9 @@ public:
     // The display's number stays taken until the session goes, so that no
     // other test's server answers to this display's name meanwhile.
     void endServer();
-    // DISPLAY, DBUS_SESSION_BUS_ADDRESS when the session has a bus, and
-    // where our programs report stalls of their main threads: what a
+    // DISPLAY, an X11 session type (XDG_SESSION_TYPE=x11, no
+    // WAYLAND_DISPLAY), DBUS_SESSION_BUS_ADDRESS when the session has a bus,
+    // and where our programs report stalls of their main threads: what a
     // program started against this session needs.
     Environment environment() const;
     // The stalls our programs reported so far, each a line

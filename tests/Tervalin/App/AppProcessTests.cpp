@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Support/ChildProcess.h"
-#include "Support/TestBundle.h"
+#include "Support/TestInstallation.h"
 
 #include "Tervalin/App/AgentTable.h"
 
@@ -13,41 +13,31 @@
 #include <csignal>
 #include <filesystem>
 
-#include <sys/stat.h>
-
 namespace tervalin::app {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using vantrel::ipc::testing::ChildProcess;
-using vantrel::ipc::testing::TestBundle;
+using vantrel::ipc::testing::TestInstallation;
 
 // The application's model on the real backends (the driver at the
 // application's place), the built input agent and, at the window agent's
-// place, the window agent program of this build, in a temporary bundle and
-// home; the agents started by the built-in launcher.
+// place, the window agent program of this build, in a temporary program
+// folder and home; the agents started by the built-in launcher.
 class AppProcessTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        bundle.install(APP_DRIVER, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
-        bundle.install(INPUT_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
-        bundle.install(WINDOW_AGENT_PROGRAM, std::string(vantrel::ipc::VantrelPeerIdentifier::windowAgent));
-        const fs::path descriptions = bundle.bundleRoot() / "Contents" / "Library" / "LaunchAgents";
-        fs::create_directories(descriptions);
-        for (const fs::path& folder : {descriptions.parent_path(), descriptions})
-            ::chmod(folder.c_str(), 0755);
-        for (const AgentEntry& agent : agentTable)
-            fs::copy_file(fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents" / agent.descriptionName,
-                          descriptions / agent.descriptionName);
+        installation.install(APP_DRIVER, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
+        installation.install(INPUT_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
+        installation.install(WINDOW_AGENT_PROGRAM, std::string(vantrel::ipc::VantrelPeerIdentifier::windowAgent));
     }
 
     void TearDown() override
     {
         for (const AgentEntry& agent : agentTable) {
-            const fs::path program = bundle.bundleRoot() / "Contents/Library/LoginItems" / agent.appName
-                                   / "Contents/MacOS" / agent.executableName;
+            const fs::path program = installation.programFolder() / agent.programName;
             for (const pid_t pid : platform::processesRunningProgram(program))
                 ::kill(pid, SIGKILL);
         }
@@ -68,13 +58,13 @@ protected:
         return static_cast<pid_t>(std::stol(line->substr(prefix.size())));
     }
 
-    TestBundle bundle;
+    TestInstallation installation;
 };
 
 TEST_F(AppProcessTest, TheWatchRevivesAKilledInputAgentAndTheNewProcessAnswers)
 {
-    ChildProcess driver(bundle.bundleRoot() / "Contents/MacOS/Tervalin", {},
-                        bundle.environment(TestBundle::Desktop::demo));
+    ChildProcess driver(installation.programFolder() / "Tervalin", {},
+                        installation.environment(TestInstallation::Desktop::demo));
     ASSERT_TRUE(driver.waitForLine("ready"));
     driver.writeLine("start");
 
@@ -84,7 +74,8 @@ TEST_F(AppProcessTest, TheWatchRevivesAKilledInputAgentAndTheNewProcessAnswers)
     const auto first = nextHealthPid(driver, "input-agent", [](pid_t pid) { return pid > 0; }, 50s);
     ASSERT_TRUE(first.has_value()) << "the registered agent never answered";
     EXPECT_EQ(::getsid(*first), *first) << "started detached, in a session of its own";
-    EXPECT_TRUE(fs::exists(bundle.root() / "config" / "autostart" / "com.caldremon.tervalin.input-agent.desktop"));
+    const fs::path entry = installation.root() / "config" / "autostart" / "com.caldremon.tervalin.input-agent.desktop";
+    EXPECT_TRUE(fs::exists(entry));
 
     ASSERT_EQ(::kill(*first, SIGKILL), 0);
     // The next watch tick finds no record and revives it 1.5 s later; the
@@ -95,7 +86,7 @@ TEST_F(AppProcessTest, TheWatchRevivesAKilledInputAgentAndTheNewProcessAnswers)
 
     driver.writeLine("stop");
     EXPECT_TRUE(driver.waitForLine("stopped", 30s));
-    EXPECT_FALSE(fs::exists(bundle.root() / "config" / "autostart" / "com.caldremon.tervalin.input-agent.desktop"));
+    EXPECT_FALSE(fs::exists(entry));
 }
 
 } // namespace

@@ -34,7 +34,7 @@ using testing::descendants;
 using testing::isViewable;
 
 // The real application on a real X server with openbox and a system tray
-// (trayer), in a temporary bundle and home.
+// (trayer), in a temporary program folder and home.
 class ApplicationEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -96,7 +96,7 @@ TEST_F(ApplicationEndToEndTest, TheApplicationStartsBothAgentsThroughTheBuiltInL
     auto& application = installation->startApplication(session->environment());
     EXPECT_TRUE(testing::waitForAgentHealth(application, "input-agent", 30s));
     EXPECT_TRUE(testing::waitForAgentHealth(application, "window-agent", 30s));
-    const fs::path autostart = installation->bundle().root() / "config" / "autostart";
+    const fs::path autostart = installation->installation().root() / "config" / "autostart";
     EXPECT_TRUE(fs::exists(autostart / "com.caldremon.tervalin.input-agent.desktop"));
     EXPECT_TRUE(fs::exists(autostart / "com.caldremon.tervalin.window-agent.desktop"));
 }

@@ -158,6 +158,18 @@ TEST_F(DesktopSessionEndToEndTest, WithoutATrayTheSettingsWindowOpensAndTheStart
     quitThroughTheStartButtonMenu();
 }
 
+// At login without a tray the settings window is the menu's place all the
+// same, once no tray came.
+TEST_F(DesktopSessionEndToEndTest, StartedInTheBackgroundWithoutATrayTheSettingsWindowStillOpens)
+{
+    installation->writeConfig(windowsMode());
+    application = &installation->startApplication(session->environment(), {"--background"});
+
+    EXPECT_TRUE(application->waitForErrorLine(noTrayLine, 30s)) << log();
+    EXPECT_TRUE(eventually([&] { return testing::viewableWindowTitled(*session, "Tervalin").has_value(); }, 60s))
+        << "the settings window did not open\n" << log();
+}
+
 TEST_F(DesktopSessionEndToEndTest, ATrayThatGoesAwayHandsItsMenuToTheStartButton)
 {
     installation->writeConfig(windowsMode());
@@ -214,11 +226,11 @@ protected:
         return folder("XDG_DATA_HOME") / "K3T8W2R6VM.com.caldremon.tervalin/Application Support/Tervalin";
     }
 
-    // The input agent of the bundle, as the session's start would run it.
+    // The input agent of the program folder, as the session's start would
+    // run it.
     void startInputAgentFirst()
     {
-        const fs::path program = installation->bundle().bundleRoot()
-                               / "Contents/Library/LoginItems/TervalinInputAgent.app/Contents/MacOS/TervalinInputAgent";
+        const fs::path program = installation->installation().programFolder() / "TervalinInputAgent";
         agent = std::make_unique<vantrel::ipc::testing::ChildProcess>(
             program, std::vector<std::string>{}, installation->environment(session->environment()));
         const fs::path socket = folder("XDG_RUNTIME_DIR") / "tervalin" / "input-agent.socket";

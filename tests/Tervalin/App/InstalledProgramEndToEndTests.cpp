@@ -67,7 +67,7 @@ public:
     }
     ~Installation()
     {
-        for (const fs::path& agent : {agentProgram("TervalinInputAgent"), agentProgram("TervalinWindowAgent")}) {
+        for (const fs::path& agent : {program("TervalinInputAgent"), program("TervalinWindowAgent")}) {
             for (const pid_t pid : platform::processesRunningProgram(agent))
                 ::kill(pid, SIGKILL);
         }
@@ -78,10 +78,16 @@ public:
     // <DESTDIR><prefix>
     fs::path prefix() const { return destdir_ / fs::path(TERVALIN_INSTALL_PREFIX).relative_path(); }
     fs::path command() const { return prefix() / "bin/tervalin"; }
-    fs::path bundle() const { return prefix() / "lib/tervalin"; }
-    fs::path agentProgram(const std::string& name) const
+    // The program folder: <prefix>/libexec/tervalin.
+    fs::path programs() const { return prefix() / "libexec/tervalin"; }
+    fs::path program(const std::string& name) const { return programs() / name; }
+    // Every file and link the installation holds, relative to DESTDIR.
+    std::vector<fs::path> entries() const
     {
-        return bundle() / "Contents/Library/LoginItems" / (name + ".app") / "Contents/MacOS" / name;
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(destdir_))
+            found.push_back(entry.path().lexically_relative(destdir_));
+        return found;
     }
 
 private:
@@ -141,48 +147,103 @@ protected:
 
 std::unique_ptr<Installation> InstalledProgramTest::installation;
 
-TEST_F(InstalledProgramTest, TheCommandAnswersHelpAndVersionWithoutADisplay)
+// Linux's layout: the programs side by side in one private folder, the
+// command a link to the application, the data in share/tervalin; nothing of
+// another system's application bundle anywhere.
+TEST_F(InstalledProgramTest, TheProgramsLieInTheirOwnFolderAndNothingIsABundle)
 {
-    FreshHome fresh;
-    for (const auto& [option, expected] : std::vector<std::pair<std::string, std::string>>{
-             {"--version", "Tervalin " TERVALIN_VERSION}, {"--help", "Usage: tervalin [--help | --version]"}}) {
-        ChildProcess command(installation->command(), {option}, fresh.environment({{"DISPLAY", ""}}));
-        EXPECT_TRUE(command.waitForLine(expected, 10s).has_value()) << option;
-        const auto status = command.waitForExit(10s);
-        ASSERT_TRUE(status.has_value()) << option;
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << option;
+    for (const std::string name : {"Tervalin", "TervalinInputAgent", "TervalinWindowAgent", "TervalinFileActions"})
+        EXPECT_TRUE(fs::is_regular_file(installation->program(name))) << name;
+    EXPECT_EQ(fs::canonical(installation->command()), fs::canonical(installation->program("Tervalin")));
+    for (const std::string document : {"EULA.md", "TermsOfUse.md", "PrivacyPolicy.md"})
+        EXPECT_TRUE(fs::is_regular_file(installation->prefix() / "share/tervalin/legal" / document)) << document;
+    for (const fs::path& entry : installation->entries()) {
+        for (const fs::path& part : entry) {
+            const std::string name = part.string();
+            EXPECT_FALSE(name == "Contents" || name == "Info.plist" || name == "LaunchAgents" || name == "LoginItems"
+                         || name.ends_with(".app") || name.ends_with(".appex"))
+                << entry;
+        }
     }
 }
 
-// An agent the session's service manager starts before the session has a
-// display, or after it lost it, ends with a failure and says why, so that
-// the manager starts it again later; it never acts on the demo desktop,
-// which only a test asks for by name.
-TEST_F(InstalledProgramTest, AnAgentWithoutADisplayEndsWithAFailureAndNeverActsOnTheDemoDesktop)
+// The command and the agents answer --version without a display, the
+// command --help too.
+TEST_F(InstalledProgramTest, TheProgramsAnswerHelpAndVersionWithoutADisplay)
 {
-    // No display at all, and one that no server answers (servers of
-    // parallel tests pick the lowest free numbers).
-    for (const std::string display : {"", ":65000"}) {
-        for (const std::string name : {"TervalinInputAgent", "TervalinWindowAgent"}) {
+    FreshHome fresh;
+    struct Asked {
+        fs::path program;
+        std::string option;
+        std::string expected;
+    };
+    for (const Asked& asked : std::vector<Asked>{
+             {installation->command(), "--version", "Tervalin " TERVALIN_VERSION},
+             {installation->command(), "--help", "Usage: tervalin [--background] [--help | --version]"},
+             {installation->program("TervalinInputAgent"), "--version", "TervalinInputAgent " TERVALIN_VERSION},
+             {installation->program("TervalinWindowAgent"), "--version", "TervalinWindowAgent " TERVALIN_VERSION}}) {
+        const std::string name = asked.program.filename().string() + " " + asked.option;
+        ChildProcess command(asked.program, {asked.option}, fresh.environment({{"DISPLAY", ""}}));
+        EXPECT_TRUE(command.waitForLine(asked.expected, 10s).has_value()) << name;
+        const auto status = command.waitForExit(10s);
+        ASSERT_TRUE(status.has_value()) << name;
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << name;
+    }
+}
+
+// An agent started where no X11 session is (a Wayland session, or none
+// with a display at all) says so and ends with the status its unit lists in
+// RestartPreventExitStatus=, so that the service manager leaves it alone.
+// One whose display does not answer (not there yet, or gone) ends with a
+// failure the manager does start it again for, a few times. Neither ever
+// acts on the demo desktop, which only a test asks for by name.
+TEST_F(InstalledProgramTest, AnAgentOutsideAnX11SessionEndsAsItsUnitExpects)
+{
+    struct Session {
+        std::string display;
+        std::string type;
+        std::string said;
+        bool startedAgain;
+    };
+    // :65000: a display that no server answers (servers of parallel tests
+    // pick the lowest free numbers).
+    const std::vector<Session> sessions{{"", "x11", "no X display is set", false},
+                                        {"", "", "no X display is set", false},
+                                        {":65000", "wayland", "this is a Wayland session", false},
+                                        {":65000", "x11", "could not start: no X display answers", true}};
+    for (const std::string name : {"TervalinInputAgent", "TervalinWindowAgent"}) {
+        const std::string label = name == "TervalinInputAgent" ? "com.caldremon.tervalin.input-agent"
+                                                               : "com.caldremon.tervalin.window-agent";
+        const std::string unit = readText(installation->prefix() / "lib/systemd/user" / (label + ".service"));
+        const std::string prevented = "\nRestartPreventExitStatus=";
+        const auto listed = unit.find(prevented);
+        ASSERT_NE(listed, std::string::npos) << unit;
+        const int unsupported = std::stoi(unit.substr(listed + prevented.size()));
+        EXPECT_NE(unit.find("\nRestart=on-failure\n"), std::string::npos) << unit;
+        for (const Session& session : sessions) {
+            const std::string where = name + " with DISPLAY=" + session.display + " XDG_SESSION_TYPE=" + session.type;
             FreshHome fresh;
-            ChildProcess agent(installation->agentProgram(name), {}, fresh.environment({{"DISPLAY", display}}));
+            ChildProcess agent(installation->program(name), {},
+                               fresh.environment({{"DISPLAY", session.display}, {"XDG_SESSION_TYPE", session.type}}));
             const auto status = agent.waitForExit(30s);
-            ASSERT_TRUE(status.has_value()) << name << " still runs with DISPLAY=" << display;
-            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << name;
+            ASSERT_TRUE(status.has_value()) << where << ": still runs";
+            ASSERT_TRUE(WIFEXITED(*status)) << where;
+            EXPECT_NE(WEXITSTATUS(*status), 0) << where;
+            EXPECT_EQ(WEXITSTATUS(*status) != unsupported, session.startedAgain) << where;
             // Its last words may still be on their way through the pipe.
-            const bool explained = agent.waitForErrorLine("could not start: no X display answers");
+            const bool explained = agent.waitForErrorLine(session.said);
             std::string said;
             for (const std::string& line : agent.errorLines())
                 said += line + "\n";
-            EXPECT_TRUE(explained) << name << ":\n" << said;
-            EXPECT_EQ(said.find("simulated desktop"), std::string::npos) << name << ":\n" << said;
+            EXPECT_TRUE(explained) << where << ":\n" << said;
+            EXPECT_EQ(said.find("simulated desktop"), std::string::npos) << where << ":\n" << said;
         }
     }
 }
 
 // The installed program on a real X session with a fresh home: it starts
-// its agents from the installed bundle, points its login item (left by a
-// build tree) at the installed command, and writes only into the XDG
+// its agents from the installed program folder, points its login item (left
+// by a build tree) at the installed command, and writes only into the XDG
 // folders. The configuration says the first-run wizard was done, so that
 // the agents start.
 TEST_F(InstalledProgramTest, StartsItsInstalledAgentsAndWritesOnlyIntoTheXDGFolders)
@@ -199,7 +260,7 @@ TEST_F(InstalledProgramTest, StartsItsInstalledAgentsAndWritesOnlyIntoTheXDGFold
         // login from there.
         fs::create_directories(autostart);
         std::ofstream(loginItem) << "[Desktop Entry]\nType=Application\nName=Tervalin\nExec=\"" << TERVALIN_BUILD_DIR
-                                 << "/Tervalin.app/Contents/MacOS/Tervalin\"\nX-Tervalin-Label=com.caldremon.tervalin\n";
+                                 << "/libexec/tervalin/Tervalin\"\nX-Tervalin-Label=com.caldremon.tervalin\n";
         vantrel::core::VantrelConfig config;
         config.onboarding.completed = true;
         const fs::path configURL = vantrel::core::AppGroupConfig::configURL(platform::LinuxFileManager());
@@ -222,22 +283,22 @@ TEST_F(InstalledProgramTest, StartsItsInstalledAgentsAndWritesOnlyIntoTheXDGFold
     // with the session under them; nothing the application wrote names the
     // build tree.
     for (const std::string name : {"TervalinInputAgent", "TervalinWindowAgent"}) {
-        EXPECT_FALSE(platform::processesRunningProgram(installation->agentProgram(name)).empty()) << name;
+        EXPECT_FALSE(platform::processesRunningProgram(installation->program(name)).empty()) << name;
         const std::string label = name == "TervalinInputAgent" ? "com.caldremon.tervalin.input-agent"
                                                                : "com.caldremon.tervalin.window-agent";
-        EXPECT_NE(readText(autostart / (label + ".desktop")).find("Exec=\"" + installation->agentProgram(name).string()),
+        EXPECT_NE(readText(autostart / (label + ".desktop")).find("Exec=\"" + installation->program(name).string()),
                   std::string::npos)
             << readText(autostart / (label + ".desktop"));
         const std::string packagedUnit = readText(installation->prefix() / "lib/systemd/user" / (label + ".service"));
-        EXPECT_NE(packagedUnit.find("ExecStart=\"" TERVALIN_INSTALL_PREFIX "/lib/tervalin/Contents/Library/LoginItems/"
-                                    + name + ".app/Contents/MacOS/" + name + "\""),
+        EXPECT_NE(packagedUnit.find("\nExecStart=\"" TERVALIN_INSTALL_PREFIX "/libexec/tervalin/" + name + "\"\n"),
                   std::string::npos)
             << packagedUnit;
     }
-    // The application still starts at login, now as the installed command.
+    // The application still starts at login, now as the installed command,
+    // in the background.
     EXPECT_TRUE(tervalin::testing::eventually(
         [&] {
-            return readText(loginItem).find("\nExec=\"" + installation->command().string() + "\"\n")
+            return readText(loginItem).find("\nExec=\"" + installation->command().string() + "\" \"--background\"\n")
                 != std::string::npos;
         },
         20s))
@@ -245,12 +306,12 @@ TEST_F(InstalledProgramTest, StartsItsInstalledAgentsAndWritesOnlyIntoTheXDGFold
 
     application.reset();
     for (const std::string name : {"TervalinInputAgent", "TervalinWindowAgent"}) {
-        for (const pid_t pid : platform::processesRunningProgram(installation->agentProgram(name)))
+        for (const pid_t pid : platform::processesRunningProgram(installation->program(name)))
             ::kill(pid, SIGTERM);
     }
     for (const std::string name : {"TervalinInputAgent", "TervalinWindowAgent"}) {
         EXPECT_TRUE(tervalin::testing::eventually(
-            [&] { return platform::processesRunningProgram(installation->agentProgram(name)).empty(); }, 20s))
+            [&] { return platform::processesRunningProgram(installation->program(name)).empty(); }, 20s))
             << name;
     }
 

@@ -22,8 +22,8 @@ using Call = platform::SimLaunchControl::Call;
 using testing::AppWorld;
 using vantrel::core::VantrelConfig;
 
-const std::string inputPlist(inputAgentEntry.descriptionName);
-const std::string windowPlist(windowAgentEntry.descriptionName);
+const std::string inputService(inputAgentEntry.descriptionName);
+const std::string windowService(windowAgentEntry.descriptionName);
 const std::string inputLabel(inputAgentEntry.label);
 const std::string windowLabel(windowAgentEntry.label);
 
@@ -89,15 +89,15 @@ TEST_F(AgentEngineTest, FirstLaunchRegistersAndStartsBothAndStoresTheFingerprint
 {
     // The window agent is enabled from an earlier install without a
     // fingerprint: it is registered again.
-    world.agents.launch.setStatus(windowPlist, LaunchServiceStatus::enabled);
+    world.agents.launch.setStatus(windowService, LaunchServiceStatus::enabled);
     startModel();
 
-    EXPECT_EQ(registrationCalls(), (std::vector<Call>{{"register", inputPlist},
+    EXPECT_EQ(registrationCalls(), (std::vector<Call>{{"register", inputService},
                                                       {"kickstart", inputLabel},
-                                                      {"unregister", windowPlist},
-                                                      {"register", windowPlist},
+                                                      {"unregister", windowService},
+                                                      {"register", windowService},
                                                       {"kickstart", windowLabel}}));
-    EXPECT_EQ(storedFingerprint(), agentBundleFingerprint(AppBundle::at(world.bundleRoot, *world.files), *world.files));
+    EXPECT_EQ(storedFingerprint(), agentBundleFingerprint(AppProgramFolder(world.programFolder), *world.files));
     EXPECT_TRUE(world.agents.launch.isRunning(inputLabel));
     EXPECT_TRUE(world.agents.launch.isRunning(windowLabel));
     EXPECT_FALSE(model->launchAgentApprovalRequired.get());
@@ -107,7 +107,7 @@ TEST_F(AgentEngineTest, AnUnchangedRelaunchOnlyStartsTheJobs)
 {
     world.agents.startBoth();
     world.defaults->set(std::string(agentFingerprintKey),
-                        agentBundleFingerprint(AppBundle::at(world.bundleRoot, *world.files), *world.files));
+                        agentBundleFingerprint(AppProgramFolder(world.programFolder), *world.files));
     startModel();
     EXPECT_EQ(registrationCalls(), (std::vector<Call>{{"kickstart", inputLabel}, {"kickstart", windowLabel}}));
 }
@@ -116,16 +116,16 @@ TEST_F(AgentEngineTest, AChangedAgentExecutableOrALostJobRegistersAgain)
 {
     world.agents.startBoth();
     world.defaults->set(std::string(agentFingerprintKey),
-                        agentBundleFingerprint(AppBundle::at(world.bundleRoot, *world.files), *world.files));
+                        agentBundleFingerprint(AppProgramFolder(world.programFolder), *world.files));
     world.agents.launch.unloadJob(windowLabel);
     startModel();
     EXPECT_EQ(registrationCalls(), (std::vector<Call>{{"kickstart", inputLabel},
-                                                      {"unregister", windowPlist},
-                                                      {"register", windowPlist},
+                                                      {"unregister", windowService},
+                                                      {"register", windowService},
                                                       {"kickstart", windowLabel}}));
 
     world.agents.launch.clearCalls();
-    world.installAgentExecutable("TervalinInputAgent.app", "input agent build 2, larger");
+    world.installAgentExecutable("TervalinInputAgent", "input agent build 2, larger");
     model->registerAgents();
     world.scheduler.advance(platform::seconds(0.01));
     EXPECT_EQ(callsOf("register").size(), 2u) << "both enabled agents are registered again";
@@ -133,23 +133,23 @@ TEST_F(AgentEngineTest, AChangedAgentExecutableOrALostJobRegistersAgain)
 
 TEST_F(AgentEngineTest, AnAgentWaitingForApprovalIsLeftAloneAndAFailureDoesNotStopTheOther)
 {
-    world.agents.launch.setStatus(inputPlist, LaunchServiceStatus::requiresApproval);
-    world.agents.launch.failRegistration(windowPlist, "Invalid argument");
+    world.agents.launch.setStatus(inputService, LaunchServiceStatus::requiresApproval);
+    world.agents.launch.failRegistration(windowService, "Invalid argument");
     startModel();
 
-    EXPECT_EQ(registrationCalls(), (std::vector<Call>{{"register", windowPlist}}));
+    EXPECT_EQ(registrationCalls(), (std::vector<Call>{{"register", windowService}}));
     EXPECT_TRUE(model->launchAgentApprovalRequired.get());
     EXPECT_EQ(model->lastError.get(),
-              "Launch agent registration failed for com.caldremon.tervalin.window-agent.plist: Invalid argument");
+              "Could not register the helper com.caldremon.tervalin.window-agent: Invalid argument");
     EXPECT_TRUE(storedFingerprint().has_value()) << "stored whatever happened";
 }
 
-TEST_F(AgentEngineTest, ABundleWithoutAgentDescriptionsRegistersNothing)
+TEST_F(AgentEngineTest, AnApplicationOutsideAProgramFolderRegistersNothing)
 {
-    std::filesystem::remove_all(world.bundleRoot / "Contents" / "Library" / "LaunchAgents");
+    world.runsFromProgramFolder = false;
     startModel();
     EXPECT_TRUE(registrationCalls().empty());
-    EXPECT_EQ(model->lastError.get(), "Tervalin's bundled LaunchAgent plists were not found.");
+    EXPECT_EQ(model->lastError.get(), "Tervalin's helpers were not found: it does not run from its program folder.");
     EXPECT_FALSE(storedFingerprint().has_value());
 }
 
@@ -209,7 +209,7 @@ TEST_F(AgentEngineTest, AHungAgentTimesOutIsDisconnectedAndRevived)
 // The input agent's program, by which its display connections are found.
 std::filesystem::path inputAgentProgram(const AppWorld& world)
 {
-    return *AppBundle::at(world.bundleRoot, *world.files).agentExecutableURL(inputAgentEntry.appName, *world.files);
+    return *AppProgramFolder(world.programFolder).agentExecutableURL(inputAgentEntry.programName);
 }
 
 TEST_F(AgentEngineTest, AnInputAgentThatHoldsTheKeyboardAndDoesNotAnswerIsEndedAndStartedAgain)
@@ -438,7 +438,7 @@ TEST_F(AgentEngineTest, StoppingUnregistersAndEndsBothAndForgetsTheFingerprint)
     EXPECT_TRUE(done);
     EXPECT_FALSE(world.agents.launch.isRunning(inputLabel));
     EXPECT_FALSE(world.agents.launch.isRunning(windowLabel));
-    EXPECT_EQ(world.agents.launch.agentStatus(inputPlist), LaunchServiceStatus::notRegistered);
+    EXPECT_EQ(world.agents.launch.agentStatus(inputService), LaunchServiceStatus::notRegistered);
     EXPECT_FALSE(storedFingerprint().has_value());
 
     world.agents.launch.clearCalls();

@@ -34,7 +34,9 @@ TEST_F(LoginStartTest, CompletingOnboardingStartsTheApplicationAtLoginUntilTheSw
     model->setOnboardingCompleted(true);
     EXPECT_TRUE(model->startsAtLogin.get());
     world.scheduler.advance(platform::seconds(1));
-    EXPECT_EQ(world.agents.launch.loginItemProgram(item), world.bundleRoot / "Contents/MacOS/Tervalin");
+    EXPECT_EQ(world.agents.launch.loginItemProgram(item), world.programFolder / "Tervalin");
+    EXPECT_EQ(world.agents.launch.loginItemArguments(item), std::vector<std::string>{"--background"})
+        << "quiet at login";
 
     model->setStartsAtLogin(false);
     world.scheduler.advance(platform::seconds(1));
@@ -47,18 +49,17 @@ TEST_F(LoginStartTest, CompletingOnboardingStartsTheApplicationAtLoginUntilTheSw
 }
 
 // Installed, the item starts the command on the user's path, which leads to
-// the bundle's program; an item an earlier run left for a build tree is
+// the program in the program folder; an item an earlier run left for a
+// build tree is
 // pointed at it when the engine starts, and an item the user removed stays
 // removed.
 TEST_F(LoginStartTest, TheItemStartsTheInstalledCommandOnceTheInstalledProgramRuns)
 {
     const fs::path prefix = world.home.root() / "usr";
-    const fs::path installed = prefix / "lib/tervalin";
-    fs::create_directories(installed / "Contents/MacOS");
-    world.write(installed / "Contents/MacOS/Tervalin", "the application");
+    world.programFolder = prefix / "libexec/tervalin";
+    world.write(world.programFolder / "Tervalin", "the application");
     fs::create_directories(prefix / "bin");
-    fs::create_symlink("../lib/tervalin/Contents/MacOS/Tervalin", prefix / "bin/tervalin");
-    world.bundleRoot = installed;
+    fs::create_symlink("../libexec/tervalin/Tervalin", prefix / "bin/tervalin");
     vantrel::core::VantrelConfig config;
     config.onboarding.completed = true;
     world.write(world.configURL, vantrel::core::encodeConfig(config.normalized()));
@@ -69,12 +70,14 @@ TEST_F(LoginStartTest, TheItemStartsTheInstalledCommandOnceTheInstalledProgramRu
     EXPECT_EQ(world.agents.launch.loginItemStatus(item), LaunchServiceStatus::notRegistered);
     EXPECT_FALSE(model->startsAtLogin.get());
 
-    world.agents.launch.registerLoginItem(item, "Tervalin", "/home/me/tervalin/build/run/Tervalin.app/Contents/MacOS/Tervalin");
+    world.agents.launch.registerLoginItem(item, "Tervalin", "/home/me/tervalin/build/run/libexec/tervalin/Tervalin",
+                                          {});
     model = world.makeModel();
     model->start();
     world.scheduler.advance(platform::seconds(1));
     EXPECT_TRUE(model->startsAtLogin.get());
     EXPECT_EQ(world.agents.launch.loginItemProgram(item), prefix / "bin/tervalin");
+    EXPECT_EQ(world.agents.launch.loginItemArguments(item), std::vector<std::string>{"--background"});
 }
 
 } // namespace

@@ -141,8 +141,8 @@ TEST_F(DiagnosticsExportTest, WritesTheRecordWithSortedKeysAndThePublishedURL)
     const std::string text = world.read(destination);
     const VantrelDiagnosticsExport record = decodeDiagnosticsFile(text);
     EXPECT_EQ(record.generatedAt, std::chrono::floor<std::chrono::seconds>(world.scheduler.now()));
-    EXPECT_EQ(record.appVersion, "1.0");
-    EXPECT_EQ(record.appBuild, "1.0.0");
+    EXPECT_EQ(record.appVersion, TERVALIN_VERSION);
+    EXPECT_EQ(record.appBuild, TERVALIN_VERSION);
     EXPECT_EQ(record.osVersion, "Debian GNU/Linux 12 (bookworm), Linux 6.1.0");
     EXPECT_EQ(record.processArchitecture, "x86_64");
     EXPECT_EQ(record.config, model->config.get());

@@ -304,15 +304,6 @@ TEST_F(ScreenRecordingWatchTest, AGrantEndsTheWatchAtTheNextCheckAndANewRequestS
     EXPECT_EQ(windowAgentRestarts(), restarts) << "the timer went with the watch";
 }
 
-TEST_F(PermissionTest, TheInputAgentIsFoundInTheBundleOrNamedByItsPlaceThere)
-{
-    makeModel();
-    EXPECT_EQ(model->inputAgentAppURL(),
-              (world.bundleRoot / "Contents" / "Library" / "LoginItems" / "TervalinInputAgent.app").string());
-    std::filesystem::remove_all(world.bundleRoot / "Contents" / "Library" / "LoginItems" / "TervalinInputAgent.app");
-    EXPECT_EQ(model->inputAgentAppURL(), "Tervalin.app/Contents/Library/LoginItems/TervalinInputAgent.app");
-}
-
 TEST_F(PermissionTest, TheAccessibilityDisplayPaneOpensOrTheUserIsToldItIsNotThere)
 {
     makeModel();

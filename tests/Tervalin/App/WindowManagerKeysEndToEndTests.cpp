@@ -72,9 +72,8 @@ protected:
     // (dconf) on its bus, keeping its values in the installation's home.
     void prepare(X11SessionOptions options, bool windowsMode, bool gnomeSettings = false)
     {
-        installation_ = std::make_unique<testing::AppInstallation>(testing::AppInstallation::Programs{
-            APP_DRIVER, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-            fs::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"});
+        installation_ = std::make_unique<testing::AppInstallation>(
+            testing::AppInstallation::Programs{APP_DRIVER, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM});
         if (gnomeSettings)
             options.settingsStorageEnvironment = installation_->environment({});
         session_ = std::make_unique<X11Session>(options);

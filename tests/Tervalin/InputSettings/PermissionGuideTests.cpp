@@ -6,7 +6,6 @@
 
 #include "Tervalin/App/AgentTable.h"
 
-#include "Platform/Pasteboard/sim/SimPasteboard.h"
 
 #include <gtest/gtest.h>
 
@@ -73,12 +72,12 @@ TEST(PermissionGuideTextsTest, EachKindHasItsTitleStatusTextsAndSteps)
               "then tap Enable Accessibility again.");
     EXPECT_EQ(statusText(IM, Phase::startingHelper), statusText(SR, Phase::startingHelper));
     EXPECT_NE(statusText(IM, Phase::waitingForApproval), statusText(AX, Phase::waitingForApproval));
-    EXPECT_EQ(manualSteps(IM).size(), 5u);
-    EXPECT_EQ(manualSteps(AX).size(), 4u);
-    EXPECT_EQ(manualSteps(SR).front(), "Click Open Screen Recording.");
-    EXPECT_TRUE(showsHelperPath(IM));
-    EXPECT_FALSE(showsHelperPath(AX));
-    EXPECT_FALSE(showsHelperPath(SR));
+    for (const PermissionGuideKind kind : {IM, AX, SR}) {
+        ASSERT_EQ(manualSteps(kind).size(), 3u);
+        EXPECT_TRUE(manualSteps(kind).front().starts_with("Make sure this is an X11 session"));
+        EXPECT_TRUE(manualSteps(kind).back().starts_with("Return to Tervalin."));
+    }
+    EXPECT_NE(manualSteps(IM)[1].find("XTEST"), std::string_view::npos);
 }
 
 // The guide on the simulated agents, in virtual time, the model not
@@ -99,14 +98,13 @@ protected:
     std::unique_ptr<PermissionGuideController> open(PermissionGuideKind kind)
     {
         auto guide = std::make_unique<PermissionGuideController>(
-            kind, PermissionGuideServices{*model, world.scheduler, pasteboard}, [this] { ++dismissals; });
+            kind, PermissionGuideServices{*model, world.scheduler}, [this] { ++dismissals; });
         guide->appear();
         return guide;
     }
     void advance(double seconds) { world.scheduler.advance(platform::seconds(seconds)); }
 
     AppWorld world;
-    platform::SimPasteboard pasteboard;
     std::unique_ptr<app::VantrelSettingsModel> model;
     int dismissals = 0;
 };
@@ -232,19 +230,6 @@ TEST_F(PermissionGuideControllerTest, LoginItemsApprovalComesFirstAndItsButtonOn
     guide->pressPrimary();
     EXPECT_EQ(world.logLines("nothing to open").size(), 1u);
     EXPECT_FALSE(guide->state().didRequest);
-}
-
-TEST_F(PermissionGuideControllerTest, CopyPathPutsExactlyTheHelperPathOnTheClipboard)
-{
-    auto guide = open(IM);
-    pasteboard.setString("something else");
-    EXPECT_EQ(guide->copyTitle(), "Copy Path");
-    guide->copyPath();
-    EXPECT_EQ(pasteboard.string(), model->inputAgentAppURL());
-    EXPECT_EQ(guide->helperPath(), model->inputAgentAppURL());
-    EXPECT_EQ(guide->copyTitle(), "Copied");
-    advance(3);
-    EXPECT_EQ(guide->copyTitle(), "Copied") << "for the rest of the presentation";
 }
 
 TEST_F(PermissionGuideControllerTest, DisappearingEndsPollingAndTheScreenRecordingGrantWatch)

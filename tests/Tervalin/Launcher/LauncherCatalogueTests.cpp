@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace tervalin::app::testing {
 namespace {
 
@@ -92,6 +94,59 @@ TEST(LauncherCatalogueTest, AnotherFileManagerBesideTheFolderOpenerIsNotListedAg
     world.run();
     EXPECT_EQ(world.catalogueIDs(),
               (std::vector<std::string>{"nemo", "org.gnome.Nautilus", world.trash.string(), "code"}));
+}
+
+// A file manager often opens folders through an entry of its own that
+// menus never show, beside the entry they show: the launcher lists the
+// program once, by the entry the user knows.
+TEST(LauncherCatalogueTest, AFileManagersHiddenFolderOpenerGivesWayToItsProgramsOwnEntry)
+{
+    LauncherWorld world;
+    world.install("caja", "Files");
+    world.install("caja-folder-handler", "Open Folder");
+    world.install("caja-file-management-properties", "File Management");
+    world.install("org.example.Editor", "Editor");
+    world.applications.setProgram("caja", "/usr/bin/caja");
+    world.applications.setProgram("caja-folder-handler", "/usr/bin/caja");
+    world.applications.setProgram("caja-file-management-properties", "/usr/bin/caja-file-management-properties");
+    world.applications.setListed("caja-folder-handler", false);
+    world.applications.setContentTypeHandler("com.apple.finder", "inode/directory", "caja-folder-handler");
+    world.run();
+    EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"org.example.Editor", "caja-file-management-properties",
+                                                              "caja", world.trash.string()}));
+
+    // An opener that menus show is the file manager's tile itself.
+    world.applications.setListed("caja-folder-handler", true);
+    world.run();
+    EXPECT_EQ(world.catalogueIDs(), (std::vector<std::string>{"org.example.Editor", "caja-file-management-properties",
+                                                              "caja", "caja-folder-handler", world.trash.string()}));
+}
+
+// Two entries that start the same program under the same name cannot be
+// told apart: one tile, the first by id. Two applications of one program
+// keep their names and their tiles; entries whose program tells nothing
+// (a shell line) are never taken for one another.
+TEST(LauncherCatalogueTest, EntriesOfOneProgramUnderOneNameAreOneTile)
+{
+    LauncherWorld world;
+    const std::vector<std::tuple<std::string, std::string, std::string>> entries{
+        {"org.example.Viewer", "Viewer", "/opt/viewer/run"},
+        {"viewer", "Viewer", "/opt/viewer/run"},
+        {"org.example.Other", "Viewer", "/opt/other/viewer"},
+        {"writer", "Writer", "/opt/office/soffice"},
+        {"calc", "Calc", "/opt/office/soffice"},
+        {"org.example.ShellA", "Shell Tool", ""},
+        {"org.example.ShellB", "Shell Tool", ""},
+    };
+    for (const auto& [id, name, program] : entries) {
+        world.install(id, name);
+        world.applications.setProgram(id, program);
+    }
+    world.run();
+
+    EXPECT_EQ(world.catalogueIDs(),
+              (std::vector<std::string>{"calc", "org.example.ShellA", "org.example.ShellB", world.trash.string(),
+                                        "org.example.Other", "org.example.Viewer", "writer"}));
 }
 
 TEST(LauncherCatalogueTest, WithoutAFolderHandlerThereIsNoFileManagerEntry)

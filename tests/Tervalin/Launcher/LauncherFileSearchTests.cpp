@@ -82,7 +82,7 @@ TEST_F(LauncherFileSearchTest, TheSearchGetsTheLimitAndTheCandidateFilter)
     std::vector<FoundFile> many;
     for (int index = 0; index < 20; ++index)
         many.push_back({"/home/user/note " + std::to_string(index), "note", false, ""});
-    many.insert(many.begin(), FoundFile{"/home/user/Library/note", "note", false, ""});
+    many.insert(many.begin(), FoundFile{"/home/user/src/.git/note", "note", false, ""});
     world.fileSearch.script("note", many);
 
     world.files().searchLauncherFiles("note");
@@ -109,13 +109,14 @@ INSTANTIATE_TEST_SUITE_P(Paths, LauncherFileCandidateTest,
                                            CandidateCase{"report", true},
                                            CandidateCase{".bashrc", false},
                                            CandidateCase{"Documents/.cache/report", false},
-                                           CandidateCase{"Library/report", false},
+                                           CandidateCase{"Library/notes.txt", true},
+                                           CandidateCase{"Music/Library", true},
                                            CandidateCase{"src/.git/config", false},
                                            CandidateCase{"src/node_modules/left-pad", false},
-                                           CandidateCase{".Trash/report", false},
-                                           CandidateCase{"Tools/Editor.app", false},
-                                           CandidateCase{"Tools/Editor.APP", false},
-                                           CandidateCase{"Tools/Editor.app/readme", true},
+                                           CandidateCase{"src/tool/__pycache__/tool.pyc", false},
+                                           CandidateCase{"src/build/CMakeFiles/rules.make", false},
+                                           CandidateCase{".local/share/Trash/files/report", false},
+                                           CandidateCase{"Tools/Editor.app", true},
                                            CandidateCase{"x\n/etc/passwd", true}));
 
 TEST(LauncherFileRecordTest, TheKindIsFolderElseTheTypeElseFile)

@@ -7,8 +7,6 @@
 #include "Tervalin/Settings/PermissionGuideKind.h"
 #include "Tervalin/Settings/SettingsAccent.h"
 
-#include "Tervalin/App/AppBundle.h"
-
 #include <gtest/gtest.h>
 
 #include "VantrelCore/Config/ConfigCoding.h"
@@ -20,17 +18,18 @@ namespace {
 
 using vantrel::core::VantrelConfig;
 
-TEST(AboutTexts, VersionTextsSayUnknownForWhatTheBundleLacks)
+TEST(AboutTexts, VersionTextsNameTheVersionAndItsBuild)
 {
-    const app::AppBundle full(std::nullopt, platform::InfoDictionary::parse(
-                                                "<plist version=\"1.0\"><dict><key>CFBundleShortVersionString</key>"
-                                                "<string>2.1</string><key>CFBundleVersion</key><string>317</string>"
-                                                "</dict></plist>"));
-    EXPECT_EQ(appVersionRowText(full), "Version 2.1 (317)");
-    EXPECT_EQ(appVersionDisplayText(full), "Tervalin 2.1 (317)");
-    const app::AppBundle none;
-    EXPECT_EQ(appVersionRowText(none), "Version unknown (unknown)");
-    EXPECT_EQ(appVersionDisplayText(none), "Tervalin unknown (unknown)");
+    const vantrel::core::BuildVersion version{"2.1", "317", true};
+    EXPECT_EQ(appVersionRowText(version), "Version 2.1 (317)");
+    EXPECT_EQ(appVersionDisplayText(version), "Tervalin 2.1 (317)");
+}
+
+// The programs carry the project's version, compiled in.
+TEST(AboutTexts, TheProgramsVersionIsTheProjects)
+{
+    EXPECT_EQ(vantrel::core::BuildVersion::current().shortVersion, TERVALIN_VERSION);
+    EXPECT_EQ(vantrel::core::BuildVersion::current().build, TERVALIN_VERSION);
 }
 
 TEST(AboutTexts, TheAcceptanceDateInTheMediumStyle)
@@ -55,7 +54,7 @@ TEST(PermissionGuideKinds, RawValuesAndTheirPermissions)
     EXPECT_EQ(permission(PermissionGuideKind::accessibility), VantrelPermission::accessibility);
     EXPECT_EQ(permission(PermissionGuideKind::inputMonitoring), VantrelPermission::inputMonitoring);
     const PermissionGuideSheetState sheet(PermissionGuideKind::accessibility);
-    EXPECT_FALSE(sheet.copiedPath || sheet.didRequest || sheet.showManualSteps);
+    EXPECT_FALSE(sheet.didRequest || sheet.showManualSteps);
     EXPECT_EQ(sheet.kind, PermissionGuideKind::accessibility);
 }
 

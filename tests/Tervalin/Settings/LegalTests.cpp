@@ -131,15 +131,15 @@ protected:
 
 TEST_F(LegalRecordTest, TheTextIsReadAsUTF8OrNotAtAll)
 {
-    const std::filesystem::path bundle = home.root() / "Tervalin.app";
-    std::filesystem::create_directories(legal::legalFolder(bundle));
-    EXPECT_FALSE(legal::loadText(legal::Document::eula, bundle, *files).has_value()) << "missing";
-    std::ofstream(legal::legalFolder(bundle) / "EULA.md") << "";
-    EXPECT_EQ(legal::loadText(legal::Document::eula, bundle, *files), "") << "empty is a document";
-    std::ofstream(legal::legalFolder(bundle) / "EULA.md", std::ios::binary) << "# Title\r\nCaf\xc3\xa9\n";
-    EXPECT_EQ(legal::loadText(legal::Document::eula, bundle, *files), "# Title\r\nCaf\xc3\xa9\n");
-    std::ofstream(legal::legalFolder(bundle) / "EULA.md", std::ios::binary) << "Caf\xe9";
-    EXPECT_FALSE(legal::loadText(legal::Document::eula, bundle, *files).has_value()) << "Latin-1";
+    const std::filesystem::path data = home.root() / "usr/share/tervalin";
+    std::filesystem::create_directories(legal::legalFolder(data));
+    EXPECT_FALSE(legal::loadText(legal::Document::eula, data, *files).has_value()) << "missing";
+    std::ofstream(legal::legalFolder(data) / "EULA.md") << "";
+    EXPECT_EQ(legal::loadText(legal::Document::eula, data, *files), "") << "empty is a document";
+    std::ofstream(legal::legalFolder(data) / "EULA.md", std::ios::binary) << "# Title\r\nCaf\xc3\xa9\n";
+    EXPECT_EQ(legal::loadText(legal::Document::eula, data, *files), "# Title\r\nCaf\xc3\xa9\n");
+    std::ofstream(legal::legalFolder(data) / "EULA.md", std::ios::binary) << "Caf\xe9";
+    EXPECT_FALSE(legal::loadText(legal::Document::eula, data, *files).has_value()) << "Latin-1";
 }
 
 TEST_F(LegalRecordTest, WhateverIsStoredUnderTheDateKeyStaysAndOnlyAnEmptyKeyGetsTheDate)

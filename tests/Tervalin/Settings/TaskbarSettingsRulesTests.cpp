@@ -63,10 +63,6 @@ TEST(TaskbarSettingsRulesTest, TheClickSwitchIsOnUnlessRaisingAndStoresFocusedWh
     EXPECT_FALSE(clickActiveWindowMinimizes(TaskbarClickBehavior::raiseOnly));
     EXPECT_EQ(clickBehaviorForSwitch(true), TaskbarClickBehavior::minimizeFocused);
     EXPECT_EQ(clickBehaviorForSwitch(false), TaskbarClickBehavior::raiseOnly);
-
-    EXPECT_EQ(segmentIndex(dockMinimizeScopeSegments, TaskbarClickBehavior::minimizeFocused), 0);
-    EXPECT_EQ(segmentIndex(dockMinimizeScopeSegments, TaskbarClickBehavior::minimizeAll), 1);
-    EXPECT_EQ(segmentIndex(dockMinimizeScopeSegments, TaskbarClickBehavior::raiseOnly), -1) << "no segment";
 }
 
 TEST(TaskbarSettingsRulesTest, TheTintRowFollowsTheTint)

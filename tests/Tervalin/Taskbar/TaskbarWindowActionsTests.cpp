@@ -105,13 +105,13 @@ TEST_F(TaskbarWindowActionsTest, ARefusedClickNamesTheWindowHelperAndALaterSucce
     world.actions().clickTaskbarWindow(inbox);
     world.run();
     EXPECT_EQ(world.model->lastError.get(),
-              "Window action was unavailable. Check Accessibility permission for Tervalin Window Helper.");
+              "Window action was unavailable: Tervalin Window Helper or the window manager did not carry it out.");
     world.agent->clickAnswer = true;
     world.actions().clickTaskbarPinned(finder);
     world.run();
     EXPECT_THAT(world.sounds, ElementsAre(false, true));
     EXPECT_EQ(world.model->lastError.get(),
-              "Window action was unavailable. Check Accessibility permission for Tervalin Window Helper.");
+              "Window action was unavailable: Tervalin Window Helper or the window manager did not carry it out.");
 }
 
 TEST_F(TaskbarWindowActionsTest, RefusedCommandsAndClosesSayWhatWasUnavailable)
@@ -119,12 +119,12 @@ TEST_F(TaskbarWindowActionsTest, RefusedCommandsAndClosesSayWhatWasUnavailable)
     world.agent->commandAnswer = false;
     world.actions().handleTaskbarAppCommandReply(false);
     EXPECT_EQ(world.model->lastError.get(),
-              "App command was unavailable. Check Accessibility permission for Tervalin Window Helper.");
+              "App command was unavailable: Tervalin Window Helper or the window manager did not carry it out.");
     world.agent->closeAnswer = false;
     world.actions().closeTaskbarWindow(inbox);
     world.run();
     EXPECT_EQ(world.model->lastError.get(),
-              "Window close was unavailable. Check Accessibility permission for Tervalin Window Helper.");
+              "Window close was unavailable: Tervalin Window Helper or the window manager did not carry it out.");
     EXPECT_THAT(world.sounds, ElementsAre(false)) << "a close makes no sound";
     ASSERT_EQ(world.agent->closes.size(), 1u);
     EXPECT_EQ(vantrel::core::decodeTaskbarWindowRequest(
@@ -183,6 +183,10 @@ TEST_F(TaskbarWindowActionsTest, TheFileManagerOffersOpenClipboardPathFirstWhile
 
 TEST_F(TaskbarWindowActionsTest, PinningAddsOnceAtTheEndAndTheChooserPinsWhatItFinds)
 {
+    world.configure([](auto& config) {
+        config.taskbar.pinned = {finder};
+        config.taskbar.order = {finder};
+    });
     world.actions().pinTaskbarApp("org.example.Mail");
     const auto saved = world.savedConfig();
     EXPECT_THAT(saved.taskbar.pinned, ElementsAre(finder, "org.example.Mail"));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Support/ChildProcess.h"
-#include "Support/TestBundle.h"
+#include "Support/TestInstallation.h"
 #include "Support/TestClientCommands.h"
 
 #include "Platform/Json/JsonWriter.h"
@@ -30,7 +30,7 @@ using vantrel::ipc::VantrelAgentHealth;
 using vantrel::ipc::testing::askClient;
 using vantrel::ipc::testing::ChildProcess;
 using vantrel::ipc::testing::probeHealthUntil;
-using vantrel::ipc::testing::TestBundle;
+using vantrel::ipc::testing::TestInstallation;
 using namespace std::chrono_literals;
 
 const std::string mainApp(vantrel::ipc::VantrelPeerIdentifier::mainApp);
@@ -39,21 +39,21 @@ const std::string windowAgent(vantrel::ipc::VantrelPeerIdentifier::windowAgent);
 const std::string refusalLine = "Refused a connection to " + std::string(vantrel::ipc::VantrelMachService::inputAgent);
 
 // The built input agent started from a throw-away installation, with the
-// test client playing a program of the bundle; HOME and XDG_* point into the
+// test client playing a program of the installation; HOME and XDG_* point into the
 // installation's temporary directory.
 class InputAgentXPCProcessTest : public ::testing::Test {
 protected:
-    TestBundle bundle;
+    TestInstallation installation;
 
     std::unique_ptr<ChildProcess> start(const fs::path& program)
     {
         return std::make_unique<ChildProcess>(program, std::vector<std::string>{},
-                                              bundle.environment(TestBundle::Desktop::demo));
+                                              installation.environment(TestInstallation::Desktop::demo));
     }
 
     std::optional<std::string> pauseFile() const
     {
-        for (const auto& entry : fs::recursive_directory_iterator(bundle.root())) {
+        for (const auto& entry : fs::recursive_directory_iterator(installation.root())) {
             if (entry.path().filename() == "runtime-pause.json") {
                 std::ifstream in(entry.path());
                 std::stringstream content;
@@ -66,7 +66,7 @@ protected:
 
     std::map<std::string, std::string> windowAgentEnvironment() const
     {
-        auto variables = bundle.environment();
+        auto variables = installation.environment();
         variables["TERVALIN_DESKTOP"] = "sim";
         // Its panels stay off whatever display the tests run beside.
         variables["QT_QPA_PLATFORM"] = "offscreen";
@@ -84,7 +84,7 @@ protected:
 
     void writeSharedFile(const std::string& name, const std::string& content) const
     {
-        const auto folder = bundle.root() / "data" / std::string(vantrel::core::AppGroupConfig::identifier) /
+        const auto folder = installation.root() / "data" / std::string(vantrel::core::AppGroupConfig::identifier) /
                             "Application Support" / "Tervalin";
         fs::create_directories(folder);
         std::ofstream(folder / name) << content;
@@ -121,19 +121,17 @@ protected:
 
 TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTellsTheWindowAgentOfTheKillSwitch)
 {
-    const auto agentProgram = bundle.install(INPUT_AGENT_PATH, inputAgent);
-    // The agent's bundle as the build made it: <bundle>/Contents/Info.plist.
-    fs::copy_file(INPUT_AGENT_INFO_PLIST, agentProgram.parent_path().parent_path() / "Info.plist");
+    const auto agentProgram = installation.install(INPUT_AGENT_PATH, inputAgent);
     // Windows mode on for the window agent, whose demo desktop's text editor
     // offers menu entries only while Windows mode is in effect.
     writeSharedFile("config.json", vantrel::core::encodeConfig(vantrel::core::VantrelConfig::recommendedWindowsMode()));
     // The built window agent, on its simulated desktop; it has read the
     // shared files once it says the kill switch is off.
-    const auto window = std::make_unique<ChildProcess>(bundle.install(WINDOW_AGENT_PATH, windowAgent),
+    const auto window = std::make_unique<ChildProcess>(installation.install(WINDOW_AGENT_PATH, windowAgent),
                                                        std::vector<std::string>{}, windowAgentEnvironment());
     ASSERT_TRUE(window->waitForErrorLine(killSwitchLine(false)));
     const auto agent = start(agentProgram);
-    const auto application = start(bundle.install(INPUT_AGENT_TEST_CLIENT, mainApp));
+    const auto application = start(installation.install(INPUT_AGENT_TEST_CLIENT, mainApp));
 
     const auto health = probeHealthUntil(*application, [](const VantrelAgentHealth& probed) {
         return probed.runtimeStatus == "event tap running" && probed.runtimeKillSwitchEngaged == false;
@@ -153,7 +151,7 @@ TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTe
         platform::json::WriteStyle::compact);
     EXPECT_EQ(askClient(*application, "push " + config), "true");
     EXPECT_EQ(askClient(*application, "push {\"windowsMode\":\"yes\"}"), "false");
-    EXPECT_TRUE(agent->waitForErrorLine("XPC config apply failed: "));
+    EXPECT_TRUE(agent->waitForErrorLine("Could not apply the configuration the application sent: "));
 
     ASSERT_TRUE(eventually([&] { return windowAgentActs(*application); }));
     EXPECT_EQ(askClient(*application, "killswitch true"), "true");
@@ -177,12 +175,12 @@ TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTe
     EXPECT_EQ(linesWith(errors, " error ").size(), 1u) << "only the refused push";
 }
 
-TEST_F(InputAgentXPCProcessTest, RefusesAProgramOfItsOwnBundleThatIsNotTheApplication)
+TEST_F(InputAgentXPCProcessTest, RefusesAProgramOfItsOwnProgramFolderThatIsNotTheApplication)
 {
-    const auto agent = start(bundle.install(INPUT_AGENT_PATH, inputAgent));
+    const auto agent = start(installation.install(INPUT_AGENT_PATH, inputAgent));
     // The window agent is admitted by its own service, never by this one.
-    const auto impostor = start(bundle.install(INPUT_AGENT_TEST_CLIENT, windowAgent));
-    const auto application = start(bundle.install(INPUT_AGENT_TEST_CLIENT, mainApp));
+    const auto impostor = start(installation.install(INPUT_AGENT_TEST_CLIENT, windowAgent));
+    const auto application = start(installation.install(INPUT_AGENT_TEST_CLIENT, mainApp));
     ASSERT_TRUE(probeHealthUntil(*application, [](const VantrelAgentHealth&) { return true; }))
         << "the agent is listening";
 

@@ -90,8 +90,8 @@ TEST_F(InputAgentXPCServiceTest, HealthReportsWhoTheAgentIsItsUptimeAndWhatItKno
     const VantrelAgentHealth expected{
         .agentID = "input-agent",
         .protocolVersion = 5,
-        .appVersion = "unknown",
-        .build = "unknown",
+        .appVersion = TERVALIN_VERSION,
+        .build = TERVALIN_VERSION,
         .processID = static_cast<std::int32_t>(::getpid()),
         .uptimeSeconds = 90.5,
         .configSchemaVersion = 7,
@@ -118,42 +118,14 @@ TEST_F(InputAgentXPCServiceTest, HealthReportsWhoTheAgentIsItsUptimeAndWhatItKno
         << "the input agent never reports screen recording";
 }
 
-std::filesystem::path agentInfoPlist(const testing::ServiceTestWorld& world)
+TEST_F(InputAgentXPCServiceTest, HealthReportsTheAgentsOwnVersion)
 {
-    return *world.agent.ipcEnvironment.bundleRoot / "Contents/Library/LoginItems/TervalinInputAgent.app/Contents/Info.plist";
-}
-
-// The agent installed in a bundle whose Info.plist holds `entries`.
-InputAgentXPCService serviceInBundle(testing::ServiceTestWorld& world, const std::string& entries)
-{
-    world.agent.ipcEnvironment.bundleRoot = world.agent.home.root() / "Applications" / "Tervalin.app";
-    world.agent.writeFile(agentInfoPlist(world),
-                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + entries
-                              + "\n</dict>\n</plist>\n");
-    return InputAgentXPCService(world.parts());
-}
-
-TEST_F(InputAgentXPCServiceTest, HealthTakesTheVersionsFromTheAgentBundlesInfoDictionary)
-{
-    const auto versioned = serviceInBundle(world, "<key>CFBundleShortVersionString</key><string>2.3</string>"
-                                                  "<key>CFBundleVersion</key><string>2.3.1</string>");
+    EXPECT_EQ(service->health().appVersion, vantrel::core::BuildVersion::current().shortVersion);
+    auto parts = world.parts();
+    parts.version = {"2.3", "2.3.1", true};
+    const InputAgentXPCService versioned(std::move(parts));
     EXPECT_EQ(versioned.health().appVersion, "2.3");
     EXPECT_EQ(versioned.health().build, "2.3.1");
-}
-
-TEST_F(InputAgentXPCServiceTest, VersionsTheBundleDoesNotGiveAsTextAreUnknown)
-{
-    const auto withoutShortVersion = serviceInBundle(world, "<key>CFBundleVersion</key><string>7</string>");
-    EXPECT_EQ(withoutShortVersion.health().appVersion, "unknown");
-    EXPECT_EQ(withoutShortVersion.health().build, "7");
-
-    const auto numericBuild = serviceInBundle(world, "<key>CFBundleShortVersionString</key><string>2.3</string>"
-                                                     "<key>CFBundleVersion</key><integer>7</integer>");
-    EXPECT_EQ(numericBuild.health().appVersion, "2.3");
-    EXPECT_EQ(numericBuild.health().build, "unknown");
-
-    world.agent.fileManager->removeItem(agentInfoPlist(world));
-    EXPECT_EQ(InputAgentXPCService(world.parts()).health().appVersion, "unknown") << "no Info.plist at all";
 }
 
 struct StatusText {
@@ -257,7 +229,7 @@ TEST_F(InputAgentXPCServiceTest, APushThatIsNoConfigurationIsRefusedLoggedAndCha
         EXPECT_EQ(answerOf([&](auto reply) { service->applyConfigData(payload, reply); }), false) << payload;
         const auto lines = errors();
         ASSERT_EQ(lines.size(), 1u) << payload;
-        EXPECT_TRUE(lines.front().starts_with("XPC config apply failed: ")) << lines.front();
+        EXPECT_TRUE(lines.front().starts_with("Could not apply the configuration the application sent: ")) << lines.front();
     }
     EXPECT_EQ(snapshot(), before);
 }

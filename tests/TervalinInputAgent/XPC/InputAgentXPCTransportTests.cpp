@@ -59,7 +59,7 @@ protected:
     {
         environment.runtimeDirectory = world.agent.ipcEnvironment.runtimeDirectory;
         const auto executable = std::filesystem::read_symlink("/proc/self/exe");
-        environment.bundleRoot = executable.parent_path();
+        environment.programFolder = executable.parent_path();
         environment.programs = {{mainApp, executable.filename()},
                                 {inputAgent, executable.filename()},
                                 {windowAgent, executable.filename()}};

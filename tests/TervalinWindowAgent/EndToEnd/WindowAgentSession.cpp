@@ -50,7 +50,7 @@ WindowAgentSession::~WindowAgentSession()
 
 std::map<std::string, std::string> WindowAgentSession::environment() const
 {
-    auto variables = bundle_.environment();
+    auto variables = installation_.environment();
     for (const auto& [name, value] : x11_->environment())
         variables[name] = value;
     for (const auto& [name, value] : extraEnvironment_)
@@ -72,7 +72,7 @@ void WindowAgentSession::startAgent()
 {
     startWindowAgent();
     const auto inputClient =
-        bundle_.install(WINDOW_AGENT_TEST_CLIENT, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
+        installation_.install(WINDOW_AGENT_TEST_CLIENT, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
     inputAgent_ = std::make_unique<ChildProcess>(inputClient, std::vector<std::string>{}, environment());
 }
 
@@ -80,8 +80,7 @@ void WindowAgentSession::startBothAgents()
 {
     startWindowAgent();
     const auto program =
-        bundle_.install(INPUT_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
-    fs::copy_file(INPUT_AGENT_INFO_PLIST, program.parent_path().parent_path() / "Info.plist");
+        installation_.install(INPUT_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
     inputAgent_ = std::make_unique<ChildProcess>(program, std::vector<std::string>{}, environment());
     // Its tap holds back the chords of the loaded configuration.
     if (!inputAgent_->waitForErrorLine("Event tap holds back", 15s))
@@ -91,8 +90,7 @@ void WindowAgentSession::startBothAgents()
 void WindowAgentSession::startAgentProgram()
 {
     const auto program =
-        bundle_.install(WINDOW_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::windowAgent));
-    fs::copy_file(WINDOW_AGENT_INFO_PLIST, program.parent_path().parent_path() / "Info.plist");
+        installation_.install(WINDOW_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::windowAgent));
     agent_ = std::make_unique<ChildProcess>(program, std::vector<std::string>{}, environment());
 }
 
@@ -103,7 +101,7 @@ ChildProcess& WindowAgentSession::startAgentServing(const fs::path& program,
     auto variables = environment();
     for (const auto& [name, value] : extra)
         variables[name] = value;
-    const auto installed = bundle_.install(program, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
+    const auto installed = installation_.install(program, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
     application_ = std::make_unique<ChildProcess>(installed, std::vector<std::string>{}, variables);
     if (!agent_->waitForErrorLine("Runtime kill switch disengaged", 15s))
         throw std::runtime_error("the window agent did not start:\n" + agentLog() + x11_->logs());
@@ -114,7 +112,7 @@ void WindowAgentSession::startWindowAgent()
 {
     startAgentProgram();
     const auto client =
-        bundle_.install(WINDOW_AGENT_TEST_CLIENT, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
+        installation_.install(WINDOW_AGENT_TEST_CLIENT, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
     application_ = std::make_unique<ChildProcess>(client, std::vector<std::string>{}, environment());
     const auto deadline = std::chrono::steady_clock::now() + 15s;
     while (std::chrono::steady_clock::now() < deadline) {

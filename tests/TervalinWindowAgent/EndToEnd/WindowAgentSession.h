@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Support/ChildProcess.h"
-#include "Support/TestBundle.h"
+#include "Support/TestInstallation.h"
 #include "X11Session.h"
 
 #include "VantrelCore/Config/VantrelConfig.h"
@@ -75,7 +75,7 @@ private:
     void startWindowAgent();
     void startAgentProgram();
 
-    vantrel::ipc::testing::TestBundle bundle_;
+    vantrel::ipc::testing::TestInstallation installation_;
     std::map<std::string, std::string> extraEnvironment_;
     std::unique_ptr<tervalin::testing::X11Session> x11_;
     std::unique_ptr<vantrel::ipc::testing::ChildProcess> agent_;

@@ -136,7 +136,7 @@ class ListableApplications : public ::testing::TestWithParam<ApplicationCase> {}
 TEST_P(ListableApplications, NeverIncludeTheSystemsOwnProgramsOrAnotherUsersOrTheDesktopsOwn)
 {
     testing::WindowAgentWorld world;
-    world.ipcEnvironment.bundleRoot = "/opt/Tervalin.app";
+    world.ipcEnvironment.programFolder = "/usr/libexec/tervalin";
     const auto controller = WindowAgentController::create(world.backends());
     controller->applyConfig(testing::windowsModeOn());
     const auto pid = world.desktop.launch(GetParam().application);
@@ -157,12 +157,23 @@ INSTANTIATE_TEST_SUITE_P(
                         false},
         ApplicationCase{"AnAgentInAnyCase", {.bundleIdentifier = "COM.Caldremon.Tervalin.WindowAgent"}, false},
         ApplicationCase{"ANameThatOnlyBeginsLikeOurs", {.bundleIdentifier = "com.caldremon.tervalinx"}, true},
-        ApplicationCase{"AProgramInsideOurBundle",
-                        {.bundleIdentifier = "org.example.Innocent",
-                         .executable = "/opt/Tervalin.app/Contents/Library/LoginItems/X.app/Contents/MacOS/X"},
+        // Our programs by their exact files, whatever they call themselves;
+        // any other program, in the same folder or under the same prefix,
+        // is an ordinary one.
+        ApplicationCase{"OurApplicationsProgram",
+                        {.bundleIdentifier = "org.example.Innocent", .executable = "/usr/libexec/tervalin/Tervalin"},
                         false},
-        ApplicationCase{"AProgramBesideOurBundle",
-                        {.bundleIdentifier = "org.example.Innocent", .executable = "/opt/Tervalin.app2/bin/x"}, true},
+        ApplicationCase{"OurFileActionsHelper",
+                        {.bundleIdentifier = "org.example.Innocent",
+                         .executable = "/usr/libexec/tervalin/./TervalinFileActions"},
+                        false},
+        ApplicationCase{"AnotherProgramInOurFolder",
+                        {.bundleIdentifier = "org.example.Innocent", .executable = "/usr/libexec/tervalin/x"}, true},
+        ApplicationCase{"AProgramUnderTheSamePrefix",
+                        {.bundleIdentifier = "org.example.Editor", .executable = "/usr/bin/editor"}, true},
+        ApplicationCase{"AProgramOfOurNameElsewhere",
+                        {.bundleIdentifier = "org.example.Innocent", .executable = "/usr/libexec/tervalin2/Tervalin"},
+                        true},
         // Our own panels, whatever the desktop says of their process.
         ApplicationCase{"ThisAgentsOwnProcess",
                         {.processIdentifier = ::getpid(), .bundleIdentifier = "org.example.Innocent"}, false},
@@ -384,7 +395,7 @@ TEST_F(WindowInventoryTest, AnApplicationWhoseWindowsTellNumbersListsOnlyWhatAcc
     EXPECT_EQ(inventory()[2].processID, mail);
     int trustLines = 0;
     for (const auto& line : logs.records())
-        trustLines += line.message == "AX window IDs observed for org.example.Editor — ghost-pruning enabled for it";
+        trustLines += line.message == "Accessibility window ids observed for org.example.Editor — ghost-pruning enabled for it";
     EXPECT_EQ(trustLines, 1);
 }
 

@@ -193,7 +193,7 @@ TEST_F(TaskbarClickTest, AnApplicationWithoutAccessibilityWindowsIsReopenedThrou
     EXPECT_EQ(desktop.launches(), (std::vector<platform::SimLaunch>{{"org.example.Player", {}, true}}));
     bool reopening = false;
     for (const auto& record : logs.records())
-        reopening = reopening || record.message == "Taskbar raise: org.example.Player has no AX window; reopening";
+        reopening = reopening || record.message == "Taskbar raise: org.example.Player has no window the accessibility bus knows; reopening";
     EXPECT_TRUE(reopening);
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Support/ChildProcess.h"
-#include "Support/TestBundle.h"
+#include "Support/TestInstallation.h"
 #include "Support/TestClientCommands.h"
 
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
@@ -38,7 +38,7 @@ using vantrel::ipc::VantrelAgentHealth;
 using vantrel::ipc::testing::askClient;
 using vantrel::ipc::testing::ChildProcess;
 using vantrel::ipc::testing::probeHealthUntil;
-using vantrel::ipc::testing::TestBundle;
+using vantrel::ipc::testing::TestInstallation;
 using namespace std::chrono_literals;
 
 const std::string mainApp(vantrel::ipc::VantrelPeerIdentifier::mainApp);
@@ -51,11 +51,11 @@ const std::string windowAgent(vantrel::ipc::VantrelPeerIdentifier::windowAgent);
 // one.
 class WindowAgentProcessTest : public ::testing::Test {
 protected:
-    TestBundle bundle;
+    TestInstallation installation;
 
     std::map<std::string, std::string> environment() const
     {
-        auto variables = bundle.environment();
+        auto variables = installation.environment();
         variables["TERVALIN_DESKTOP"] = "sim";
         // Its panels stay off whatever display the tests run beside.
         variables["QT_QPA_PLATFORM"] = "offscreen";
@@ -69,10 +69,7 @@ protected:
 
     std::unique_ptr<ChildProcess> startAgent()
     {
-        const auto program = bundle.install(WINDOW_AGENT_PATH, windowAgent);
-        // The agent's bundle as the build made it: <bundle>/Contents/Info.plist.
-        fs::copy_file(WINDOW_AGENT_INFO_PLIST, program.parent_path().parent_path() / "Info.plist");
-        return start(program);
+        return start(installation.install(WINDOW_AGENT_PATH, windowAgent));
     }
 
     static bool anyHealth(const VantrelAgentHealth&) { return true; }
@@ -93,11 +90,11 @@ protected:
     }
 
     // Where the shared state is in the agent's home.
-    fs::path sharedFolder() const { return bundle.root() / "state" / "tervalin"; }
+    fs::path sharedFolder() const { return installation.root() / "state" / "tervalin"; }
 
     void post(std::string_view name) const
     {
-        platform::LinuxNotify notify(platform::userRuntimeDirectory(bundle.root() / "run"));
+        platform::LinuxNotify notify(platform::userRuntimeDirectory(installation.root() / "run"));
         vantrel::core::VantrelDarwinNotification::post(notify, name);
     }
 };
@@ -105,8 +102,8 @@ protected:
 TEST_F(WindowAgentProcessTest, AnswersHealthProbesFromTheApplicationsAndTheInputAgentsPlace)
 {
     const auto agent = startAgent();
-    const auto application = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
-    const auto input = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, inputAgent));
+    const auto application = start(installation.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
+    const auto input = start(installation.install(WINDOW_AGENT_TEST_CLIENT, inputAgent));
 
     const auto health = probeHealthUntil(*application, anyHealth);
     ASSERT_TRUE(health.has_value());
@@ -135,15 +132,14 @@ TEST_F(WindowAgentProcessTest, AnswersHealthProbesFromTheApplicationsAndTheInput
     EXPECT_EQ(askClient(*input, "killswitch false"), "true");
 }
 
-TEST_F(WindowAgentProcessTest, RefusesAnotherProgramOfItsOwnBundle)
+TEST_F(WindowAgentProcessTest, RefusesAnotherProgramOfItsOwnProgramFolder)
 {
     const auto agent = startAgent();
-    const auto application = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
+    const auto application = start(installation.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
     ASSERT_TRUE(probeHealthUntil(*application, anyHealth)) << "the agent is listening";
 
-    // A program inside the bundle that no identifier names.
-    const auto helper = bundle.bundleRoot() / "Contents" / "Resources" / "helper";
-    fs::create_directories(helper.parent_path());
+    // A program in the program folder that no identifier names.
+    const auto helper = installation.programFolder() / "TervalinFileActions";
     fs::copy_file(WINDOW_AGENT_TEST_CLIENT, helper);
     ::chmod(helper.c_str(), 0755);
     const auto impostor = start(helper);
@@ -157,7 +153,7 @@ TEST_F(WindowAgentProcessTest, RefusesAnotherProgramOfItsOwnBundle)
 TEST_F(WindowAgentProcessTest, ReloadsOnANotificationAndTakesAPush)
 {
     const auto agent = startAgent();
-    const auto application = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
+    const auto application = start(installation.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
     ASSERT_TRUE(probeHealthUntil(*application, anyHealth));
     // The first load has been adopted once the kill switch left its
     // starting state.
@@ -185,7 +181,7 @@ TEST_F(WindowAgentProcessTest, ReloadsOnANotificationAndTakesAPush)
 TEST_F(WindowAgentProcessTest, ListsTheDemoDesktopsWindowsAndActsOnThemOnceWindowsModeIsOn)
 {
     const auto agent = startAgent();
-    const auto application = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
+    const auto application = start(installation.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
     ASSERT_TRUE(probeHealthUntil(*application, anyHealth));
     ASSERT_TRUE(agent->waitForErrorLine("Runtime kill switch disengaged"));
 
@@ -224,8 +220,8 @@ TEST_F(WindowAgentProcessTest, ListsTheDemoDesktopsWindowsAndActsOnThemOnceWindo
 TEST_F(WindowAgentProcessTest, TheInputAgentsAltTabChordBringsTheChosenWindowForward)
 {
     const auto agent = startAgent();
-    const auto application = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
-    const auto input = start(bundle.install(WINDOW_AGENT_TEST_CLIENT, inputAgent));
+    const auto application = start(installation.install(WINDOW_AGENT_TEST_CLIENT, mainApp));
+    const auto input = start(installation.install(WINDOW_AGENT_TEST_CLIENT, inputAgent));
     ASSERT_TRUE(probeHealthUntil(*application, anyHealth));
     ASSERT_TRUE(agent->waitForErrorLine("Runtime kill switch disengaged"));
     EXPECT_EQ(askClient(*input, "alttab false"), "false") << "Windows mode is off by default";

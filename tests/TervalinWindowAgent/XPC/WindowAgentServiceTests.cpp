@@ -213,8 +213,8 @@ TEST_F(WindowAgentServiceTest, TheHealthRecordHasTheLivePermissionsAndNoKillSwit
     EXPECT_EQ(*health, (vantrel::ipc::VantrelAgentHealth{
                            .agentID = "window-agent",
                            .protocolVersion = 5,
-                           .appVersion = "unknown",
-                           .build = "unknown",
+                           .appVersion = TERVALIN_VERSION,
+                           .build = TERVALIN_VERSION,
                            .processID = static_cast<std::int32_t>(::getpid()),
                            .uptimeSeconds = 3,
                            .configSchemaVersion = 7,

@@ -111,6 +111,7 @@ const AcceptedDocument acceptedDocuments[] = {
      [](VantrelConfig& c) {
          c.taskbar.pinned = {"a"};
          c.taskbar.order.clear();
+         c.taskbar.didSeedDefaultPins = true;
      }},
     {"KnownPlacementsAreRead",
      R"({"taskbar":{"position":"right","displayMode":"everyDisplay","tint":"gradient","surface":"bottomStrip",
@@ -125,6 +126,9 @@ const AcceptedDocument acceptedDocuments[] = {
          c.taskbar.clickBehavior = TaskbarClickBehavior::raiseOnly;
          c.taskbar.tintStrength = 1.0;
          c.taskbar.tintColor = {1.0, 0.0, 0.5, 0.25};
+         c.taskbar.pinned = {"com.apple.finder"};
+         c.taskbar.order = {"com.apple.finder"};
+         c.taskbar.didSeedDefaultPins = true;
      }},
     {"AltTabNullEnabledIsTrue", R"({"altTab":{"enabled":null,"order":"positional"}})",
      [](VantrelConfig& c) { c.altTab.order = AltTabOrder::positional; }},

@@ -8,29 +8,34 @@
 namespace vantrel::core {
 namespace {
 
-TEST(TaskbarSeeding, PinsFinderOnceAndRemembersIt)
+TEST(TaskbarSeeding, ANewConfigurationPinsNothingUntilTheFileManagerIsPinnedOnce)
 {
-    VantrelConfig decoded = decodeConfig(R"({"taskbar":{}})");
-    TaskbarConfig seeded = seedingDefaultTaskbarPins(decoded.taskbar);
-    EXPECT_EQ(seeded.pinned, TaskbarConfig::defaultPinnedItemKeys());
-    EXPECT_EQ(seeded.order, TaskbarConfig::defaultPinnedItemKeys());
-    EXPECT_TRUE(seeded.didSeedDefaultPins);
-    EXPECT_EQ(seeded, TaskbarConfig{});
+    for (const VantrelConfig& fresh : {VantrelConfig::defaults(), decodeConfig(R"({"taskbar":{}})")}) {
+        EXPECT_TRUE(fresh.taskbar.pinned.empty());
+        EXPECT_TRUE(fresh.taskbar.order.empty());
+        EXPECT_FALSE(fresh.taskbar.didSeedDefaultPins);
+        EXPECT_EQ(encodeConfig(fresh).find("com.apple.finder"), std::string::npos)
+            << "no new file names the other system's file manager";
+    }
 
-    // A user who unpinned Finder afterwards keeps it unpinned.
+    TaskbarConfig seeded = seedingDefaultTaskbarPins(VantrelConfig::defaults().taskbar, "org.gnome.Nautilus");
+    EXPECT_EQ(seeded.pinned, std::vector<std::string>{"org.gnome.Nautilus"});
+    EXPECT_EQ(seeded.order, std::vector<std::string>{"org.gnome.Nautilus"});
+    EXPECT_TRUE(seeded.didSeedDefaultPins);
+
+    // A user who unpinned the file manager afterwards keeps it unpinned.
     seeded.pinned.clear();
-    EXPECT_TRUE(seedingDefaultTaskbarPins(seeded).pinned.empty());
+    EXPECT_TRUE(seedingDefaultTaskbarPins(seeded, "org.gnome.Nautilus").pinned.empty());
 }
 
-TEST(TaskbarSeeding, AppendsOnlyWhereFinderIsMissing)
+TEST(TaskbarSeeding, AppendsOnlyWhereTheFileManagerIsMissing)
 {
     TaskbarConfig taskbar;
-    taskbar.didSeedDefaultPins = false;
-    taskbar.pinned = {"a", "com.apple.finder"};
+    taskbar.pinned = {"a", "nemo"};
     taskbar.order = {"a"};
-    TaskbarConfig seeded = seedingDefaultTaskbarPins(taskbar);
-    EXPECT_EQ(seeded.pinned, (std::vector<std::string>{"a", "com.apple.finder"}));
-    EXPECT_EQ(seeded.order, (std::vector<std::string>{"a", "com.apple.finder"}));
+    TaskbarConfig seeded = seedingDefaultTaskbarPins(taskbar, "nemo");
+    EXPECT_EQ(seeded.pinned, (std::vector<std::string>{"a", "nemo"}));
+    EXPECT_EQ(seeded.order, (std::vector<std::string>{"a", "nemo"}));
 }
 
 TEST(TaskbarEnumerations, OnlyTheBottomEdgeIsHorizontal)

@@ -50,7 +50,7 @@ private:
     std::unique_ptr<Loaded> loaded_;
 };
 
-// The built modules and helper (from the build's bundle).
+// The built modules and helper (from the build's program folder).
 std::filesystem::path builtNautilusModule();
 std::filesystem::path builtNemoModule();
 std::filesystem::path builtFileActionsHelper();

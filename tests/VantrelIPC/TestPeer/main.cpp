@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the agents and the application in process-level tests. It
-// is copied into a bundle at the place of the program it plays, so the peer
-// checks run exactly as they do for the real programs.
+// is copied into a program folder under the name of the program it plays,
+// so the peer checks run exactly as they do for the real programs.
 //
 //   VantrelIPCTestPeer serve --role input-agent|window-agent [--allow ID]... [--hold SELECTOR]...
 //       Serves a ScriptedAgent on the role's service (admitting the role's

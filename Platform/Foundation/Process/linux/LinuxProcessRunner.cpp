@@ -2,6 +2,7 @@
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 
 #include "Platform/Foundation/Files/linux/UniqueFd.h"
+#include "Platform/Foundation/Process/linux/ChildSignals.h"
 #include "Platform/Foundation/Process/linux/ChildStreams.h"
 
 #include <algorithm>
@@ -118,18 +119,11 @@ int prepare(SpawnSetup& setup, const ProcessSpec& spec, const std::array<Pipe, 3
             return error;
     }
 
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&setup.attributes, &none);
-    posix_spawnattr_setsigdefault(&setup.attributes, &all);
+    child_signals::setSpawnAttributes(setup.attributes);
     if (detached)
-        return posix_spawnattr_setflags(&setup.attributes,
-                                        POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+        return posix_spawnattr_setflags(&setup.attributes, child_signals::spawnFlags | POSIX_SPAWN_SETSID);
     posix_spawnattr_setpgroup(&setup.attributes, 0);
-    return posix_spawnattr_setflags(&setup.attributes,
-                                    POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    return posix_spawnattr_setflags(&setup.attributes, child_signals::spawnFlags | POSIX_SPAWN_SETPGROUP);
 }
 
 // Starts the program `spec` describes; 0 or the errno value of the failure.

@@ -2,7 +2,6 @@
 #include "tests/Platform/Desktop/Contract/X11ContractDesktop.h"
 
 #include "Platform/Desktop/x11/X11ProcessTrust.h"
-#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/X11/X11Properties.h"
 #include "Platform/X11/X11Reply.h"
 
@@ -54,8 +53,7 @@ X11ContractDesktop::X11ContractDesktop(const ContractDesktopOptions& options)
     : session_(sessionOptions(options)), reader_(session_.connection()),
       requests_(std::make_shared<X11ClientList>(session_.connection()))
 {
-    desktop_ = std::make_unique<X11Desktop>(session_.display(), std::make_shared<X11ProcessTrust>(session_.display()),
-                                            std::make_shared<LinuxProcessRunner>());
+    desktop_ = std::make_unique<X11Desktop>(session_.display(), std::make_shared<X11ProcessTrust>(session_.display()));
 }
 
 X11ContractDesktop::~X11ContractDesktop() { desktop_.reset(); }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tervalin-app-driver: the application's model and runtime on the real
 // backends, without a window, for process tests and the end-to-end figure.
-// Installed in a test bundle at the application's place, it registers and
-// supervises the agents through the built-in launcher and answers lines on
-// standard input:
+// Installed in a test program folder under the application's name, it
+// registers and supervises the agents through the built-in launcher and
+// answers lines on standard input:
 //   start         start the model and its engine
 //   update <gap>  change snapping.gap; "held <gap> <µs total> <µs after the
 //                 save>" once config.json holds it and both agents have
@@ -19,6 +19,7 @@
 // It prints "ready" once the model is made, "health <key> <pid>" for every
 // health record and "error <text>" for every text for the user.
 
+#include "Tervalin/App/AgentTable.h"
 #include "Tervalin/App/AppProcessBackends.h"
 #include "Tervalin/App/EarlierVersionFiles.h"
 #include "Tervalin/App/Shell/WindowManagerKeysController.h"
@@ -158,16 +159,17 @@ int main()
 {
     try {
         platform::ThreadScheduler scheduler;
-        const auto bundleRoot = vantrel::ipc::VantrelCodeSigning::installedBundleRoot();
-        if (!bundleRoot)
-            throw std::runtime_error("not installed in a bundle");
+        const auto programFolder = vantrel::ipc::VantrelCodeSigning::installedProgramFolder();
+        if (!programFolder)
+            throw std::runtime_error("not installed in a program folder");
         auto files = std::make_shared<platform::LinuxFileManager>();
         // As the application does, first of all.
         const EarlierVersionFiles earlier =
             moveEarlierVersionFiles(*files, platform::userRuntimeDirectory() / earlierVersionMoveLock);
         AppProcessBackends processBackends(
             scheduler,
-            std::make_unique<platform::DetachedLaunchControl>(*bundleRoot, platform::userRuntimeDirectory(), files,
+            std::make_unique<platform::DetachedLaunchControl>(launchAgentDescriptions(*programFolder),
+                                                              platform::userRuntimeDirectory(), files,
                                                               std::make_shared<platform::LinuxProcessRunner>()),
             earlier.places);
 

@@ -67,6 +67,43 @@ TEST_F(VantrelAppTest, TheLaunchCopiesTheClipboardHistorysSwitchAndShortcutIntoT
     EXPECT_EQ(vantrel::core::decodeConfig(world.app.read(world.app.configURL)).clipboard, copied) << "and saved";
 }
 
+// Started with the session: the runtime starts as always, but with a tray to
+// reach the application through no window opens. Without one the window is
+// the menu's place: it opens unless a tray comes within the wait, as a
+// panel starting just after the application at login brings one.
+TEST(VantrelAppInTheBackground, OpensTheSettingsWindowOnlyWhenNoTrayCame)
+{
+    struct Row {
+        const char* what;
+        bool trayAtLaunch;
+        bool trayComesAfterAWhile;
+        int presented;
+    };
+    for (const Row& row : {Row{"a tray", true, false, 0}, Row{"no tray", false, false, 1},
+                           Row{"a tray just after the launch", false, true, 0}}) {
+        ShellWorld shellWorld;
+        shellWorld.statusBar.setAvailable(row.trayAtLaunch);
+        VantrelApp::Services services = shellWorld.services();
+        services.startsInBackground = true;
+        shellWorld.shell = std::make_unique<VantrelApp>(std::move(services));
+        shellWorld.shell->finishLaunching();
+        EXPECT_EQ(shellWorld.settingsWindow.presented, 0) << row.what;
+        shellWorld.app.scheduler.advance(seconds(1.01));
+        EXPECT_TRUE(shellWorld.runtime->didStart()) << row.what;
+        if (row.trayComesAfterAWhile)
+            shellWorld.statusBar.setAvailable(true);
+        shellWorld.app.scheduler.advance(VantrelApp::trayWaitInBackground - seconds(1.02));
+        EXPECT_EQ(shellWorld.settingsWindow.presented, 0) << row.what << ": before the wait is over";
+        shellWorld.app.scheduler.advance(seconds(0.02));
+        EXPECT_EQ(shellWorld.settingsWindow.presented, row.presented) << row.what;
+
+        // Later starts show the window all the same.
+        shellWorld.settingsWindow.exists = false;
+        EXPECT_TRUE(shellWorld.shell->applicationShouldHandleReopen());
+        EXPECT_EQ(shellWorld.settingsWindow.presented, row.presented + 1) << row.what;
+    }
+}
+
 TEST_F(VantrelAppTest, ReopeningShowsTheSettingsWindowAndClosingTheLastWindowNeverQuits)
 {
     VantrelApp& app = world.makeShell();

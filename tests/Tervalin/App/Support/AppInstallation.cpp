@@ -16,23 +16,15 @@
 #include <fstream>
 #include <sstream>
 
-#include <sys/stat.h>
-
 namespace tervalin::app::testing {
 
 namespace fs = std::filesystem;
 
 AppInstallation::AppInstallation(const Programs& programs)
 {
-    bundle_.install(programs.application, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
-    bundle_.install(programs.inputAgent, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
-    bundle_.install(programs.windowAgent, std::string(vantrel::ipc::VantrelPeerIdentifier::windowAgent));
-    const fs::path descriptions = bundle_.bundleRoot() / "Contents/Library/LaunchAgents";
-    fs::create_directories(descriptions);
-    for (const fs::path& folder : {descriptions.parent_path(), descriptions})
-        ::chmod(folder.c_str(), 0755);
-    for (const AgentEntry& agent : agentTable)
-        fs::copy_file(programs.launchAgentDescriptions / agent.descriptionName, descriptions / agent.descriptionName);
+    installation_.install(programs.application, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
+    installation_.install(programs.inputAgent, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
+    installation_.install(programs.windowAgent, std::string(vantrel::ipc::VantrelPeerIdentifier::windowAgent));
 
     vantrel::core::VantrelConfig config;
     config.onboarding.completed = true;
@@ -74,21 +66,22 @@ AppInstallation::~AppInstallation()
     endAgents();
 }
 
-fs::path AppInstallation::applicationPath() const { return bundle_.bundleRoot() / "Contents/MacOS/Tervalin"; }
+fs::path AppInstallation::applicationPath() const { return installation_.programFolder() / "Tervalin"; }
 
 std::map<std::string, std::string> AppInstallation::environment(const std::map<std::string, std::string>& extra) const
 {
-    std::map<std::string, std::string> merged = bundle_.environment();
+    std::map<std::string, std::string> merged = installation_.environment();
     for (const auto& [name, value] : extra)
         merged[name] = value;
     return merged;
 }
 
-vantrel::ipc::testing::ChildProcess& AppInstallation::startApplication(const std::map<std::string, std::string>& extra)
+vantrel::ipc::testing::ChildProcess& AppInstallation::startApplication(const std::map<std::string, std::string>& extra,
+                                                                      const std::vector<std::string>& arguments)
 {
     started_ = true;
-    application_ = std::make_unique<vantrel::ipc::testing::ChildProcess>(
-        applicationPath(), std::vector<std::string>{}, environment(extra));
+    application_ = std::make_unique<vantrel::ipc::testing::ChildProcess>(applicationPath(), arguments,
+                                                                         environment(extra));
     return *application_;
 }
 
@@ -118,8 +111,7 @@ void AppInstallation::stopApplication() { application_.reset(); }
 void AppInstallation::endAgents() const
 {
     for (const AgentEntry& agent : agentTable) {
-        const fs::path program = bundle_.bundleRoot() / "Contents/Library/LoginItems" / agent.appName
-                               / "Contents/MacOS" / agent.executableName;
+        const fs::path program = installation_.programFolder() / agent.programName;
         for (const pid_t pid : platform::processesRunningProgram(program))
             ::kill(pid, SIGKILL);
     }

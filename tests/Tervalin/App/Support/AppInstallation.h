@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Support/ChildProcess.h"
-#include "Support/TestBundle.h"
+#include "Support/TestInstallation.h"
 
 #include "VantrelCore/Config/VantrelConfig.h"
 
@@ -13,13 +13,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tervalin::app::testing {
 
-// The built application and both agents installed in a temporary bundle
-// and home, with a configuration whose onboarding is completed, so that
-// the application starts its engine and with it the agents. Whatever runs
-// an agent program of the bundle is ended when it goes.
+// The built application and both agents installed in a temporary program
+// folder and home, with a configuration whose onboarding is completed, so
+// that the application starts its engine and with it the agents. Whatever
+// runs an agent program of the folder is ended when it goes.
 class AppInstallation {
 public:
     // The programs to install.
@@ -27,7 +28,6 @@ public:
         std::filesystem::path application;
         std::filesystem::path inputAgent;
         std::filesystem::path windowAgent;
-        std::filesystem::path launchAgentDescriptions;
     };
 
     explicit AppInstallation(const Programs& programs);
@@ -35,7 +35,7 @@ public:
     AppInstallation(const AppInstallation&) = delete;
     AppInstallation& operator=(const AppInstallation&) = delete;
 
-    const vantrel::ipc::testing::TestBundle& bundle() const { return bundle_; }
+    const vantrel::ipc::testing::TestInstallation& installation() const { return installation_; }
     std::filesystem::path applicationPath() const;
     // Where the application keeps config.json and its preferences, and
     // where its state (the agents' logs among it).
@@ -45,14 +45,15 @@ public:
     void writeConfig(const vantrel::core::VantrelConfig& config) const;
     // config.json as it is now; none when it cannot be read or decoded.
     std::optional<vantrel::core::VantrelConfig> readConfig() const;
-    // The bundle's environment (HOME, XDG_*) with `extra` over it.
+    // The installation's environment (HOME, XDG_*) with `extra` over it.
     std::map<std::string, std::string> environment(const std::map<std::string, std::string>& extra) const;
 
-    // Starts the application; it lives as long as the installation or until
-    // stopped.
-    vantrel::ipc::testing::ChildProcess& startApplication(const std::map<std::string, std::string>& extra);
+    // Starts the application with `arguments`; it lives as long as the
+    // installation or until stopped.
+    vantrel::ipc::testing::ChildProcess& startApplication(const std::map<std::string, std::string>& extra,
+                                                          const std::vector<std::string>& arguments = {});
     void stopApplication();
-    // Ends every process of an agent program of this bundle.
+    // Ends every process of an agent program of this installation.
     void endAgents() const;
     // What the agent with this job label wrote to its log, as the
     // application's launcher keeps it in the state folder; empty before a
@@ -62,7 +63,7 @@ public:
     std::string agentLogs() const;
 
 private:
-    vantrel::ipc::testing::TestBundle bundle_;
+    vantrel::ipc::testing::TestInstallation installation_;
     std::unique_ptr<vantrel::ipc::testing::ChildProcess> application_;
     bool started_ = false;
 };

@@ -92,19 +92,16 @@ AppWorld::AppWorld()
 {
     defaults = std::make_unique<platform::Defaults>("com.caldremon.tervalin", files);
     configURL = vantrel::core::AppGroupConfig::configURL(*files);
-    bundleRoot = home.root() / "Applications" / "Tervalin.app";
-    fs::create_directories(bundleRoot / "Contents" / "Library" / "LaunchAgents");
-    write(bundleRoot / "Contents" / "Info.plist",
-          "<plist version=\"1.0\"><dict><key>CFBundleVersion</key><string>1.0.0</string>"
-          "<key>CFBundleShortVersionString</key><string>1.0</string></dict></plist>");
-    installAgentExecutable("TervalinInputAgent.app", "input agent build 1");
-    installAgentExecutable("TervalinWindowAgent.app", "window agent build 1");
+    programFolder = home.root() / "usr" / "libexec" / "tervalin";
+    installAgentExecutable("TervalinInputAgent", "input agent build 1");
+    installAgentExecutable("TervalinWindowAgent", "window agent build 1");
 }
 
-void AppWorld::installAgentExecutable(std::string_view appName, std::string_view content)
+fs::path AppWorld::dataFolder() const { return home.root() / "usr" / "share" / "tervalin"; }
+
+void AppWorld::installAgentExecutable(std::string_view programName, std::string_view content)
 {
-    const fs::path app = bundleRoot / "Contents" / "Library" / "LoginItems" / appName;
-    write(app / "Contents" / "MacOS" / fs::path(appName).stem(), std::string(content));
+    write(programFolder / programName, std::string(content));
 }
 
 fs::path AppWorld::stateFolder() const { return platform::ApplicationFolders::state(*files); }
@@ -119,7 +116,7 @@ AppBackends AppWorld::backends()
                      agents.launch,
                      permissions,
                      agents.connections(),
-                     AppBundle::at(bundleRoot, *files),
+                     runsFromProgramFolder ? AppProgramFolder(programFolder) : AppProgramFolder(),
                      configURL,
                      "Debian GNU/Linux 12 (bookworm), Linux 6.1.0",
                      "x86_64"};

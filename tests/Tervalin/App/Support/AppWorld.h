@@ -79,7 +79,7 @@ public:
 };
 
 // The application's world for one test: a temporary home for the real
-// files, an installed bundle with its agent descriptions and executables,
+// files, a program folder with the agents' programs and its data folder,
 // virtual time for every queue and timer, and the simulated session's
 // notifications, launcher and agents.
 struct AppWorld {
@@ -98,7 +98,10 @@ struct AppWorld {
     std::shared_ptr<FixedPermissions> permissions = std::make_shared<FixedPermissions>();
     platform::SimSettingsPanes settingsPanes;
     platform::SimSoundPlayer sounds;
-    std::filesystem::path bundleRoot;
+    // <prefix>/libexec/tervalin inside the temporary root.
+    std::filesystem::path programFolder;
+    // Whether the application runs from it, or from no program folder.
+    bool runsFromProgramFolder = true;
     std::filesystem::path configURL;
     // Given to the model when set.
     std::shared_ptr<platform::KeyboardFreeze> keyboardFreeze;
@@ -115,7 +118,9 @@ struct AppWorld {
     std::string read(const std::filesystem::path& path) const;
     // The copies a damaged load made beside config.json.
     std::vector<std::filesystem::path> corruptCopies() const;
-    void installAgentExecutable(std::string_view appName, std::string_view content);
+    // <prefix>/share/tervalin beside the program folder.
+    std::filesystem::path dataFolder() const;
+    void installAgentExecutable(std::string_view programName, std::string_view content);
     // The messages logged so far that contain `text`.
     std::vector<std::string> logLines(std::string_view text) const;
 };

@@ -5,8 +5,7 @@ namespace tervalin::app::testing {
 
 AppInstallation::Programs builtPrograms()
 {
-    return {APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM,
-            std::filesystem::path(TERVALIN_BUNDLE_DIR) / "Contents/Library/LaunchAgents"};
+    return {APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM};
 }
 
 } // namespace tervalin::app::testing

@@ -5,9 +5,9 @@
 
 namespace tervalin::app::testing {
 
-// The application and the agents this build made, with the agents'
-// descriptions of its bundle: what the end-to-end tests install. A test
-// that links the library these come from is built after the programs.
+// The application and the agents this build made: what the end-to-end tests
+// install. A test that links the library these come from is built after the
+// programs.
 AppInstallation::Programs builtPrograms();
 
 } // namespace tervalin::app::testing

@@ -104,7 +104,7 @@ SimAgents::SimAgents(std::shared_ptr<platform::Queue> replies)
       window(std::make_shared<SimAgentService>(launch, windowAgentEntry, replies))
 {
     for (const AgentEntry& agent : agentTable)
-        launch.addAgent(std::string(agent.descriptionName), std::string(agent.label), std::string(agent.executableName));
+        launch.addAgent(std::string(agent.descriptionName), std::string(agent.label), std::string(agent.programName));
 }
 
 AgentConnectionFactory SimAgents::connections()

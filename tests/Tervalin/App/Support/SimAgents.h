@@ -82,7 +82,7 @@ private:
 };
 
 // Both agents of the simulated session with their launcher, described as
-// the bundle describes them.
+// the agent table describes them.
 struct SimAgents {
     explicit SimAgents(std::shared_ptr<platform::Queue> replies);
 

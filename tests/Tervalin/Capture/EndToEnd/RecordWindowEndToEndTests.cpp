@@ -2,6 +2,7 @@
 #include "FakeFileManager1.h"
 #include "X11Session.h"
 
+#include "Platform/Media/gstreamer/GstVideoDecoder.h"
 #include "tests/Support/PrivatePulseServer.h"
 #include "tests/Tervalin/Capture/Recording/GifReadBack.h"
 
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -57,19 +59,26 @@ protected:
         std::filesystem::create_directories(folder);
         shots = session->directory() / "Shots";
         std::filesystem::create_directories(shots);
-        session->startClient({RECORD_CLIENT, "--commands", fifo.string(), "--folder", folder.string(), "--shots",
-                              shots.string()},
-                             {{"QT_QPA_PLATFORM", "xcb"},
-                              {"PULSE_SERVER", pulse.address()},
-                              {"XDG_CONFIG_HOME", (session->directory() / "config").string()},
-                              {"XDG_CACHE_HOME", (session->directory() / "cache").string()}},
-                             "record");
+        startClient("record");
+    }
+
+    // The record client, its output in <logName>.log, ready for commands.
+    void startClient(const std::string& logName)
+    {
+        logName_ = logName;
+        client = &session->startClient(
+            {RECORD_CLIENT, "--commands", fifo.string(), "--folder", folder.string(), "--shots", shots.string()},
+            {{"QT_QPA_PLATFORM", "xcb"},
+             {"PULSE_SERVER", pulse.address()},
+             {"XDG_CONFIG_HOME", (session->directory() / "config").string()},
+             {"XDG_CACHE_HOME", (session->directory() / "cache").string()}},
+            logName);
         ASSERT_TRUE(eventually([&] { return log().find("ready") != std::string::npos; })) << session->logs();
     }
 
     std::string log() const
     {
-        std::ifstream file(session->directory() / "record.log");
+        std::ifstream file(session->directory() / (logName_ + ".log"));
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
@@ -202,6 +211,31 @@ protected:
 
     bool windowTitled(const std::string& title) const { return shownWindowTitled(title).has_value(); }
 
+    // Drags `region` out with "Select Region…" of the open window.
+    void selectRegion(const Box& region)
+    {
+        click(control("button", "Select Region\u2026"));
+        // The overlay takes the keyboard, then the pointer; a drag begun
+        // before both are held may be lost.
+        ASSERT_TRUE(eventually([&] {
+            return windowTitled("Tervalin Capture") && session->state().keyboardIsGrabbed() &&
+                   session->state().pointerIsGrabbed();
+        })) << session->logs();
+        auto& input = session->input();
+        input.movePointer(region.x, region.y);
+        input.sync();
+        input.pressButton(1);
+        input.sync();
+        for (int step = 1; step <= 8; ++step) {
+            input.movePointer(region.x + region.width * step / 8, region.y + region.height * step / 8);
+            input.sync();
+        }
+        input.releaseButton(1);
+        input.sync();
+        ASSERT_TRUE(eventually([&] { return !windowTitled("Tervalin Capture"); })) << log();
+        control("button", "Reselect\u2026");
+    }
+
     // The place of the mapped top-level window of that title, as the X
     // server has it: a managed window (the HUD) or one the window manager
     // leaves alone (the selection overlay).
@@ -242,6 +276,8 @@ protected:
     platform::testing::PrivatePulseServer pulse;
     std::optional<X11Session> session;
     std::optional<FakeFileManager1> fileManager;
+    SessionProcess* client = nullptr;
+    std::string logName_;
     std::filesystem::path fifo;
     // The clicks given to the client's windows so far.
     int clicksGiven = 0;
@@ -252,27 +288,8 @@ protected:
 TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndRevealed)
 {
     send("video");
-    click(control("button", "Select Region\u2026"));
-    // The overlay takes the keyboard, then the pointer; a drag begun before
-    // both are held may be lost.
-    ASSERT_TRUE(eventually([&] {
-        return windowTitled("Tervalin Capture") && session->state().keyboardIsGrabbed() &&
-               session->state().pointerIsGrabbed();
-    })) << session->logs();
     const Box region{100, 100, 640, 480};
-    auto& input = session->input();
-    input.movePointer(region.x, region.y);
-    input.sync();
-    input.pressButton(1);
-    input.sync();
-    for (int step = 1; step <= 8; ++step) {
-        input.movePointer(region.x + region.width * step / 8, region.y + region.height * step / 8);
-        input.sync();
-    }
-    input.releaseButton(1);
-    input.sync();
-    ASSERT_TRUE(eventually([&] { return !windowTitled("Tervalin Capture"); })) << log();
-    control("button", "Reselect\u2026");
+    ASSERT_NO_FATAL_FAILURE(selectRegion(region));
     click(control("button", "Record"));
 
     ASSERT_TRUE(eventually([&] { return last("hudstop ").has_value(); })) << log();
@@ -313,6 +330,49 @@ TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndReve
     const std::string uri = std::regex_replace("file://" + saved.string(), std::regex(" "), "%20");
     EXPECT_EQ(fileManager->calls().front(), (FakeFileManager1::Call{"ShowItems", {uri}}))
         << fileManager->calls().front().uris.at(0);
+}
+
+// The client is killed 3 s into a recording, as a crash or a kill -9 ends
+// it: the file it leaves in the cache plays at least 2 s, and the next start
+// names it and shows it in its folder.
+TEST_F(RecordWindowEndToEndTest, AKilledRecordingLeavesAPlayableFileThatTheNextStartOffers)
+{
+    send("video");
+    ASSERT_NO_FATAL_FAILURE(selectRegion({100, 100, 640, 480}));
+    click(control("button", "Record"));
+    ASSERT_TRUE(eventually([&] { return last("recording").has_value(); }, 30s)) << log();
+    std::this_thread::sleep_for(3s);
+    client->kill();
+
+    const auto cache = session->directory() / "cache" / "tervalin" / "recordings";
+    std::vector<std::filesystem::path> recordings;
+    for (const auto& entry : entries(cache))
+        if (entry.extension() == ".mp4")
+            recordings.push_back(entry);
+    ASSERT_EQ(recordings.size(), 1u) << ::testing::PrintToString(entries(cache));
+    const auto kept = recordings.front();
+
+    platform::GstVideoDecoder decoder;
+    auto reader = decoder.open(kept, 320);
+    ASSERT_TRUE(reader) << kept;
+    int frames = 0;
+    double lastSeconds = 0;
+    while (auto frame = reader->nextFrame()) {
+        ++frames;
+        lastSeconds = frame->seconds;
+    }
+    EXPECT_FALSE(reader->failed());
+    EXPECT_GE(lastSeconds, 2.0) << frames << " frames";
+    EXPECT_GE(frames, 50);
+
+    startClient("record-again");
+    const std::string notice = "An unfinished recording was kept: " + kept.filename().string();
+    EXPECT_TRUE(eventually([&] { return last("toast ") == notice; })) << log();
+    const std::string uri = std::regex_replace("file://" + kept.string(), std::regex(" "), "%20");
+    EXPECT_TRUE(eventually([&] {
+        const auto calls = fileManager->calls();
+        return std::find(calls.begin(), calls.end(), FakeFileManager1::Call{"ShowItems", {uri}}) != calls.end();
+    })) << log();
 }
 
 TEST_F(RecordWindowEndToEndTest, AScreenshotDuringARecordingLeavesTheHudOutAndTheHudComesBack)

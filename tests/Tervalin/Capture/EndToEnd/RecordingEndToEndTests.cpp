@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <set>
@@ -78,8 +80,45 @@ std::optional<MediaFacts> discover(const std::filesystem::path& file)
     return facts;
 }
 
-// The loudness (root mean square, 0...1) of the file's decoded sound.
-double soundLevel(const std::filesystem::path& file)
+// The names of the boxes at the top of an MPEG-4 file, in order.
+std::vector<std::string> topLevelBoxes(const std::filesystem::path& file)
+{
+    std::vector<std::string> names;
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const std::uint64_t end = static_cast<std::uint64_t>(in.tellg());
+    for (std::uint64_t at = 0; at + 8 <= end;) {
+        unsigned char header[16];
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(header), 8))
+            break;
+        std::uint64_t size = std::uint64_t{header[0]} << 24 | std::uint64_t{header[1]} << 16 |
+                             std::uint64_t{header[2]} << 8 | header[3];
+        names.emplace_back(reinterpret_cast<const char*>(header + 4), 4);
+        if (size == 1) {
+            if (!in.read(reinterpret_cast<char*>(header + 8), 8))
+                break;
+            size = 0;
+            for (int index = 8; index < 16; ++index)
+                size = size << 8 | header[index];
+        } else if (size == 0) {
+            size = end - at;
+        }
+        if (size < 8)
+            break;
+        at += size;
+    }
+    return names;
+}
+
+// The seconds of the file's decoded sound, and its loudness (root mean
+// square, 0...1).
+struct Sound {
+    double seconds = 0;
+    double level = 0;
+};
+
+Sound decodedSound(const std::filesystem::path& file)
 {
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch("filesrc name=file ! qtdemux name=demux demux.audio_0 ! queue ! decodebin"
@@ -93,9 +132,13 @@ double soundLevel(const std::filesystem::path& file)
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     double sum = 0;
     long count = 0;
+    Sound sound;
     while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 10 * GST_SECOND)) {
         GstMapInfo map;
         GstBuffer* buffer = gst_sample_get_buffer(sample);
+        if (GST_BUFFER_PTS_IS_VALID(buffer) && GST_BUFFER_DURATION_IS_VALID(buffer))
+            sound.seconds = std::max(sound.seconds,
+                                     double(GST_BUFFER_PTS(buffer) + GST_BUFFER_DURATION(buffer)) / GST_SECOND);
         if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
             const auto* samples = reinterpret_cast<const float*>(map.data);
             for (std::size_t index = 0; index < map.size / sizeof(float); ++index, ++count)
@@ -107,7 +150,26 @@ double soundLevel(const std::filesystem::path& file)
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(sink);
     gst_object_unref(pipeline);
-    return count ? std::sqrt(sum / count) : 0;
+    sound.level = count ? std::sqrt(sum / count) : 0;
+    return sound;
+}
+
+double soundLevel(const std::filesystem::path& file) { return decodedSound(file).level; }
+
+// The time of the last frame of the file's video, and how many there are.
+std::pair<double, int> decodedVideo(const std::filesystem::path& file)
+{
+    platform::GstVideoDecoder decoder;
+    auto reader = decoder.open(file, 320);
+    if (!reader)
+        return {0, 0};
+    double last = 0;
+    int frames = 0;
+    while (auto frame = reader->nextFrame()) {
+        last = frame->seconds;
+        ++frames;
+    }
+    return {reader->failed() ? 0 : last, frames};
 }
 
 // A window of our own over the recorded area that changes its colour every
@@ -281,6 +343,40 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
     EXPECT_GE(centres.size(), 4u);
 }
 
+// What a recording holds 3 s in is what a crash, a kill -9 or a power cut
+// would leave: its picture and sound play up to about a second before. The
+// finished file is a plain MPEG-4 file with one index, as players and
+// editors expect, not a fragmented one.
+TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFileIsAPlainMp4)
+{
+    BlinkingWindow window(session->display());
+    session->startClient({"gst-launch-1.0", "-q", "audiotestsrc", "freq=440", "volume=0.5", "!", "pulsesink"},
+                         {{"PULSE_SERVER", pulse.address()}}, "player");
+    std::this_thread::sleep_for(500ms);
+    const auto snapshot = folder / "snapshot.mp4";
+    const auto result = record(app::RecorderAudioMode::system, 6s, "whole.mp4", [&] {
+        std::filesystem::copy_file(folder / "whole.mp4", snapshot);
+    });
+    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
+        << std::get<app::RecorderError>(result).description();
+
+    const auto [lastFrame, frames] = decodedVideo(snapshot);
+    EXPECT_GE(lastFrame, 2.0) << frames << " frames";
+    const Sound sound = decodedSound(snapshot);
+    EXPECT_GE(sound.seconds, 2.0);
+    EXPECT_GT(sound.level, 0.05);
+
+    const auto file = std::get<std::filesystem::path>(result);
+    const auto boxes = topLevelBoxes(file);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "moov"), 1) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "moof"), 0) << ::testing::PrintToString(boxes);
+    const auto facts = discover(file);
+    ASSERT_TRUE(facts);
+    EXPECT_GE(facts->duration, 5.8);
+    EXPECT_NE(facts->audioCaps.find("audio/mpeg"), std::string::npos) << facts->audioCaps;
+    EXPECT_GE(decodedVideo(file).first, 5.5);
+}
+
 // The sound device goes away two seconds in (a headset unplugged): the
 // recording goes on without sound and the file holds the whole length.
 TEST_F(RecordingEndToEndTest, ARecordingWhoseSoundGoesAwayIsPlayableOverItsWholeLength)
@@ -371,13 +467,15 @@ TEST_F(RecordingEndToEndTest, ARecordingBecomesALoopingGifOfItsLengthAndACancell
     EXPECT_EQ(std::tuple(written->width, written->height), std::tuple(640, 480));
     EXPECT_NEAR(written->totalHundredths(), facts->duration * 100, 1.0);
 
+    // The progress comes on the answers' queue, where it may still run
+    // after the export has returned and this test has ended: it holds what
+    // it changes.
     const auto abandoned = folder / "abandoned.gif";
-    std::atomic<int> reports = 0;
-    EXPECT_EQ(app::exportGIF({file, abandoned, 15, 720}, decoder, cancelled, answers,
-                             [&](double fraction) {
+    const auto cancelling = std::make_shared<std::atomic<bool>>(false);
+    EXPECT_EQ(app::exportGIF({file, abandoned, 15, 720}, decoder, *cancelling, answers,
+                             [cancelling](double fraction) {
                                  if (fraction > 0)
-                                     cancelled = true;
-                                 ++reports;
+                                     *cancelling = true;
                              }),
               std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(abandoned));

@@ -336,21 +336,41 @@ TEST_F(TimedCaptureControllerTest, AnUnexpectedEndOfTheRecordingFinishesAndSaves
     EXPECT_EQ(toastLog, std::vector<std::string>{"Recording saved"});
 }
 
-// GStreamer's recorder tells of a sound source that fails while it starts,
-// then starts again without sound: the run goes on.
-TEST_F(TimedCaptureControllerTest, AStopReportedWhileTheEngineStartsLeavesTheStartToDecide)
+// The screen goes away once the recorder runs but before its start's answer
+// has come: the recording ends as soon as that answer comes, and what was
+// recorded is saved; the HUD does not go on counting a dead recording. A
+// start that fails says all there is itself.
+TEST_F(TimedCaptureControllerTest, AnEndToldBeforeTheStartAnswersStopsTheRecordingOnceItHasAnswered)
 {
     recorder.holdStarts = true;
     start(videoRequest());
     scheduler.advance(seconds(0.4));
     ASSERT_EQ(recorder.heldCount(), 1u);
-    simRecorder.interrupt("The microphone went away");
+    scheduler.advance(seconds(1));
+    simRecorder.interrupt("The display went away");
+    scheduler.runUntilIdle();
+    EXPECT_EQ(simRecorder.stopCount(), 0) << "the start has not answered";
+    recorder.release();
+    scheduler.runUntilIdle();
+    EXPECT_EQ(simRecorder.stopCount(), 1);
+    EXPECT_EQ(huds.shown, 0);
+    EXPECT_EQ(controller->videoSession(), nullptr);
+    EXPECT_EQ(saved().size(), 1u);
+    EXPECT_EQ(toastLog, std::vector<std::string>{"Recording saved"});
+
+    toastLog.clear();
+    simRecorder.setScript({.startFailure = platform::RecordingFailure{platform::RecordingFailure::Kind::noDisplay, ""}});
+    start(videoRequest());
+    scheduler.advance(seconds(0.4));
+    ASSERT_EQ(recorder.heldCount(), 1u);
+    simRecorder.interrupt("The display went away");
     scheduler.runUntilIdle();
     recorder.release();
     scheduler.advance(seconds(2));
-    EXPECT_EQ(simRecorder.stopCount(), 0) << "still recording";
-    EXPECT_EQ(huds.shown, 1);
-    EXPECT_NEAR(controller->elapsed.get(), 2, 0.2);
+    EXPECT_EQ(toastLog, std::vector<std::string>{"Recording couldn't start: The display is unavailable."});
+    EXPECT_EQ(huds.shown, 0);
+    EXPECT_EQ(controller->videoSession(), nullptr);
+    EXPECT_EQ(saved().size(), 1u);
 }
 
 // Parts that go away end the recording as GStreamer's does: the sound only

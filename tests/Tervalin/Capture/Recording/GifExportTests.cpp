@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/Recording/GifExport.h"
 
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 #include "Platform/Media/sim/SimVideoDecoder.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <limits>
+#include <stdexcept>
 
 namespace tervalin::app {
 namespace {
@@ -166,6 +168,33 @@ TEST_F(GifExportTest, ATakenNameIsNeverReplacedNorFollowedAndAFailureLeavesWhatW
     EXPECT_TRUE(std::filesystem::is_symlink(home.home() / "out (2).gif"));
     EXPECT_TRUE(testing::readGif(home.home() / "out (3).gif"));
     EXPECT_FALSE(std::filesystem::exists(home.home() / "out (4).gif")) << "its own file went";
+}
+
+// A later frame that the decoder hands out without a picture, or a palette
+// worker that throws, fails the export and says why in the log; the
+// process goes on and no file of the export stays.
+TEST_F(GifExportTest, AFrameWithoutAPictureOrAThrowingWorkerFailsTheExportWithItsReason)
+{
+    platform::ScopedLogCapture logs;
+    const auto logged = [&](const std::string& text) {
+        for (const auto& record : logs.records())
+            if (record.level == platform::LogLevel::error && record.message == text)
+                return true;
+        return false;
+    };
+    decoder.add(source, {640, 400, 10, 30, std::nullopt, 90});
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(destination));
+    EXPECT_TRUE(logged("GIF export failed: the frame at 3.00 s could not be decoded"));
+
+    add(10);
+    const auto throwing = [](const platform::CapturedImage&) -> std::shared_ptr<platform::GifFileWriter::Quantised> {
+        throw std::runtime_error("no memory for the palette");
+    };
+    EXPECT_EQ(exportGIF({source, destination, 15, 720}, decoder, cancelled, scheduler.mainQueue(), {}, throwing),
+              std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(destination));
+    EXPECT_TRUE(logged("GIF export failed: choosing the colours of frame 1 failed: no memory for the palette"));
 }
 
 TEST_F(GifExportTest, AnUnreadableSourceOrACancelledStartWritesNothing)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 
 namespace tervalin::app {
 namespace {
@@ -160,6 +161,40 @@ TEST_F(GifFileWriterTest, FewerOrMoreFramesThanAnnouncedFail)
     ASSERT_TRUE(writer);
     ASSERT_TRUE(writer->addFrame(*CaptureTestWorld::solidImage(4, 4), 0.1));
     EXPECT_FALSE(writer->addFrame(*CaptureTestWorld::solidImage(4, 4), 0.1));
+    EXPECT_FALSE(writer->finalize());
+}
+
+// A palette worker that throws (out of memory for a large frame) fails the
+// GIF with its message, also when the writer goes unfinished with that
+// worker's answer still pending: the process goes on.
+TEST_F(GifFileWriterTest, AWorkerThatThrowsFailsTheGifWithItsMessageNotTheProcess)
+{
+    const auto throwing = [](const platform::CapturedImage&) -> std::shared_ptr<platform::GifFileWriter::Quantised> {
+        throw std::runtime_error("no memory for the palette");
+    };
+    {
+        auto abandoned = platform::GifFileWriter::create(file, 3, nullptr, throwing);
+        ASSERT_TRUE(abandoned);
+        EXPECT_TRUE(abandoned->addFrame(*CaptureTestWorld::solidImage(4, 4), 0.1));
+        EXPECT_TRUE(abandoned->addFrame(*CaptureTestWorld::solidImage(4, 4), 0.1));
+    }
+    auto writer = platform::GifFileWriter::create(home.home() / "second.gif", 2, nullptr, throwing);
+    ASSERT_TRUE(writer);
+    EXPECT_TRUE(writer->addFrame(*CaptureTestWorld::solidImage(4, 4), 0.1));
+    EXPECT_TRUE(writer->addFrame(*CaptureTestWorld::solidImage(4, 4), 0.1));
+    EXPECT_FALSE(writer->finalize());
+    EXPECT_EQ(writer->failure(), "choosing the colours of frame 1 failed: no memory for the palette");
+}
+
+// A frame is read over its whole size: one whose pixels fall short of it is
+// refused before any worker reads past their end.
+TEST_F(GifFileWriterTest, AFrameWhosePixelsDoNotFillItsSizeIsRefused)
+{
+    auto writer = platform::GifFileWriter::create(file, 1);
+    ASSERT_TRUE(writer);
+    const platform::CapturedImage shortFrame{64, 64, std::vector<std::uint32_t>(64 * 63, 0xFF112233u)};
+    EXPECT_FALSE(writer->addFrame(shortFrame, 0.1));
+    EXPECT_EQ(writer->failure(), "frame 1 holds no picture of its size");
     EXPECT_FALSE(writer->finalize());
 }
 

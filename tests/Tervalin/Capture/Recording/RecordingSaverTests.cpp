@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/Recording/RecordingFiles.h"
 #include "Tervalin/Capture/Recording/RecordingSaver.h"
+#include "Tervalin/Capture/Recording/UnfinishedRecordingsOffer.h"
 #include "Tervalin/Capture/ToastController.h"
 
 #include "Platform/Desktop/sim/SimFileReveal.h"
@@ -357,6 +358,52 @@ TEST_F(RecordingSaverTest, UnfinishedRecordingsOlderThanAWeekGoAtStartAndNewerOn
     for (const auto& record : logs.records())
         named |= record.message.find(recent.string()) != std::string::npos;
     EXPECT_TRUE(named);
+}
+
+// A kept recording is offered at the first start that finds it, and only
+// then: the toast names the newest of those new and the file manager shows
+// it in its folder.
+TEST_F(RecordingSaverTest, KeptRecordingsAreOfferedOnceTheNewestNamedAndShown)
+{
+    const auto keptAt = [this](const std::filesystem::path& file, std::chrono::hours age) {
+        std::ofstream(file) << "recording";
+        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::from_sys(scheduler.now() - age));
+    };
+    const std::shared_ptr<platform::FileManager> sharedFiles(std::shared_ptr<void>(), &files);
+    const auto leftovers = scheduler.makeSerialQueue("leftovers");
+    const auto start = [&] {
+        toastLog.messages.clear();
+        offerUnfinishedRecordings(sharedFiles, scheduler, *leftovers, toasts, reveal);
+        scheduler.runUntilIdle();
+    };
+    const auto older = temporaryRecordingPath(files);
+    const auto newer = temporaryRecordingPath(files);
+    keptAt(older, std::chrono::hours(30));
+    keptAt(newer, std::chrono::hours(2));
+
+    start();
+    EXPECT_EQ(toastLog.messages, std::vector<std::string>{"2 unfinished recordings were kept, the newest " +
+                                                          newer.filename().string() +
+                                                          " [exclamationmark.triangle.fill]"});
+    ASSERT_EQ(reveal.requests().size(), 1u);
+    EXPECT_EQ(reveal.requests().back().kind, platform::SimFileReveal::Request::Kind::revealFile);
+    EXPECT_EQ(reveal.requests().back().path, newer);
+
+    start();
+    EXPECT_TRUE(toastLog.messages.empty());
+    EXPECT_EQ(reveal.requests().size(), 1u);
+
+    // The user takes one away; a later run leaves another.
+    std::filesystem::remove(newer);
+    const auto latest = temporaryRecordingPath(files);
+    keptAt(latest, std::chrono::hours(0));
+    start();
+    EXPECT_EQ(toastLog.messages, std::vector<std::string>{"An unfinished recording was kept: " +
+                                                          latest.filename().string() +
+                                                          " [exclamationmark.triangle.fill]"});
+    ASSERT_EQ(reveal.requests().size(), 2u);
+    EXPECT_EQ(reveal.requests().back().path, latest);
+    EXPECT_TRUE(std::filesystem::exists(older));
 }
 
 TEST_F(RecordingSaverTest, AnUnexpectedStopReachesTheMainQueueEachTime)

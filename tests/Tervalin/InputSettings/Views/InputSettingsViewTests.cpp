@@ -13,7 +13,6 @@
 #include "Tervalin/Settings/Views/SettingsSidebar.h"
 #include "Tervalin/Settings/Views/SidebarNavRow.h"
 
-#include "Platform/Pasteboard/sim/SimPasteboard.h"
 #include "VantrelDesign/PermissionCard.h"
 #include "VantrelDesign/ToggleSwitch.h"
 
@@ -45,7 +44,7 @@ class InputSettingsViewTest : public ::testing::Test {
 protected:
     InputSettingsViewTest() : model(world.makeModel()) {}
 
-    PermissionGuideServices services() { return {*model, world.scheduler, pasteboard}; }
+    PermissionGuideServices services() { return {*model, world.scheduler}; }
     void advance(double seconds)
     {
         world.scheduler.advance(platform::seconds(seconds));
@@ -65,7 +64,6 @@ protected:
     }
 
     AppWorld world;
-    platform::SimPasteboard pasteboard;
     std::unique_ptr<app::VantrelSettingsModel> model;
 };
 
@@ -235,11 +233,10 @@ TEST_F(InputSettingsViewTest, TheGuideShowsItsPhaseTextsAndAnswersReturnAndEscap
     EXPECT_EQ(sheet->statusLabel().text().toStdString(), statusText(PermissionGuideKind::accessibility,
                                                                      PermissionGuidePhase::notRequested));
     EXPECT_EQ(sheet->closeButton().text(), "Not now");
-    EXPECT_EQ(sheet->helperPathBox(), nullptr) << "only for Input Monitoring";
     EXPECT_FALSE(sheet->manualSteps().isVisible());
     sheet->manualStepsToggle().click();
     EXPECT_TRUE(sheet->manualSteps().isVisible());
-    EXPECT_EQ(sheet->manualSteps().findChildren<QLabel*>("manualStepText").size(), 4);
+    EXPECT_EQ(sheet->manualSteps().findChildren<QLabel*>("manualStepText").size(), 3);
 
     QTest::keyClick(sheet, Qt::Key_Return);
     QApplication::processEvents();
@@ -255,22 +252,6 @@ TEST_F(InputSettingsViewTest, TheGuideShowsItsPhaseTextsAndAnswersReturnAndEscap
     QTest::keyClick(sheet, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(closed, 1);
-}
-
-TEST_F(InputSettingsViewTest, CopyPathOnTheInputMonitoringGuidePutsThePathOnTheClipboard)
-{
-    QWidget window;
-    window.show();
-    PermissionGuideSheet* sheet =
-        presentPermissionGuide(window, PermissionGuideKind::inputMonitoring, services(), [] {});
-    ASSERT_NE(sheet->copyPathButton(), nullptr);
-    EXPECT_EQ(sheet->copyPathButton()->text(), "Copy Path");
-    sheet->copyPathButton()->click();
-    EXPECT_EQ(pasteboard.string(), model->inputAgentAppURL());
-    EXPECT_EQ(sheet->copyPathButton()->text(), "Copied");
-    EXPECT_EQ(sheet->findChild<QLabel*>("helperPath")->text().toStdString(), model->inputAgentAppURL());
-    sheet->reject();
-    QApplication::processEvents();
 }
 
 // Where the end-to-end tests click the sidebar rows of the settings window.
@@ -296,7 +277,7 @@ TEST_F(InputSettingsViewTest, TheSidebarRowsOfThePanelsAreWhereTheEndToEndTestsC
     reportAccessibility(true);
     window.setPageFactory(app::SettingsSection::pointer,
                           [this](app::VantrelSettingsModel& shown) -> QWidget* {
-                              return new PointerPanelView({shown, world.scheduler, pasteboard});
+                              return new PointerPanelView({shown, world.scheduler});
                           });
     model->selectedSection.set(app::SettingsSection::pointer);
     QApplication::processEvents();

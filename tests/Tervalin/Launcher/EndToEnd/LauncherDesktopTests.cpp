@@ -140,5 +140,26 @@ TEST_F(LauncherDesktopTest, TheFileSearchWalksTheHomeWhenNoIndexRuns)
     EXPECT_NE(found[1], "quarterly.txt: File");
 }
 
+// "Library" is an ordinary folder name on Linux: the user's files in it are
+// found, while folders that tools fill are not.
+TEST_F(LauncherDesktopTest, TheFileSearchFindsTheUsersFilesInAFolderNamedLibrary)
+{
+    const fs::path home = fs::canonical(app.home.home());
+    for (const fs::path& folder : {home / "Library", home / "src" / "node_modules", home / ".cache"}) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "notes.txt") << "x";
+    }
+    start();
+
+    launcherModel->fileSearch().searchLauncherFiles("notes");
+    app.scheduler.advance(platform::seconds(0.2));
+    app.scheduler.runUntilIdle();
+
+    std::vector<std::string> found;
+    for (const auto& record : model->launcherFiles.get())
+        found.push_back(record.id);
+    EXPECT_EQ(found, std::vector<std::string>{(home / "Library" / "notes.txt").string()});
+}
+
 } // namespace
 } // namespace tervalin::app::testing

@@ -4,20 +4,90 @@
 
 #include "LauncherWorld.h"
 
+#include "tests/Support/ArgvRecorder/ArgvRecords.h"
+#include "tests/Support/FakeDesktopApplication.h"
 #include "tests/Support/X11Session/X11Session.h"
 
 #include "Platform/Desktop/linux/DesktopEntryCache.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Desktop/x11/X11Desktop.h"
-#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace tervalin::app::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using tervalin::testing::eventually;
 using tervalin::testing::X11Session;
+using tervalin::testing::X11SessionOptions;
+
+// The launcher's model on a real X session, the desktop's entries read
+// from the test's home: what the user starts with Return.
+struct LauncherOnX11 {
+    explicit LauncherOnX11(X11Session& x11) : session(x11)
+    {
+        // The started programs find the session's display and bus.
+        for (const auto& [name, value] : session.environment())
+            app.home.setVariable(name, value);
+        desktop = std::make_unique<platform::X11Desktop>(session.display(),
+                                                         std::make_shared<platform::SimProcessTrust>(true, true));
+    }
+
+    // An entry in the user's applications folder.
+    void install(const std::string& id, const std::string& lines) const
+    {
+        const fs::path folder = app.home.home() / ".local/share/applications";
+        fs::create_directories(folder);
+        std::ofstream(folder / (id + ".desktop")) << "[Desktop Entry]\nType=Application\n" << lines << "\n";
+    }
+
+    void start()
+    {
+        platform::DesktopEntryCache::Options options;
+        options.watchFolders = false;
+        applications = std::make_unique<platform::DesktopEntryCache>(app.scheduler, std::move(options));
+        model = app.makeModel();
+        launcherModel = std::make_unique<LauncherModel>(
+            *model, LauncherServices{app.scheduler, *applications, desktop->launcher(), opener, search, power,
+                                     app.home.root() / "Trash"});
+        app.scheduler.runUntilIdle();
+    }
+
+    // Opens the catalogue's tile of `id`, as Return on it does; whether it
+    // was listed.
+    bool open(const std::string& id)
+    {
+        const auto tile = launcherModel->items().launcherApp(id);
+        if (!tile)
+            return false;
+        launcherModel->items().openLauncherApp(*tile);
+        return true;
+    }
+
+    // The opening runs on the launcher's own queue, which the test's
+    // virtual time moves.
+    bool recentlyOpened(const std::string& id)
+    {
+        return eventually([&] {
+            app.scheduler.runUntilIdle();
+            const auto& recent = model->config.get().launcher.recent;
+            return !recent.empty() && recent.front() == id;
+        });
+    }
+
+    X11Session& session;
+    AppWorld app;
+    std::unique_ptr<platform::X11Desktop> desktop;
+    std::unique_ptr<platform::DesktopEntryCache> applications;
+    platform::SimDefaultHandlerOpener opener;
+    platform::SimFileSearch search;
+    std::shared_ptr<platform::SimPower> power = std::make_shared<platform::SimPower>();
+    std::unique_ptr<VantrelSettingsModel> model;
+    std::unique_ptr<LauncherModel> launcherModel;
+};
 
 TEST(LauncherX11Test, OpeningXTermMapsItsWindowAndRecordsItFirstAmongTheRecent)
 {
@@ -27,8 +97,7 @@ TEST(LauncherX11Test, OpeningXTermMapsItsWindowAndRecordsItFirstAmongTheRecent)
     AppWorld app;
     // The started program finds the session's display.
     app.home.setVariable("DISPLAY", session.display());
-    platform::X11Desktop desktop(session.display(), std::make_shared<platform::SimProcessTrust>(true, true),
-                                 std::make_shared<platform::LinuxProcessRunner>());
+    platform::X11Desktop desktop(session.display(), std::make_shared<platform::SimProcessTrust>(true, true));
     platform::DesktopEntryCache::Options options;
     options.watchFolders = false;
     platform::DesktopEntryCache applications(app.scheduler, std::move(options));
@@ -57,6 +126,63 @@ TEST(LauncherX11Test, OpeningXTermMapsItsWindowAndRecordsItFirstAmongTheRecent)
         return !recent.empty() && recent.front() == "debian-xterm";
     })) << model->lastError.get().value_or("");
     EXPECT_EQ(model->lastError.get(), std::nullopt);
+}
+
+// An entry for a terminal program opens in the terminal the desktop finds
+// (GIO's choice; xterm here, the only one on PATH), running its command.
+TEST(LauncherX11Test, AnEntryForATerminalOpensATerminalWindowRunningItsCommand)
+{
+    if (auto reason = X11Session::skipReason())
+        GTEST_SKIP() << *reason;
+    X11Session session;
+    LauncherOnX11 launcher(session);
+    const fs::path bin = launcher.app.home.root() / "bin";
+    const fs::path records = launcher.app.home.root() / "records";
+    fs::create_directories(bin);
+    fs::create_directories(records);
+    fs::create_symlink("/usr/bin/xterm", bin / "xterm");
+    launcher.app.home.setVariable("PATH", bin.string());
+    launcher.app.home.setVariable("TERVALIN_ARGV_RECORDS", records.string());
+    const std::string recorder = TERVALIN_ARGV_RECORDER_PATH;
+    launcher.install("org.example.Monitor", "Name=Monitor\nTerminal=true\nExec=" + recorder + " --terminal --delay 3");
+    launcher.start();
+
+    ASSERT_TRUE(launcher.open("org.example.Monitor")) << "no tile for the entry";
+
+    EXPECT_TRUE(eventually([&] {
+        launcher.app.scheduler.runUntilIdle();
+        const auto window = session.state().findClient("XTerm");
+        return window && session.state().isViewable(*window);
+    })) << launcher.model->lastError.get().value_or("") << session.logs();
+    std::vector<tervalin::testing::ArgvRecord> ran;
+    EXPECT_TRUE(eventually([&] { return !(ran = tervalin::testing::ArgvRecords(records).all()).empty(); }))
+        << "the command did not run";
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_EQ(ran.front().arguments, (std::vector<std::string>{"--terminal", "--delay", "3", "terminal"}));
+    EXPECT_TRUE(launcher.recentlyOpened("org.example.Monitor")) << launcher.model->lastError.get().value_or("");
+}
+
+// An entry that the session bus starts (DBusActivatable, no Exec line) is
+// activated there.
+TEST(LauncherX11Test, ADBusActivatableEntryIsActivatedOnTheSessionBus)
+{
+    if (auto reason = X11Session::skipReason())
+        GTEST_SKIP() << *reason;
+    X11SessionOptions options;
+    options.sessionBus = true;
+    X11Session session(options);
+    ASSERT_TRUE(session.sessionBusAddress().has_value());
+    platform::testing::FakeDesktopApplication application(*session.sessionBusAddress(), "org.example.Activated");
+    ASSERT_TRUE(application.started());
+    LauncherOnX11 launcher(session);
+    launcher.install("org.example.Activated", "Name=Activated\nDBusActivatable=true");
+    launcher.start();
+
+    ASSERT_TRUE(launcher.open("org.example.Activated")) << "no tile for the entry";
+
+    EXPECT_TRUE(launcher.recentlyOpened("org.example.Activated")) << launcher.model->lastError.get().value_or("");
+    EXPECT_TRUE(eventually([&] { return !application.calls().empty(); })) << "the application was not activated";
+    EXPECT_EQ(application.calls(), (std::vector<platform::testing::FakeDesktopApplication::Call>{{"Activate", {}}}));
 }
 
 } // namespace

@@ -126,7 +126,7 @@ protected:
 
     bool agentsRegistered() const
     {
-        const fs::path autostart = installation->bundle().root() / "config" / "autostart";
+        const fs::path autostart = installation->installation().root() / "config" / "autostart";
         return fs::exists(autostart / "com.caldremon.tervalin.input-agent.desktop")
             && fs::exists(autostart / "com.caldremon.tervalin.window-agent.desktop");
     }
@@ -190,7 +190,8 @@ TEST_F(OnboardingEndToEndTest, AFreshHomeWalksThroughTheWizardToTheDashboard)
         return config && config->windowsMode && config->recommendedProfileApplied;
     }, 10s)) << applicationLog();
 
-    const fs::path loginItem = installation->bundle().root() / "config" / "autostart" / "com.caldremon.tervalin.desktop";
+    const fs::path loginItem =
+        installation->installation().root() / "config" / "autostart" / "com.caldremon.tervalin.desktop";
     EXPECT_FALSE(fs::exists(loginItem)) << "Tervalin starts at login only once it is set up";
     click(waitFor("push button", "Start using Tervalin"));
     ASSERT_TRUE(eventually([&] {

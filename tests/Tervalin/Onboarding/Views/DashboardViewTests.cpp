@@ -7,7 +7,6 @@
 #include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
 
 #include "Platform/Desktop/sim/SimDesktopSessionCheck.h"
-#include "Platform/Pasteboard/sim/SimPasteboard.h"
 #include "tests/Support/ShownText.h"
 #include "VantrelDesign/StatusDot.h"
 
@@ -34,7 +33,7 @@ protected:
 
     DashboardEnvironment environment()
     {
-        return {{*model, world.scheduler, pasteboard}, session, [] { return std::string("Tervalin 2.1 (317)"); }};
+        return {{*model, world.scheduler}, session, [] { return std::string("Tervalin 2.1 (317)"); }};
     }
     void settle()
     {
@@ -58,7 +57,6 @@ protected:
     }
 
     AppWorld world;
-    platform::SimPasteboard pasteboard;
     platform::SimDesktopSessionCheck session;
     std::unique_ptr<app::VantrelSettingsModel> model;
 };

@@ -10,7 +10,6 @@
 #include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
 #include "Tervalin/Settings/TervalinLegal.h"
 
-#include "Platform/Pasteboard/sim/SimPasteboard.h"
 #include "VantrelDesign/LargeSwitch.h"
 
 #include <QAccessible>
@@ -35,8 +34,8 @@ protected:
 
     OnboardingEnvironment environment()
     {
-        return {{*model, world.scheduler, pasteboard}, *world.defaults, [this] { return now; },
-                {world.bundleRoot, *world.files, [](const std::string&) {}}};
+        return {{*model, world.scheduler}, *world.defaults, [this] { return now; },
+                {world.dataFolder(), *world.files, [](const std::string&) {}}};
     }
     void settle()
     {
@@ -45,7 +44,6 @@ protected:
     }
 
     AppWorld world;
-    platform::SimPasteboard pasteboard;
     std::unique_ptr<app::VantrelSettingsModel> model;
     platform::WallTime now = platform::WallTime{} + std::chrono::hours(24 * 365 * 56);
 };

@@ -2,11 +2,12 @@
 #include "Support/AppWorld.h"
 
 #include "Tervalin/App/AgentTable.h"
-#include "Tervalin/App/AppBundle.h"
 #include "Tervalin/Settings/AboutTexts.h"
 #include "Tervalin/Settings/TervalinLegal.h"
 #include "Tervalin/Settings/Views/AboutPanelView.h"
 #include "Tervalin/Settings/Views/LegalDocumentView.h"
+
+#include "Platform/UI/QtText.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -28,12 +30,12 @@ class LegalDocumentViewTest : public ::testing::Test {
 protected:
     void write(const std::string& name, const std::string& bytes) const
     {
-        fs::create_directories(legal::legalFolder(world.bundleRoot));
-        std::ofstream(legal::legalFolder(world.bundleRoot) / name, std::ios::binary) << bytes;
+        fs::create_directories(legal::legalFolder(world.dataFolder()));
+        std::ofstream(legal::legalFolder(world.dataFolder()) / name, std::ios::binary) << bytes;
     }
     LegalEnvironment environment()
     {
-        return {world.bundleRoot, *world.files, [this](const std::string& url) { opened.push_back(url); }};
+        return {world.dataFolder(), *world.files, [this](const std::string& url) { opened.push_back(url); }};
     }
 
     app::testing::AppWorld world;
@@ -83,12 +85,45 @@ TEST_F(LegalDocumentViewTest, ShowsTheTextOrThePointerToTheWebPage)
     EXPECT_EQ(eula.result(), QDialog::Rejected) << "nor ends as a dialog";
 }
 
+// The documents Tervalin ships, as the sheet shows them: each is read and
+// drawn (not the fallback sentence), opens with its title, has all of its
+// inline markup taken as markup, its links live, and no placeholder left.
+TEST_F(LegalDocumentViewTest, TheShippedDocumentsRenderWholeAndHoldNoPlaceholder)
+{
+    for (const legal::Document document : legal::allDocuments) {
+        const legal::DocumentInfo& info = legal::info(document);
+        const fs::path shipped = fs::path(TERVALIN_LEGAL_SOURCES) / (std::string(info.assetName) + ".md");
+        ASSERT_TRUE(fs::exists(shipped)) << shipped;
+        fs::create_directories(legal::legalFolder(world.dataFolder()));
+        fs::copy_file(shipped, legal::legalFolder(world.dataFolder()) / shipped.filename(),
+                      fs::copy_options::overwrite_existing);
+
+        LegalDocumentView view(document, environment(), [] {});
+        const QString shown = view.text().toPlainText();
+        const std::string name(info.title);
+        EXPECT_NE(shown.toStdString(), LegalDocumentView::unreadableText) << name;
+        EXPECT_TRUE(shown.startsWith(platform::toQString(info.title))) << name << ": " << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("placeholder"), Qt::CaseInsensitive)) << name;
+        for (const QString& markup : {QStringLiteral("**"), QStringLiteral("]("), QStringLiteral("`")})
+            EXPECT_FALSE(shown.contains(markup)) << name << " shows the markup " << markup.toStdString();
+        const QString html = view.text().toHtml();
+        std::ifstream source(shipped);
+        for (std::string line; std::getline(source, line);) {
+            for (std::size_t at = line.find("]("); at != std::string::npos; at = line.find("](", at + 2)) {
+                const std::string url = line.substr(at + 2, line.find(')', at) - at - 2);
+                EXPECT_TRUE(html.contains(QStringLiteral("href=\"%1\"").arg(QString::fromStdString(url))))
+                    << name << ": the link to " << url << " is not live";
+            }
+        }
+    }
+}
+
 class AboutPanelTest : public ::testing::Test {
 protected:
     AboutPanelServices services()
     {
         return {*model,
-                bundle,
+                version,
                 *world.defaults,
                 [this](const std::string& url) { opened.push_back(url); },
                 [this](const std::string& proposed) -> std::optional<fs::path> {
@@ -101,7 +136,7 @@ protected:
 
     app::testing::AppWorld world;
     std::unique_ptr<app::VantrelSettingsModel> model = world.makeModel();
-    app::AppBundle bundle;
+    vantrel::core::BuildVersion version{"2.1", "2.1", false};
     std::vector<std::string> opened;
     std::vector<std::string> proposals;
     std::optional<fs::path> chosen;
@@ -149,6 +184,26 @@ TEST_F(AboutPanelTest, ResetsOnlyAfterTheConfirmation)
     QTest::mouseClick(panel.resetAlert()->findChild<QPushButton*>(QStringLiteral("aboutResetConfirm")), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(model->config.get().windowsMode) << "the defaults, at once";
+}
+
+// A build from a source tree says so beside its version; a release does not.
+TEST_F(AboutPanelTest, OnlyALocalBuildIsMarkedAsOne)
+{
+    {
+        AboutPanelView local(services());
+        const auto* mark = local.findChild<QLabel*>(QStringLiteral("aboutLocalBuild"));
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->text(), "Local build");
+        const auto labels = local.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [](const QLabel* label) { return label->text() == "Version 2.1 (2.1)"; }));
+    }
+    version.release = true;
+    AboutPanelView release(services());
+    EXPECT_EQ(release.findChild<QLabel*>(QStringLiteral("aboutLocalBuild")), nullptr);
+    const auto labels = release.findChildren<QLabel*>();
+    EXPECT_TRUE(std::none_of(labels.begin(), labels.end(),
+                             [](const QLabel* label) { return label->text() == "Local build"; }));
 }
 
 TEST_F(AboutPanelTest, TheLegalGroupAddsTheAcceptanceDateOnceThereIsOne)

@@ -329,11 +329,14 @@ TEST(ScreenshotsPanelTest, TheHistoryCardEditsTheHistoryAndNotTheConfiguration)
 
 // --- File manager
 
-TEST(FinderPanelTest, TheSixPlainSwitchesOnlyStoreTheirField)
+// The context menu's three switches and the two of the desktop's display:
+// no switch for what the file managers of Linux do by themselves (F2, Enter,
+// Delete, Control-click).
+TEST(FinderPanelTest, ThePlainSwitchesOnlyStoreTheirField)
 {
     PanelWorld world;
     FinderPanelView panel(*world.model);
-    EXPECT_EQ(panel.findChildren<ToggleSwitch*>().size(), 8u);
+    EXPECT_EQ(panel.findChildren<ToggleSwitch*>().size(), 5u);
     QTest::mouseClick(&switchTitled(panel, QStringLiteral("Path entry")), Qt::LeftButton);
     world.run();
     VantrelConfig expected = VantrelConfig::defaults();

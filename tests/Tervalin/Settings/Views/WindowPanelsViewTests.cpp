@@ -153,21 +153,19 @@ TEST_F(WindowPanelsTest, TheGapSliderStoresWholePointsAndShowsTheStoredValue)
     EXPECT_EQ(panel.gapValue().text(), "7");
 }
 
-TEST_F(WindowPanelsTest, TheDockScopeShowsOnlyWhileClickToMinimizeIsOnAndOffersNoRaise)
+// A click on the desktop's own dock reaches no other program on X11, so no
+// switch of these pages may stand for minimising by one: every switch
+// flipped leaves the dock's settings as they were.
+TEST_F(WindowPanelsTest, NoSwitchMinimizesByAClickOnTheDesktopsDock)
 {
-    world.configure([](VantrelConfig& c) {
-        c.dock.clickToMinimize = false;
-        c.dock.clickBehavior = TaskbarClickBehavior::raiseOnly;
-    });
-    WindowsPanelView panel(*world.model, world.taskbar.get());
-    SettingRow* scope = rowTitled(panel, QStringLiteral("Dock minimize scope"));
-    ASSERT_NE(scope, nullptr);
-    EXPECT_FALSE(scope->isVisibleTo(&panel));
-    switchTitled(panel, QStringLiteral("Click a Dock icon to minimize")).click();
-    EXPECT_TRUE(scope->isVisibleTo(&panel));
-    EXPECT_EQ(ConfigRows::pickerOf(*scope)->selectedIndex(), -1) << "raiseOnly selects no segment";
-    QTest::mouseClick(ConfigRows::pickerOf(*scope)->segments()[1], Qt::LeftButton);
-    EXPECT_EQ(world.model->config.get().dock.clickBehavior, TaskbarClickBehavior::minimizeAll);
+    const auto dock = world.model->config.get().dock;
+    WindowsPanelView windows(*world.model, world.taskbar.get());
+    TaskbarDockPanelView taskbar(*world.model, world.taskbar.get());
+    for (QWidget* panel : {static_cast<QWidget*>(&windows), static_cast<QWidget*>(&taskbar)}) {
+        for (ToggleSwitch* toggle : panel->findChildren<ToggleSwitch*>())
+            toggle->click();
+    }
+    EXPECT_EQ(world.model->config.get().dock, dock);
 }
 
 TEST_F(WindowPanelsTest, TheActiveWindowSwitchIsOnUnlessRaisingAndTurnsOnToMinimizeFocused)
@@ -236,7 +234,7 @@ TEST_F(WindowPanelsTest, ShowingAPanelRefreshesTheListAndTheSnapPreviewFollowsFo
 TEST_F(WindowPanelsTest, TheTintRowsFollowTheTintAndKeepTheStoredColours)
 {
     TaskbarDockPanelView panel(*world.model, world.taskbar.get());
-    SegmentedPicker& tint = pickerTitled(panel, QStringLiteral("Dock color"));
+    SegmentedPicker& tint = pickerTitled(panel, QStringLiteral("Taskbar color"));
     struct Case {
         int segment;
         bool color, gradient, strength;

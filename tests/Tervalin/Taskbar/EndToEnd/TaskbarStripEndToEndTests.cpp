@@ -51,6 +51,8 @@ protected:
         config.taskbar.position = position;
         config.taskbar.pinned = pinned;
         config.taskbar.order = {};
+        // Only the pins the test names: the file manager is not pinned.
+        config.taskbar.didSeedDefaultPins = true;
         installation->writeConfig(config);
     }
 

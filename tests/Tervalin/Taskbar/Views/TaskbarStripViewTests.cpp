@@ -62,8 +62,13 @@ class TaskbarStripViewTest : public ::testing::Test {
 protected:
     TaskbarStripViewTest()
     {
-        world.applications.install("com.apple.finder", "Files");
-        world.configure([](auto& config) { config.windowsMode = true; });
+        world.applications.install("org.gnome.Nautilus", "Files");
+        world.configure([](auto& config) {
+            config.windowsMode = true;
+            config.taskbar.pinned = {"org.gnome.Nautilus"};
+            config.taskbar.order = {"org.gnome.Nautilus"};
+            config.taskbar.didSeedDefaultPins = true;
+        });
         blankClicks = world.app.center.addObserver(std::string(taskbarBlankClickedNotification), [this] { ++blanks; });
     }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // input-agent-test-client: the application's side of the input agent's
-// service, for process tests. Installed in a test bundle at the place of the
-// program it plays (the application, or another program of the bundle that
-// the agent must refuse), so the peer checks run as they do for real.
+// service, for process tests. Installed in a test program folder under the
+// name of the program it plays (the application, or another program of the
+// folder that the agent must refuse), so the peer checks run as they do for
+// real.
 //
 // Reads one command per line from standard input and prints one answer line
 // for each, in order:

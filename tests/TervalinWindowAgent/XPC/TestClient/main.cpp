@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // window-agent-test-client: a caller of the window agent's service for
-// process tests. Installed in a test bundle at the place of the program it
-// plays (the application, the input agent, or another program of the bundle
-// that the agent must refuse), so the peer checks run as they do for real.
+// process tests. Installed in a test program folder under the name of the
+// program it plays (the application, the input agent, or another program of
+// the folder that the agent must refuse), so the peer checks run as they do
+// for real.
 //
 // Reads one command per line from standard input and prints one answer line
 // for each, in order, "<command> <answer>":

@@ -17,6 +17,11 @@
 //   hud gone
 //   start MODE INTERVAL DURATION   the request of each Start
 //   picking / picked W × H / picked none   the region picker
+//   recording               a recording's HUD began counting (its start
+//                           answered)
+//   toast TEXT              each toast shown
+// At its start it offers the recordings an earlier run left unfinished, as
+// the application does.
 // Options: --folder DIR (the screenshot folder the window starts from),
 // --shots DIR (where screenshots are saved, shot-N.png).
 
@@ -29,6 +34,7 @@
 #include "Tervalin/Capture/Record/RecordingRegionPicker.h"
 #include "Tervalin/Capture/Record/TimedCaptureController.h"
 #include "Tervalin/Capture/Record/TimedCaptureShooting.h"
+#include "Tervalin/Capture/Recording/UnfinishedRecordingsOffer.h"
 #include "Tervalin/Capture/ScreenshotFileNames.h"
 #include "Tervalin/Capture/SnippingController.h"
 #include "Tervalin/Capture/Timed/DisplayTimedCaptureStills.h"
@@ -150,6 +156,25 @@ private:
     QtCaptureConfigWindows windows_;
 };
 
+// The toast as the application shows it, telling its text.
+class TellingToastPanel final : public ToastPanel {
+public:
+    void orderFront(const std::string& message, const std::string& symbol) override
+    {
+        say("toast " + message);
+        panel_.orderFront(message, symbol);
+    }
+    void fadeIn(platform::Duration duration) override { panel_.fadeIn(duration); }
+    void fadeOut(platform::Duration duration, std::function<void()> done) override
+    {
+        panel_.fadeOut(duration, std::move(done));
+    }
+    void orderOut() override { panel_.orderOut(); }
+
+private:
+    QtToastPanel panel_;
+};
+
 // The live region picker, telling what it picked.
 class TellingPicker final : public RecordingRegionPicking {
 public:
@@ -215,7 +240,7 @@ int main(int argc, char** argv)
 
     const auto files = std::make_shared<platform::LinuxFileManager>();
     platform::Defaults defaults("com.caldremon.tervalin", files);
-    ToastController toasts(scheduler.mainQueue(), [] { return std::make_unique<QtToastPanel>(); });
+    ToastController toasts(scheduler.mainQueue(), [] { return std::make_unique<TellingToastPanel>(); });
     platform::FileManagerReveal reveal(scheduler.makeSerialQueue("record-client.reveal"), {}, {});
     platform::GstScreenRecorder recorder(scheduler);
     platform::GstVideoDecoder decoder;
@@ -267,6 +292,7 @@ int main(int argc, char** argv)
     // Told again whenever Qt's idea of the frame changes: on a starved
     // machine the first look may come before the window has its place.
     std::optional<QRect> hudAnnounced;
+    bool counting = false;
     QTimer hudWatch;
     QObject::connect(&hudWatch, &QTimer::timeout, [&] {
         if (hudPanel.isShown()) {
@@ -281,6 +307,9 @@ int main(int argc, char** argv)
             say("hud gone");
             hudAnnounced.reset();
         }
+        if (controller->elapsed.get() > 0 && !counting)
+            say("recording");
+        counting = controller->elapsed.get() > 0;
     });
     hudWatch.start(100);
 
@@ -297,6 +326,8 @@ int main(int argc, char** argv)
         else if (command == "fullscreen")
             snips->captureFullScreenUnderPointer();
     });
+    const auto leftovers = scheduler.makeSerialQueue("record-client.leftovers");
+    offerUnfinishedRecordings(files, scheduler, *leftovers, toasts, reveal);
     say("ready");
     return QApplication::exec();
 }

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Tervalin/App/RunningCopy.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace tervalin::app {
+
+// What came of asking the running copy to show its settings window.
+struct HandOver {
+    enum class Outcome {
+        shown,
+        // The copy that runs is another installation's program (a build
+        // tree's, say): this one does not talk to it.
+        notOurs,
+        // No answer within the limit: the copy is stuck, quitting, or
+        // refused this program.
+        noAnswer,
+    };
+    Outcome outcome = Outcome::noAnswer;
+    // The program of a copy that is not ours, as the kernel names it.
+    std::string runningProgram;
+
+    friend bool operator==(const HandOver&, const HandOver&) = default;
+};
+
+// Asks the running copy at `address` to show its settings window and waits
+// up to `limit` for the window to be shown. A copy that has only just taken
+// its place may not listen yet: it is dialled again until the limit.
+HandOver askRunningCopyToShowSettings(const RunningCopyAddress& address, std::chrono::milliseconds limit);
+
+// What a later start says when the hand-over failed; none when it worked.
+std::optional<std::string> handOverProblem(const HandOver& handOver);
+
+// A later start while a copy runs on the display: asks that copy to show
+// its settings window, except for a start in the background, which leaves
+// it be. Returns the exit status, 0 when nothing went wrong, having said on
+// standard error what did.
+int handOverToRunningCopy(const RunningCopyAddress& address, bool background);
+
+} // namespace tervalin::app

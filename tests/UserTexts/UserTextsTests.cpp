@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a Linux user reads in Tervalin speaks of Linux: no text of the three
+// programs, the file managers' modules, the manual page or the legal
+// documents names the other operating system's parts. The texts are every
+// string literal of the sources that reads as words, so a new label,
+// tooltip, alert, notification or log line is checked without being listed
+// anywhere.
+#include "OtherSystemWords.h"
+#include "SourceTexts.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace tervalin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::IsEmpty;
+
+struct LiteralCase {
+    const char* name;
+    const char* source;
+    std::vector<SourceText> expected;
+};
+
+class StringLiteralsTest : public ::testing::TestWithParam<LiteralCase> {};
+
+TEST_P(StringLiteralsTest, AreReadAsTheCompilerReadsThem)
+{
+    EXPECT_EQ(stringLiteralsOf(GetParam().source), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StringLiteralsTest,
+    ::testing::Values(
+        LiteralCase{"Plain", "label(\"Open Settings\");", {{1, "Open Settings"}}},
+        LiteralCase{"AdjacentOnesAreOneTextAcrossLinesAndComments",
+                    "note(\"Click a Dock \" // why\n     \"icon to minimize\" /* more */ \".\");\nnext(\"x\");",
+                    {{1, "Click a Dock icon to minimize."}, {3, "x"}}},
+        LiteralCase{"SeparatedOnesStayTwo", "f(\"one\", \"two\");", {{1, "one"}, {1, "two"}}},
+        LiteralCase{"EscapesAreTheCharactersTheyName",
+                    R"(f("\u2318-C \"quoted\" tab\there \x41\101 \U0001F512");)",
+                    {{1, "\u2318-C \"quoted\" tab\there AA \U0001F512"}}},
+        LiteralCase{"RawStringsKeepQuotesAndBackslashes",
+                    "f(R\"(a \"quoted\" \\n word)\"); g(u8R\"x(close )\" late)x\");",
+                    {{1, "a \"quoted\" \\n word"}, {1, "close )\" late"}}},
+        LiteralCase{"PrefixedOnes", "f(u8\"one two\", L\"three\", u\"four\", U\"five\");",
+                    {{1, "one two"}, {1, "three"}, {1, "four"}, {1, "five"}}},
+        LiteralCase{"QuotesInCharactersDigitSeparatorsAndCommentsOpenNothing",
+                    "if (c == '\"' || c == '\\'') x = 1'000'000;\n// \"Finder\"\n/* \"Mac\" */ f(\"after\");",
+                    {{3, "after"}}},
+        LiteralCase{"IncludedNamesAreNoTexts", "#include \"Finder.h\"\n#  include \"Dock icon.h\"\nf(\"y\");",
+                    {{3, "y"}}},
+        LiteralCase{"IdentifiersEndingInAPrefixLetterAreNoPrefix", "BAR\"x\"; fooR\"(y)\";", {{1, "x"}, {1, "(y)"}}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(ReadsAsTextTest, WordsForPeopleAndNotNamesForPrograms)
+{
+    for (const char* text : {"Open Settings", "Finder", "\u2318", "Moved %1 items", " failed: "})
+        EXPECT_TRUE(readsAsText(text)) << text;
+    for (const char* text : {"com.apple.finder", "Info.plist", "LaunchAgents", "TervalinInputAgent.app", "x", "%1",
+                             "hideMacOSDock", "", ", "})
+        EXPECT_FALSE(readsAsText(text)) << text;
+}
+
+struct WordsCase {
+    const char* text;
+    std::vector<std::string_view> words;
+};
+
+TEST(OtherSystemWordsTest, NamesAreFoundAsWordsAndIdsPass)
+{
+    const std::vector<WordsCase> cases{
+        {"Reveal it in Finder", {"Finder"}},
+        {"Click a Dock icon to minimize", {"Dock icon"}},
+        {"How Taskbar Dock icons respond", {"Dock icon"}},
+        {"Pinned to the Taskbar Dock", {}},
+        {"Tervalin's bundled LaunchAgent plists were not found.", {"LaunchAgent", "plist", "bundle"}},
+        {"It does not run from an installed Bundle", {"bundle"}},
+        {"Open System Settings", {"System Settings"}},
+        {"macOS 14 is supported", {"macOS"}},
+        {"Your Mac is ready", {"Mac"}},
+        {"Machine, macros and iMac", {}},
+        {"Press \u2318C", {"\u2318"}},
+        {"Hold the Option key", {"Option key"}},
+        {"for hands used to a Command key", {"Command key"}},
+        {"choose Tervalin Input Helper.app.", {".app"}},
+        {"Open Helper.app/Contents", {".app"}},
+        {"queue com.caldremon.tervalin.app.sounds started", {}},
+        {"Read the pages of the web site", {}},
+    };
+    for (const WordsCase& entry : cases)
+        EXPECT_EQ(otherSystemWordsIn(entry.text), entry.words) << entry.text;
+}
+
+// Texts that say what they mean to: each allowed only in its own file.
+struct Allowance {
+    std::string_view file;
+    std::string_view phrase;
+};
+const std::vector<Allowance> allowances{
+    // The keyboard panel explains the full swap to those who learnt their
+    // shortcuts on a Command key.
+    {"Tervalin/InputSettings/KeyboardPanelTexts.cpp", "for hands used to a Command key"},
+    // The project's web site is at tervalin.app.
+    {"Tervalin/Settings/Legal/TermsOfUse.md", "tervalin.app"},
+    {"packaging/tervalin.1", "tervalin.app"},
+    {"packaging/com.caldremon.tervalin.metainfo.xml.in", "tervalin.app"},
+};
+
+struct Found {
+    std::string place;
+    std::string text;
+};
+
+std::string contentOf(const fs::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    return bytes.str();
+}
+
+// The source files of the programs and the libraries they are built from.
+std::vector<fs::path> sourceFiles(const fs::path& root)
+{
+    std::vector<fs::path> files;
+    for (const char* folder : {"Tervalin", "TervalinInputAgent", "TervalinWindowAgent", "VantrelFinderSyncExtension",
+                               "VantrelCore", "VantrelIPC", "VantrelPermissions", "VantrelDesign", "Platform"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const fs::path& path = entry.path();
+            if (entry.is_regular_file() && (path.extension() == ".cpp" || path.extension() == ".h"))
+                files.push_back(path);
+        }
+    }
+    return files;
+}
+
+// The documents a user reads as they are: the manual page, the desktop
+// entry, the metainfo and the legal documents, line by line.
+std::vector<fs::path> documentFiles(const fs::path& root)
+{
+    std::vector<fs::path> files{root / "packaging" / "tervalin.1", root / "packaging" / "com.caldremon.tervalin.desktop",
+                                root / "packaging" / "com.caldremon.tervalin.metainfo.xml.in"};
+    for (const auto& entry : fs::recursive_directory_iterator(root / "Tervalin")) {
+        if (entry.is_regular_file() && entry.path().extension() == ".md")
+            files.push_back(entry.path());
+    }
+    return files;
+}
+
+std::vector<Found> userTexts(const fs::path& root)
+{
+    std::vector<Found> texts;
+    for (const fs::path& file : sourceFiles(root)) {
+        const std::string name = file.lexically_relative(root).string();
+        for (SourceText& literal : stringLiteralsOf(contentOf(file))) {
+            if (readsAsText(literal.text))
+                texts.push_back({name + ":" + std::to_string(literal.line), std::move(literal.text)});
+        }
+    }
+    for (const fs::path& file : documentFiles(root)) {
+        const std::string name = file.lexically_relative(root).string();
+        std::istringstream lines(contentOf(file));
+        int number = 0;
+        for (std::string line; std::getline(lines, line);)
+            texts.push_back({name + ":" + std::to_string(++number), line});
+    }
+    return texts;
+}
+
+// `text` with the phrases allowed in its file taken out; marks them used.
+std::string withoutAllowedPhrases(const Found& found, std::vector<bool>& used)
+{
+    std::string text = found.text;
+    for (std::size_t index = 0; index < allowances.size(); ++index) {
+        if (!found.place.starts_with(std::string(allowances[index].file) + ":"))
+            continue;
+        for (std::size_t at = text.find(allowances[index].phrase); at != std::string::npos;
+             at = text.find(allowances[index].phrase)) {
+            text.erase(at, allowances[index].phrase.size());
+            used[index] = true;
+        }
+    }
+    return text;
+}
+
+TEST(UserTextsTest, NoTextOfTheProgramsSpeaksOfTheOtherSystem)
+{
+    const fs::path root = TERVALIN_SOURCE_DIR;
+    const std::vector<Found> texts = userTexts(root);
+
+    // The sweep reads what it must: labels of each program, the manual page
+    // and the legal documents are among its texts.
+    auto holds = [&texts](std::string_view file, std::string_view text) {
+        return std::any_of(texts.begin(), texts.end(), [&](const Found& found) {
+            return found.place.starts_with(file) && found.text.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(holds("Tervalin/Taskbar/Tray/Views/TrayPanelView.cpp", "Start Tervalin when I log in"));
+    EXPECT_TRUE(holds("TervalinInputAgent/", "permission request received"));
+    EXPECT_TRUE(holds("TervalinWindowAgent/", "permission request received"));
+    EXPECT_TRUE(holds("VantrelFinderSyncExtension/", "Paste Move Here"));
+    EXPECT_TRUE(holds("packaging/tervalin.1", "systemd user units"));
+    EXPECT_TRUE(holds("Tervalin/Settings/Legal/EULA.md", "GNU General Public License"));
+    EXPECT_GT(texts.size(), 2000u);
+
+    std::vector<bool> used(allowances.size(), false);
+    std::vector<std::string> faults;
+    for (const Found& found : texts) {
+        const std::string checked = withoutAllowedPhrases(found, used);
+        for (const std::string_view word : otherSystemWordsIn(checked))
+            faults.push_back(found.place + ": \"" + std::string(word) + "\" in \"" + found.text + "\"");
+    }
+    EXPECT_THAT(faults, IsEmpty());
+    for (std::size_t index = 0; index < allowances.size(); ++index)
+        EXPECT_TRUE(used[index]) << "no text needs the allowance of \"" << allowances[index].phrase << "\" in "
+                                 << allowances[index].file << " any more";
+}
+
+} // namespace
+} // namespace tervalin::testing
