@@ -194,7 +194,7 @@ TEST(LaunchText, AnEntryThatIsALinkStaysOne)
     std::filesystem::create_directories(AutostartEntries::defaultFolder(*files));
     std::filesystem::create_symlink(dotfile, entries.entryPath("com.caldremon.tervalin"));
 
-    registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin");
+    registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin", {});
     EXPECT_TRUE(std::filesystem::is_symlink(entries.entryPath("com.caldremon.tervalin")));
     std::ifstream in(dotfile);
     std::stringstream text;
