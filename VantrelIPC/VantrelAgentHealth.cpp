@@ -97,6 +97,7 @@ VantrelAgentHealth decodeAgentHealth(const platform::json::Reader& reader)
     health.screenRecordingPermission = reader.member("screenRecordingPermission").optionalBoolean();
     health.takenChords = optionalStrings(reader.member("takenChords"));
     health.hotKeyConflicts = optionalStrings(reader.member("hotKeyConflicts"));
+    health.keyboardHeld = reader.member("keyboardHeld").optionalBoolean();
     return health;
 }
 
@@ -119,6 +120,7 @@ std::string encodeAgentHealthData(const VantrelAgentHealth& health)
     object.optionalMember("screenRecordingPermission", health.screenRecordingPermission);
     object.optionalMember("takenChords", health.takenChords);
     object.optionalMember("hotKeyConflicts", health.hotKeyConflicts);
+    object.optionalMember("keyboardHeld", health.keyboardHeld);
     object.finish();
     return out;
 }

@@ -37,6 +37,11 @@ struct VantrelAgentHealth {
     // sentence for the user ("Super+V is also what Ctrl+V becomes in Full
     // swap"). Reported by the input agent only.
     std::optional<std::vector<std::string>> hotKeyConflicts = std::nullopt;
+    // Whether the agent keeps the keyboard from the other programs longer
+    // than it may (a key it took still waits for its verdict, or its input
+    // thread is stuck): a frozen keyboard is then the agent's doing, and
+    // another program's otherwise. Reported by the input agent only.
+    std::optional<bool> keyboardHeld = std::nullopt;
 
     bool isCompatibleWithCurrentApp() const { return protocolVersion == VantrelAgentProtocolVersion::current; }
 

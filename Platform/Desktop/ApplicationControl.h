@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/Desktop/RunningApplication.h"
+
 #include <sys/types.h>
 
 namespace platform {
@@ -18,8 +20,9 @@ public:
     virtual bool activate(pid_t processIdentifier) = 0;
     // Hides all of its windows at once.
     virtual bool hide(pid_t processIdentifier) = 0;
-    // Asks it to quit.
-    virtual bool terminate(pid_t processIdentifier) = 0;
+    // Asks it to quit: the process the record was made of, and no other
+    // that has its pid since (the record's start time).
+    virtual bool terminate(const RunningApplication& application) = 0;
 };
 
 } // namespace platform

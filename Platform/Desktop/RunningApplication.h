@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ struct RunningApplication {
     // empty when its connection comes from elsewhere without saying from
     // where. `processIdentifier` is 0 then, whatever the window claims.
     std::optional<std::string> remoteMachine = std::nullopt;
+    // When the process started (clock ticks after boot), where the desktop
+    // can tell: with the pid it names this process for good, so that a
+    // later request never reaches a process that took the pid over.
+    std::optional<std::uint64_t> startTicks = std::nullopt;
 
     bool operator==(const RunningApplication&) const = default;
 };

@@ -48,6 +48,12 @@ public:
     // events it posts do pass them). May be called from any thread and
     // returns at once.
     virtual void post(const InputEvent& event) = 0;
+
+    // Whether this process keeps the keyboard from the other programs
+    // longer than its taps may: a key it took waits for a verdict, or the
+    // thread that reads the input is stuck, for longer than the tap timeout.
+    // Any thread; waits for nothing.
+    virtual bool holdsKeyboardTooLong() const = 0;
 };
 
 } // namespace platform

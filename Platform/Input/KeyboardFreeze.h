@@ -20,9 +20,11 @@ public:
     // How long the oldest key typed has been held back by the display; none
     // while every key typed has gone through.
     virtual std::optional<Duration> frozenFor() = 0;
-    // Ends the display connections of the processes that run `program`, and
-    // with them their grabs, so the keys held back flow again in order.
-    // Answers how many it ended.
+    // Ends the display connections of this user's processes that run
+    // `program`, and with them their grabs, so the keys held back flow again
+    // in order; then those processes themselves, and no other process of
+    // that program (another display's is left alone). Answers how many
+    // processes it ended.
     virtual int endClientsOf(const std::filesystem::path& program) = 0;
 };
 

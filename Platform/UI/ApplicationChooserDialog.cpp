@@ -2,6 +2,7 @@
 #include "Platform/UI/ApplicationChooserDialog.h"
 
 #include "Platform/Foundation/Text/LocaleCollator.h"
+#include "Platform/UI/PlainText.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -72,7 +73,7 @@ void ApplicationChooserDialog::filter(const QString& text)
             continue;
         auto* item = new QListWidgetItem(name, list_);
         item->setData(Qt::UserRole, static_cast<qulonglong>(index));
-        item->setToolTip(QString::fromStdString(entry.id));
+        item->setToolTip(plainToolTip(QString::fromStdString(entry.id)));
         if (!entry.icon.empty())
             item->setIcon(QIcon::fromTheme(QString::fromStdString(entry.icon)));
     }

@@ -5,11 +5,13 @@
 
 #include "Platform/Foundation/Files/ApplicationFolders.h"
 #include "Platform/Foundation/Files/FolderMove.h"
+#include "Platform/Foundation/Files/linux/ExclusiveFileLock.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelCore/Store/AppGroupConfig.h"
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace tervalin::app {
 
@@ -35,12 +37,20 @@ FolderMoveOutcome moveAndLog(platform::FileManager& files, const FolderMove& mov
     switch (outcome.result) {
     case FolderMoveOutcome::Result::nothingToMove:
         break;
+    case FolderMoveOutcome::Result::sameFolder:
+        logger().info("The folder of " + std::string(what) + " of an earlier version, " + from + ", is "
+                      + newPlace.string() + " under another name: it stays in use as it is.");
+        break;
     case FolderMoveOutcome::Result::moved: {
-        std::string text = "Moved " + std::string(what) + " of an earlier version from " + from + " to "
-                         + newPlace.string() + ": " + std::to_string(outcome.placed.size()) + " item(s)";
-        if (!outcome.kept.empty())
-            text += ", " + std::to_string(outcome.kept.size()) + " left as they were because newer ones were there";
-        logger().notice(text + ".");
+        logger().notice("Moved " + std::string(what) + " of an earlier version from " + from + " to "
+                        + newPlace.string() + ": " + std::to_string(outcome.placed.size()) + " item(s) placed, "
+                        + std::to_string(outcome.keptBeside.size()) + " kept beside an item of the same name.");
+        // Which of two copies is newer cannot be told from the files: the
+        // one in the new place is the one the current version has used.
+        for (const platform::KeptBeside& kept : outcome.keptBeside)
+            logger().notice(kept.inUse.string() + " was in both places: the one in the new place stays in use, "
+                            + "as it is the one this version has been using, and the earlier version's is kept as "
+                            + kept.earlierCopy.string() + ".");
         if (!outcome.problem.empty())
             logger().error("The rest of the earlier folder of " + std::string(what)
                            + " could not be removed; the next start removes it: " + outcome.problem);
@@ -55,8 +65,8 @@ FolderMoveOutcome moveAndLog(platform::FileManager& files, const FolderMove& mov
     return outcome;
 }
 
-// The earlier folder is gone (moved, or there was none): the new place is
-// the one in use.
+// The earlier folder is gone (moved, or there was none) or is the new place
+// under another name: the new place is the one in use.
 bool leftNothingBehind(const FolderMoveOutcome& outcome)
 {
     return outcome.result != FolderMoveOutcome::Result::failed;
@@ -101,8 +111,13 @@ bool moveSharedFolders(platform::FileManager& files)
 
 } // namespace
 
-EarlierVersionFiles moveEarlierVersionFiles(platform::FileManager& files)
+EarlierVersionFiles moveEarlierVersionFiles(platform::FileManager& files, const fs::path& lockFile)
 {
+    std::optional<platform::ExclusiveFileLock> lock = platform::ExclusiveFileLock::tryToTake(lockFile);
+    if (!lock) {
+        logger().notice("Another copy of Tervalin is moving the files of an earlier version; waiting for it.");
+        lock.emplace(lockFile);
+    }
     EarlierVersionFiles result;
     result.configurationMoved = moveSharedFolders(files);
 

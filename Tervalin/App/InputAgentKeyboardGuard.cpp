@@ -19,46 +19,58 @@ void InputAgentKeyboardGuard::look()
 {
     const std::optional<platform::Duration> frozen = services_.keyboard->frozenFor();
     if (!frozen) {
-        endedThisFreeze_ = false;
+        decidedThisFreeze_ = false;
         asking_ = false;
         ++question_;
         return;
     }
-    if (endedThisFreeze_)
-        return;
-    if (*frozen >= endLimit) {
-        endAgent();
-        return;
-    }
-    if (*frozen < askAfter || asking_ || !services_.askAgent)
+    if (decidedThisFreeze_ || *frozen < askAfter || asking_)
         return;
     asking_ = true;
     const std::uint64_t question = ++question_;
-    auto heard = std::make_shared<bool>(false);
-    services_.askAgent(lifetime_.guard([this, question, heard](bool answered) {
-        *heard = true;
-        if (question == question_ && !answered && !endedThisFreeze_)
-            endAgent();
+    auto answered = std::make_shared<bool>(false);
+    services_.askAgent(lifetime_.guard([this, question, answered](AgentAnswer answer) {
+        *answered = true;
+        heard(question, answer);
     }));
-    main_->asyncAfter(answerLimit, lifetime_.guard([this, question, heard] {
-        if (!*heard && question == question_ && !endedThisFreeze_)
-            endAgent();
+    main_->asyncAfter(answerLimit, lifetime_.guard([this, question, answered] {
+        if (!*answered)
+            heard(question, AgentAnswer::none);
     }));
 }
 
-void InputAgentKeyboardGuard::endAgent()
+void InputAgentKeyboardGuard::heard(std::uint64_t question, AgentAnswer answer)
 {
-    endedThisFreeze_ = true;
-    vantrel::core::VantrelLogger::app().error(
-        "The input helper holds the keyboard and does not answer: ending it so that the keys reach the programs");
+    if (question != question_ || decidedThisFreeze_)
+        return;
+    switch (answer) {
+    case AgentAnswer::none:
+        endAgent("it does not answer");
+        return;
+    case AgentAnswer::holdsTheKeyboard:
+        endAgent("it holds the keyboard");
+        return;
+    case AgentAnswer::holdsNothing:
+        decidedThisFreeze_ = true;
+        vantrel::core::VantrelLogger::app().notice(
+            "Another program holds the keyboard; the input helper answers and holds none of it, so it keeps running");
+        return;
+    }
+}
+
+void InputAgentKeyboardGuard::endAgent(const std::string& why)
+{
+    decidedThisFreeze_ = true;
+    vantrel::core::VantrelLogger::app().error("The keyboard is frozen and the input helper is ended, as " + why
+                                              + ", so that the keys reach the programs");
     platform::asyncUnjoined(ending_, [keyboard = services_.keyboard, program = services_.agentProgram, main = main_,
                                       ended = lifetime_.guard([this] {
                                           if (services_.ended)
                                               services_.ended();
                                       })] {
-        const int connections = keyboard->endClientsOf(program);
-        vantrel::core::VantrelLogger::app().notice("Ended " + std::to_string(connections)
-                                                   + " display connection(s) of the input helper");
+        const int processes = keyboard->endClientsOf(program);
+        vantrel::core::VantrelLogger::app().notice("Ended " + std::to_string(processes)
+                                                   + " input helper process(es) of this display");
         main->async(ended);
     });
 }

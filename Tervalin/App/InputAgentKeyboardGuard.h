@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace platform {
 class KeyboardFreeze;
@@ -22,31 +23,34 @@ namespace tervalin::app {
 // answers by itself, within half a second, a chord its pipeline is slow to
 // decide; a stopped agent answers nothing, and the keyboard stays frozen for
 // every program until another program ends it. So while the keyboard is
-// frozen for longer than a living agent lets it be, the guard asks the agent
-// whether it still answers; one that does not answer in time, or that keeps
-// the keyboard frozen past endLimit whatever it answers, is ended: its
-// display connection first, which frees the keyboard at once, and then, by
-// the owner's `ended`, its process, before it is started again. After an
-// end the guard waits for the keyboard to thaw before it ends anything
-// again. Main queue only.
+// frozen for longer than a living agent lets it be, the guard asks the agent.
+// One that does not answer in time, or answers that it holds the keyboard,
+// is ended: its display connections on this display first, which frees the
+// keyboard at once, then its processes there, and, by the owner's `ended`,
+// it is started again. One that answers that it holds nothing is left
+// running: another program holds the keyboard, and ending ours would not
+// free it. Either way the guard decides once per freeze, and waits for the
+// keyboard to thaw before it asks again. Main queue only.
 class InputAgentKeyboardGuard {
 public:
     static constexpr platform::Duration lookInterval = platform::seconds(0.25);
     // Twice what the agent itself takes at most to answer a grab.
     static constexpr platform::Duration askAfter = platform::seconds(1.0);
     static constexpr platform::Duration answerLimit = platform::seconds(0.75);
-    static constexpr platform::Duration endLimit = platform::seconds(2.0);
+
+    // What the agent says when asked during a freeze.
+    enum class AgentAnswer { none, holdsTheKeyboard, holdsNothing };
 
     struct Services {
         platform::Scheduler& scheduler;
         std::shared_ptr<platform::KeyboardFreeze> keyboard;
         // The agent's executable, by which its display connections are found.
         std::filesystem::path agentProgram;
-        // Asks the agent whether it answers; `answered` comes on the main
-        // queue, true when it did.
-        std::function<void(std::function<void(bool answered)>)> askAgent;
-        // The agent's display connections were ended: end its process and
-        // start it again.
+        // Asks the agent whether it holds the keyboard; the answer comes on
+        // the main queue (none when the agent gave none).
+        std::function<void(std::function<void(AgentAnswer)>)> askAgent;
+        // The agent's display connections and processes were ended: start
+        // it again.
         std::function<void()> ended;
     };
 
@@ -57,7 +61,8 @@ public:
 
 private:
     void look();
-    void endAgent();
+    void heard(std::uint64_t question, AgentAnswer answer);
+    void endAgent(const std::string& why);
 
     Services services_;
     std::shared_ptr<platform::Queue> main_;
@@ -66,8 +71,8 @@ private:
     // The question asked during this freeze, and whether it went unanswered.
     std::uint64_t question_ = 0;
     bool asking_ = false;
-    // Ended during this freeze: nothing more until it thaws.
-    bool endedThisFreeze_ = false;
+    // Decided during this freeze: nothing more until it thaws.
+    bool decidedThisFreeze_ = false;
     Lifetime lifetime_;
 };
 

@@ -85,6 +85,15 @@ void VantrelSettingsModel::kickstartAgent(std::string_view label)
     });
 }
 
+void VantrelSettingsModel::startAgent(std::string_view label)
+{
+    runAgentStartingJob([label = std::string(label)](platform::LaunchControl& launch) {
+        const platform::LaunchOutcome outcome = launch.kickstart(label, false);
+        if (!outcome.succeeded)
+            vantrel::core::VantrelLogger::app().debug("kickstart " + label + " failed: " + outcome.problem);
+    });
+}
+
 void VantrelSettingsModel::refreshPointerDevices()
 {
     inputAgentClient_->connect()->currentPointerDevicesData(

@@ -6,6 +6,7 @@
 
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelIPC/ServiceNames.h"
+#include "VantrelIPC/VantrelAgentHealth.h"
 
 namespace tervalin::app {
 
@@ -178,12 +179,20 @@ void VantrelSettingsModel::guardTheKeyboard()
         return;
     keyboardGuard_ = std::make_unique<InputAgentKeyboardGuard>(InputAgentKeyboardGuard::Services{
         backends_.scheduler, backends_.keyboardFreeze, *program,
-        [this](std::function<void(bool)> answered) {
-            // Any answer will do: a stopped agent gives none.
+        [this](std::function<void(InputAgentKeyboardGuard::AgentAnswer)> answered) {
+            // A stopped agent gives no answer; a living one says in its
+            // health record whether it holds the keyboard.
             connection(inputAgentEntry.key)
                 .connect()
                 ->healthData([answered = std::move(answered)](std::optional<std::string> data) {
-                    answered(data.has_value());
+                    using Answer = InputAgentKeyboardGuard::AgentAnswer;
+                    if (!data) {
+                        answered(Answer::none);
+                        return;
+                    }
+                    const auto health = vantrel::ipc::decodeAgentHealthData(*data);
+                    answered(health && health->keyboardHeld.value_or(false) ? Answer::holdsTheKeyboard
+                                                                            : Answer::holdsNothing);
                 });
         },
         [this] { inputAgentEndedForHoldingTheKeyboard(); }});
@@ -192,11 +201,13 @@ void VantrelSettingsModel::guardTheKeyboard()
 void VantrelSettingsModel::inputAgentEndedForHoldingTheKeyboard()
 {
     // Gone until it answers again: the window manager has its chords back
-    // meanwhile. Its process goes too, and a new one starts.
+    // meanwhile. Its processes on this display are gone already; a new one
+    // starts, and nothing else is ended (another display's agent is not
+    // this one's to end).
     if (!inputAgentAway.get())
         inputAgentAway.set(true);
     connection(inputAgentEntry.key).invalidate();
-    kickstartAgent(inputAgentEntry.label);
+    startAgent(inputAgentEntry.label);
     mainQueue_->asyncAfter(reprobeAfterRevival, lifetime_.guard([this] { reprobeAgents(); }));
 }
 

@@ -332,7 +332,10 @@ private:
     void expireAgentHealthProbe(const std::string& key, const std::string& token);
     void healthWatchTick();
     void reprobeAgents();
+    // Ends the agent's running process and starts it again.
     void kickstartAgent(std::string_view label);
+    // Starts the agent when none runs, ending nothing.
+    void startAgent(std::string_view label);
     void guardTheKeyboard();
     void inputAgentEndedForHoldingTheKeyboard();
     void handlePointerDevicesReply(std::optional<std::string> data);

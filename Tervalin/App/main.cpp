@@ -289,7 +289,8 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     // Before anything opens them, the files an earlier version left move to
     // where they now live; the agents use an earlier folder until then.
     platform::LinuxFileManager files;
-    const EarlierVersionFiles earlier = moveEarlierVersionFiles(files);
+    const EarlierVersionFiles earlier =
+        moveEarlierVersionFiles(files, platform::userRuntimeDirectory() / earlierVersionMoveLock);
 
     // Asking the session's service manager takes a child process: it runs
     // while the application comes up.

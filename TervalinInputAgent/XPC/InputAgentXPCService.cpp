@@ -62,6 +62,7 @@ vantrel::ipc::VantrelAgentHealth InputAgentXPCService::health() const
         .screenRecordingPermission = std::nullopt,
         .takenChords = parts_.takenChords ? parts_.takenChords() : std::nullopt,
         .hotKeyConflicts = parts_.hotKeyConflicts ? parts_.hotKeyConflicts() : std::nullopt,
+        .keyboardHeld = parts_.input.holdsKeyboardTooLong(),
     };
 }
 

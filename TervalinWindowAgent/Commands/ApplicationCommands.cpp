@@ -95,7 +95,7 @@ bool ApplicationCommands::performTaskbarAppCommand(const vantrel::core::TaskbarA
         return pid && controller_.inventory().minimizeAllWindows(*pid);
     }
     case TaskbarAppCommand::hide: return application && applications.hide(application->processIdentifier);
-    case TaskbarAppCommand::quit: return application && applications.terminate(application->processIdentifier);
+    case TaskbarAppCommand::quit: return application && applications.terminate(*application);
     case TaskbarAppCommand::menuItem:
         if (!application || !request.menuPath || request.menuPath->empty())
             return false;

@@ -90,8 +90,9 @@ bool SimDesktop::hide(pid_t processIdentifier)
     return true;
 }
 
-bool SimDesktop::terminate(pid_t processIdentifier)
+bool SimDesktop::terminate(const RunningApplication& application)
 {
+    const pid_t processIdentifier = application.processIdentifier;
     std::lock_guard lock(mutex_);
     if (applications_.count(processIdentifier) == 0)
         return false;

@@ -162,7 +162,7 @@ public:
     // Running applications, as a program asks them.
     bool activate(pid_t processIdentifier) override;
     bool hide(pid_t processIdentifier) override;
-    bool terminate(pid_t processIdentifier) override;
+    bool terminate(const RunningApplication& application) override;
     // The catalogue, as a program asks it.
     std::optional<InstalledApplication> applicationWithBundleIdentifier(
         std::string_view bundleIdentifier) const override;

@@ -73,11 +73,12 @@ bool X11ApplicationControl::hide(pid_t processIdentifier)
     return !windows.empty();
 }
 
-bool X11ApplicationControl::terminate(pid_t processIdentifier)
+bool X11ApplicationControl::terminate(const RunningApplication& application)
 {
-    if (processIdentifier <= 0)
+    const pid_t processIdentifier = application.processIdentifier;
+    if (processIdentifier <= 0 || !application.startTicks)
         return false;
-    auto watch = ProcessWatch::open(processIdentifier);
+    auto watch = ProcessWatch::openChecked(processIdentifier, std::nullopt, application.startTicks);
     if (!watch)
         return false;
     const auto windows = windowsOf(processIdentifier);

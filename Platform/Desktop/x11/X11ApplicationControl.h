@@ -24,8 +24,10 @@ class SerialQueueThread;
 // Terminating asks every window to close, as the user would, so the
 // application may ask to save first; once quitGrace has passed, a process
 // that is still running without any window left gets SIGTERM. A process
-// without windows gets SIGTERM at once. Every member may be called from any
-// thread.
+// without windows gets SIGTERM at once. Signals go through a pidfd opened
+// before the process is checked to be this user's and the one the record was
+// made of (its start time); an application without a start time is not
+// asked at all. Every member may be called from any thread.
 class X11ApplicationControl final : public ApplicationControl {
 public:
     static constexpr Duration activationWait = std::chrono::milliseconds(250);
@@ -39,7 +41,7 @@ public:
 
     bool activate(pid_t processIdentifier) override;
     bool hide(pid_t processIdentifier) override;
-    bool terminate(pid_t processIdentifier) override;
+    bool terminate(const RunningApplication& application) override;
 
     // The window that stands for the application: its topmost ordinary
     // window on the current desktop that is not minimised, else its topmost

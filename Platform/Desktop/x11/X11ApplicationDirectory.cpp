@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Desktop/x11/X11ApplicationDirectory.h"
 
+#include "Platform/ProcessTable/linux/ProcStartTicks.h"
 #include "Platform/X11/X11PropertyBatch.h"
 #include "Platform/X11/X11Reply.h"
 
@@ -180,6 +181,7 @@ RunningApplication X11ApplicationDirectory::application(const X11WindowOwner& ow
         struct stat status {};
         if (::stat(process.c_str(), &status) == 0)
             application.userIdentifier = status.st_uid;
+        application.startTicks = processStartTicks(owner.processIdentifier);
     }
     return application;
 }

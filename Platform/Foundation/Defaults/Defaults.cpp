@@ -3,6 +3,7 @@
 
 #include "Platform/Foundation/Defaults/DefaultsCoding.h"
 #include "Platform/Foundation/Files/ApplicationFolders.h"
+#include "Platform/Foundation/Files/linux/ExclusiveFileLock.h"
 #include "Platform/Foundation/Identifiers/Uuid.h"
 #include "Platform/Json/JsonParser.h"
 #include "Platform/Json/JsonWriter.h"
@@ -47,13 +48,45 @@ void Defaults::load()
             setAside();
         return;
     }
+    if (auto decoded = decodedOrSetAside(bytes))
+        values_ = std::move(*decoded);
+}
+
+std::optional<DefaultsValue::Dictionary> Defaults::decodedOrSetAside(const std::string& bytes) const
+{
     try {
-        values_ = defaults_coding::decode(json::parse(bytes));
+        return defaults_coding::decode(json::parse(bytes));
     } catch (const json::ParseError&) {
-        setAside();
     } catch (const defaults_coding::DecodeFailure&) {
-        setAside();
     }
+    setAside();
+    return std::nullopt;
+}
+
+DefaultsValue::Dictionary Defaults::stored() const
+{
+    std::string bytes;
+    try {
+        bytes = files_->readFile(filePath_);
+    } catch (const FileError& error) {
+        if (error.code() == std::errc::no_such_file_or_directory)
+            return {};
+        // Writing over a file that could not be read would lose it.
+        throw;
+    }
+    // What this store knew is all there is left of a file spoilt since.
+    return decodedOrSetAside(bytes).value_or(values_);
+}
+
+void Defaults::change(const std::function<bool(DefaultsValue::Dictionary&)>& edit)
+{
+    const std::lock_guard lock(mutex_);
+    files_->createDirectory(filePath_.parent_path(), true, directoryMode);
+    const ExclusiveFileLock fileLock(filePath_.parent_path() / ("." + domain_ + ".json.lock"));
+    DefaultsValue::Dictionary values = stored();
+    if (edit(values))
+        persist(values);
+    values_ = std::move(values);
 }
 
 void Defaults::setAside() const
@@ -70,7 +103,6 @@ void Defaults::setAside() const
 void Defaults::persist(const DefaultsValue::Dictionary& values) const
 {
     const std::string bytes = json::write(defaults_coding::encode(values), json::WriteStyle::pretty);
-    files_->createDirectory(filePath_.parent_path(), true, directoryMode);
     files_->writeFileAtomically(filePath_, bytes, fileMode);
 }
 
@@ -120,26 +152,24 @@ std::vector<std::string> Defaults::keys() const
 
 void Defaults::set(std::string key, DefaultsValue value)
 {
-    const std::lock_guard lock(mutex_);
-    const auto found = values_.find(key);
-    if (found != values_.end() && found->second == value)
-        return;
-    DefaultsValue::Dictionary changed = values_;
-    changed.insert_or_assign(std::move(key), std::move(value));
-    persist(changed);
-    values_ = std::move(changed);
+    change([&](DefaultsValue::Dictionary& values) {
+        const auto found = values.find(key);
+        if (found != values.end() && found->second == value)
+            return false;
+        values.insert_or_assign(std::move(key), std::move(value));
+        return true;
+    });
 }
 
 void Defaults::remove(std::string_view key)
 {
-    const std::lock_guard lock(mutex_);
-    const auto found = values_.find(key);
-    if (found == values_.end())
-        return;
-    DefaultsValue::Dictionary changed = values_;
-    changed.erase(changed.find(key));
-    persist(changed);
-    values_ = std::move(changed);
+    change([&](DefaultsValue::Dictionary& values) {
+        const auto found = values.find(key);
+        if (found == values.end())
+            return false;
+        values.erase(found);
+        return true;
+    });
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Files/FileManager.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,10 +17,12 @@ namespace platform {
 
 // The application's own typed key-value store of one domain, kept in
 // <settings folder>/<domain>.json (see ApplicationFolders; ~/.config/tervalin
-// by default). The file is read once, when the store is made; every change is
-// written through at once, atomically and readable by the user only. Safe to
-// use from any thread; one store object per domain and process is expected
-// (two would overwrite each other's changes).
+// by default). The file is read when the store is made, and the values read
+// are those of then. Every change is one key's: under a lock of the domain's
+// own (.<domain>.json.lock beside the file) it reads the file again, changes
+// only that key and writes the file through at once, atomically and readable
+// by the user only, so changes made meanwhile by another store of the domain,
+// in this process or another, are kept. Safe to use from any thread.
 //
 // A missing file is an empty store. A file that cannot be read or decoded is
 // kept aside as <domain>.json.corrupt-<UUID> and the store starts empty, so
@@ -45,9 +48,10 @@ public:
     std::vector<std::string> keys() const;
 
     // Either the change is in memory and on disk, or the call throws and
-    // nothing changed: FileError when the file cannot be written,
+    // nothing changed: FileError when the file cannot be read or written,
     // std::invalid_argument for a value the file cannot hold (a non-finite
-    // number, or a date centuries away).
+    // number, or a date centuries away). Afterwards the store holds the
+    // values of the file as written, other stores' changes among them.
     void set(std::string key, DefaultsValue value);
     void remove(std::string_view key);
 
@@ -55,7 +59,15 @@ private:
     template <typename T>
     std::optional<T> typed(std::string_view key) const;
     void load();
+    // The values of `bytes`; nothing, with the file set aside, when they do
+    // not decode.
+    std::optional<DefaultsValue::Dictionary> decodedOrSetAside(const std::string& bytes) const;
     void setAside() const;
+    // The values the file holds now.
+    DefaultsValue::Dictionary stored() const;
+    // Applies `edit` to the file's values under the domain's lock, and
+    // writes them when it says it changed them.
+    void change(const std::function<bool(DefaultsValue::Dictionary&)>& edit);
     void persist(const DefaultsValue::Dictionary& values) const;
 
     std::string domain_;

@@ -39,10 +39,14 @@ public:
     virtual std::filesystem::path cacheDirectory() const = 0;
     virtual std::filesystem::path temporaryDirectory() const = 0;
 
-    // --- Queries. Both follow symbolic links (a dangling link does not
+    // --- Queries. The three follow symbolic links (a dangling link does not
     // exist) and answer false when the item cannot be examined.
     virtual bool fileExists(const std::filesystem::path& path) const = 0;
     virtual bool isDirectory(const std::filesystem::path& path) const = 0;
+    // Whether two paths name one item (the same device and inode), as two
+    // spellings on a file system that ignores case or a path through a link
+    // do.
+    virtual bool sameItem(const std::filesystem::path& first, const std::filesystem::path& second) const = 0;
     virtual FileAttributes attributes(const std::filesystem::path& path) const = 0;
     // The absolute path with every symbolic link, "." and ".." resolved; the
     // item must exist.

@@ -6,6 +6,7 @@
 #include "Platform/Input/PointerControl.h"
 #include "Platform/Input/sim/SimInputRecord.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -48,6 +49,7 @@ public:
     std::optional<InputEvent> createKeyboardEvent(
         EventSourceStateID sourceState, std::uint16_t keyCode, bool keyDown) override;
     void post(const InputEvent& event) override;
+    bool holdsKeyboardTooLong() const override { return holdsKeyboardTooLong_.load(); }
 
     std::optional<InputPoint> location() const override;
     std::uint32_t pressedMouseButtons() const override;
@@ -56,6 +58,9 @@ public:
     bool postScrollWheel(std::int32_t pixels) override;
 
     // --- The script.
+    // The stream keeps the keyboard too long from now on (a stuck tap), or
+    // no longer.
+    void setHoldsKeyboardTooLong(bool holds) { holdsKeyboardTooLong_.store(holds); }
     // Events from the user's devices. A list enters the stream as a whole,
     // in order: an event posted while it is being handled comes after it.
     void send(const InputEvent& event);
@@ -87,6 +92,7 @@ private:
 
     const std::shared_ptr<const ProcessTrust> trust_;
     const std::shared_ptr<SimInputStream> stream_;
+    std::atomic<bool> holdsKeyboardTooLong_{false};
     mutable std::mutex mutex_;
     std::vector<InputEvent> posted_;
     bool eventCreationFails_ = false;

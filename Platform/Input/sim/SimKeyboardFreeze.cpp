@@ -26,11 +26,14 @@ std::optional<Duration> SimKeyboardFreeze::frozenFor()
 
 int SimKeyboardFreeze::endClientsOf(const std::filesystem::path& program)
 {
-    std::lock_guard lock(mutex_);
-    ended_.push_back(program);
-    if (holder_ != program)
-        return 0;
-    holder_.reset();
+    {
+        std::lock_guard lock(mutex_);
+        ended_.push_back(program);
+        if (holder_ == program)
+            holder_.reset();
+    }
+    if (endProcesses_)
+        endProcesses_(program);
     return 1;
 }
 

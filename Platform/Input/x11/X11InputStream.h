@@ -98,6 +98,12 @@ public:
     // stays alive until that work returns.
     static X11InputStream* running();
 
+    // Whether the stream keeps the keyboard from the other clients longer
+    // than a tap may: its pump has been on one event, or a grabbed press
+    // past its deadline has been left unanswered (the watchdog itself
+    // stuck), for longer than the tap timeout. Any thread; waits for nothing.
+    bool holdsKeyboardTooLong() const;
+
 private:
     // Marks this thread as running the stream's work for its lifetime.
     class Running {
@@ -205,6 +211,9 @@ private:
     Subscription pumpSubscription_;
     std::shared_ptr<SerialQueueThread> maintenance_;
     std::atomic<bool> keymapReloadScheduled_{false};
+    // Since when the pump has been on the event it handles (steady clock
+    // ticks); 0 while it waits for the next.
+    std::atomic<Clock::rep> pumpBusySince_{0};
     std::atomic<bool> regrabScheduled_{false};
 
     mutable std::mutex mutex_;

@@ -27,6 +27,13 @@ const Event& as(const xcb_generic_event_t& event)
 void X11InputStream::onEvent(const xcb_generic_event_t& event)
 {
     const Running running(this);
+    // A pump stuck on one event reads no grabbed press either: the keyboard
+    // would stay frozen with nothing here knowing it.
+    pumpBusySince_.store(Clock::now().time_since_epoch().count());
+    const struct Done {
+        std::atomic<Clock::rep>& since;
+        ~Done() { since.store(0); }
+    } done{pumpBusySince_};
     const std::uint8_t type = event.response_type & 0x7F;
     if (type == XCB_MAPPING_NOTIFY) {
         const auto& mapping = as<xcb_mapping_notify_event_t>(event);

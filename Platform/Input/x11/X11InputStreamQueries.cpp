@@ -4,6 +4,9 @@
 #include "Platform/Input/x11/X11ModifierFlags.h"
 #include "Platform/X11/X11Reply.h"
 
+#include <algorithm>
+#include <mutex>
+
 namespace platform {
 
 // What the taps' owners ask of the session, and what they post to it.
@@ -30,6 +33,22 @@ std::uint32_t X11InputStream::pressedMouseButtons() const
     if ((pointer->mask & XCB_BUTTON_MASK_2) != 0)
         buttons |= 1u << 2;
     return buttons;
+}
+
+bool X11InputStream::holdsKeyboardTooLong() const
+{
+    const auto now = Clock::now();
+    const Clock::rep busySince = pumpBusySince_.load();
+    if (busySince != 0 && now - Clock::time_point(Clock::duration(busySince)) > tapTimeout_)
+        return true;
+    // Held by one of our threads just now: the pump's mark above tells
+    // whether it is stuck.
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock())
+        return false;
+    return std::any_of(tickets_.begin(), tickets_.end(), [&](const std::shared_ptr<X11GrabTicket>& ticket) {
+        return now - ticket->deadline > tapTimeout_;
+    });
 }
 
 // --- Posting, from any thread.

@@ -49,6 +49,8 @@ void X11InputSystem::post(const InputEvent& event)
         stream_->post(event);
 }
 
+bool X11InputSystem::holdsKeyboardTooLong() const { return stream_ && stream_->holdsKeyboardTooLong(); }
+
 std::optional<InputPoint> X11InputSystem::location() const
 {
     if (!stream_)

@@ -37,6 +37,7 @@ public:
     std::optional<InputEvent> createKeyboardEvent(
         EventSourceStateID sourceState, std::uint16_t keyCode, bool keyDown) override;
     void post(const InputEvent& event) override;
+    bool holdsKeyboardTooLong() const override;
 
     static constexpr std::int32_t pointsPerWheelClick = wheelClickPixels;
 

@@ -10,9 +10,30 @@
 #include <xcb/res.h>
 #include <xcb/xinput.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
+
+namespace {
+
+// Lets go of the server held by the connection, whatever happens while it is.
+class ServerHeld {
+public:
+    explicit ServerHeld(X11Connection& connection) : connection_(connection) {}
+    ~ServerHeld()
+    {
+        xcb_ungrab_server(connection_.get());
+        connection_.flush();
+    }
+    ServerHeld(const ServerHeld&) = delete;
+    ServerHeld& operator=(const ServerHeld&) = delete;
+
+private:
+    X11Connection& connection_;
+};
+
+} // namespace
 
 X11KeyboardFreeze::X11KeyboardFreeze(const std::string& displayName)
     : connection_(X11Connection::open(displayName))
@@ -78,22 +99,37 @@ std::optional<Duration> X11KeyboardFreeze::frozenFor()
 int X11KeyboardFreeze::endClientsOf(const std::filesystem::path& program)
 {
     xcb_connection_t* c = connection_->get();
-    // Every client's process, as the server knows it.
-    const xcb_res_client_id_spec_t all{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    const auto reply = x11Reply(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &all), nullptr));
-    if (!reply)
-        return 0;
     std::vector<std::uint32_t> clients;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) == 0
-            || xcb_res_client_id_value_value_length(it.data) == 0)
-            continue;
-        const auto pid = static_cast<pid_t>(*xcb_res_client_id_value_value(it.data));
-        if (isRunningProgram(pid, program))
-            clients.push_back(it.data->spec.client);
+    std::vector<ProcessWatch> processes;
+    {
+        // No other client's request or disconnection is handled while the
+        // server is held: a client found is the one killed.
+        xcb_grab_server(c);
+        const ServerHeld held(*connection_);
+        // Every client's process, as the server knows it.
+        const xcb_res_client_id_spec_t all{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        const auto reply =
+            x11Reply(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &all), nullptr));
+        const auto found = [&](pid_t pid) {
+            const bool known = std::any_of(processes.begin(), processes.end(),
+                                           [pid](const ProcessWatch& process) { return process.pid() == pid; });
+            if (known)
+                return true;
+            auto watch = ProcessWatch::openChecked(pid, program, std::nullopt);
+            if (watch)
+                processes.push_back(std::move(*watch));
+            return watch.has_value();
+        };
+        for (auto it = reply ? xcb_res_query_client_ids_ids_iterator(reply.get()) : xcb_res_client_id_value_iterator_t{};
+             it.rem > 0; xcb_res_client_id_value_next(&it)) {
+            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0
+                && xcb_res_client_id_value_value_length(it.data) > 0
+                && found(static_cast<pid_t>(*xcb_res_client_id_value_value(it.data))))
+                clients.push_back(it.data->spec.client);
+        }
+        for (const std::uint32_t client : clients)
+            xcb_kill_client(c, client);
     }
-    for (const std::uint32_t client : clients)
-        xcb_kill_client(c, client);
     // Done once the server has answered what followed.
     x11Reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     if (!clients.empty()) {
@@ -102,7 +138,9 @@ int X11KeyboardFreeze::endClientsOf(const std::filesystem::path& program)
         std::lock_guard lock(mutex_);
         waiting_.clear();
     }
-    return static_cast<int>(clients.size());
+    for (const ProcessWatch& process : processes)
+        process.end(endGrace);
+    return static_cast<int>(processes.size());
 }
 
 } // namespace platform

@@ -38,8 +38,15 @@ public:
 
     std::optional<Duration> frozenFor() override;
     // Finds the connections by the process the X resource extension names
-    // for each, and kills them.
+    // for each and kills them, with the server held still from the question
+    // to the kills, so that no connection found can go and have another
+    // take its place. Each process is opened as a pidfd before it is checked
+    // to be this user's and to run `program`, and is ended through it.
     int endClientsOf(const std::filesystem::path& program) override;
+
+    // How long a process whose connections were ended gets to end on SIGTERM
+    // before SIGKILL.
+    static constexpr Duration endGrace = std::chrono::seconds(2);
 
 private:
     using Clock = std::chrono::steady_clock;

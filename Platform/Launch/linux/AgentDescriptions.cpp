@@ -40,8 +40,8 @@ LaunchOutcome endProgramProcesses(const AgentDescriptions& agents, std::string_v
     for (const auto& agent : agents.all()) {
         if (agent.programName() != programName)
             continue;
-        for (const pid_t pid : processesRunningProgram(agent.program)) {
-            if (auto watch = ProcessWatch::open(pid)) {
+        for (const ProcessIdentity& process : processesRunningProgram(agent.program, ownDisplay())) {
+            if (auto watch = ProcessWatch::openChecked(process.pid, agent.program, process.startTicks)) {
                 found = true;
                 watch->end(grace);
             }

@@ -27,8 +27,10 @@ private:
     std::vector<LaunchAgentDescription> agents_;
 };
 
-// Ends every process of this user that runs the program of one of the
-// agents with that file name: SIGTERM, then SIGKILL after `grace`.
+// Ends every process of this user and this display that runs the program of
+// one of the agents with that file name: SIGTERM, then SIGKILL after
+// `grace`, each through a pidfd opened before it is checked to be the
+// process the scan found.
 LaunchOutcome endProgramProcesses(const AgentDescriptions& agents, std::string_view programName, Duration grace);
 
 // The lines of an agent's output from `since` on. Each log line starts with

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Launch/linux/AutostartEntries.h"
 
+#include "Platform/Foundation/Files/FileWriteTarget.h"
 #include "Platform/Launch/LaunchControl.h"
 
 #include <algorithm>
@@ -45,8 +46,8 @@ void AutostartEntries::write(std::string_view name, std::string_view text)
 {
     if (read(name) == text)
         return;
-    files_->createDirectory(folder_, true, 0700);
-    files_->writeFileAtomically(entryPath(name), text, 0644);
+    const FileWriteTarget target = writeTargetOf(*files_, entryPath(name), 0644);
+    files_->writeFileAtomically(target.path, text, target.mode);
 }
 
 bool AutostartEntries::remove(std::string_view name)

@@ -29,7 +29,8 @@ public:
     bool isEnabled(std::string_view name) const;
     // None when there is no such entry or it cannot be read.
     std::optional<std::string> read(std::string_view name) const;
-    // Throws FileError. An entry that already reads so is left as it is.
+    // Throws FileError. An entry that already reads so is left as it is; an
+    // entry that is a link stays one (writeTargetOf).
     void write(std::string_view name, std::string_view text);
     // False when there was nothing to remove; throws FileError for any other
     // failure.

@@ -178,16 +178,16 @@ std::vector<ProcessWatch> DetachedLaunchControl::runningProcesses(const LaunchAg
     }
     std::vector<ProcessWatch> running;
     if (const auto record = records_.read(agent.label)) {
-        auto watch = ProcessWatch::open(record->pid);
         // A pid whose process started at another time is somebody else's now.
-        if (watch && processStartTicks(record->pid) == record->startTime && !watch->hasEnded()
-            && isRunningProgram(record->pid, agent.program)) {
+        if (auto watch = ProcessWatch::openChecked(record->pid, agent.program, record->startTime)) {
             running.push_back(std::move(*watch));
             return running;
         }
     }
-    for (const pid_t pid : processesRunningProgram(agent.program)) {
-        if (auto watch = ProcessWatch::open(pid))
+    // An agent the session started on this display: another session's is
+    // not this launcher's.
+    for (const ProcessIdentity& process : processesRunningProgram(agent.program, ownDisplay())) {
+        if (auto watch = ProcessWatch::openChecked(process.pid, agent.program, process.startTicks))
             running.push_back(std::move(*watch));
     }
     return running;
@@ -228,7 +228,7 @@ LaunchOutcome DetachedLaunchControl::start(const LaunchAgentDescription& agent)
     if (!started.started)
         return LaunchOutcome::failure("could not start " + agent.program.string() + ": " + started.launchError);
 
-    auto watch = ProcessWatch::open(started.pid);
+    auto watch = ProcessWatch::openChild(started.pid);
     const auto startTime = processStartTicks(started.pid);
     if (watch)
         children_.insert_or_assign(agent.label, std::move(*watch));

@@ -24,7 +24,10 @@ namespace platform {
 // appended to "<label>.log" in the logs folder of the application's state
 // folder, where it outlives the session) and tracks it by a pidfd and a job
 // record in the runtime directory; an agent the session started at
-// login, or an earlier launcher, is found by its executable and taken over.
+// login, or an earlier launcher, is found by its executable (also one whose
+// program file an update has replaced since) on this X display and taken
+// over. A process is signalled only through a pidfd opened before it is
+// checked to be the one recorded or found.
 // Nothing restarts an agent by itself: the application's health watch does.
 class DetachedLaunchControl final : public LaunchControl {
 public:

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Launch/linux/ProgramProcesses.h"
 
+#include "Platform/ProcessTable/linux/ProcStartTicks.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -45,46 +49,99 @@ std::optional<fs::path> executableOf(const fs::path& processDirectory)
     return fs::path(text);
 }
 
+// Whether the process runs as this user.
+bool isOwn(const fs::path& processDirectory)
+{
+    struct stat status {};
+    return ::stat(processDirectory.c_str(), &status) == 0 && status.st_uid == ::geteuid();
+}
+
+std::optional<fs::path> wantedProgram(const fs::path& program)
+{
+    std::error_code error;
+    fs::path wanted = fs::weakly_canonical(program, error);
+    if (error)
+        return std::nullopt;
+    return wanted;
+}
+
+// The DISPLAY the process was started with; none without one, or when its
+// environment cannot be read.
+std::optional<std::string> displayOf(const fs::path& processDirectory)
+{
+    std::ifstream environment(processDirectory / "environ", std::ios::binary);
+    std::string entry;
+    while (std::getline(environment, entry, '\0')) {
+        if (entry.starts_with("DISPLAY="))
+            return entry.substr(std::string_view("DISPLAY=").size());
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-std::vector<pid_t> processesRunningProgram(const fs::path& program)
+std::vector<ProcessIdentity> processesRunningProgram(const fs::path& program, const std::optional<std::string>& display)
 {
-    std::vector<pid_t> found;
-    std::error_code error;
-    const fs::path wanted = fs::weakly_canonical(program, error);
-    if (error)
+    std::vector<ProcessIdentity> found;
+    const auto wanted = wantedProgram(program);
+    if (!wanted)
         return found;
-    const uid_t self = ::geteuid();
+    std::error_code error;
     for (const auto& entry : fs::directory_iterator("/proc", error)) {
         const auto pid = pidOf(entry.path().filename().string());
-        if (!pid || *pid == ::getpid())
+        if (!pid || *pid == ::getpid() || !isOwn(entry.path()) || executableOf(entry.path()) != wanted)
             continue;
-        struct stat status {};
-        if (::stat(entry.path().c_str(), &status) != 0 || status.st_uid != self)
+        if (display && displayOf(entry.path()) != display)
             continue;
-        if (executableOf(entry.path()) == wanted)
-            found.push_back(*pid);
+        if (const auto startTicks = processStartTicks(*pid))
+            found.push_back({*pid, *startTicks});
     }
-    std::sort(found.begin(), found.end());
+    std::sort(found.begin(), found.end(),
+              [](const ProcessIdentity& a, const ProcessIdentity& b) { return a.pid < b.pid; });
     return found;
 }
 
 bool isRunningProgram(pid_t pid, const fs::path& program)
 {
-    std::error_code error;
-    const fs::path wanted = fs::weakly_canonical(program, error);
     const fs::path directory = "/proc/" + std::to_string(pid);
-    struct stat status {};
-    return !error && ::stat(directory.c_str(), &status) == 0 && status.st_uid == ::geteuid()
-        && executableOf(directory) == wanted;
+    const auto wanted = wantedProgram(program);
+    return wanted && isOwn(directory) && executableOf(directory) == wanted;
 }
 
-std::optional<ProcessWatch> ProcessWatch::open(pid_t pid)
+std::optional<std::string> ownDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr)
+        return std::nullopt;
+    return std::string(display);
+}
+
+std::optional<ProcessWatch> ProcessWatch::openChild(pid_t pid)
 {
     UniqueFd fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     if (!fd.isOpen())
         return std::nullopt;
     return ProcessWatch(pid, std::move(fd));
+}
+
+std::optional<ProcessWatch> ProcessWatch::openChecked(pid_t pid, const std::optional<fs::path>& program,
+                                                      std::optional<std::uint64_t> startTicks)
+{
+    // 0 and -1 would name our own process group, or everyone.
+    if (pid <= 0)
+        return std::nullopt;
+    UniqueFd fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    if (!fd.isOpen())
+        return std::nullopt;
+    ProcessWatch watch(pid, std::move(fd));
+    const fs::path directory = "/proc/" + std::to_string(pid);
+    if (!isOwn(directory) || (program && !isRunningProgram(pid, *program))
+        || (startTicks && processStartTicks(pid) != startTicks))
+        return std::nullopt;
+    // Read while the pidfd's process was still there: the pid was its own.
+    if (watch.hasEnded())
+        return std::nullopt;
+    return watch;
 }
 
 bool ProcessWatch::hasEnded() const { return waitForEnd(Duration::zero()); }

@@ -12,7 +12,7 @@ namespace platform {
 enum class GSettingsMapping {
     boolean,         // "b": the value itself
     invertedBoolean, // "b": the opposite ("dock-fixed" for an autohiding dock)
-    darkColorScheme, // enum string: "prefer-dark" is dark; light writes "default"
+    darkColorScheme, // enum string: "prefer-dark" is dark; light writes the light value the user had
     seconds,         // "d": seconds; the user's own value or none
 };
 

@@ -102,33 +102,65 @@ SystemSettingOutcome GioSystemSettings::writeBool(SystemSetting setting, bool va
     if (!bound)
         return notAvailable(setting);
     const std::string key(bound->binding.key);
-    if (!g_settings_is_writable(bound->settings, key.c_str()))
-        return refused(setting, lockedReason);
-    gboolean accepted = FALSE;
     switch (bound->binding.mapping) {
     case GSettingsMapping::boolean:
-        accepted = g_settings_set_boolean(bound->settings, key.c_str(), value);
-        break;
+        return store(setting, *bound, g_variant_new_boolean(value));
     case GSettingsMapping::invertedBoolean:
-        accepted = g_settings_set_boolean(bound->settings, key.c_str(), !value);
-        break;
-    case GSettingsMapping::darkColorScheme:
-        accepted = g_settings_set_string(bound->settings, key.c_str(), value ? "prefer-dark" : "default");
-        break;
+        return store(setting, *bound, g_variant_new_boolean(!value));
+    case GSettingsMapping::darkColorScheme: {
+        gchar* scheme = g_settings_get_string(bound->settings, key.c_str());
+        const bool dark = std::strcmp(scheme, "prefer-dark") == 0;
+        // Light has two values ("default" and "prefer-light"): the one the
+        // user had before dark is the one that comes back, and a light one
+        // is never replaced by the other.
+        if (value && !dark)
+            lightScheme_ = scheme;
+        g_free(scheme);
+        if (value == dark)
+            return SystemSettingDone{};
+        return store(setting, *bound, g_variant_new_string(value ? "prefer-dark" : lightScheme_.c_str()));
+    }
     case GSettingsMapping::seconds:
         break;
     }
-    return changed(setting, *bound, accepted != FALSE);
+    return notAvailable(setting);
 }
 
-SystemSettingOutcome GioSystemSettings::changed(SystemSetting setting, const Bound& bound, bool accepted)
+SystemSettingOutcome GioSystemSettings::store(SystemSetting setting, const Bound& bound, GVariant* wanted)
 {
-    if (!accepted)
+    const std::string key(bound.binding.key);
+    if (wanted != nullptr)
+        g_variant_ref_sink(wanted);
+    const auto release = [wanted] {
+        if (wanted != nullptr)
+            g_variant_unref(wanted);
+    };
+    if (!g_settings_is_writable(bound.settings, key.c_str())) {
+        release();
+        return refused(setting, lockedReason);
+    }
+    if (wanted == nullptr)
+        g_settings_reset(bound.settings, key.c_str());
+    else if (g_settings_set_value(bound.settings, key.c_str(), wanted) == FALSE) {
+        release();
         return refused(setting, "the desktop did not accept the value");
+    }
     // Hands the change to the desktop's storage before the caller goes on,
-    // so that a restore right before the program ends is not lost.
+    // so that a restore right before the program ends is not lost. A write
+    // the storage failed (its service gone with the session bus, say) is
+    // dropped by then without a word: only reading the value back tells.
     g_settings_sync();
-    logger_.info("set " + std::string(bound.binding.schema) + " " + std::string(bound.binding.key));
+    GVariant* kept = g_settings_get_user_value(bound.settings, key.c_str());
+    const bool stored = wanted == nullptr ? kept == nullptr : kept != nullptr && g_variant_equal(kept, wanted);
+    if (kept != nullptr)
+        g_variant_unref(kept);
+    release();
+    if (!stored) {
+        logger_.error("the desktop's settings storage did not keep " + std::string(bound.binding.schema) + " "
+                      + key);
+        return refused(setting, "the desktop's settings storage did not keep the value");
+    }
+    logger_.info("set " + std::string(bound.binding.schema) + " " + key);
     return SystemSettingDone{};
 }
 
@@ -188,11 +220,7 @@ SystemSettingOutcome GioSystemSettings::setDockRevealDelay(double seconds)
     const auto bound = bind(SystemSetting::dockRevealDelay);
     if (!bound)
         return notAvailable(SystemSetting::dockRevealDelay);
-    const std::string key(bound->binding.key);
-    if (!g_settings_is_writable(bound->settings, key.c_str()))
-        return refused(SystemSetting::dockRevealDelay, lockedReason);
-    return changed(SystemSetting::dockRevealDelay, *bound,
-                   g_settings_set_double(bound->settings, key.c_str(), seconds) != FALSE);
+    return store(SystemSetting::dockRevealDelay, *bound, g_variant_new_double(seconds));
 }
 
 SystemSettingOutcome GioSystemSettings::removeDockRevealDelay()
@@ -201,11 +229,7 @@ SystemSettingOutcome GioSystemSettings::removeDockRevealDelay()
     const auto bound = bind(SystemSetting::dockRevealDelay);
     if (!bound)
         return notAvailable(SystemSetting::dockRevealDelay);
-    const std::string key(bound->binding.key);
-    if (!g_settings_is_writable(bound->settings, key.c_str()))
-        return refused(SystemSetting::dockRevealDelay, lockedReason);
-    g_settings_reset(bound->settings, key.c_str());
-    return changed(SystemSetting::dockRevealDelay, *bound, true);
+    return store(SystemSetting::dockRevealDelay, *bound, nullptr);
 }
 
 SystemSettingOutcome GioSystemSettings::restartDock()

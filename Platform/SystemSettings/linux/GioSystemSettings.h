@@ -9,8 +9,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 
 struct _GSettings;
+struct _GVariant;
 
 namespace platform {
 
@@ -18,7 +20,9 @@ namespace platform {
 // (and their file managers and docks) keep their preferences in. A setting
 // is available when one of its keys (see gsettingsBindingsFor) is installed.
 // When GSettings has no storage of its own (no dconf), nothing would reach
-// the desktop, so every setting is not available and one line says why.
+// the desktop, so every setting is not available and one line says why. A
+// change counts as made only when the value reads back from the storage as
+// written.
 // Changes apply while the desktop runs, so restarting the file manager or
 // the dock is never needed.
 class GioSystemSettings final : public SystemSettings {
@@ -58,12 +62,16 @@ private:
     std::optional<Bound> bind(SystemSetting setting);
     SystemSettingResult<bool> readBool(SystemSetting setting);
     SystemSettingOutcome writeBool(SystemSetting setting, bool value);
-    SystemSettingOutcome changed(SystemSetting setting, const Bound& bound, bool accepted);
+    // Writes `wanted` (a floating reference it takes; null: back to the
+    // desktop's default) and reads it back.
+    SystemSettingOutcome store(SystemSetting setting, const Bound& bound, _GVariant* wanted);
 
     std::mutex mutex_;
     const Logger logger_{"com.caldremon.tervalin.platform", "system-settings"};
     GSettingsStorage storage_;
     std::map<SystemSetting, std::optional<Bound>> bound_;
+    // The light colour scheme the user had before dark was written.
+    std::string lightScheme_ = "default";
 };
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/WindowManagerKeys/linux/KWinKeyBindings.h"
 
+#include "Platform/Foundation/Files/FileWriteTarget.h"
+
 #include <gio/gio.h>
 
 #include <sstream>
@@ -164,9 +166,14 @@ SystemSettingOutcome KWinKeyBindings::setValue(const std::string& place, const s
         if (!file)
             return file.error();
         try {
+            // As KDE's own programs write it: under KDE's lock of the file
+            // a link names, read again under it.
+            const FileWriteTarget target = writeTargetOf(*options_.files, file.value(), 0600);
+            const KdeConfigLock kdeLock(*options_.files, target.path, options_.pause, options_.lockTiming);
             const std::string text =
-                options_.files->fileExists(file.value()) ? options_.files->readFile(file.value()) : std::string();
-            options_.files->writeFileAtomically(file.value(), withEntry(text, modifierOnlyGroup, metaKey, value), 0600);
+                options_.files->fileExists(target.path) ? options_.files->readFile(target.path) : std::string();
+            options_.files->writeFileAtomically(target.path, withEntry(text, modifierOnlyGroup, metaKey, value),
+                                                target.mode);
         } catch (const std::exception& failure) {
             return SystemSettingError{SystemSettingError::Kind::refused,
                                       "KDE's Meta key setting cannot be changed: " + std::string(failure.what()) + "."};

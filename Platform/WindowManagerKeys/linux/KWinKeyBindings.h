@@ -5,11 +5,14 @@
 #include "Platform/Foundation/Files/FileManager.h"
 #include "Platform/Foundation/Log/Logger.h"
 #include "Platform/WindowManagerKeys/WindowManagerKeys.h"
+#include "Platform/WindowManagerKeys/linux/KdeConfigLock.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace platform {
 
@@ -21,7 +24,9 @@ namespace platform {
 // chord of either Super key without modifiers. A setting is that entry,
 // "kwinrc:<file>#ModifierOnlyShortcuts/Meta"; its value the entry's text,
 // none when the file has no such entry. Every other line of the file stays
-// byte for byte as it was. After each change KWin is told to read its
+// byte for byte as it was; the file is changed as KDE's programs change it
+// (through a link to the file it names, with its own permissions, under
+// KDE's lock of it). After each change KWin is told to read its
 // configuration again (org.kde.KWin reconfigure), when it is on the bus.
 // KWin's own chords (Alt+Tab, Meta with the arrows) are kglobalaccel's and
 // are not changed here. Safe to use from any thread.
@@ -33,6 +38,9 @@ public:
         std::shared_ptr<FileManager> files;
         // A D-Bus address; empty: the session bus.
         std::string busAddress{};
+        // Waits while a KDE program holds kwinrc's lock (KdeConfigLock).
+        std::function<void(Duration)> pause = [](Duration wait) { std::this_thread::sleep_for(wait); };
+        KdeConfigLockTiming lockTiming{};
     };
 
     explicit KWinKeyBindings(Options options);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/WindowManagerKeys/linux/OpenboxKeyBindings.h"
 
+#include "Platform/Foundation/Files/FileWriteTarget.h"
 #include "Platform/WindowManagerKeys/linux/KeyBindingText.h"
 
 #include <libxml/parser.h>
@@ -145,10 +146,22 @@ fs::path OpenboxKeyBindings::userFile() const { return options_.files->configDir
 fs::path OpenboxKeyBindings::configFile() const
 {
     // openbox reads a file it was given by a relative name from nowhere, and
-    // goes the usual way instead.
-    if (const auto given = options_.startedWith(); given && given->is_absolute())
-        return *given;
-    return userFile();
+    // goes the usual way instead. What it says it was given is a property of
+    // the root window that any program on the display may set: a file
+    // outside the user's own configuration folder is nothing of theirs to
+    // change.
+    const auto given = options_.startedWith();
+    if (!given || !given->is_absolute())
+        return userFile();
+    const fs::path folder = options_.files->configDirectory().lexically_normal();
+    const fs::path inside = given->lexically_normal().lexically_relative(folder);
+    if (inside.empty() || *inside.begin() == ".." || *inside.begin() == ".") {
+        logger_.error("openbox names " + given->string()
+                      + " as its configuration, which is not in the user's configuration folder; "
+                        "the user's own rc.xml is changed instead");
+        return userFile();
+    }
+    return *given;
 }
 
 std::optional<fs::path> OpenboxKeyBindings::contentOf(const fs::path& file) const
@@ -269,18 +282,8 @@ SystemSettingOutcome OpenboxKeyBindings::setValue(const std::string& place, cons
     const std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
     xmlFree(bytes);
     try {
-        // A file that is a link (into a folder of dotfiles, say) stays one:
-        // the change goes to the file it names, with that file's own
-        // permissions.
-        fs::path target = file;
-        mode_t mode = 0644;
-        if (options_.files->fileExists(file)) {
-            target = options_.files->realpath(file);
-            mode = options_.files->attributes(target).permissions & 07777;
-        } else {
-            options_.files->createDirectory(file.parent_path(), true, 0700);
-        }
-        options_.files->writeFileAtomically(target, text, mode);
+        const FileWriteTarget target = writeTargetOf(*options_.files, file, 0644);
+        options_.files->writeFileAtomically(target.path, text, target.mode);
     } catch (const std::exception& failure) {
         return refusedFile(file, failure.what());
     }

@@ -26,9 +26,12 @@ namespace platform {
 // and the change returns once it has (see OpenboxReload).
 //
 // openbox reads the file it was started with (--config-file), or else the
-// user's own rc.xml, or else the system's. A system file is never changed:
-// the first change starts the user's own file from it, which openbox then
-// reads. Safe to use from any thread.
+// user's own rc.xml, or else the system's. The file it was started with is
+// taken only when it lies in the user's configuration folder (as LXDE's
+// lxde-rc.xml does): openbox names it in a root-window property that any
+// program on the display may set. A system file is never changed: the first
+// change starts the user's own file from it, which openbox then reads. Safe
+// to use from any thread.
 class OpenboxKeyBindings final : public WindowManagerKeys {
 public:
     static constexpr std::string_view scheme = "openbox";

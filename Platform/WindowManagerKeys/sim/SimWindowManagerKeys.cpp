@@ -54,6 +54,12 @@ void SimWindowManagerKeys::refuseChanges(bool refuse)
     refusing_ = refuse;
 }
 
+void SimWindowManagerKeys::dropChanges(bool drop)
+{
+    std::lock_guard lock(mutex_);
+    dropping_ = drop;
+}
+
 void SimWindowManagerKeys::addSetting(std::string place, std::string defaultValue, std::optional<std::string> value)
 {
     std::lock_guard lock(mutex_);
@@ -122,7 +128,8 @@ SystemSettingOutcome SimWindowManagerKeys::setValue(const std::string& place, co
     if (found == settings_.end() || refusing_)
         return SystemSettingError{SystemSettingError::Kind::refused,
                                   "The window manager's shortcut " + place + " cannot be changed: it is locked."};
-    found->second.value = value;
+    if (!dropping_)
+        found->second.value = value;
     ++changes_;
     return SystemSettingDone{};
 }

@@ -23,6 +23,9 @@ public:
     void setAdjustable(bool adjustable);
     // Every change is refused from now on, as a locked setting is.
     void refuseChanges(bool refuse);
+    // Every change is taken and then lost from now on, as GSettings does
+    // when its storage's service has gone with the session.
+    void dropChanges(bool drop);
     void addSetting(std::string place, std::string defaultValue, std::optional<std::string> value = std::nullopt);
     // The setting's own value, as the user might change it.
     void setStoredValue(const std::string& place, std::optional<std::string> value);
@@ -43,6 +46,7 @@ private:
     mutable std::mutex mutex_;
     bool adjustable_ = true;
     bool refusing_ = false;
+    bool dropping_ = false;
     int changes_ = 0;
     std::map<std::string, Setting, std::less<>> settings_;
 };

@@ -19,16 +19,25 @@ namespace tervalin::app {
 // feature is on. The state lives in the application's defaults, so it holds
 // across launches; the desktop's settings are changed on the controller's
 // own serial queue. Main thread, apart from that queue.
+//
+// Before the feature first changes the desktop it keeps the user's own
+// value among the desktop's originals, and switching the feature off gives
+// exactly that back: icons the user had hidden stay hidden. The value is
+// forgotten only once the desktop reads back as the user's; until then (a
+// refused change, a desktop that cannot be read) it is kept and given back
+// at the next launch.
 class DesktopIconsController {
 public:
     static constexpr std::string_view enabledKey = "tervalin.hideDesktopIcons";
     static constexpr std::string_view hiddenKey = "tervalin.desktopIconsHidden";
+    // Among the desktop's originals: whether the user had the icons hidden.
+    static constexpr std::string_view originalKey = "tervalin.desktopIconsOriginal";
 
     // `reminimizeFinderWindows` runs on the main queue after the file
     // manager had to draw the desktop again; none: nothing to minimise.
     DesktopIconsController(platform::SystemSettings& settings, platform::Defaults& defaults,
-                           platform::Scheduler& scheduler, DesktopIconsTogglePanel& panel,
-                           std::function<void()> reminimizeFinderWindows = {});
+                           platform::Defaults& originals, platform::Scheduler& scheduler,
+                           DesktopIconsTogglePanel& panel, std::function<void()> reminimizeFinderWindows = {});
 
     DesktopIconsToggleModel& toggleModel() { return toggleModel_; }
     platform::Queue& queue() { return *queue_; }
@@ -43,11 +52,17 @@ private:
     bool boolDefault(std::string_view key) const;
     void store(std::string_view key, bool value);
     void apply();
+    // On the queue.
     void applyHidden(bool hidden);
+    // Whether the user's own value is kept, keeping it first if it is not.
+    bool keepOriginal();
+    void giveBackOriginal();
+    void drawDesktop();
     void updateToggleButton();
 
     platform::SystemSettings& settings_;
     platform::Defaults& defaults_;
+    platform::Defaults& originals_;
     std::shared_ptr<platform::Queue> mainQueue_;
     std::shared_ptr<platform::Queue> queue_;
     DesktopIconsTogglePanel& panel_;

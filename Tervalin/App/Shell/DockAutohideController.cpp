@@ -80,11 +80,14 @@ void DockAutohideController::apply(bool hidden)
     // given back.
     if (!storedOriginals() && !storeOriginals(*state))
         return;
+    // The delay first: a dock whose auto-hide was then refused is not
+    // hidden, and holds nothing of the application's that would keep the
+    // user's own auto-hide from coming back.
     bool wrote = false;
-    if (!state->autohides)
-        wrote |= changed(settings_.setDockAutohides(true));
     if (!delayMatches)
         wrote |= changed(settings_.setDockRevealDelay(hiddenRevealDelay));
+    if (!state->autohides)
+        wrote |= changed(settings_.setDockAutohides(true));
     if (wrote)
         changed(settings_.restartDock());
 }
@@ -106,10 +109,21 @@ std::optional<DockAutohideController::Originals> DockAutohideController::current
     return Originals{autohides.value(), delay.value()};
 }
 
-bool DockAutohideController::leftAsHidden(const Originals& state, const Originals& originals)
+bool DockAutohideController::holdsHiddenDelay(const Originals& state)
 {
-    return (state.autohides && !originals.autohides)
-        || (state.revealDelay && *state.revealDelay == hiddenRevealDelay && originals.revealDelay != state.revealDelay);
+    return state.revealDelay && *state.revealDelay == hiddenRevealDelay;
+}
+
+bool DockAutohideController::autohidesAsLeft(const Originals& state, const Originals& originals)
+{
+    // Auto-hide with the application's delay is the application's; with a
+    // delay of the user's, the user chose it since.
+    return state.autohides && !originals.autohides && holdsHiddenDelay(state);
+}
+
+bool DockAutohideController::delayAsLeft(const Originals& state, const Originals& originals)
+{
+    return holdsHiddenDelay(state) && originals.revealDelay != state.revealDelay;
 }
 
 void DockAutohideController::restoreOriginals()
@@ -134,9 +148,9 @@ void DockAutohideController::restoreOriginals()
         wrote |= changed(outcome);
         refused |= !outcome;
     };
-    if (state->autohides && !originals->autohides)
+    if (autohidesAsLeft(*state, *originals))
         write(settings_.setDockAutohides(false));
-    if (state->revealDelay && *state->revealDelay == hiddenRevealDelay && originals->revealDelay != state->revealDelay)
+    if (delayAsLeft(*state, *originals))
         write(originals->revealDelay ? settings_.setDockRevealDelay(*originals->revealDelay)
                                      : settings_.removeDockRevealDelay());
     if (wrote)
@@ -151,7 +165,7 @@ void DockAutohideController::restoreOriginals()
         keepForNextLaunch("its settings could not be read back");
         return;
     }
-    if (leftAsHidden(*after, *originals)) {
+    if (autohidesAsLeft(*after, *originals) || delayAsLeft(*after, *originals)) {
         keepForNextLaunch("they did not read back as written");
         return;
     }

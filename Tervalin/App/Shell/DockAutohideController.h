@@ -20,7 +20,10 @@ namespace tervalin::app {
 // values in the application's defaults, and it only ever puts those back:
 // showing the dock, restoring it at the end, and, when an earlier run ended
 // while it had the dock hidden or could not give the values back, at the
-// next launch. A value the user changed meanwhile is theirs and stays.
+// next launch. A value the user changed meanwhile is theirs and stays: the
+// reveal delay when it is no longer the application's, auto-hide when the
+// dock no longer holds the application's delay with it (the user set up
+// auto-hide their way).
 //
 // Every desktop setting is read and written on the controller's own serial
 // queue, never on the caller's thread (restoreDock waits for it).
@@ -58,9 +61,12 @@ private:
     // The dock as it reads now; none, with the failure logged, when either
     // value cannot be read.
     std::optional<Originals> currentState();
-    // Whether `state` still shows a change the application made over
-    // `originals`.
-    static bool leftAsHidden(const Originals& state, const Originals& originals);
+    static bool holdsHiddenDelay(const Originals& state);
+    // Whether `state` still shows the application's change of each value
+    // over `originals`: auto-hide counts as the application's only while the
+    // dock holds the whole of what the application set.
+    static bool autohidesAsLeft(const Originals& state, const Originals& originals);
+    static bool delayAsLeft(const Originals& state, const Originals& originals);
     std::optional<Originals> storedOriginals() const;
     bool storeOriginals(const Originals& originals);
     // False, with the failure logged, when the change was not made.

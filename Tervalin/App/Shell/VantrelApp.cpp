@@ -20,8 +20,8 @@ VantrelApp::VantrelApp(Services services) : s_(std::move(services))
                 updates_->checkForUpdates();
         },
         s_.terminate, s_.features, s_.trayIcon});
-    desktopIcons_ =
-        std::make_unique<DesktopIconsController>(s_.systemSettings, s_.defaults, s_.scheduler, s_.desktopIconsToggle);
+    desktopIcons_ = std::make_unique<DesktopIconsController>(s_.systemSettings, s_.defaults, s_.desktopOriginals,
+                                                             s_.scheduler, s_.desktopIconsToggle);
     menuBarHiding_ = std::make_unique<MenuBarHidingController>(s_.statusBar, s_.defaults, s_.scheduler, s_.screens,
                                                                s_.menuBarHint, s_.dividerImage);
 }

@@ -113,13 +113,21 @@ void WindowManagerKeysController::restoreOriginals()
         if (current.value() != original.aside)
             continue;
         const auto outcome = keys_.setValue(original.place, original.value);
-        if (outcome) {
-            vantrel::core::VantrelLogger::app().notice("Gave back the window manager's shortcut " + original.place);
-        } else {
+        if (!outcome) {
             vantrel::core::VantrelLogger::app().error("Could not give the window manager's shortcut back: "
                                                       + outcome.error().message);
             remaining.push_back(original);
+            continue;
         }
+        // Given back once it reads back as the user's, not before.
+        const auto after = keys_.value(original.place);
+        if (!after || after.value() != original.value) {
+            vantrel::core::VantrelLogger::app().error("The window manager's shortcut " + original.place
+                                                      + " did not read back as given back; it is kept for a later run.");
+            remaining.push_back(original);
+            continue;
+        }
+        vantrel::core::VantrelLogger::app().notice("Gave back the window manager's shortcut " + original.place);
     }
     if (!remaining.empty()) {
         storeOriginals(remaining);

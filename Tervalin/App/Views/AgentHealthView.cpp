@@ -3,6 +3,7 @@
 
 #include "Tervalin/App/AgentTable.h"
 
+#include "Platform/UI/PlainText.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <QHBoxLayout>
@@ -43,6 +44,10 @@ AgentHealthView::AgentHealthView(VantrelSettingsModel& model, QWidget* parent)
       notice_(new QLabel(this)), dismissNotice_(new QPushButton(QStringLiteral("Dismiss"), this)),
       lastError_(new QLabel(this))
 {
+    // The lines hold what the helpers sent and errors that may quote a
+    // window's title: shown as they are, never as markup.
+    for (QLabel* line : {inputLine_, windowLine_, notice_, lastError_})
+        platform::showPlainText(*line);
     auto* column = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("Helpers"), this);
     QFont font = title->font();

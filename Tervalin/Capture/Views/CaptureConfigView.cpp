@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/Views/CaptureConfigView.h"
 
+#include "Platform/UI/PlainText.h"
 #include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "Platform/UI/SystemColors.h"
@@ -160,6 +161,7 @@ CaptureConfigView::CaptureConfigView(CaptureConfig config, CaptureConfigCallback
     auto* folderRow = new QHBoxLayout;
     folderRow->setSpacing(8);
     folderName_ = label({}, systemFont(10), this);
+    platform::showPlainText(*folderName_);
     folderName_->setObjectName(QStringLiteral("folderName"));
     tint(folderName_, 0.6);
     folderName_->setMaximumWidth(panelWidth - 40 - 100);
@@ -449,7 +451,7 @@ void CaptureConfigView::refresh()
 
     const QString folder = QString::fromStdString(config_.folderName());
     folderName_->setText(folderName_->fontMetrics().elidedText(folder, Qt::ElideMiddle, folderName_->maximumWidth()));
-    folderName_->setToolTip(QString::fromStdString(config_.folder.string()));
+    folderName_->setToolTip(platform::plainToolTip(QString::fromStdString(config_.folder.string())));
 
     startButton_->setText(platform::toQString(config_.startTitle()));
     startButton_->setEnabled(config_.startEnabled());

@@ -5,6 +5,7 @@
 #include "Tervalin/InputSettings/Views/KeyboardKeyCaps.h"
 #include "Tervalin/InputSettings/Views/KeyboardViewStyle.h"
 
+#include "Platform/UI/PlainText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelCore/Input/KeyboardChordKeys.h"
 #include "VantrelDesign/Appearance.h"
@@ -32,7 +33,8 @@ public:
     explicit MiddleElidedLabel(QString text) : full_(std::move(text))
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(full_);
+        platform::showPlainText(*this);
+        setToolTip(platform::plainToolTip(full_));
     }
     QString fullText() const { return full_; }
 
@@ -97,7 +99,9 @@ CustomChordEditorSheet::CustomChordEditorSheet(std::string bundleID, std::functi
                                                  vantrel::design::semanticColor(SemanticStyle::secondary, appearance)));
         line->addWidget(new vantrel::design::KeyChordView(toQStringList(vantrel::core::destinationKeys(chord))));
         const QString action = QString::fromStdString(vantrel::core::actionTitle(chord));
-        auto* actionLabel = new QLabel(action);
+        auto* actionLabel = new QLabel;
+        platform::showPlainText(*actionLabel);
+        actionLabel->setText(action);
         actionLabel->setFont(vantrel::design::fontFor(FontToken{13, FontWeight::regular}));
         line->addWidget(actionLabel);
         line->addStretch(1);

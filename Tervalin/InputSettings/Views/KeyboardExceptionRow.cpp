@@ -5,6 +5,7 @@
 #include "Tervalin/InputSettings/KeyboardPanelTexts.h"
 #include "Tervalin/InputSettings/Views/KeyboardViewStyle.h"
 
+#include "Platform/UI/PlainText.h"
 #include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
@@ -122,7 +123,10 @@ KeyboardExceptionRow::KeyboardExceptionRow(const KeyboardExceptionRowData& row, 
     texts->setSpacing(2);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(8);
-    auto* title = new QLabel(QString::fromStdString(row.title));
+    // The application's name, as its desktop entry has it.
+    auto* title = new QLabel;
+    platform::showPlainText(*title);
+    title->setText(QString::fromStdString(row.title));
     title->setObjectName(QStringLiteral("keyboardExceptionTitle"));
     title->setFont(vantrel::design::fontFor(FontToken{13.5, FontWeight::semibold}));
     titleLine->addWidget(title);
@@ -145,8 +149,9 @@ KeyboardExceptionRow::KeyboardExceptionRow(const KeyboardExceptionRowData& row, 
     // One line, cut at the end.
     reason->setMinimumWidth(1);
     reason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    platform::showPlainText(*reason);
     reason->setText(QString::fromStdString(row.reason));
-    reason->setToolTip(reason->text());
+    reason->setToolTip(platform::plainToolTip(reason->text()));
     texts->addWidget(reason);
     line->addLayout(texts, 1);
     // Named after its application, so each row's menu can be told apart.

@@ -15,6 +15,7 @@
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 
 #include "Platform/Desktop/ApplicationLookup.h"
+#include "Platform/UI/PlainText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelCore/Input/HotKeyConflicts.h"
 #include "VantrelCore/Input/KeyDisplayText.h"
@@ -157,6 +158,8 @@ KeyboardPanelView::KeyboardPanelView(KeyboardPanelEnvironment environment, QWidg
     // colour; hidden while there are none. Below the selector, as part of
     // what the mode means.
     hotKeyConflicts_ = styledLabel(QString(), {11.5, FontWeight::medium}, std::nullopt, this);
+    // A conflict names the application of a profile.
+    platform::showPlainText(*hotKeyConflicts_);
     hotKeyConflicts_->setObjectName(QStringLiteral("keyboardHotKeyConflicts"));
     vantrel::design::setTextColor(*hotKeyConflicts_, vantrel::design::toQColor(VantrelDesignToken::Color::warning));
     hotKeyConflicts_->setWordWrap(true);

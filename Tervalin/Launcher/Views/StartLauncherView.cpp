@@ -14,6 +14,7 @@
 #include "Tervalin/Launcher/Views/LauncherTileDelegate.h"
 #include "Tervalin/Taskbar/Views/TaskbarGlassBackground.h"
 
+#include "Platform/UI/PlainText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/Appearance.h"
 
@@ -265,7 +266,9 @@ QWidget* StartLauncherView::makeFooter()
     auto* person = new platform::SymbolView(QStringLiteral("person.fill"), 14, Qt::white, avatar);
     person->setGeometry(0, 0, 32, 32);
     row->addWidget(avatar);
-    auto* name = new QLabel(QString::fromStdString(s_.userName));
+    auto* name = new QLabel;
+    platform::showPlainText(*name);
+    name->setText(QString::fromStdString(s_.userName));
     name->setObjectName(QStringLiteral("LauncherUserName"));
     name->setFont(launcherFont(13, QFont::DemiBold));
     row->addWidget(name);

@@ -3,6 +3,7 @@
 
 #include "Tervalin/Onboarding/Views/OnboardingStyle.h"
 
+#include "Platform/UI/PlainText.h"
 #include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/StatusDot.h"
@@ -173,7 +174,8 @@ void DashboardStatusTile::setTexts(const StatusTileTexts& texts)
     for (QLabel* label : openSettings_->findChildren<QLabel*>())
         setTextColor(*label, tint);
     openSettings_->setVisible(onTap_ && texts.status != VantrelStatus::active);
-    setToolTip(platform::toQString(statusTileToolTip(texts.detail, static_cast<bool>(onTap_))));
+    // The detail holds what the helper sent as its status.
+    setToolTip(platform::plainToolTip(platform::toQString(statusTileToolTip(texts.detail, static_cast<bool>(onTap_)))));
     setAccessibleName(platform::toQString(statusTileAccessibleName(title_.toStdString(), texts.badge, texts.detail)));
     update();
 }

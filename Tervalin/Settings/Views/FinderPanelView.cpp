@@ -6,6 +6,7 @@
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 #include "Tervalin/Settings/Views/PanelLabels.h"
 
+#include "Platform/UI/PlainText.h"
 #include "VantrelDesign/SettingRow.h"
 
 #include <QLabel>
@@ -101,8 +102,9 @@ void FinderPanelView::showFailures(const Failure& extensions, const Failure& hid
     QStringList texts;
     const auto show = [&texts](vantrel::design::SettingRow& row,
                                const std::optional<app::FileManagerSwitchFailure>& failure) {
-        row.setEnabled(!failure || !failure->notAvailable);
-        row.setToolTip(failure && failure->notAvailable ? QString::fromStdString(failure->message) : QString());
+        const bool unavailable = failure && failure->notAvailable;
+        row.setEnabled(!unavailable);
+        row.setToolTip(unavailable ? platform::plainToolTip(QString::fromStdString(failure->message)) : QString());
         if (failure && !texts.contains(QString::fromStdString(failure->message)))
             texts << QString::fromStdString(failure->message);
     };

@@ -3,6 +3,8 @@
 
 #include "Tervalin/TaskManager/Views/MetricGraph.h"
 
+#include "Platform/UI/PlainText.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,7 +23,9 @@ QColor accentOf(Metric metric)
 
 QLabel* label(QWidget* parent, double points, QFont::Weight weight)
 {
+    // Figures read from the system: a device's name among them.
     auto* text = new QLabel(parent);
+    platform::showPlainText(*text);
     QFont font = text->font();
     font.setPointSizeF(points);
     font.setWeight(weight);

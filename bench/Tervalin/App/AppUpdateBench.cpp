@@ -43,8 +43,8 @@ struct AgentReaper {
     {
         for (const auto& agent : agentTable) {
             const fs::path program = installation.programFolder() / agent.programName;
-            for (const pid_t pid : platform::processesRunningProgram(program))
-                ::kill(pid, SIGKILL);
+            for (const auto& process : platform::processesRunningProgram(program))
+                ::kill(process.pid, SIGKILL);
         }
     }
 };

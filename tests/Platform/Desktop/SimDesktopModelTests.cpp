@@ -171,8 +171,9 @@ TEST_F(SimDesktopModelTest, HidingAnApplicationTakesItsWindowsOffScreenUntilItIs
     EXPECT_TRUE(desktop.activate(editor));
     EXPECT_EQ(onScreenNumbers(), (std::vector<std::int64_t>{todo.number, page.number, notes.number}));
     EXPECT_FALSE(desktop.application(editor).isHidden);
-    EXPECT_TRUE(desktop.terminate(browser));
-    EXPECT_FALSE(desktop.terminate(browser));
+    const RunningApplication browserApplication = desktop.application(browser);
+    EXPECT_TRUE(desktop.terminate(browserApplication));
+    EXPECT_FALSE(desktop.terminate(browserApplication));
     EXPECT_FALSE(desktop.hide(browser));
 }
 

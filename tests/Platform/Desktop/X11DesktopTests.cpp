@@ -6,6 +6,7 @@
 #include "Platform/Desktop/x11/X11RunningApplications.h"
 #include "Platform/Desktop/x11/X11Workspace.h"
 #include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
+#include "Platform/ProcessTable/linux/ProcStartTicks.h"
 #include "Platform/X11/X11Properties.h"
 
 #include <gtest/gtest.h>
@@ -56,13 +57,14 @@ TEST_F(X11DesktopTest, TheFrontmostApplicationFollowsTheActiveWindowAndObservers
     const pid_t first = startRecorder("First");
     const pid_t second = startRecorder("Second");
     // Without a desktop entry the class names the application; the process
-    // is the one that made the window, and runs our program as this user.
+    // is the one that made the window (its pid and start time), and runs
+    // our program as this user.
     const auto recorder = X11Session::keyRecorderPath();
     const RunningApplication secondApp{"Second", "Second", second, ApplicationActivationPolicy::regular, false,
-                                       recorder, ::getuid()};
+                                       recorder, ::getuid(), std::nullopt, std::nullopt, processStartTicks(second)};
     ASSERT_TRUE(eventually([&] { return workspace.frontmostApplication() == secondApp; }));
     const RunningApplication firstApp{"First", "First", first, ApplicationActivationPolicy::regular, false,
-                                      recorder, ::getuid()};
+                                      recorder, ::getuid(), std::nullopt, std::nullopt, processStartTicks(first)};
     EXPECT_EQ(workspace.runningApplications(), (std::vector{firstApp, secondApp}));
     ASSERT_TRUE(eventually([&] {
         std::lock_guard lock(mutex);

@@ -198,9 +198,21 @@ TEST_F(X11WindowListTest, ApplicationsAreActivatedHiddenAndAskedToQuitThroughThe
     EXPECT_TRUE(eventually([&] { return session_->state().activeWindow() == painterWindow; }));
     EXPECT_FALSE(applications.activate(999999)) << "no such process";
 
+    // A record of the pid from before the process there started (the pid
+    // taken over since) reaches nobody.
+    std::optional<RunningApplication> writerApplication;
+    for (const auto& application : desktop_->workspace().runningApplications()) {
+        if (application.processIdentifier == writer->pid())
+            writerApplication = application;
+    }
+    ASSERT_TRUE(writerApplication && writerApplication->startTicks);
+    RunningApplication earlier = *writerApplication;
+    *earlier.startTicks -= 1;
+    EXPECT_FALSE(applications.terminate(earlier));
+
     // The client stays when its last window closes, as some programs do:
     // once nothing is left to ask, it is told to end.
-    EXPECT_TRUE(applications.terminate(writer->pid()));
+    EXPECT_TRUE(applications.terminate(*writerApplication));
     EXPECT_TRUE(eventually([&] { return session_->state().clientList() == std::vector{painterWindow}; }));
     EXPECT_TRUE(eventually([&] { return !writer->isRunning(); }, std::chrono::seconds(10)));
     EXPECT_TRUE(painter->isRunning());

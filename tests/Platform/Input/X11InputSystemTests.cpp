@@ -574,6 +574,10 @@ TEST_F(X11InputSystemTest, AHungCallbackCannotFreezeTheKeyboard)
                                  {false, XKB_KEY_Control_L}, {true, XKB_KEY_o}, {false, XKB_KEY_o},
                                  {true, XKB_KEY_k}, {false, XKB_KEY_k}}));
     EXPECT_FALSE(tap->isEnabled());
+    // The thread that reads the input is still in the callback: the next
+    // chord would freeze the keyboard with nobody here to read it, and the
+    // agent says so when asked.
+    EXPECT_TRUE(eventually([&] { return input.holdsKeyboardTooLong(); }));
     {
         std::lock_guard lock(gate);
         open = true;
@@ -583,6 +587,7 @@ TEST_F(X11InputSystemTest, AHungCallbackCannotFreezeTheKeyboard)
         std::lock_guard lock(seen_.mutex);
         return seen_.notices == std::vector{InputEventType::tapDisabledByTimeout};
     }));
+    EXPECT_TRUE(eventually([&] { return !input.holdsKeyboardTooLong(); }));
 }
 
 TEST_F(X11InputSystemTest, PostedKeysReachTheClientAndAreNotTakenForTheUsers)

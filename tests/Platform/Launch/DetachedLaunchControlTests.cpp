@@ -39,9 +39,9 @@ protected:
 
     void TearDown() override
     {
-        for (const pid_t pid : processesRunningProgram(program)) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
+        for (const ProcessIdentity& process : processesRunningProgram(program)) {
+            ::kill(process.pid, SIGKILL);
+            ::waitpid(process.pid, nullptr, 0);
         }
     }
 
@@ -51,7 +51,13 @@ protected:
                                                        folder.runtimeDirectory(), files, runner);
     }
 
-    std::vector<pid_t> running() const { return processesRunningProgram(program); }
+    std::vector<pid_t> running() const
+    {
+        std::vector<pid_t> pids;
+        for (const ProcessIdentity& process : processesRunningProgram(program))
+            pids.push_back(process.pid);
+        return pids;
+    }
 
     testing::LaunchTestFolder folder;
     std::shared_ptr<LinuxFileManager> files = std::make_shared<LinuxFileManager>();
@@ -148,6 +154,27 @@ TEST_F(DetachedLaunchControlTest, TerminatingTheProgramEndsItsProcessesOfThisPro
     ::kill(stranger.pid, SIGKILL);
     ::waitpid(stranger.pid, nullptr, 0);
     EXPECT_FALSE(launch->terminateProgram("TervalinInputAgent").succeeded);
+}
+
+// An update replaces the agent's program file while it runs: the agent is
+// still found by its program, taken over rather than started twice, and
+// ended.
+TEST_F(DetachedLaunchControlTest, AnAgentWhoseProgramFileWasReplacedIsTakenOverAndEnded)
+{
+    auto launch = makeLaunch();
+    ASSERT_TRUE(launch->kickstart(label, false).succeeded);
+    ASSERT_TRUE(eventually([&] { return running().size() == 1; }));
+    const pid_t first = running().front();
+    const auto update = program.parent_path() / "update";
+    std::filesystem::copy_file(program, update);
+    std::filesystem::rename(update, program);
+    ASSERT_TRUE(std::filesystem::read_symlink("/proc/" + std::to_string(first) + "/exe").string().ends_with(" (deleted)"));
+
+    auto next = makeLaunch();
+    EXPECT_TRUE(next->kickstart(label, false).succeeded);
+    EXPECT_EQ(running(), std::vector<pid_t>{first}) << "taken over, not started twice";
+    EXPECT_TRUE(next->terminateProgram("TervalinInputAgent").succeeded);
+    EXPECT_TRUE(eventually([&] { return running().empty(); }));
 }
 
 TEST_F(DetachedLaunchControlTest, TheAgentsOutputIsKeptForRecentOutput)

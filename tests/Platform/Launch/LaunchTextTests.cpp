@@ -180,6 +180,30 @@ TEST(LaunchText, AnEntryTheUserTurnedOffIsNotEnabledUntilRegisteredAgain)
     EXPECT_EQ(entries.read("com.caldremon.tervalin")->find("Hidden"), std::string::npos);
 }
 
+// An entry the user keeps among their dotfiles and links in place stays a
+// link, and the file it names keeps its permissions.
+TEST(LaunchText, AnEntryThatIsALinkStaysOne)
+{
+    testing::TemporaryHome home;
+    auto files = std::make_shared<LinuxFileManager>();
+    AutostartEntries entries(AutostartEntries::defaultFolder(*files), files);
+    const std::filesystem::path dotfile = home.root() / "dotfiles" / "tervalin.desktop";
+    std::filesystem::create_directories(dotfile.parent_path());
+    std::ofstream(dotfile) << "[Desktop Entry]\nType=Application\nExec=old\n";
+    std::filesystem::permissions(dotfile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_directories(AutostartEntries::defaultFolder(*files));
+    std::filesystem::create_symlink(dotfile, entries.entryPath("com.caldremon.tervalin"));
+
+    registerLoginItem(entries, "com.caldremon.tervalin", "Tervalin", "/usr/bin/tervalin", {});
+    EXPECT_TRUE(std::filesystem::is_symlink(entries.entryPath("com.caldremon.tervalin")));
+    std::ifstream in(dotfile);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("Exec=\"/usr/bin/tervalin\""), std::string::npos) << text.str();
+    EXPECT_EQ(std::filesystem::status(dotfile).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST(LaunchText, OutputSinceAMomentKeepsStampedLinesFromThenWithTheirContinuations)
 {
     const WallTime since = *parseISO8601UTC("2026-03-03T14:05:09Z");

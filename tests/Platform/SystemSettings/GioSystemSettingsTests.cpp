@@ -88,6 +88,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "org/mate/desktop/background", "show-desktop-icons=false", "show-desktop-icons=true"}),
     [](const ::testing::TestParamInfo<BoolCase>& tested) { return std::string(tested.param.name); });
 
+// Light is "default" or "prefer-light": dark and back gives the user's own.
+TEST_F(GioSystemSettingsTest, DarkAndBackGivesTheUsersOwnLightScheme)
+{
+    writeKeyFile("[org/gnome/desktop/interface]\ncolor-scheme='prefer-light'\n");
+    auto settings = desktop();
+    ASSERT_TRUE(settings.setDarkAppearance(false).ok());
+    EXPECT_NE(keyFileText().find("color-scheme='prefer-light'"), std::string::npos) << "light already";
+
+    ASSERT_TRUE(settings.setDarkAppearance(true).ok());
+    EXPECT_NE(keyFileText().find("color-scheme='prefer-dark'"), std::string::npos) << keyFileText();
+    ASSERT_TRUE(settings.setDarkAppearance(false).ok());
+    EXPECT_NE(keyFileText().find("color-scheme='prefer-light'"), std::string::npos) << keyFileText();
+}
+
 TEST_F(GioSystemSettingsTest, ReadsTheUsersOwnDockValuesAndTellsAnUnsetDelayFromTheDefault)
 {
     {
@@ -140,7 +154,8 @@ TEST_F(GioSystemSettingsTest, SettingsThisDesktopLacksAreNotAvailableWithTheirSe
 
 TEST(GioSystemSettingsStorageTest, WithoutStorageForTheSettingsNothingIsAvailable)
 {
-    // GIO picks its storage once per process; ctest runs each test alone.
+    // GIO picks its storage once per process: this is the one test here of
+    // the default storage.
     ::setenv("GSETTINGS_BACKEND", "memory", 1);
     ScopedLogCapture capture;
     GioSystemSettings settings({.schemaDirectory = schemas / "full"});

@@ -3,14 +3,20 @@
 
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/WindowManagerKeys/linux/KWinKeyBindings.h"
+#include "Platform/WindowManagerKeys/linux/KdeConfigLock.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -77,6 +83,89 @@ TEST(KWinKeyBindings, TheSuperKeyAloneIsFoundSetAsideAndPutBackByteForByte)
     EXPECT_TRUE(kwin.settingsBinding(superAlone).value().empty()) << "Meta opens nothing now";
     ASSERT_TRUE(kwin.setValue(place, std::nullopt).ok());
     EXPECT_EQ(testing::fileText(kwinrc), original);
+}
+
+// kwinrc among the user's dotfiles, linked in place, and KDE's own programs
+// writing it now and then under their lock of it.
+class KWinConfigFileTest : public ::testing::Test {
+protected:
+    KWinConfigFileTest()
+    {
+        std::filesystem::create_directories(dotfile.parent_path());
+        std::ofstream(dotfile) << "[ModifierOnlyShortcuts]\nShift=\n";
+        std::filesystem::permissions(dotfile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+                                                  | std::filesystem::perms::group_read);
+        std::filesystem::create_directories(files->configDirectory());
+        std::filesystem::create_symlink(dotfile, kwinrc);
+    }
+
+    KWinKeyBindings kwin(std::function<void(Duration)> pause)
+    {
+        KWinKeyBindings::Options options{files, "unix:path=/nonexistent"};
+        options.pause = std::move(pause);
+        options.lockTiming = {std::chrono::milliseconds(100), 5};
+        return KWinKeyBindings(options);
+    }
+    std::string place() const { return "kwinrc:" + kwinrc.string() + "#ModifierOnlyShortcuts/Meta"; }
+
+    testing::TemporaryHome home;
+    std::shared_ptr<LinuxFileManager> files = std::make_shared<LinuxFileManager>();
+    std::filesystem::path dotfile = home.root() / "dotfiles" / "kwinrc";
+    std::filesystem::path kwinrc = files->configDirectory() / "kwinrc";
+    std::filesystem::path lock = home.root() / "dotfiles" / "kwinrc.lck";
+};
+
+TEST_F(KWinConfigFileTest, ALinkStaysALinkToTheEditedFileWithItsPermissions)
+{
+    ASSERT_TRUE(kwin([](Duration) {}).setValue(place(), "").ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(kwinrc));
+    EXPECT_EQ(testing::fileText(dotfile), "[ModifierOnlyShortcuts]\nShift=\nMeta=\n");
+    EXPECT_EQ(std::filesystem::status(dotfile).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+                  | std::filesystem::perms::group_read);
+    EXPECT_FALSE(std::filesystem::exists(lock)) << "the lock is let go";
+}
+
+// A KDE program that holds the lock writes the file meanwhile: the change is
+// made once it lets go, on what it wrote.
+TEST_F(KWinConfigFileTest, TheChangeWaitsWhileAKdeProgramHoldsTheLock)
+{
+    std::ofstream(lock) << KdeConfigLock::contentOfThisProcess();
+    int pauses = 0;
+    auto settings = kwin([&](Duration) {
+        if (++pauses == 2) {
+            std::ofstream(dotfile, std::ios::app) << "[Windows]\nA=1\n";
+            std::filesystem::remove(lock);
+        }
+    });
+
+    ASSERT_TRUE(settings.setValue(place(), "").ok());
+    EXPECT_EQ(pauses, 2);
+    EXPECT_EQ(testing::fileText(dotfile), "[ModifierOnlyShortcuts]\nShift=\nMeta=\n[Windows]\nA=1\n");
+    EXPECT_FALSE(std::filesystem::exists(lock));
+}
+
+TEST_F(KWinConfigFileTest, ALockHeldThroughEveryTryRefusesTheChangeAndALockOfAGoneHolderIsTakenOver)
+{
+    std::ofstream(lock) << KdeConfigLock::contentOfThisProcess();
+    const auto held = kwin([](Duration) {}).setValue(place(), "");
+    ASSERT_FALSE(held.ok());
+    EXPECT_EQ(held.error().kind, SystemSettingError::Kind::refused);
+    EXPECT_EQ(testing::fileText(dotfile), "[ModifierOnlyShortcuts]\nShift=\n");
+    EXPECT_TRUE(std::filesystem::exists(lock)) << "not ours to remove";
+
+    // A holder that ended without letting go.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    std::string content = KdeConfigLock::contentOfThisProcess();
+    content.replace(0, content.find('\n'), std::to_string(gone));
+    std::ofstream(lock) << content;
+    int pauses = 0;
+    ASSERT_TRUE(kwin([&](Duration) { ++pauses; }).setValue(place(), "").ok());
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(testing::fileText(dotfile), "[ModifierOnlyShortcuts]\nShift=\nMeta=\n");
 }
 
 } // namespace

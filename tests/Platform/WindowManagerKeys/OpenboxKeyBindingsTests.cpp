@@ -80,7 +80,9 @@ protected:
 
 TEST_F(OpenboxKeyBindingsTest, SetsAsideTheKeybindsOfTheChordsAndPutsThemBackAsTheyWere)
 {
-    const fs::path file = home_.root() / "lxde-rc.xml";
+    // LXDE starts openbox with a file of its own.
+    const fs::path file = home_.home() / ".config" / "openbox" / "lxde-rc.xml";
+    fs::create_directories(file.parent_path());
     std::ofstream(file) << stockConfiguration;
     auto settings = openbox(file);
 
@@ -143,6 +145,27 @@ TEST_F(OpenboxKeyBindingsTest, TheSystemsFileStaysAsItIsAndTheUsersOwnStartsFrom
     }
 }
 
+// openbox names its file in a root-window property any program on the
+// display can set: a file outside the user's configuration folder is never
+// the one changed.
+TEST_F(OpenboxKeyBindingsTest, AFileNamedOutsideTheUsersConfigurationFolderIsLeftAlone)
+{
+    const fs::path elsewhere = home_.root() / "elsewhere" / "rc.xml";
+    fs::create_directories(elsewhere.parent_path());
+    std::ofstream(elsewhere) << stockConfiguration;
+    for (const fs::path& named : {elsewhere, home_.home() / ".config" / ".." / ".." / "elsewhere" / "rc.xml"}) {
+        SCOPED_TRACE(named.string());
+        fs::remove_all(userFile().parent_path());
+        auto settings = openbox(named);
+        const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
+        ASSERT_TRUE(found.ok()) << found.error().message;
+        ASSERT_FALSE(found.value().empty());
+        EXPECT_EQ(found.value()[0].place, "openbox:" + userFile().string() + "#A-Tab");
+        ASSERT_TRUE(settings.setValue(found.value()[0].place, std::nullopt).ok());
+        EXPECT_EQ(testing::fileText(elsewhere), stockConfiguration);
+    }
+}
+
 TEST_F(OpenboxKeyBindingsTest, AFileThatIsALinkStaysOneAndKeepsItsPermissions)
 {
     // The user keeps rc.xml among their dotfiles and links it in place.
@@ -164,7 +187,8 @@ TEST_F(OpenboxKeyBindingsTest, AFileThatIsALinkStaysOneAndKeepsItsPermissions)
 
 TEST_F(OpenboxKeyBindingsTest, AFileThatIsNoConfigurationIsLeftAlone)
 {
-    const fs::path file = home_.root() / "broken.xml";
+    const fs::path file = home_.home() / ".config" / "broken.xml";
+    fs::create_directories(file.parent_path());
     std::ofstream(file) << "<openbox_config><keyboard>";
     auto settings = openbox(file);
     const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());

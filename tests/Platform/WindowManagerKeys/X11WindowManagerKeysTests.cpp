@@ -29,6 +29,17 @@ using tervalin::testing::X11SessionOptions;
 
 // openbox on a real X server, reading a copy of the configuration it
 // installs as the system's, which binds Alt+Tab to its own window cycling.
+// The real file manager with the user's configuration folder where the test
+// says.
+class ConfigurationIn final : public LinuxFileManager {
+public:
+    explicit ConfigurationIn(fs::path folder) : folder_(std::move(folder)) {}
+    fs::path configDirectory() const override { return folder_; }
+
+private:
+    fs::path folder_;
+};
+
 class X11WindowManagerKeysTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -37,9 +48,10 @@ protected:
             GTEST_SKIP() << *reason;
         char pattern[] = "/tmp/tervalin-wm-keys-XXXXXX";
         directory_ = ::mkdtemp(pattern);
-        fs::copy_file("/etc/xdg/openbox/rc.xml", directory_ / "rc.xml");
+        fs::create_directories(rcFile().parent_path());
+        fs::copy_file("/etc/xdg/openbox/rc.xml", rcFile());
         X11SessionOptions options;
-        options.windowManagerConfig = directory_ / "rc.xml";
+        options.windowManagerConfig = rcFile();
         session_ = std::make_unique<X11Session>(options);
     }
     void TearDown() override
@@ -48,6 +60,11 @@ protected:
         if (!directory_.empty())
             fs::remove_all(directory_);
     }
+
+    // In the user's configuration folder, where a file openbox names is the
+    // user's to change.
+    fs::path rcFile() const { return directory_ / "openbox" / "rc.xml"; }
+    std::shared_ptr<FileManager> files() const { return std::make_shared<ConfigurationIn>(directory_); }
 
     fs::path directory_;
     std::unique_ptr<X11Session> session_;
@@ -60,13 +77,13 @@ TEST_F(X11WindowManagerKeysTest, OpenboxLetsGoOfAChordSetAsideAndHoldsItAgainOnc
     X11KeyChordProbe probe(session_->connection());
     ASSERT_TRUE(eventually([&] { return probe.heldElsewhere(altTab) == altTab; })) << "openbox holds Alt+Tab";
 
-    X11WindowManagerKeys keys(session_->connection(), {{}, {}, std::make_shared<LinuxFileManager>()});
+    X11WindowManagerKeys keys(session_->connection(), {{}, {}, files()});
     EXPECT_EQ(keys.windowManagerName(), "Openbox");
     const auto found = keys.settingsBinding(altTab);
     ASSERT_TRUE(found.ok()) << found.error().message;
     ASSERT_EQ(found.value().size(), 1u);
     const WindowManagerKeySetting setting = found.value().front();
-    EXPECT_EQ(setting.place, "openbox:" + (directory_ / "rc.xml").string() + "#A-Tab");
+    EXPECT_EQ(setting.place, "openbox:" + rcFile().string() + "#A-Tab");
 
     ASSERT_TRUE(keys.setValue(setting.place, setting.withoutChords).ok());
     // Openbox lets go of every key when it starts reading its configuration
@@ -93,7 +110,7 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
     altTab.add(48, InputEventFlags::alternate);
     X11KeyChordProbe probe(session_->connection());
     ASSERT_TRUE(eventually([&] { return probe.heldElsewhere(altTab) == altTab; })) << "openbox holds Alt+Tab";
-    X11WindowManagerKeys keys(session_->connection(), {{}, {}, std::make_shared<LinuxFileManager>()});
+    X11WindowManagerKeys keys(session_->connection(), {{}, {}, files()});
     const auto found = keys.settingsBinding(altTab);
     ASSERT_TRUE(found.ok() && found.value().size() == 1u);
     const WindowManagerKeySetting setting = found.value().front();
@@ -134,7 +151,7 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
     ASSERT_TRUE(holder.get()) << "the other program held Alt+Tab once openbox let go of it";
 
     std::stringstream file;
-    file << std::ifstream(directory_ / "rc.xml").rdbuf();
+    file << std::ifstream(rcFile()).rdbuf();
     EXPECT_NE(file.str().find("\"A-Tab\""), std::string::npos) << "the file binds Alt+Tab again";
     EXPECT_TRUE(eventually([&] { return probe.heldElsewhere(altTab) == altTab; })) << session_->logs();
 }

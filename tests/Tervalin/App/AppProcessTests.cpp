@@ -38,8 +38,8 @@ protected:
     {
         for (const AgentEntry& agent : agentTable) {
             const fs::path program = installation.programFolder() / agent.programName;
-            for (const pid_t pid : platform::processesRunningProgram(program))
-                ::kill(pid, SIGKILL);
+            for (const auto& process : platform::processesRunningProgram(program))
+                ::kill(process.pid, SIGKILL);
         }
     }
 

@@ -13,6 +13,7 @@
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -285,13 +286,12 @@ TEST_F(EarlierVersionEndToEndTest, TheFirstStartMovesEverythingIntoTheNewFolders
     })) << agentLog();
 }
 
-// A file system that fails the move midway (here a link in the way of one of
-// the shared files): nothing is moved, and the application works on with
-// the earlier folder.
+// An item the move cannot copy (here a named pipe among the shared files):
+// nothing is moved, what was copied before it is taken back, and the
+// application works on with the earlier folder.
 TEST_F(EarlierVersionEndToEndTest, AMoveThatFailsMidwayKeepsTheEarlierFolderInUse)
 {
-    fs::create_directories(installation->stateFolder());
-    fs::create_symlink("/nonexistent/target", installation->stateFolder() / "runtime-pause.json");
+    ASSERT_EQ(::mkfifo((earlierFolder() / "a-pipe").c_str(), 0600), 0);
 
     start();
     ASSERT_TRUE(application->waitForErrorLine("Could not move the shared configuration of an earlier version", 30s))

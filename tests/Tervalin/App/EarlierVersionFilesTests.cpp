@@ -2,6 +2,7 @@
 #include "Tervalin/App/EarlierVersionFiles.h"
 
 #include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/Foundation/Files/linux/ExclusiveFileLock.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
 #include "VantrelCore/Store/AppGroupConfig.h"
@@ -12,9 +13,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tervalin::app {
@@ -100,12 +104,13 @@ protected:
     platform::testing::TemporaryHome temporaryHome;
     std::shared_ptr<ReadOnlyBelow> fileManager = std::make_shared<ReadOnlyBelow>();
     fs::path container = home() / ".local/share" / AppGroupConfig::identifier;
+    fs::path lockFile = temporaryHome.root() / "earlier-version-move.lock";
 };
 
 TEST_F(EarlierVersionFilesTest, AFirstStartMovesEverythingIntoTheNewFoldersOnce)
 {
     platform::ScopedLogCapture log;
-    const EarlierVersionFiles moved = moveEarlierVersionFiles(*fileManager);
+    const EarlierVersionFiles moved = moveEarlierVersionFiles(*fileManager, lockFile);
 
     EXPECT_EQ(files(), (std::vector<std::string>{
                            ".config/tervalin/config.json",
@@ -132,7 +137,7 @@ TEST_F(EarlierVersionFilesTest, AFirstStartMovesEverythingIntoTheNewFoldersOnce)
     EXPECT_TRUE(logged(log, "Moved the shared configuration of an earlier version from"));
 
     const auto before = files();
-    EXPECT_FALSE(moveEarlierVersionFiles(*fileManager).configurationMoved);
+    EXPECT_FALSE(moveEarlierVersionFiles(*fileManager, lockFile).configurationMoved);
     EXPECT_EQ(files(), before);
 }
 
@@ -143,7 +148,7 @@ TEST_F(EarlierVersionFilesTest, AMoveThatFailsMidwayKeepsTheEarlierFolderInUse)
 {
     fileManager->readOnly = home() / ".local/state";
     platform::ScopedLogCapture log;
-    const EarlierVersionFiles moved = moveEarlierVersionFiles(*fileManager);
+    const EarlierVersionFiles moved = moveEarlierVersionFiles(*fileManager, lockFile);
 
     const fs::path earlier = container / "Application Support/Tervalin";
     EXPECT_FALSE(moved.configurationMoved);
@@ -160,7 +165,7 @@ TEST_F(EarlierVersionFilesTest, AMoveThatFailsMidwayKeepsTheEarlierFolderInUse)
     EXPECT_TRUE(fs::exists(home() / ".config/tervalin/preferences.json"));
 
     fileManager->readOnly.clear();
-    EXPECT_TRUE(moveEarlierVersionFiles(*fileManager).configurationMoved);
+    EXPECT_TRUE(moveEarlierVersionFiles(*fileManager, lockFile).configurationMoved);
     EXPECT_FALSE(fs::exists(container));
     EXPECT_EQ(read(home() / ".local/state/tervalin/runtime-pause.json"), "true");
 }
@@ -168,7 +173,7 @@ TEST_F(EarlierVersionFilesTest, AMoveThatFailsMidwayKeepsTheEarlierFolderInUse)
 TEST_F(EarlierVersionFilesTest, HistoriesThatCannotMoveStayInUseWhereTheyAre)
 {
     fileManager->readOnly = home() / ".local/share/tervalin";
-    const EarlierVersionFiles moved = moveEarlierVersionFiles(*fileManager);
+    const EarlierVersionFiles moved = moveEarlierVersionFiles(*fileManager, lockFile);
 
     EXPECT_EQ(moved.places.clipboardHistoryFolder, home() / ".local/share/Tervalin");
     EXPECT_EQ(moved.places.screenshotHistoryFolder, home() / ".local/share/Pelvarin/History");
@@ -179,7 +184,7 @@ TEST_F(EarlierVersionFilesTest, HistoriesThatCannotMoveStayInUseWhereTheyAre)
 TEST_F(EarlierVersionFilesTest, PreferencesThatCannotMoveStayInUseWhereTheyAre)
 {
     fileManager->readOnly = home() / ".config/tervalin";
-    const EarlierVersionFiles moved = moveEarlierVersionFiles(*fileManager);
+    const EarlierVersionFiles moved = moveEarlierVersionFiles(*fileManager, lockFile);
 
     EXPECT_EQ(moved.places.preferencesFolder, home() / ".config/tervalin/defaults");
     EXPECT_EQ(moved.places.preferencesDomain, "com.caldremon.tervalin");
@@ -188,18 +193,48 @@ TEST_F(EarlierVersionFilesTest, PreferencesThatCannotMoveStayInUseWhereTheyAre)
               true);
 }
 
-// The legacy group's folder fills in only what the current group's lacked.
+// The legacy group's folder fills in what the current group's lacked, and
+// its copy of an item that both had is kept beside the one in use.
 TEST_F(EarlierVersionFilesTest, TheLegacyGroupsFolderComesSecond)
 {
     const fs::path legacy = home() / ".local/share" / AppGroupConfig::legacyIdentifier / "Application Support/Tervalin";
     write(legacy / "config.json", "legacy config");
     write(legacy / "config.corrupt.1.json", "legacy corrupt");
+    platform::ScopedLogCapture log;
 
-    EXPECT_TRUE(moveEarlierVersionFiles(*fileManager).configurationMoved);
+    EXPECT_TRUE(moveEarlierVersionFiles(*fileManager, lockFile).configurationMoved);
 
     EXPECT_EQ(read(home() / ".config/tervalin/config.json"), "config");
     EXPECT_EQ(read(home() / ".config/tervalin/config.corrupt.1.json"), "legacy corrupt");
+    std::vector<std::string> earlierCopies;
+    for (const std::string& file : files()) {
+        if (file.starts_with(".config/tervalin/config.json.earlier-"))
+            earlierCopies.push_back(read(home() / file));
+    }
+    EXPECT_EQ(earlierCopies, std::vector<std::string>{"legacy config"});
+    EXPECT_TRUE(logged(log, "was in both places: the one in the new place stays in use"));
+    EXPECT_FALSE(logged(log, "newer"));
     EXPECT_FALSE(fs::exists(home() / ".local/share" / AppGroupConfig::legacyIdentifier));
+}
+
+// Two copies started at once: the second waits for the first's move
+// instead of moving the same folders under its hands.
+TEST_F(EarlierVersionFilesTest, ASecondCopyWaitsUntilTheFirstHasMoved)
+{
+    platform::ScopedLogCapture log;
+    std::optional<platform::ExclusiveFileLock> firstCopy(std::in_place, lockFile);
+    std::future<EarlierVersionFiles> secondCopy =
+        std::async(std::launch::async, [this] { return moveEarlierVersionFiles(*fileManager, lockFile); });
+    while (!logged(log, "Another copy of Tervalin is moving the files of an earlier version"))
+        std::this_thread::yield();
+
+    EXPECT_EQ(read(container / "Application Support/Tervalin/config.json"), "config");
+    EXPECT_FALSE(fs::exists(home() / ".config/tervalin/config.json"));
+
+    firstCopy.reset();
+    EXPECT_TRUE(secondCopy.get().configurationMoved);
+    EXPECT_EQ(read(home() / ".config/tervalin/config.json"), "config");
+    EXPECT_FALSE(fs::exists(container));
 }
 
 } // namespace

@@ -68,8 +68,8 @@ public:
     ~Installation()
     {
         for (const fs::path& agent : {program("TervalinInputAgent"), program("TervalinWindowAgent")}) {
-            for (const pid_t pid : platform::processesRunningProgram(agent))
-                ::kill(pid, SIGKILL);
+            for (const auto& process : platform::processesRunningProgram(agent))
+                ::kill(process.pid, SIGKILL);
         }
         std::error_code ignored;
         fs::remove_all(destdir_, ignored);
@@ -306,8 +306,8 @@ TEST_F(InstalledProgramTest, StartsItsInstalledAgentsAndWritesOnlyIntoTheXDGFold
 
     application.reset();
     for (const std::string name : {"TervalinInputAgent", "TervalinWindowAgent"}) {
-        for (const pid_t pid : platform::processesRunningProgram(installation->program(name)))
-            ::kill(pid, SIGTERM);
+        for (const auto& process : platform::processesRunningProgram(installation->program(name)))
+            ::kill(process.pid, SIGTERM);
     }
     for (const std::string name : {"TervalinInputAgent", "TervalinWindowAgent"}) {
         EXPECT_TRUE(tervalin::testing::eventually(

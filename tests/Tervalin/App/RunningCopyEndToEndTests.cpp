@@ -96,7 +96,10 @@ protected:
 
     std::vector<pid_t> applications() const
     {
-        return platform::processesRunningProgram(installation->applicationPath());
+        std::vector<pid_t> pids;
+        for (const auto& process : platform::processesRunningProgram(installation->applicationPath()))
+            pids.push_back(process.pid);
+        return pids;
     }
 
     // The one application process is this one. A child the application is

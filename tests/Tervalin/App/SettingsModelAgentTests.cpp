@@ -48,7 +48,10 @@ protected:
     // Both agents answering, a second into a model that watches the keyboard.
     std::shared_ptr<platform::SimKeyboardFreeze> startWatchingTheKeyboard()
     {
-        auto keyboard = std::make_shared<platform::SimKeyboardFreeze>(world.scheduler);
+        // Ending the agent's clients ends its process, which the launcher
+        // then no longer finds running.
+        auto keyboard = std::make_shared<platform::SimKeyboardFreeze>(
+            world.scheduler, [this](const std::filesystem::path&) { world.agents.launch.crash(inputLabel); });
         world.keyboardFreeze = keyboard;
         world.agents.startBoth();
         startModel();
@@ -216,6 +219,7 @@ TEST_F(AgentEngineTest, AnInputAgentThatHoldsTheKeyboardAndDoesNotAnswerIsEndedA
 {
     const auto keyboard = startWatchingTheKeyboard();
     EXPECT_FALSE(model->inputAgentAway.get()) << "it answered";
+    const int starts = world.agents.launch.startCount(inputLabel);
 
     // Stopped with a chord of it grabbed: the keyboard stays frozen.
     world.agents.launch.hang(inputLabel);
@@ -227,34 +231,42 @@ TEST_F(AgentEngineTest, AnInputAgentThatHoldsTheKeyboardAndDoesNotAnswerIsEndedA
         << "asked after a second, unanswered three quarters of a second later";
     EXPECT_FALSE(keyboard->frozenFor().has_value());
     EXPECT_TRUE(model->inputAgentAway.get()) << "the window manager has its chords back meanwhile";
-    EXPECT_EQ(kickstartsWithKill(inputLabel), 1);
+    EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts + 1) << "started again";
+    EXPECT_EQ(kickstartsWithKill(inputLabel), 0) << "ended by the guard alone: a restart would end more";
 
     world.scheduler.advance(platform::seconds(1.5 + 0.1));
     EXPECT_FALSE(model->inputAgentAway.get()) << "back once the new agent answers";
 }
 
-TEST_F(AgentEngineTest, AFreezePastTheLimitEndsEvenAnAnsweringAgentButOnlyOncePerFreeze)
+// What the agent answers decides: one that holds the keyboard (its input
+// thread stuck while its service answers) is ended at once; while another
+// program holds it, ending ours would free nothing, and it keeps running.
+// Either way the guard decides once per freeze.
+TEST_F(AgentEngineTest, OnlyAnAgentThatSaysItHoldsTheKeyboardIsEndedAndOnlyOncePerFreeze)
 {
     const auto keyboard = startWatchingTheKeyboard();
     const int probes = world.agents.input->healthRequests;
+    const int starts = world.agents.launch.startCount(inputLabel);
 
-    // Its tap thread hangs while its service still answers.
-    keyboard->freezeBy(inputAgentProgram(world));
-    world.scheduler.advance(platform::seconds(1.9));
-    EXPECT_TRUE(keyboard->ended().empty());
-    EXPECT_EQ(world.agents.input->healthRequests, probes + 1) << "asked once";
-    world.scheduler.advance(platform::seconds(0.4));
-    EXPECT_EQ(keyboard->ended().size(), 1U);
-
-    // Frozen by some other program: ending our agent does not thaw it, and
-    // nothing more is ended until it thaws.
-    world.scheduler.advance(platform::seconds(0.5));
+    world.agents.input->health.keyboardHeld = false;
     keyboard->freezeBy("/usr/bin/another-program");
     world.scheduler.advance(platform::seconds(10));
-    EXPECT_EQ(keyboard->ended().size(), 2U);
+    EXPECT_EQ(world.agents.input->healthRequests, probes + 1) << "asked once";
+    EXPECT_TRUE(keyboard->ended().empty()) << "another program's grab";
+    EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts);
+    EXPECT_TRUE(world.agents.launch.isAnswering(inputLabel));
+    EXPECT_FALSE(model->inputAgentAway.get());
+
     keyboard->thaw();
-    world.scheduler.advance(platform::seconds(10));
-    EXPECT_EQ(keyboard->ended().size(), 2U) << "a keyboard that is not frozen ends nothing";
+    world.scheduler.advance(platform::seconds(0.5));
+    world.agents.input->health.keyboardHeld = true;
+    const int asked = world.agents.input->healthRequests;
+    keyboard->freezeBy(inputAgentProgram(world));
+    world.scheduler.advance(platform::seconds(1.3));
+    EXPECT_EQ(world.agents.input->healthRequests, asked + 1) << "asked again in a new freeze";
+    EXPECT_EQ(keyboard->ended(), std::vector<std::filesystem::path>{inputAgentProgram(world)})
+        << "ended as soon as it says so, without waiting for more";
+    EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts + 1);
 }
 
 TEST_F(AgentEngineTest, AReplyAfterTheDeadlineCountsForNothing)

@@ -115,7 +115,7 @@ TEST_F(UpgradeEndToEndTest, ReplacedProgramsRestartTheAgentsOneOfEachAndTheAppli
     ASSERT_TRUE(eventually([&] { return shownWindows().size() == 1; }, 30s)) << log();
     testing::closeWindow(*session, shownWindows().front());
     ASSERT_TRUE(eventually([&] { return shownWindows().empty(); }, 30s)) << log();
-    std::map<std::string, pid_t> before;
+    std::map<std::string, platform::ProcessIdentity> before;
     for (const auto& [name, build] : agents) {
         const auto running = platform::processesRunningProgram(program(name));
         ASSERT_EQ(running.size(), 1u) << name << "\n" << log();
@@ -136,7 +136,7 @@ TEST_F(UpgradeEndToEndTest, ReplacedProgramsRestartTheAgentsOneOfEachAndTheAppli
                 const auto running = platform::processesRunningProgram(program(name));
                 most[name] = std::max(most[name], running.size());
                 all = all && running.size() == 1 && running.front() != before[name]
-                   && runsFileAt(running.front(), program(name));
+                   && runsFileAt(running.front().pid, program(name));
             }
             return all;
         },
@@ -207,7 +207,7 @@ TEST_F(UpgradeEndToEndTest, ReplacedProgramsRestartTheAgentsOneOfEachAndTheAppli
     for (const auto& [name, build] : agents) {
         const auto running = platform::processesRunningProgram(program(name));
         ASSERT_EQ(running.size(), 1u) << name << "\n" << log();
-        EXPECT_TRUE(runsFileAt(running.front(), program(name))) << name;
+        EXPECT_TRUE(runsFileAt(running.front().pid, program(name))) << name;
     }
 }
 

@@ -4,14 +4,17 @@
 
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/WindowManagerKeys/x11/X11KeyChordProbe.h"
+#include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Properties.h"
 
 #include <gtest/gtest.h>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -52,6 +55,8 @@ protected:
             GTEST_SKIP() << *reason;
         char pattern[] = "/tmp/tervalin-wm-e2e-XXXXXX";
         directory_ = ::mkdtemp(pattern);
+        installation_ = std::make_unique<testing::AppInstallation>(
+            testing::AppInstallation::Programs{APP_DRIVER, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM});
     }
     void TearDown() override
     {
@@ -72,8 +77,6 @@ protected:
     // (dconf) on its bus, keeping its values in the installation's home.
     void prepare(X11SessionOptions options, bool windowsMode, bool gnomeSettings = false)
     {
-        installation_ = std::make_unique<testing::AppInstallation>(
-            testing::AppInstallation::Programs{APP_DRIVER, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM});
         if (gnomeSettings)
             options.settingsStorageEnvironment = installation_->environment({});
         session_ = std::make_unique<X11Session>(options);
@@ -121,6 +124,7 @@ protected:
     // which binds Alt+Tab. Answers how many keybinds the copy holds.
     std::size_t startWithStockOpenbox(bool windowsMode)
     {
+        fs::create_directories(rcFile().parent_path());
         fs::copy_file("/etc/xdg/openbox/rc.xml", rcFile());
         const std::size_t keybinds = keybindsIn(rcFile());
         X11SessionOptions options;
@@ -128,7 +132,9 @@ protected:
         start(options, windowsMode);
         return keybinds;
     }
-    fs::path rcFile() const { return directory_ / "rc.xml"; }
+    // A file of the session's own in the user's configuration folder (as
+    // LXDE's is), where a file openbox names is the user's to change.
+    fs::path rcFile() const { return installation_->configFolder().parent_path() / "openbox" / "lxde-rc.xml"; }
 
     xcb_window_t startClient(const std::string& name, const std::string& position)
     {
@@ -372,6 +378,39 @@ TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEnde
         << driverLog();
     EXPECT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); }, 20s)) << driverLog();
     ::kill(inputAgent_, SIGCONT);
+}
+
+// Another program takes the keyboard and never answers its grab, which
+// freezes the keyboard for every program: the input agent says it holds
+// none of it, and is neither ended nor started again.
+TEST_F(WindowManagerKeysEndToEndTest, AnotherProgramsGrabFreezingTheKeyboardLeavesTheInputAgentRunning)
+{
+    startWithStockOpenbox(true);
+    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); }, 20s)) << driverLog();
+    // A key through first, by which the guard knows the keyboard reaches
+    // the programs when nothing holds it.
+    session_->input().type("x");
+    session_->input().sync();
+    const auto other = platform::X11Connection::open(session_->display());
+    xcb_connection_t* c = other->get();
+    const auto grabbed = std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)>(
+        xcb_grab_keyboard_reply(c,
+                                xcb_grab_keyboard(c, 0, other->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                                  XCB_GRAB_MODE_SYNC),
+                                nullptr),
+        &std::free);
+    ASSERT_TRUE(grabbed && grabbed->status == XCB_GRAB_STATUS_SUCCESS);
+    session_->input().type("abc");
+    session_->input().sync();
+
+    EXPECT_TRUE(driver_->waitForErrorLine("Another program holds the keyboard", 20s)) << driverLog();
+    const auto lines = driver_->errorLines();
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.find("input helper is ended") != std::string::npos; }))
+        << driverLog();
+    EXPECT_EQ(::kill(inputAgent_, 0), 0) << "the same agent runs";
+    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    other->flush();
 }
 
 TEST_F(WindowManagerKeysEndToEndTest, AnApplicationThatEndedWithOpenboxsChordsSetAsideGivesThemBackAtItsNextStart)

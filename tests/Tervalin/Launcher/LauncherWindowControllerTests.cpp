@@ -26,7 +26,7 @@ public:
         return true;
     }
     bool hide(pid_t) override { return true; }
-    bool terminate(pid_t) override { return true; }
+    bool terminate(const platform::RunningApplication&) override { return true; }
     std::vector<pid_t> activated;
 };
 

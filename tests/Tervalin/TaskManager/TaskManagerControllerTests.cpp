@@ -22,7 +22,7 @@ struct RecordingControl final : platform::ApplicationControl {
         return true;
     }
     bool hide(pid_t) override { return true; }
-    bool terminate(pid_t) override { return true; }
+    bool terminate(const platform::RunningApplication&) override { return true; }
 };
 
 struct FakeWindow final : TaskManagerWindow {

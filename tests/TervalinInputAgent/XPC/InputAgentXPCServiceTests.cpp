@@ -101,6 +101,7 @@ TEST_F(InputAgentXPCServiceTest, HealthReportsWhoTheAgentIsItsUptimeAndWhatItKno
         .accessibilityPermission = true,
         .screenRecordingPermission = std::nullopt,
         .hotKeyConflicts = std::vector<std::string>{},
+        .keyboardHeld = false,
     };
     EXPECT_EQ(service->health(), expected);
 
@@ -114,8 +115,12 @@ TEST_F(InputAgentXPCServiceTest, HealthReportsWhoTheAgentIsItsUptimeAndWhatItKno
     EXPECT_EQ(members, (std::set<std::string>{"agentID", "protocolVersion", "appVersion", "build", "processID",
                                               "uptimeSeconds", "configSchemaVersion", "runtimeKillSwitchEngaged",
                                               "runtimeStatus", "inputMonitoringPermission",
-                                              "accessibilityPermission", "hotKeyConflicts"}))
+                                              "accessibilityPermission", "hotKeyConflicts", "keyboardHeld"}))
         << "the input agent never reports screen recording";
+
+    // A frozen keyboard is the agent's doing only while it says so.
+    world.agent.input.setHoldsKeyboardTooLong(true);
+    EXPECT_EQ(service->health().keyboardHeld, true);
 }
 
 TEST_F(InputAgentXPCServiceTest, HealthReportsTheAgentsOwnVersion)

@@ -10,15 +10,36 @@
 
 namespace platform {
 
-ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lockFile)
-    : fd_(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+namespace {
+
+UniqueFd openLockFile(const std::filesystem::path& lockFile)
 {
-    if (!fd_.isOpen())
+    UniqueFd fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.isOpen())
         throw FileError::fromErrno(errno, "open lock", lockFile);
+    return fd;
+}
+
+} // namespace
+
+ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lockFile) : fd_(openLockFile(lockFile))
+{
     while (::flock(fd_.get(), LOCK_EX) != 0) {
         if (errno != EINTR)
             throw FileError::fromErrno(errno, "lock", lockFile);
     }
+}
+
+std::optional<ExclusiveFileLock> ExclusiveFileLock::tryToTake(const std::filesystem::path& lockFile)
+{
+    UniqueFd fd = openLockFile(lockFile);
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return std::nullopt;
+        if (errno != EINTR)
+            throw FileError::fromErrno(errno, "lock", lockFile);
+    }
+    return ExclusiveFileLock(std::move(fd));
 }
 
 } // namespace platform

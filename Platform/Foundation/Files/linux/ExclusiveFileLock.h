@@ -4,6 +4,8 @@
 #include "Platform/Foundation/Files/linux/UniqueFd.h"
 
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -14,6 +16,9 @@ namespace platform {
 class ExclusiveFileLock {
 public:
     explicit ExclusiveFileLock(const std::filesystem::path& lockFile);
+    // The lock when nobody holds it, nothing (without waiting) when another
+    // holder does. Throws FileError as the constructor does.
+    static std::optional<ExclusiveFileLock> tryToTake(const std::filesystem::path& lockFile);
     ExclusiveFileLock(const ExclusiveFileLock&) = delete;
     ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
     ExclusiveFileLock(ExclusiveFileLock&&) noexcept = default;
@@ -22,6 +27,8 @@ public:
     ~ExclusiveFileLock() = default;
 
 private:
+    explicit ExclusiveFileLock(UniqueFd fd) : fd_(std::move(fd)) {}
+
     UniqueFd fd_;
 };
 

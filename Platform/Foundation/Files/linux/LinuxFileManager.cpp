@@ -158,6 +158,14 @@ bool LinuxFileManager::isDirectory(const fs::path& path) const
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool LinuxFileManager::sameItem(const fs::path& first, const fs::path& second) const
+{
+    struct stat firstStatus {};
+    struct stat secondStatus {};
+    return ::stat(first.c_str(), &firstStatus) == 0 && ::stat(second.c_str(), &secondStatus) == 0
+        && firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
+}
+
 FileAttributes LinuxFileManager::attributes(const fs::path& path) const
 {
     struct stat status {};

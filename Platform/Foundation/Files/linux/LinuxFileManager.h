@@ -31,6 +31,7 @@ public:
 
     bool fileExists(const std::filesystem::path& path) const override;
     bool isDirectory(const std::filesystem::path& path) const override;
+    bool sameItem(const std::filesystem::path& first, const std::filesystem::path& second) const override;
     FileAttributes attributes(const std::filesystem::path& path) const override;
     std::filesystem::path realpath(const std::filesystem::path& path) const override;
     std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::path& path) const override;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <thread>
 
@@ -176,6 +177,31 @@ TEST_F(DefaultsTest, ConcurrentChangesAreAllKept)
     auto reopened = open();
     EXPECT_EQ(reopened->keys().size(), 32u);
     EXPECT_EQ(reopened->integerValue("key.3.7"), 307);
+}
+
+// Two programs (or two stores of one) that opened the domain before either
+// changed it: each change is one key's, and neither writes back the other's
+// stale view.
+TEST_F(DefaultsTest, TwoWritersKeepEachOthersKeys)
+{
+    open()->set("shared", "first");
+    auto first = open();
+    auto second = open();
+
+    first->set("first.original", 1);
+    second->set("second.original", 2);
+    first->remove("shared");
+    second->set("second.other", true);
+    first->set("second.original", 2);
+
+    const std::vector<std::string> expected{"first.original", "second.original", "second.other"};
+    auto sorted = [](std::vector<std::string> keys) {
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    EXPECT_EQ(sorted(open()->keys()), sorted(expected));
+    EXPECT_EQ(sorted(second->keys()), sorted(expected)) << "a change brings in what the file holds";
+    EXPECT_EQ(open()->integerValue("first.original"), 1);
 }
 
 TEST(DefaultsDomain, MustBeAPlainFileName)

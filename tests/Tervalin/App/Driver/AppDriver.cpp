@@ -164,7 +164,8 @@ int main()
             throw std::runtime_error("not installed in a program folder");
         auto files = std::make_shared<platform::LinuxFileManager>();
         // As the application does, first of all.
-        const EarlierVersionFiles earlier = moveEarlierVersionFiles(*files);
+        const EarlierVersionFiles earlier =
+            moveEarlierVersionFiles(*files, platform::userRuntimeDirectory() / earlierVersionMoveLock);
         AppProcessBackends processBackends(
             scheduler,
             std::make_unique<platform::DetachedLaunchControl>(launchAgentDescriptions(*programFolder),

@@ -16,8 +16,8 @@ protected:
     {
         if (!controller) {
             controller = std::make_unique<DesktopIconsController>(world.systemSettings, *world.app.defaults,
-                                                                  world.app.scheduler, world.togglePanel,
-                                                                  [this] { ++reminimized; });
+                                                                  *world.app.defaults, world.app.scheduler,
+                                                                  world.togglePanel, [this] { ++reminimized; });
         }
         return *controller;
     }
@@ -71,6 +71,71 @@ TEST_F(DesktopSwitchesTest, ALaunchWithTheFeatureOnAndNoStoredStateHidesTheIcons
     EXPECT_EQ(world.app.defaults->boolValue(DesktopIconsController::hiddenKey), true);
     EXPECT_TRUE(world.systemSettings.values().desktopIconsHidden);
     EXPECT_TRUE(world.togglePanel.shown);
+}
+
+// Switching the feature off gives back what the user had before it, after
+// whatever the toggle did meanwhile.
+TEST_F(DesktopSwitchesTest, SwitchingOffGivesBackTheUsersOwnIcons)
+{
+    for (const bool userHidThem : {true, false}) {
+        SCOPED_TRACE(userHidThem ? "the user had them hidden" : "the user had them shown");
+        platform::SimSystemSettings::Values values;
+        values.desktopIconsHidden = userHidThem;
+        world.systemSettings.setValues(values);
+        icons().setUp();
+        icons().setEnabled(true);
+        icons().toggleModel().onTap();
+        world.app.scheduler.runUntilIdle();
+        ASSERT_FALSE(world.systemSettings.values().desktopIconsHidden) << "shown by the toggle";
+
+        icons().setEnabled(false);
+        world.app.scheduler.runUntilIdle();
+        EXPECT_EQ(world.systemSettings.values().desktopIconsHidden, userHidThem);
+        EXPECT_FALSE(world.app.defaults->value(DesktopIconsController::originalKey).has_value());
+        controller.reset();
+    }
+}
+
+// The user's value is forgotten only once the desktop reads back as theirs:
+// a refused change keeps it, and the next launch gives it back.
+TEST_F(DesktopSwitchesTest, AGiveBackTheDesktopRefusedHappensAtTheNextLaunch)
+{
+    platform::SimSystemSettings::Values values;
+    values.desktopIconsHidden = true;
+    world.systemSettings.setValues(values);
+    icons().setUp();
+    icons().setEnabled(true);
+    icons().toggleModel().onTap();
+    world.app.scheduler.runUntilIdle();
+    world.systemSettings.setLocked(platform::SystemSetting::desktopIconsHidden, true);
+    icons().setEnabled(false);
+    world.app.scheduler.runUntilIdle();
+    EXPECT_FALSE(world.systemSettings.values().desktopIconsHidden);
+    EXPECT_EQ(world.app.defaults->boolValue(DesktopIconsController::originalKey), true) << "kept";
+
+    controller.reset();
+    world.systemSettings.setLocked(platform::SystemSetting::desktopIconsHidden, false);
+    icons().setUp();
+    world.app.scheduler.runUntilIdle();
+    EXPECT_TRUE(world.systemSettings.values().desktopIconsHidden);
+    EXPECT_FALSE(world.app.defaults->value(DesktopIconsController::originalKey).has_value());
+}
+
+// An earlier version hid the icons and kept nothing of the user's: the
+// desktop's hidden icons are its change, and switching off shows them.
+TEST_F(DesktopSwitchesTest, IconsAnEarlierVersionHidAreShownWhenSwitchedOff)
+{
+    world.app.defaults->set(std::string(DesktopIconsController::enabledKey), true);
+    world.app.defaults->set(std::string(DesktopIconsController::hiddenKey), true);
+    platform::SimSystemSettings::Values values;
+    values.desktopIconsHidden = true;
+    world.systemSettings.setValues(values);
+    icons().setUp();
+    world.app.scheduler.runUntilIdle();
+
+    icons().setEnabled(false);
+    world.app.scheduler.runUntilIdle();
+    EXPECT_FALSE(world.systemSettings.values().desktopIconsHidden);
 }
 
 TEST_F(DesktopSwitchesTest, ADesktopTheFileManagerNoLongerDrawsIsDrawnAgainAndItsWindowsMinimisedAgain)

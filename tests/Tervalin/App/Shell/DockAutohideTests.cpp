@@ -46,7 +46,7 @@ TEST_F(DockAutohideTest, HidingWritesAutohideAndTheLongDelayOnceAndHidingAgainCh
     auto dock = makeController();
     dock->setHidden(true, true);
     world.app.scheduler.runUntilIdle();
-    EXPECT_EQ(changesOnly(), (Calls{"set dockAutohides true", "set dockRevealDelay 1000", "restart dock"}));
+    EXPECT_EQ(changesOnly(), (Calls{"set dockRevealDelay 1000", "set dockAutohides true", "restart dock"}));
 
     world.systemSettings.clearCalls();
     dock->setHidden(true, true);
@@ -102,18 +102,36 @@ TEST_F(DockAutohideTest, AnEndWhileHiddenIsRepairedAtTheNextLaunchWithTheUsersVa
     EXPECT_TRUE(changesOnly().empty()) << "repaired once";
 }
 
-TEST_F(DockAutohideTest, AValueTheUserChangedWhileHiddenIsTheirsAndStays)
+// A user who set up auto-hide their own way while the dock was hidden (a
+// reveal delay of their own) keeps it; only what still reads as the
+// application left it goes back.
+TEST_F(DockAutohideTest, AutoHideTheUserSetUpWhileHiddenIsTheirsAndStays)
 {
-    auto dock = makeController();
-    dock->setHidden(true, true);
-    world.app.scheduler.runUntilIdle();
-    SimSystemSettings::Values changed = world.systemSettings.values();
-    changed.dockRevealDelay = 2.0;
-    world.systemSettings.setValues(changed);
+    struct Case {
+        const char* name;
+        bool autohides;
+        std::optional<double> delay;
+        SimSystemSettings::Values expected;
+    };
+    const std::vector<Case> cases{
+        {"auto-hide with their own delay", true, 2.0, {.dockAutohides = true, .dockRevealDelay = 2.0}},
+        {"a fixed dock", false, 1000.0, {.dockAutohides = false, .dockRevealDelay = std::nullopt}},
+        {"the application's state", true, 1000.0, {.dockAutohides = false, .dockRevealDelay = std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setUserValues(false, std::nullopt);
+        auto dock = makeController();
+        dock->setHidden(true, true);
+        world.app.scheduler.runUntilIdle();
+        ASSERT_TRUE(world.systemSettings.values().dockAutohides);
+        setUserValues(c.autohides, c.delay);
 
-    dock->restoreDock();
-    EXPECT_FALSE(world.systemSettings.values().dockAutohides);
-    EXPECT_EQ(world.systemSettings.values().dockRevealDelay, 2.0);
+        dock->restoreDock();
+        EXPECT_EQ(world.systemSettings.values().dockAutohides, c.expected.dockAutohides);
+        EXPECT_EQ(world.systemSettings.values().dockRevealDelay, c.expected.dockRevealDelay);
+        EXPECT_FALSE(world.app.defaults->value(DockAutohideController::originalsKey).has_value()) << "given back";
+    }
 }
 
 TEST_F(DockAutohideTest, ADesktopWithoutTheSettingIsReportedOnceAndNothingIsWritten)

@@ -99,22 +99,26 @@ TEST_F(WindowManagerKeysTest, ARunThatEndedWithTheChordsSetAsideIsRepairedAtTheN
 
 TEST_F(WindowManagerKeysTest, WhatCannotBeGivenBackAtQuitIsKeptUntilALaunchThatCan)
 {
-    // Unreachable settings, then refused changes: either way the user's
+    // Unreachable settings, refused changes, or changes taken and lost (the
+    // settings' storage gone with the session): either way the user's
     // values outlive the run that could not put them back.
-    for (const bool reachable : {false, true}) {
-        SCOPED_TRACE(reachable ? "refused" : "unreachable");
+    enum class Failure { unreachable, refused, lost };
+    for (const Failure failure : {Failure::unreachable, Failure::refused, Failure::lost}) {
+        SCOPED_TRACE(static_cast<int>(failure));
         {
             auto controller = makeController();
             own(*controller, windowsMode);
             ASSERT_EQ(keys().storedValue("switch-applications"), superTab);
-            keys().setAdjustable(reachable);
-            keys().refuseChanges(reachable);
+            keys().setAdjustable(failure != Failure::unreachable);
+            keys().refuseChanges(failure == Failure::refused);
+            keys().dropChanges(failure == Failure::lost);
             controller->restoreBindings();
             EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
             EXPECT_TRUE(keepsOriginals());
         }
         keys().setAdjustable(true);
         keys().refuseChanges(false);
+        keys().dropChanges(false);
         auto next = makeController();
         EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt);
         EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt);

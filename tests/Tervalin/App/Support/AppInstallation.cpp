@@ -147,8 +147,8 @@ void AppInstallation::endAgents() const
 {
     for (const AgentEntry& agent : agentTable) {
         const fs::path program = installation_.programFolder() / agent.programName;
-        for (const pid_t pid : platform::processesRunningProgram(program))
-            ::kill(pid, SIGKILL);
+        for (const auto& process : platform::processesRunningProgram(program))
+            ::kill(process.pid, SIGKILL);
     }
 }
 

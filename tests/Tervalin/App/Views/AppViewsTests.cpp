@@ -13,9 +13,11 @@
 
 #include "Platform/SystemSettings/SystemSetting.h"
 #include "VantrelCore/Geometry/TaskbarLayout.h"
+#include "tests/Support/ShownText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
@@ -109,6 +111,18 @@ TEST_F(SettingsWindowTest, TheDashboardShowsEachAgentsRecordOrItsProblem)
     model->agentHealthErrors.set({{"window-agent", "Helper response timed out"}});
     EXPECT_EQ(view.lineFor("window-agent"), "Window Helper: Helper response timed out");
     EXPECT_EQ(world.logLines("Agent health record: input-agent process 4242").size(), 1u);
+
+    // An error may quote a window's title, a record what a helper sent:
+    // each reads as the characters it is.
+    const QString title = QStringLiteral("<h1>x</h1> & <b>y</b>");
+    model->lastError.set("Could not bring back " + title.toStdString() + ".");
+    model->agentHealthErrors.set({{"window-agent", title.toStdString()}});
+    QStringList shown;
+    for (const QLabel* label : view.findChildren<QLabel*>())
+        shown << tervalin::testing::shownText(label->text(), label->textFormat());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Could not bring back ") + title + QStringLiteral(".")))
+        << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Window Helper: ") + title)) << shown.join('|').toStdString();
 }
 
 class DashboardRecoveryTest : public ::testing::TestWithParam<testing::RecoveryRow> {};

@@ -7,6 +7,7 @@
 #include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
 
 #include "Platform/Desktop/sim/SimDesktopSessionCheck.h"
+#include "tests/Support/ShownText.h"
 #include "VantrelDesign/StatusDot.h"
 
 #include <QApplication>
@@ -144,7 +145,8 @@ TEST_F(DashboardTest, TheCompatibilityTileReadsTheSessionOffTheMainQueueAndOpens
     EXPECT_EQ(session.checks, 0) << "the session was asked on the main queue";
     settle();
     EXPECT_EQ(dashboard.compatibilityTile().texts().badge, "Supported");
-    EXPECT_EQ(dashboard.compatibilityTile().toolTip().toStdString(), dashboard.compatibilityTile().texts().detail);
+    EXPECT_EQ(tervalin::testing::shownText(dashboard.compatibilityTile().toolTip()).toStdString(),
+              dashboard.compatibilityTile().texts().detail);
     session.facts.ewmhWindowManager = false;
     dashboard.refreshButton().click();
     settle();
@@ -162,7 +164,8 @@ TEST_F(DashboardTest, AgentTilesCheckThenConnectAndRefreshProbesBothAgents)
     settle();
     EXPECT_EQ(dashboard.inputAgentTile().texts().badge, "Checking");
     EXPECT_FALSE(dashboard.inputAgentTile().openSettingsRow().isHidden());
-    EXPECT_TRUE(dashboard.inputAgentTile().toolTip().startsWith("Open Settings to fix this. "));
+    EXPECT_TRUE(
+        tervalin::testing::shownText(dashboard.inputAgentTile().toolTip()).startsWith("Open Settings to fix this. "));
 
     world.agents.startBoth();
     const int inputBefore = world.agents.input->healthRequests;
