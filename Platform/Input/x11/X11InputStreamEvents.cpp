@@ -173,6 +173,17 @@ void X11InputStream::onHoldFenceLocked(std::uint32_t token)
         connection_->flush();
         return;
     }
+    // The server was let go of before the fence came back (a tap took long
+    // over a key taken meanwhile): others typed on, and what our grab took
+    // of it follows this fence. The postings wait for a fence behind all of
+    // that, with the server ours again.
+    if (!serverGrabbedUntil_) {
+        grabServerLocked();
+        hold_->fence = ++holdFences_;
+        sendFenceLocked(hold_->fence, true);
+        connection_->flush();
+        return;
+    }
     const auto taken = std::exchange(hold_->taken, {});
     const auto letGo = putBackLocked(taken);
     if (hold_->grabbing || !hold_->putBack.empty())

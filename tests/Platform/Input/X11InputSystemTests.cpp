@@ -397,6 +397,94 @@ TEST_P(X11InputRewriteTest, ChordsTypedWhileTheLastRewriteGoesOutAreEachRewritte
     EXPECT_EQ(mappings(), mappingsBefore_);
 }
 
+// A slow tap, as a busy machine makes one: Control and Super trade places
+// (each rewrite is a chord the tap holds back too), and the tap takes its
+// time over a chord typed while the last one's rewrite goes out, far longer
+// than a moment, while the user types on, chords among the keys. Every key
+// reaches the client once, in the order typed, each chord rewritten in its
+// turn, and nothing stays down.
+TEST_P(X11InputRewriteTest, KeysTypedWhileASlowTapDecidesAChordTakenMeanwhileFollowInOrder)
+{
+    X11InputSystem input(session_->display(), trust_);
+    std::mutex gate;
+    std::condition_variable changed;
+    int entered = 0;
+    int decided = 0;
+    int allowed = 1;
+    auto tap = makeTap(input, [&](InputEvent& event) {
+        const bool chord = event.integerValueField(InputEventField::keyboardEventKeycode) == keyC &&
+            (event.flags() & (InputEventFlags::control | InputEventFlags::command)) != 0;
+        if (!chord)
+            return &event;
+        std::unique_lock lock(gate);
+        ++entered;
+        changed.notify_all();
+        changed.wait(lock, [&] { return decided < allowed; });
+        ++decided;
+        changed.notify_all();
+        event.setFlags(event.flags() & InputEventFlags::control ? InputEventFlags::command : InputEventFlags::control);
+        return &event;
+    });
+    KeyChordSet chords;
+    chords.add(keyC, InputEventFlags::control);
+    chords.add(keyC, InputEventFlags::command);
+    tap->setInterceptedKeys(chords);
+    // Until the tap has begun deciding its `count`th chord.
+    const auto deciding = [&](int count) {
+        std::unique_lock lock(gate);
+        return changed.wait_for(lock, std::chrono::seconds(5), [&] { return entered >= count; });
+    };
+    const auto allow = [&](int count) {
+        {
+            std::lock_guard lock(gate);
+            allowed = count;
+        }
+        changed.notify_all();
+    };
+
+    auto& keyboard = session_->input();
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const auto before = static_cast<std::ptrdiff_t>(readKeyLog(log_).size());
+        const auto typedThisTime = [&] {
+            const auto records = readKeyLog(log_);
+            return typed({records.begin() + before, records.end()});
+        };
+        const int first = 4 * round;
+        {
+            std::lock_guard lock(gate);
+            allowed = first + 1;
+        }
+        // Control+C, decided at once, and Super+C right behind it, which
+        // the tap takes long to decide: the keys typed meanwhile wait.
+        keyboard.chord({XKB_KEY_Control_L}, XKB_KEY_c);
+        keyboard.chord({XKB_KEY_Super_L}, XKB_KEY_c);
+        keyboard.type("x");
+        ASSERT_TRUE(deciding(first + 2));
+        // Answered once the server serves others again, while the tap still
+        // decides.
+        keyboard.sync();
+        keyboard.type("y");
+        keyboard.chordsApart(XKB_KEY_Control_L, XKB_KEY_c, XKB_KEY_c, round, round % 2 == 1);
+        keyboard.type("z");
+        keyboard.sync();
+        allow(first + 4);
+        keyboard.type("w");
+        const std::vector<std::tuple<bool, std::uint32_t, int>> received{
+            {true, XKB_KEY_c, super},  {false, XKB_KEY_c, super},  {true, XKB_KEY_c, control},
+            {false, XKB_KEY_c, control}, {true, XKB_KEY_x, 0},      {false, XKB_KEY_x, 0},
+            {true, XKB_KEY_y, 0},      {false, XKB_KEY_y, 0},      {true, XKB_KEY_c, super},
+            {false, XKB_KEY_c, super}, {true, XKB_KEY_c, super},   {false, XKB_KEY_c, super},
+            {true, XKB_KEY_z, 0},      {false, XKB_KEY_z, 0},      {true, XKB_KEY_w, 0},
+            {false, XKB_KEY_w, 0}};
+        ASSERT_TRUE(eventually([&] { return typedThisTime().size() >= received.size(); }))
+            << describe(readKeyLog(log_));
+        ASSERT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
+        ASSERT_EQ(typedThisTime(), received) << describe(readKeyLog(log_));
+    }
+    EXPECT_EQ(mappings(), mappingsBefore_);
+}
+
 // A dropped chord: what is typed while its verdict is pending and while its
 // key is still down reaches the client in order, and the key itself never.
 TEST_P(X11InputRewriteTest, KeysTypedWhileADroppedChordIsDecidedOrItsKeyIsDownReachTheClient)
