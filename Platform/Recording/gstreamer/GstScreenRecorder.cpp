@@ -314,6 +314,10 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
         gst_util_set_object_arg(G_OBJECT(muxer), "fragment-mode", "first-moov-then-finalise");
         GstElement* file = gst::addElement(pipeline, "filesink");
         g_object_set(file, "location", settings.output.c_str(), nullptr);
+        // Each fragment reaches the file as the muxer hands it over, not when
+        // a 64 KB buffer fills: a quiet screen makes small fragments, which a
+        // buffer would hold back for many seconds.
+        gst_util_set_object_arg(G_OBJECT(file), "buffer-mode", "unbuffered");
         gst::linkChain({screen, captureRate, captureQueue, videorate, outputRate, convert, planar, encoder, profile,
                         encodedQueue, muxer, file});
         std::set<const GstObject*> soundParts;

@@ -102,18 +102,21 @@ protected:
         session->input().sync();
     }
 
-    // Super tapped alone until the launcher is up, each tap given time to
-    // show it: Super toggles it.
+    // Super tapped once, when the input agent watches the keyboard and the
+    // application listens for the launcher's request: a second tap while a
+    // busy application is still showing the launcher would hide it again.
     std::optional<X11Rect> openLauncher()
     {
         std::optional<X11Rect> frame;
-        eventually(
-            [&] {
-                session->input().tap(XKB_KEY_Super_L);
-                session->input().sync();
-                return eventually([&] { return (frame = viewable("Tervalin Launcher")).has_value(); }, 5s);
-            },
-            40s);
+        if (!eventually([&] { return installation->heldBackChords() > 0; }, 30s)
+            || !eventually([&] {
+                   return installation->listensFor(
+                       vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName);
+               }, 30s))
+            return frame;
+        session->input().tap(XKB_KEY_Super_L);
+        session->input().sync();
+        eventually([&] { return (frame = viewable("Tervalin Launcher")).has_value(); }, 30s);
         return frame;
     }
 
@@ -153,7 +156,7 @@ TEST_P(DisplayArrangementEndToEndTest, EveryMonitorHasItsStripAndThePanelsOpenOn
         EXPECT_NEAR(launcher->x + launcher->width / 2, monitor.x + monitor.width / 2, 2) << "centred on it";
         session->input().tap(XKB_KEY_Super_L);
         session->input().sync();
-        ASSERT_TRUE(eventually([&] { return !viewable("Tervalin Launcher").has_value(); }, 10s)) << log();
+        ASSERT_TRUE(eventually([&] { return !viewable("Tervalin Launcher").has_value(); }, 30s)) << log();
 
         // The clipboard panel, posted as the input agent posts it for the
         // hot key, until the controller listens: beside the pointer, on

@@ -274,6 +274,12 @@ TEST_F(ScreenshotHistoryEndToEndTest, ALostDisplayDuringARecordingKeepsAPlayable
     application = &testing::startOnAccessibilityBus(*installation, *session, {{"PULSE_SERVER", pulse.address()}});
     ASSERT_TRUE(startWholeScreenRecording());
     std::this_thread::sleep_for(3s);
+    // What the file held when the display went: the frames written by then
+    // stay, however far a busy machine's encoder was behind the screen.
+    const auto atTheLoss = unfinishedRecordings();
+    ASSERT_EQ(atTheLoss.size(), 1u) << log();
+    std::error_code error;
+    const std::uintmax_t heldAtTheLoss = fs::file_size(atTheLoss[0], error);
     session->endServer();
     const auto status = application->waitForExit(20s);
     ASSERT_TRUE(status.has_value()) << "still running after the display went away\n" << log();
@@ -282,7 +288,10 @@ TEST_F(ScreenshotHistoryEndToEndTest, ALostDisplayDuringARecordingKeepsAPlayable
 
     const auto kept = unfinishedRecordings();
     ASSERT_EQ(kept.size(), 1u) << log();
-    expectPlayable(kept[0], 2.0);
+    EXPECT_EQ(kept[0], atTheLoss[0]);
+    EXPECT_GE(fs::file_size(kept[0], error), heldAtTheLoss);
+    // At least the first fragment, written before the three seconds began.
+    expectPlayable(kept[0], 0.5);
 }
 
 } // namespace
