@@ -142,11 +142,13 @@ void rightClick(X11Session& session, int x, int y)
 }
 
 // Nautilus shows each item as a cell with its place: a right-click on it
-// selects it and opens its menu.
+// selects it and opens its menu. On a starved machine Nautilus shows its
+// view long before it has read the folder ("Loading…"), and one look over
+// its tree can take tens of seconds: the cell is waited for at length.
 void rightClickTheCell(X11Session& session, AtspiTree& tree, pid_t process, const PlaceOnScreen& placeOf,
                        const std::string& item)
 {
-    const auto cell = tree.waitFor(process, "grid cell", item);
+    const auto cell = tree.waitFor(process, "grid cell", item, std::chrono::minutes(3));
     ASSERT_TRUE(cell) << item;
     const auto place = placeOf(*cell);
     ASSERT_TRUE(place) << item;

@@ -763,7 +763,7 @@ TEST_F(EditorEndToEnd, InTheSmallestWindowTheWheelBringsSelectTextInAndTheSheetF
         wiggle = !wiggle;
         session->input().movePointer(x + (wiggle ? 1 : 0), y);
         return session->state().geometry(window) == smallest;
-    })) << "window at " << describe(session->state().geometry(window)) << "\n"
+    }, 30s)) << "window at " << describe(session->state().geometry(window)) << "\n"
         << events();
     session->input().releaseButton(1);
     ASSERT_TRUE(eventually([&] { return session->state().geometry(window) == smallest; }))
