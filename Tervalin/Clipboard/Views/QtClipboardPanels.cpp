@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -37,11 +38,32 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        // The toolkit closes a popup from here on a press outside it.
+        pressedOutside_ = !rect().contains(event->position().toPoint());
+        QWidget::mousePressEvent(event);
+        pressedOutside_ = false;
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        // The toolkit also closes every popup when the application goes
+        // inactive. The panel never takes the focus, so that says nothing
+        // about it, and it comes late: the focus leaving one of our windows
+        // just before the hot key would close the panel the key opened.
+        if (windowType() == Qt::Popup && closed_ && !pressedOutside_) {
+            event->ignore();
+            return;
+        }
+        QWidget::closeEvent(event);
+    }
+
     void hideEvent(QHideEvent* event) override
     {
         QWidget::hideEvent(event);
-        // A popup the toolkit hides (a press outside, the focus gone) is
-        // closed for good.
+        // A window the toolkit hides (a press outside the panel, the window
+        // manager closing the picker) is closed for good.
         if (auto closed = std::exchange(closed_, nullptr)) {
             closed();
             close();
@@ -50,6 +72,7 @@ protected:
 
 private:
     std::function<void()> closed_;
+    bool pressedOutside_ = false;
 };
 
 // The displays as Qt knows them, in the display list's form.
