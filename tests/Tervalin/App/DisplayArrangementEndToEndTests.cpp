@@ -102,13 +102,19 @@ protected:
         session->input().sync();
     }
 
-    // Super tapped once, when the input agent watches the keyboard and the
-    // application listens for the launcher's request: a second tap while a
-    // busy application is still showing the launcher would hide it again.
+    // Super tapped once, when the input agent watches the keyboard, the
+    // application listens for the launcher's request and the settings
+    // window a start opens has the focus: a second tap while a busy
+    // application is still showing the launcher would hide it again, and so
+    // would the focus reaching the settings window after the launcher.
     std::optional<X11Rect> openLauncher()
     {
         std::optional<X11Rect> frame;
-        if (!eventually([&] { return installation->heldBackChords() > 0; }, 30s)
+        const auto settingsActive = [&] {
+            const auto active = session->state().activeWindow();
+            return active && session->state().title(*active) == "Tervalin";
+        };
+        if (!eventually(settingsActive, 30s) || !eventually([&] { return installation->heldBackChords() > 0; }, 30s)
             || !eventually([&] {
                    return installation->listensFor(
                        vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName);
