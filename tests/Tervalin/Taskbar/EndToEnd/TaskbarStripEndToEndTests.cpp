@@ -492,13 +492,17 @@ TEST_F(TaskbarEditorCellEndToEndTest, AnOpenEditorHasItsCellOnTheStripUntilItsOw
 
     // Another program takes the focus; a click on the editors' cell brings
     // the editor forward. The strip's cells stand in a centred group, 224 +
-    // n x 46 + (n - 1) x 6 + 4 wide.
+    // n x 46 + (n - 1) x 6 + 4 wide. The window agent lists the xterm, which
+    // then has a cell of its own beside the editor's: the place is read from
+    // the strip that shows both.
+    ASSERT_TRUE(app::testing::waitForAgentHealth(application, "window-agent", 30s)) << applicationLog(application);
     session->startClient({"xterm", "-geometry", "40x10+40+40"});
     ASSERT_TRUE(session->waitForActiveClass("XTerm")) << session->logs();
     const auto shown = stripLine(application, [](const std::string& line) {
-        return line.find("\"Pelvarin\" (Screenshot editor)") != std::string::npos;
-    });
-    ASSERT_TRUE(shown.has_value());
+        return line.find("\"Pelvarin\" (Screenshot editor)") != std::string::npos
+            && line.find("\"XTerm\" (Active)") != std::string::npos;
+    }, 30s);
+    ASSERT_TRUE(shown.has_value()) << applicationLog(application);
     const auto cellsIn = [](const std::string& text) {
         int cells = 0;
         for (auto at = text.find("\" ("); at != std::string::npos; at = text.find("\" (", at + 1))
