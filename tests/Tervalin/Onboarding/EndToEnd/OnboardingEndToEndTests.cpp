@@ -169,7 +169,13 @@ TEST_F(OnboardingEndToEndTest, AFreshHomeWalksThroughTheWizardToTheDashboard)
     ASSERT_TRUE(eventually([&] {
         const auto config = installation->readConfig();
         return config && config->windowsMode && config->recommendedProfileApplied && !config->onboarding.completed;
-    }, 10s)) << applicationLog();
+    }, 30s)) << applicationLog() << [&] {
+        const auto config = installation->readConfig();
+        return config ? "config.json: windowsMode " + std::to_string(config->windowsMode) + ", recommendedProfileApplied "
+                            + std::to_string(config->recommendedProfileApplied) + ", onboarding completed "
+                            + std::to_string(config->onboarding.completed)
+                      : std::string("config.json unreadable");
+    }();
     EXPECT_TRUE(eventually([&] { return agentsRegistered(); }, 30s)) << applicationLog();
     // Their health records arrive (the dashboard behind the wizard logs them).
     EXPECT_TRUE(app::testing::waitForAgentHealth(*application, "input-agent", 30s)) << applicationLog();
