@@ -42,8 +42,8 @@ public:
         return calls_;
     }
 
-    // "/org/example/App" for "org.example.App", as the specification of
-    // desktop entries derives it.
+    // "/org/example/App" for "org.example.App", as freedesktop.org's
+    // desktop entry standard derives it.
     static std::string objectPath(std::string id)
     {
         std::replace(id.begin(), id.end(), '.', '/');

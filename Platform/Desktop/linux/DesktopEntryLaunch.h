@@ -29,7 +29,7 @@ struct DesktopEntryStart {
 };
 
 // Starts desktop entries as the desktop does, through GIO: the Exec line's
-// field codes are expanded as the Desktop Entry Specification says (with
+// field codes are expanded as freedesktop.org's desktop entry standard says (with
 // `uris` for %f %F %u %U), an entry marked Terminal=true runs in the
 // terminal GIO finds for it, and a DBusActivatable one is activated on the
 // session bus (its Activate or Open). A started program is nobody's child

@@ -162,7 +162,7 @@ struct FieldCodeCase {
 
 class DesktopEntryFieldCodes : public ::testing::TestWithParam<FieldCodeCase> {};
 
-TEST_P(DesktopEntryFieldCodes, AreExpandedAsTheDesktopEntrySpecificationSays)
+TEST_P(DesktopEntryFieldCodes, AreExpandedAsTheDesktopEntryStandardSays)
 {
     const FieldCodeCase& given = GetParam();
     const fs::path entry = writeEntry(given.name, "Exec=" + recorder + " " + given.exec + "\n" + given.lines);
