@@ -47,7 +47,8 @@ void X11InputPoster::post(const InputEvent& event, const X11Keymap& keymap, cons
                           const X11InputDevices& devices)
 {
     const auto now = Clock::now();
-    for (const auto& input : fakeInputsFor(event, keymap, held, repressed_)) {
+    const auto heldOnceOursAreIn = heldOnceIn(held, posted_.inFlight(devices.xtestKeyboard, now), keymap);
+    for (const auto& input : fakeInputsFor(event, keymap, heldOnceOursAreIn, repressed_)) {
         if (input.type == XCB_KEY_PRESS || input.type == XCB_KEY_RELEASE)
             posted_.expect(input.detail, input.type == XCB_KEY_PRESS, devices.xtestKeyboard, now);
         xcb_test_fake_input(connection_, input.type, input.detail, XCB_CURRENT_TIME,

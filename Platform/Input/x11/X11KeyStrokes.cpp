@@ -64,6 +64,23 @@ X11ChordStrokes chordStrokes(std::vector<X11KeyStroke> strokes, const std::vecto
 
 } // namespace
 
+std::vector<X11HeldModifier> heldOnceIn(std::vector<X11HeldModifier> held, const std::vector<X11KeyStroke>& inFlight,
+                                        const X11Keymap& keymap)
+{
+    for (const auto& stroke : inFlight) {
+        const auto role = keymap.modifierRole(stroke.keycode);
+        if (role == X11ModifierRole::none || role == X11ModifierRole::capsLock)
+            continue;
+        const auto found = std::find_if(held.begin(), held.end(),
+                                        [&](const X11HeldModifier& modifier) { return modifier.keycode == stroke.keycode; });
+        if (stroke.press && found == held.end())
+            held.push_back({stroke.keycode, role});
+        else if (!stroke.press && found != held.end())
+            held.erase(found);
+    }
+    return held;
+}
+
 X11ChordStrokes keyDownStrokes(xcb_keycode_t key, std::uint64_t flags, const std::vector<X11HeldModifier>& held,
                                const X11Keymap& keymap)
 {

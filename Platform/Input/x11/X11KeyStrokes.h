@@ -42,6 +42,13 @@ struct X11ChordStrokes {
     std::vector<xcb_keycode_t> asserted;
 };
 
+// The modifiers held once `inFlight`, keys posted but not yet come back,
+// are in: a post that follows another at once must see the modifiers the
+// first one pressed and let go of, not the state the server has echoed so
+// far.
+std::vector<X11HeldModifier> heldOnceIn(std::vector<X11HeldModifier> held, const std::vector<X11KeyStroke>& inFlight,
+                                        const X11Keymap& keymap);
+
 // The key press posted for an event: the key goes down but not up (its own
 // key-up is posted apart).
 X11ChordStrokes keyDownStrokes(xcb_keycode_t key, std::uint64_t flags, const std::vector<X11HeldModifier>& held,

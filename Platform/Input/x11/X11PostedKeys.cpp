@@ -29,4 +29,14 @@ bool X11PostedKeys::claim(xcb_keycode_t keycode, bool press, xcb_input_device_id
     return true;
 }
 
+std::vector<X11KeyStroke> X11PostedKeys::inFlight(xcb_input_device_id_t device, Clock::time_point now) const
+{
+    std::vector<X11KeyStroke> strokes;
+    for (const auto& entry : entries_) {
+        if (entry.device == device && now - entry.posted <= limit)
+            strokes.push_back({entry.keycode, entry.press});
+    }
+    return strokes;
+}
+
 } // namespace platform

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <deque>
 
+#include "Platform/Input/x11/X11KeyStrokes.h"
+
+#include <vector>
+
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
@@ -26,6 +30,9 @@ public:
     void expect(xcb_keycode_t keycode, bool press, xcb_input_device_id_t device, Clock::time_point now);
     // True, and the entry is used up, when the key is one of ours.
     bool claim(xcb_keycode_t keycode, bool press, xcb_input_device_id_t device, Clock::time_point now);
+    // The keys posted on `device` that have not come back yet, oldest
+    // first.
+    std::vector<X11KeyStroke> inFlight(xcb_input_device_id_t device, Clock::time_point now) const;
     std::size_t size() const { return entries_.size(); }
 
 private:

@@ -160,6 +160,32 @@ TEST(X11PostedInputTest, PostedEventsBecomeTheXTestInputsAUserWouldGive)
     EXPECT_TRUE(fakeInputsFor(InputEvent::keyboard(52, true), *keymap, {}, repressed).empty()) << "no such key";
 }
 
+TEST(X11PostedKeysTest, AKeyUpPostedRightAfterItsKeyDownCountsTheModifiersStillOnTheirWay)
+{
+    auto keymap = usKeymap();
+    ASSERT_TRUE(keymap);
+    X11PostedKeys posted;
+    const auto now = X11PostedKeys::Clock::now();
+    constexpr xcb_input_device_id_t xtest = 5;
+    // Command+V went down: Super, V, Super up. The server has echoed only
+    // Super's press, so the keyboard's state still holds Super.
+    for (const auto& stroke : keyDownStrokes(55, InputEventFlags::command, {}, *keymap).strokes)
+        posted.expect(stroke.keycode, stroke.press, xtest, now);
+    ASSERT_TRUE(posted.claim(133, true, xtest, now));
+    const std::vector<X11HeldModifier> echoed{{133, X11ModifierRole::command}};
+    posted.expect(38, true, 7, now); // a rewrite on the user's keyboard is not counted
+
+    const auto held = heldOnceIn(echoed, posted.inFlight(xtest, now), *keymap);
+    EXPECT_TRUE(held.empty());
+    // So the release carries Command of its own.
+    EXPECT_EQ(keyUpStrokes(55, InputEventFlags::command, held, *keymap).strokes,
+              (std::vector<X11KeyStroke>{{133, true}, {55, false}, {133, false}}));
+    // A Shift the post let go of and pressed again is held once both are in.
+    const std::vector<X11KeyStroke> shiftAgain{{50, false}, {133, true}, {55, true}, {133, false}, {50, true}};
+    EXPECT_EQ(heldOnceIn({{50, X11ModifierRole::shift}}, shiftAgain, *keymap),
+              (std::vector<X11HeldModifier>{{50, X11ModifierRole::shift}}));
+}
+
 TEST(X11PostedKeysTest, OursAreClaimedOnceOnTheirOwnDeviceAndForgottenAfterTheLimit)
 {
     X11PostedKeys posted;
