@@ -229,11 +229,13 @@ protected:
     {
         constexpr auto still = std::chrono::milliseconds(300);
         std::optional<X11Rect> last;
+        std::optional<X11Rect> frame;
+        std::optional<X11Rect> extents;
         auto since = std::chrono::steady_clock::now();
-        eventually(
+        const bool settled = eventually(
             [&] {
-                const auto frame = session->state().geometry(window);
-                auto extents = tree->windowExtents(object);
+                frame = session->state().geometry(window);
+                extents = tree->windowExtents(object);
                 // A file manager may replace the view it showed first once
                 // the folder is read: look for the folder's view again.
                 if (!extents && &object == &view) {
@@ -253,6 +255,14 @@ protected:
                 return last && now - since >= still;
             },
             actionLimit);
+        const auto text = [](const std::optional<X11Rect>& rect) {
+            return rect ? std::to_string(rect->x) + "," + std::to_string(rect->y) + " " + std::to_string(rect->width)
+                              + "x" + std::to_string(rect->height)
+                        : std::string("none");
+        };
+        if (!settled)
+            ADD_FAILURE() << "no still place on screen: window " << window << " at " << text(frame)
+                          << ", the object at " << text(extents) << " in it";
         return last;
     }
 

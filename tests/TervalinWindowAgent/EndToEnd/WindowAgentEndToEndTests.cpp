@@ -187,7 +187,8 @@ TEST_F(WindowAgentEndToEndTest, MenuActionsListTheClientsFileAndWindowItemsAndPr
     command.command = vantrel::core::TaskbarAppCommand::newWindow;
     command.menuPath.reset();
     EXPECT_EQ(session_->ask("command " + json(encode(command))), "true") << session_->agentLog();
-    EXPECT_TRUE(eventually([&] { return lines(x11().directory() / "Painter.log").size() == 2; }));
+    EXPECT_TRUE(eventually([&] { return lines(x11().directory() / "Painter.log").size() == 2; }))
+        << session_->agentLog();
 }
 
 TEST_F(WindowAgentEndToEndTest, ClickingAnApplicationThatDoesNotRunStartsItFromItsDesktopEntry)

@@ -332,38 +332,62 @@ TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndReve
         << fileManager->calls().front().uris.at(0);
 }
 
-// The client is killed 3 s into a recording, as a crash or a kill -9 ends
-// it: the file it leaves in the cache plays at least 2 s, and the next start
-// names it and shows it in its folder.
+// The client is killed once its recording has 2 s on disk, as a crash or a
+// kill -9 ends it: the file it leaves in the cache still plays everything it
+// held at the kill, and the next start names it and shows it in its folder.
 TEST_F(RecordWindowEndToEndTest, AKilledRecordingLeavesAPlayableFileThatTheNextStartOffers)
 {
     send("video");
     ASSERT_NO_FATAL_FAILURE(selectRegion({100, 100, 640, 480}));
     click(control("button", "Record"));
     ASSERT_TRUE(eventually([&] { return last("recording").has_value(); }, 30s)) << log();
-    std::this_thread::sleep_for(3s);
-    client->kill();
 
     const auto cache = session->directory() / "cache" / "tervalin" / "recordings";
-    std::vector<std::filesystem::path> recordings;
-    for (const auto& entry : entries(cache))
-        if (entry.extension() == ".mp4")
-            recordings.push_back(entry);
-    ASSERT_EQ(recordings.size(), 1u) << ::testing::PrintToString(entries(cache));
-    const auto kept = recordings.front();
+    const auto recordings = [&] {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : entries(cache))
+            if (entry.extension() == ".mp4")
+                found.push_back(entry);
+        return found;
+    };
+    // The frames a file plays, and the time of its last one.
+    struct Played {
+        int frames = 0;
+        double lastSeconds = 0;
+        bool failed = true;
+    };
+    const auto play = [](const std::filesystem::path& file) {
+        Played played;
+        platform::GstVideoDecoder decoder;
+        auto reader = decoder.open(file, 320);
+        if (!reader)
+            return played;
+        while (auto frame = reader->nextFrame()) {
+            ++played.frames;
+            played.lastSeconds = frame->seconds;
+        }
+        played.failed = reader->failed();
+        return played;
+    };
+    // However far a busy machine's encoder is behind the screen, the kill
+    // comes once 2 s are on disk.
+    Played atTheKill;
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto found = recordings();
+            atTheKill = found.size() == 1 ? play(found.front()) : Played{};
+            return atTheKill.lastSeconds >= 2.0;
+        },
+        60s))
+        << atTheKill.lastSeconds << " s on disk\n" << log();
+    client->kill();
 
-    platform::GstVideoDecoder decoder;
-    auto reader = decoder.open(kept, 320);
-    ASSERT_TRUE(reader) << kept;
-    int frames = 0;
-    double lastSeconds = 0;
-    while (auto frame = reader->nextFrame()) {
-        ++frames;
-        lastSeconds = frame->seconds;
-    }
-    EXPECT_FALSE(reader->failed());
-    EXPECT_GE(lastSeconds, 2.0) << frames << " frames";
-    EXPECT_GE(frames, 50);
+    ASSERT_EQ(recordings().size(), 1u) << ::testing::PrintToString(entries(cache));
+    const auto kept = recordings().front();
+    const Played played = play(kept);
+    EXPECT_FALSE(played.failed);
+    EXPECT_GE(played.lastSeconds, atTheKill.lastSeconds) << played.frames << " frames";
+    EXPECT_GE(played.frames, atTheKill.frames);
 
     startClient("record-again");
     const std::string notice = "An unfinished recording was kept: " + kept.filename().string();

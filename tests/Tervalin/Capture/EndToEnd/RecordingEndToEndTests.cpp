@@ -338,7 +338,10 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
     EXPECT_NE(facts->audioCaps.find("audio/mpeg"), std::string::npos) << facts->audioCaps;
     EXPECT_NE(facts->audioCaps.find("mpegversion=(int)4"), std::string::npos) << facts->audioCaps;
     EXPECT_GT(soundLevel(file), 0.05);
-    EXPECT_LT(stopToSaved, 1s);
+    // Saved as soon as the encoder has caught up with the stop: a busy
+    // machine's encoder may be a second behind, and a stop that waited for
+    // its limit instead of the file's end would take 10 s.
+    EXPECT_LT(stopToSaved, 3s);
 
     // The stop reports what was written and dropped.
     bool reported = false;
