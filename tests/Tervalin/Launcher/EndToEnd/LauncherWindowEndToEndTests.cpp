@@ -72,17 +72,24 @@ protected:
         return shown && session->state().activeWindow() == shown;
     }
 
-    // Super tapped alone, once the input agent watches the keyboard and the
-    // application listens for its request: the launcher comes up and takes
-    // the focus.
+    // Super tapped alone, once the input agent watches the keyboard, the
+    // application listens for its request and openbox has read the key
+    // bindings Windows mode changed: the launcher comes up and takes the
+    // focus.
     bool openWithSuper()
     {
         if (!eventually([&] { return installation->heldBackChords() > 0; }, 30s)
-            || !eventually([&] { return installation->listensFor(launcherRequested); }, 30s))
+            || !eventually([&] { return installation->listensFor(launcherRequested); }, 30s)
+            || !eventually([&] { return testing::openboxTookEveryChange(*application); }, 30s))
             return false;
         session->input().tap(XKB_KEY_Super_L);
         session->input().sync();
-        return eventually([&] { return panelIsActive(); }, 20s);
+        if (eventually([&] { return panelIsActive(); }, 20s))
+            return true;
+        const auto active = session->state().activeWindow();
+        ADD_FAILURE() << "launcher " << (panel() ? "shown" : "not shown") << ", active window "
+                      << (active ? session->state().title(*active).value_or("(untitled)") : "none");
+        return false;
     }
 
     std::size_t xtermCount() const
