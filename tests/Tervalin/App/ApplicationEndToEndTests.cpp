@@ -115,9 +115,12 @@ TEST_F(ApplicationEndToEndTest, TheInputAgentsRequestsReachTheCoordinatorOnceThe
     ASSERT_TRUE(application.waitForErrorLine("Tervalin runtime starting", 20s)) << applicationLog(application);
     ASSERT_TRUE(testing::waitForAgentHealth(application, "input-agent", 30s)) << applicationLog(application);
 
-    // Tapped once the agent watches the keyboard and the application
-    // listens for its request.
+    // Tapped once the agent watches the keyboard, the application listens
+    // for its request and openbox has read the bindings Windows mode
+    // changed (a launcher opened while it reads does not stay).
     ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 0; }, 30s)) << agentLogs();
+    ASSERT_TRUE(eventually([&] { return testing::openboxTookEveryChange(application); }, 30s))
+        << applicationLog(application);
     ASSERT_TRUE(eventually(
         [&] { return installation->listensFor(vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName); },
         30s))
