@@ -162,30 +162,25 @@ bool SettingsWindowDriver::chooseFromMenu(const std::function<void()>& open, int
         std::sort(shown.begin(), shown.end());
         return shown;
     };
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const std::vector<xcb_window_t> before = popups();
-        open();
-        std::optional<xcb_window_t> menu;
-        const bool shown = eventually([&] {
-            for (const xcb_window_t window : popups()) {
-                if (!std::binary_search(before.begin(), before.end(), window))
-                    menu = window;
-            }
-            return menu.has_value();
-        }, 5s);
-        if (!shown)
-            continue;
-        // The menu grabs the keyboard: the first Down lights its first item.
-        for (int step = 0; step <= item; ++step)
-            session_.input().tap(XKB_KEY_Down);
-        session_.input().tap(XKB_KEY_Return);
-        session_.input().sync();
-        if (eventually([&] { return !session_.state().isViewable(*menu); }, 5s))
-            return true;
-        session_.input().tap(XKB_KEY_Escape);
-        session_.input().sync();
-    }
-    return false;
+    const std::vector<xcb_window_t> before = popups();
+    open();
+    std::optional<xcb_window_t> menu;
+    const bool shown = eventually([&] {
+        for (const xcb_window_t window : popups()) {
+            if (!std::binary_search(before.begin(), before.end(), window))
+                menu = window;
+        }
+        return menu.has_value();
+    }, 20s);
+    if (!shown)
+        return false;
+    // The menu grabs the keyboard as it maps: the first Down lights its
+    // first item.
+    for (int step = 0; step <= item; ++step)
+        session_.input().tap(XKB_KEY_Down);
+    session_.input().tap(XKB_KEY_Return);
+    session_.input().sync();
+    return eventually([&] { return !session_.state().isViewable(*menu); }, 20s);
 }
 
 } // namespace tervalin::testing

@@ -65,7 +65,7 @@ public:
     // the arrow keys and Return, as the keyboard does. Qt leaves popup
     // menus out of the accessibility tree (only their events reach a screen
     // reader), so the menu is found as the new override-redirect window on
-    // the screen. Tries again when the menu did not show or stayed.
+    // the screen. False when the menu did not show or stayed.
     bool chooseFromMenu(const std::function<void()>& open, int item);
 
     // The place of `at` (relative to the window's content) on the screen.

@@ -115,15 +115,20 @@ TEST_F(ApplicationEndToEndTest, TheInputAgentsRequestsReachTheCoordinatorOnceThe
     ASSERT_TRUE(application.waitForErrorLine("Tervalin runtime starting", 20s)) << applicationLog(application);
     ASSERT_TRUE(testing::waitForAgentHealth(application, "input-agent", 30s)) << applicationLog(application);
 
-    // Tapped until the agent watches the keyboard and the launcher opens.
-    EXPECT_TRUE(eventually(
-        [&] {
-            session->input().tap(XKB_KEY_Super_L);
-            session->input().sync();
-            return eventually([&] { return viewableWindowTitled("Tervalin Launcher").has_value(); }, 500ms);
-        },
-        20s))
+    // Tapped once the agent watches the keyboard, the application listens
+    // for its request and openbox has read the bindings Windows mode
+    // changed (a launcher opened while it reads does not stay).
+    ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 0; }, 30s)) << agentLogs();
+    ASSERT_TRUE(eventually([&] { return testing::openboxTookEveryChange(application); }, 30s))
         << applicationLog(application);
+    ASSERT_TRUE(eventually(
+        [&] { return installation->listensFor(vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName); },
+        30s))
+        << applicationLog(application);
+    session->input().tap(XKB_KEY_Super_L);
+    session->input().sync();
+    EXPECT_TRUE(eventually([&] { return viewableWindowTitled("Tervalin Launcher").has_value(); }, 20s))
+        << applicationLog(application) << agentLogs();
 }
 
 TEST_F(ApplicationEndToEndTest, TheVolumeKeysRequestShowsTheOnScreenDisplayWhichGoesByItself)
@@ -138,14 +143,14 @@ TEST_F(ApplicationEndToEndTest, TheVolumeKeysRequestShowsTheOnScreenDisplayWhich
     platform::LinuxNotify notify(
         platform::userRuntimeDirectory(installation->environment({}).at("XDG_RUNTIME_DIR")));
     const std::string title = "Tervalin On-Screen Display";
-    // Posted as the input agent posts it for a volume key, until the
-    // coordinator's observers are in place and the card is up.
-    EXPECT_TRUE(eventually(
-        [&] {
-            notify.post(vantrel::core::VantrelDarwinNotification::trayVolumeOSDRequestedName);
-            return eventually([&] { return viewableWindowTitled(title).has_value(); }, 500ms);
-        },
-        20s))
+    // Posted once, as the input agent posts it for a volume key, when the
+    // coordinator listens for it.
+    ASSERT_TRUE(eventually(
+        [&] { return installation->listensFor(vantrel::core::VantrelDarwinNotification::trayVolumeOSDRequestedName); },
+        30s))
+        << applicationLog(application);
+    notify.post(vantrel::core::VantrelDarwinNotification::trayVolumeOSDRequestedName);
+    EXPECT_TRUE(eventually([&] { return viewableWindowTitled(title).has_value(); }, 20s))
         << session->logs() << applicationLog(application);
     // About 1.3 s after the last press it is gone.
     EXPECT_TRUE(eventually([&] { return !viewableWindowTitled(title).has_value(); }, 10s))
@@ -186,8 +191,14 @@ TEST_F(ApplicationEndToEndTest, TheMainThreadKeepsServingWhileTheXServerIsStoppe
             return std::nullopt;
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - posted);
     };
-    // The coordinator's observers are in place once a request is answered.
-    ASSERT_TRUE(eventually([&] { return answerTime().has_value(); }, 20s)) << applicationLog(application);
+    // Once the coordinator listens for the request, one is answered.
+    ASSERT_TRUE(eventually(
+        [&] { return installation->listensFor(vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName); },
+        30s))
+        << applicationLog(application);
+    const auto before = answers();
+    notify.post(vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName);
+    ASSERT_TRUE(eventually([&] { return answers() > before; }, 20s)) << applicationLog(application);
 
     const pid_t server = session->serverProcess();
     ASSERT_EQ(::kill(server, SIGSTOP), 0);

@@ -107,29 +107,22 @@ protected:
         return found;
     }
 
-    // Right-clicks the strip's start button until a menu shows (again while
-    // the application is still too busy starting to answer), then chooses
-    // "Quit Tervalin", the last item but one, from below: the application
-    // ends. Its menu has the tray's items, in the order the tray's has them.
+    // Right-clicks the strip's start button once it stands still, then
+    // chooses "Quit Tervalin", the last item but one, from below, once the
+    // menu shows (Qt takes the keyboard for it as it maps it): the
+    // application ends. Its menu has the tray's items, in the order the
+    // tray's has them.
     void quitThroughTheStartButtonMenu()
     {
         AtspiTree tree(*session->sessionBusAddress());
         const auto button = tree.waitFor(application->pid(), "push button", "Open Tervalin Launcher");
         ASSERT_TRUE(button.has_value()) << "no start button\n" << tree.describe(application->pid()) << log();
-        const auto place = tree.screenExtents(*button);
+        const auto place = tree.settledScreenExtents(*button);
         ASSERT_TRUE(place.has_value()) << log();
         session->input().movePointer(place->x + place->width / 2, place->y + place->height / 2);
-        ASSERT_TRUE(eventually(
-            [&] {
-                session->input().click(3);
-                session->input().sync();
-                if (eventually([&] { return !menus().empty(); }, 3s))
-                    return true;
-                session->input().tap(XKB_KEY_Escape);
-                return false;
-            },
-            60s))
-            << "the start button showed no menu\n" << log();
+        session->input().click(3);
+        session->input().sync();
+        ASSERT_TRUE(eventually([&] { return !menus().empty(); }, 30s)) << "the start button showed no menu\n" << log();
         session->input().tap(XKB_KEY_Up);
         session->input().tap(XKB_KEY_Up);
         session->input().tap(XKB_KEY_Return);

@@ -7,6 +7,8 @@
 #include "X11Session.h"
 
 #include "Platform/Media/gstreamer/GstVideoDecoder.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Properties.h"
 #include "tests/Support/PrivatePulseServer.h"
 
 #include <gtest/gtest.h>
@@ -72,50 +74,44 @@ protected:
                                               << R"(.png","width":40,"height":30,"edited":false}])";
     }
 
-    // The application's viewable pop-up windows (menus) on the screen.
-    std::set<xcb_window_t> popups() const
+    // The application's menu on screen: a window of its that bypasses the
+    // window manager and is no tooltip.
+    bool menuShown() const
     {
-        std::set<xcb_window_t> found;
-        xcb_connection_t* connection = session->connection()->get();
-        for (const xcb_window_t window : testing::descendants(connection, session->connection()->root())) {
+        const platform::X11Properties properties(*session->connection());
+        const xcb_atom_t tooltip = session->connection()->atoms().get("_NET_WM_WINDOW_TYPE_TOOLTIP");
+        const std::vector<xcb_window_t> popups = session->state().shownPopups();
+        return std::any_of(popups.begin(), popups.end(), [&](xcb_window_t window) {
             const auto windowClass = session->state().windowClass(window);
-            if (!windowClass || windowClass->className != "Tervalin" || !testing::isViewable(connection, window))
-                continue;
-            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-                connection, xcb_get_window_attributes(connection, window), nullptr);
-            if (attributes != nullptr && attributes->override_redirect)
-                found.insert(window);
-            free(attributes);
-        }
-        return found;
+            const auto types = properties.atoms(window, "_NET_WM_WINDOW_TYPE");
+            return windowClass && windowClass->className == "Tervalin"
+                && !(types && std::find(types->begin(), types->end(), tooltip) != types->end());
+        });
     }
 
     // Pops the screenshot item's menu up. The tray item (made first) and two
-    // more: the one whose click pops a menu up is the screenshot item.
+    // more, each clicked once: the clock's click opens the tray's popover,
+    // which Escape closes again, the screenshot item's pops the menu up. Qt
+    // takes the keyboard for a menu as it maps it: keys go to the menu once
+    // it shows.
     void openScreenshotMenu()
     {
         ASSERT_TRUE(eventually([&] { return testing::trayIcons(*session, *tray).size() == 3; }, 30s)) << log();
         auto icons = testing::trayIcons(*session, *tray);
         ASSERT_TRUE(eventually([&] { return testing::trayIconsLaidOut(*session, icons); })) << log();
         icons.erase(std::min_element(icons.begin(), icons.end()));
-        std::size_t next = 0;
-        // A click that an application still busy starting missed is given again.
-        ASSERT_TRUE(eventually(
-            [&] {
-                const std::set<xcb_window_t> before = popups();
-                testing::clickInWindow(*session, icons[next++ % icons.size()], std::nullopt);
-                const bool opened = eventually(
-                    [&] {
-                        const std::set<xcb_window_t> now = popups();
-                        return std::any_of(now.begin(), now.end(), [&](xcb_window_t w) { return !before.contains(w); });
-                    },
-                    3s);
-                if (!opened)
-                    session->input().tap(XKB_KEY_Escape);
-                return opened;
-            },
-            60s))
-            << log();
+        const auto popover = [&] { return testing::viewableWindowTitled(*session, "Tervalin Tray").has_value(); };
+        for (const xcb_window_t icon : icons) {
+            testing::clickInWindow(*session, icon, std::nullopt);
+            bool menu = false;
+            ASSERT_TRUE(eventually([&] { return popover() || (menu = menuShown()); }, 30s))
+                << "a click on a tray icon did nothing\n" << log();
+            if (menu)
+                return;
+            session->input().tap(XKB_KEY_Escape);
+            ASSERT_TRUE(eventually([&] { return !popover(); }, 10s)) << log();
+        }
+        FAIL() << "no tray icon popped a menu up\n" << log();
     }
 
     // The folder the recordings are saved in, chosen before the start.
@@ -157,19 +153,15 @@ protected:
         // From below, past "Screenshot Settings…", the history's item and
         // "Timed Capture…" (the last screenshot's item is disabled in a
         // process that has taken none), the keys reach "Record Screen…".
-        const bool shown = eventually(
-            [&] {
-                openScreenshotMenu();
-                for (int step = 0; step < 4; ++step)
-                    session->input().tap(XKB_KEY_Up);
-                session->input().tap(XKB_KEY_Return);
-                if (eventually([&] { return testing::viewableWindowTitled(*session, "Capture & Record").has_value(); },
-                               10s))
-                    return true;
-                session->input().tap(XKB_KEY_Escape);
-                return false;
-            },
-            60s);
+        openScreenshotMenu();
+        if (::testing::Test::HasFatalFailure())
+            return false;
+        for (int step = 0; step < 4; ++step)
+            session->input().tap(XKB_KEY_Up);
+        session->input().tap(XKB_KEY_Return);
+        session->input().sync();
+        const bool shown =
+            eventually([&] { return testing::viewableWindowTitled(*session, "Capture & Record").has_value(); }, 20s);
         EXPECT_TRUE(shown) << log();
         AtspiTree tree(*session->sessionBusAddress());
         EXPECT_TRUE(shown && tree.waitForWindow(application->pid(), "Capture & Record")) << log();
@@ -220,13 +212,14 @@ TEST_F(ScreenshotHistoryEndToEndTest, TheScreenshotMenuOpensTheHistoryWindowList
 {
     saveCapture();
     application = &testing::startOnAccessibilityBus(*installation, *session);
-    openScreenshotMenu();
+    ASSERT_NO_FATAL_FAILURE(openScreenshotMenu());
     // From below, past "Screenshot Settings…", the history's item is the
     // first the keys reach: the last screenshot's item is disabled in a
     // process that has taken none.
     session->input().tap(XKB_KEY_Up);
     session->input().tap(XKB_KEY_Up);
     session->input().tap(XKB_KEY_Return);
+    session->input().sync();
 
     ASSERT_TRUE(eventually([&] { return testing::viewableWindowTitled(*session, "Screenshot History").has_value(); },
                            20s))

@@ -172,15 +172,12 @@ TEST_F(UpgradeEndToEndTest, ReplacedProgramsRestartTheAgentsOneOfEachAndTheAppli
         const auto shown = shownWindows();
         return std::find(shown.begin(), shown.end(), offer) != shown.end();
     };
-    ASSERT_TRUE(eventually(
-        [&] {
-            testing::activateWindow(*session, offer);
-            if (eventually([&] { return session->state().activeWindow() == offer; }, 2s))
-                session->input().tap(XKB_KEY_Return);
-            return eventually([&] { return !offered(); }, 2s);
-        },
-        30s))
-        << "the offer did not take the key\n" << log();
+    testing::activateWindow(*session, offer);
+    ASSERT_TRUE(eventually([&] { return session->state().activeWindow() == offer; }, 30s))
+        << "the offer did not take the focus\n" << log();
+    session->input().tap(XKB_KEY_Return);
+    session->input().sync();
+    ASSERT_TRUE(eventually([&] { return !offered(); }, 30s)) << "the offer did not take the key\n" << log();
     EXPECT_TRUE(eventually([&] { return runsFileAt(application->pid(), program("Tervalin")); }, 60s))
         << "the application did not restart as its new program\n" << log();
 

@@ -146,11 +146,17 @@ protected:
     }
 
     // Switches Windows mode and waits until both agents have taken it.
+    // The input agent grabs the chords of a configuration it took a moment
+    // after it answers, and says so once the server has them: Alt+Tab
+    // reaches it, or no longer does, from then on.
     void switchWindowsMode(const std::string& state)
     {
+        const std::size_t mark = installation_->inputAgentLogMark();
         driver_->writeLine("windows-mode " + state);
         ASSERT_TRUE(driver_->waitForLine(
             [&](const std::string& line) { return line.starts_with("held windows-mode " + state + " "); }, 20s))
+            << driverLog();
+        ASSERT_TRUE(eventually([&] { return installation_->inputAgentSaidSince(mark, "Event tap holds back "); }, 20s))
             << driverLog();
     }
 
@@ -166,6 +172,19 @@ protected:
     // it, held says it has finished. A change made before that may not be
     // read: the next one waits for it.
     bool openboxSettled() const { return openboxHolds(118, platform::InputEventFlags::alternate); }
+    // Each chord goes back on its own, and openbox reads its file again for
+    // each: the driver says a chord is back once openbox holds it, and
+    // openbox reads no more once it has said so of every chord it set
+    // aside.
+    bool everyChordGivenBack() const
+    {
+        const auto said = [&](std::string_view text) {
+            const auto lines = driver_->errorLines();
+            return std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        };
+        return said("Gave back the window manager's shortcut") == said("Set aside the window manager's shortcut");
+    }
 
     // The keybind elements of openbox's configuration file, for telling
     // that none went missing.
@@ -201,23 +220,13 @@ protected:
         return seen;
     }
 
-    // Alt+Tab, again until the window in front changes (the agent takes the
-    // chord a moment after Windows mode goes on, openbox a moment after it
-    // reads its configuration); every switcher that showed on the way, and
-    // whether the window in front changed.
+    // Alt+Tab once, with the chord's holder ready for it; every switcher
+    // that showed, and whether the window in front changed.
     std::pair<Seen, bool> switchWindows()
     {
-        Seen seen;
-        const bool switched = eventually(
-            [&] {
-                const auto before = session_->state().activeWindow();
-                const Seen attempt = altTab();
-                seen.ours |= attempt.ours;
-                seen.openbox |= attempt.openbox;
-                return eventually([&] { return session_->state().activeWindow() != before; }, 3s);
-            },
-            30s);
-        return {seen, switched};
+        const auto before = session_->state().activeWindow();
+        const Seen seen = altTab();
+        return {seen, eventually([&] { return session_->state().activeWindow() != before; }, 10s)};
     }
 
     // The popups on screen, by class and title, for failure messages.
@@ -298,7 +307,11 @@ TEST_F(WindowManagerKeysEndToEndTest, WithTheSessionsOwnConfigurationOnlyOurSwit
         return openboxHolds(111, InputEventFlags::control | InputEventFlags::alternate | InputEventFlags::shift
                                      | InputEventFlags::command);
     })) << driverLog();
-    EXPECT_FALSE(openboxHoldsAltTab()) << "the session's openbox binds none of our chords";
+    // It holds what it holds until it reads its file again: one look that
+    // finds Alt+Tab free says it binds it not. A look can find it held for
+    // the moment the input agent asks the server the same for its health.
+    EXPECT_TRUE(eventually([&] { return !openboxHoldsAltTab(); }, 5s)) << "the session's openbox binds none of our chords";
+    ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; }, 30s)) << driverLog();
     const auto [seen, switched] = switchWindows();
     EXPECT_TRUE(seen.ours) << driverLog();
     EXPECT_FALSE(seen.openbox) << "openbox showed its own window cycling list\n" << popups() << driverLog();
@@ -308,7 +321,7 @@ TEST_F(WindowManagerKeysEndToEndTest, WithTheSessionsOwnConfigurationOnlyOurSwit
 TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAndHasItBackWhenItGoesOff)
 {
     const std::size_t keybinds = startWithStockOpenbox(false);
-    ASSERT_TRUE(eventually([&] { return openboxHoldsAltTab(); })) << driverLog();
+    ASSERT_TRUE(eventually([&] { return openboxHoldsAltTab() && openboxSettled(); })) << driverLog();
     {
         const auto [seen, switched] = switchWindows();
         EXPECT_FALSE(seen.ours);
@@ -326,9 +339,10 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
     }
 
     switchWindowsMode("off");
-    // Each chord goes back on its own: all are back once the file holds
-    // every keybind again.
-    ASSERT_TRUE(eventually([&] { return keybindsIn(rcFile()) == keybinds && openboxHoldsAltTab(); }, 20s))
+    // All are back once the file holds every keybind again and openbox
+    // holds each.
+    ASSERT_TRUE(eventually(
+        [&] { return keybindsIn(rcFile()) == keybinds && everyChordGivenBack() && openboxHoldsAltTab(); }, 20s))
         << fileText(rcFile()) << driverLog();
     {
         const auto [seen, switched] = switchWindows();

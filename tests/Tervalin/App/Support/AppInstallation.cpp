@@ -158,6 +158,19 @@ bool waitForAgentHealth(vantrel::ipc::testing::ChildProcess& application, const 
     return application.waitForErrorLine("Agent health record: " + key + " process", limit);
 }
 
+bool openboxTookEveryChange(const vantrel::ipc::testing::ChildProcess& application)
+{
+    std::size_t changed = 0;
+    std::size_t taken = 0;
+    for (const std::string& line : application.errorLines()) {
+        if (line.find(":window-manager-keys] set openbox:") != std::string::npos)
+            ++changed;
+        else if (line.find("the window manager's shortcut openbox:") != std::string::npos)
+            ++taken;
+    }
+    return changed > 0 && taken == changed;
+}
+
 std::string applicationErrors(const vantrel::ipc::testing::ChildProcess* application)
 {
     std::string text = "--- application\n";

@@ -88,6 +88,13 @@ private:
 bool waitForAgentHealth(vantrel::ipc::testing::ChildProcess& application, const std::string& key,
                         std::chrono::milliseconds limit);
 
+// Whether openbox has read its file again after each change the
+// application made to its key bindings, and at least one was made (as
+// Windows mode makes them at the start). openbox lets go of the keyboard and
+// the pointer while it reads, and may hand the focus back to the window it
+// had before: a key or a click just then can be lost.
+bool openboxTookEveryChange(const vantrel::ipc::testing::ChildProcess& application);
+
 // What the application wrote to its standard error, under a heading: for a
 // failing test's message. Only the heading while there is no application.
 std::string applicationErrors(const vantrel::ipc::testing::ChildProcess* application);

@@ -192,21 +192,22 @@ protected:
     void replaceText(const std::string& name, const std::string& text)
     {
         auto& input = session->input();
-        // Keys typed while the window manager is still moving the focus
-        // over are lost, as they would be for a user: then it is typed
-        // again, into the field where it stands now.
+        // Typed once the field has the focus in a window that the server
+        // gives the keys to: keys typed while the window manager is still
+        // moving the focus over would be lost, as they would be for a user.
+        click(control("field", name));
         ASSERT_TRUE(eventually(
             [&] {
-                click(control("field", name));
-                if (!eventually([&] { return fieldState(name).find(" focused") != std::string::npos; }, 1000ms))
-                    return false;
-                input.chord({XKB_KEY_Control_L}, XKB_KEY_a);
-                input.type(text);
-                input.sync();
-                return eventually([&] { return fieldState(name).starts_with(" " + text + " focused"); }, 1000ms);
+                return fieldState(name).find(" focused") != std::string::npos
+                    && session->state().activeWindow() == configWindow();
             },
             20000ms))
             << log();
+        input.chord({XKB_KEY_Control_L}, XKB_KEY_a);
+        input.type(text);
+        input.sync();
+        ASSERT_TRUE(eventually([&] { return fieldState(name).starts_with(" " + text + " focused"); }, 20000ms))
+            << "field: " << fieldState(name) << "\n" << log();
     }
 
     bool windowTitled(const std::string& title) const { return shownWindowTitled(title).has_value(); }

@@ -555,13 +555,19 @@ TEST_F(EditorEndToEnd, ControlVPastesTheClipboardPictureOrSaysThereIsNone)
     std::ofstream(png, std::ios::binary) << platform::QtImageCoding().pngData(square).value();
     session->startClient({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i", png.string()}, {},
                          "xclip");
-    // Pressed until the editor finds the picture: xclip serves the clipboard
-    // once it owns it.
-    ASSERT_TRUE(eventually([&] {
-        if (!hasLine("picture 0"))
-            session->input().chord({XKB_KEY_Control_L}, XKB_KEY_v);
-        return eventually([&] { return hasLine("picture 0"); }, std::chrono::milliseconds(500));
-    })) << events() << session->logs();
+    // Pressed once xclip owns the clipboard: the editor hears of the new
+    // owner before the key, which the server sends it later.
+    const auto clipboardOwned = [&] {
+        xcb_connection_t* c = session->connection()->get();
+        const xcb_atom_t clipboard = session->connection()->atoms().get("CLIPBOARD");
+        const auto reply =
+            platform::x11Reply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr));
+        return reply && reply->owner != XCB_NONE;
+    };
+    ASSERT_TRUE(eventually(clipboardOwned, std::chrono::seconds(20))) << session->logs();
+    session->input().chord({XKB_KEY_Control_L}, XKB_KEY_v);
+    ASSERT_TRUE(eventually([&] { return hasLine("picture 0"); }, std::chrono::seconds(20)))
+        << events() << session->logs();
     std::string picture;
     for (const auto& line : lines()) {
         if (line.rfind("picture 0", 0) == 0)

@@ -131,8 +131,8 @@ TEST_F(InputSettingsEndToEndTest, SensitivityLevelEightOnTheMouseChipGoesToThatD
         return mouse.has_value();
     }, 5s)) << settings->log();
 
-    // The chip, then the slider: clicked for the focus, then Right up to
-    // level 10 (4.0) and Left twice, to level 8 (3.1667).
+    // The chip, then the slider: clicked for the focus, then End, to level
+    // 10 (4.0), and Left twice, to level 8 (3.1667).
     ASSERT_TRUE(settings->click("push button", "Xvfb mouse")) << settings->describe();
     const auto slider = settings->find("slider", "sensitivitySlider");
     ASSERT_TRUE(slider.has_value()) << settings->describe();
@@ -150,23 +150,21 @@ TEST_F(InputSettingsEndToEndTest, SensitivityLevelEightOnTheMouseChipGoesToThatD
         const auto device = savedDevice();
         return device ? std::optional<double>(device->sensitivity) : std::nullopt;
     };
-    ASSERT_TRUE(eventually([&] {
-        if (!settings->click(*slider))
-            return false;
-        // One key at a time, each waited for in config.json: the slider
-        // shows each stored level as it comes back.
-        const auto press = [&](std::uint32_t key, double level) {
-            session->input().tap(key);
-            session->input().sync();
-            return eventually([&] { return savedSensitivity() && std::abs(*savedSensitivity() - level) < 0.001; },
-                              1s);
-        };
-        bool top = false;
-        for (int step = 0; step < 10 && !top; ++step)
-            top = press(XKB_KEY_Right, 4.0);
-        return top && press(XKB_KEY_Left, 3.5833) && press(XKB_KEY_Left, 3.1667);
-    }, 30s)) << "config.json has no perDevice entry at level 8 (" << savedSensitivity().value_or(-1.0) << ")\n"
-             << settings->log();
+    // The slider takes keys once the bus says it has the focus (AT-SPI's
+    // state 12). One key at a time, each waited for in config.json: the
+    // slider shows each stored level as it comes back.
+    ASSERT_TRUE(settings->click(*slider)) << settings->describe();
+    ASSERT_TRUE(eventually([&] { return tree->hasState(*slider, 12).value_or(false); }, 20s)) << settings->describe();
+    const auto press = [&](std::uint32_t key, double level) {
+        session->input().tap(key);
+        session->input().sync();
+        return eventually([&] { return savedSensitivity() && std::abs(*savedSensitivity() - level) < 0.001; }, 10s);
+    };
+    ASSERT_TRUE(press(XKB_KEY_End, 4.0)) << "level 10 (" << savedSensitivity().value_or(-1.0) << ")\n" << settings->log();
+    ASSERT_TRUE(press(XKB_KEY_Left, 3.5833)) << "level 9 (" << savedSensitivity().value_or(-1.0) << ")\n"
+                                             << settings->log();
+    ASSERT_TRUE(press(XKB_KEY_Left, 3.1667)) << "config.json has no perDevice entry at level 8 ("
+                                             << savedSensitivity().value_or(-1.0) << ")\n" << settings->log();
 
     // The entry began as the mouse defaults; only the sensitivity differs.
     auto expected = vantrel::core::PointerDeviceSettings::mouseDefaults();

@@ -72,17 +72,24 @@ protected:
         return shown && session->state().activeWindow() == shown;
     }
 
-    // Super tapped alone, once the input agent watches the keyboard and the
-    // application listens for its request: the launcher comes up and takes
-    // the focus.
+    // Super tapped alone, once the input agent watches the keyboard, the
+    // application listens for its request and openbox has read the key
+    // bindings Windows mode changed: the launcher comes up and takes the
+    // focus.
     bool openWithSuper()
     {
         if (!eventually([&] { return installation->heldBackChords() > 0; }, 30s)
-            || !eventually([&] { return installation->listensFor(launcherRequested); }, 30s))
+            || !eventually([&] { return installation->listensFor(launcherRequested); }, 30s)
+            || !eventually([&] { return testing::openboxTookEveryChange(*application); }, 30s))
             return false;
         session->input().tap(XKB_KEY_Super_L);
         session->input().sync();
-        return eventually([&] { return panelIsActive(); }, 20s);
+        if (eventually([&] { return panelIsActive(); }, 20s))
+            return true;
+        const auto active = session->state().activeWindow();
+        ADD_FAILURE() << "launcher " << (panel() ? "shown" : "not shown") << ", active window "
+                      << (active ? session->state().title(*active).value_or("(untitled)") : "none");
+        return false;
     }
 
     std::size_t xtermCount() const
@@ -178,30 +185,28 @@ TEST_F(LauncherWindowEndToEndTest, TheStartButtonTogglesTheLauncherAndGivesTheFo
     ASSERT_TRUE(button.has_value()) << tree.describe(application->pid()) << log();
     const auto strip = testing::viewableWindowTitled(*session, "Tervalin Taskbar");
     ASSERT_TRUE(strip.has_value()) << log();
-    // The button's place inside the strip, read afresh: the strip centres
-    // its buttons with the program buttons, which come and go. Qt reports
-    // the extents on the screen; inside the strip either way.
-    const auto buttonCentre = [&]() -> std::optional<std::pair<int, int>> {
-        const auto extents = tree.windowExtents(*button);
-        if (!extents)
-            return std::nullopt;
-        const X11Rect frame = session->state().geometry(*strip).value_or(X11Rect{});
-        const bool onScreen = extents->y >= frame.y && extents->x >= frame.x;
-        return std::pair<int, int>{extents->x - (onScreen ? frame.x : 0) + static_cast<int>(extents->width) / 2,
-                                   extents->y - (onScreen ? frame.y : 0) + static_cast<int>(extents->height) / 2};
-    };
-    std::pair<int, int> centre;
+    // The strip centres its buttons with the program buttons: the start
+    // button stays where it is once the strip shows xlogo's, and the place
+    // is read then. Qt reports the extents on the screen; inside the strip
+    // either way.
     ASSERT_TRUE(eventually(
         [&] {
-            const auto at = buttonCentre();
-            if (!at)
-                return false;
-            centre = *at;
-            testing::clickInWindow(*session, *strip, centre);
-            return eventually([&] { return panel().has_value(); }, 2s);
+            const auto lines = application->errorLines();
+            return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find("Taskbar strip") != std::string::npos && line.find("\"XLogo\"") != std::string::npos;
+            });
         },
-        20s))
+        30s))
         << log();
+    ASSERT_TRUE(tree.settledScreenExtents(*button).has_value()) << log();
+    const auto extents = tree.windowExtents(*button);
+    ASSERT_TRUE(extents.has_value()) << log();
+    const X11Rect frame = session->state().geometry(*strip).value_or(X11Rect{});
+    const bool onScreen = extents->y >= frame.y && extents->x >= frame.x;
+    const std::pair<int, int> centre{extents->x - (onScreen ? frame.x : 0) + static_cast<int>(extents->width) / 2,
+                                     extents->y - (onScreen ? frame.y : 0) + static_cast<int>(extents->height) / 2};
+    testing::clickInWindow(*session, *strip, centre);
+    ASSERT_TRUE(eventually([&] { return panel().has_value(); }, 10s)) << log();
     ASSERT_TRUE(eventually([&] { return panelIsActive(); }, 10s)) << log();
     testing::clickInWindow(*session, *strip, centre);
     EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 10s)) << log();

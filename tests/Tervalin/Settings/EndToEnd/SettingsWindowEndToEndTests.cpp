@@ -105,12 +105,8 @@ TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitch
         }
         return menu.has_value();
     };
-    // A busy application can miss a click that comes while it is still
-    // settling in, so the click is made again until the menu shows.
-    ASSERT_TRUE(eventually([&] {
-        clickInWindow(*session, *std::min_element(icons.begin(), icons.end()), std::nullopt, 3);
-        return eventually(menuShown, 5s);
-    }, 20s)) << "the tray item's menu did not open\n" << driver.log();
+    clickInWindow(*session, *std::min_element(icons.begin(), icons.end()), std::nullopt, 3);
+    ASSERT_TRUE(eventually(menuShown, 20s)) << "the tray item's menu did not open\n" << driver.log();
     // "Settings" is the menu's first item.
     clickInWindow(*session, *menu, std::pair<int, int>{40, 14});
     ASSERT_TRUE(eventually([&] { return driver.window().has_value(); }, 10s))
@@ -118,25 +114,18 @@ TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitch
     const xcb_window_t settings = *driver.window();
     EXPECT_EQ(settings, launched) << "the same window, shown again";
 
-    // Typing into the search field leaves the sections that match. A busy
-    // server may hand the first keys to the window before its field has the
-    // focus, so that only the rest of the word reaches the field: the field
-    // is then emptied and the word typed again.
-    bool listed = false;
-    for (int attempt = 0; attempt < 3 && !listed; ++attempt) {
-        ASSERT_TRUE(eventually([&] {
-            clickInWindow(*session, settings, searchField);
-            return session->state().activeWindow() == settings;
-        }, 10s)) << "the settings window did not become active";
-        if (attempt > 0) {
-            session->input().tap(XK_End);
-            for (int i = 0; i < 12; ++i)
-                session->input().tap(XK_BackSpace);
-        }
-        session->input().type("clipboard");
-        session->input().sync();
-        listed = application.waitForErrorLine("Settings search lists: Screenshots, File Manager", 15s);
-    }
+    // Typing into the search field leaves the sections that match. openbox
+    // holds a click on a window (the pointer frozen) until it has taken it
+    // for the focus, and passes it on then; keys typed before that reach the
+    // window ahead of the click that puts the field in focus. They are typed
+    // once the window is active and the click has been passed on.
+    clickInWindow(*session, settings, searchField);
+    ASSERT_TRUE(eventually(
+        [&] { return session->state().activeWindow() == settings && !session->state().pointerIsGrabbed(); }, 10s))
+        << "the settings window did not become active";
+    session->input().type("clipboard");
+    session->input().sync();
+    const bool listed = application.waitForErrorLine("Settings search lists: Screenshots, File Manager", 15s);
     EXPECT_TRUE(listed) << driver.log();
 
     // The sidebar's switch turns Windows Mode off: saved, and the strip goes.
