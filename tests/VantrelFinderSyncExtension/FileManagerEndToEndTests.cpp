@@ -237,8 +237,10 @@ protected:
                 frame = session->state().geometry(window);
                 extents = tree->windowExtents(object);
                 // A file manager may replace the view it showed first once
-                // the folder is read: look for the folder's view again.
-                if (!extents && &object == &view) {
+                // the folder is read, the old one gone or left without a
+                // size: look for the folder's view again.
+                const bool sized = extents && extents->width > 0 && extents->height > 0;
+                if (!sized && &object == &view) {
                     if (auto again = tree->find(process, GetParam().viewRole, GetParam().viewName)) {
                         view = *again;
                         extents = tree->windowExtents(view);
