@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
+#include <QWindow>
 
 namespace platform {
 
@@ -84,6 +85,34 @@ QMenu* makeMenu(const Menu& menu, QWidget* parent)
     for (const MenuItem& item : menu.items)
         result->addAction(makeAction(item, result));
     return result;
+}
+
+void holdOpenUntilFocused(QMenu& menu)
+{
+    class Hold final : public QObject {
+    public:
+        explicit Hold(QMenu& held) : QObject(&held), menu_(held)
+        {
+            connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+                if (window != nullptr && window == menu_.windowHandle())
+                    focused_ = true;
+            });
+            held.installEventFilter(this);
+        }
+
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (focused_ || watched != &menu_ || event->type() != QEvent::Close)
+                return false;
+            event->ignore();
+            return true;
+        }
+
+    private:
+        QMenu& menu_;
+        bool focused_ = false;
+    };
+    new Hold(menu);
 }
 
 } // namespace platform

@@ -25,4 +25,16 @@ QAction* makeAction(const MenuItem& item, QObject* parent);
 // A menu with the items in order, owned by `parent`.
 QMenu* makeMenu(const Menu& menu, QWidget* parent);
 
+// Keeps `menu`, about to pop up, open through a close that comes before it
+// has had the focus. Qt on X decides that the application has lost the focus
+// 100 ms after one of its windows did unless a window of it gets the focus
+// back, and closes every open menu as it does. A menu popped up in between
+// takes the keyboard, which gives it the focus, but when the decision is
+// carried out first (the main thread was busy), the menu is closed as it
+// shows: a click on the tray icon right after a window of ours closed seemed
+// to do nothing. Once the menu has had the focus, the application's losing
+// it closes the menu as before; a choice, a click outside and Escape hide it
+// as ever.
+void holdOpenUntilFocused(QMenu& menu);
+
 } // namespace platform

@@ -110,6 +110,10 @@ void QtStatusItem::popUpMenu(const Menu& menu)
 {
     QMenu* shown = makeMenu(menu, nullptr);
     shown->setAttribute(Qt::WA_DeleteOnClose);
+    // The tray's click leaves the focus where it was: the application may
+    // just have lost it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        holdOpenUntilFocused(*shown);
     const auto place = frame();
     const QPoint at = place ? QPoint(static_cast<int>(place->x), static_cast<int>(place->y + place->height))
                             : QCursor::pos();

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/QtMenus.h"
 
+#include "tests/Platform/UI/EventWaiting.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QWindow>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +62,39 @@ TEST(QtMenusTest, BuildsTheItemsInOrderWithTheirStatesAndActions)
     actions[0]->trigger();
     EXPECT_EQ(settings, 1);
     delete menu;
+}
+
+// The application's losing the focus, as Qt carries it out: every open menu
+// is closed.
+void deactivateApplication()
+{
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &deactivate);
+}
+
+// A held menu stays open when the application's losing the focus is carried
+// out before the menu has had it (a plain one is closed then), and is closed
+// by it once the menu has had the focus.
+TEST(QtMenusTest, AHeldMenuOutlivesALossOfFocusThatCameBeforeItsOwnFocusOnly)
+{
+    const Menu items{"", {MenuItem{.title = "Settings"}}};
+    const std::unique_ptr<QMenu> plain(makeMenu(items, nullptr));
+    plain->popup(QPoint(10, 10));
+    ASSERT_TRUE(plain->isVisible());
+    deactivateApplication();
+    EXPECT_FALSE(plain->isVisible()) << "Qt closes an open menu as the application loses the focus";
+
+    const std::unique_ptr<QMenu> held(makeMenu(items, nullptr));
+    holdOpenUntilFocused(*held);
+    held->popup(QPoint(10, 10));
+    ASSERT_TRUE(held->isVisible());
+    deactivateApplication();
+    EXPECT_TRUE(held->isVisible()) << "the menu was closed before it had the focus";
+
+    ASSERT_TRUE(testing::runEventsUntil(
+        [&] { return held->windowHandle() != nullptr && QGuiApplication::focusWindow() == held->windowHandle(); }));
+    deactivateApplication();
+    EXPECT_FALSE(held->isVisible()) << "the menu stayed open once it had had the focus";
 }
 
 } // namespace
