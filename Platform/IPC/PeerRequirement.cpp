@@ -202,16 +202,23 @@ PeerVerdict PeerRequirement::check(int socket) const
         return refuse("peer has no process id");
 
     const FileDescriptor pidfd(peerPidfd(socket, credentials.pid));
-    if (pidfd.get() < 0)
+    if (pidfd.get() < 0) {
+        verdict.gone = true;
         return refuse("peer process is gone: " + errorText(errno));
+    }
 
     const std::string exeLink = "/proc/" + std::to_string(credentials.pid) + "/exe";
     verdict.executable = readExecutableLink(exeLink);
     struct stat executable {};
-    if (::stat(exeLink.c_str(), &executable) != 0)
-        return refuse("peer executable unreadable: " + errorText(errno));
-    if (processHasExited(pidfd.get()) || socketHungUp(socket))
+    if (::stat(exeLink.c_str(), &executable) != 0) {
+        const std::string error = errorText(errno);
+        verdict.gone = processHasExited(pidfd.get());
+        return refuse("peer executable unreadable: " + error);
+    }
+    if (processHasExited(pidfd.get()) || socketHungUp(socket)) {
+        verdict.gone = true;
         return refuse("peer went away while being checked");
+    }
 
     std::string problems;
     for (const auto& program : programs_) {

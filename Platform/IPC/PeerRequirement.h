@@ -14,6 +14,10 @@ struct PeerVerdict {
     pid_t pid = 0;              // 0 when the peer could not be identified at all
     std::string executable;     // the peer's executable as the kernel names it, when known
     std::string reason;         // why the peer was refused (empty when admitted)
+    // Refused because the peer ended or hung up before it could be
+    // checked, not for who it is: a listener that closes on us as we look
+    // is no proof that it is another program.
+    bool gone = false;
 };
 
 // Who may be at the other end of a connection: a process of the same user

@@ -47,8 +47,20 @@ TEST(PeerRequirement, RefusesAPeerRunningAnyOtherProgram)
     SocketPair pair;
     const auto verdict = testing::anotherProgram().check(pair.near.get());
     EXPECT_FALSE(verdict.admitted);
+    EXPECT_FALSE(verdict.gone);
     EXPECT_EQ(verdict.pid, ::getpid());
     EXPECT_NE(verdict.reason.find(testing::testExecutable().string()), std::string::npos) << verdict.reason;
+}
+
+// A listener that refuses us closes its end, maybe before our own check
+// of it is done: that is not the listener's being another program.
+TEST(PeerRequirement, APeerThatHungUpBeforeTheCheckIsGoneNotAnotherProgram)
+{
+    SocketPair pair;
+    pair.far.reset();
+    const auto verdict = testing::thisProgram().check(pair.near.get());
+    EXPECT_FALSE(verdict.admitted);
+    EXPECT_TRUE(verdict.gone) << verdict.reason;
 }
 
 TEST(PeerRequirement, AnEmptyRequirementAdmitsNobody)
@@ -147,6 +159,7 @@ TEST_F(ForkedPeer, APeerThatHasDiedIsRefused)
     auto connection = acceptPeer();
     const auto verdict = testing::thisProgram().check(connection.get());
     EXPECT_FALSE(verdict.admitted);
+    EXPECT_TRUE(verdict.gone) << verdict.reason;
 }
 
 TEST_F(ForkedPeer, ALivingForkedPeerOfTheSameProgramIsAdmitted)
