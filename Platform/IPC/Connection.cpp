@@ -78,7 +78,7 @@ std::shared_ptr<Connection> Connection::open(const std::filesystem::path& socket
     // The listener proves who it is before it is sent anything.
     const PeerVerdict verdict = requirement.check(socket.get());
     if (!verdict.admitted) {
-        if (!verdict.gone && core->events.listenerRefused)
+        if (core->events.listenerRefused)
             core->events.listenerRefused(verdict);
         return bornClosed();
     }

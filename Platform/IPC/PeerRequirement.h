@@ -16,7 +16,7 @@ struct PeerVerdict {
     std::string reason;         // why the peer was refused (empty when admitted)
     // Refused because the peer ended or hung up before it could be
     // checked, not for who it is: a listener that closes on us as we look
-    // is no proof that it is another program.
+    // may well be the program we want, refusing us.
     bool gone = false;
 };
 

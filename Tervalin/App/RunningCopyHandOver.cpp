@@ -34,6 +34,10 @@ HandOver askRunningCopyToShowSettings(const RunningCopyAddress& address, std::ch
         ipc::Connection::Events events;
         events.listenerRefused = [refused](const ipc::PeerVerdict& verdict) { *refused = verdict; };
         const auto connection = ipc::Connection::open(address.socket, address.peers, replies, std::move(events));
+        // A copy that closed on us before we had looked at it refused this
+        // program: that says nothing of which program it is.
+        if (*refused && (*refused)->gone)
+            return {};
         if (*refused)
             return {HandOver::Outcome::notOurs, (*refused)->executable};
         if (!connection->isClosed()) {
