@@ -90,6 +90,9 @@ void WindowManagerKeysController::apply(const platform::KeyChordSet& chords)
         else
             vantrel::core::VantrelLogger::app().notice("Set aside the window manager's shortcut " + original.place);
     }
+    // The window manager reads its settings again after each change, and
+    // may drop a key pressed meanwhile: this line says it has read the last.
+    vantrel::core::VantrelLogger::app().notice("The window manager's shortcuts are set aside");
 }
 
 void WindowManagerKeysController::restoreOriginals()

@@ -118,7 +118,8 @@ protected:
             || !eventually([&] {
                    return installation->listensFor(
                        vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName);
-               }, 30s))
+               }, 30s)
+            || !eventually([&] { return testing::openboxTookEveryChange(*application); }, 30s))
             return frame;
         session->input().tap(XKB_KEY_Super_L);
         session->input().sync();

@@ -160,15 +160,19 @@ bool waitForAgentHealth(vantrel::ipc::testing::ChildProcess& application, const 
 
 bool openboxTookEveryChange(const vantrel::ipc::testing::ChildProcess& application)
 {
-    std::size_t changed = 0;
-    std::size_t taken = 0;
+    // Counting the changes against those taken is not enough: between two
+    // of a set they are equal too.
+    bool changed = false;
+    bool settled = false;
     for (const std::string& line : application.errorLines()) {
-        if (line.find(":window-manager-keys] set openbox:") != std::string::npos)
-            ++changed;
-        else if (line.find("the window manager's shortcut openbox:") != std::string::npos)
-            ++taken;
+        if (line.find(":window-manager-keys] set openbox:") != std::string::npos) {
+            changed = true;
+            settled = false;
+        } else if (line.find("The window manager's shortcuts are set aside") != std::string::npos) {
+            settled = true;
+        }
     }
-    return changed > 0 && taken == changed;
+    return changed && settled;
 }
 
 std::string applicationErrors(const vantrel::ipc::testing::ChildProcess* application)
