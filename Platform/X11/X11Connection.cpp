@@ -4,11 +4,24 @@
 #include "Platform/Foundation/Scheduler/ThreadName.h"
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11Xkb.h"
 
+#include <array>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+
+#include <xcb/bigreq.h>
+#include <xcb/composite.h>
+#include <xcb/randr.h>
+#include <xcb/res.h>
+#include <xcb/shm.h>
+#include <xcb/xcbext.h>
+#include <xcb/xfixes.h>
+#include <xcb/xc_misc.h>
+#include <xcb/xinput.h>
+#include <xcb/xtest.h>
 
 namespace platform {
 
@@ -64,6 +77,26 @@ const xcb_screen_t* screenNumbered(xcb_connection_t* connection, int number)
     return nullptr;
 }
 
+// libxcb keeps what it learnt of each extension in a table per connection
+// that grows, moved by realloc, when an extension is used there for the
+// first time, and it reads its answer out of that table after letting go of
+// the table's lock. Two threads that each use an extension for the first
+// time on one connection can so read freed memory: a pointer made of
+// whatever was written there since. Every extension that any part of our
+// programs uses is looked up here, all in one round trip, before the
+// connection is shared, so that the table never moves again. xcb itself
+// uses the first two (long requests, more resource ids).
+void learnEveryExtension(xcb_connection_t* connection)
+{
+    const std::array extensions{&xcb_big_requests_id, &xcb_xc_misc_id, &xcb_composite_id, &xcb_input_id,
+                                &xcb_randr_id,        &xcb_res_id,     &xcb_shm_id,       &xcb_test_id,
+                                &xcb_xfixes_id,       &xcb_xkb_id};
+    for (xcb_extension_t* extension : extensions)
+        xcb_prefetch_extension_data(connection, extension);
+    for (xcb_extension_t* extension : extensions)
+        xcb_get_extension_data(connection, extension);
+}
+
 } // namespace
 
 std::shared_ptr<X11Connection> X11Connection::open(const std::string& displayName, Duration timeout)
@@ -88,6 +121,7 @@ std::shared_ptr<X11Connection> X11Connection::open(const std::string& displayNam
         xcb_disconnect(connection);
         throw X11Error("X display " + name + " has no screen " + std::to_string(screenNumber));
     }
+    learnEveryExtension(connection);
     return std::shared_ptr<X11Connection>(new X11Connection(connection, screen, std::move(name)));
 }
 

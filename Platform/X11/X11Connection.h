@@ -15,8 +15,9 @@
 namespace platform {
 
 // One connection to an X display, shared by whatever uses that display in a
-// process. xcb is thread-safe, so every member may be called from any
-// thread; only one reader may take events off it (see X11EventPump).
+// process. xcb is thread-safe once the connection knows every extension
+// the process uses, which open() sees to: every member may be called from
+// any thread; only one reader may take events off it (see X11EventPump).
 class X11Connection {
 public:
     static constexpr Duration defaultConnectTimeout = std::chrono::seconds(5);

@@ -7,6 +7,7 @@
 #include "Platform/X11/X11EventPump.h"
 #include "Platform/X11/X11Extensions.h"
 #include "Platform/X11/X11Properties.h"
+#include "Platform/X11/X11Xkb.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,17 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <xcb/bigreq.h>
+#include <xcb/composite.h>
+#include <xcb/randr.h>
+#include <xcb/res.h>
+#include <xcb/shm.h>
+#include <xcb/xcbext.h>
+#include <xcb/xfixes.h>
+#include <xcb/xc_misc.h>
+#include <xcb/xinput.h>
+#include <xcb/xtest.h>
 
 namespace platform {
 namespace {
@@ -102,6 +114,30 @@ protected:
     std::optional<X11Session> session_;
     std::shared_ptr<X11Connection> connection_;
 };
+
+// A thread's first use of an extension on a shared connection must not be
+// the connection's first use of it (libxcb may then hand another thread a
+// pointer into freed memory): a lookup after open asks the server nothing.
+TEST_F(X11BaseTest, EveryExtensionInUseIsKnownFromTheOpenOn)
+{
+    xcb_connection_t* c = connection_->get();
+    const auto sequenceNow = [c] {
+        const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(c);
+        xcb_discard_reply(c, cookie.sequence);
+        return cookie.sequence;
+    };
+    const std::pair<const char*, xcb_extension_t*> extensions[] = {
+        {"BIG-REQUESTS", &xcb_big_requests_id}, {"XC-MISC", &xcb_xc_misc_id}, {"Composite", &xcb_composite_id},
+        {"XInputExtension", &xcb_input_id},     {"RANDR", &xcb_randr_id},     {"X-Resource", &xcb_res_id},
+        {"MIT-SHM", &xcb_shm_id},               {"XTEST", &xcb_test_id},      {"XFIXES", &xcb_xfixes_id},
+        {"XKEYBOARD", &xcb_xkb_id}};
+    for (const auto& [name, extension] : extensions) {
+        const auto before = sequenceNow();
+        const xcb_query_extension_reply_t* known = xcb_get_extension_data(c, extension);
+        EXPECT_EQ(sequenceNow(), before + 1) << name << " was looked up only now";
+        EXPECT_NE(known, nullptr) << name;
+    }
+}
 
 TEST_F(X11BaseTest, PropertiesReadBackTypedAndTextComesAsUtf8)
 {
