@@ -164,6 +164,12 @@ fs::path OpenboxKeyBindings::configFile() const
     return *given;
 }
 
+fs::path OpenboxKeyBindings::readFile() const
+{
+    const auto given = options_.startedWith();
+    return given && given->is_absolute() ? given->lexically_normal() : userFile().lexically_normal();
+}
+
 std::optional<fs::path> OpenboxKeyBindings::contentOf(const fs::path& file) const
 {
     if (options_.files->fileExists(file))
@@ -288,6 +294,10 @@ SystemSettingOutcome OpenboxKeyBindings::setValue(const std::string& place, cons
         return refusedFile(file, failure.what());
     }
     logger_.info("set " + place);
+    // openbox, reading another file, has nothing to take up: waiting for it
+    // would only hold the caller up.
+    if (file.lexically_normal() != readFile())
+        return SystemSettingDone{};
     // The file is right whatever openbox does: a later reading takes it up.
     if (options_.reconfigure(changeOf(document, key)) == OpenboxReload::Outcome::notTakenUp)
         logger_.error("openbox did not take up " + place + ", asked twice");

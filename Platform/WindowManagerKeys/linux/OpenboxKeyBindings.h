@@ -30,8 +30,9 @@ namespace platform {
 // taken only when it lies in the user's configuration folder (as LXDE's
 // lxde-rc.xml does): openbox names it in a root-window property that any
 // program on the display may set. A system file is never changed: the first
-// change starts the user's own file from it, which openbox then reads. Safe
-// to use from any thread.
+// change starts the user's own file from it, which openbox then reads. A
+// change to a file openbox does not read is not waited for. Safe to use from
+// any thread.
 class OpenboxKeyBindings final : public WindowManagerKeys {
 public:
     static constexpr std::string_view scheme = "openbox";
@@ -53,8 +54,11 @@ public:
     SystemSettingOutcome setValue(const std::string& place, const std::optional<std::string>& value) override;
 
 private:
-    // The file openbox reads now, and the one changes go to.
+    // The file changes go to: the one openbox reads, or the user's own when
+    // openbox reads one outside the user's configuration folder.
     std::filesystem::path configFile() const;
+    // The file openbox reads now, as it says.
+    std::filesystem::path readFile() const;
     // The file to read `file`'s content from: itself, or for the user's own
     // file before it exists the system's.
     std::optional<std::filesystem::path> contentOf(const std::filesystem::path& file) const;

@@ -156,6 +156,7 @@ TEST_F(OpenboxKeyBindingsTest, AFileNamedOutsideTheUsersConfigurationFolderIsLef
     for (const fs::path& named : {elsewhere, home_.home() / ".config" / ".." / ".." / "elsewhere" / "rc.xml"}) {
         SCOPED_TRACE(named.string());
         fs::remove_all(userFile().parent_path());
+        changes_.clear();
         auto settings = openbox(named);
         const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
         ASSERT_TRUE(found.ok()) << found.error().message;
@@ -163,6 +164,8 @@ TEST_F(OpenboxKeyBindingsTest, AFileNamedOutsideTheUsersConfigurationFolderIsLef
         EXPECT_EQ(found.value()[0].place, "openbox:" + userFile().string() + "#A-Tab");
         ASSERT_TRUE(settings.setValue(found.value()[0].place, std::nullopt).ok());
         EXPECT_EQ(testing::fileText(elsewhere), stockConfiguration);
+        // It would never hold what the user's file says: not waited for.
+        EXPECT_TRUE(changes_.empty());
     }
 }
 
