@@ -93,7 +93,10 @@ X11HIDSystem::X11HIDSystem(const std::string& displayName)
             std::uint32_t bits;
         } mask{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_HIERARCHY};
         xcb_input_xi_select_events(connection_->get(), connection_->root(), 1, &mask.head);
-        connection_->flush();
+        // A round trip, not a flush: the server orders requests only within
+        // one connection, so a device that another client adds right after
+        // this returns could otherwise come before the selection.
+        connection_->sync();
     }
 }
 
