@@ -149,9 +149,11 @@ TEST_F(ApplicationEndToEndTest, TheVolumeKeysRequestShowsTheOnScreenDisplayWhich
         [&] { return installation->listensFor(vantrel::core::VantrelDarwinNotification::trayVolumeOSDRequestedName); },
         30s))
         << applicationLog(application);
+    // Shown for little more than a second: its mapping is watched for, as
+    // a poll of every window on a busy machine may come too late.
+    testing::RootMapWatch maps(*session);
     notify.post(vantrel::core::VantrelDarwinNotification::trayVolumeOSDRequestedName);
-    EXPECT_TRUE(eventually([&] { return viewableWindowTitled(title).has_value(); }, 20s))
-        << session->logs() << applicationLog(application);
+    EXPECT_TRUE(maps.mappedWindowTitled(title, 20s).has_value()) << session->logs() << applicationLog(application);
     // About 1.3 s after the last press it is gone.
     EXPECT_TRUE(eventually([&] { return !viewableWindowTitled(title).has_value(); }, 10s))
         << applicationLog(application);

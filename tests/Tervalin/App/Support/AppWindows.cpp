@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <poll.h>
+
 namespace tervalin::app::testing {
 
 std::vector<xcb_window_t> descendants(xcb_connection_t* connection, xcb_window_t parent)
@@ -40,6 +42,39 @@ std::optional<xcb_window_t> viewableWindowTitled(const tervalin::testing::X11Ses
             return window;
     }
     return std::nullopt;
+}
+
+RootMapWatch::RootMapWatch(const tervalin::testing::X11Session& session)
+    : session_(session), connection_(platform::X11Connection::open(session.display()))
+{
+    connection_->selectEvents(connection_->root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    connection_->sync();
+}
+
+std::optional<xcb_window_t> RootMapWatch::mappedWindowTitled(const std::string& title, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::size_t next = 0;
+    for (;;) {
+        // The windows are read once their events are in; an unmapped window
+        // keeps its title until it is destroyed.
+        for (; next < mapped_.size(); ++next) {
+            if (session_.state().title(mapped_[next]) == title)
+                return mapped_[next];
+        }
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_->get())) {
+            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY)
+                mapped_.push_back(reinterpret_cast<xcb_map_notify_event_t*>(event)->window);
+            free(event);
+        }
+        if (next < mapped_.size())
+            continue;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || connection_->hasError())
+            return std::nullopt;
+        pollfd readable{xcb_get_file_descriptor(connection_->get()), POLLIN, 0};
+        ::poll(&readable, 1, static_cast<int>(left.count()));
+    }
 }
 
 std::optional<std::pair<int, int>> screenOrigin(const tervalin::testing::X11Session& session, xcb_window_t window)

@@ -3,6 +3,8 @@
 
 #include "X11Session.h"
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,25 @@ bool isViewable(xcb_connection_t* connection, xcb_window_t window);
 // A viewable window anywhere on the screen with that title.
 std::optional<xcb_window_t> viewableWindowTitled(const tervalin::testing::X11Session& session,
                                                  const std::string& title);
+// The windows mapped straight on the root window from the watch's start
+// on (override-redirect ones: tool tips, menus, on-screen displays), as the
+// server reports each: a window on screen for a moment only is seen as
+// surely as one that stays, however slowly a test polls.
+class RootMapWatch {
+public:
+    // Returns once the server watches for the watch.
+    explicit RootMapWatch(const tervalin::testing::X11Session& session);
+
+    // The first window with this title mapped since the watch began; none
+    // when the server reports none within `limit`.
+    std::optional<xcb_window_t> mappedWindowTitled(const std::string& title, std::chrono::milliseconds limit);
+
+private:
+    const tervalin::testing::X11Session& session_;
+    std::shared_ptr<platform::X11Connection> connection_;
+    std::vector<xcb_window_t> mapped_;
+};
+
 // Where the window's top left corner is on the screen.
 std::optional<std::pair<int, int>> screenOrigin(const tervalin::testing::X11Session& session, xcb_window_t window);
 // A click with button `button` at (x, y) inside the window, or at its middle.
