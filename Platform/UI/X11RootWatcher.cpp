@@ -27,7 +27,10 @@ X11RootWatcher::X11RootWatcher(const std::string& displayName)
         } presses{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
         xcb_input_xi_select_events(xcb, connection_->root(), 1, &presses.head);
     }
-    connection_->flush();
+    // A round trip, not a flush: the server orders requests only within one
+    // connection, so a press another client makes right after this returns
+    // could otherwise come before the selection.
+    connection_->sync();
     pump_ = std::make_unique<X11EventPump>(connection_);
     pumpSubscription_ = pump_->subscribe([this](const xcb_generic_event_t& event) { handle(event); });
 }

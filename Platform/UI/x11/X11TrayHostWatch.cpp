@@ -50,7 +50,10 @@ X11TrayHostWatch::X11TrayHostWatch(std::function<void()> changed, const std::str
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
                                           | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
                                           | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    connection_->flush();
+    // A round trip, not a flush: a tray that comes or goes right after the
+    // watch is made is heard of (the server orders requests only within one
+    // connection).
+    connection_->sync();
     const std::uint8_t selectionNotify = fixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
     pump_ = std::make_unique<X11EventPump>(connection_);
     subscription_ = pump_->subscribe([selectionNotify, changed = std::move(changed)](const xcb_generic_event_t& event) {
