@@ -14,10 +14,15 @@
 #include "VantrelCore/Config/ConfigCoding.h"
 #include "VantrelIPC/ServiceNames.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include <sys/wait.h>
 
 namespace tervalin::app::testing {
 
@@ -141,7 +146,18 @@ bool AppInstallation::listensFor(std::string_view name) const
     return false;
 }
 
-void AppInstallation::stopApplication() { application_.reset(); }
+void AppInstallation::stopApplication()
+{
+    if (!application_)
+        return;
+    if (const auto status = application_->waitForExit(std::chrono::milliseconds(0)); status && WIFSIGNALED(*status)) {
+        const int signal = WTERMSIG(*status);
+        if (signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE || signal == SIGABRT)
+            ADD_FAILURE() << "The application crashed: " << strsignal(signal) << "\n"
+                          << applicationErrors(application_.get());
+    }
+    application_.reset();
+}
 
 void AppInstallation::endAgents() const
 {

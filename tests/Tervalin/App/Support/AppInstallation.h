@@ -52,6 +52,9 @@ public:
     // installation or until stopped.
     vantrel::ipc::testing::ChildProcess& startApplication(const std::map<std::string, std::string>& extra,
                                                           const std::vector<std::string>& arguments = {});
+    // Kills the application that runs; one that has ended by a crash of
+    // its own (a fault signal: SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT)
+    // fails the test, which may otherwise not have noticed.
     void stopApplication();
     // Ends every process of an agent program of this installation.
     void endAgents() const;
