@@ -84,8 +84,9 @@ const xcb_screen_t* screenNumbered(xcb_connection_t* connection, int number)
 // time on one connection can so read freed memory: a pointer made of
 // whatever was written there since. Every extension that any part of our
 // programs uses is looked up here, all in one round trip, before the
-// connection is shared, so that the table never moves again. xcb itself
-// uses the first two (long requests, more resource ids).
+// connection is shared, so that the table never moves again: an extension
+// a later change uses belongs in this list too. xcb itself uses the first
+// two (long requests, more resource ids).
 void learnEveryExtension(xcb_connection_t* connection)
 {
     const std::array extensions{&xcb_big_requests_id, &xcb_xc_misc_id, &xcb_composite_id, &xcb_input_id,
