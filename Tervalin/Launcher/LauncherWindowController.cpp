@@ -34,8 +34,10 @@ LauncherWindowController::LauncherWindowController(VantrelSettingsModel& model, 
 {
     blankTaskbarObserver_ =
         s_.notificationCenter.addObserver(std::string(taskbarBlankClickedNotification), lifetime_.guard([this] {
-            if (isShown())
+            if (isShown()) {
+                vantrel::core::VantrelLogger::app().info("Launcher closed by a click on the taskbar");
                 dismiss(true);
+            }
         }));
 }
 
@@ -61,8 +63,10 @@ platform::LauncherPanel& LauncherWindowController::makePanel()
         panel_->setResignKeyHandler(lifetime_.guard([this] {
             // The panel itself asks again: a notice that comes late, after
             // the focus came back, closes nothing.
-            if (!panel_ || !panel_->isKey())
+            if (!panel_ || !panel_->isKey()) {
+                vantrel::core::VantrelLogger::app().info("Launcher closed: the focus went elsewhere");
                 dismiss(true);
+            }
         }));
     }
     return *panel_;
@@ -115,6 +119,7 @@ void LauncherWindowController::outsideClick(const std::string& token)
     const std::optional<vantrel::core::Point> pointer = s_.pointerLocation ? s_.pointerLocation() : std::nullopt;
     if ((pointer && contains(panel_->frame(), *pointer)) || (s_.pointerOverOwnWindow && s_.pointerOverOwnWindow()))
         return;
+    vantrel::core::VantrelLogger::app().info("Launcher closed by a click outside it");
     dismiss(true);
 }
 
