@@ -50,7 +50,9 @@ X11KeyboardFreeze::X11KeyboardFreeze(const std::string& displayName)
         std::uint32_t bits;
     } mask{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
     xcb_input_xi_select_events(connection_->get(), connection_->root(), 1, &mask.head);
-    connection_->flush();
+    // A round trip, not a flush: keys typed right after this returns are
+    // counted (the server orders requests only within one connection).
+    connection_->sync();
 }
 
 X11KeyboardFreeze::~X11KeyboardFreeze()
