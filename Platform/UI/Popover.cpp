@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/Popover.h"
 
+#include "Platform/UI/FocusLossWatch.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,7 +24,13 @@ Popover::Popover(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    focusLoss_ = std::make_unique<FocusLossWatch>(*this, [this] {
+        if (wasActive_)
+            dismiss();
+    });
 }
+
+Popover::~Popover() = default;
 
 void Popover::setContentWidget(QWidget* content)
 {
@@ -50,6 +58,7 @@ void Popover::showRelativeTo(const QRect& anchor)
         screen = QGuiApplication::primaryScreen();
     const QSize size = layout()->totalSizeHint().expandedTo(this->size()).boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     setGeometry(screen != nullptr ? placement(anchor, size, screen->availableGeometry()) : QRect(anchor.bottomLeft(), size));
+    focusLoss_->expectFocus();
     show();
     raise();
     activateWindow();
@@ -76,14 +85,9 @@ void Popover::hideEvent(QHideEvent* event)
 
 void Popover::changeEvent(QEvent* event)
 {
-    // isHidden, not isVisible: a close that takes the activation away has
-    // already marked the popover hidden, and is no dismissal.
-    if (event->type() == QEvent::ActivationChange && !isHidden()) {
-        if (isActiveWindow())
-            wasActive_ = true;
-        else if (wasActive_)
-            dismiss();
-    }
+    // Losing the activation again dismisses it (focusLoss_).
+    if (event->type() == QEvent::ActivationChange && !isHidden() && isActiveWindow())
+        wasActive_ = true;
     QWidget::changeEvent(event);
 }
 

@@ -5,8 +5,11 @@
 #include <QWidget>
 
 #include <chrono>
+#include <memory>
 
 namespace platform {
+
+class FocusLossWatch;
 
 // A transient panel anchored to a status item or any other place on screen
 // (the tray flyout, a first-run hint). It closes when the user clicks
@@ -19,6 +22,7 @@ class Popover : public QWidget {
 
 public:
     explicit Popover(QWidget* parent = nullptr);
+    ~Popover() override;
 
     // Takes the widget over; it fills the popover.
     void setContentWidget(QWidget* content);
@@ -54,6 +58,7 @@ private:
 
     QWidget* content_ = nullptr;
     bool wasActive_ = false;
+    std::unique_ptr<FocusLossWatch> focusLoss_;
     QElapsedTimer dismissed_;
 };
 

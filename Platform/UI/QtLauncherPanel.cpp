@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/QtLauncherPanel.h"
 
+#include "Platform/UI/FocusLossWatch.h"
 #include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/X11TaskbarState.h"
 #include "Platform/UI/X11WindowActivation.h"
@@ -33,6 +34,10 @@ QtLauncherPanel::QtLauncherPanel(std::shared_ptr<Queue> mainQueue, QWidget* cont
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_);
+    focusLoss_ = std::make_unique<FocusLossWatch>(*this, [this] {
+        if (resignKey_)
+            resignKey_();
+    });
     if (onX11()) {
         taskbarState_ = std::make_unique<X11TaskbarState>();
         activation_ = std::make_unique<X11WindowActivation>();
@@ -73,8 +78,11 @@ void QtLauncherPanel::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+bool QtLauncherPanel::isKey() const { return isActiveWindow() || focusLoss_->holdsFocus(); }
+
 void QtLauncherPanel::orderFrontAndMakeKey()
 {
+    focusLoss_->expectFocus();
     show();
     raise();
     activateWindow();
@@ -138,13 +146,6 @@ void QtLauncherPanel::prepareContent()
     layout()->activate();
     content_->adjustSize();
     (void)winId();
-}
-
-void QtLauncherPanel::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && QWidget::isVisible() && resignKey_)
-        resignKey_();
 }
 
 void QtLauncherPanel::resizeEvent(QResizeEvent* event)

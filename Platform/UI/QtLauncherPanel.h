@@ -11,6 +11,7 @@
 
 namespace platform {
 
+class FocusLossWatch;
 class X11TaskbarState;
 class X11WindowActivation;
 
@@ -36,7 +37,7 @@ public:
     void orderFrontAndMakeKey() override;
     void orderOut() override;
     bool isVisible() const override { return QWidget::isVisible(); }
-    bool isKey() const override { return isActiveWindow(); }
+    bool isKey() const override;
     void setIgnoresMouseEvents(bool ignores) override;
     void setAlpha(double alpha) override;
     void fadeTo(double alpha, Duration duration, std::function<void()> completion) override;
@@ -44,7 +45,6 @@ public:
     void setResignKeyHandler(std::function<void()> handler) override { resignKey_ = std::move(handler); }
 
 protected:
-    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -58,6 +58,7 @@ private:
     QPointer<QVariantAnimation> fade_;
     std::unique_ptr<X11TaskbarState> taskbarState_;
     std::unique_ptr<X11WindowActivation> activation_;
+    std::unique_ptr<FocusLossWatch> focusLoss_;
 };
 
 } // namespace platform
