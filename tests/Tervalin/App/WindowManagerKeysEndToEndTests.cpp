@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace tervalin::app {
@@ -30,6 +32,28 @@ using namespace std::chrono_literals;
 using tervalin::testing::eventually;
 using tervalin::testing::X11Session;
 using tervalin::testing::X11SessionOptions;
+
+// Each thread of the process stands stopped by a signal: what a stopped
+// process is once SIGSTOP has reached all of it.
+bool everyThreadStopped(pid_t process)
+{
+    std::error_code error;
+    const fs::path tasks = fs::path("/proc") / std::to_string(process) / "task";
+    bool any = false;
+    for (const auto& task : fs::directory_iterator(tasks, error)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close == std::string::npos || close + 2 >= line.size())
+            return false;
+        const char state = line[close + 2];
+        if (state != 'T' && state != 't')
+            return false;
+        any = true;
+    }
+    return any && !error;
+}
 
 std::string fileText(const fs::path& file)
 {
@@ -370,8 +394,11 @@ TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEnde
     ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n"; })) << session_->logs();
 
     // Stopped as a debugger stops it: it can answer nothing, also not the
-    // chord it grabbed, which freezes the keyboard for every program.
+    // chord it grabbed, which freezes the keyboard for every program. The
+    // signal stops it a moment after kill() returns, on a busy machine late
+    // enough for it to take the chord still and be stopped halfway through.
     ASSERT_EQ(::kill(inputAgent_, SIGSTOP), 0);
+    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }, 10s));
     auto& input = session_->input();
     input.chord({XKB_KEY_Alt_L}, XKB_KEY_Tab);
     const auto typed = std::chrono::steady_clock::now();
