@@ -49,7 +49,7 @@ bool FocusLossWatch::eventFilter(QObject* watched, QEvent* event)
                 lost_();
         }
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 bool FocusLossWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
