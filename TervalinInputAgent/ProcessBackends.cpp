@@ -13,12 +13,14 @@
 #include "Platform/HID/x11/X11HIDSystem.h"
 #include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Input/x11/X11InputSystem.h"
+#include "Platform/Input/x11/X11OwedKeys.h"
 #include "Platform/WindowManagerKeys/x11/X11KeyChordProbe.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Error.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <chrono>
+#include <cstdlib>
 
 namespace tervalin::input_agent {
 
@@ -36,6 +38,21 @@ ProcessBackends::Desktop simulatedDesktop(std::string description)
     return desktop;
 }
 
+// End-to-end tests wedge the thread that reads the input right after it
+// takes the keyboard for a hold (TERVALIN_TEST_HOLD_STALL_MS), as a bug or a
+// stopped process would: what the application does then is what they test.
+platform::Duration testHoldStall()
+{
+    const char* value = std::getenv("TERVALIN_TEST_HOLD_STALL_MS");
+    if (value == nullptr)
+        return platform::Duration::zero();
+    char* end = nullptr;
+    const long milliseconds = std::strtol(value, &end, 10);
+    if (end == value || *end != '\0' || milliseconds <= 0)
+        return platform::Duration::zero();
+    return std::chrono::milliseconds(milliseconds);
+}
+
 ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displayLost)
 {
     if (platform::demoDesktopRequested())
@@ -46,7 +63,9 @@ ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displ
         const auto probe = platform::X11Connection::open({}, std::chrono::seconds(3));
         ProcessBackends::Desktop desktop;
         desktop.trust = std::make_shared<platform::X11ProcessTrust>(probe->displayName());
-        desktop.input = std::make_unique<platform::X11InputSystem>(probe->displayName(), desktop.trust);
+        desktop.input = std::make_unique<platform::X11InputSystem>(
+            probe->displayName(), desktop.trust, platform::X11InputSystem::defaultTapTimeout,
+            platform::X11InputOptions{platform::X11OwedKeysRecord::pathFor(probe->displayName()), testHoldStall()});
         desktop.workspace = std::make_unique<platform::X11Workspace>(probe->displayName());
         desktop.hid = std::make_unique<platform::X11HIDSystem>(probe->displayName());
         desktop.description = "the X display " + probe->displayName();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -48,6 +49,10 @@ public:
     // events it posts do pass them). May be called from any thread and
     // returns at once.
     virtual void post(const InputEvent& event) = 0;
+    // Posts the events in order as one: nothing comes between them, and a
+    // process that ends meanwhile has posted all of them or none (a key
+    // whose press went out always has its release out too).
+    virtual void postTogether(const std::vector<InputEvent>& events) = 0;
 
     // Whether this process keeps the keyboard from the other programs
     // longer than its taps may: a key it took waits for a verdict, or the

@@ -3,6 +3,7 @@
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -11,21 +12,48 @@ namespace platform {
 // Whether the keyboard still reaches the programs. A program that takes a
 // synchronous grab freezes the keyboard for everyone until it answers the
 // grab; one that is stopped or hung never answers, and only another program
-// can end it. frozenFor() may be called from any thread and waits for
-// nothing; endClientsOf() waits on the display: call it off the main thread.
+// can end it. The input agent also takes the keyboard's keys for a moment
+// (a hold), and marks that on the display; a hold that does not end takes
+// every key from the programs without freezing anything. The queries may be
+// called from any thread and wait for nothing; the operations wait on the
+// display or on processes: call them off the main thread.
 class KeyboardFreeze {
 public:
+    // The input agent's mark of a hold, while it stands.
+    struct HoldMark {
+        // Since when it stands, as this watch saw it set.
+        Duration standing{};
+        // The agent that set it has left the display since: nothing will
+        // take the mark away, and nothing of that agent holds the keys.
+        bool holderGone = false;
+    };
+
     virtual ~KeyboardFreeze() = default;
 
     // How long the oldest key typed has been held back by the display; none
     // while every key typed has gone through.
     virtual std::optional<Duration> frozenFor() = 0;
+    virtual std::optional<HoldMark> holdMark() = 0;
+    // How many times the input agent has left the display (its connection
+    // closed, in whatever way it ended) since the watch began.
+    virtual std::uint64_t agentDepartures() = 0;
+
     // Ends the display connections of this user's processes that run
     // `program`, and with them their grabs, so the keys held back flow again
-    // in order; then those processes themselves, and no other process of
-    // that program (another display's is left alone). Answers how many
-    // processes it ended.
-    virtual int endClientsOf(const std::filesystem::path& program) = 0;
+    // in order, and takes away a hold's mark they left; then those processes
+    // themselves, and no other process of that program (another display's
+    // is left alone). Answers how many processes it ended, or none when the
+    // display did not answer within `limit` (a process that holds the whole
+    // display keeps it from answering anyone): nothing was ended then.
+    virtual std::optional<int> endClientsOf(const std::filesystem::path& program, Duration limit) = 0;
+    // Ends this display's processes of this user that run `program` at once
+    // (SIGKILL), without asking the display anything. Answers how many.
+    virtual int endProcessesOf(const std::filesystem::path& program) = 0;
+    // Lets go of what the input agent left down when it ended: the keys of
+    // XTest's keyboard that no keyboard of the user's holds, at once, and
+    // those the user holds too once the user lets go of them; and the keys
+    // its record says it owed on the user's own keyboards.
+    virtual void releaseKeysLeftDown() = 0;
 };
 
 } // namespace platform

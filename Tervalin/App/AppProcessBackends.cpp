@@ -11,8 +11,10 @@
 #include "Platform/Foundation/ProcessInfo/ProcessInfo.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Input/x11/X11KeyboardFreeze.h"
+#include "Platform/Input/x11/X11OwedKeys.h"
 #include "Platform/Launch/linux/DetachedLaunchControl.h"
 #include "Platform/Launch/linux/LinuxLaunchControl.h"
+#include "Platform/Launch/linux/ProgramProcesses.h"
 #include "Platform/Permissions/linux/LinuxPermissionServices.h"
 #include "Platform/WindowManagerKeys/x11/X11WindowManagerKeys.h"
 #include "Platform/X11/X11Connection.h"
@@ -106,7 +108,8 @@ std::shared_ptr<platform::KeyboardFreeze> AppProcessBackends::keyboardFreeze()
     if (choice != nullptr && std::string_view(choice) == "sim")
         return nullptr;
     try {
-        return std::make_shared<platform::X11KeyboardFreeze>();
+        const std::string display = platform::ownDisplay().value_or("");
+        return std::make_shared<platform::X11KeyboardFreeze>(display, platform::X11OwedKeysRecord::pathFor(display));
     } catch (const platform::X11Error& error) {
         vantrel::core::VantrelLogger::app().notice(
             std::string("Nothing will end an input helper that holds the keyboard: ") + error.what());

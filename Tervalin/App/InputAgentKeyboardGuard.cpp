@@ -4,75 +4,179 @@
 #include "Platform/Input/KeyboardFreeze.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
+#include <atomic>
+#include <cstdint>
+
 namespace tervalin::app {
 
-InputAgentKeyboardGuard::InputAgentKeyboardGuard(Services services)
-    : services_(std::move(services)), main_(services_.scheduler.mainQueue()),
-      ending_(services_.scheduler.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard"))
+namespace {
+
+const platform::Logger& guardLog() { return vantrel::core::VantrelLogger::app(); }
+
+} // namespace
+
+// Everything the guard decides, on its own queue. Work handed to the queue
+// holds the watch, which may outlive the guard for that long; the owner's
+// side (asking the agent, starting it again) is reached on the main queue
+// only while the guard lives.
+struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
+    Watch(platform::Scheduler& scheduler, std::shared_ptr<platform::KeyboardFreeze> watched,
+          std::filesystem::path agentProgram)
+        : keyboard(std::move(watched)), program(std::move(agentProgram)),
+          queue(scheduler.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard")),
+          ending(scheduler.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard.ending")),
+          departuresSeen(keyboard->agentDepartures())
+    {
+    }
+
+    const std::shared_ptr<platform::KeyboardFreeze> keyboard;
+    const std::filesystem::path program;
+    const std::shared_ptr<platform::Queue> queue;
+    // What waits on the display or on processes.
+    const std::shared_ptr<platform::Queue> ending;
+    // The owner's side, set once before the first look.
+    std::function<void(std::function<void(AgentAnswer)>)> ask;
+    std::function<void()> ended;
+    std::atomic<bool> stopped{false};
+
+    // The question asked during this freeze, and whether it went unanswered.
+    std::uint64_t question = 0;
+    bool asking = false;
+    // Decided during this freeze, or for this hold's mark: nothing more
+    // until it ends.
+    bool decidedThisFreeze = false;
+    bool decidedThisHold = false;
+    bool endingAgent = false;
+    std::uint64_t departuresSeen = 0;
+
+    void look();
+    void lookAtTheHold();
+    void lookAtTheFreeze();
+    void heard(std::uint64_t asked, AgentAnswer answer);
+    void endAgent(const std::string& why);
+};
+
+void InputAgentKeyboardGuard::Watch::look()
 {
-    timer_ = services_.scheduler.scheduleRepeating(main_, lookInterval, lifetime_.guard([this] { look(); }));
+    if (stopped)
+        return;
+    if (const auto departures = keyboard->agentDepartures(); departures != departuresSeen) {
+        departuresSeen = departures;
+        platform::asyncUnjoined(ending, [keyboard = keyboard] { keyboard->releaseKeysLeftDown(); });
+    }
+    lookAtTheHold();
+    lookAtTheFreeze();
 }
 
-InputAgentKeyboardGuard::~InputAgentKeyboardGuard() = default;
-
-void InputAgentKeyboardGuard::look()
+void InputAgentKeyboardGuard::Watch::lookAtTheHold()
 {
-    const std::optional<platform::Duration> frozen = services_.keyboard->frozenFor();
-    if (!frozen) {
-        decidedThisFreeze_ = false;
-        asking_ = false;
-        ++question_;
+    const auto mark = keyboard->holdMark();
+    if (!mark) {
+        decidedThisHold = false;
         return;
     }
-    if (decidedThisFreeze_ || *frozen < askAfter || asking_)
+    if (decidedThisHold || (!mark->holderGone && mark->standing < holdLimit))
         return;
-    asking_ = true;
-    const std::uint64_t question = ++question_;
-    auto answered = std::make_shared<bool>(false);
-    services_.askAgent(lifetime_.guard([this, question, answered](AgentAnswer answer) {
-        *answered = true;
-        heard(question, answer);
-    }));
-    main_->asyncAfter(answerLimit, lifetime_.guard([this, question, answered] {
-        if (!*answered)
-            heard(question, AgentAnswer::none);
-    }));
+    decidedThisHold = true;
+    endAgent(mark->holderGone ? "its mark of a hold stands after it left the display"
+                              : "it holds the keyboard's keys and does not let go of them");
 }
 
-void InputAgentKeyboardGuard::heard(std::uint64_t question, AgentAnswer answer)
+void InputAgentKeyboardGuard::Watch::lookAtTheFreeze()
 {
-    if (question != question_ || decidedThisFreeze_)
+    const std::optional<platform::Duration> frozen = keyboard->frozenFor();
+    if (!frozen) {
+        decidedThisFreeze = false;
+        asking = false;
+        ++question;
         return;
+    }
+    if (decidedThisFreeze || *frozen < askAfter || asking)
+        return;
+    asking = true;
+    const std::uint64_t asked = ++question;
+    const std::weak_ptr<Watch> weak = weak_from_this();
+    const auto hear = [weak, asked](AgentAnswer answer) {
+        if (const auto watch = weak.lock())
+            watch->queue->async([watch, asked, answer] { watch->heard(asked, answer); });
+    };
+    ask(hear);
+    queue->asyncAfter(answerLimit, [hear] { hear(AgentAnswer::none); });
+}
+
+void InputAgentKeyboardGuard::Watch::heard(std::uint64_t asked, AgentAnswer answer)
+{
+    if (stopped || asked != question || !asking || decidedThisFreeze)
+        return;
+    asking = false;
     switch (answer) {
     case AgentAnswer::none:
+        decidedThisFreeze = true;
         endAgent("it does not answer");
         return;
     case AgentAnswer::holdsTheKeyboard:
+        decidedThisFreeze = true;
         endAgent("it holds the keyboard");
         return;
     case AgentAnswer::holdsNothing:
-        decidedThisFreeze_ = true;
-        vantrel::core::VantrelLogger::app().notice(
+        decidedThisFreeze = true;
+        guardLog().notice(
             "Another program holds the keyboard; the input helper answers and holds none of it, so it keeps running");
         return;
     }
 }
 
-void InputAgentKeyboardGuard::endAgent(const std::string& why)
+void InputAgentKeyboardGuard::Watch::endAgent(const std::string& why)
 {
-    decidedThisFreeze_ = true;
-    vantrel::core::VantrelLogger::app().error("The keyboard is frozen and the input helper is ended, as " + why
-                                              + ", so that the keys reach the programs");
-    platform::asyncUnjoined(ending_, [keyboard = services_.keyboard, program = services_.agentProgram, main = main_,
-                                      ended = lifetime_.guard([this] {
-                                          if (services_.ended)
-                                              services_.ended();
-                                      })] {
-        const int processes = keyboard->endClientsOf(program);
-        vantrel::core::VantrelLogger::app().notice("Ended " + std::to_string(processes)
-                                                   + " input helper process(es) of this display");
-        main->async(ended);
+    if (stopped || endingAgent)
+        return;
+    endingAgent = true;
+    guardLog().error("The keyboard does not reach the programs and the input helper is ended, as " + why
+                + ", so that the keys reach the programs");
+    platform::asyncUnjoined(ending, [watch = shared_from_this()] {
+        auto processes = watch->keyboard->endClientsOf(watch->program, displayAnswerLimit);
+        if (!processes) {
+            guardLog().error("The display does not answer while the input helper holds it: its processes are ended");
+            processes = watch->keyboard->endProcessesOf(watch->program);
+        }
+        guardLog().notice("Ended " + std::to_string(*processes) + " input helper process(es) of this display");
+        watch->queue->async([watch] {
+            watch->endingAgent = false;
+            if (!watch->stopped)
+                watch->ended();
+        });
     });
+}
+
+InputAgentKeyboardGuard::InputAgentKeyboardGuard(Services services)
+    : watch_(std::make_shared<Watch>(services.scheduler, std::move(services.keyboard),
+                                     std::move(services.agentProgram)))
+{
+    const auto main = services.scheduler.mainQueue();
+    watch_->ask = [main, ask = lifetime_.guard(std::move(services.askAgent))](
+                      std::function<void(AgentAnswer)> answered) mutable {
+        main->async([ask, answered = std::move(answered)]() mutable { ask(std::move(answered)); });
+    };
+    watch_->ended = [main, ended = lifetime_.guard([ended = std::move(services.ended)] {
+                                if (ended)
+                                    ended();
+                            })] { main->async(ended); };
+    timer_ = services.scheduler.scheduleRepeating(watch_->queue, lookInterval,
+                                                  [weak = std::weak_ptr<Watch>(watch_)] {
+                                                      if (const auto watch = weak.lock())
+                                                          watch->look();
+                                                  });
+}
+
+InputAgentKeyboardGuard::~InputAgentKeyboardGuard()
+{
+    watch_->stopped = true;
+    timer_.cancel();
+}
+
+void InputAgentKeyboardGuard::agentHoldsTheKeyboard()
+{
+    watch_->queue->async([watch = watch_] { watch->endAgent("it says it holds the keyboard longer than it may"); });
 }
 
 } // namespace tervalin::app

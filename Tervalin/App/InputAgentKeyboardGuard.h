@@ -6,7 +6,6 @@
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/Foundation/Subscription.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,27 +17,51 @@ class KeyboardFreeze;
 
 namespace tervalin::app {
 
-// Keeps a stopped or hung input agent from holding the keyboard. The agent
-// answers each chord it grabs before the keys typed after it go on, and
-// answers by itself, within half a second, a chord its pipeline is slow to
-// decide; a stopped agent answers nothing, and the keyboard stays frozen for
-// every program until another program ends it. So while the keyboard is
-// frozen for longer than a living agent lets it be, the guard asks the agent.
-// One that does not answer in time, or answers that it holds the keyboard,
-// is ended: its display connections on this display first, which frees the
-// keyboard at once, then its processes there, and, by the owner's `ended`,
-// it is started again. One that answers that it holds nothing is left
-// running: another program holds the keyboard, and ending ours would not
-// free it. Either way the guard decides once per freeze, and waits for the
-// keyboard to thaw before it asks again. Main queue only.
+// Keeps a stopped or hung input agent from holding the keyboard, and keys
+// it pressed from staying down once it is gone.
+//
+// Frozen: the agent answers each chord it grabs before the keys typed after
+// it go on, and answers by itself, within half a second, a chord its
+// pipeline is slow to decide; a stopped agent answers nothing, and the
+// keyboard stays frozen for every program until another program ends it.
+// So while the keyboard is frozen for longer than a living agent lets it
+// be, the guard asks the agent. One that does not answer in time, or
+// answers that it holds the keyboard, is ended; one that answers that it
+// holds nothing is left running: another program holds the keyboard, and
+// ending ours would not free it. The guard decides once per freeze, and
+// waits for the keyboard to thaw before it asks again.
+//
+// Held: for a moment after a chord the agent takes the keyboard's keys
+// itself, which freezes nothing but takes every key typed, and marks that
+// on the display. A living agent lets go within half a second; a mark that
+// stands twice that long, or after its agent left the display, is an agent
+// that cannot let go, and it is ended without asking. Once per mark.
+//
+// Ending the agent: its display connections first, which frees the keyboard
+// at once, then its processes there; when the display does not answer
+// (the stopped agent holds all of it), its processes alone. Then, by the
+// owner's `ended`, it is started again.
+//
+// Gone: whenever the agent leaves the display, in whatever way it ended,
+// the keys it left down are let go of.
+//
+// The guard's own work runs on a queue of its own, not on the main queue:
+// a stopped agent that holds the whole display can hold up the thread that
+// draws our windows too. `askAgent` and `ended` are called on the main
+// queue; the guard is made and destroyed there.
 class InputAgentKeyboardGuard {
 public:
     static constexpr platform::Duration lookInterval = platform::seconds(0.25);
-    // Twice what the agent itself takes at most to answer a grab.
+    // Twice what the agent itself takes at most to answer a grab, or to let
+    // go of a hold.
     static constexpr platform::Duration askAfter = platform::seconds(1.0);
+    static constexpr platform::Duration holdLimit = platform::seconds(1.0);
     static constexpr platform::Duration answerLimit = platform::seconds(0.75);
+    // How long the display may take to answer before the agent is ended by
+    // its processes alone.
+    static constexpr platform::Duration displayAnswerLimit = platform::seconds(0.5);
 
-    // What the agent says when asked during a freeze.
+    // What the agent says when asked.
     enum class AgentAnswer { none, holdsTheKeyboard, holdsNothing };
 
     struct Services {
@@ -59,20 +82,15 @@ public:
     InputAgentKeyboardGuard(const InputAgentKeyboardGuard&) = delete;
     InputAgentKeyboardGuard& operator=(const InputAgentKeyboardGuard&) = delete;
 
-private:
-    void look();
-    void heard(std::uint64_t question, AgentAnswer answer);
-    void endAgent(const std::string& why);
+    // The agent says, unasked, that it holds the keyboard longer than it
+    // may: it is ended as one the guard found holding it.
+    void agentHoldsTheKeyboard();
 
-    Services services_;
-    std::shared_ptr<platform::Queue> main_;
-    std::shared_ptr<platform::Queue> ending_;
+private:
+    struct Watch;
+
+    std::shared_ptr<Watch> watch_;
     platform::Subscription timer_;
-    // The question asked during this freeze, and whether it went unanswered.
-    std::uint64_t question_ = 0;
-    bool asking_ = false;
-    // Decided during this freeze: nothing more until it thaws.
-    bool decidedThisFreeze_ = false;
     Lifetime lifetime_;
 };
 

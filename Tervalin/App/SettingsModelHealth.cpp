@@ -98,6 +98,11 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
                 lastError.set(std::move(text));
             }
         }
+        // Its thread that reads the keys is stuck, or its hold outlived the
+        // limit: every key typed may be going nowhere, and waiting for the
+        // record to go missing would leave it so until the next probes.
+        if (record->keyboardHeld.value_or(false))
+            inputAgentHoldsTheKeyboard();
         if (record->runtimeKillSwitchEngaged) {
             setRuntimePaused(*record->runtimeKillSwitchEngaged);
             windowAgentClient_->connect()->setRuntimeKillSwitchEngaged(*record->runtimeKillSwitchEngaged,
@@ -196,6 +201,16 @@ void VantrelSettingsModel::guardTheKeyboard()
                 });
         },
         [this] { inputAgentEndedForHoldingTheKeyboard(); }});
+}
+
+void VantrelSettingsModel::inputAgentHoldsTheKeyboard()
+{
+    if (keyboardGuard_) {
+        keyboardGuard_->agentHoldsTheKeyboard();
+        return;
+    }
+    vantrel::core::VantrelLogger::app().error("The input helper says it holds the keyboard: it is started again");
+    kickstartAgent(inputAgentEntry.label);
 }
 
 void VantrelSettingsModel::inputAgentEndedForHoldingTheKeyboard()

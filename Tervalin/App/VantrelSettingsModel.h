@@ -337,6 +337,9 @@ private:
     // Starts the agent when none runs, ending nothing.
     void startAgent(std::string_view label);
     void guardTheKeyboard();
+    // Its health record says it holds the keyboard: ended and started
+    // again at once.
+    void inputAgentHoldsTheKeyboard();
     void inputAgentEndedForHoldingTheKeyboard();
     void handlePointerDevicesReply(std::optional<std::string> data);
     void finishLocalDataReset(std::optional<std::string> failure);

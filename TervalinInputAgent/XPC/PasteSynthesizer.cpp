@@ -49,8 +49,8 @@ bool PasteSynthesizer::post() const
         event->setFlags(flags);
         event->setIntegerValueField(platform::InputEventField::eventSourceUserData, marker);
     }
-    input_.post(*keyDown);
-    input_.post(*keyUp);
+    // Out as one: an agent that ends in between must not leave the key down.
+    input_.postTogether({*keyDown, *keyUp});
     return true;
 }
 

@@ -36,13 +36,15 @@ std::optional<InputEvent> SimInputSystem::createKeyboardEvent(
     return InputEvent::keyboard(keyCode, keyDown, flags);
 }
 
-void SimInputSystem::post(const InputEvent& event)
+void SimInputSystem::post(const InputEvent& event) { postTogether({event}); }
+
+void SimInputSystem::postTogether(const std::vector<InputEvent>& events)
 {
     {
         std::lock_guard lock(mutex_);
-        posted_.push_back(event);
+        posted_.insert(posted_.end(), events.begin(), events.end());
     }
-    stream_->enter({event}, SimEventOrigin::posted);
+    stream_->enter(events, SimEventOrigin::posted);
 }
 
 std::optional<InputPoint> SimInputSystem::location() const

@@ -49,6 +49,7 @@ public:
     std::optional<InputEvent> createKeyboardEvent(
         EventSourceStateID sourceState, std::uint16_t keyCode, bool keyDown) override;
     void post(const InputEvent& event) override;
+    void postTogether(const std::vector<InputEvent>& events) override;
     bool holdsKeyboardTooLong() const override { return holdsKeyboardTooLong_.load(); }
 
     std::optional<InputPoint> location() const override;

@@ -16,6 +16,34 @@ void SimKeyboardFreeze::thaw()
     holder_.reset();
 }
 
+void SimKeyboardFreeze::markHoldBy(std::filesystem::path program)
+{
+    std::lock_guard lock(mutex_);
+    marker_ = std::move(program);
+    markedSince_ = clock_.uptime();
+    markerGone_ = false;
+}
+
+void SimKeyboardFreeze::unmarkHold()
+{
+    std::lock_guard lock(mutex_);
+    marker_.reset();
+}
+
+void SimKeyboardFreeze::agentLeaves()
+{
+    std::lock_guard lock(mutex_);
+    ++departures_;
+    if (marker_)
+        markerGone_ = true;
+}
+
+void SimKeyboardFreeze::holdDisplay(std::filesystem::path program)
+{
+    std::lock_guard lock(mutex_);
+    displayHolder_ = std::move(program);
+}
+
 std::optional<Duration> SimKeyboardFreeze::frozenFor()
 {
     std::lock_guard lock(mutex_);
@@ -24,23 +52,82 @@ std::optional<Duration> SimKeyboardFreeze::frozenFor()
     return clock_.uptime() - since_;
 }
 
-int SimKeyboardFreeze::endClientsOf(const std::filesystem::path& program)
+std::optional<KeyboardFreeze::HoldMark> SimKeyboardFreeze::holdMark()
+{
+    std::lock_guard lock(mutex_);
+    if (!marker_)
+        return std::nullopt;
+    return HoldMark{clock_.uptime() - markedSince_, markerGone_};
+}
+
+std::uint64_t SimKeyboardFreeze::agentDepartures()
+{
+    std::lock_guard lock(mutex_);
+    return departures_;
+}
+
+std::optional<int> SimKeyboardFreeze::endClientsOf(const std::filesystem::path& program, Duration)
 {
     {
         std::lock_guard lock(mutex_);
+        if (displayHolder_)
+            return std::nullopt;
         ended_.push_back(program);
-        if (holder_ == program)
-            holder_.reset();
+        endLocked(program);
+        // Its mark goes with its clients.
+        if (marker_ == program)
+            marker_.reset();
     }
     if (endProcesses_)
         endProcesses_(program);
     return 1;
 }
 
+int SimKeyboardFreeze::endProcessesOf(const std::filesystem::path& program)
+{
+    {
+        std::lock_guard lock(mutex_);
+        endedByProcess_.push_back(program);
+        endLocked(program);
+        if (displayHolder_ == program)
+            displayHolder_.reset();
+    }
+    if (endProcesses_)
+        endProcesses_(program);
+    return 1;
+}
+
+void SimKeyboardFreeze::endLocked(const std::filesystem::path& program)
+{
+    if (holder_ == program)
+        holder_.reset();
+    if (marker_ == program)
+        markerGone_ = true;
+    ++departures_;
+}
+
+void SimKeyboardFreeze::releaseKeysLeftDown()
+{
+    std::lock_guard lock(mutex_);
+    ++releases_;
+}
+
 std::vector<std::filesystem::path> SimKeyboardFreeze::ended() const
 {
     std::lock_guard lock(mutex_);
     return ended_;
+}
+
+std::vector<std::filesystem::path> SimKeyboardFreeze::endedByProcess() const
+{
+    std::lock_guard lock(mutex_);
+    return endedByProcess_;
+}
+
+int SimKeyboardFreeze::releases() const
+{
+    std::lock_guard lock(mutex_);
+    return releases_;
 }
 
 } // namespace platform

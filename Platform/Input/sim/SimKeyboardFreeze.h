@@ -10,10 +10,12 @@
 
 namespace platform {
 
-// A keyboard the test freezes and thaws: frozen since a moment of the
+// A keyboard the test freezes and thaws, and an input agent's hold mark the
+// test sets and takes away: frozen or marked since a moment of the
 // scheduler's clock, until the program holding it is ended. Ending a
 // program's clients ends its processes in the simulated session through
-// `endProcesses` (the test's launcher, say).
+// `endProcesses` (the test's launcher, say), unless the display is held by
+// a stopped program (holdDisplay), which only ending the processes ends.
 class SimKeyboardFreeze final : public KeyboardFreeze {
 public:
     explicit SimKeyboardFreeze(const Scheduler& clock,
@@ -25,18 +27,45 @@ public:
     // The program that runs `program` holds the keyboard from now on.
     void freezeBy(std::filesystem::path program);
     void thaw();
+    // The agent `program` marks a hold from now on, and takes the mark
+    // away again.
+    void markHoldBy(std::filesystem::path program);
+    void unmarkHold();
+    // The agent leaves the display, as its connection ends.
+    void agentLeaves();
+    // The program holds the whole display: it answers nobody until that
+    // program's processes end.
+    void holdDisplay(std::filesystem::path program);
 
     std::optional<Duration> frozenFor() override;
-    int endClientsOf(const std::filesystem::path& program) override;
+    std::optional<HoldMark> holdMark() override;
+    std::uint64_t agentDepartures() override;
+    std::optional<int> endClientsOf(const std::filesystem::path& program, Duration limit) override;
+    int endProcessesOf(const std::filesystem::path& program) override;
+    void releaseKeysLeftDown() override;
+
+    // What was ended, in order: by the display, and by process alone.
     std::vector<std::filesystem::path> ended() const;
+    std::vector<std::filesystem::path> endedByProcess() const;
+    int releases() const;
 
 private:
+    // With the mutex held: whatever `program` held goes with it.
+    void endLocked(const std::filesystem::path& program);
+
     const Scheduler& clock_;
     const std::function<void(const std::filesystem::path&)> endProcesses_;
     mutable std::mutex mutex_;
     std::optional<std::filesystem::path> holder_;
     Duration since_{};
+    std::optional<std::filesystem::path> marker_;
+    Duration markedSince_{};
+    bool markerGone_ = false;
+    std::uint64_t departures_ = 0;
+    std::optional<std::filesystem::path> displayHolder_;
     std::vector<std::filesystem::path> ended_;
+    std::vector<std::filesystem::path> endedByProcess_;
+    int releases_ = 0;
 };
 
 } // namespace platform

@@ -63,22 +63,35 @@ X11InputDevices X11InputDevices::query(xcb_connection_t* connection)
     return devices;
 }
 
-std::vector<xcb_keycode_t> X11InputDevices::strayXTestKeys(xcb_connection_t* connection) const
+X11InputDevices::KeysLeftDown X11InputDevices::keysLeftDown(xcb_connection_t* connection,
+                                                            const std::vector<X11OwedKey>& owed) const
 {
-    auto xtest = keysDown(connection, xtestKeyboard);
+    KeysLeftDown left;
+    const auto xtest = keysDown(connection, xtestKeyboard);
+    std::vector<bool> users(256, false);
     for (auto device : physicalKeyboards) {
-        const auto physical = keysDown(connection, device);
+        const auto down = keysDown(connection, device);
         for (std::size_t keycode = 0; keycode < 256; ++keycode) {
-            if (physical[keycode])
-                xtest[keycode] = false;
+            if (down[keycode])
+                users[keycode] = true;
+        }
+        for (const auto& key : owed) {
+            if (key.device == device && down[key.keycode])
+                left.now.push_back(key);
         }
     }
-    std::vector<xcb_keycode_t> stray;
+    // Every key XTest's keyboard holds, ours or not: another program's key
+    // left down there would swallow our next press of it just the same.
     for (std::size_t keycode = 8; keycode < 256; ++keycode) {
-        if (xtest[keycode])
-            stray.push_back(static_cast<xcb_keycode_t>(keycode));
+        if (!xtest[keycode])
+            continue;
+        const auto key = static_cast<xcb_keycode_t>(keycode);
+        if (users[keycode])
+            left.atUsersRelease.push_back(key);
+        else
+            left.now.push_back({xtestKeyboard, key});
     }
-    return stray;
+    return left;
 }
 
 } // namespace platform

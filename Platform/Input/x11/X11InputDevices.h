@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/Input/x11/X11OwedKeys.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,8 +29,18 @@ struct X11InputDevices {
 
     // The keys `device` holds down now, by keycode (a round trip).
     static std::vector<bool> keysDown(xcb_connection_t* connection, xcb_input_device_id_t device);
-    // The keys the XTest keyboard holds down that no physical keyboard holds.
-    std::vector<xcb_keycode_t> strayXTestKeys(xcb_connection_t* connection) const;
+    // What an input agent that ended left down, as the server holds it now:
+    // keys to let go of at once (XTest's keys that no keyboard of the
+    // user's holds, and keys `owed` on the user's own keyboards that are
+    // still down there), and XTest's keys that a keyboard of the user's
+    // holds too, to let go of once the user does (letting go of them now
+    // would take the key from the user's hand).
+    struct KeysLeftDown {
+        std::vector<X11OwedKey> now;
+        std::vector<xcb_keycode_t> atUsersRelease;
+        bool operator==(const KeysLeftDown&) const = default;
+    };
+    KeysLeftDown keysLeftDown(xcb_connection_t* connection, const std::vector<X11OwedKey>& owed) const;
 };
 
 } // namespace platform

@@ -9,8 +9,9 @@
 
 namespace platform {
 
-X11InputPoster::X11InputPoster(xcb_connection_t* connection, xcb_window_t root, std::uint8_t xinputFirstEvent)
-    : connection_(connection), root_(root), xinputFirstEvent_(xinputFirstEvent)
+X11InputPoster::X11InputPoster(xcb_connection_t* connection, xcb_window_t root, std::uint8_t xinputFirstEvent,
+                               OwedChanged owedChanged)
+    : connection_(connection), root_(root), xinputFirstEvent_(xinputFirstEvent), owedChanged_(std::move(owedChanged))
 {
 }
 
@@ -25,6 +26,7 @@ bool X11InputPoster::arrived(xcb_keycode_t keycode, bool press, xcb_input_device
         send({{keycode, false}}, devices.xtestKeyboard, devices);
         xcb_flush(connection_);
     }
+    noteOwed(devices);
     return ours;
 }
 
@@ -63,12 +65,50 @@ void X11InputPoster::release(const std::vector<xcb_keycode_t>& keycodes, const X
     for (auto keycode : keycodes)
         releases.push_back({keycode, false});
     send(releases, devices.xtestKeyboard, devices);
+    for (auto keycode : keycodes)
+        std::erase(repressed_, keycode);
+    noteOwed(devices);
 }
 
 void X11InputPoster::repost(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, bool ours,
                             const X11InputDevices& devices)
 {
     send({{keycode, press}}, source, devices, ours);
+}
+
+void X11InputPoster::owe(xcb_keycode_t keycode)
+{
+    if (std::find(repressed_.begin(), repressed_.end(), keycode) == repressed_.end())
+        repressed_.push_back(keycode);
+}
+
+std::vector<X11OwedKey> X11InputPoster::owed(const X11InputDevices& devices) const
+{
+    std::vector<X11OwedKey> keys;
+    const auto add = [&](X11OwedKey key) {
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    };
+    for (auto keycode : repressed_)
+        add({devices.xtestKeyboard, keycode});
+    // Ours to let go of only once the user has let go: until then the user
+    // holds the key, and the user's own release lets go of it.
+    for (const auto& repress : represses_) {
+        if (repress.releases >= 2)
+            add({repress.device, repress.keycode});
+    }
+    return keys;
+}
+
+void X11InputPoster::noteOwed(const X11InputDevices& devices)
+{
+    if (!owedChanged_)
+        return;
+    auto keys = owed(devices);
+    if (keys == lastOwed_)
+        return;
+    lastOwed_ = std::move(keys);
+    owedChanged_(lastOwed_);
 }
 
 void X11InputPoster::send(const std::vector<X11KeyStroke>& strokes, xcb_input_device_id_t device,

@@ -2,6 +2,7 @@
 #include "Platform/Input/x11/X11InputStream.h"
 
 #include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
+#include "Platform/Input/x11/X11InputAgentMarks.h"
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11Extensions.h"
 #include "Platform/X11/X11Xkb.h"
@@ -20,7 +21,8 @@ X11InputStream::Running::~Running() { runningStream = previous_; }
 
 X11InputStream* X11InputStream::running() { return runningStream; }
 
-std::shared_ptr<X11InputStream> X11InputStream::open(const std::string& displayName, Duration tapTimeout)
+std::shared_ptr<X11InputStream> X11InputStream::open(const std::string& displayName, Duration tapTimeout,
+                                                     X11InputOptions options)
 {
     auto connection = X11Connection::open(displayName);
     const auto xinput = announceXInput2(connection->get());
@@ -34,17 +36,23 @@ std::shared_ptr<X11InputStream> X11InputStream::open(const std::string& displayN
     if (xkb == nullptr || !xkb->present)
         throw X11Error("The X display " + connection->displayName() + " offers no XKB");
     std::shared_ptr<X11InputStream> stream(
-        new X11InputStream(connection, xinput->majorOpcode, extension->first_event, xkb->first_event, tapTimeout));
+        new X11InputStream(connection, xinput->majorOpcode, extension->first_event, xkb->first_event, tapTimeout,
+                           std::move(options)));
     stream->start();
     return stream;
 }
 
 X11InputStream::X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
-                               std::uint8_t xinputFirstEvent, std::uint8_t xkbFirstEvent, Duration tapTimeout)
+                               std::uint8_t xinputFirstEvent, std::uint8_t xkbFirstEvent, Duration tapTimeout,
+                               X11InputOptions options)
     : connection_(std::move(connection)), xinputOpcode_(xinputOpcode), xkbFirstEvent_(xkbFirstEvent),
-      tapTimeout_(tapTimeout), log_("com.caldremon.tervalin.platform", "input"),
+      tapTimeout_(tapTimeout), options_(std::move(options)), log_("com.caldremon.tervalin.platform", "input"),
       grabs_(connection_->get(), connection_->root(), [this](const std::string& line) { log_.notice(line); }),
-      poster_(connection_->get(), connection_->root(), xinputFirstEvent)
+      poster_(connection_->get(), connection_->root(), xinputFirstEvent,
+              [this](const std::vector<X11OwedKey>& keys) {
+                  if (owedRecord_)
+                      owedRecord_->write(keys);
+              })
 {
 }
 
@@ -59,13 +67,14 @@ void X11InputStream::start()
     fenceWindow_ = xcb_generate_id(c);
     xcb_create_window(c, 0, fenceWindow_, connection_->root(), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
+    announce();
     locks_ = keyboard_->lockedModifiers();
     maintenance_ = std::make_shared<SerialQueueThread>("com.caldremon.tervalin.platform.x11-input");
     timer_ = std::make_unique<X11InputTimer>("x11-tap-watchdog", [this] { return onTimer(); });
     pump_ = std::make_unique<X11EventPump>(connection_);
     pumpSubscription_ = pump_->subscribe([this](const xcb_generic_event_t& event) { onEvent(event); });
     selectEvents();
-    releaseStrayXTestKeys();
+    releaseKeysLeftDown();
 }
 
 X11InputStream::~X11InputStream()
@@ -81,7 +90,7 @@ X11InputStream::~X11InputStream()
         // The connection's end would do as much, but the pump's thread
         // may still be reading it.
         if (hold_)
-            xcb_input_xi_ungrab_device(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard);
+            ungrabMasterKeyboardLocked();
         ungrabServerLocked();
         connection_->flush();
     }
@@ -116,17 +125,49 @@ void X11InputStream::selectEvents()
     connection_->flush();
 }
 
+void X11InputStream::announce()
+{
+    xcb_connection_t* c = connection_->get();
+    holdMarkAtom_ = connection_->atoms().get(keyboardHoldMark);
+    xcb_set_selection_owner(c, fenceWindow_, connection_->atoms().get(inputAgentSelection),
+                            XCB_CURRENT_TIME);
+    // A run that ended mid-hold took its grab with it, but not its mark.
+    xcb_delete_property(c, connection_->root(), holdMarkAtom_);
+    connection_->flush();
+}
+
 // A key we pressed again for the user stays down on the XTest device when a
 // previous run ended before the user let go, and would swallow the next
-// posted press of it.
-void X11InputStream::releaseStrayXTestKeys()
+// posted press of it; so would any key a run left down there. A key of the
+// user's own keyboard that the run owed a release stays down for good.
+void X11InputStream::releaseKeysLeftDown()
 {
-    const auto stray = devices_.strayXTestKeys(connection_->get());
-    if (stray.empty())
-        return;
+    std::vector<X11OwedKey> owed;
+    if (const auto& path = options_.owedKeysRecord) {
+        owed = X11OwedKeysRecord::read(*path);
+        owedRecord_ = std::make_unique<X11OwedKeysRecord>(*path);
+        if (!owedRecord_->isOpen())
+            log_.error("Keys pressed again for the user are not recorded: " + path->string() + " cannot be written");
+    }
+    const auto left = devices_.keysLeftDown(connection_->get(), owed);
     std::lock_guard lock(mutex_);
-    poster_.release(stray, devices_);
+    std::vector<xcb_keycode_t> xtest;
+    for (const auto& key : left.now) {
+        if (key.device == devices_.xtestKeyboard)
+            xtest.push_back(key.keycode);
+        else
+            poster_.repost(key.keycode, false, key.device, true, devices_);
+    }
+    for (const auto keycode : left.atUsersRelease)
+        poster_.owe(keycode);
+    poster_.release(xtest, devices_);
+    // Whatever an earlier run wrote is answered now.
+    if (owedRecord_)
+        owedRecord_->write(poster_.owed(devices_));
     connection_->flush();
+    if (!left.now.empty() || !left.atUsersRelease.empty())
+        log_.notice("Let go of " + std::to_string(left.now.size()) + " key(s) an earlier run left down; "
+                    + std::to_string(left.atUsersRelease.size()) + " more once the user lets go of them");
 }
 
 // --- Maintenance, on its own queue.

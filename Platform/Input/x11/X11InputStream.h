@@ -7,10 +7,12 @@
 #include "Platform/Input/InputEvent.h"
 #include "Platform/Input/x11/X11EventTap.h"
 #include "Platform/Input/x11/X11InputDevices.h"
+#include "Platform/Input/x11/X11InputOptions.h"
 #include "Platform/Input/x11/X11InputPoster.h"
 #include "Platform/Input/x11/X11InputTimer.h"
 #include "Platform/Input/x11/X11KeyGrabs.h"
 #include "Platform/Input/x11/X11KeyboardState.h"
+#include "Platform/Input/x11/X11OwedKeys.h"
 #include "Platform/Input/x11/X11PressMatcher.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11EventPump.h"
@@ -57,6 +59,21 @@ class SerialQueueThread;
 // same timer hands the taps the events they watch a moment later. The
 // grabs die with the connection, so a crashed process holds nothing.
 //
+// Never holding: a hold's grab freezes nothing, but takes every key from
+// the clients while it lasts. The watchdog lets go of one that outlives the
+// tap timeout (the keys it took follow once the pump is back), and the
+// display knows of every hold by a mark on the root window, a property
+// naming our window set just before the grab and deleted right after the
+// ungrab, in the same request stream: another program that sees the mark
+// stand for long, or stand after we left the display (the display-wide
+// selection we own goes with our connection), knows the keyboard is held
+// by a process that can no longer let go of it, and can end it
+// (X11InputAgentMarks.h).
+//
+// Nothing left down: the keys we owe a release (X11InputPoster) are kept in
+// a record of the runtime folder, and a new stream lets go of what an
+// earlier run left down, at once or once the user lets go of the key.
+//
 // Our own posts: every key posted through XTest is recorded, and recognised
 // when it comes back, so it is never processed as the user's; a grabbed
 // press of one of them is replayed at once.
@@ -71,7 +88,8 @@ public:
     static constexpr std::chrono::milliseconds serverGrabLimit{25};
 
     // Throws X11Error when the display lacks XInput 2.2, XTest or XKB.
-    static std::shared_ptr<X11InputStream> open(const std::string& displayName, Duration tapTimeout);
+    static std::shared_ptr<X11InputStream> open(const std::string& displayName, Duration tapTimeout,
+                                                X11InputOptions options = {});
     ~X11InputStream();
     X11InputStream(const X11InputStream&) = delete;
     X11InputStream& operator=(const X11InputStream&) = delete;
@@ -90,9 +108,9 @@ public:
     // middle one.
     std::uint32_t pressedMouseButtons() const;
 
-    // Posting.
+    // Posting: the events go out together, in one flush.
     std::uint64_t modifierFlags() const;
-    void post(const InputEvent& event);
+    void post(const std::vector<InputEvent>& events);
 
     // The stream whose pump or timer runs on this thread now, if any: it
     // stays alive until that work returns.
@@ -101,7 +119,8 @@ public:
     // Whether the stream keeps the keyboard from the other clients longer
     // than a tap may: its pump has been on one event, or a grabbed press
     // past its deadline has been left unanswered (the watchdog itself
-    // stuck), for longer than the tap timeout. Any thread; waits for nothing.
+    // stuck), for longer than the tap timeout, or the watchdog had to let go
+    // of a hold the pump has not ended since. Any thread; waits for nothing.
     bool holdsKeyboardTooLong() const;
 
 private:
@@ -148,10 +167,15 @@ private:
     using Decision = std::pair<std::shared_ptr<X11EventTap>, std::shared_ptr<X11GrabTicket>>;
 
     X11InputStream(std::shared_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
-                   std::uint8_t xinputFirstEvent, std::uint8_t xkbFirstEvent, Duration tapTimeout);
+                   std::uint8_t xinputFirstEvent, std::uint8_t xkbFirstEvent, Duration tapTimeout,
+                   X11InputOptions options);
     void start();
     void selectEvents();
-    void releaseStrayXTestKeys();
+    // Takes the display's selection, and clears a mark an earlier run left.
+    void announce();
+    // What an earlier run left down: let go of now, or at the user's
+    // release; then the record names what this run owes.
+    void releaseKeysLeftDown();
 
     // Pump thread.
     void onEvent(const xcb_generic_event_t& event);
@@ -187,7 +211,9 @@ private:
     std::vector<TakenKey> putBackLocked(const std::vector<TakenKey>& taken);
     std::shared_ptr<X11EventTap> dispatchLocked(const std::shared_ptr<X11GrabTicket>& ticket);
     void allowLocked(std::uint8_t mode);
+    // The hold's grab, with its mark around it and the watchdog's limit.
     void grabMasterKeyboardLocked();
+    void ungrabMasterKeyboardLocked();
     void grabServerLocked();
     void ungrabServerLocked();
     std::shared_ptr<X11EventTap> activeTapLocked() const;
@@ -205,7 +231,9 @@ private:
     const std::uint8_t xinputOpcode_;
     const std::uint8_t xkbFirstEvent_;
     const Duration tapTimeout_;
+    const X11InputOptions options_;
     const Logger log_;
+    std::unique_ptr<X11OwedKeysRecord> owedRecord_; // before poster_, which writes it
     X11KeyGrabs grabs_;
     std::unique_ptr<X11EventPump> pump_;
     Subscription pumpSubscription_;
@@ -226,6 +254,12 @@ private:
     std::vector<std::weak_ptr<X11EventTap>> taps_; // oldest first
     X11PressMatcher presses_;
     xcb_window_t fenceWindow_ = XCB_WINDOW_NONE; // ours alone: a fence sent to it comes back to us
+    xcb_atom_t holdMarkAtom_ = XCB_ATOM_NONE;
+    bool holdMarked_ = false; // our hold's grab and its mark are on the server
+    // While the hold's grab stands, when the watchdog lets go of it.
+    std::optional<Clock::time_point> holdGrabbedUntil_;
+    // The watchdog let go of a hold whose fence the pump has not read since.
+    std::atomic<bool> holdLetGoLate_{false};
     std::optional<Hold> hold_;
     std::bitset<256> releasedEarly_; // chord keys whose user's release is still to come
     std::uint32_t holdFences_ = 0;

@@ -167,6 +167,7 @@ void X11InputStream::onHoldFenceLocked(std::uint32_t token)
 {
     if (!hold_ || hold_->fence != token)
         return;
+    holdLetGoLate_ = false;
     if (!hold_->grabbing && hold_->taken.empty()) {
         hold_.reset();
         ungrabServerLocked();
@@ -187,7 +188,7 @@ void X11InputStream::onHoldFenceLocked(std::uint32_t token)
     const auto taken = std::exchange(hold_->taken, {});
     const auto letGo = putBackLocked(taken);
     if (hold_->grabbing || !hold_->putBack.empty())
-        xcb_input_xi_ungrab_device(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard);
+        ungrabMasterKeyboardLocked();
     hold_->grabbing = false;
     hold_->fence = ++holdFences_;
     sendFenceLocked(hold_->fence, true);

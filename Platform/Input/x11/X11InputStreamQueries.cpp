@@ -37,6 +37,8 @@ std::uint32_t X11InputStream::pressedMouseButtons() const
 
 bool X11InputStream::holdsKeyboardTooLong() const
 {
+    if (holdLetGoLate_)
+        return true;
     const auto now = Clock::now();
     const Clock::rep busySince = pumpBusySince_.load();
     if (busySince != 0 && now - Clock::time_point(Clock::duration(busySince)) > tapTimeout_)
@@ -59,10 +61,11 @@ std::uint64_t X11InputStream::modifierFlags() const
     return flagsForX11Modifiers(keyboard_->modifiers());
 }
 
-void X11InputStream::post(const InputEvent& event)
+void X11InputStream::post(const std::vector<InputEvent>& events)
 {
     std::lock_guard lock(mutex_);
-    poster_.post(event, *keymap_, keyboard_->heldModifiers(), devices_);
+    for (const auto& event : events)
+        poster_.post(event, *keymap_, keyboard_->heldModifiers(), devices_);
     connection_->flush();
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/Input/x11/X11KeyStrokes.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace platform {
 
@@ -25,15 +26,33 @@ std::shared_ptr<X11EventTap> X11InputStream::dispatchLocked(const std::shared_pt
 }
 
 // An active grab of the keyboard's keys, on the root as our passive grabs:
-// the server then sends us no raw copies of what it takes.
+// the server then sends us no raw copies of what it takes. The mark goes
+// on the server first, so whoever sees the grab sees the mark.
 void X11InputStream::grabMasterKeyboardLocked()
 {
     xcb_connection_t* c = connection_->get();
+    if (!holdMarked_) {
+        holdMarked_ = true;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection_->root(), holdMarkAtom_, XCB_ATOM_WINDOW, 32, 1,
+                            &fenceWindow_);
+        holdGrabbedUntil_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(tapTimeout_);
+        timer_->wakeBy(*holdGrabbedUntil_);
+    }
     const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
     xcb_discard_reply(c, xcb_input_xi_grab_device(c, connection_->root(), XCB_CURRENT_TIME, XCB_CURSOR_NONE,
                                                   devices_.masterKeyboard, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
                                                   XCB_INPUT_GRAB_OWNER_NO_OWNER, 1, &mask)
                              .sequence);
+}
+
+void X11InputStream::ungrabMasterKeyboardLocked()
+{
+    xcb_input_xi_ungrab_device(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard);
+    if (!holdMarked_)
+        return;
+    holdMarked_ = false;
+    holdGrabbedUntil_.reset();
+    xcb_delete_property(connection_->get(), connection_->root(), holdMarkAtom_);
 }
 
 void X11InputStream::allowLocked(std::uint8_t mode)
@@ -129,6 +148,8 @@ void X11InputStream::holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, x
     hold_->fence = ++holdFences_;
     sendFenceLocked(hold_->fence, true);
     connection_->flush();
+    if (options_.holdStall > Duration::zero())
+        std::this_thread::sleep_for(options_.holdStall);
     if (running() == this)
         pump_->lingerFor(serverLinger);
 }
@@ -180,15 +201,23 @@ std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
         });
         // A tap still deciding a key taken under our grab keeps every key
         // from the clients: the keyboard is let go of, and what the grab
-        // took goes out once the tap is done.
+        // took goes out once the tap is done. So is a grab the pump has not
+        // ended in time (it has not read the hold's fence): what the grab
+        // took follows once the pump is back.
         heldLate = heldDeadline_ && *heldDeadline_ <= now;
-        if (heldLate) {
+        const bool holdLate = holdGrabbedUntil_ && *holdGrabbedUntil_ <= now;
+        if (heldLate || holdLate) {
             heldDeadline_.reset();
             if (hold_)
                 hold_->grabbing = false;
-            xcb_input_xi_ungrab_device(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard);
+            ungrabMasterKeyboardLocked();
         }
-        if (serverGrabbedUntil_ && (*serverGrabbedUntil_ <= now || heldLate)) {
+        if (holdLate && !heldLate) {
+            holdLetGoLate_ = true;
+            log_.error("The keyboard was held past its limit and let go of; the keys typed meanwhile follow once "
+                       "the input thread is back");
+        }
+        if (serverGrabbedUntil_ && (*serverGrabbedUntil_ <= now || heldLate || holdLate)) {
             ungrabServerLocked();
             log_.notice("A held key took long to decide: other clients were let go on before its rewrite was out");
         }
@@ -213,6 +242,8 @@ std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
             next = std::min(next, *deadline);
         if (heldDeadline_)
             next = std::min(next, *heldDeadline_);
+        if (holdGrabbedUntil_)
+            next = std::min(next, *holdGrabbedUntil_);
         if (serverGrabbedUntil_)
             next = std::min(next, *serverGrabbedUntil_);
         for (const auto& ticket : tickets_)

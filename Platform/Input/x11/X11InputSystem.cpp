@@ -10,14 +10,14 @@
 namespace platform {
 
 X11InputSystem::X11InputSystem(const std::string& displayName, std::shared_ptr<const ProcessTrust> trust,
-                               Duration tapTimeout)
+                               Duration tapTimeout, X11InputOptions options)
     : trust_(std::move(trust))
 {
     // A display that does not answer at all is the caller's to handle; one
     // that answers without what taps need leaves this system inert.
     X11Connection::open(displayName);
     try {
-        stream_ = X11InputStream::open(displayName, tapTimeout);
+        stream_ = X11InputStream::open(displayName, tapTimeout, std::move(options));
     } catch (const X11Error& error) {
         Logger("com.caldremon.tervalin.platform", "input")
             .error(std::string("Input cannot be tapped: ") + error.what());
@@ -46,7 +46,13 @@ std::optional<InputEvent> X11InputSystem::createKeyboardEvent(
 void X11InputSystem::post(const InputEvent& event)
 {
     if (stream_)
-        stream_->post(event);
+        stream_->post({event});
+}
+
+void X11InputSystem::postTogether(const std::vector<InputEvent>& events)
+{
+    if (stream_)
+        stream_->post(events);
 }
 
 bool X11InputSystem::holdsKeyboardTooLong() const { return stream_ && stream_->holdsKeyboardTooLong(); }
@@ -64,7 +70,7 @@ bool X11InputSystem::warp(InputPoint point)
 {
     if (!stream_)
         return false;
-    stream_->post(InputEvent::mouse(InputEventType::mouseMoved, point, 0));
+    stream_->post({InputEvent::mouse(InputEventType::mouseMoved, point, 0)});
     return true;
 }
 
@@ -80,7 +86,7 @@ bool X11InputSystem::postScrollWheel(std::int32_t pixels)
         return true;
     InputEvent event = InputEvent::mouse(InputEventType::scrollWheel, stream_->pointerLocation(), 0);
     event.setIntegerValueField(InputEventField::scrollWheelEventDeltaAxis1, clicks);
-    stream_->post(event);
+    stream_->post({event});
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/Desktop/ProcessTrust.h"
 #include "Platform/Input/InputSystem.h"
 #include "Platform/Input/PointerControl.h"
+#include "Platform/Input/x11/X11InputOptions.h"
 
 #include <chrono>
 #include <memory>
@@ -28,7 +29,7 @@ public:
     // Opens a connection of its own to the display (empty: DISPLAY). Throws
     // X11Error when the display does not answer.
     X11InputSystem(const std::string& displayName, std::shared_ptr<const ProcessTrust> trust,
-                   Duration tapTimeout = defaultTapTimeout);
+                   Duration tapTimeout = defaultTapTimeout, X11InputOptions options = {});
     ~X11InputSystem() override;
     X11InputSystem(const X11InputSystem&) = delete;
     X11InputSystem& operator=(const X11InputSystem&) = delete;
@@ -37,6 +38,7 @@ public:
     std::optional<InputEvent> createKeyboardEvent(
         EventSourceStateID sourceState, std::uint16_t keyCode, bool keyDown) override;
     void post(const InputEvent& event) override;
+    void postTogether(const std::vector<InputEvent>& events) override;
     bool holdsKeyboardTooLong() const override;
 
     static constexpr std::int32_t pointsPerWheelClick = wheelClickPixels;

@@ -13,8 +13,10 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 namespace platform {
 
@@ -27,22 +29,32 @@ class X11EventPump;
 // copies keep coming and the second wait: a key whose second copy is late
 // is a key held back. Keyboards that never pass a key through a master (a
 // floating device) are not counted.
+//
+// The input agent's hold mark and its selection (X11InputAgentMarks.h)
+// come as events too, also while another client holds the server, so that
+// what they tell is known without asking the display anything.
 class X11KeyboardFreeze final : public KeyboardFreeze {
 public:
     // Throws X11Error when the display cannot be reached or offers no
-    // XInput 2.2.
-    explicit X11KeyboardFreeze(const std::string& displayName = {});
+    // XInput 2.2, XTest or XFixes. `owedKeysRecord`: where the input agent
+    // records the keys it owes (X11OwedKeysRecord::pathFor).
+    explicit X11KeyboardFreeze(const std::string& displayName = {},
+                               std::optional<std::filesystem::path> owedKeysRecord = std::nullopt);
     ~X11KeyboardFreeze() override;
     X11KeyboardFreeze(const X11KeyboardFreeze&) = delete;
     X11KeyboardFreeze& operator=(const X11KeyboardFreeze&) = delete;
 
     std::optional<Duration> frozenFor() override;
+    std::optional<HoldMark> holdMark() override;
+    std::uint64_t agentDepartures() override;
     // Finds the connections by the process the X resource extension names
     // for each and kills them, with the server held still from the question
     // to the kills, so that no connection found can go and have another
     // take its place. Each process is opened as a pidfd before it is checked
     // to be this user's and to run `program`, and is ended through it.
-    int endClientsOf(const std::filesystem::path& program) override;
+    std::optional<int> endClientsOf(const std::filesystem::path& program, Duration limit) override;
+    int endProcessesOf(const std::filesystem::path& program) override;
+    void releaseKeysLeftDown() override;
 
     // How long a process whose connections were ended gets to end on SIGTERM
     // before SIGKILL.
@@ -55,9 +67,21 @@ private:
     static constexpr std::size_t mostWaiting = 256;
 
     void onEvent(const xcb_generic_event_t& event);
+    void onRawKey(const xcb_generic_event_t& event);
+    void onSelection(const xcb_generic_event_t& event);
+    // A key of XTest's keyboard, or (XInput 1's device event) of `device`,
+    // goes up.
+    void sendRelease(xcb_input_device_id_t device, xcb_keycode_t keycode);
+    // With mutex_ held: the key the user let go of, if it waited for that.
+    void releaseAtUsersReleaseLocked(std::uint16_t device, xcb_keycode_t keycode);
 
     std::shared_ptr<X11Connection> connection_;
+    const std::optional<std::filesystem::path> owedKeysRecord_;
     std::uint8_t xinputOpcode_ = 0;
+    std::uint8_t xinputFirstEvent_ = 0; // XInput 1's device events follow it
+    std::uint8_t xfixesFirstEvent_ = 0;
+    xcb_atom_t holdMarkAtom_ = XCB_ATOM_NONE;
+    xcb_atom_t agentSelection_ = XCB_ATOM_NONE;
     std::unique_ptr<X11EventPump> pump_;
     Subscription subscription_;
     std::mutex mutex_;
@@ -66,6 +90,15 @@ private:
     std::map<std::uint16_t, std::deque<Clock::time_point>> waiting_;
     // The keyboards whose keys have come through a master.
     std::set<std::uint16_t> attached_;
+    // The agent's hold mark, while it stands: since when, and whether the
+    // agent has left the display since.
+    std::optional<Clock::time_point> markSince_;
+    bool markHolderGone_ = false;
+    std::uint64_t departures_ = 0;
+    // XTest's keys an ended agent left down while the user held them too,
+    // let go of at the user's release on one of these keyboards.
+    std::vector<xcb_keycode_t> atUsersRelease_;
+    std::vector<xcb_input_device_id_t> usersKeyboards_;
 };
 
 } // namespace platform

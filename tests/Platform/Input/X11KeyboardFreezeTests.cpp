@@ -64,7 +64,7 @@ TEST_F(X11KeyboardFreezeTest, OnlyTheClientsOfOurProgramEndAlsoOnceAnUpdateRepla
     ASSERT_TRUE(fs::read_symlink("/proc/" + std::to_string(ours) + "/exe").string().ends_with(" (deleted)"));
 
     X11KeyboardFreeze keyboard(session_->display());
-    EXPECT_EQ(keyboard.endClientsOf(program_), 1);
+    EXPECT_EQ(keyboard.endClientsOf(program_, std::chrono::seconds(5)), 1);
     EXPECT_TRUE(eventually([&] { return !shown("Ours"); })) << session_->logs();
     EXPECT_NE(::kill(ours, 0), 0) << "its process ended too";
     EXPECT_TRUE(shown("Other"));

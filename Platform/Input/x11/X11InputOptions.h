@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace platform {
+
+// What an input agent's stream is given beyond its display.
+struct X11InputOptions {
+    // Where the keys it owes the server are recorded, for whoever comes
+    // after it (X11OwedKeysRecord::pathFor); none: they are not.
+    std::optional<std::filesystem::path> owedKeysRecord;
+    // For tests alone: after a hold takes the keyboard, the thread that
+    // took it stops this long, holding the stream, as a thread wedged
+    // mid-hold does.
+    Duration holdStall = Duration::zero();
+};
+
+} // namespace platform
