@@ -21,6 +21,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 
 namespace tervalin::input_agent {
 
@@ -39,18 +41,22 @@ ProcessBackends::Desktop simulatedDesktop(std::string description)
 }
 
 // End-to-end tests wedge the thread that reads the input right after it
-// takes the keyboard for a hold (TERVALIN_TEST_HOLD_STALL_MS), as a bug or a
-// stopped process would: what the application does then is what they test.
-platform::Duration testHoldStall()
+// takes the keyboard for a hold (TERVALIN_TEST_HOLD_STALL="<ms> <mode>",
+// the mode "lock" or "whole", see X11InputOptions), as a bug or a stopped
+// process would: what the agent and the application do then is what they
+// test.
+platform::X11InputOptions::HoldStall testHoldStall()
 {
-    const char* value = std::getenv("TERVALIN_TEST_HOLD_STALL_MS");
+    using Mode = platform::X11InputOptions::HoldStall::Mode;
+    const char* value = std::getenv("TERVALIN_TEST_HOLD_STALL");
     if (value == nullptr)
-        return platform::Duration::zero();
-    char* end = nullptr;
-    const long milliseconds = std::strtol(value, &end, 10);
-    if (end == value || *end != '\0' || milliseconds <= 0)
-        return platform::Duration::zero();
-    return std::chrono::milliseconds(milliseconds);
+        return {};
+    std::istringstream fields(value);
+    long milliseconds = 0;
+    std::string mode;
+    if (!(fields >> milliseconds >> mode) || milliseconds <= 0 || (mode != "lock" && mode != "whole"))
+        return {};
+    return {std::chrono::milliseconds(milliseconds), mode == "whole" ? Mode::wholeStream : Mode::holdingTheLock};
 }
 
 ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displayLost)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 namespace tervalin::app {
 
@@ -35,13 +36,14 @@ struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
     // What waits on the display or on processes.
     const std::shared_ptr<platform::Queue> ending;
     // The owner's side, set once before the first look.
-    std::function<void(std::function<void(AgentAnswer)>)> ask;
+    std::function<void(std::function<void(AgentAnswer)>)> askAgent;
     std::function<void()> ended;
     std::atomic<bool> stopped{false};
 
-    // The question asked during this freeze, and whether it went unanswered.
+    // Why the agent was last asked, while it has not answered.
+    enum class Asked { nothing, forAFreeze, forALateHold };
     std::uint64_t question = 0;
-    bool asking = false;
+    Asked asked = Asked::nothing;
     // Decided during this freeze, or for this hold's mark: nothing more
     // until it ends.
     bool decidedThisFreeze = false;
@@ -52,7 +54,8 @@ struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
     void look();
     void lookAtTheHold();
     void lookAtTheFreeze();
-    void heard(std::uint64_t asked, AgentAnswer answer);
+    void ask(Asked why);
+    void heard(std::uint64_t answered, AgentAnswer answer);
     void endAgent(const std::string& why);
 };
 
@@ -71,15 +74,17 @@ void InputAgentKeyboardGuard::Watch::look()
 void InputAgentKeyboardGuard::Watch::lookAtTheHold()
 {
     const auto mark = keyboard->holdMark();
+    const auto lateHold = keyboard->takeLongestEndedHold();
     if (!mark) {
         decidedThisHold = false;
+    } else if (!decidedThisHold && (mark->holderGone || mark->standing >= holdLimit)) {
+        decidedThisHold = true;
+        endAgent(mark->holderGone ? "its mark of a hold stands after it left the display"
+                                  : "it holds the keyboard's keys and does not let go of them");
         return;
     }
-    if (decidedThisHold || (!mark->holderGone && mark->standing < holdLimit))
-        return;
-    decidedThisHold = true;
-    endAgent(mark->holderGone ? "its mark of a hold stands after it left the display"
-                              : "it holds the keyboard's keys and does not let go of them");
+    if (lateHold && *lateHold >= agentHoldLimit && asked == Asked::nothing)
+        ask(Asked::forALateHold);
 }
 
 void InputAgentKeyboardGuard::Watch::lookAtTheFreeze()
@@ -87,41 +92,52 @@ void InputAgentKeyboardGuard::Watch::lookAtTheFreeze()
     const std::optional<platform::Duration> frozen = keyboard->frozenFor();
     if (!frozen) {
         decidedThisFreeze = false;
-        asking = false;
-        ++question;
+        // What was asked of a freeze that has thawed counts no more.
+        if (asked == Asked::forAFreeze) {
+            asked = Asked::nothing;
+            ++question;
+        }
         return;
     }
-    if (decidedThisFreeze || *frozen < askAfter || asking)
+    if (decidedThisFreeze || *frozen < askAfter || asked != Asked::nothing)
         return;
-    asking = true;
-    const std::uint64_t asked = ++question;
+    ask(Asked::forAFreeze);
+}
+
+void InputAgentKeyboardGuard::Watch::ask(Asked why)
+{
+    asked = why;
+    const std::uint64_t asking = ++question;
     const std::weak_ptr<Watch> weak = weak_from_this();
-    const auto hear = [weak, asked](AgentAnswer answer) {
+    const auto hear = [weak, asking](AgentAnswer answer) {
         if (const auto watch = weak.lock())
-            watch->queue->async([watch, asked, answer] { watch->heard(asked, answer); });
+            watch->queue->async([watch, asking, answer] { watch->heard(asking, answer); });
     };
-    ask(hear);
+    askAgent(hear);
     queue->asyncAfter(answerLimit, [hear] { hear(AgentAnswer::none); });
 }
 
-void InputAgentKeyboardGuard::Watch::heard(std::uint64_t asked, AgentAnswer answer)
+void InputAgentKeyboardGuard::Watch::heard(std::uint64_t answered, AgentAnswer answer)
 {
-    if (stopped || asked != question || !asking || decidedThisFreeze)
+    if (stopped || answered != question || asked == Asked::nothing)
         return;
-    asking = false;
+    const Asked why = std::exchange(asked, Asked::nothing);
+    if (why == Asked::forAFreeze) {
+        if (decidedThisFreeze)
+            return;
+        decidedThisFreeze = true;
+    }
     switch (answer) {
     case AgentAnswer::none:
-        decidedThisFreeze = true;
         endAgent("it does not answer");
         return;
     case AgentAnswer::holdsTheKeyboard:
-        decidedThisFreeze = true;
         endAgent("it holds the keyboard");
         return;
     case AgentAnswer::holdsNothing:
-        decidedThisFreeze = true;
-        guardLog().notice(
-            "Another program holds the keyboard; the input helper answers and holds none of it, so it keeps running");
+        if (why == Asked::forAFreeze)
+            guardLog().notice("Another program holds the keyboard; the input helper answers and holds none of it, "
+                              "so it keeps running");
         return;
     }
 }
@@ -153,7 +169,7 @@ InputAgentKeyboardGuard::InputAgentKeyboardGuard(Services services)
                                      std::move(services.agentProgram)))
 {
     const auto main = services.scheduler.mainQueue();
-    watch_->ask = [main, ask = lifetime_.guard(std::move(services.askAgent))](
+    watch_->askAgent = [main, ask = lifetime_.guard(std::move(services.askAgent))](
                       std::function<void(AgentAnswer)> answered) mutable {
         main->async([ask, answered = std::move(answered)]() mutable { ask(std::move(answered)); });
     };

@@ -35,7 +35,9 @@ namespace tervalin::app {
 // itself, which freezes nothing but takes every key typed, and marks that
 // on the display. A living agent lets go within half a second; a mark that
 // stands twice that long, or after its agent left the display, is an agent
-// that cannot let go, and it is ended without asking. Once per mark.
+// that cannot let go, and it is ended without asking, once per mark. One
+// that let go only at its limit may have done so because its thread that
+// reads the keys is stuck: it is asked, as during a freeze.
 //
 // Ending the agent: its display connections first, which frees the keyboard
 // at once, then its processes there; when the display does not answer
@@ -56,6 +58,9 @@ public:
     // go of a hold.
     static constexpr platform::Duration askAfter = platform::seconds(1.0);
     static constexpr platform::Duration holdLimit = platform::seconds(1.0);
+    // The agent's own limit on a hold (its tap timeout): one that lasted as
+    // long was let go of by the agent's watchdog.
+    static constexpr platform::Duration agentHoldLimit = platform::seconds(0.5);
     static constexpr platform::Duration answerLimit = platform::seconds(0.75);
     // How long the display may take to answer before the agent is ended by
     // its processes alone.

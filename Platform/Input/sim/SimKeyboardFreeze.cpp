@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Input/sim/SimKeyboardFreeze.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace platform {
 
 void SimKeyboardFreeze::freezeBy(std::filesystem::path program)
@@ -27,6 +30,8 @@ void SimKeyboardFreeze::markHoldBy(std::filesystem::path program)
 void SimKeyboardFreeze::unmarkHold()
 {
     std::lock_guard lock(mutex_);
+    if (marker_)
+        longestEnded_ = std::max(longestEnded_.value_or(Duration::zero()), clock_.uptime() - markedSince_);
     marker_.reset();
 }
 
@@ -58,6 +63,12 @@ std::optional<KeyboardFreeze::HoldMark> SimKeyboardFreeze::holdMark()
     if (!marker_)
         return std::nullopt;
     return HoldMark{clock_.uptime() - markedSince_, markerGone_};
+}
+
+std::optional<Duration> SimKeyboardFreeze::takeLongestEndedHold()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(longestEnded_, std::nullopt);
 }
 
 std::uint64_t SimKeyboardFreeze::agentDepartures()

@@ -39,6 +39,7 @@ public:
 
     std::optional<Duration> frozenFor() override;
     std::optional<HoldMark> holdMark() override;
+    std::optional<Duration> takeLongestEndedHold() override;
     std::uint64_t agentDepartures() override;
     std::optional<int> endClientsOf(const std::filesystem::path& program, Duration limit) override;
     int endProcessesOf(const std::filesystem::path& program) override;
@@ -61,6 +62,7 @@ private:
     std::optional<std::filesystem::path> marker_;
     Duration markedSince_{};
     bool markerGone_ = false;
+    std::optional<Duration> longestEnded_;
     std::uint64_t departures_ = 0;
     std::optional<std::filesystem::path> displayHolder_;
     std::vector<std::filesystem::path> ended_;

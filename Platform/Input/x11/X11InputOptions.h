@@ -14,9 +14,21 @@ struct X11InputOptions {
     // after it (X11OwedKeysRecord::pathFor); none: they are not.
     std::optional<std::filesystem::path> owedKeysRecord;
     // For tests alone: after a hold takes the keyboard, the thread that
-    // took it stops this long, holding the stream, as a thread wedged
-    // mid-hold does.
-    Duration holdStall = Duration::zero();
+    // took it stops this long, as a thread wedged mid-hold does.
+    struct HoldStall {
+        enum class Mode {
+            // Once it has let go of the stream's lock.
+            afterTheLock,
+            // Holding the stream's lock.
+            holdingTheLock,
+            // Holding the lock, and the watchdog stands still too: the whole
+            // stream stands as in a stopped process.
+            wholeStream,
+        };
+        Duration length = Duration::zero();
+        Mode mode = Mode::holdingTheLock;
+    };
+    HoldStall holdStall;
 };
 
 } // namespace platform

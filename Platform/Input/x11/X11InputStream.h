@@ -61,7 +61,9 @@ class SerialQueueThread;
 //
 // Never holding: a hold's grab freezes nothing, but takes every key from
 // the clients while it lasts. The watchdog lets go of one that outlives the
-// tap timeout (the keys it took follow once the pump is back), and the
+// tap timeout (the keys it took follow once the pump is back), also while
+// a thread of ours stuck with the stream's lock keeps it from the rest of
+// the stream's state: the server's grabs are let go of all the same. The
 // display knows of every hold by a mark on the root window, a property
 // naming our window set just before the grab and deleted right after the
 // ungrab, in the same request stream: another program that sees the mark
@@ -86,6 +88,9 @@ public:
     static constexpr std::chrono::microseconds serverLinger{300};
     // How long a hold may keep every other client waiting.
     static constexpr std::chrono::milliseconds serverGrabLimit{25};
+    // How long the watchdog waits for the stream's lock before it looks
+    // whether a hold is past its limit.
+    static constexpr std::chrono::milliseconds lockWait{50};
 
     // Throws X11Error when the display lacks XInput 2.2, XTest or XKB.
     static std::shared_ptr<X11InputStream> open(const std::string& displayName, Duration tapTimeout,
@@ -216,6 +221,11 @@ private:
     void ungrabMasterKeyboardLocked();
     void grabServerLocked();
     void ungrabServerLocked();
+    // Lets go of the hold's grab and the server without the lock, when the
+    // thread that has the lock does not let it go in time.
+    void letGoOfAStuckHold();
+    // With mutex_ held: the state follows what letGoOfAStuckHold() did.
+    void followStuckHoldLetGoLocked();
     std::shared_ptr<X11EventTap> activeTapLocked() const;
     std::vector<std::shared_ptr<X11EventTap>> tapsLocked() const;
 
@@ -244,7 +254,9 @@ private:
     std::atomic<Clock::rep> pumpBusySince_{0};
     std::atomic<bool> regrabScheduled_{false};
 
-    mutable std::mutex mutex_;
+    // Timed: the watchdog gives up waiting for it when a hold outlives its
+    // limit.
+    mutable std::timed_mutex mutex_;
     bool stopping_ = false;
     X11InputDevices devices_;
     std::shared_ptr<const X11Keymap> keymap_;
@@ -260,6 +272,14 @@ private:
     std::optional<Clock::time_point> holdGrabbedUntil_;
     // The watchdog let go of a hold whose fence the pump has not read since.
     std::atomic<bool> holdLetGoLate_{false};
+    // holdGrabbedUntil_ for the watchdog without the lock (steady clock
+    // ticks, 0: no hold's grab), and whether it let go without the lock.
+    std::atomic<Clock::rep> holdLetGoBy_{0};
+    std::atomic<bool> letGoWithoutTheLock_{false};
+    // A test's (X11InputOptions): a stall owed once the lock is let go of,
+    // and until when the watchdog stands still with a stalled stream.
+    std::atomic<bool> stallAfterHold_{false};
+    std::atomic<Clock::rep> watchdogStillUntil_{0};
     std::optional<Hold> hold_;
     std::bitset<256> releasedEarly_; // chord keys whose user's release is still to come
     std::uint32_t holdFences_ = 0;

@@ -7,6 +7,7 @@
 #include "Platform/X11/X11Xkb.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace platform {
 
@@ -168,6 +169,7 @@ void X11InputStream::onHoldFenceLocked(std::uint32_t token)
     if (!hold_ || hold_->fence != token)
         return;
     holdLetGoLate_ = false;
+    followStuckHoldLetGoLocked();
     if (!hold_->grabbing && hold_->taken.empty()) {
         hold_.reset();
         ungrabServerLocked();
@@ -335,6 +337,8 @@ void X11InputStream::decide(Decision decision)
     if (!tap)
         return;
     tap->decide(ticket);
+    if (stallAfterHold_.exchange(false))
+        std::this_thread::sleep_for(options_.holdStall.length);
     if (!ticket->held)
         return;
     std::lock_guard lock(mutex_);

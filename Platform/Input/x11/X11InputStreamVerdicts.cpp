@@ -31,11 +31,13 @@ std::shared_ptr<X11EventTap> X11InputStream::dispatchLocked(const std::shared_pt
 void X11InputStream::grabMasterKeyboardLocked()
 {
     xcb_connection_t* c = connection_->get();
+    followStuckHoldLetGoLocked();
     if (!holdMarked_) {
         holdMarked_ = true;
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection_->root(), holdMarkAtom_, XCB_ATOM_WINDOW, 32, 1,
                             &fenceWindow_);
         holdGrabbedUntil_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(tapTimeout_);
+        holdLetGoBy_ = holdGrabbedUntil_->time_since_epoch().count();
         timer_->wakeBy(*holdGrabbedUntil_);
     }
     const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
@@ -52,7 +54,37 @@ void X11InputStream::ungrabMasterKeyboardLocked()
         return;
     holdMarked_ = false;
     holdGrabbedUntil_.reset();
+    holdLetGoBy_ = 0;
     xcb_delete_property(connection_->get(), connection_->root(), holdMarkAtom_);
+}
+
+// The requests are whole each, whichever thread sends them; the thread
+// with the lock finds out what was done when it next takes a hold's grab,
+// the server, or the hold's fence.
+void X11InputStream::letGoOfAStuckHold()
+{
+    Clock::rep due = holdLetGoBy_.load();
+    if (due == 0 || Clock::now().time_since_epoch().count() < due || !holdLetGoBy_.compare_exchange_strong(due, 0))
+        return;
+    xcb_connection_t* c = connection_->get();
+    xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, devices_.masterKeyboard);
+    xcb_delete_property(c, connection_->root(), holdMarkAtom_);
+    xcb_ungrab_server(c);
+    connection_->flush();
+    letGoWithoutTheLock_ = true;
+    holdLetGoLate_ = true;
+    log_.error("The keyboard was held past its limit by a stuck input thread and let go of");
+}
+
+void X11InputStream::followStuckHoldLetGoLocked()
+{
+    if (!letGoWithoutTheLock_.exchange(false))
+        return;
+    holdMarked_ = false;
+    holdGrabbedUntil_.reset();
+    serverGrabbedUntil_.reset();
+    if (hold_)
+        hold_->grabbing = false;
 }
 
 void X11InputStream::allowLocked(std::uint8_t mode)
@@ -148,8 +180,16 @@ void X11InputStream::holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, x
     hold_->fence = ++holdFences_;
     sendFenceLocked(hold_->fence, true);
     connection_->flush();
-    if (options_.holdStall > Duration::zero())
-        std::this_thread::sleep_for(options_.holdStall);
+    if (options_.holdStall.length > Duration::zero()) {
+        using Mode = X11InputOptions::HoldStall::Mode;
+        if (options_.holdStall.mode == Mode::afterTheLock) {
+            stallAfterHold_ = true;
+        } else {
+            if (options_.holdStall.mode == Mode::wholeStream)
+                watchdogStillUntil_ = (Clock::now() + options_.holdStall.length).time_since_epoch().count();
+            std::this_thread::sleep_for(options_.holdStall.length);
+        }
+    }
     if (running() == this)
         pump_->lingerFor(serverLinger);
 }
@@ -160,6 +200,7 @@ void X11InputStream::holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, x
 // longer.
 void X11InputStream::grabServerLocked()
 {
+    followStuckHoldLetGoLocked();
     if (serverGrabbedUntil_)
         return;
     xcb_grab_server(connection_->get());
@@ -180,15 +221,25 @@ void X11InputStream::ungrabServerLocked()
 std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
 {
     const Running running(this);
+    const auto standStillWithAStalledStream = [this] {
+        if (const auto still = watchdogStillUntil_.exchange(0); still != 0)
+            std::this_thread::sleep_until(Clock::time_point(Clock::duration(still)));
+    };
+    standStillWithAStalledStream();
     std::vector<std::shared_ptr<X11EventTap>> flushing;
     std::shared_ptr<X11EventTap> timedOut;
     std::size_t late = 0;
     bool heldLate = false;
     auto next = Clock::time_point::max();
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_, std::defer_lock);
+        while (!lock.try_lock_for(lockWait)) {
+            standStillWithAStalledStream();
+            letGoOfAStuckHold();
+        }
         if (stopping_)
             return std::nullopt;
+        followStuckHoldLetGoLocked();
         const auto now = Clock::now();
         if (const auto fence = presses_.due(now))
             sendFenceLocked(*fence);

@@ -17,6 +17,7 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <csignal>
 #include <thread>
 #include <vector>
@@ -134,6 +135,9 @@ void X11KeyboardFreeze::onEvent(const xcb_generic_event_t& event)
             return;
         std::lock_guard lock(mutex_);
         if (property.state == XCB_PROPERTY_DELETE) {
+            if (markSince_)
+                longestEndedHold_ = std::max(longestEndedHold_.value_or(Clock::duration::zero()),
+                                             Clock::now() - *markSince_);
             markSince_.reset();
             markHolderGone_ = false;
         } else if (!markSince_) {
@@ -230,6 +234,15 @@ std::optional<KeyboardFreeze::HoldMark> X11KeyboardFreeze::holdMark()
     if (!markSince_)
         return std::nullopt;
     return HoldMark{std::chrono::duration_cast<Duration>(Clock::now() - *markSince_), markHolderGone_};
+}
+
+std::optional<Duration> X11KeyboardFreeze::takeLongestEndedHold()
+{
+    std::lock_guard lock(mutex_);
+    const auto longest = std::exchange(longestEndedHold_, std::nullopt);
+    if (!longest)
+        return std::nullopt;
+    return std::chrono::duration_cast<Duration>(*longest);
 }
 
 std::uint64_t X11KeyboardFreeze::agentDepartures()

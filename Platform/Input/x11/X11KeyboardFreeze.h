@@ -46,6 +46,7 @@ public:
 
     std::optional<Duration> frozenFor() override;
     std::optional<HoldMark> holdMark() override;
+    std::optional<Duration> takeLongestEndedHold() override;
     std::uint64_t agentDepartures() override;
     // Finds the connections by the process the X resource extension names
     // for each and kills them, with the server held still from the question
@@ -94,6 +95,7 @@ private:
     // agent has left the display since.
     std::optional<Clock::time_point> markSince_;
     bool markHolderGone_ = false;
+    std::optional<Clock::duration> longestEndedHold_;
     std::uint64_t departures_ = 0;
     // XTest's keys an ended agent left down while the user held them too,
     // let go of at the user's release on one of these keyboards.

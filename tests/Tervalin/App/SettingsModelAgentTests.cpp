@@ -2,6 +2,7 @@
 #include "Support/AppWorld.h"
 
 #include "Tervalin/App/AgentFingerprint.h"
+#include "Tervalin/App/InputAgentKeyboardGuard.h"
 
 #include "Platform/Input/sim/SimKeyboardFreeze.h"
 
@@ -267,6 +268,140 @@ TEST_F(AgentEngineTest, OnlyAnAgentThatSaysItHoldsTheKeyboardIsEndedAndOnlyOnceP
     EXPECT_EQ(keyboard->ended(), std::vector<std::filesystem::path>{inputAgentProgram(world)})
         << "ended as soon as it says so, without waiting for more";
     EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts + 1);
+}
+
+// The agent's mark of a hold of the keyboard's keys, as the guard sees it a
+// moment after it appeared: whether the agent is ended for it, without being
+// asked (a living agent lets go of a hold within half a second itself).
+struct HoldCase {
+    const char* name;
+    bool marked;
+    platform::Duration standing;
+    bool agentLeft;
+    bool ended;
+};
+
+class KeyboardHoldTest : public AgentEngineTest, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(KeyboardHoldTest, OnlyAMarkThatOutlivesTheAgentsOwnLimitOrItsAgentEndsIt)
+{
+    const HoldCase& hold = GetParam();
+    const auto keyboard = startWatchingTheKeyboard();
+    const int starts = world.agents.launch.startCount(inputLabel);
+    const int probes = world.agents.input->healthRequests;
+    world.agents.launch.hang(inputLabel);
+
+    if (hold.marked)
+        keyboard->markHoldBy(inputAgentProgram(world));
+    world.scheduler.advance(hold.standing);
+    if (hold.agentLeft)
+        keyboard->agentLeaves();
+    world.scheduler.advance(InputAgentKeyboardGuard::lookInterval + platform::seconds(0.01));
+
+    const std::vector<std::filesystem::path> ended =
+        hold.ended ? std::vector{inputAgentProgram(world)} : std::vector<std::filesystem::path>{};
+    EXPECT_EQ(keyboard->ended(), ended);
+    EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts + (hold.ended ? 1 : 0));
+    EXPECT_EQ(world.agents.input->healthRequests, probes) << "the mark says it all: nobody is asked";
+    if (hold.ended) {
+        EXPECT_FALSE(keyboard->holdMark().has_value()) << "the mark went with the agent's connections";
+        world.scheduler.advance(platform::seconds(5));
+        EXPECT_EQ(keyboard->ended().size(), 1u) << "once";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, KeyboardHoldTest,
+    ::testing::Values(HoldCase{"NoMark", false, platform::seconds(3), false, false},
+                      HoldCase{"AFreshMark", true, platform::seconds(0.6), false, false},
+                      HoldCase{"AMarkPastTheLimit", true, platform::seconds(1.0), false, true},
+                      HoldCase{"AMarkWhoseAgentLeftTheDisplay", true, platform::seconds(0.1), true, true}),
+    [](const ::testing::TestParamInfo<HoldCase>& param) { return std::string(param.param.name); });
+
+// A hold the agent's watchdog let go of at its limit may be a thread of the
+// agent stuck: the agent is asked, and ended only if it says so; a short
+// hold is none of the guard's business.
+TEST_F(AgentEngineTest, AHoldLetGoOfOnlyAtTheAgentsLimitIsAskedAbout)
+{
+    const auto keyboard = startWatchingTheKeyboard();
+    const auto hold = [&](platform::Duration length) {
+        keyboard->markHoldBy(inputAgentProgram(world));
+        world.scheduler.advance(length);
+        keyboard->unmarkHold();
+        world.scheduler.advance(platform::seconds(0.3));
+    };
+    const int probes = world.agents.input->healthRequests;
+
+    hold(platform::seconds(0.1));
+    EXPECT_EQ(world.agents.input->healthRequests, probes);
+    world.agents.input->health.keyboardHeld = false;
+    hold(InputAgentKeyboardGuard::agentHoldLimit);
+    EXPECT_EQ(world.agents.input->healthRequests, probes + 1);
+    EXPECT_TRUE(keyboard->ended().empty()) << "it has its keys again";
+
+    world.agents.input->health.keyboardHeld = true;
+    hold(InputAgentKeyboardGuard::agentHoldLimit);
+    EXPECT_EQ(world.agents.input->healthRequests, probes + 2);
+    EXPECT_EQ(keyboard->ended(), std::vector{inputAgentProgram(world)});
+}
+
+// A stopped agent that holds the whole display keeps it from answering
+// anyone: the guard ends the agent by its processes alone, and the display
+// answers again.
+TEST_F(AgentEngineTest, AnAgentHoldingTheWholeDisplayIsEndedByItsProcesses)
+{
+    const auto keyboard = startWatchingTheKeyboard();
+    const int starts = world.agents.launch.startCount(inputLabel);
+    world.agents.launch.hang(inputLabel);
+    keyboard->holdDisplay(inputAgentProgram(world));
+    keyboard->markHoldBy(inputAgentProgram(world));
+
+    world.scheduler.advance(InputAgentKeyboardGuard::holdLimit + InputAgentKeyboardGuard::lookInterval);
+    EXPECT_TRUE(keyboard->ended().empty()) << "the display did not answer";
+    EXPECT_EQ(keyboard->endedByProcess(), std::vector{inputAgentProgram(world)});
+    EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts + 1);
+    EXPECT_TRUE(keyboard->holdMark()->holderGone) << "its mark stands until the next agent takes it away";
+
+    world.scheduler.advance(platform::seconds(5));
+    EXPECT_EQ(keyboard->endedByProcess().size(), 1u) << "once for that mark";
+    EXPECT_TRUE(keyboard->ended().empty());
+}
+
+// However the agent ends, the keys it left down are let go of at once, and
+// only then: a living agent's keys are its own.
+TEST_F(AgentEngineTest, KeysAreLetGoOfWheneverTheInputAgentLeavesTheDisplay)
+{
+    const auto keyboard = startWatchingTheKeyboard();
+    world.scheduler.advance(platform::seconds(2));
+    EXPECT_EQ(keyboard->releases(), 0);
+
+    keyboard->agentLeaves();
+    world.scheduler.advance(InputAgentKeyboardGuard::lookInterval);
+    EXPECT_EQ(keyboard->releases(), 1);
+    keyboard->agentLeaves();
+    keyboard->agentLeaves();
+    world.scheduler.advance(InputAgentKeyboardGuard::lookInterval);
+    EXPECT_EQ(keyboard->releases(), 2) << "once for what happened since the last look";
+}
+
+// A living agent whose thread that reads the keys is stuck says so in its
+// health record: it is ended and started again on that reply, not once its
+// record goes missing.
+TEST_F(AgentEngineTest, AHealthRecordSayingTheKeyboardIsHeldEndsTheAgentAtOnce)
+{
+    const auto keyboard = startWatchingTheKeyboard();
+    const int starts = world.agents.launch.startCount(inputLabel);
+    const int probes = world.agents.input->healthRequests;
+    world.agents.input->health.keyboardHeld = true;
+
+    world.scheduler.advance(platform::seconds(5));
+    EXPECT_TRUE(keyboard->ended().empty()) << "nothing asked it meanwhile";
+    while (world.agents.input->healthRequests == probes)
+        world.scheduler.advance(platform::seconds(0.1));
+    world.scheduler.advance(platform::seconds(0.1));
+    EXPECT_EQ(keyboard->ended(), std::vector{inputAgentProgram(world)}) << "on the next reply";
+    EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts + 1);
+    EXPECT_EQ(kickstartsWithKill(inputLabel), 0) << "ended by the guard alone";
 }
 
 TEST_F(AgentEngineTest, AReplyAfterTheDeadlineCountsForNothing)

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "KeyLog.h"
+#include "X11Session.h"
+
+#include "Platform/Desktop/sim/SimProcessTrust.h"
+#include "Platform/Input/InputEventFlags.h"
+#include "Platform/Input/x11/X11InputAgentMarks.h"
+#include "Platform/Input/x11/X11InputSystem.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Reply.h"
+#include "tests/Platform/Input/LoopThread.h"
+
+#include <gtest/gtest.h>
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using tervalin::testing::describe;
+using tervalin::testing::eventually;
+using tervalin::testing::keyLogHasLine;
+using tervalin::testing::readKeyLog;
+using tervalin::testing::X11Session;
+
+constexpr std::uint16_t droppedKey = 7;
+
+// The mark as another client hears of it: by the events its changes bring,
+// which come also while a client holds the server, when nobody's request is
+// answered.
+class MarkWatch {
+public:
+    explicit MarkWatch(const std::string& display) : connection_(X11Connection::open(display))
+    {
+        mark_ = connection_->atoms().get(keyboardHoldMark);
+        connection_->selectEvents(connection_->root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+        connection_->sync();
+    }
+    bool marked()
+    {
+        while (const auto event = x11Reply(xcb_poll_for_event(connection_->get()))) {
+            const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
+            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && property.atom == mark_)
+                marked_ = property.state == XCB_PROPERTY_NEW_VALUE;
+        }
+        return marked_;
+    }
+
+private:
+    std::shared_ptr<X11Connection> connection_;
+    xcb_atom_t mark_ = XCB_ATOM_NONE;
+    bool marked_ = false;
+};
+
+// The hold that follows a dropped chord (Control+X), as other clients see
+// it on the display, while the thread that took the keyboard stands still.
+class X11KeyboardHoldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        session_.emplace();
+        log_ = session_->directory() / "keys.log";
+        session_->startKeyRecorder("Recorder", "Recorder", log_);
+        ASSERT_TRUE(session_->waitForActiveClass("Recorder")) << session_->logs();
+        ASSERT_TRUE(eventually([&] { return keyLogHasLine(log_, "focus-in"); }));
+        other_ = X11Connection::open(session_->display());
+        marks_.emplace(session_->display());
+    }
+
+    std::unique_ptr<X11InputSystem> startInput(Duration tapTimeout, X11InputOptions::HoldStall stall)
+    {
+        auto input = std::make_unique<X11InputSystem>(session_->display(), std::make_shared<SimProcessTrust>(true, true),
+                                                      tapTimeout, X11InputOptions{std::nullopt, stall});
+        tap_ = input->createSessionEventTap(
+            inputEventMaskBit(InputEventType::keyDown) | inputEventMaskBit(InputEventType::keyUp),
+            [](InputEventType, InputEvent& event) -> InputEvent* {
+                return event.integerValueField(InputEventField::keyboardEventKeycode) == droppedKey ? nullptr : &event;
+            });
+        EXPECT_TRUE(tap_ && tap_->addToRunLoop(loop_.loop()));
+        KeyChordSet chords;
+        chords.add(droppedKey, InputEventFlags::control);
+        tap_->setInterceptedKeys(chords);
+        return input;
+    }
+
+    // Whether another client could take the keyboard now (and lets go of it
+    // again at once).
+    bool keyboardFree() const
+    {
+        xcb_connection_t* c = other_->get();
+        const auto grab = x11Reply(xcb_grab_keyboard_reply(
+            c, xcb_grab_keyboard(c, 0, other_->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr));
+        const bool free = grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
+        if (free) {
+            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+            other_->sync();
+        }
+        return free;
+    }
+    // The client had the key go up.
+    bool letGoOf(std::uint32_t keysym) const
+    {
+        const auto records = readKeyLog(log_);
+        return std::any_of(records.begin(), records.end(),
+                           [&](const tervalin::testing::KeyRecord& record) {
+                               return !record.press && record.keysym == keysym;
+                           });
+    }
+
+    std::optional<X11Session> session_;
+    std::filesystem::path log_;
+    std::shared_ptr<X11Connection> other_;
+    std::optional<MarkWatch> marks_;
+    testing::LoopThread loop_;
+    std::shared_ptr<EventTap> tap_;
+};
+
+// The thread stands still once it has let go of the stream, whose watchdog
+// lets go of the hold at its limit: the mark stands exactly while the
+// keyboard is taken, and the display knows which client holds it.
+TEST_F(X11KeyboardHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
+{
+    const auto input = startInput(1500ms, {3s, X11InputOptions::HoldStall::Mode::afterTheLock});
+    xcb_connection_t* c = other_->get();
+    const auto owner = x11Reply(xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, other_->atoms().get(inputAgentSelection)), nullptr));
+    EXPECT_TRUE(owner && owner->owner != XCB_WINDOW_NONE) << "the stream owns the display's selection";
+
+    session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_x);
+    ASSERT_TRUE(eventually([&] { return marks_->marked(); }, 5s));
+    EXPECT_FALSE(keyboardFree()) << "marked, and taken";
+    ASSERT_TRUE(eventually([&] { return !marks_->marked(); }, 5s));
+    EXPECT_TRUE(keyboardFree()) << "unmarked, and free";
+}
+
+// The thread stands still, with the stream's lock or without: the watchdog
+// lets go of the keyboard and of the server at the tap timeout all the
+// same, the keys typed then reach the client while the thread still
+// stands, and the stream says it held the keyboard too long until the
+// thread is back. What the hold took before (the chord's own Control going
+// up) follows then.
+class X11StuckHoldTest : public X11KeyboardHoldTest,
+                         public ::testing::WithParamInterface<X11InputOptions::HoldStall::Mode> {};
+
+TEST_P(X11StuckHoldTest, TheWatchdogLetsGoOfAHoldTheThreadThatTookItDoesNotEnd)
+{
+    const auto input = startInput(200ms, {4s, GetParam()});
+    session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_x);
+    ASSERT_TRUE(eventually([&] { return marks_->marked(); }, 5s));
+    const auto marking = std::chrono::steady_clock::now();
+    ASSERT_TRUE(eventually([&] { return !marks_->marked(); }, 5s));
+    EXPECT_LT(std::chrono::steady_clock::now() - marking, 2s) << "let go of well before the thread is back";
+    EXPECT_TRUE(input->holdsKeyboardTooLong());
+
+    session_->input().type("ok");
+    ASSERT_TRUE(eventually([&] { return letGoOf(XKB_KEY_k); }, 3s)) << describe(readKeyLog(log_));
+    EXPECT_LT(std::chrono::steady_clock::now() - marking, 3s) << "they came while the thread still stood";
+    EXPECT_FALSE(letGoOf(XKB_KEY_Control_L)) << describe(readKeyLog(log_));
+    EXPECT_TRUE(eventually([&] { return !input->holdsKeyboardTooLong(); }, 10s));
+    EXPECT_TRUE(eventually([&] { return letGoOf(XKB_KEY_Control_L); }, 5s)) << describe(readKeyLog(log_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, X11StuckHoldTest,
+                         ::testing::Values(X11InputOptions::HoldStall::Mode::afterTheLock,
+                                           X11InputOptions::HoldStall::Mode::holdingTheLock),
+                         [](const ::testing::TestParamInfo<X11InputOptions::HoldStall::Mode>& param) {
+                             return param.param == X11InputOptions::HoldStall::Mode::afterTheLock
+                                        ? std::string("AfterTheLock")
+                                        : std::string("HoldingTheLock");
+                         });
+
+} // namespace
+} // namespace platform
