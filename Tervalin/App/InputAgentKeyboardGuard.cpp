@@ -74,7 +74,7 @@ void InputAgentKeyboardGuard::Watch::look()
 void InputAgentKeyboardGuard::Watch::lookAtTheHold()
 {
     const auto mark = keyboard->holdMark();
-    const auto lateHold = keyboard->takeLongestEndedHold();
+    const auto longestEnded = keyboard->takeLongestEndedHold();
     if (!mark) {
         decidedThisHold = false;
     } else if (!decidedThisHold && (mark->holderGone || mark->standing >= holdLimit)) {
@@ -83,7 +83,7 @@ void InputAgentKeyboardGuard::Watch::lookAtTheHold()
                                   : "it holds the keyboard's keys and does not let go of them");
         return;
     }
-    if (lateHold && *lateHold >= agentHoldLimit && asked == Asked::nothing)
+    if (longestEnded && *longestEnded >= lateHold && asked == Asked::nothing)
         ask(Asked::forALateHold);
 }
 

@@ -58,9 +58,10 @@ public:
     // go of a hold.
     static constexpr platform::Duration askAfter = platform::seconds(1.0);
     static constexpr platform::Duration holdLimit = platform::seconds(1.0);
-    // The agent's own limit on a hold (its tap timeout): one that lasted as
-    // long was let go of by the agent's watchdog.
-    static constexpr platform::Duration agentHoldLimit = platform::seconds(0.5);
+    // A hold as long as this was let go of by the agent's watchdog, at the
+    // agent's own limit (its tap timeout, half a second) as this guard
+    // heard of it: an ordinary hold lasts a few milliseconds.
+    static constexpr platform::Duration lateHold = platform::seconds(0.4);
     static constexpr platform::Duration answerLimit = platform::seconds(0.75);
     // How long the display may take to answer before the agent is ended by
     // its processes alone.

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Session.h"
 
+#include "Platform/Input/x11/X11InputAgentMarks.h"
 #include "Platform/Input/x11/X11KeyboardFreeze.h"
+#include "Platform/X11/X11Connection.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -69,6 +73,98 @@ TEST_F(X11KeyboardFreezeTest, OnlyTheClientsOfOurProgramEndAlsoOnceAnUpdateRepla
     EXPECT_NE(::kill(ours, 0), 0) << "its process ended too";
     EXPECT_TRUE(shown("Other"));
     EXPECT_TRUE(other.isRunning());
+}
+
+// An input agent as the watch knows it: the selection it owns, and the
+// mark of its holds on the root window.
+class FakeAgent {
+public:
+    explicit FakeAgent(const std::string& display) : connection_(X11Connection::open(display))
+    {
+        xcb_connection_t* c = connection_->get();
+        window_ = xcb_generate_id(c);
+        xcb_create_window(c, 0, window_, connection_->root(), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(c, window_, connection_->atoms().get(inputAgentSelection), XCB_CURRENT_TIME);
+        connection_->sync();
+    }
+    void mark(bool on)
+    {
+        xcb_connection_t* c = connection_->get();
+        const xcb_atom_t mark = connection_->atoms().get(keyboardHoldMark);
+        if (on)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection_->root(), mark, XCB_ATOM_WINDOW, 32, 1, &window_);
+        else
+            xcb_delete_property(c, connection_->root(), mark);
+        connection_->sync();
+    }
+    // Its connection ends, as the agent's does however it ends.
+    void leave() { connection_.reset(); }
+
+private:
+    std::shared_ptr<X11Connection> connection_;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+};
+
+// The mark is known from the events its changes bring: how long it stands,
+// how long one stood that went, and whether its agent left the display
+// while it stood, which nothing takes away but the watch itself, at its
+// next start, when no agent owns the selection.
+TEST_F(X11KeyboardFreezeTest, TheAgentsMarkAndItsDepartureAreSeen)
+{
+    using namespace std::chrono_literals;
+    X11KeyboardFreeze keyboard(session_->display());
+    auto agent = std::make_unique<FakeAgent>(session_->display());
+    EXPECT_FALSE(keyboard.holdMark());
+
+    agent->mark(true);
+    ASSERT_TRUE(eventually([&] { return keyboard.holdMark().has_value(); }));
+    EXPECT_FALSE(keyboard.holdMark()->holderGone);
+    std::this_thread::sleep_for(200ms);
+    agent->mark(false);
+    ASSERT_TRUE(eventually([&] { return !keyboard.holdMark(); }));
+    const auto stood = keyboard.takeLongestEndedHold();
+    ASSERT_TRUE(stood);
+    EXPECT_GE(*stood, std::chrono::milliseconds(200));
+    EXPECT_FALSE(keyboard.takeLongestEndedHold()) << "told once";
+
+    agent->mark(true);
+    ASSERT_TRUE(eventually([&] { return keyboard.holdMark().has_value(); }));
+    EXPECT_EQ(keyboard.agentDepartures(), 0u);
+    agent->leave();
+    ASSERT_TRUE(eventually([&] { return keyboard.agentDepartures() == 1; }));
+    EXPECT_TRUE(keyboard.holdMark()->holderGone);
+
+    X11KeyboardFreeze next(session_->display());
+    EXPECT_FALSE(next.holdMark()) << "an ended agent's mark";
+    EXPECT_TRUE(eventually([&] { return !keyboard.holdMark(); })) << "taken away";
+}
+
+// Another client holds the server, as a stopped agent does in the middle of
+// a hold: the display is not waited for past the limit, and the agent's
+// processes on this display end by signal alone.
+TEST_F(X11KeyboardFreezeTest, ADisplayThatDoesNotAnswerIsNotWaitedForAndTheProcessesEndAllTheSame)
+{
+    using namespace std::chrono_literals;
+    const pid_t ours = session_
+                           ->startClient({program_.string(), "--class", "Ours", "--title", "Ours", "--log",
+                                          (session_->directory() / "ours.log").string()})
+                           .pid();
+    ASSERT_TRUE(session_->waitForClient("Ours")) << session_->logs();
+    X11KeyboardFreeze keyboard(session_->display());
+    const auto holder = X11Connection::open(session_->display());
+    xcb_grab_server(holder->get());
+    holder->sync();
+
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_FALSE(keyboard.endClientsOf(program_, 300ms).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
+    EXPECT_EQ(::kill(ours, 0), 0) << "nothing was ended through the display";
+
+    EXPECT_EQ(keyboard.endProcessesOf(program_), 1);
+    EXPECT_NE(::kill(ours, 0), 0);
+    xcb_ungrab_server(holder->get());
+    holder->sync();
 }
 
 } // namespace

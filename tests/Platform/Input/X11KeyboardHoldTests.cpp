@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "HoldMarkWatch.h"
 #include "KeyLog.h"
 #include "X11Session.h"
 
@@ -31,33 +32,6 @@ using tervalin::testing::readKeyLog;
 using tervalin::testing::X11Session;
 
 constexpr std::uint16_t droppedKey = 7;
-
-// The mark as another client hears of it: by the events its changes bring,
-// which come also while a client holds the server, when nobody's request is
-// answered.
-class MarkWatch {
-public:
-    explicit MarkWatch(const std::string& display) : connection_(X11Connection::open(display))
-    {
-        mark_ = connection_->atoms().get(keyboardHoldMark);
-        connection_->selectEvents(connection_->root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
-        connection_->sync();
-    }
-    bool marked()
-    {
-        while (const auto event = x11Reply(xcb_poll_for_event(connection_->get()))) {
-            const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
-            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && property.atom == mark_)
-                marked_ = property.state == XCB_PROPERTY_NEW_VALUE;
-        }
-        return marked_;
-    }
-
-private:
-    std::shared_ptr<X11Connection> connection_;
-    xcb_atom_t mark_ = XCB_ATOM_NONE;
-    bool marked_ = false;
-};
 
 // The hold that follows a dropped chord (Control+X), as other clients see
 // it on the display, while the thread that took the keyboard stands still.
@@ -120,7 +94,7 @@ protected:
     std::optional<X11Session> session_;
     std::filesystem::path log_;
     std::shared_ptr<X11Connection> other_;
-    std::optional<MarkWatch> marks_;
+    std::optional<tervalin::testing::HoldMarkWatch> marks_;
     testing::LoopThread loop_;
     std::shared_ptr<EventTap> tap_;
 };

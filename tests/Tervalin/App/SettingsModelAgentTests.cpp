@@ -335,12 +335,12 @@ TEST_F(AgentEngineTest, AHoldLetGoOfOnlyAtTheAgentsLimitIsAskedAbout)
     hold(platform::seconds(0.1));
     EXPECT_EQ(world.agents.input->healthRequests, probes);
     world.agents.input->health.keyboardHeld = false;
-    hold(InputAgentKeyboardGuard::agentHoldLimit);
+    hold(platform::seconds(0.5));
     EXPECT_EQ(world.agents.input->healthRequests, probes + 1);
     EXPECT_TRUE(keyboard->ended().empty()) << "it has its keys again";
 
     world.agents.input->health.keyboardHeld = true;
-    hold(InputAgentKeyboardGuard::agentHoldLimit);
+    hold(platform::seconds(0.5));
     EXPECT_EQ(world.agents.input->healthRequests, probes + 2);
     EXPECT_EQ(keyboard->ended(), std::vector{inputAgentProgram(world)});
 }

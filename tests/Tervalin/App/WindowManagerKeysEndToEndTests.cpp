@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Support/AppInstallation.h"
+#include "tests/Support/StoppedProcess.h"
 #include "X11Session.h"
 
 #include "Platform/Input/InputEventFlags.h"
@@ -30,30 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::testing::eventually;
+using tervalin::testing::everyThreadStopped;
 using tervalin::testing::X11Session;
 using tervalin::testing::X11SessionOptions;
-
-// Each thread of the process stands stopped by a signal: what a stopped
-// process is once SIGSTOP has reached all of it.
-bool everyThreadStopped(pid_t process)
-{
-    std::error_code error;
-    const fs::path tasks = fs::path("/proc") / std::to_string(process) / "task";
-    bool any = false;
-    for (const auto& task : fs::directory_iterator(tasks, error)) {
-        std::ifstream stat(task.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        const auto close = line.rfind(')');
-        if (close == std::string::npos || close + 2 >= line.size())
-            return false;
-        const char state = line[close + 2];
-        if (state != 'T' && state != 't')
-            return false;
-        any = true;
-    }
-    return any && !error;
-}
 
 std::string fileText(const fs::path& file)
 {

@@ -130,6 +130,7 @@ public:
     {
         inner_->currentPointerDevicesData(std::move(reply));
     }
+    void synthesizePaste(vantrel::ipc::BoolReply reply) override { inner_->synthesizePaste(std::move(reply)); }
 
 private:
     std::shared_ptr<vantrel::ipc::AgentCommanding> inner_;
@@ -236,6 +237,9 @@ int main()
                         watch.name = line;
                         watch.requested = Clock::now();
                         model->setWindowsMode(on);
+                    } else if (line == "paste") {
+                        model->inputAgentClient().connect()->synthesizePaste(
+                            [](bool posted) { print(posted ? "pasted" : "not pasted"); });
                     } else if (line == "stop") {
                         windowManagerKeysFollowing.clear();
                         if (windowManagerKeysController)

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include <sys/types.h>
+
+namespace tervalin::testing {
+
+// Each thread of the process stands stopped by a signal: what a stopped
+// process is once SIGSTOP has reached all of it.
+inline bool everyThreadStopped(pid_t process)
+{
+    std::error_code error;
+    const std::filesystem::path tasks = std::filesystem::path("/proc") / std::to_string(process) / "task";
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close == std::string::npos || close + 2 >= line.size())
+            return false;
+        const char state = line[close + 2];
+        if (state != 'T' && state != 't')
+            return false;
+        any = true;
+    }
+    return any && !error;
+}
+
+} // namespace tervalin::testing

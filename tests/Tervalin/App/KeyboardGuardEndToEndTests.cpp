@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HoldMarkWatch.h"
+#include "Support/AppInstallation.h"
+#include "X11Session.h"
+#include "X11SessionInput.h"
+#include "tests/Support/StoppedProcess.h"
+
+#include "Platform/Input/x11/X11InputDevices.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Reply.h"
+
+#include <gtest/gtest.h>
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tervalin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using tervalin::testing::eventually;
+using tervalin::testing::everyThreadStopped;
+using tervalin::testing::HoldMarkWatch;
+using tervalin::testing::X11Session;
+using tervalin::testing::X11SessionInput;
+
+std::string fileText(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The application's model on the real backends (the driver at the
+// application's place) and both agents, in Windows mode, on a real X server
+// with openbox: what the application does when the input agent stops,
+// hangs or dies while it has the keyboard.
+class KeyboardGuardEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto reason = X11Session::skipReason())
+            GTEST_SKIP() << *reason;
+        installation_ = std::make_unique<testing::AppInstallation>(
+            testing::AppInstallation::Programs{APP_DRIVER, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM});
+        session_ = std::make_unique<X11Session>();
+        auto config = vantrel::core::VantrelConfig::recommendedWindowsMode();
+        config.onboarding.completed = true;
+        installation_->writeConfig(config);
+    }
+    void TearDown() override
+    {
+        if (inputAgent_ > 0)
+            ::kill(inputAgent_, SIGCONT);
+        installation_.reset();
+        session_.reset();
+    }
+
+    // The driver and both agents, once the input agent holds back its
+    // chords. `agentEnvironment` reaches the agents, which the driver
+    // starts.
+    void start(const std::map<std::string, std::string>& agentEnvironment = {})
+    {
+        auto environment = session_->environment();
+        environment["TERVALIN_DESKTOP"] = "x11";
+        environment.insert(agentEnvironment.begin(), agentEnvironment.end());
+        driver_ = &installation_->startApplication(environment);
+        ASSERT_TRUE(driver_->waitForLine("ready", 20s)) << log();
+        const std::size_t mark = installation_->inputAgentLogMark();
+        driver_->writeLine("start");
+        inputAgent_ = nextInputAgent(0);
+        ASSERT_GT(inputAgent_, 0) << log();
+        ASSERT_TRUE(eventually([&] { return installation_->heldBackSince(mark); }, 20s)) << log();
+    }
+
+    // The input agent that answers next other than `other`; 0 when none
+    // did in time.
+    pid_t nextInputAgent(pid_t other, std::chrono::milliseconds limit = 30s)
+    {
+        const std::string prefix = "health input-agent ";
+        pid_t found = 0;
+        driver_->waitForLine(
+            [&](const std::string& line) {
+                if (!line.starts_with(prefix))
+                    return false;
+                const auto pid = static_cast<pid_t>(std::stol(line.substr(prefix.size())));
+                if (pid == other)
+                    return false;
+                found = pid;
+                return true;
+            },
+            limit);
+        return found;
+    }
+
+    // A chord the agent holds back and drops (the screenshot's, which
+    // nothing takes here): its hold begins once the agent has dropped it.
+    void typeAHeldBackChord()
+    {
+        session_->input().chord({XKB_KEY_Super_L, XKB_KEY_Shift_L}, XKB_KEY_s);
+    }
+
+    std::string log() const
+    {
+        std::string text = installation_->agentLogs() + "--- driver\n";
+        for (const std::string& line : driver_ ? driver_->errorLines() : std::vector<std::string>{})
+            text += line + "\n";
+        return text + session_->logs();
+    }
+
+    std::unique_ptr<testing::AppInstallation> installation_;
+    std::unique_ptr<X11Session> session_;
+    vantrel::ipc::testing::ChildProcess* driver_ = nullptr;
+    pid_t inputAgent_ = 0;
+};
+
+// The agent's thread that reads the keys stands still right after a hold
+// took the keyboard, holding everything of the agent's input, the server's
+// grab among it, as a stopped process does; then the agent is stopped for
+// good. The guard ends it by its processes, since the display answers
+// nobody meanwhile: keys typed three seconds after the stop reach the
+// terminal at once, and a new agent answers.
+TEST_F(KeyboardGuardEndToEndTest, AnAgentStoppedWhileItHoldsTheKeysIsEndedAndKeysTypedThreeSecondsLaterArrive)
+{
+    const fs::path bytes = session_->directory() / "xterm-bytes.log";
+    session_->startXtermRecordingBytes(bytes);
+    ASSERT_TRUE(session_->waitForActiveClass("XTerm")) << session_->logs();
+    ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n"; })) << session_->logs();
+    ASSERT_NO_FATAL_FAILURE(start({{"TERVALIN_TEST_HOLD_STALL", "8000 whole"}}));
+    HoldMarkWatch marks(session_->display());
+
+    typeAHeldBackChord();
+    ASSERT_TRUE(eventually([&] { return marks.marked(); }, 10s)) << log();
+    ASSERT_EQ(::kill(inputAgent_, SIGSTOP), 0);
+    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }, 10s));
+    const auto stopped = Clock::now();
+
+    std::this_thread::sleep_until(stopped + 3s);
+    const auto typed = Clock::now();
+    session_->input().type("abc");
+    ASSERT_TRUE(eventually([&] { return fileText(bytes).ends_with("61\n62\n63\n"); }, 10s))
+        << fileText(bytes) << log();
+    EXPECT_LT(Clock::now() - typed, 1s) << "the keys waited" << log();
+    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended", 5s)) << log();
+    EXPECT_TRUE(driver_->waitForErrorLine("its processes are ended", 5s)) << log();
+    EXPECT_GT(nextInputAgent(inputAgent_), 0) << "started again" << log();
+    EXPECT_TRUE(eventually([&] { return !marks.marked(); }, 10s)) << "the new agent took the mark away";
+}
+
+// The same thread stands still with the agent's lock, but the agent lives:
+// its watchdog lets go of the keyboard and the server at its limit, keys
+// typed then reach the terminal while the thread still stands, and the
+// guard, hearing of a hold let go of only at the limit, asks the agent,
+// which says its keyboard thread is stuck: it is ended and started again.
+TEST_F(KeyboardGuardEndToEndTest, AnAgentWedgedWhileItHoldsTheKeysLetsGoAndIsEndedAndStartedAgain)
+{
+    const fs::path bytes = session_->directory() / "xterm-bytes.log";
+    session_->startXtermRecordingBytes(bytes);
+    ASSERT_TRUE(session_->waitForActiveClass("XTerm")) << session_->logs();
+    ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n"; })) << session_->logs();
+    ASSERT_NO_FATAL_FAILURE(start({{"TERVALIN_TEST_HOLD_STALL", "60000 lock"}}));
+    HoldMarkWatch marks(session_->display());
+
+    typeAHeldBackChord();
+    ASSERT_TRUE(eventually([&] { return marks.marked(); }, 10s)) << log();
+    const auto held = Clock::now();
+    ASSERT_TRUE(eventually([&] { return !marks.marked(); }, 3s)) << log();
+    session_->input().type("abc");
+    ASSERT_TRUE(eventually([&] { return fileText(bytes).ends_with("61\n62\n63\n"); }, 10s))
+        << fileText(bytes) << log();
+    EXPECT_LT(Clock::now() - held, 3s) << log();
+    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended", 10s)) << log();
+    EXPECT_GT(nextInputAgent(inputAgent_), 0) << "started again" << log();
+}
+
+// Whether the paste's keys are down, on XTest's keyboard where the agent
+// posts them, and for the programs.
+class KilledAgentTest : public KeyboardGuardEndToEndTest, public ::testing::WithParamInterface<int> {
+protected:
+    bool xtestHolds(std::uint32_t keysym) const
+    {
+        return platform::X11InputDevices::keysDown(connection_->get(), devices_.xtestKeyboard)[users_->keycode(keysym)];
+    }
+    // The keys down for the programs (the master keyboard), by keycode.
+    std::vector<xcb_keycode_t> keysDown() const
+    {
+        xcb_connection_t* c = connection_->get();
+        const auto keymap = platform::x11Reply(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
+        std::vector<xcb_keycode_t> down;
+        for (int keycode = 8; keymap && keycode < 256; ++keycode) {
+            if ((keymap->keys[keycode / 8] & (1u << (keycode % 8))) != 0)
+                down.push_back(static_cast<xcb_keycode_t>(keycode));
+        }
+        return down;
+    }
+
+    std::shared_ptr<platform::X11Connection> connection_;
+    std::unique_ptr<X11SessionInput> users_;
+    platform::X11InputDevices devices_;
+};
+
+// The agent pastes while the user holds Shift on the keyboard, in a window
+// that pastes on Control+V: Shift goes up for the paste and the agent
+// presses it again on XTest's keyboard when it is done. The agent ends
+// right after (killed, or stopped in order): no key stays down that the
+// user does not hold, and the Shift the agent pressed again goes up once
+// the user lets go of theirs.
+TEST_P(KilledAgentTest, NoKeyStaysDownThatTheUserDoesNotHold)
+{
+    session_->startWindowClient({"--class", "Editor", "--window-title", "Editor", "--size", "360x240"}, "Editor");
+    ASSERT_TRUE(session_->waitForActiveClass("Editor")) << session_->logs();
+    ASSERT_NO_FATAL_FAILURE(start());
+    connection_ = platform::X11Connection::open(session_->display());
+    devices_ = platform::X11InputDevices::query(connection_->get());
+    users_ = std::make_unique<X11SessionInput>(*connection_);
+    users_->useKeyboard(X11SessionInput::Keyboard::server);
+    const xcb_keycode_t shift = users_->keycode(XKB_KEY_Shift_L);
+
+    users_->press(XKB_KEY_Shift_L);
+    users_->sync();
+    driver_->writeLine("paste");
+    ASSERT_TRUE(driver_->waitForLine("pasted", 10s)) << log();
+    ASSERT_TRUE(eventually([&] { return xtestHolds(XKB_KEY_Shift_L); })) << "pressed again for the user" << log();
+    ASSERT_EQ(::kill(inputAgent_, GetParam()), 0);
+    const auto ended = Clock::now();
+
+    EXPECT_TRUE(eventually([&] { return keysDown() == std::vector{shift}; }, 3s)) << "only the user's Shift" << log();
+    EXPECT_FALSE(xtestHolds(XKB_KEY_v) || xtestHolds(XKB_KEY_Control_L));
+    EXPECT_LT(Clock::now() - ended, 3s);
+    EXPECT_TRUE(xtestHolds(XKB_KEY_Shift_L)) << "the user still holds it";
+
+    users_->release(XKB_KEY_Shift_L);
+    const auto released = Clock::now();
+    EXPECT_TRUE(eventually([&] { return !xtestHolds(XKB_KEY_Shift_L) && keysDown().empty(); }, 3s)) << log();
+    EXPECT_LT(Clock::now() - released, 3s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, KilledAgentTest, ::testing::Values(SIGKILL, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return param.param == SIGKILL ? std::string("Killed") : std::string("Terminated");
+                         });
+
+} // namespace
+} // namespace tervalin::app
