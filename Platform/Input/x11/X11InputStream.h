@@ -275,6 +275,7 @@ private:
     // holdGrabbedUntil_ for the watchdog without the lock (steady clock
     // ticks, 0: no hold's grab), and whether it let go without the lock.
     std::atomic<Clock::rep> holdLetGoBy_{0};
+    std::atomic<xcb_input_device_id_t> heldKeyboard_{0}; // the master the hold's grab is on
     std::atomic<bool> letGoWithoutTheLock_{false};
     // A test's (X11InputOptions): a stall owed once the lock is let go of,
     // and until when the watchdog stands still with a stalled stream.

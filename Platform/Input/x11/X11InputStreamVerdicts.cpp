@@ -37,6 +37,7 @@ void X11InputStream::grabMasterKeyboardLocked()
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection_->root(), holdMarkAtom_, XCB_ATOM_WINDOW, 32, 1,
                             &fenceWindow_);
         holdGrabbedUntil_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(tapTimeout_);
+        heldKeyboard_ = devices_.masterKeyboard;
         holdLetGoBy_ = holdGrabbedUntil_->time_since_epoch().count();
         timer_->wakeBy(*holdGrabbedUntil_);
     }
@@ -67,7 +68,7 @@ void X11InputStream::letGoOfAStuckHold()
     if (due == 0 || Clock::now().time_since_epoch().count() < due || !holdLetGoBy_.compare_exchange_strong(due, 0))
         return;
     xcb_connection_t* c = connection_->get();
-    xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, devices_.masterKeyboard);
+    xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, heldKeyboard_.load());
     xcb_delete_property(c, connection_->root(), holdMarkAtom_);
     xcb_ungrab_server(c);
     connection_->flush();
