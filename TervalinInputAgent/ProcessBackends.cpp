@@ -71,7 +71,7 @@ ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displ
         desktop.trust = std::make_shared<platform::X11ProcessTrust>(probe->displayName());
         desktop.input = std::make_unique<platform::X11InputSystem>(
             probe->displayName(), desktop.trust, platform::X11InputSystem::defaultTapTimeout,
-            platform::X11InputOptions{platform::X11OwedKeysRecord::pathFor(probe->displayName()), testHoldStall()});
+            platform::X11InputOptions{true, platform::X11OwedKeysRecord::pathFor(probe->displayName()), testHoldStall()});
         desktop.workspace = std::make_unique<platform::X11Workspace>(probe->displayName());
         desktop.hid = std::make_unique<platform::X11HIDSystem>(probe->displayName());
         desktop.description = "the X display " + probe->displayName();

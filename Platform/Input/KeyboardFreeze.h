@@ -57,7 +57,11 @@ public:
     // XTest's keyboard that no keyboard of the user's holds, at once, and
     // those the user holds too once the user lets go of them; and the keys
     // its record says it owed on the user's own keyboards.
-    virtual void releaseKeysLeftDown() = 0;
+    struct KeysLeftDown {
+        int released = 0;
+        int atUsersRelease = 0;
+    };
+    virtual KeysLeftDown releaseKeysLeftDown() = 0;
 };
 
 } // namespace platform

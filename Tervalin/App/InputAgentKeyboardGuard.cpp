@@ -65,7 +65,12 @@ void InputAgentKeyboardGuard::Watch::look()
         return;
     if (const auto departures = keyboard->agentDepartures(); departures != departuresSeen) {
         departuresSeen = departures;
-        platform::asyncUnjoined(ending, [keyboard = keyboard] { keyboard->releaseKeysLeftDown(); });
+        platform::asyncUnjoined(ending, [keyboard = keyboard] {
+            const auto left = keyboard->releaseKeysLeftDown();
+            guardLog().notice("The input helper left the display; let go of " + std::to_string(left.released)
+                              + " key(s) it left down, and of " + std::to_string(left.atUsersRelease)
+                              + " more once the user lets go of them");
+        });
     }
     lookAtTheHold();
     lookAtTheFreeze();

@@ -117,10 +117,11 @@ void SimKeyboardFreeze::endLocked(const std::filesystem::path& program)
     ++departures_;
 }
 
-void SimKeyboardFreeze::releaseKeysLeftDown()
+KeyboardFreeze::KeysLeftDown SimKeyboardFreeze::releaseKeysLeftDown()
 {
     std::lock_guard lock(mutex_);
     ++releases_;
+    return {};
 }
 
 std::vector<std::filesystem::path> SimKeyboardFreeze::ended() const

@@ -43,7 +43,7 @@ public:
     std::uint64_t agentDepartures() override;
     std::optional<int> endClientsOf(const std::filesystem::path& program, Duration limit) override;
     int endProcessesOf(const std::filesystem::path& program) override;
-    void releaseKeysLeftDown() override;
+    KeysLeftDown releaseKeysLeftDown() override;
 
     // What was ended, in order: by the display, and by process alone.
     std::vector<std::filesystem::path> ended() const;

@@ -10,6 +10,11 @@ namespace platform {
 
 // What an input agent's stream is given beyond its display.
 struct X11InputOptions {
+    // The stream of the display's input agent, the one program that holds
+    // the keyboard back: it owns the display's selection and marks its
+    // holds on the display (X11InputAgentMarks.h), for the application's
+    // watch of the keyboard. Other programs only post.
+    bool inputAgent = false;
     // Where the keys it owes the server are recorded, for whoever comes
     // after it (X11OwedKeysRecord::pathFor); none: they are not.
     std::optional<std::filesystem::path> owedKeysRecord;

@@ -67,7 +67,8 @@ void X11InputStream::start()
     fenceWindow_ = xcb_generate_id(c);
     xcb_create_window(c, 0, fenceWindow_, connection_->root(), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
-    announce();
+    if (options_.inputAgent)
+        announce();
     locks_ = keyboard_->lockedModifiers();
     maintenance_ = std::make_shared<SerialQueueThread>("com.caldremon.tervalin.platform.x11-input");
     timer_ = std::make_unique<X11InputTimer>("x11-tap-watchdog", [this] { return onTimer(); });

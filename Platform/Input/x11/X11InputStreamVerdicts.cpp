@@ -34,8 +34,9 @@ void X11InputStream::grabMasterKeyboardLocked()
     followStuckHoldLetGoLocked();
     if (!holdMarked_) {
         holdMarked_ = true;
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection_->root(), holdMarkAtom_, XCB_ATOM_WINDOW, 32, 1,
-                            &fenceWindow_);
+        if (options_.inputAgent)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection_->root(), holdMarkAtom_, XCB_ATOM_WINDOW, 32, 1,
+                                &fenceWindow_);
         holdGrabbedUntil_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(tapTimeout_);
         heldKeyboard_ = devices_.masterKeyboard;
         holdLetGoBy_ = holdGrabbedUntil_->time_since_epoch().count();
@@ -56,7 +57,8 @@ void X11InputStream::ungrabMasterKeyboardLocked()
     holdMarked_ = false;
     holdGrabbedUntil_.reset();
     holdLetGoBy_ = 0;
-    xcb_delete_property(connection_->get(), connection_->root(), holdMarkAtom_);
+    if (options_.inputAgent)
+        xcb_delete_property(connection_->get(), connection_->root(), holdMarkAtom_);
 }
 
 // The requests are whole each, whichever thread sends them; the thread
@@ -69,7 +71,8 @@ void X11InputStream::letGoOfAStuckHold()
         return;
     xcb_connection_t* c = connection_->get();
     xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, heldKeyboard_.load());
-    xcb_delete_property(c, connection_->root(), holdMarkAtom_);
+    if (options_.inputAgent)
+        xcb_delete_property(c, connection_->root(), holdMarkAtom_);
     xcb_ungrab_server(c);
     connection_->flush();
     letGoWithoutTheLock_ = true;

@@ -321,12 +321,12 @@ int X11KeyboardFreeze::endProcessesOf(const std::filesystem::path& program)
     return ended;
 }
 
-void X11KeyboardFreeze::releaseKeysLeftDown()
+KeyboardFreeze::KeysLeftDown X11KeyboardFreeze::releaseKeysLeftDown()
 {
     xcb_connection_t* c = connection_->get();
     const auto devices = X11InputDevices::query(c);
     if (!devices.isValid())
-        return;
+        return {};
     std::vector<X11OwedKey> owed;
     if (owedKeysRecord_)
         owed = X11OwedKeysRecord::read(*owedKeysRecord_);
@@ -342,8 +342,9 @@ void X11KeyboardFreeze::releaseKeysLeftDown()
     for (const auto& key : left.now)
         sendRelease(key.device == devices.xtestKeyboard ? 0 : key.device, key.keycode);
     connection_->flush();
+    KeysLeftDown result{static_cast<int>(left.now.size()), static_cast<int>(left.atUsersRelease.size())};
     if (left.atUsersRelease.empty())
-        return;
+        return result;
     // The user may have let go between the look and the watch: what waits
     // for a release that already came goes now.
     const auto again = devices.keysLeftDown(c, {});
@@ -353,6 +354,7 @@ void X11KeyboardFreeze::releaseKeysLeftDown()
             sendRelease(0, key.keycode);
     }
     connection_->flush();
+    return result;
 }
 
 } // namespace platform

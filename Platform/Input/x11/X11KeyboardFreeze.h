@@ -55,7 +55,7 @@ public:
     // to be this user's and to run `program`, and is ended through it.
     std::optional<int> endClientsOf(const std::filesystem::path& program, Duration limit) override;
     int endProcessesOf(const std::filesystem::path& program) override;
-    void releaseKeysLeftDown() override;
+    KeysLeftDown releaseKeysLeftDown() override;
 
     // How long a process whose connections were ended gets to end on SIGTERM
     // before SIGKILL.

@@ -53,7 +53,7 @@ protected:
     std::unique_ptr<X11InputSystem> startInput(Duration tapTimeout, X11InputOptions::HoldStall stall)
     {
         auto input = std::make_unique<X11InputSystem>(session_->display(), std::make_shared<SimProcessTrust>(true, true),
-                                                      tapTimeout, X11InputOptions{std::nullopt, stall});
+                                                      tapTimeout, X11InputOptions{true, std::nullopt, stall});
         tap_ = input->createSessionEventTap(
             inputEventMaskBit(InputEventType::keyDown) | inputEventMaskBit(InputEventType::keyUp),
             [](InputEventType, InputEvent& event) -> InputEvent* {

@@ -82,7 +82,7 @@ TEST_P(X11KeysLeftDownTest, WhatAnEndedAgentLeftDownGoesUpAndWhatTheUserHoldsGoe
     std::unique_ptr<X11KeyboardFreeze> application;
     if (GetParam() == Successor::nextStart) {
         nextStart = std::make_unique<X11InputSystem>(session_->display(), std::make_shared<SimProcessTrust>(true, true),
-                                                     X11InputSystem::defaultTapTimeout, X11InputOptions{record_, {}});
+                                                     X11InputSystem::defaultTapTimeout, X11InputOptions{true, record_, {}});
     } else {
         application = std::make_unique<X11KeyboardFreeze>(session_->display(), record_);
         application->releaseKeysLeftDown();

@@ -245,8 +245,10 @@ TEST_P(KilledAgentTest, NoKeyStaysDownThatTheUserDoesNotHold)
 
     users_->release(XKB_KEY_Shift_L);
     const auto released = Clock::now();
-    EXPECT_TRUE(eventually([&] { return !xtestHolds(XKB_KEY_Shift_L) && keysDown().empty(); }, 3s)) << log();
+    EXPECT_TRUE(eventually([&] { return !xtestHolds(XKB_KEY_Shift_L) && keysDown().empty(); }, 3s))
+        << log();
     EXPECT_LT(Clock::now() - released, 3s);
+    EXPECT_TRUE(driver_->waitForErrorLine("The input helper left the display", 10s)) << log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, KilledAgentTest, ::testing::Values(SIGKILL, SIGTERM),
