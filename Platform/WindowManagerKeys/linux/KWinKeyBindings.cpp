@@ -169,7 +169,7 @@ SystemSettingOutcome KWinKeyBindings::setValue(const std::string& place, const s
             // As KDE's own programs write it: under KDE's lock of the file
             // a link names, read again under it.
             const FileWriteTarget target = writeTargetOf(*options_.files, file.value(), 0600);
-            const KdeConfigLock kdeLock(*options_.files, target.path, options_.pause, options_.lockTiming);
+            const KdeConfigLock kdeLock(target.path, options_.pause, options_.lockTiming);
             const std::string text =
                 options_.files->fileExists(target.path) ? options_.files->readFile(target.path) : std::string();
             options_.files->writeFileAtomically(target.path, withEntry(text, modifierOnlyGroup, metaKey, value),

@@ -1,25 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Platform/Foundation/Files/FileManager.h"
+#include "Platform/Foundation/Files/linux/UniqueFd.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace platform {
 
-// KDE's lock of one of its configuration files, which its programs hold
-// while they read and write the file: "<file>.lck" beside it, made whole or
-// not at all and holding the holder's process id, program name and host
-// name, one a line (Qt's QLockFile). Held from construction until
-// destruction, which removes it. A lock whose holder is gone (on this host,
-// no such process, or another program under its id) or that is older than
-// KDE lets one be is taken over, as KDE's own programs do.
 // How long to wait between two tries of KdeConfigLock, and how often to
 // try.
 struct KdeConfigLockTiming {
@@ -27,9 +19,23 @@ struct KdeConfigLockTiming {
     int attempts = 50;
 };
 
+// KDE's lock of one of its configuration files, the one its configuration
+// library takes while it reads and writes the file: "<file>.lock" beside
+// it, a Qt lock file (QLockFile). Such a file is made with O_EXCL, so that
+// only one taker gets it, held with flock while it exists, and holds the
+// holder's process id, program name, host name, machine id and boot id,
+// one a line (Qt before 5.10 wrote the first three only). Held from
+// construction until destruction, which removes it.
+//
+// A lock whose holder is gone is taken over, as KDE's programs take it
+// over: its holder ran on this machine and either ran before the last boot,
+// or no longer runs (no such process, or another program under its id), or
+// the lock is older than KDE lets one be (30 s). It is removed only under
+// the remover's lock ("<file>.lock.rmlock"), and only while nobody holds it
+// with flock, so that two removers never remove a lock one of them has just
+// taken.
 class KdeConfigLock {
 public:
-
     // The lock is held by someone else through every try.
     class Busy : public std::runtime_error {
     public:
@@ -38,7 +44,7 @@ public:
 
     // `pause` waits between two tries. Throws Busy, or FileError when the
     // lock file cannot be made.
-    KdeConfigLock(FileManager& files, const std::filesystem::path& file, const std::function<void(Duration)>& pause,
+    KdeConfigLock(const std::filesystem::path& file, const std::function<void(Duration)>& pause,
                   KdeConfigLockTiming timing = {});
     KdeConfigLock(const KdeConfigLock&) = delete;
     KdeConfigLock& operator=(const KdeConfigLock&) = delete;
@@ -49,12 +55,8 @@ public:
     static std::string contentOfThisProcess();
 
 private:
-    // The lock file's content when its holder is gone or it is too old to
-    // count; nothing while it holds.
-    std::optional<std::string> staleContent() const;
-
-    FileManager& files_;
     std::filesystem::path lockFile_;
+    UniqueFd held_;
 };
 
 } // namespace platform

@@ -6,6 +6,9 @@
 #include "Platform/WindowManagerKeys/linux/KdeConfigLock.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 
+#include <QLockFile>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,8 +16,12 @@
 #include <functional>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,7 +119,8 @@ protected:
     std::shared_ptr<LinuxFileManager> files = std::make_shared<LinuxFileManager>();
     std::filesystem::path dotfile = home.root() / "dotfiles" / "kwinrc";
     std::filesystem::path kwinrc = files->configDirectory() / "kwinrc";
-    std::filesystem::path lock = home.root() / "dotfiles" / "kwinrc.lck";
+    // Beside the file the link names, where KDE's library puts it.
+    std::filesystem::path lock = home.root() / "dotfiles" / "kwinrc.lock";
 };
 
 TEST_F(KWinConfigFileTest, ALinkStaysALinkToTheEditedFileWithItsPermissions)
@@ -126,47 +134,170 @@ TEST_F(KWinConfigFileTest, ALinkStaysALinkToTheEditedFileWithItsPermissions)
     EXPECT_FALSE(std::filesystem::exists(lock)) << "the lock is let go";
 }
 
-// A KDE program that holds the lock writes the file meanwhile: the change is
-// made once it lets go, on what it wrote.
+// A KDE program, another process, takes the lock with KDE's own library
+// (Qt's QLockFile) and writes the file meanwhile: the change waits for it
+// and is made once it lets go, on what it wrote.
 TEST_F(KWinConfigFileTest, TheChangeWaitsWhileAKdeProgramHoldsTheLock)
 {
-    std::ofstream(lock) << KdeConfigLock::contentOfThisProcess();
+    int taken[2];
+    int go[2];
+    ASSERT_EQ(::pipe(taken), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t kdeProgram = ::fork();
+    ASSERT_GE(kdeProgram, 0);
+    if (kdeProgram == 0) {
+        QLockFile kdeLock(QString::fromStdString(lock.string()));
+        if (!kdeLock.lock())
+            ::_exit(2);
+        char signal = 'x';
+        if (::write(taken[1], &signal, 1) != 1 || ::read(go[0], &signal, 1) != 1)
+            ::_exit(3);
+        std::ofstream(dotfile, std::ios::app) << "[Windows]\nA=1\n";
+        kdeLock.unlock();
+        ::_exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(::read(taken[0], &signal, 1), 1);
     int pauses = 0;
+    int kdeStatus = -1;
     auto settings = kwin([&](Duration) {
         if (++pauses == 2) {
-            std::ofstream(dotfile, std::ios::app) << "[Windows]\nA=1\n";
-            std::filesystem::remove(lock);
+            const char letGo = 'x';
+            ASSERT_EQ(::write(go[1], &letGo, 1), 1);
+            ::waitpid(kdeProgram, &kdeStatus, 0);
         }
     });
 
     ASSERT_TRUE(settings.setValue(place(), "").ok());
     EXPECT_EQ(pauses, 2);
+    EXPECT_TRUE(WIFEXITED(kdeStatus) && WEXITSTATUS(kdeStatus) == 0) << kdeStatus;
     EXPECT_EQ(testing::fileText(dotfile), "[ModifierOnlyShortcuts]\nShift=\nMeta=\n[Windows]\nA=1\n");
     EXPECT_FALSE(std::filesystem::exists(lock));
+    for (const int end : {taken[0], taken[1], go[0], go[1]})
+        ::close(end);
 }
 
-TEST_F(KWinConfigFileTest, ALockHeldThroughEveryTryRefusesTheChangeAndALockOfAGoneHolderIsTakenOver)
+// KDE's library finds our lock held by us, and leaves it alone even when it
+// judges it old: it names this process, and we hold it as its own are held.
+TEST_F(KWinConfigFileTest, KdesLibraryWaitsForOurLockAndTakesItOnceWeLetGo)
 {
-    std::ofstream(lock) << KdeConfigLock::contentOfThisProcess();
-    const auto held = kwin([](Duration) {}).setValue(place(), "");
-    ASSERT_FALSE(held.ok());
-    EXPECT_EQ(held.error().kind, SystemSettingError::Kind::refused);
-    EXPECT_EQ(testing::fileText(dotfile), "[ModifierOnlyShortcuts]\nShift=\n");
-    EXPECT_TRUE(std::filesystem::exists(lock)) << "not ours to remove";
+    QLockFile kdeLock(QString::fromStdString(lock.string()));
+    {
+        const KdeConfigLock ours(dotfile, [](Duration) {});
+        EXPECT_FALSE(kdeLock.tryLock(0));
+        EXPECT_EQ(kdeLock.error(), QLockFile::LockFailedError);
+        qint64 pid = 0;
+        QString host;
+        QString program;
+        ASSERT_TRUE(kdeLock.getLockInfo(&pid, &host, &program));
+        EXPECT_EQ(pid, ::getpid());
+        EXPECT_EQ(program.toStdString(), std::filesystem::read_symlink("/proc/self/exe").filename().string());
+        char name[256] = {};
+        ::gethostname(name, sizeof name - 1);
+        EXPECT_EQ(host.toStdString(), name);
 
-    // A holder that ended without letting go.
-    const pid_t gone = ::fork();
-    if (gone == 0)
-        ::_exit(0);
-    ::waitpid(gone, nullptr, 0);
-    std::string content = KdeConfigLock::contentOfThisProcess();
-    content.replace(0, content.find('\n'), std::to_string(gone));
-    std::ofstream(lock) << content;
-    int pauses = 0;
-    ASSERT_TRUE(kwin([&](Duration) { ++pauses; }).setValue(place(), "").ok());
-    EXPECT_EQ(pauses, 0);
-    EXPECT_EQ(testing::fileText(dotfile), "[ModifierOnlyShortcuts]\nShift=\nMeta=\n");
+        const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+        std::filesystem::last_write_time(lock, longAgo);
+        EXPECT_FALSE(kdeLock.tryLock(0)) << "taken over while we hold it";
+        EXPECT_TRUE(std::filesystem::exists(lock));
+    }
+    EXPECT_FALSE(std::filesystem::exists(lock));
+    EXPECT_TRUE(kdeLock.tryLock(0));
 }
+
+// A lock as KDE's programs leave it: the holder it names, its age, and
+// whether someone still holds it with flock.
+struct LeftLock {
+    std::string name;
+    std::function<std::string()> content;
+    std::chrono::seconds age{0};
+    bool held = false;
+    bool takenOver = false;
+};
+
+class KWinLeftLockTable : public KWinConfigFileTest, public ::testing::WithParamInterface<LeftLock> {};
+
+// The lines of this process's lock with one line (0: pid … 4: boot id)
+// given another value.
+std::string thisProcessWith(std::size_t line, const std::string& value)
+{
+    std::vector<std::string> lines;
+    std::istringstream content(KdeConfigLock::contentOfThisProcess());
+    for (std::string each; std::getline(content, each);)
+        lines.push_back(each);
+    lines.at(line) = value;
+    std::string text;
+    for (const std::string& each : lines)
+        text += each + "\n";
+    return text;
+}
+
+std::string endedProcessId()
+{
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    return std::to_string(ended);
+}
+
+TEST_P(KWinLeftLockTable, ALockIsWaitedForWhileItsHolderMayStillRunAndTakenOverOnceItIsGone)
+{
+    const LeftLock& row = GetParam();
+    const std::string content = row.content();
+    std::ofstream(lock) << content;
+    std::filesystem::last_write_time(lock, std::filesystem::file_time_type::clock::now() - row.age);
+    std::optional<UniqueFd> holder;
+    if (row.held) {
+        holder.emplace(::open(lock.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(holder->get(), LOCK_EX | LOCK_NB), 0);
+    }
+    int pauses = 0;
+    const auto outcome = kwin([&](Duration) { ++pauses; }).setValue(place(), "");
+    if (row.takenOver) {
+        ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+        EXPECT_EQ(pauses, 0);
+        EXPECT_EQ(testing::fileText(dotfile), "[ModifierOnlyShortcuts]\nShift=\nMeta=\n");
+        EXPECT_FALSE(std::filesystem::exists(lock));
+        EXPECT_FALSE(std::filesystem::exists(lock.string() + ".rmlock"));
+    } else {
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.error().kind, SystemSettingError::Kind::refused);
+        EXPECT_EQ(pauses, 5);
+        EXPECT_EQ(testing::fileText(dotfile), "[ModifierOnlyShortcuts]\nShift=\n");
+        EXPECT_EQ(testing::fileText(lock), content) << "not ours to remove";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, KWinLeftLockTable,
+    ::testing::Values(
+        LeftLock{"AHolderThatRuns", [] { return KdeConfigLock::contentOfThisProcess(); }},
+        LeftLock{"AHolderThatEnded", [] { return thisProcessWith(0, endedProcessId()); }, {}, false, true},
+        LeftLock{"AHolderOfAnEarlierBoot", [] { return thisProcessWith(4, "00000000-0000-0000-0000-000000000000"); },
+                 {}, false, true},
+        LeftLock{"AnotherProgramUnderTheHoldersId", [] { return thisProcessWith(1, "kwriteconfig6"); }, {}, false,
+                 true},
+        LeftLock{"AnEndedHolderOnAnotherMachine",
+                 [] {
+                     return endedProcessId() + "\nkwin_x11\nelsewhere\n0123456789abcdef0123456789abcdef\n"
+                          + "00000000-0000-0000-0000-000000000000\n";
+                 }},
+        LeftLock{"AHolderOfQtBefore510",
+                 [] {
+                     const std::string text = thisProcessWith(0, endedProcessId());
+                     std::size_t end = 0;
+                     for (int line = 0; line < 3; ++line)
+                         end = text.find('\n', end) + 1;
+                     return text.substr(0, end);
+                 },
+                 {}, false, true},
+        LeftLock{"AFileItsTakerIsStillWriting", [] { return std::string(); }},
+        LeftLock{"AnOldFileNobodyHolds", [] { return KdeConfigLock::contentOfThisProcess(); },
+                 std::chrono::seconds(60), false, true},
+        LeftLock{"AnOldFileStillHeld", [] { return KdeConfigLock::contentOfThisProcess(); },
+                 std::chrono::seconds(60), true, false}),
+    [](const auto& row) { return row.param.name; });
 
 } // namespace
 } // namespace platform
