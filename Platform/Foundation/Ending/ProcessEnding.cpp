@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Foundation/Ending/ProcessEnding.h"
 
+#include "Platform/Foundation/Ending/StopRequests.h"
 #include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Foundation/Log/Logger.h"
 #include "Platform/Foundation/Scheduler/ThreadName.h"
@@ -107,22 +108,23 @@ struct ProcessEnding::Watch {
 
     void take(int number)
     {
-        bool first = false;
+        StopRequests::Verdict verdict{};
         {
             std::lock_guard lock(mutex);
-            first = !stopping;
-            stopping = true;
+            verdict = requests.take(number);
         }
-        if (first) {
+        switch (verdict) {
+        case StopRequests::Verdict::stop:
             log.notice(signalName(number) + " received; ending");
             stop();
             return;
-        }
-        // A hang-up that comes with a logout's SIGTERM is no second request.
-        if (number != SIGTERM && number != SIGINT)
+        case StopRequests::Verdict::goOn:
+            log.notice(signalName(number) + " received while ending; the ending goes on in order");
             return;
-        log.error(signalName(number) + " received again while ending; ending at once");
-        endNow(EXIT_FAILURE);
+        case StopRequests::Verdict::endAtOnce:
+            log.error(signalName(number) + " received again while ending; ending at once");
+            endNow(EXIT_FAILURE);
+        }
     }
 
     void checkDeadline()
@@ -144,8 +146,8 @@ struct ProcessEnding::Watch {
     const Logger& log;
     const int signalDescriptor;
     const int wake;
-    std::mutex mutex;
-    bool stopping = false;
+    mutable std::mutex mutex;
+    StopRequests requests;
     bool leaving = false;
     std::optional<Clock::time_point> deadline;
     Duration given{};
@@ -172,11 +174,17 @@ void ProcessEnding::beginTeardown(Duration limit)
 {
     {
         std::lock_guard lock(watch_->mutex);
-        watch_->stopping = true;
+        watch_->requests.teardownBegun();
         watch_->given = limit;
         watch_->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(limit);
     }
     watch_->nudge();
+}
+
+bool ProcessEnding::stopSignalReceived() const
+{
+    std::lock_guard lock(watch_->mutex);
+    return watch_->requests.signalCame();
 }
 
 void ProcessEnding::endNow(int status) noexcept

@@ -18,10 +18,11 @@ class Logger;
 // stop signals in every thread before it makes any, so that only this takes
 // them, on a thread of its own: the first one asks the program to stop
 // (`stop`, called on that thread, hands the request to the main queue), and
-// the program then takes itself apart in order. From then on a further
-// SIGTERM or SIGINT (a second Control-C, a service manager that gives up
-// waiting) ends the program at once, and so does a teardown that takes
-// longer than it was given: a stuck thread never keeps it from ending.
+// the program then takes itself apart in order. A SIGTERM or SIGINT after
+// an earlier SIGTERM or SIGINT (a second Control-C, a service manager that
+// gives up waiting) ends the program at once; a hang-up never counts as
+// either (see StopRequests). A teardown that takes longer than it was given
+// ends it at once too: a stuck thread never keeps it from ending.
 class ProcessEnding {
 public:
     // Throws std::system_error when the signals cannot be watched.
@@ -32,9 +33,13 @@ public:
     ProcessEnding& operator=(const ProcessEnding&) = delete;
 
     // The program takes itself apart from now on: past `limit` it ends at
-    // once, with a failure. Also counts as the first stop, so that a stop
-    // signal from now on ends it at once.
+    // once, with a failure. Also counts as the request to stop, so that a
+    // stop signal from now on asks for nothing new.
     void beginTeardown(Duration limit);
+
+    // Whether a stop signal came (a logout, a service manager, a
+    // Control-C, a hang-up), whatever else asked the program to stop.
+    bool stopSignalReceived() const;
 
     // Ends the program now with `status`, running no destructor at all: a
     // static object's destructor must never run while other threads may

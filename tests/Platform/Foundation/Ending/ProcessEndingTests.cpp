@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Foundation/Ending/ProcessEnding.h"
 
+#include "Platform/Foundation/Ending/StopRequests.h"
 #include "Platform/Foundation/Log/Logger.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <pthread.h>
 #include <unistd.h>
@@ -60,7 +63,68 @@ protected:
     {
         std::this_thread::sleep_for(30s);
     }
+
+    // Until the watch has read the signal: it is no longer pending.
+    static void waitUntilTaken(int number)
+    {
+        for (int tries = 0; tries < 10'000; ++tries) {
+            sigset_t pending;
+            sigpending(&pending);
+            if (!sigismember(&pending, number))
+                return;
+            std::this_thread::sleep_for(1ms);
+        }
+        std::_Exit(45);
+    }
 };
+
+struct SignalSequence {
+    std::string name;
+    bool teardownFirst = false;
+    std::vector<int> signals;
+    std::vector<StopRequests::Verdict> verdicts;
+};
+
+class StopRequestsTable : public ::testing::TestWithParam<SignalSequence> {};
+
+TEST_P(StopRequestsTable, OnlyASecondSigtermOrSigintEndsTheProgramAtOnce)
+{
+    const SignalSequence& row = GetParam();
+    StopRequests requests;
+    if (row.teardownFirst)
+        requests.teardownBegun();
+    std::vector<StopRequests::Verdict> verdicts;
+    for (const int number : row.signals)
+        verdicts.push_back(requests.take(number));
+    EXPECT_EQ(verdicts, row.verdicts);
+    EXPECT_TRUE(requests.signalCame());
+}
+
+constexpr auto stop = StopRequests::Verdict::stop;
+constexpr auto goOn = StopRequests::Verdict::goOn;
+constexpr auto endAtOnce = StopRequests::Verdict::endAtOnce;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, StopRequestsTable,
+    ::testing::Values(
+        SignalSequence{"TermThenInt", false, {SIGTERM, SIGINT}, {stop, endAtOnce}},
+        SignalSequence{"IntThenInt", false, {SIGINT, SIGINT}, {stop, endAtOnce}},
+        SignalSequence{"HangUpThenTerm", false, {SIGHUP, SIGTERM}, {stop, goOn}},
+        SignalSequence{"HangUpThenTermThenTerm", false, {SIGHUP, SIGTERM, SIGTERM}, {stop, goOn, endAtOnce}},
+        SignalSequence{"TermThenHangUp", false, {SIGTERM, SIGHUP}, {stop, goOn}},
+        SignalSequence{"TermThenHangUpThenTerm", false, {SIGTERM, SIGHUP, SIGTERM}, {stop, goOn, endAtOnce}},
+        SignalSequence{"HangUpThenHangUp", false, {SIGHUP, SIGHUP}, {stop, goOn}},
+        SignalSequence{"TermDuringTheTeardown", true, {SIGTERM}, {goOn}},
+        SignalSequence{"HangUpThenTermDuringTheTeardown", true, {SIGHUP, SIGTERM}, {goOn, goOn}},
+        SignalSequence{"TermThenIntDuringTheTeardown", true, {SIGTERM, SIGINT}, {goOn, endAtOnce}}),
+    [](const auto& row) { return row.param.name; });
+
+TEST(StopRequests, NoSignalHasComeUntilOneDoes)
+{
+    StopRequests requests;
+    requests.teardownBegun();
+    EXPECT_FALSE(requests.signalCame());
+}
 
 TEST_F(ProcessEndingTest, TheFirstStopSignalAsksTheProgramToStopAndASecondOneEndsItAtOnce)
 {
@@ -86,14 +150,39 @@ TEST_F(ProcessEndingTest, AHangUpAfterTheFirstStopSignalIsNoSecondRequest)
                 ::testing::ExitedWithCode(1), "SIGTERM received again while ending");
 }
 
-TEST_F(ProcessEndingTest, AStopSignalDuringTheTeardownEndsTheProgramAtOnce)
+// Started from a terminal, the program gets a hang-up when the terminal
+// goes, and the logout's SIGTERM while it still saves: the save ends in
+// order.
+TEST_F(ProcessEndingTest, ASigtermAfterAHangUpLetsTheSaveInProgressFinish)
+{
+    EXPECT_EXIT(runChild([](ProcessEnding&, std::future<void>& stopped) {
+                    ::kill(::getpid(), SIGHUP);
+                    waitForStop(stopped);
+                    ::kill(::getpid(), SIGTERM);
+                    waitUntilTaken(SIGTERM);
+                    // The save takes its time.
+                    std::this_thread::sleep_for(200ms);
+                    ProcessEnding::endNow(0);
+                }),
+                ::testing::ExitedWithCode(0), "SIGHUP received; ending");
+}
+
+// The program's own Quit is no signal: the first stop signal during its
+// teardown lets the teardown go on, a second one ends it at once.
+TEST_F(ProcessEndingTest, DuringTheTeardownOnlyASecondStopSignalEndsTheProgramAtOnce)
 {
     EXPECT_EXIT(runChild([](ProcessEnding& ending, std::future<void>&) {
                     ending.beginTeardown(30s);
                     ::kill(::getpid(), SIGTERM);
+                    waitUntilTaken(SIGTERM);
+                    if (!ending.stopSignalReceived())
+                        std::_Exit(44);
+                    ::kill(::getpid(), SIGTERM);
                     waitForTheEnd();
                 }),
-                ::testing::ExitedWithCode(1), "SIGTERM received again while ending");
+                ::testing::ExitedWithCode(1),
+                "SIGTERM received while ending; the ending goes on in order(.|\n)*"
+                "SIGTERM received again while ending; ending at once");
 }
 
 // A thread stuck in a join (a peer that never answers) does not keep the
