@@ -115,7 +115,8 @@ EarlierVersionFiles moveEarlierVersionFiles(platform::FileManager& files, const 
 {
     std::optional<platform::ExclusiveFileLock> lock = platform::ExclusiveFileLock::tryToTake(lockFile);
     if (!lock) {
-        logger().notice("Another copy of Tervalin is moving the files of an earlier version; waiting for it.");
+        logger().notice("Another program of Tervalin is moving or writing the files of an earlier version; "
+                        "waiting for it.");
         lock.emplace(lockFile);
     }
     EarlierVersionFiles result;

@@ -20,9 +20,6 @@ inline constexpr std::string_view desktopOriginalsDomain = "desktop-originals";
 // Where the application's own files are in use: their XDG folders, or the
 // folder an earlier version left that could not be moved, which then stays
 // in use (and is tried again at the next start), so nothing is lost.
-// The lock file of the move below, in the runtime directory.
-inline constexpr std::string_view earlierVersionMoveLock = "earlier-version-move.lock";
-
 struct ApplicationFilePlaces {
     std::filesystem::path preferencesFolder;
     std::string preferencesDomain;
@@ -46,11 +43,14 @@ struct EarlierVersionFiles {
 // the screenshot history (Pelvarin/History) to the data folder. Only the
 // application moves; the agents and the file managers' extension use an
 // earlier folder while it is in place (AppGroupConfig), so whichever starts
-// first, nothing blocks the move. Two copies of the application started at
-// once never move together: each holds `lockFile` (earlierVersionMoveLock
-// in the runtime directory) while it moves, and a second one waits for the
-// first and then finds nothing left to move. Throws FileError when there is
-// no home directory or the lock cannot be taken.
+// first, nothing blocks the move. The move holds `lockFile`
+// (AppGroupConfig::moveLockFile) alone from its first look to its end: a
+// second copy of the application started at once waits for the first and
+// then finds nothing left to move, and a program writing a shared file,
+// which holds it with others while an earlier folder is in place, writes
+// either before the move, which then carries its write, or after it, at
+// the new place. Throws FileError when there is no home directory or the
+// lock cannot be taken.
 EarlierVersionFiles moveEarlierVersionFiles(platform::FileManager& files, const std::filesystem::path& lockFile);
 
 } // namespace tervalin::app

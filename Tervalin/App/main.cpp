@@ -107,6 +107,7 @@
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "VantrelCore/Runtime/BuildVersion.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
+#include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelDesign/VantrelToggleStyle.h"
 #include "VantrelIPC/VantrelCodeSigning.h"
 
@@ -287,10 +288,11 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     const std::vector<std::string> startedWith(argv, argv + argc);
 
     // Before anything opens them, the files an earlier version left move to
-    // where they now live; the agents use an earlier folder until then.
+    // where they now live; the agents use an earlier folder until then, and
+    // a write of theirs waits while the move runs.
     platform::LinuxFileManager files;
     const EarlierVersionFiles earlier =
-        moveEarlierVersionFiles(files, platform::userRuntimeDirectory() / earlierVersionMoveLock);
+        moveEarlierVersionFiles(files, vantrel::core::AppGroupConfig::moveLockFile());
 
     // Asking the session's service manager takes a child process: it runs
     // while the application comes up.

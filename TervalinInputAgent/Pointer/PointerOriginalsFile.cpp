@@ -33,7 +33,8 @@ std::filesystem::path PointerOriginalsFile::url() const
 
 vantrel::core::SharedFileLocation PointerOriginalsFile::location() const
 {
-    return vantrel::core::SharedFileLocation([this] { return url(); });
+    return vantrel::core::SharedFileLocation([this] { return url(); },
+                                             vantrel::core::AppGroupConfig::moveLockWhileEarlierFolderInUse(fileManager_));
 }
 
 std::optional<PointerOriginals> PointerOriginalsFile::load() const

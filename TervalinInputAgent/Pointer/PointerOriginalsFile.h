@@ -16,8 +16,9 @@ namespace tervalin::input_agent {
 // pointer-originals.json among the shared state (AppGroupConfig says where):
 // one JSON object from service key to an object from HID property name to a
 // number. Only the input agent reads or writes it. Located afresh on every
-// call, so the agent follows the application's move of an earlier version's
-// folder.
+// call, and written under the move's lock, so the agent follows the
+// application's move of an earlier version's folder and loses no write to
+// it.
 class PointerOriginalsFile {
 public:
     static constexpr std::string_view fileName = "pointer-originals.json";

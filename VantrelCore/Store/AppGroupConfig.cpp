@@ -2,6 +2,7 @@
 #include "VantrelCore/Store/AppGroupConfig.h"
 
 #include "Platform/Foundation/Files/ApplicationFolders.h"
+#include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 
 #include <exception>
 #include <utility>
@@ -26,6 +27,18 @@ std::optional<fs::path> AppGroupConfig::earlierFolderInUse(const platform::FileM
             return std::move(folder);
     }
     return std::nullopt;
+}
+
+fs::path AppGroupConfig::moveLockFile() { return platform::userRuntimeDirectory() / moveLockFileName; }
+
+SharedFileLocation::MoveLock AppGroupConfig::moveLockWhileEarlierFolderInUse(
+    std::shared_ptr<platform::FileManager> fileManager)
+{
+    return [files = std::move(fileManager)]() -> std::optional<fs::path> {
+        if (!earlierFolderInUse(*files))
+            return std::nullopt;
+        return moveLockFile();
+    };
 }
 
 fs::path AppGroupConfig::configURL(const platform::FileManager& fileManager)
@@ -68,14 +81,16 @@ std::vector<fs::path> AppGroupConfig::sharedItems(const platform::FileManager& f
 
 FileConfigStore AppGroupConfig::makeStore(std::shared_ptr<platform::FileManager> fileManager)
 {
-    SharedFileLocation location([files = fileManager] { return configURL(*files); });
+    SharedFileLocation location([files = fileManager] { return configURL(*files); },
+                                moveLockWhileEarlierFolderInUse(fileManager));
     return FileConfigStore(std::move(location), std::move(fileManager));
 }
 
 RuntimePauseStore AppGroupConfig::makeRuntimePauseStore(std::shared_ptr<platform::FileManager> fileManager)
 {
     SharedFileLocation location(
-        [files = fileManager] { return sharedStateURL(*files, RuntimePauseStore::fileName); });
+        [files = fileManager] { return sharedStateURL(*files, RuntimePauseStore::fileName); },
+        moveLockWhileEarlierFolderInUse(fileManager));
     return RuntimePauseStore(std::move(location), std::move(fileManager));
 }
 

@@ -4,6 +4,7 @@
 #include "VantrelCore/Finder/FinderCutSet.h"
 #include "VantrelCore/Store/FileConfigStore.h"
 #include "VantrelCore/Store/RuntimePauseStore.h"
+#include "VantrelCore/Store/SharedFileLocation.h"
 
 #include "Platform/Foundation/Files/FileManager.h"
 
@@ -41,6 +42,20 @@ public:
     // The first of the earlier folders that is still in place.
     static std::optional<std::filesystem::path> earlierFolderInUse(const platform::FileManager& fileManager);
 
+    // The lock of the move of the earlier folders, in the runtime directory:
+    // the application holds it alone while it moves them, and a program
+    // that writes a shared file holds it with others while an earlier
+    // folder is in place (moveLockWhileEarlierFolderInUse), so that no write
+    // lands in a folder that is on its way out.
+    static constexpr std::string_view moveLockFileName = "earlier-version-move.lock";
+    // Throws platform::RuntimeDirectoryError when the runtime directory
+    // cannot be made or is not safe.
+    static std::filesystem::path moveLockFile();
+    // The move's lock while an earlier folder is in place; none otherwise,
+    // as nothing is then left to move.
+    static SharedFileLocation::MoveLock moveLockWhileEarlierFolderInUse(
+        std::shared_ptr<platform::FileManager> fileManager);
+
     // Throw FileError when there is no home directory to put them in.
     static std::filesystem::path configURL(const platform::FileManager& fileManager);
     static std::filesystem::path sharedStateURL(const platform::FileManager& fileManager, std::string_view fileName);
@@ -56,7 +71,8 @@ public:
     // state files. Only what exists.
     static std::vector<std::filesystem::path> sharedItems(const platform::FileManager& fileManager);
 
-    // Stores that find their file afresh at each use.
+    // Stores that find their file afresh at each use, and write it under
+    // the move's lock while an earlier folder is in place.
     static FileConfigStore makeStore(std::shared_ptr<platform::FileManager> fileManager);
     static RuntimePauseStore makeRuntimePauseStore(std::shared_ptr<platform::FileManager> fileManager);
 };

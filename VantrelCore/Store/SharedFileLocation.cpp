@@ -3,6 +3,9 @@
 
 #include "VantrelCore/Store/MissingFile.h"
 
+#include "Platform/Foundation/Files/linux/SharedFileLock.h"
+
+#include <exception>
 #include <utility>
 
 namespace vantrel::core {
@@ -11,7 +14,10 @@ namespace fs = std::filesystem;
 
 SharedFileLocation::SharedFileLocation(fs::path fixed) : locate_([fixed = std::move(fixed)] { return fixed; }) {}
 
-SharedFileLocation::SharedFileLocation(std::function<fs::path()> locate) : locate_(std::move(locate)) {}
+SharedFileLocation::SharedFileLocation(std::function<fs::path()> locate, MoveLock moveLock)
+    : locate_(std::move(locate)), moveLock_(std::move(moveLock))
+{
+}
 
 std::string SharedFileLocation::read(const platform::FileManager& files) const
 {
@@ -31,6 +37,14 @@ std::string SharedFileLocation::read(const platform::FileManager& files) const
 void SharedFileLocation::write(platform::FileManager& files,
                                const std::function<void(const fs::path&)>& write) const
 {
+    std::optional<platform::SharedFileLock> againstTheMove;
+    try {
+        if (const auto lockFile = moveLock_ ? moveLock_() : std::nullopt)
+            againstTheMove.emplace(*lockFile);
+    } catch (const std::exception&) {
+        // No runtime directory to hold the lock in: the write goes ahead
+        // as before there was one.
+    }
     fs::path target = path();
     if (!files.isDirectory(target.parent_path())) {
         target = path();

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vantrel::core {
@@ -15,9 +16,14 @@ namespace vantrel::core {
 // runs while the application moves the earlier folder follows the move.
 class SharedFileLocation {
 public:
+    // The lock file a write holds shared from the moment it looks for its
+    // place until it has written there, which the application holds alone
+    // while it moves the earlier folder; none while nothing can move.
+    using MoveLock = std::function<std::optional<std::filesystem::path>()>;
+
     // A fixed place; left implicit, since a path names one.
     SharedFileLocation(std::filesystem::path fixed);
-    explicit SharedFileLocation(std::function<std::filesystem::path()> locate);
+    explicit SharedFileLocation(std::function<std::filesystem::path()> locate, MoveLock moveLock = {});
 
     std::filesystem::path path() const { return locate_(); }
 
@@ -30,11 +36,16 @@ public:
     // folder is made where the rule points at that moment, so a folder the
     // application has just moved away is never made again; a write that
     // finds the folder gone under it is made once more at the new place.
-    // Throws what `write` or the folder's creation throws.
+    // Under the move's lock, a write is made before a move begins or after
+    // it has ended, never between the move's copy and its removal of the
+    // earlier folder, where it would be lost; a lock that cannot be taken
+    // does not keep the file from being written. Throws what `write` or the
+    // folder's creation throws.
     void write(platform::FileManager& files, const std::function<void(const std::filesystem::path&)>& write) const;
 
 private:
     std::function<std::filesystem::path()> locate_;
+    MoveLock moveLock_;
 };
 
 } // namespace vantrel::core

@@ -12,13 +12,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tervalin::app {
@@ -225,7 +228,7 @@ TEST_F(EarlierVersionFilesTest, ASecondCopyWaitsUntilTheFirstHasMoved)
     std::optional<platform::ExclusiveFileLock> firstCopy(std::in_place, lockFile);
     std::future<EarlierVersionFiles> secondCopy =
         std::async(std::launch::async, [this] { return moveEarlierVersionFiles(*fileManager, lockFile); });
-    while (!logged(log, "Another copy of Tervalin is moving the files of an earlier version"))
+    while (!logged(log, "Another program of Tervalin is moving or writing the files of an earlier version"))
         std::this_thread::yield();
 
     EXPECT_EQ(read(container / "Application Support/Tervalin/config.json"), "config");
@@ -235,6 +238,49 @@ TEST_F(EarlierVersionFilesTest, ASecondCopyWaitsUntilTheFirstHasMoved)
     EXPECT_TRUE(secondCopy.get().configurationMoved);
     EXPECT_EQ(read(home() / ".config/tervalin/config.json"), "config");
     EXPECT_FALSE(fs::exists(container));
+}
+
+// The real file manager, which lets a test act at the moment between the
+// move's copies and the earlier folder's going aside.
+class PausingBeforeTheSetAside final : public platform::LinuxFileManager {
+public:
+    fs::path setAside;
+    std::function<void()> atSetAside;
+
+    void moveItem(const fs::path& from, const fs::path& to) override
+    {
+        if (from == setAside && atSetAside)
+            std::exchange(atSetAside, nullptr)();
+        LinuxFileManager::moveItem(from, to);
+    }
+};
+
+// An agent that the session started before the application writes the
+// run-time pause just as the application has copied the earlier folder and
+// is about to set it aside: the write waits for the move and lands in the
+// new place, instead of in the folder on its way out.
+TEST_F(EarlierVersionFilesTest, AnAgentsWriteDuringTheMoveLandsInTheNewPlace)
+{
+    temporaryHome.setVariable("XDG_RUNTIME_DIR", temporaryHome.root().string());
+    const auto agentFiles = std::make_shared<platform::LinuxFileManager>();
+    ASSERT_TRUE(AppGroupConfig::makeRuntimePauseStore(agentFiles).load()) << "the earlier folder's";
+    PausingBeforeTheSetAside applicationFiles;
+    applicationFiles.setAside = container;
+    std::future<void> agentWrite;
+    applicationFiles.atSetAside = [&] {
+        agentWrite = std::async(std::launch::async,
+                                [&] { AppGroupConfig::makeRuntimePauseStore(agentFiles).save(false); });
+        // Time for a write that does not wait to land where it would be lost.
+        agentWrite.wait_for(std::chrono::milliseconds(500));
+    };
+
+    const EarlierVersionFiles moved = moveEarlierVersionFiles(applicationFiles, AppGroupConfig::moveLockFile());
+    ASSERT_TRUE(agentWrite.valid()) << "the move never set the earlier folder aside";
+    agentWrite.get();
+    EXPECT_TRUE(moved.configurationMoved);
+    EXPECT_FALSE(fs::exists(container));
+    EXPECT_FALSE(AppGroupConfig::makeRuntimePauseStore(agentFiles).load()) << "the agent's write was lost";
+    EXPECT_EQ(read(home() / ".local/state/tervalin/runtime-pause.json"), "false");
 }
 
 } // namespace

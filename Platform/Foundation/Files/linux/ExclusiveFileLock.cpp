@@ -2,27 +2,15 @@
 #include "Platform/Foundation/Files/linux/ExclusiveFileLock.h"
 
 #include "Platform/Foundation/Files/FileError.h"
+#include "Platform/Foundation/Files/linux/PosixFiles.h"
 
 #include <cerrno>
 
-#include <fcntl.h>
 #include <sys/file.h>
 
 namespace platform {
 
-namespace {
-
-UniqueFd openLockFile(const std::filesystem::path& lockFile)
-{
-    UniqueFd fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd.isOpen())
-        throw FileError::fromErrno(errno, "open lock", lockFile);
-    return fd;
-}
-
-} // namespace
-
-ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lockFile) : fd_(openLockFile(lockFile))
+ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lockFile) : fd_(posix::openLockFile(lockFile))
 {
     while (::flock(fd_.get(), LOCK_EX) != 0) {
         if (errno != EINTR)
@@ -32,7 +20,7 @@ ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lockFile) : fd
 
 std::optional<ExclusiveFileLock> ExclusiveFileLock::tryToTake(const std::filesystem::path& lockFile)
 {
-    UniqueFd fd = openLockFile(lockFile);
+    UniqueFd fd = posix::openLockFile(lockFile);
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
             return std::nullopt;

@@ -155,6 +155,14 @@ UniqueFd createTemporarySibling(const std::filesystem::path& target, mode_t mode
     }
 }
 
+UniqueFd openLockFile(const std::filesystem::path& lockFile)
+{
+    UniqueFd fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.isOpen())
+        throw FileError::fromErrno(errno, "open lock", lockFile);
+    return fd;
+}
+
 TemporaryItem::~TemporaryItem()
 {
     if (!path_.empty()) {

@@ -37,6 +37,9 @@ std::filesystem::path parentDirectory(const std::filesystem::path& path);
 // FileError("create temporary", ...).
 UniqueFd createTemporarySibling(const std::filesystem::path& target, mode_t mode,
                                 std::filesystem::path& created);
+// Opens a lock file for flock, making it (0600) when missing; never follows
+// a link. Throws FileError("open lock", ...).
+UniqueFd openLockFile(const std::filesystem::path& lockFile);
 // A fresh name beside `target` for a temporary item that will be renamed.
 std::filesystem::path temporarySiblingPath(const std::filesystem::path& target);
 

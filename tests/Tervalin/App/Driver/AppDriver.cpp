@@ -33,6 +33,7 @@
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 #include "Platform/Launch/linux/DetachedLaunchControl.h"
 #include "Platform/WindowManagerKeys/WindowManagerKeys.h"
+#include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelCore/Store/FileConfigStore.h"
 #include "VantrelIPC/VantrelCodeSigning.h"
 
@@ -166,7 +167,7 @@ int main()
         auto files = std::make_shared<platform::LinuxFileManager>();
         // As the application does, first of all.
         const EarlierVersionFiles earlier =
-            moveEarlierVersionFiles(*files, platform::userRuntimeDirectory() / earlierVersionMoveLock);
+            moveEarlierVersionFiles(*files, vantrel::core::AppGroupConfig::moveLockFile());
         AppProcessBackends processBackends(
             scheduler,
             std::make_unique<platform::DetachedLaunchControl>(launchAgentDescriptions(*programFolder),
