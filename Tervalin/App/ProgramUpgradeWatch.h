@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Tervalin/App/AgentStartFailure.h"
 #include "Tervalin/App/AgentTable.h"
 #include "Tervalin/App/Lifetime.h"
 
@@ -48,10 +49,17 @@ ProgramFilesLook lookAtProgramFiles(const std::filesystem::path& programFolder,
 // is. The file-action helper is not watched: the file managers start it
 // afresh for each use, from the file that is there then.
 //
+// An agent that does not come up from its new file (a large upgrade may
+// still be unpacking what the program needs) is started again at the
+// following looks, one start under way at a time, up to `maximumStarts`
+// starts for each new file; each time it stays down, and why, is handed on
+// to be shown.
+//
 // Made, used and released on the main queue.
 class ProgramUpgradeWatch {
 public:
     static constexpr platform::Duration lookInterval = platform::seconds(5);
+    static constexpr int maximumStarts = 5;
 
     struct Services {
         platform::Scheduler& scheduler;
@@ -60,9 +68,13 @@ public:
         std::filesystem::path programFolder;
         // The file this process runs: /proc/self/exe, or a test's stand-in.
         std::filesystem::path runningApplication;
-        // On the main queue: the agents whose programs were replaced, in the
-        // agent table's order.
-        std::function<void(const std::vector<AgentEntry>&)> restartAgents;
+        // On the main queue: the agents to start again from their new
+        // programs, in the agent table's order; `done` is called once, on
+        // the main queue, with those that did not come up.
+        std::function<void(const std::vector<AgentEntry>&, AgentStartsDone done)> restartAgents;
+        // On the main queue: an agent did not come up from its new program;
+        // it is started again as often as `startsLeft` says.
+        std::function<void(const AgentStartFailure&, int startsLeft)> agentNotUp;
         // On the main queue: the application's program was replaced.
         std::function<void()> offerRestart;
     };
@@ -75,14 +87,27 @@ public:
     ProgramUpgradeWatch& operator=(const ProgramUpgradeWatch&) = delete;
 
 private:
+    // A new program file of an agent that has not come up from it yet.
+    struct PendingStart {
+        platform::ProgramFileIdentity file;
+        int starts = 0;
+    };
+
     void look();
     void looked(const ProgramFilesLook& files);
+    void startPendingAgents();
+    void started(const std::map<std::string, platform::ProgramFileIdentity, std::less<>>& files,
+                 const std::vector<AgentStartFailure>& failures);
 
     Services s_;
     platform::Subscription timer_;
     std::optional<ProgramFilesLook> previous_;
-    // The file each agent was started from, as far as the watch knows.
+    // The file each agent was started from (or is being started from), as
+    // far as the watch knows.
     std::map<std::string, platform::ProgramFileIdentity, std::less<>> agentFiles_;
+    // By program name.
+    std::map<std::string, PendingStart, std::less<>> pending_;
+    bool starting_ = false;
     // The application's file the last offer was made for.
     std::optional<platform::ProgramFileIdentity> offeredFor_;
     Lifetime lifetime_;

@@ -53,21 +53,13 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
     if (probe == healthProbes_.end() || !probe->second.accept(token, backends_.scheduler.uptime()))
         return;
 
-    auto errors = agentHealthErrors.get();
     if (!record) {
-        // What the permission status believes changes before the views hear
-        // of it, so that they read the new answer.
-        acceptedHealth_.erase(key);
-        auto records = agentHealth.get();
-        records.erase(key);
-        agentHealth.set(std::move(records));
-        errors.insert_or_assign(key, "Not connected");
-        agentHealthErrors.set(std::move(errors));
-        if (key == inputAgentEntry.key && !inputAgentAway.get())
-            inputAgentAway.set(true);
+        markAgentDown(key, agentDownText(key, "Not connected"));
         refreshLaunchAgentApproval();
         return;
     }
+    upgradeStartProblems_.erase(key);
+    auto errors = agentHealthErrors.get();
 
     // An agent of another protocol may mean something else by its fields:
     // its record is shown, but nothing is decided by it.
@@ -131,9 +123,24 @@ void VantrelSettingsModel::expireAgentHealthProbe(const std::string& key, const 
     records.erase(key);
     agentHealth.set(std::move(records));
     auto errors = agentHealthErrors.get();
-    errors.insert_or_assign(key, "Helper response timed out");
+    errors.insert_or_assign(key, agentDownText(key, "Helper response timed out"));
     agentHealthErrors.set(std::move(errors));
     connection(key).invalidate();
+}
+
+void VantrelSettingsModel::markAgentDown(const std::string& key, std::string text)
+{
+    // What the permission status believes changes before the views hear of
+    // it, so that they read the new answer.
+    acceptedHealth_.erase(key);
+    auto records = agentHealth.get();
+    records.erase(key);
+    agentHealth.set(std::move(records));
+    auto errors = agentHealthErrors.get();
+    errors.insert_or_assign(key, std::move(text));
+    agentHealthErrors.set(std::move(errors));
+    if (key == inputAgentEntry.key && !inputAgentAway.get())
+        inputAgentAway.set(true);
 }
 
 void VantrelSettingsModel::startAgentHealthWatch()

@@ -115,6 +115,7 @@ void VantrelSettingsModel::resetLocalData()
     taskbarAppMenuActions.set({});
     agentHealth.set({});
     acceptedHealth_.clear();
+    upgradeStartProblems_.clear();
     agentHealthErrors.set({});
     launchAgentApprovalRequired.set(false);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Tervalin/App/AgentConnection.h"
+#include "Tervalin/App/AgentStartFailure.h"
 #include "Tervalin/App/AgentTable.h"
 #include "Tervalin/App/AppBackends.h"
 #include "Tervalin/App/ApplicationChooser.h"
@@ -177,8 +178,14 @@ public:
     // and restarted from its new file, its running process ended before the
     // new one starts, and the fingerprint of the files now there is stored.
     // Only while this run looks after the agents (its engine started, and
-    // they were not stopped on purpose).
-    void restartReplacedAgents(const std::vector<AgentEntry>& agents);
+    // they were not stopped on purpose). `done` hears, on the main queue,
+    // which of them did not come up: their start failed, or they did not
+    // answer a health probe a moment later. Agents this run does not look
+    // after are not started, and none of them counts as down.
+    void restartReplacedAgents(const std::vector<AgentEntry>& agents, AgentStartsDone done = {});
+    // An agent did not come up from its new program: the health views say
+    // why, and whether it is started again, until it answers a probe.
+    void showAgentNotUpAfterUpgrade(const AgentStartFailure& failure, int startsLeft);
     // Unregisters and stops both agents and forgets the fingerprint, so that
     // the next start registers them afresh; they are no longer revived.
     // `done` runs on the main queue once everything has ended.
@@ -332,6 +339,16 @@ private:
     void expireAgentHealthProbe(const std::string& key, const std::string& token);
     void healthWatchTick();
     void reprobeAgents();
+    // The agent gives no answer: its record goes, and the health views say
+    // `text` instead.
+    void markAgentDown(const std::string& key, std::string text);
+    // What a failed probe of the agent says: why it did not come up from
+    // its new program, when it did not, else `otherwise`.
+    std::string agentDownText(std::string_view key, std::string otherwise) const;
+    // Probes the agents an upgrade restarted once they had time to come up,
+    // and tells `done` which did not, with those whose start failed.
+    void checkRestartedAgentsCameUp(const std::vector<AgentEntry>& agents, std::vector<AgentStartFailure> failed,
+                                    AgentStartsDone done);
     // Ends the agent's running process and starts it again.
     void kickstartAgent(std::string_view label);
     // Starts the agent when none runs, ending nothing.
@@ -405,6 +422,9 @@ private:
     std::map<std::string, vantrel::core::ReplyDeadline, std::less<>> healthProbes_;
     platform::Subscription agentHealthWatchTimer_;
     std::map<std::string, int, std::less<>> agentReviveAttempts_;
+    // By agent key: why it did not come up from its new program after an
+    // upgrade, until it answers a probe.
+    std::map<std::string, std::string, std::less<>> upgradeStartProblems_;
     // The last record of each agent that was accepted in time and speaks the
     // current protocol: what the permission status believes.
     AgentHealthMap acceptedHealth_;

@@ -102,7 +102,12 @@ void VantrelApp::watchForUpgrades()
     upgradeWatch_ = std::make_unique<ProgramUpgradeWatch>(ProgramUpgradeWatch::Services{
         s_.scheduler, s_.scheduler.makeSerialQueue("com.caldremon.tervalin.app.program-files"), *s_.programFolder,
         s_.runningProgram,
-        [this](const std::vector<AgentEntry>& agents) { s_.runtime().model().restartReplacedAgents(agents); },
+        [this](const std::vector<AgentEntry>& agents, AgentStartsDone done) {
+            s_.runtime().model().restartReplacedAgents(agents, std::move(done));
+        },
+        [this](const AgentStartFailure& failure, int startsLeft) {
+            s_.runtime().model().showAgentNotUpAfterUpgrade(failure, startsLeft);
+        },
         [this] {
             s_.alerts.showNotice(restartAfterUpgradeNotice(), lifetime_.guard([this](std::size_t button) {
                                      if (button == 0)

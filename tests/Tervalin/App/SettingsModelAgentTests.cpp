@@ -619,9 +619,14 @@ TEST_F(AgentEngineTest, AgentsNotLookedAfterAreNotRestartedForAnUpgrade)
     model->start();
     world.scheduler.advance(platform::seconds(1));
     ASSERT_FALSE(model->didStartEngine());
-    model->restartReplacedAgents({inputAgentEntry});
+    std::optional<std::vector<AgentStartFailure>> down;
+    model->restartReplacedAgents({inputAgentEntry}, [&](std::vector<AgentStartFailure> failures) {
+        down = std::move(failures);
+    });
     world.scheduler.advance(platform::seconds(1));
     EXPECT_TRUE(registrationCalls().empty());
+    ASSERT_TRUE(down.has_value()) << "nothing to start is no start under way";
+    EXPECT_TRUE(down->empty());
 
     model->setWindowsMode(true);
     world.scheduler.advance(platform::seconds(1));
@@ -633,6 +638,69 @@ TEST_F(AgentEngineTest, AgentsNotLookedAfterAreNotRestartedForAnUpgrade)
     world.scheduler.advance(platform::seconds(1));
     EXPECT_TRUE(registrationCalls().empty());
     EXPECT_FALSE(world.agents.launch.isRunning(inputLabel));
+}
+
+// Whether the agents an upgrade restarted came up: one whose start failed,
+// in the launcher's words, and one that did not answer in time.
+TEST_F(AgentEngineTest, AnUpgradesRestartSaysWhichAgentsDidNotComeUpAndWhy)
+{
+    world.agents.startBoth();
+    startModel();
+    world.scheduler.advance(platform::seconds(1));
+    const auto restart = [&] {
+        std::optional<std::vector<std::string>> down;
+        model->restartReplacedAgents({inputAgentEntry, windowAgentEntry},
+                                     [&](std::vector<AgentStartFailure> failures) {
+                                         down.emplace();
+                                         for (const AgentStartFailure& failure : failures)
+                                             down->push_back(std::string(failure.agent.key) + ": " + failure.reason);
+                                     });
+        world.scheduler.advance(VantrelSettingsModel::reprobeAfterRevival + VantrelSettingsModel::healthReplyDeadline
+                                + platform::seconds(0.1));
+        return down;
+    };
+    EXPECT_EQ(restart(), std::vector<std::string>{}) << "both answer";
+
+    world.agents.launch.setRefusesToStart(inputLabel, true);
+    world.agents.window->replyDelay = VantrelSettingsModel::healthReplyDeadline * 2;
+    EXPECT_EQ(restart(), (std::vector<std::string>{"input-agent: " + inputLabel + " exited at once",
+                                                   "window-agent: it did not answer within 1.25 s"}));
+}
+
+// The health views say why an agent did not come up from its new program,
+// also through the failed probes that follow, until it answers again.
+TEST_F(AgentEngineTest, AnAgentDownAfterAnUpgradeIsShownWithTheReasonUntilItAnswers)
+{
+    world.agents.startBoth();
+    startModel();
+    world.scheduler.advance(platform::seconds(1));
+    ASSERT_TRUE(model->agentHealth.get().contains("input-agent"));
+    world.agents.launch.setRefusesToStart(inputLabel, true);
+    world.agents.launch.crash(inputLabel);
+    const auto shown = [&]() -> std::optional<std::string> {
+        const auto errors = model->agentHealthErrors.get();
+        const auto found = errors.find("input-agent");
+        return found == errors.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+
+    model->showAgentNotUpAfterUpgrade({inputAgentEntry, "it did not answer"}, 2);
+    EXPECT_EQ(shown(), "Did not start from its new program (it did not answer); starting it again.");
+    EXPECT_FALSE(model->agentHealth.get().contains("input-agent")) << "the last record was of the old program";
+    model->showAgentNotUpAfterUpgrade({inputAgentEntry, "it did not answer"}, 0);
+    const std::string lastWord = "Did not start from its new program: it did not answer.";
+    EXPECT_EQ(shown(), lastWord);
+
+    world.scheduler.advance(VantrelSettingsModel::healthWatchInterval * 3);
+    EXPECT_EQ(shown(), lastWord) << "through the failed probes, not just \"Not connected\"";
+
+    world.agents.launch.setRefusesToStart(inputLabel, false);
+    world.scheduler.advance(VantrelSettingsModel::healthWatchInterval * 2);
+    ASSERT_TRUE(model->agentHealth.get().contains("input-agent")) << "revived by the health watch";
+    EXPECT_EQ(shown(), std::nullopt);
+    world.agents.launch.setRefusesToStart(inputLabel, true);
+    world.agents.launch.crash(inputLabel);
+    world.scheduler.advance(VantrelSettingsModel::healthWatchInterval * 2);
+    EXPECT_EQ(shown(), "Not connected") << "the earlier word is forgotten once it answered";
 }
 
 TEST_F(AgentEngineTest, StoppingUnregistersAndEndsBothAndForgetsTheFingerprint)
