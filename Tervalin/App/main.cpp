@@ -12,6 +12,7 @@
 #include "Tervalin/App/Shell/PresenceBridge.h"
 #include "Tervalin/App/Shell/VantrelApp.h"
 #include "Tervalin/App/UnfinishedWork.h"
+#include "Tervalin/App/UpgradeRestart.h"
 #include "Tervalin/App/VantrelAppCoordinator.h"
 #include "Tervalin/App/VantrelRuntime.h"
 #include "Tervalin/App/Views/AboutPanelPage.h"
@@ -120,6 +121,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -127,6 +129,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <string_view>
 
 #include <pthread.h>
@@ -254,23 +257,12 @@ void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEdit
     });
 }
 
-// The application goes on as `program` once it has ended, as the user chose
-// after an upgrade replaced it: with the arguments it was started with, in
-// the background, where the tray is the way back to it.
-struct Continuation {
-    std::filesystem::path program;
-    std::vector<std::string> arguments;
-};
-
-Continuation continuationAs(std::filesystem::path program, std::vector<std::string> arguments)
-{
-    if (std::find(arguments.begin(), arguments.end(), backgroundOption) == arguments.end())
-        arguments.emplace_back(backgroundOption);
-    return {std::move(program), std::move(arguments)};
-}
-
+// `continuation`: the restart the user chose after an upgrade, if any;
+// `stopSignalCame`: whether a stop signal came, which cancels it, final
+// once run() has returned.
 int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest& request,
-        const SessionAtStart& session, std::optional<Continuation>& continuation)
+        const SessionAtStart& session, std::optional<UpgradeRestart>& continuation,
+        std::shared_ptr<const std::atomic<bool>>& stopSignalCame)
 {
     // One running copy per user and display: a later start hands over to
     // the copy that runs. From here on this process is that copy.
@@ -328,6 +320,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     const auto quit = [&unfinishedWork] { unfinishedWork.finishThenQuit(quitApplication); };
     platform::ProcessEnding ending(
         stopSet, [mainQueue = scheduler.mainQueue(), quit] { mainQueue->async(quit); }, vantrel::core::VantrelLogger::app());
+    stopSignalCame = ending.stopSignalRecord();
 
     AppProcessBackends processBackends(scheduler, std::move(launch), earlier.places);
     AppBackends backends = processBackends.backends();
@@ -730,7 +723,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
         std::filesystem::path(platform::ProgramFolder::ownExecutableLink),
         [&continuation, &backends, &startedWith, quit] {
             continuation =
-                continuationAs(*backends.programFolder.path() / platform::ProgramFolder::application, startedWith);
+                upgradeRestartAs(*backends.programFolder.path() / platform::ProgramFolder::application, startedWith);
             quit();
         }});
     menuWithoutTray = [&app] { return app->statusItems().startButtonMenu(); };
@@ -767,13 +760,40 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     // The end, in order: what a lost display would still save goes with the
     // parts below; the model, which lives on, stops its own work before the
     // services it uses go; then everything made here goes, newest first.
-    ending.beginTeardown(teardownLimit);
+    // A restart that an end cut short cannot happen, and the log says so.
+    const bool restarting = continuation.has_value() && !stopSignalCame->load();
+    ending.beginTeardown(teardownLimit, restarting ? restartImpossibleText("the end took too long") : std::string());
     displayLoss.clear();
     if (runtime != nullptr && !runtime->model().stopWork(runningWorkLimit)) {
         vantrel::core::VantrelLogger::app().error("Tervalin ends while the model's work still runs");
+        if (restarting)
+            vantrel::core::VantrelLogger::app().error(restartImpossibleText("the model's work did not stop"));
         platform::ProcessEnding::endNow(status);
     }
     return status;
+}
+
+// Once everything of this copy is gone, its place on the display too, the
+// new program takes it, unless the restart was cancelled or cannot happen.
+// Returns only when it did not happen, with the status to end with.
+int restartIfStillWanted(const UpgradeRestart& restart, int status, bool stopSignalCame)
+{
+    const platform::Logger& log = vantrel::core::VantrelLogger::app();
+    const RestartVerdict verdict = restartVerdict(status, stopSignalCame, programStartProblem(restart.program));
+    switch (verdict.outcome) {
+    case RestartVerdict::Outcome::cancelled:
+        log.notice("Tervalin does not restart: " + verdict.reason);
+        return status;
+    case RestartVerdict::Outcome::impossible:
+        log.error(restartImpossibleText(verdict.reason));
+        return status == 0 ? 1 : status;
+    case RestartVerdict::Outcome::restart:
+        break;
+    }
+    log.notice("Restarting as " + restart.program.string());
+    const int error = platform::ProcessEnding::continueAs(restart.program, restart.arguments);
+    log.error(restartImpossibleText(restart.program.string() + " could not be started: " + std::strerror(error)));
+    return 1;
 }
 
 } // namespace
@@ -804,22 +824,16 @@ int main(int argc, char** argv)
     const sigset_t stopSet = stopSignals();
     pthread_sigmask(SIG_BLOCK, &stopSet, nullptr);
     int status = 0;
-    std::optional<Continuation> continuation;
+    std::optional<UpgradeRestart> continuation;
+    std::shared_ptr<const std::atomic<bool>> stopSignalCame;
     try {
-        status = run(argc, argv, stopSet, request, session, continuation);
+        status = run(argc, argv, stopSet, request, session, continuation, stopSignalCame);
     } catch (const std::exception& error) {
         vantrel::core::VantrelLogger::app().fault(std::string("Tervalin could not start: ") + error.what());
         status = 1;
     }
-    // Everything of this copy is gone by now, its place on the display too:
-    // the new program takes it.
-    if (continuation && status == 0) {
-        vantrel::core::VantrelLogger::app().notice("Restarting as " + continuation->program.string());
-        const int error = platform::ProcessEnding::continueAs(continuation->program, continuation->arguments);
-        vantrel::core::VantrelLogger::app().error("Could not restart as " + continuation->program.string() + ": "
-                                                  + std::strerror(error));
-        status = 1;
-    }
+    if (continuation)
+        status = restartIfStillWanted(*continuation, status, stopSignalCame && stopSignalCame->load());
     // Threads that nothing joins (the log's writer, a launcher's waiter) may
     // still run: no static destructor may run under them.
     platform::ProcessEnding::endNow(status);

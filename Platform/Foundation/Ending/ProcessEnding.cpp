@@ -113,6 +113,7 @@ struct ProcessEnding::Watch {
             std::lock_guard lock(mutex);
             verdict = requests.take(number);
         }
+        signalCame->store(true);
         switch (verdict) {
         case StopRequests::Verdict::stop:
             log.notice(signalName(number) + " received; ending");
@@ -130,15 +131,19 @@ struct ProcessEnding::Watch {
     void checkDeadline()
     {
         std::optional<Duration> overdue;
+        std::string lost;
         {
             std::lock_guard lock(mutex);
-            if (deadline && Clock::now() >= *deadline)
+            if (deadline && Clock::now() >= *deadline) {
                 overdue = given;
+                lost = cutShort;
+            }
         }
         if (!overdue)
             return;
         const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(*overdue).count();
-        log.error("Ending took longer than " + std::to_string(milliseconds) + " ms; ending at once");
+        log.error("Ending took longer than " + std::to_string(milliseconds) + " ms; ending at once"
+                  + (lost.empty() ? std::string() : ": " + lost));
         endNow(EXIT_FAILURE);
     }
 
@@ -146,11 +151,13 @@ struct ProcessEnding::Watch {
     const Logger& log;
     const int signalDescriptor;
     const int wake;
-    mutable std::mutex mutex;
+    std::mutex mutex;
     StopRequests requests;
+    const std::shared_ptr<std::atomic<bool>> signalCame = std::make_shared<std::atomic<bool>>(false);
     bool leaving = false;
     std::optional<Clock::time_point> deadline;
     Duration given{};
+    std::string cutShort;
     std::thread thread;
 };
 
@@ -170,22 +177,19 @@ ProcessEnding::~ProcessEnding()
     watch_->thread.join();
 }
 
-void ProcessEnding::beginTeardown(Duration limit)
+void ProcessEnding::beginTeardown(Duration limit, std::string cutShort)
 {
     {
         std::lock_guard lock(watch_->mutex);
         watch_->requests.teardownBegun();
         watch_->given = limit;
+        watch_->cutShort = std::move(cutShort);
         watch_->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(limit);
     }
     watch_->nudge();
 }
 
-bool ProcessEnding::stopSignalReceived() const
-{
-    std::lock_guard lock(watch_->mutex);
-    return watch_->requests.signalCame();
-}
+std::shared_ptr<const std::atomic<bool>> ProcessEnding::stopSignalRecord() const { return watch_->signalCame; }
 
 void ProcessEnding::endNow(int status) noexcept
 {

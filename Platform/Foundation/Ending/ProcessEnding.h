@@ -3,6 +3,7 @@
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -33,13 +34,16 @@ public:
     ProcessEnding& operator=(const ProcessEnding&) = delete;
 
     // The program takes itself apart from now on: past `limit` it ends at
-    // once, with a failure. Also counts as the request to stop, so that a
-    // stop signal from now on asks for nothing new.
-    void beginTeardown(Duration limit);
+    // once, with a failure, and the log says so, with `cutShort` (what then
+    // does not happen) when given. Also counts as the request to stop, so
+    // that a stop signal from now on asks for nothing new.
+    void beginTeardown(Duration limit, std::string cutShort = {});
 
     // Whether a stop signal came (a logout, a service manager, a
-    // Control-C, a hang-up), whatever else asked the program to stop.
-    bool stopSignalReceived() const;
+    // Control-C, a hang-up), whatever else asked the program to stop. It
+    // stays readable once this is gone, and is final then: a stop signal
+    // that comes later waits, blocked, for whatever the process goes on as.
+    std::shared_ptr<const std::atomic<bool>> stopSignalRecord() const;
 
     // Ends the program now with `status`, running no destructor at all: a
     // static object's destructor must never run while other threads may

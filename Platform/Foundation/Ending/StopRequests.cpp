@@ -8,7 +8,6 @@ namespace platform {
 
 StopRequests::Verdict StopRequests::take(int signalNumber)
 {
-    signalCame_ = true;
     if (signalNumber == SIGTERM || signalNumber == SIGINT) {
         if (std::exchange(endRequestCame_, true))
             return Verdict::endAtOnce;

@@ -28,12 +28,9 @@ public:
     // stop signal from now on asks for nothing new, and a second one ends
     // it at once.
     void teardownBegun() { stopping_ = true; }
-    // Whether any stop signal came.
-    bool signalCame() const { return signalCame_; }
 
 private:
     bool stopping_ = false;
-    bool signalCame_ = false;
     bool endRequestCame_ = false;
 };
 

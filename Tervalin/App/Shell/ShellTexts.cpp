@@ -105,6 +105,15 @@ platform::Alert restartAfterUpgradeNotice()
             {"Restart Tervalin", "Later"}};
 }
 
+platform::Alert restartImpossibleNotice(const std::string& reason)
+{
+    return {"Tervalin cannot restart",
+            "The new version cannot be started: " + reason
+                + ". This version keeps running; to use the new one, quit Tervalin and start it again once the "
+                  "update has finished.",
+            {}};
+}
+
 std::string screenshotHistoryTitle(int entryCount)
 {
     return entryCount > 0 ? "Screenshot History (" + std::to_string(entryCount) + ")…" : "Screenshot History…";

@@ -38,6 +38,10 @@ platform::Alert noTrayNotice();
 // The notice that offers to restart the application once an upgrade has
 // replaced its program; its first button restarts it.
 platform::Alert restartAfterUpgradeNotice();
+// The notice in its place when the new program cannot be started: this copy
+// keeps running, and the user starts Tervalin again once the update is
+// whole.
+platform::Alert restartImpossibleNotice(const std::string& reason);
 
 // "Screenshot History (3)…", or "Screenshot History…" with none.
 std::string screenshotHistoryTitle(int entryCount);

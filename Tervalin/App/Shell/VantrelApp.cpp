@@ -5,6 +5,7 @@
 #include "Tervalin/App/Shell/DesktopOriginals.h"
 #include "Tervalin/App/Shell/ShellTexts.h"
 #include "Tervalin/App/Shell/WindowManagerKeysFollowing.h"
+#include "Tervalin/App/UpgradeRestart.h"
 #include "Tervalin/App/VantrelRuntime.h"
 
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -99,9 +100,9 @@ void VantrelApp::watchForUpgrades()
 {
     if (!s_.programFolder || !s_.restartIntoNewVersion)
         return;
+    programFiles_ = s_.scheduler.makeSerialQueue("com.caldremon.tervalin.app.program-files");
     upgradeWatch_ = std::make_unique<ProgramUpgradeWatch>(ProgramUpgradeWatch::Services{
-        s_.scheduler, s_.scheduler.makeSerialQueue("com.caldremon.tervalin.app.program-files"), *s_.programFolder,
-        s_.runningProgram,
+        s_.scheduler, programFiles_, *s_.programFolder, s_.runningProgram,
         [this](const std::vector<AgentEntry>& agents, AgentStartsDone done) {
             s_.runtime().model().restartReplacedAgents(agents, std::move(done));
         },
@@ -111,9 +112,26 @@ void VantrelApp::watchForUpgrades()
         [this] {
             s_.alerts.showNotice(restartAfterUpgradeNotice(), lifetime_.guard([this](std::size_t button) {
                                      if (button == 0)
-                                         s_.restartIntoNewVersion();
+                                         restartIfTheNewProgramCanStart();
                                  }));
         }});
+}
+
+void VantrelApp::restartIfTheNewProgramCanStart()
+{
+    auto checked = lifetime_.guard([this](const std::optional<std::string>& problem) {
+        if (!problem) {
+            s_.restartIntoNewVersion();
+            return;
+        }
+        vantrel::core::VantrelLogger::app().error("Tervalin cannot restart: " + *problem
+                                                  + "; this version keeps running");
+        s_.alerts.showNotice(restartImpossibleNotice(*problem), {});
+    });
+    programFiles_->async([program = *s_.programFolder / platform::ProgramFolder::application,
+                          main = s_.scheduler.mainQueue(), checked = std::move(checked)] {
+        main->async([checked, problem = programStartProblem(program)] { checked(problem); });
+    });
 }
 
 void VantrelApp::presentAtLaunch()

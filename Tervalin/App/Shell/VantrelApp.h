@@ -81,7 +81,8 @@ public:
         std::optional<std::filesystem::path> programFolder{};
         std::filesystem::path runningProgram{platform::ProgramFolder::ownExecutableLink};
         // Ends the application and starts the program an upgrade put in its
-        // place, when the user takes the offer to restart.
+        // place, when the user takes the offer to restart and that program
+        // can be started; otherwise a notice says why and this copy goes on.
         std::function<void()> restartIntoNewVersion{};
     };
 
@@ -130,6 +131,9 @@ private:
     // The agents an upgrade replaced start again from their new programs;
     // a replaced application offers to restart.
     void watchForUpgrades();
+    // The user took the offer: the restart, once the new program is found
+    // to be one that can be started (looked at off the main thread).
+    void restartIfTheNewProgramCanStart();
 
     Services s_;
     bool didCompleteLaunch_ = false;
@@ -141,6 +145,8 @@ private:
     std::unique_ptr<UpdateController> updates_;
     std::unique_ptr<WindowManagerKeysController> windowManagerKeys_;
     std::unique_ptr<ProgramUpgradeWatch> upgradeWatch_;
+    // Where the program folder is looked at.
+    std::shared_ptr<platform::Queue> programFiles_;
     std::vector<platform::Subscription> windowManagerKeyObservers_;
     platform::Subscription pauseStateObserver_;
     platform::Subscription taskbarBlankClickObserver_;

@@ -12,6 +12,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -206,6 +207,48 @@ TEST_F(UpgradeEndToEndTest, ReplacedProgramsRestartTheAgentsOneOfEachAndTheAppli
         ASSERT_EQ(running.size(), 1u) << name << "\n" << log();
         EXPECT_TRUE(runsFileAt(running.front().pid, program(name))) << name;
     }
+}
+
+// An upgrade whose new application cannot be run yet (the package manager
+// has not given it its permissions): taken, the offer to restart says so in
+// a notice, and the old copy keeps running rather than quitting for good;
+// it ends as ever at a stop signal, without starting anything.
+TEST_F(UpgradeEndToEndTest, ARestartIntoAProgramThatCannotRunKeepsTheOldCopyAndSaysSo)
+{
+    application = &installation->startApplication(session->environment());
+    ASSERT_TRUE(testing::waitForAgentHealth(*application, "input-agent", 60s)) << log();
+    ASSERT_TRUE(eventually([&] { return shownWindows().size() == 1; }, 30s)) << log();
+    testing::closeWindow(*session, shownWindows().front());
+    ASSERT_TRUE(eventually([&] { return shownWindows().empty(); }, 30s)) << log();
+
+    replaceProgram(program("Tervalin"), builds.application);
+    ::chmod(program("Tervalin").c_str(), 0644);
+    ASSERT_TRUE(eventually([&] { return shownWindows().size() == 1; }, 30s)) << "no offer to restart\n" << log();
+    const xcb_window_t offer = shownWindows().front();
+    testing::activateWindow(*session, offer);
+    ASSERT_TRUE(eventually([&] { return session->state().activeWindow() == offer; }, 30s))
+        << "the offer did not take the focus\n" << log();
+    session->input().tap(XKB_KEY_Return);
+    session->input().sync();
+
+    EXPECT_TRUE(application->waitForErrorLine("Tervalin cannot restart: " + program("Tervalin").string()
+                                                  + " cannot be run",
+                                              30s))
+        << log();
+    EXPECT_TRUE(eventually(
+        [&] {
+            const auto shown = shownWindows();
+            return shown.size() == 1 && shown.front() != offer;
+        },
+        30s))
+        << "no notice in the offer's place\n" << log();
+    EXPECT_FALSE(application->waitForExit(1s).has_value()) << "the old copy quit\n" << log();
+
+    ASSERT_EQ(::kill(application->pid(), SIGTERM), 0);
+    const auto status = application->waitForExit(30s);
+    ASSERT_TRUE(status.has_value()) << log();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_TRUE(linesAfter(*application, "Restarting as").empty()) << log();
 }
 
 } // namespace

@@ -97,7 +97,6 @@ TEST_P(StopRequestsTable, OnlyASecondSigtermOrSigintEndsTheProgramAtOnce)
     for (const int number : row.signals)
         verdicts.push_back(requests.take(number));
     EXPECT_EQ(verdicts, row.verdicts);
-    EXPECT_TRUE(requests.signalCame());
 }
 
 constexpr auto stop = StopRequests::Verdict::stop;
@@ -119,12 +118,6 @@ INSTANTIATE_TEST_SUITE_P(
         SignalSequence{"TermThenIntDuringTheTeardown", true, {SIGTERM, SIGINT}, {goOn, endAtOnce}}),
     [](const auto& row) { return row.param.name; });
 
-TEST(StopRequests, NoSignalHasComeUntilOneDoes)
-{
-    StopRequests requests;
-    requests.teardownBegun();
-    EXPECT_FALSE(requests.signalCame());
-}
 
 TEST_F(ProcessEndingTest, TheFirstStopSignalAsksTheProgramToStopAndASecondOneEndsItAtOnce)
 {
@@ -173,9 +166,13 @@ TEST_F(ProcessEndingTest, DuringTheTeardownOnlyASecondStopSignalEndsTheProgramAt
 {
     EXPECT_EXIT(runChild([](ProcessEnding& ending, std::future<void>&) {
                     ending.beginTeardown(30s);
+                    const auto signalled = ending.stopSignalRecord();
+                    if (signalled->load())
+                        std::_Exit(44);
                     ::kill(::getpid(), SIGTERM);
-                    waitUntilTaken(SIGTERM);
-                    if (!ending.stopSignalReceived())
+                    for (int tries = 0; !signalled->load() && tries < 10'000; ++tries)
+                        std::this_thread::sleep_for(1ms);
+                    if (!signalled->load())
                         std::_Exit(44);
                     ::kill(::getpid(), SIGTERM);
                     waitForTheEnd();
@@ -187,13 +184,14 @@ TEST_F(ProcessEndingTest, DuringTheTeardownOnlyASecondStopSignalEndsTheProgramAt
 
 // A thread stuck in a join (a peer that never answers) does not keep the
 // program from ending.
-TEST_F(ProcessEndingTest, ATeardownThatOutlastsItsLimitEndsTheProgram)
+TEST_F(ProcessEndingTest, ATeardownThatOutlastsItsLimitEndsTheProgramAndSaysWhatIsLost)
 {
     EXPECT_EXIT(runChild([](ProcessEnding& ending, std::future<void>&) {
-                    ending.beginTeardown(50ms);
+                    ending.beginTeardown(50ms, "the restart does not happen");
                     waitForTheEnd();
                 }),
-                ::testing::ExitedWithCode(1), "Ending took longer than 50 ms; ending at once");
+                ::testing::ExitedWithCode(1),
+                "Ending took longer than 50 ms; ending at once: the restart does not happen");
 }
 
 TEST_F(ProcessEndingTest, EndNowEndsWithTheStatusGiven)

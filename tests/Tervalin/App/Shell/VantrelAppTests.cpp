@@ -233,10 +233,17 @@ TEST_F(VantrelAppTest, TheUpdaterTakesBothAgentsDownBeforeARelaunchAndChecksOnly
 // An upgrade under the running application: the agent whose program it
 // replaced is restarted from its new file, and the application offers to
 // restart itself; taking the offer restarts it, leaving it for later does
-// not.
+// not, and a new program that cannot be run is not restarted into: a notice
+// says why, and this copy goes on.
 TEST(VantrelAppUpgrade, RestartsAReplacedAgentAndOffersToRestartTheApplication)
 {
-    for (const std::size_t answer : {std::size_t{0}, std::size_t{1}}) {
+    struct Row {
+        std::size_t answer;
+        bool runnable;
+        int restarts;
+    };
+    for (const Row row : {Row{0, true, 1}, Row{1, true, 0}, Row{0, false, 0}}) {
+        SCOPED_TRACE("answer " + std::to_string(row.answer) + (row.runnable ? ", runnable" : ", not runnable"));
         ShellWorld shellWorld;
         vantrel::core::VantrelConfig config;
         config.windowsMode = true;
@@ -257,6 +264,10 @@ TEST(VantrelAppUpgrade, RestartsAReplacedAgentAndOffersToRestartTheApplication)
         shellWorld.app.agents.launch.clearCalls();
 
         shellWorld.app.replaceProgram("Tervalin", "application build 2");
+        const std::filesystem::path program = shellWorld.app.programFolder / "Tervalin";
+        std::filesystem::permissions(program, row.runnable ? std::filesystem::perms::owner_all
+                                                           : std::filesystem::perms::owner_read
+                                                                 | std::filesystem::perms::owner_write);
         shellWorld.app.replaceProgram("TervalinInputAgent", "input agent build 2");
         shellWorld.app.scheduler.advance(ProgramUpgradeWatch::lookInterval * 2);
         std::vector<platform::SimLaunchControl::Call> jobCalls;
@@ -270,8 +281,18 @@ TEST(VantrelAppUpgrade, RestartsAReplacedAgentAndOffersToRestartTheApplication)
         ASSERT_EQ(shellWorld.alerts.notices(), (std::vector<platform::Alert>{restartAfterUpgradeNotice()}));
         EXPECT_EQ(restarts, 0) << "only offered";
 
-        shellWorld.alerts.answerNotice(0, answer);
-        EXPECT_EQ(restarts, answer == 0 ? 1 : 0);
+        shellWorld.alerts.answerNotice(0, row.answer);
+        shellWorld.app.scheduler.runUntilIdle();
+        EXPECT_EQ(restarts, row.restarts);
+        if (row.answer == 0 && !row.runnable) {
+            ASSERT_EQ(shellWorld.alerts.notices().size(), 2u);
+            EXPECT_EQ(shellWorld.alerts.notices().back().messageText, "Tervalin cannot restart");
+            EXPECT_NE(shellWorld.alerts.notices().back().informativeText.find(program.string() + " cannot be run"),
+                      std::string::npos)
+                << shellWorld.alerts.notices().back().informativeText;
+        } else {
+            EXPECT_EQ(shellWorld.alerts.notices().size(), 1u);
+        }
     }
 }
 
