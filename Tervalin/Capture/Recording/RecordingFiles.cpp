@@ -8,7 +8,8 @@
 #include "Tervalin/Capture/Recording/RecordingLog.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -18,7 +19,8 @@ namespace tervalin::app {
 namespace {
 
 constexpr std::string_view temporaryPrefix = "pelvarin-rec-";
-// The names of the kept recordings the user was told of, one a line.
+// The kept recordings the user was told of, one a line: the name, a tab and
+// when the offer was made. An earlier form listed the names alone.
 constexpr std::string_view offeredList = "offered";
 
 std::filesystem::path unfinishedRecordingsFolder(const platform::FileManager& files)
@@ -26,17 +28,32 @@ std::filesystem::path unfinishedRecordingsFolder(const platform::FileManager& fi
     return platform::ApplicationFolders::cache(files) / "recordings";
 }
 
-std::set<std::string> offeredBefore(const platform::FileManager& files, const std::filesystem::path& list)
+using Offers = std::map<std::string, platform::WallTime>;
+
+// A name listed without a time (the earlier form, or a time that does not
+// read) counts as offered `now`: its week begins with this start, so nothing
+// that was kept before is lost to a missing time.
+Offers offersIn(std::string_view list, platform::WallTime now)
 {
-    std::set<std::string> names;
-    try {
-        std::istringstream lines(files.readFile(list));
-        for (std::string line; std::getline(lines, line);)
-            names.insert(line);
-    } catch (const std::exception&) {
-        // None told of yet.
+    Offers offers;
+    std::istringstream lines{std::string(list)};
+    for (std::string line; std::getline(lines, line);) {
+        const auto tab = line.find('\t');
+        const std::string name = line.substr(0, tab);
+        if (name.empty())
+            continue;
+        const auto when = tab == std::string::npos ? std::nullopt : platform::parseISO8601UTC(line.substr(tab + 1));
+        offers[name] = when.value_or(now);
     }
-    return names;
+    return offers;
+}
+
+std::string offeredListText(const Offers& offers)
+{
+    std::string lines;
+    for (const auto& [name, when] : offers)
+        lines += name + "\t" + platform::iso8601UTC(when) + "\n";
+    return lines;
 }
 
 } // namespace
@@ -58,8 +75,14 @@ std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManag
     } catch (const std::exception&) {
         return {}; // No folder: nothing was ever left.
     }
-    const std::set<std::string> offered = offeredBefore(files, folder / offeredList);
-    std::set<std::string> kept;
+    std::string listRead;
+    try {
+        listRead = files.readFile(folder / offeredList);
+    } catch (const std::exception&) {
+        // None told of yet.
+    }
+    const Offers offered = offersIn(listRead, now);
+    Offers kept;
     std::vector<std::pair<platform::WallTime, std::filesystem::path>> unoffered;
     for (const auto& entry : entries) {
         const std::string name = entry.filename().string();
@@ -69,29 +92,28 @@ std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManag
             const platform::FileAttributes attributes = files.attributes(entry);
             if (attributes.type != platform::FileType::regular)
                 continue;
-            if (now - attributes.modificationTime > unfinishedRecordingKeep) {
+            const auto offer = offered.find(name);
+            // The week a kept recording waits is counted from the offer: a
+            // user who was away longer still finds it.
+            if (offer != offered.end() && now - offer->second >= unfinishedRecordingKeep) {
                 files.removeItem(entry);
-                recordingLogger().notice("Removed an unfinished recording older than a week: " + entry.string());
-            } else {
-                recordingLogger().notice("An unfinished recording was kept: " + entry.string() + ", from "
-                                         + platform::iso8601UTC(attributes.modificationTime));
-                kept.insert(name);
-                if (!offered.contains(name))
-                    unoffered.emplace_back(attributes.modificationTime, entry);
+                recordingLogger().notice("Removed an unfinished recording offered a week ago: " + entry.string());
+                continue;
             }
+            recordingLogger().notice("An unfinished recording was kept: " + entry.string() + ", from "
+                                     + platform::iso8601UTC(attributes.modificationTime));
+            kept[name] = offer != offered.end() ? offer->second : now;
+            if (offer == offered.end())
+                unoffered.emplace_back(attributes.modificationTime, entry);
         } catch (const std::exception& error) {
             recordingLogger().error(std::string("Could not look after an unfinished recording: ") + error.what());
         }
     }
-    // From now on every kept one counts as told of; those that went are
-    // forgotten.
+    // From now on every kept one counts as told of, from the time it was;
+    // those that went are forgotten.
     try {
-        if (kept != offered) {
-            std::string lines;
-            for (const auto& name : kept)
-                lines += name + "\n";
-            files.writeFileAtomically(folder / offeredList, lines, 0600);
-        }
+        if (const std::string list = offeredListText(kept); list != listRead)
+            files.writeFileAtomically(folder / offeredList, list, 0600);
     } catch (const std::exception& error) {
         recordingLogger().error(std::string("Could not note the unfinished recordings told of: ") + error.what());
     }

@@ -22,15 +22,16 @@ namespace tervalin::app {
 std::filesystem::path temporaryRecordingPath(platform::FileManager& files);
 
 // How long a recording that was never saved (the save failed, the
-// application was killed) stays in the cache for the user to rescue.
+// application was killed) stays in the cache for the user to rescue, from
+// the start that first told the user of it.
 inline constexpr auto unfinishedRecordingKeep = std::chrono::hours(24 * 7);
 
-// At start: unfinished recordings in the cache folder last changed more than
-// a week before `now` are removed, the others named in the log with where
-// they are. Answers the kept ones that no earlier sweep answered, newest
-// first, for the user to be told of once (the folder keeps their names).
-// Files of other names are left alone. Does its own disk work: call it off
-// the main queue.
+// At start: unfinished recordings in the cache folder that the user was told
+// of at least a week before `now` are removed, the others named in the log
+// with where they are. Answers the kept ones that no earlier sweep answered,
+// newest first, for the user to be told of once (the folder keeps their
+// names and when they were offered). Files of other names are left alone.
+// Does its own disk work: call it off the main queue.
 std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManager& files, platform::WallTime now);
 
 // The UTC time as 2024-05-01T09-30-15Z: ISO 8601 with every ":" made "-".

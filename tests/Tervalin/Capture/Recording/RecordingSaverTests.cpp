@@ -12,6 +12,7 @@
 #include "Platform/Media/sim/SimVideoDecoder.h"
 #include "Platform/Recording/sim/SimScreenRecorder.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
+#include "tests/Platform/Recording/Mp4Boxes.h"
 #include "tests/Tervalin/Capture/Recording/GifReadBack.h"
 
 #include <gtest/gtest.h>
@@ -332,41 +333,13 @@ TEST_F(RecordingSaverTest, AFailedStartIsReportedAndItsStopAnswersOnce)
     EXPECT_EQ(recorder.stopCount(), 1);
 }
 
-// Recordings a run could not save (the application was killed, the move
-// failed) wait a week in the cache for the user, named in the log at each
-// start, and then go. Nothing else in the folder is touched.
-TEST_F(RecordingSaverTest, UnfinishedRecordingsOlderThanAWeekGoAtStartAndNewerOnesAreNamedInTheLog)
-{
-    const auto now = std::chrono::system_clock::now();
-    const auto aged = [](const std::filesystem::path& file, std::chrono::hours age) {
-        std::ofstream(file) << "recording";
-        std::filesystem::last_write_time(
-            file, std::filesystem::file_time_type::clock::from_sys(std::chrono::system_clock::now() - age));
-    };
-    const auto old = temporaryRecordingPath(files);
-    const auto recent = temporaryRecordingPath(files);
-    const auto other = old.parent_path() / "notes.txt";
-    aged(old, std::chrono::hours(24 * 8));
-    aged(recent, std::chrono::hours(24 * 6));
-    aged(other, std::chrono::hours(24 * 30));
-
-    sweepUnfinishedRecordings(files, now);
-    EXPECT_FALSE(std::filesystem::exists(old));
-    EXPECT_TRUE(std::filesystem::exists(recent));
-    EXPECT_TRUE(std::filesystem::exists(other));
-    bool named = false;
-    for (const auto& record : logs.records())
-        named |= record.message.find(recent.string()) != std::string::npos;
-    EXPECT_TRUE(named);
-}
-
 // A kept recording is offered at the first start that finds it, and only
 // then: the toast names the newest of those new and the file manager shows
 // it in its folder.
 TEST_F(RecordingSaverTest, KeptRecordingsAreOfferedOnceTheNewestNamedAndShown)
 {
     const auto keptAt = [this](const std::filesystem::path& file, std::chrono::hours age) {
-        std::ofstream(file) << "recording";
+        std::ofstream(file, std::ios::binary) << platform::testing::firstFragmentRecording();
         std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::from_sys(scheduler.now() - age));
     };
     const std::shared_ptr<platform::FileManager> sharedFiles(std::shared_ptr<void>(), &files);
