@@ -71,8 +71,10 @@ struct RecordingOutcome {
 // One recording of the screen into one MPEG-4 file, used once: start, then
 // stop. The file is written so that, whatever ends the program, what was
 // recorded up to about a second before plays; a finished file is a plain
-// MP4. Answers come on the queue the caller names; every member may be
-// called from any thread and none waits for the encoder.
+// MP4. From the moment the file is made until the stop has finished it, the
+// recording holds it locked (HeldRecordingFile), so another copy's start-up
+// sweep leaves it alone. Answers come on the queue the caller names; every
+// member may be called from any thread and none waits for the encoder.
 class ScreenRecording {
 public:
     using StartHandler = std::function<void(const std::optional<RecordingFailure>&)>;

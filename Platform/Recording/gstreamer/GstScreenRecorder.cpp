@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Recording/gstreamer/GstScreenRecorder.h"
 
+#include "Platform/Foundation/Files/FileError.h"
 #include "Platform/Foundation/Log/Logger.h"
+#include "Platform/Recording/HeldRecordingFile.h"
 #include "Platform/Recording/gstreamer/GstPipelineParts.h"
 #include "Platform/Recording/gstreamer/XlibDisplayLoss.h"
 
@@ -62,6 +64,10 @@ struct RecordingState : std::enable_shared_from_this<RecordingState> {
     std::optional<RecordingOutcome> outcome;
     int framesPerSecond = 30;
     std::filesystem::path output;
+    // The file, locked from the moment it is made until it is finished, so
+    // that no other copy offers it as left behind. On the recording's queue
+    // only.
+    std::optional<HeldRecordingFile> heldFile;
     // What the pipeline is built and readied for (in PAUSED), on the
     // recording's queue only.
     std::optional<RecordingSettings> readiedFor;
@@ -371,6 +377,7 @@ public:
             std::error_code ignored;
             if (!state->output.empty())
                 std::filesystem::remove(state->output, ignored);
+            state->heldFile.reset();
         });
     }
 
@@ -428,10 +435,19 @@ private:
         state.readiedFor.reset();
         if (!gst::initialise())
             return RecordingFailure{RecordingFailure::Kind::cannotConfigure, "GStreamer"};
+        state.heldFile.reset();
         std::error_code ignored;
         std::filesystem::remove(settings.output, ignored);
         state.framesPerSecond = std::max(1, settings.framesPerSecond);
         state.output = settings.output;
+        // Made and locked before the file sink opens it (emptying the same
+        // file): never a moment where another copy's sweep finds it unlocked.
+        try {
+            state.heldFile.emplace(settings.output);
+        } catch (const FileError& error) {
+            return RecordingFailure{RecordingFailure::Kind::writeFailed,
+                                    std::string("The recording's file could not be made: ") + error.what()};
+        }
         while (true) {
             {
                 std::lock_guard lock(state.mutex);
@@ -542,6 +558,7 @@ private:
             outcome.framesWritten = state.framesEncoded;
         }
         state.release();
+        state.heldFile.reset();
         if (outcome.framesWritten == 0)
             outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "No video frames were written"};
         else if (writingError) {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Recording/sim/SimScreenRecorder.h"
 
+#include "Platform/Foundation/Files/FileError.h"
+#include "Platform/Recording/HeldRecordingFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -35,9 +38,26 @@ public:
 
     ~Recording() override
     {
-        if (prepared_ && !started_) {
+        if (!started_) {
             std::error_code ignored;
-            std::filesystem::remove(prepared_->output, ignored);
+            if (prepared_)
+                std::filesystem::remove(prepared_->output, ignored);
+            if (held_)
+                std::filesystem::remove(held_->path(), ignored);
+        }
+    }
+
+    // As GStreamer's, the file is locked from the moment it is made until
+    // it is finished.
+    void hold(const std::filesystem::path& output)
+    {
+        if (held_ && held_->path() == output)
+            return;
+        held_.reset();
+        try {
+            held_.emplace(output);
+        } catch (const FileError&) {
+            // The write that follows fails as it would.
         }
     }
 
@@ -48,6 +68,7 @@ public:
             owner_.prepared_.push_back(settings);
         }
         prepared_ = settings;
+        hold(settings.output);
         std::ofstream(settings.output, std::ios::trunc);
     }
 
@@ -61,6 +82,7 @@ public:
             script_ = owner_.script_;
         }
         settings_ = settings;
+        hold(settings.output);
         if (!failure) {
             started_ = true;
             startedAt_ = owner_.clock_.uptime();
@@ -76,6 +98,7 @@ public:
         }
         if (!outcome_)
             outcome_ = finish();
+        held_.reset();
         queue->async([done = std::move(done), outcome = *outcome_] { done(outcome); });
     }
 
@@ -133,6 +156,7 @@ private:
     Script script_;
     RecordingSettings settings_;
     std::optional<RecordingSettings> prepared_;
+    std::optional<HeldRecordingFile> held_;
     bool started_ = false;
     Duration startedAt_{};
     std::optional<RecordingOutcome> outcome_;

@@ -3,8 +3,10 @@
 
 #include "Platform/Foundation/Files/ApplicationFolders.h"
 #include "Platform/Foundation/Files/FileManager.h"
+#include "Platform/Foundation/Files/linux/ExclusiveFileLock.h"
 #include "Platform/Foundation/Identifiers/Iso8601.h"
 #include "Platform/Foundation/Identifiers/Uuid.h"
+#include "Platform/Recording/RecordedFileContents.h"
 #include "Tervalin/Capture/Recording/RecordingLog.h"
 
 #include <algorithm>
@@ -22,6 +24,7 @@ constexpr std::string_view temporaryPrefix = "pelvarin-rec-";
 // The kept recordings the user was told of, one a line: the name, a tab and
 // when the offer was made. An earlier form listed the names alone.
 constexpr std::string_view offeredList = "offered";
+constexpr std::string_view sweepLock = "offered.lock";
 
 std::filesystem::path unfinishedRecordingsFolder(const platform::FileManager& files)
 {
@@ -69,11 +72,18 @@ std::filesystem::path temporaryRecordingPath(platform::FileManager& files)
 std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManager& files, platform::WallTime now)
 {
     const auto folder = unfinishedRecordingsFolder(files);
+    if (!files.isDirectory(folder))
+        return {}; // Nothing was ever left.
+    // Two copies that start together (one on each display) look after the
+    // folder one after the other, so that each recording is offered once.
+    std::optional<platform::ExclusiveFileLock> oneSweep;
     std::vector<std::filesystem::path> entries;
     try {
+        oneSweep.emplace(folder / sweepLock);
         entries = files.contentsOfDirectory(folder);
-    } catch (const std::exception&) {
-        return {}; // No folder: nothing was ever left.
+    } catch (const std::exception& error) {
+        recordingLogger().error(std::string("Could not look after the unfinished recordings: ") + error.what());
+        return {};
     }
     std::string listRead;
     try {
@@ -88,11 +98,40 @@ std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManag
         const std::string name = entry.filename().string();
         if (!name.starts_with(temporaryPrefix) || entry.extension() != ".mp4")
             continue;
+        const auto offer = offered.find(name);
         try {
             const platform::FileAttributes attributes = files.attributes(entry);
             if (attributes.type != platform::FileType::regular)
                 continue;
-            const auto offer = offered.find(name);
+            // A recording that is being made (by another copy, on another
+            // display) holds its file locked: it is neither offered nor
+            // marked offered, so it is offered once its run has ended
+            // without saving it.
+            std::optional<platform::ExclusiveFileLock> notBeingMade;
+            bool beingMade = false;
+            try {
+                notBeingMade = platform::ExclusiveFileLock::tryToTake(entry);
+                beingMade = !notBeingMade;
+            } catch (const platform::FileError&) {
+                // A file this user may not write is being made by nobody.
+            }
+            if (beingMade) {
+                recordingLogger().notice("A recording is still being made, so it is left alone: " + entry.string());
+                if (offer != offered.end())
+                    kept.insert(*offer);
+                continue;
+            }
+            // Killed during the countdown, or in its first half second: a
+            // file with nothing to show is no recording to rescue.
+            const auto contents = platform::recordedFileContents(entry);
+            if (contents == platform::RecordedFileContents::nothingPlayable) {
+                files.removeItem(entry);
+                recordingLogger().notice("Removed an unfinished recording that holds nothing to play: "
+                                         + entry.string());
+                continue;
+            }
+            if (contents == platform::RecordedFileContents::unreadable)
+                recordingLogger().error("Could not read an unfinished recording, so it is kept: " + entry.string());
             // The week a kept recording waits is counted from the offer: a
             // user who was away longer still finds it.
             if (offer != offered.end() && now - offer->second >= unfinishedRecordingKeep) {
@@ -107,6 +146,9 @@ std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManag
                 unoffered.emplace_back(attributes.modificationTime, entry);
         } catch (const std::exception& error) {
             recordingLogger().error(std::string("Could not look after an unfinished recording: ") + error.what());
+            // Offered once is enough, whatever went wrong this time.
+            if (offer != offered.end())
+                kept.insert(*offer);
         }
     }
     // From now on every kept one counts as told of, from the time it was;

@@ -27,11 +27,13 @@ std::filesystem::path temporaryRecordingPath(platform::FileManager& files);
 inline constexpr auto unfinishedRecordingKeep = std::chrono::hours(24 * 7);
 
 // At start: unfinished recordings in the cache folder that the user was told
-// of at least a week before `now` are removed, the others named in the log
-// with where they are. Answers the kept ones that no earlier sweep answered,
-// newest first, for the user to be told of once (the folder keeps their
-// names and when they were offered). Files of other names are left alone.
-// Does its own disk work: call it off the main queue.
+// of at least a week before `now` are removed, and so are those that hold
+// nothing to play; the others are named in the log with where they are. A
+// recording still being made (its file locked, see HeldRecordingFile) is
+// left alone. Answers the kept ones that no earlier sweep answered, newest
+// first, for the user to be told of once (the folder keeps their names and
+// when they were offered). Files of other names are left alone. Does its
+// own disk work: call it off the main queue.
 std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManager& files, platform::WallTime now);
 
 // The UTC time as 2024-05-01T09-30-15Z: ISO 8601 with every ":" made "-".

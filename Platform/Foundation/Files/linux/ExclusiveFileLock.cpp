@@ -7,6 +7,8 @@
 #include <cerrno>
 
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -28,6 +30,14 @@ std::optional<ExclusiveFileLock> ExclusiveFileLock::tryToTake(const std::filesys
             throw FileError::fromErrno(errno, "lock", lockFile);
     }
     return ExclusiveFileLock(std::move(fd));
+}
+
+bool ExclusiveFileLock::isAt(const std::filesystem::path& path) const
+{
+    struct stat held{};
+    struct stat named{};
+    return ::fstat(fd_.get(), &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev
+        && held.st_ino == named.st_ino;
 }
 
 } // namespace platform

@@ -26,6 +26,11 @@ public:
     // Closing the descriptor lets the lock go.
     ~ExclusiveFileLock() = default;
 
+    // Whether `path` still names the locked file. A lock on a file that is
+    // itself the data (not a lock file beside it) can be taken on a file
+    // that another holder removed meanwhile, and then guards nothing.
+    bool isAt(const std::filesystem::path& path) const;
+
 private:
     explicit ExclusiveFileLock(UniqueFd fd) : fd_(std::move(fd)) {}
 

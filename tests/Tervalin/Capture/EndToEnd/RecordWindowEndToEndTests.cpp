@@ -3,6 +3,8 @@
 #include "X11Session.h"
 
 #include "Platform/Media/gstreamer/GstVideoDecoder.h"
+#include "Platform/Recording/RecordedFileContents.h"
+#include "tests/Platform/Recording/Mp4Boxes.h"
 #include "tests/Support/PrivatePulseServer.h"
 #include "tests/Tervalin/Capture/Recording/GifReadBack.h"
 
@@ -265,6 +267,35 @@ protected:
     }
 
 
+    std::filesystem::path cache() const { return session->directory() / "cache" / "tervalin" / "recordings"; }
+    // The recordings in the cache folder, by name.
+    std::vector<std::filesystem::path> cachedRecordings() const
+    {
+        std::vector<std::filesystem::path> found;
+        if (std::filesystem::exists(cache()))
+            for (const auto& entry : entries(cache()))
+                if (entry.extension() == ".mp4")
+                    found.push_back(entry);
+        return found;
+    }
+
+    // A recording an earlier run left, with its first fragment, that the
+    // next start offers; its offer is the one toast of that start's sweep.
+    std::filesystem::path leftRecording() const
+    {
+        const auto file = cache() / "pelvarin-rec-00000000-0000-4000-8000-000000000001.mp4";
+        std::ofstream(file, std::ios::binary) << platform::testing::firstFragmentRecording();
+        return file;
+    }
+
+    // Opens the window, drags a region and presses Record.
+    void pressRecord()
+    {
+        send("video");
+        ASSERT_NO_FATAL_FAILURE(selectRegion({100, 100, 640, 480}));
+        click(control("button", "Record"));
+    }
+
     std::vector<std::filesystem::path> entries(const std::filesystem::path& in) const
     {
         std::vector<std::filesystem::path> found;
@@ -338,19 +369,9 @@ TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndReve
 // held at the kill, and the next start names it and shows it in its folder.
 TEST_F(RecordWindowEndToEndTest, AKilledRecordingLeavesAPlayableFileThatTheNextStartOffers)
 {
-    send("video");
-    ASSERT_NO_FATAL_FAILURE(selectRegion({100, 100, 640, 480}));
-    click(control("button", "Record"));
+    ASSERT_NO_FATAL_FAILURE(pressRecord());
     ASSERT_TRUE(eventually([&] { return last("recording").has_value(); }, 30s)) << log();
 
-    const auto cache = session->directory() / "cache" / "tervalin" / "recordings";
-    const auto recordings = [&] {
-        std::vector<std::filesystem::path> found;
-        for (const auto& entry : entries(cache))
-            if (entry.extension() == ".mp4")
-                found.push_back(entry);
-        return found;
-    };
     // The frames a file plays, and the time of its last one.
     struct Played {
         int frames = 0;
@@ -375,7 +396,7 @@ TEST_F(RecordWindowEndToEndTest, AKilledRecordingLeavesAPlayableFileThatTheNextS
     Played atTheKill;
     ASSERT_TRUE(eventually(
         [&] {
-            const auto found = recordings();
+            const auto found = cachedRecordings();
             atTheKill = found.size() == 1 ? play(found.front()) : Played{};
             return atTheKill.lastSeconds >= 2.0;
         },
@@ -383,8 +404,8 @@ TEST_F(RecordWindowEndToEndTest, AKilledRecordingLeavesAPlayableFileThatTheNextS
         << atTheKill.lastSeconds << " s on disk\n" << log();
     client->kill();
 
-    ASSERT_EQ(recordings().size(), 1u) << ::testing::PrintToString(entries(cache));
-    const auto kept = recordings().front();
+    ASSERT_EQ(cachedRecordings().size(), 1u) << ::testing::PrintToString(entries(cache()));
+    const auto kept = cachedRecordings().front();
     const Played played = play(kept);
     EXPECT_FALSE(played.failed);
     EXPECT_GE(played.lastSeconds, atTheKill.lastSeconds) << played.frames << " frames";
@@ -398,6 +419,67 @@ TEST_F(RecordWindowEndToEndTest, AKilledRecordingLeavesAPlayableFileThatTheNextS
         const auto calls = fileManager->calls();
         return std::find(calls.begin(), calls.end(), FakeFileManager1::Call{"ShowItems", {uri}}) != calls.end();
     })) << log();
+}
+
+// Killed during the countdown, the recording leaves a file that holds
+// nothing to play: the next start removes it and offers only what can be
+// rescued.
+TEST_F(RecordWindowEndToEndTest, ARecordingKilledDuringItsCountdownIsRemovedNotOffered)
+{
+    ASSERT_NO_FATAL_FAILURE(pressRecord());
+    // Record makes the file at once; the capture begins 0.4 s later, and its
+    // first fragment is written half a second after that.
+    ASSERT_TRUE(eventually([&] { return cachedRecordings().size() == 1; }, 30s)) << log();
+    client->kill();
+    const auto killed = cachedRecordings().front();
+    ASSERT_EQ(platform::recordedFileContents(killed), platform::RecordedFileContents::nothingPlayable)
+        << "the kill came after the first fragment: " << log();
+    const auto left = leftRecording();
+
+    startClient("record-again");
+    EXPECT_TRUE(eventually([&] { return last("toast ").has_value(); })) << log();
+    EXPECT_EQ(last("toast "), "An unfinished recording was kept: " + left.filename().string());
+    EXPECT_EQ(cachedRecordings(), std::vector<std::filesystem::path>{left});
+    // The log's lines reach the output on a thread of their own.
+    EXPECT_TRUE(eventually([&] {
+        return log().find("Removed an unfinished recording that holds nothing to play: " + killed.string())
+            != std::string::npos;
+    })) << log();
+}
+
+// A second copy of Tervalin starts (on another display, with the same
+// cache) while the first records: it leaves the recording being made alone,
+// so that when the first copy is killed, the start after offers it.
+TEST_F(RecordWindowEndToEndTest, ARecordingBeingMadeByAnotherCopyIsOfferedOnlyOnceThatCopyEnded)
+{
+    ASSERT_NO_FATAL_FAILURE(pressRecord());
+    ASSERT_TRUE(eventually([&] { return last("recording").has_value(); }, 30s)) << log();
+    SessionProcess* recording = client;
+    // Playable: were it not known to be in the making, the next start would
+    // offer it.
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto found = cachedRecordings();
+            return found.size() == 1
+                && platform::recordedFileContents(found.front()) == platform::RecordedFileContents::playable;
+        },
+        60s))
+        << log();
+    const auto beingMade = cachedRecordings().front();
+    const auto left = leftRecording();
+
+    startClient("second-copy");
+    EXPECT_TRUE(eventually([&] { return last("toast ").has_value(); })) << log();
+    EXPECT_EQ(last("toast "), "An unfinished recording was kept: " + left.filename().string());
+    EXPECT_TRUE(eventually([&] {
+        return log().find("A recording is still being made, so it is left alone: " + beingMade.string())
+            != std::string::npos;
+    })) << log();
+
+    recording->kill();
+    startClient("after-the-kill");
+    EXPECT_TRUE(eventually([&] { return last("toast ").has_value(); })) << log();
+    EXPECT_EQ(last("toast "), "An unfinished recording was kept: " + beingMade.filename().string());
 }
 
 TEST_F(RecordWindowEndToEndTest, AScreenshotDuringARecordingLeavesTheHudOutAndTheHudComesBack)

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Session.h"
 
+#include "Platform/Foundation/Files/linux/ExclusiveFileLock.h"
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
 #include "Platform/Media/gstreamer/GstVideoDecoder.h"
+#include "Platform/Recording/RecordedFileContents.h"
 #include "Platform/Recording/gstreamer/GstScreenRecorder.h"
 #include "Tervalin/Capture/Recording/GifExport.h"
 #include "Tervalin/Capture/Recording/RecordingGeometry.h"
@@ -361,10 +363,12 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
     EXPECT_GE(centres.size(), 4u);
 }
 
-// What a recording holds 3 s in is what a crash, a kill -9 or a power cut
-// would leave: its picture and sound play up to about a second before. The
-// finished file is a plain MPEG-4 file with one index, as players and
-// editors expect, not a fragmented one.
+// What a recording holds 3 s in is what a crash or a kill -9 would leave:
+// its picture and sound play up to about a second before. The file is
+// locked while it is written, so no other copy's sweep takes it for one
+// left behind. The finished file is a plain MPEG-4 file with one index, as
+// players and editors expect, not a fragmented one; both are known to play
+// by their boxes alone.
 TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFileIsAPlainMp4)
 {
     BlinkingWindow window(session->display());
@@ -372,9 +376,13 @@ TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFi
                          {{"PULSE_SERVER", pulse.address()}}, "player");
     std::this_thread::sleep_for(500ms);
     const auto snapshot = folder / "snapshot.mp4";
+    bool lockedWhileRecording = false;
     const auto result = record(app::RecorderAudioMode::system, 6s, "whole.mp4", [&] {
         std::filesystem::copy_file(folder / "whole.mp4", snapshot);
+        lockedWhileRecording = !platform::ExclusiveFileLock::tryToTake(folder / "whole.mp4");
     });
+    EXPECT_TRUE(lockedWhileRecording);
+    EXPECT_EQ(platform::recordedFileContents(snapshot), platform::RecordedFileContents::playable);
     ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
         << std::get<app::RecorderError>(result).description();
 
@@ -385,6 +393,8 @@ TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFi
     EXPECT_GT(sound.level, 0.05);
 
     const auto file = std::get<std::filesystem::path>(result);
+    EXPECT_TRUE(platform::ExclusiveFileLock::tryToTake(file)) << "the finished file is let go";
+    EXPECT_EQ(platform::recordedFileContents(file), platform::RecordedFileContents::playable);
     const auto boxes = topLevelBoxes(file);
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "moov"), 1) << ::testing::PrintToString(boxes);
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "moof"), 0) << ::testing::PrintToString(boxes);

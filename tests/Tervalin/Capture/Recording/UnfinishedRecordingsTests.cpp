@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Identifiers/Iso8601.h"
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
+#include "Platform/Recording/HeldRecordingFile.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 #include "tests/Platform/Recording/Mp4Boxes.h"
 
@@ -36,6 +37,12 @@ protected:
     }
 
     std::filesystem::path offeredList() const { return folder() / "offered"; }
+    std::string offeredListText() const
+    {
+        std::ostringstream list;
+        list << std::ifstream(offeredList()).rdbuf();
+        return list.str();
+    }
     std::filesystem::path folder() const { return home.home() / ".cache" / "tervalin" / "recordings"; }
 
     bool logged(const std::string& text) const
@@ -86,9 +93,7 @@ TEST_F(UnfinishedRecordingsTest, AnOfferedListWithoutTimesCountsItsRecordingsAsO
     std::ofstream(offeredList()) << told.filename().string() << "\n";
 
     EXPECT_EQ(sweepUnfinishedRecordings(files, now), Paths{untold});
-    std::ostringstream list;
-    list << std::ifstream(offeredList()).rdbuf();
-    EXPECT_EQ(list.str(), ([&] {
+    EXPECT_EQ(offeredListText(), ([&] {
                   std::string lines;
                   for (const auto& file : std::set<std::string>{told.filename(), untold.filename()})
                       lines += file + "\t2026-03-02T10:00:00Z\n";
@@ -101,6 +106,53 @@ TEST_F(UnfinishedRecordingsTest, AnOfferedListWithoutTimesCountsItsRecordingsAsO
     EXPECT_EQ(sweepUnfinishedRecordings(files, now + 7 * day), Paths{});
     EXPECT_FALSE(std::filesystem::exists(told));
     EXPECT_FALSE(std::filesystem::exists(untold));
+}
+
+// Another copy of Tervalin (on another display) is recording into the
+// cache folder when this one starts: its file is locked, and is neither
+// offered nor noted as offered, so that it is offered once that copy ends
+// without saving it.
+TEST_F(UnfinishedRecordingsTest, ARecordingBeingMadeIsLeftAloneAndOfferedOnceNobodyMakesIt)
+{
+    const auto beingMade = leftRecording(0 * day);
+    std::optional<platform::HeldRecordingFile> recorder(std::in_place, beingMade);
+
+    EXPECT_EQ(sweepUnfinishedRecordings(files, now), Paths{});
+    EXPECT_TRUE(std::filesystem::exists(beingMade));
+    EXPECT_EQ(offeredListText().find(beingMade.filename().string()), std::string::npos) << offeredListText();
+
+    // That copy was killed.
+    recorder.reset();
+    EXPECT_EQ(sweepUnfinishedRecordings(files, now + 1h), Paths{beingMade});
+}
+
+// A file with nothing to play (the recording was killed during its
+// countdown, or in its first half second) is no recording to rescue: it is
+// removed, not offered; one with its first fragment is offered.
+TEST_F(UnfinishedRecordingsTest, OnlyARecordingWithSomethingToPlayIsOffered)
+{
+    using platform::testing::mp4Start;
+    struct Left {
+        std::string name;
+        std::string bytes;
+        bool offered;
+    };
+    const Left cases[] = {
+        {"empty", "", false},
+        {"pictures without their index", mp4Start() + std::string("\0\0\0\0mdat", 8) + std::string(900, 'p'), false},
+        {"its first fragment", platform::testing::firstFragmentRecording(), true},
+    };
+    for (const Left& left : cases) {
+        SCOPED_TRACE(left.name);
+        const auto file = temporaryRecordingPath(files);
+        std::ofstream(file, std::ios::binary) << left.bytes;
+
+        EXPECT_EQ(sweepUnfinishedRecordings(files, now), left.offered ? Paths{file} : Paths{});
+        EXPECT_EQ(std::filesystem::exists(file), left.offered);
+        EXPECT_EQ(offeredListText().find(file.filename().string()) != std::string::npos, left.offered);
+        EXPECT_EQ(logged("Removed an unfinished recording that holds nothing to play: " + file.string()),
+                  !left.offered);
+    }
 }
 
 } // namespace
