@@ -2,6 +2,7 @@
 #include "Platform/Recording/HeldRecordingFile.h"
 
 #include "Platform/Foundation/Files/FileError.h"
+#include "Platform/Recording/RecorderLog.h"
 
 #include <cerrno>
 
@@ -15,7 +16,12 @@ constexpr int lockAttempts = 3;
 
 } // namespace
 
-HeldRecordingFile::HeldRecordingFile(const std::filesystem::path& path) : path_(path), lock_(lockFileAt(path)) {}
+HeldRecordingFile::HeldRecordingFile(const std::filesystem::path& path, DataSync sync)
+    : path_(path),
+      sync_(sync ? std::move(sync) : [](const ExclusiveFileLock& lock) { lock.syncData(); }),
+      lock_(std::make_shared<const ExclusiveFileLock>(lockFileAt(path)))
+{
+}
 
 ExclusiveFileLock HeldRecordingFile::lockFileAt(const std::filesystem::path& path)
 {
@@ -27,5 +33,25 @@ ExclusiveFileLock HeldRecordingFile::lockFileAt(const std::filesystem::path& pat
             throw FileError::fromErrno(ENOENT, "lock", path);
     }
 }
+
+void HeldRecordingFile::keepSynced(Scheduler& scheduler, std::shared_ptr<Queue> queue)
+{
+    syncing_ = scheduler.scheduleRepeating(
+        std::move(queue), syncInterval,
+        [lock = std::weak_ptr<const ExclusiveFileLock>(lock_), sync = sync_, reported = false]() mutable {
+            const auto held = lock.lock();
+            if (!held)
+                return;
+            try {
+                sync(*held);
+            } catch (const FileError& error) {
+                if (!std::exchange(reported, true))
+                    recorderLogger().error(std::string("The recording could not be synced to the disk: ")
+                                           + error.what());
+            }
+        });
+}
+
+void HeldRecordingFile::sync() const { sync_(*lock_); }
 
 } // namespace platform

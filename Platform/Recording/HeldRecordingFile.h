@@ -2,8 +2,12 @@
 #pragma once
 
 #include "Platform/Foundation/Files/linux/ExclusiveFileLock.h"
+#include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Foundation/Subscription.h"
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -12,19 +16,42 @@ namespace platform {
 // any running copy tells a recording still being made from one that an
 // ended run left. The lock goes with the holder, or with the process
 // however it ends, so a crash leaves the file free to be offered.
+//
+// What the writer hands the file stays in memory until the system writes
+// it out, which a power cut never lets happen: kept synced, the file's data
+// reaches the disk every `syncInterval`, so a power cut costs at most the
+// last few seconds.
 class HeldRecordingFile {
 public:
+    static constexpr Duration syncInterval = seconds(2);
+
+    // How the data reaches the disk: ExclusiveFileLock::syncData, unless a
+    // test watches it. May throw FileError.
+    using DataSync = std::function<void(const ExclusiveFileLock&)>;
+
     // Creates the file (mode 0600) when missing and locks it. Throws
     // FileError when it cannot.
-    explicit HeldRecordingFile(const std::filesystem::path& path);
+    explicit HeldRecordingFile(const std::filesystem::path& path, DataSync sync = {});
 
     const std::filesystem::path& path() const { return path_; }
+
+    // From now on the file's data is synced every syncInterval on `queue`,
+    // never on the thread that writes it (a streaming thread that waited
+    // for the disk would drop frames), until the holder goes. A sync that
+    // fails is logged once.
+    void keepSynced(Scheduler& scheduler, std::shared_ptr<Queue> queue);
+    // Syncs the data now, on the caller's thread; throws FileError.
+    void sync() const;
 
 private:
     static ExclusiveFileLock lockFileAt(const std::filesystem::path& path);
 
     std::filesystem::path path_;
-    ExclusiveFileLock lock_;
+    DataSync sync_;
+    // Shared with a sync under way, which may outlive the holder by its
+    // own length.
+    std::shared_ptr<const ExclusiveFileLock> lock_;
+    Subscription syncing_;
 };
 
 } // namespace platform

@@ -2,8 +2,8 @@
 #include "Platform/Recording/gstreamer/GstScreenRecorder.h"
 
 #include "Platform/Foundation/Files/FileError.h"
-#include "Platform/Foundation/Log/Logger.h"
 #include "Platform/Recording/HeldRecordingFile.h"
+#include "Platform/Recording/RecorderLog.h"
 #include "Platform/Recording/gstreamer/GstPipelineParts.h"
 #include "Platform/Recording/gstreamer/XlibDisplayLoss.h"
 
@@ -24,12 +24,6 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const Logger& logger()
-{
-    static const Logger instance("com.caldremon.tervalin.shot", "recording");
-    return instance;
-}
 
 // Every element a recording may use.
 constexpr const char* recordingFactories[] = {
@@ -65,9 +59,10 @@ struct RecordingState : std::enable_shared_from_this<RecordingState> {
     int framesPerSecond = 30;
     std::filesystem::path output;
     // The file, locked from the moment it is made until it is finished, so
-    // that no other copy offers it as left behind. On the recording's queue
-    // only.
+    // that no other copy offers it as left behind, and synced on the
+    // recording's queue as it grows. On the recording's queue only.
     std::optional<HeldRecordingFile> heldFile;
+    Scheduler* scheduler = nullptr;
     // What the pipeline is built and readied for (in PAUSED), on the
     // recording's queue only.
     std::optional<RecordingSettings> readiedFor;
@@ -77,7 +72,8 @@ struct RecordingState : std::enable_shared_from_this<RecordingState> {
     // as an unexpected stop after. Read elsewhere on the recording's queue.
     bool started = false;
 
-    // The recording's own queue, where a failed sound branch is ended.
+    // The recording's own queue, where a failed sound branch is ended and
+    // the file is synced.
     std::shared_ptr<Queue> work;
     // Parts of the pipeline, owned by it, by which an error is told apart.
     GstElement* muxer = nullptr;
@@ -165,7 +161,7 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data)
             state->writingError = text;
         if (state->recording && sound && !state->soundLost) {
             state->soundLost = text;
-            logger().error("The recording's sound stopped: " + text + "; the picture goes on without it");
+            recorderLogger().error("The recording's sound stopped: " + text + "; the picture goes on without it");
             state->endSoundAfterFailureOf(from);
         }
         // The screen or the file failed: the recording ends, and what was
@@ -312,10 +308,12 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
         GstElement* profile = gst::addCapsFilter(pipeline, "video/x-h264,profile=high");
         GstElement* encodedQueue = addTimedQueue(pipeline, 5 * GST_SECOND);
         GstElement* muxer = gst::addElement(pipeline, "mp4mux");
-        // A crash, a kill or a power cut costs about the last second: the
-        // muxer adds what it has to the file as a fragment every half
-        // second, and at the end turns the file into a plain MP4 with one
-        // index, as every player and editor opens it.
+        // A crash or a kill costs about the last second: the muxer adds what
+        // it has to the file as a fragment every half second, and at the end
+        // turns the file into a plain MP4 with one index, as every player and
+        // editor opens it. A power cut loses what the system had not yet
+        // written out: the recording's queue syncs the file every 2 s
+        // (HeldRecordingFile), so it costs at most a few seconds.
         g_object_set(muxer, "fragment-duration", guint(fragmentMilliseconds), nullptr);
         gst_util_set_object_arg(G_OBJECT(muxer), "fragment-mode", "first-moov-then-finalise");
         GstElement* file = gst::addElement(pipeline, "filesink");
@@ -357,10 +355,11 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
 
 class GstRecording final : public ScreenRecording {
 public:
-    GstRecording(std::shared_ptr<Queue> work, std::string displayName)
+    GstRecording(Scheduler& scheduler, std::shared_ptr<Queue> work, std::string displayName)
         : work_(std::move(work)), displayName_(std::move(displayName)), state_(std::make_shared<RecordingState>())
     {
         state_->work = work_;
+        state_->scheduler = &scheduler;
     }
 
     const std::shared_ptr<RecordingState>& state() const { return state_; }
@@ -444,6 +443,7 @@ private:
         // file): never a moment where another copy's sweep finds it unlocked.
         try {
             state.heldFile.emplace(settings.output);
+            state.heldFile->keepSynced(*state.scheduler, state.work);
         } catch (const FileError& error) {
             return RecordingFailure{RecordingFailure::Kind::writeFailed,
                                     std::string("The recording's file could not be made: ") + error.what()};
@@ -462,7 +462,7 @@ private:
                 state.pipeline = buildPipeline(settings, displayName, withSound, &state);
             } catch (const gst::BuildError& error) {
                 if (withSound) {
-                    logger().error(std::string("Recording without sound: ") + error.what() + " is unavailable");
+                    recorderLogger().error(std::string("Recording without sound: ") + error.what() + " is unavailable");
                     withSound = false;
                     continue;
                 }
@@ -483,7 +483,7 @@ private:
             if (!withSound)
                 return startFailure(error);
             // A sound server that is missing must not cost the picture.
-            logger().error("Recording without sound: " + error.value_or("the sound source did not start"));
+            recorderLogger().error("Recording without sound: " + error.value_or("the sound source did not start"));
             withSound = false;
         }
     }
@@ -520,7 +520,7 @@ private:
             if (!state.withSound)
                 return startFailure(error);
             // A sound server that is missing must not cost the picture.
-            logger().error("Recording without sound: " + error.value_or("the sound source did not start"));
+            recorderLogger().error("Recording without sound: " + error.value_or("the sound source did not start"));
             if (auto failure = readyPipeline(state, settings, displayName, false))
                 return failure;
         }
@@ -558,6 +558,17 @@ private:
             outcome.framesWritten = state.framesEncoded;
         }
         state.release();
+        // What the muxer wrote last (the finished file's index) is on the
+        // disk before the file is handed on; a disk that refuses it now has
+        // not got the recording.
+        if (state.heldFile) {
+            try {
+                state.heldFile->sync();
+            } catch (const FileError& error) {
+                if (!writingError)
+                    writingError = error.what();
+            }
+        }
         state.heldFile.reset();
         if (outcome.framesWritten == 0)
             outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "No video frames were written"};
@@ -620,7 +631,7 @@ GstScreenRecorder::~GstScreenRecorder()
         runAfterWaitingWork(*tracked->queue, deadline, [] {});
         const auto left = deadline - std::chrono::steady_clock::now();
         if (!tracked->queue->shutDown(std::max<std::chrono::nanoseconds>(left, std::chrono::nanoseconds::zero())))
-            logger().error("A recording's queue was still busy when the recorder ended");
+            recorderLogger().error("A recording's queue was still busy when the recorder ended");
     }
     if (warmUpQueue_)
         warmUpQueue_->shutDown(std::chrono::nanoseconds::zero());
@@ -661,9 +672,9 @@ void GstScreenRecorder::endRecordings(Duration limit)
                 state->changed.wait_until(lock, deadline, [&] { return state->endOfStream || state->writingError; })
                 && !state->writingError;
             if (finished)
-                logger().notice("The recording was finished before the end: " + state->output.string());
+                recorderLogger().notice("The recording was finished before the end: " + state->output.string());
             else
-                logger().error("The recording could not be finished before the end: " + state->output.string());
+                recorderLogger().error("The recording could not be finished before the end: " + state->output.string());
         });
     }
 }
@@ -684,7 +695,7 @@ void GstScreenRecorder::warmUp()
 std::unique_ptr<ScreenRecording> GstScreenRecorder::makeRecording()
 {
     auto queue = scheduler_.makeSerialQueue("com.caldremon.tervalin.screenrecorder");
-    auto recording = std::make_unique<GstRecording>(queue, displayName_);
+    auto recording = std::make_unique<GstRecording>(scheduler_, queue, displayName_);
     std::vector<std::shared_ptr<Tracked>> finished;
     std::lock_guard lock(trackedMutex_);
     // A queue that only the recorder holds any more has no recording and no

@@ -13,8 +13,8 @@ namespace platform {
 
 // Records an X screen through GStreamer: ximagesrc (MIT-SHM, no damage
 // tracking) at the frame rate, x264 (high profile, key frames at most 60
-// apart) into mp4mux, written in fragments of a second and made a plain MP4
-// at the end; sound from PulseAudio (or PipeWire's PulseAudio service) as
+// apart) into mp4mux, written in fragments of half a second (synced to the
+// disk every 2 s on the recording's queue) and made a plain MP4 at the end; sound from PulseAudio (or PipeWire's PulseAudio service) as
 // AAC in the same file. Each recording builds its own pipeline and does its
 // work on its own serial queue, which the recorder keeps: when the recorder
 // goes, the work still waiting there (a stop, a readied pipeline taken down)

@@ -12,7 +12,8 @@
 
 namespace platform {
 
-ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lockFile) : fd_(posix::openLockFile(lockFile))
+ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lockFile)
+    : fd_(posix::openLockFile(lockFile)), lockFile_(lockFile)
 {
     while (::flock(fd_.get(), LOCK_EX) != 0) {
         if (errno != EINTR)
@@ -29,7 +30,7 @@ std::optional<ExclusiveFileLock> ExclusiveFileLock::tryToTake(const std::filesys
         if (errno != EINTR)
             throw FileError::fromErrno(errno, "lock", lockFile);
     }
-    return ExclusiveFileLock(std::move(fd));
+    return ExclusiveFileLock(std::move(fd), lockFile);
 }
 
 bool ExclusiveFileLock::isAt(const std::filesystem::path& path) const
@@ -38,6 +39,14 @@ bool ExclusiveFileLock::isAt(const std::filesystem::path& path) const
     struct stat named{};
     return ::fstat(fd_.get(), &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev
         && held.st_ino == named.st_ino;
+}
+
+void ExclusiveFileLock::syncData() const
+{
+    while (::fdatasync(fd_.get()) != 0) {
+        if (errno != EINTR)
+            throw FileError::fromErrno(errno, "fdatasync", lockFile_);
+    }
 }
 
 } // namespace platform

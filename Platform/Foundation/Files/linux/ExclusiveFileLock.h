@@ -30,11 +30,17 @@ public:
     // itself the data (not a lock file beside it) can be taken on a file
     // that another holder removed meanwhile, and then guards nothing.
     bool isAt(const std::filesystem::path& path) const;
+    // Writes the locked file's data to the disk (fdatasync), whoever wrote
+    // it; throws FileError.
+    void syncData() const;
 
 private:
-    explicit ExclusiveFileLock(UniqueFd fd) : fd_(std::move(fd)) {}
+    ExclusiveFileLock(UniqueFd fd, std::filesystem::path lockFile) : fd_(std::move(fd)), lockFile_(std::move(lockFile))
+    {
+    }
 
     UniqueFd fd_;
+    std::filesystem::path lockFile_;
 };
 
 } // namespace platform
