@@ -148,6 +148,16 @@ void ClipboardHistoryStore::scheduleSave()
 
 void ClipboardHistoryStore::saveNow(std::function<void()> done)
 {
+    // A copy made while the history still loads can only be written with
+    // what the file holds: the end waits for the load (the application
+    // bounds its wait), and the merged history is written then.
+    if (loadState_ == LoadState::loading && (saveArmed_ || saveWanted_)) {
+        saveWorkItem_.cancel();
+        saveArmed_ = false;
+        saveWanted_ = true;
+        savedOnceLoaded_.push_back(std::move(done));
+        return;
+    }
     if (!saveArmed_ && !saving_)
         return done();
     saveWorkItem_.cancel();

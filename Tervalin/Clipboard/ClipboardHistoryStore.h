@@ -109,7 +109,9 @@ public:
     void scheduleSave();
     // The application is ending: a save that is due, or under way, is
     // written now; `done`, on the main queue, once it has been (or could
-    // not be).
+    // not be). What was recorded while the file still loads is written with
+    // the loaded items once they are in, so `done` waits for the load: the
+    // caller bounds the wait.
     void saveNow(std::function<void()> done);
     // Fills the items from the file, once per process, a moment later: the
     // file is read and opened off the main queue. What is recorded
@@ -136,6 +138,8 @@ private:
     void finishLoad(ClipboardHistoryRead history);
     // The save under way has ended; the saves asked for meanwhile follow.
     void finishSave(bool written, const std::function<void(bool written)>& done);
+    // The load ended without the file: the ends that waited for it go on.
+    void answerSavesOnceLoaded();
     void waitForUnlock();
     void keeperUnlocked();
     void setItems(std::vector<ClipboardItem> list) { items.set(std::move(list)); }
@@ -165,6 +169,8 @@ private:
     std::vector<std::function<void(bool)>> waitingForNextSave_;
     // A save that could not run yet (not loaded, keeper locked).
     bool saveWanted_ = false;
+    // Ends (saveNow) waiting for the load, to save what was copied meanwhile.
+    std::vector<std::function<void()>> savedOnceLoaded_;
     bool waitingForUnlock_ = false;
     Lifetime lifetime_;
 };

@@ -67,6 +67,7 @@ void ClipboardHistoryStore::openSealed(const std::shared_ptr<std::string>& seale
         // Neither read nor replaced: the key may yet be mended.
         loadState_ = LoadState::notLoaded;
         notice.set(std::string(damagedKeyNotice));
+        answerSavesOnceLoaded();
         return;
     }
     if (answer.status == Status::locked || answer.status == Status::unavailable) {
@@ -77,6 +78,7 @@ void ClipboardHistoryStore::openSealed(const std::shared_ptr<std::string>& seale
                             ? "The keyring is locked: the clipboard history is read once it is unlocked"
                             : "No Secret Service answers: the clipboard history is kept only until Tervalin quits");
         waitForUnlock();
+        answerSavesOnceLoaded();
         return;
     }
     // A key refused by the keeper opens nothing: the older file's items, if
@@ -97,9 +99,24 @@ void ClipboardHistoryStore::finishLoad(ClipboardHistoryRead history)
     if (history.items)
         setItems(joined(std::move(*history.items), items.get()));
     // An older file beside the loaded history goes with the first save; what
-    // was recorded while the file could not be read is saved at once.
-    if (std::exchange(saveWanted_, false) || history.olderLeft)
-        save();
+    // was recorded while the file could not be read is saved at once, and
+    // an end that waited for it goes on once it is written.
+    auto waiting = std::exchange(savedOnceLoaded_, {});
+    if (std::exchange(saveWanted_, false) || history.olderLeft) {
+        save([waiting = std::move(waiting)](bool) {
+            for (const auto& each : waiting)
+                each();
+        });
+        return;
+    }
+    for (const auto& each : waiting)
+        each();
+}
+
+void ClipboardHistoryStore::answerSavesOnceLoaded()
+{
+    for (const auto& each : std::exchange(savedOnceLoaded_, {}))
+        each();
 }
 
 void ClipboardHistoryStore::save(std::function<void(bool written)> done)

@@ -138,5 +138,71 @@ TEST_F(ClipboardHistorySaveTest, QuittingDuringAWriteEndsOnceTheLastCopyIsWritte
     EXPECT_EQ(world.savesWritten(), 2);
 }
 
+// The history loads off the main queue, and the keeper may take its time
+// to hand over the key: a copy made meanwhile, then a quit (before the
+// copy's save was due, or after it found the history not yet loaded). The
+// quit waits for the load, and the file then holds the loaded history with
+// the copy, as the next start reads it.
+TEST_F(ClipboardHistorySaveTest, ACopyMadeWhileTheHistoryLoadsIsSavedWithItBeforeTheQuit)
+{
+    for (const bool afterItsSaveWasDue : {false, true}) {
+        SCOPED_TRACE(afterItsSaveWasDue);
+        ClipboardWorld slow;
+        slow.writeEncrypted(R"([{"text":"earlier","pinned":false,"date":100}])");
+        slow.secrets.holdReplies(true);
+        auto& store = slow.makeStore();
+        store.startMonitoring();
+        slow.pasteboard.copyString("early");
+        slow.poll();
+        if (afterItsSaveWasDue)
+            slow.passSave();
+        ASSERT_FALSE(store.didLoad());
+        ASSERT_EQ(slow.texts(), Strings{"early"});
+
+        UnfinishedWork unfinished(slow.scheduler.mainQueue());
+        unfinished.add([&store](std::function<void()> finished) { store.saveNow(std::move(finished)); });
+        std::optional<Strings> fileAtQuit;
+        unfinished.finishThenQuit([&] {
+            fileAtQuit.emplace();
+            for (const auto& item : slow.savedItems())
+                fileAtQuit->push_back(item.text.value_or("<image>"));
+        });
+        slow.scheduler.advance(platform::seconds(3));
+        EXPECT_FALSE(fileAtQuit) << "the quit waits for the load";
+
+        slow.secrets.holdReplies(false);
+        slow.secrets.releaseReplies();
+        slow.settle();
+        EXPECT_EQ(fileAtQuit, (Strings{"early", "earlier"}));
+
+        slow.makeStore().startMonitoring();
+        slow.settle();
+        EXPECT_EQ(slow.texts(), (Strings{"early", "earlier"}));
+    }
+}
+
+// A load that never ends (the keeper never answers) holds the quit no
+// longer than the application's limit.
+TEST_F(ClipboardHistorySaveTest, AQuitWaitsForALoadThatNeverEndsOnlyUntilItsLimit)
+{
+    world.writeEncrypted(R"([{"text":"earlier","pinned":false,"date":100}])");
+    const std::string before = ClipboardWorld::read(world.encryptedFile());
+    world.secrets.holdReplies(true);
+    auto& store = world.makeStore();
+    store.startMonitoring();
+    world.pasteboard.copyString("early");
+    world.poll();
+
+    UnfinishedWork unfinished(main);
+    unfinished.add([&store](std::function<void()> finished) { store.saveNow(std::move(finished)); });
+    bool quit = false;
+    unfinished.finishThenQuit([&] { quit = true; });
+    world.scheduler.advance(UnfinishedWork::quitLimit - platform::seconds(0.1));
+    EXPECT_FALSE(quit);
+    world.scheduler.advance(platform::seconds(0.2));
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(ClipboardWorld::read(world.encryptedFile()), before);
+}
+
 } // namespace
 } // namespace tervalin::app

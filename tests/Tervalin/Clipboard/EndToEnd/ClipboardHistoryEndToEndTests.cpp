@@ -15,8 +15,11 @@
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
+
+#include <sys/wait.h>
 
 namespace tervalin::testing {
 namespace {
@@ -44,11 +47,13 @@ std::vector<std::string> lines(const fs::path& file)
 // test's own home.
 class StoreRun {
 public:
-    StoreRun(X11Session& session, const std::string& name) : session_(session), log_(session.directory() / (name + ".log"))
+    StoreRun(X11Session& session, const std::string& name, std::vector<std::string> arguments = {})
+        : session_(session), log_(session.directory() / (name + ".log"))
     {
         const fs::path home = session.directory() / "home";
         fs::create_directories(home);
-        process_ = &session.startClient({CLIPBOARD_STORE_PROCESS_PATH},
+        arguments.insert(arguments.begin(), CLIPBOARD_STORE_PROCESS_PATH);
+        process_ = &session.startClient(std::move(arguments),
                                         {{"HOME", home.string()},
                                          {"XDG_DATA_HOME", (home / "data").string()},
                                          {"XDG_CONFIG_HOME", (home / "config").string()},
@@ -92,6 +97,16 @@ public:
         EXPECT_TRUE(eventually([&] { return count("tick ") >= from + n; }, 15s));
     }
     void stop() { process_->terminate(); }
+    // A stop signal, as a logout sends; the process then ends in its own time.
+    void askToStop() const { ::kill(process_->pid(), SIGTERM); }
+    // Whether it ended by itself, with success, within `limit`.
+    bool endsWell(std::chrono::milliseconds limit) const
+    {
+        if (!eventually([&] { return !process_->isRunning(); }, limit))
+            return false;
+        const auto status = process_->status();
+        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+    }
 
 private:
     X11Session& session_;
@@ -262,6 +277,34 @@ TEST_F(ClipboardHistoryEndToEndTest, ALockedKeyringIsNeverGivenASecondKeyAndIsRe
                         R"({"pinned":false,"text":"before the lock"}])");
     EXPECT_TRUE(waitForSavedText("\"two\""));
     EXPECT_EQ(session->secretService().itemCount({{"service", keyService}, {"account", keyAccount}}), 1u);
+}
+
+// The history loads off the main thread; here its file is slow to read. A
+// copy made before the load finished, then a logout's stop signal: the end
+// waits for the load and saves the copy with the loaded history, so the
+// next start finds both.
+TEST_F(ClipboardHistoryEndToEndTest, ACopyMadeWhileTheHistoryLoadsIsThereAfterAStopSignalAndTheNextStart)
+{
+    {
+        StoreRun earlier(*session, "store-1");
+        xclip("clipboard", "", "before");
+        earlier.waitForItems(R"([{"pinned":false,"text":"before"}])");
+        ASSERT_TRUE(waitForSavedText("before"));
+        earlier.stop();
+    }
+
+    const fs::path gate = session->directory() / "load-gate";
+    StoreRun slow(*session, "store-2", {"--load-gate", gate.string()});
+    xclip("clipboard", "", "early");
+    slow.waitForItems(R"([{"pinned":false,"text":"early"}])");
+    slow.askToStop();
+    ASSERT_TRUE(eventually([&] { return slow.has("stopping"); }, 15s)) << session->logs();
+    // The file comes off the disk only now.
+    std::ofstream(gate).flush();
+    EXPECT_TRUE(slow.endsWell(20s)) << session->logs();
+
+    StoreRun next(*session, "store-3");
+    next.waitForItems(R"([{"pinned":false,"text":"early"},{"pinned":false,"text":"before"}])");
 }
 
 } // namespace

@@ -3,10 +3,16 @@
 // files, built as the application builds it, that reports on its output
 // what an end-to-end test needs to see: each look at the clipboard
 // ("tick <change count>"), each read of the offered types ("types <type> ..."),
-// and each new list of items ("items <JSON>").
+// each new list of items ("items <JSON>"), and a stop signal's request
+// ("stopping"). It ends as the application does: a stop signal lets the
+// history save what is due first.
+// --load-gate FILE: the first read of the history's file waits until FILE
+// exists, as a slow disk would keep the load from finishing.
+#include "Tervalin/App/UnfinishedWork.h"
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
 
 #include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/Foundation/Ending/ProcessEnding.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Json/JsonWriter.h"
@@ -14,11 +20,18 @@
 #include "Platform/UI/QtImageCoding.h"
 #include "Platform/UI/QtPasteboard.h"
 #include "Platform/UI/QtScheduler.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <QGuiApplication>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <thread>
+
+#include <pthread.h>
 
 namespace {
 
@@ -58,6 +71,27 @@ private:
     platform::Pasteboard& real_;
 };
 
+// The real files, the history's first read held back until the gate file
+// exists (on the load's own queue, never the main thread).
+class GatedFiles final : public platform::LinuxFileManager {
+public:
+    explicit GatedFiles(std::filesystem::path gate) : gate_(std::move(gate)) {}
+
+    std::string readFile(const std::filesystem::path& path) const override
+    {
+        if (!gate_.empty() && path.extension() == ".enc" && !opened_.exchange(true)) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!std::filesystem::exists(gate_) && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return LinuxFileManager::readFile(path);
+    }
+
+private:
+    std::filesystem::path gate_;
+    mutable std::atomic<bool> opened_ = false;
+};
+
 std::string summary(const std::vector<tervalin::app::ClipboardItem>& items)
 {
     namespace json = platform::json;
@@ -78,12 +112,23 @@ std::string summary(const std::vector<tervalin::app::ClipboardItem>& items)
 
 int main(int argc, char** argv)
 {
+    // Blocked before any thread is made, so only the ending's watch takes them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::filesystem::path loadGate;
+    for (int at = 1; at + 1 < argc; ++at)
+        if (std::string(argv[at]) == "--load-gate")
+            loadGate = argv[at + 1];
+
     QGuiApplication application(argc, argv);
     platform::QtScheduler scheduler;
     platform::QtPasteboard clipboard;
     ReportingPasteboard pasteboard(clipboard);
     const platform::QtImageCoding images;
-    const auto files = std::make_shared<platform::LinuxFileManager>();
+    const auto files = std::make_shared<GatedFiles>(loadGate);
     const platform::Defaults defaults("com.caldremon.tervalin", files);
     platform::LibsecretStore secrets(scheduler, {});
 
@@ -91,6 +136,17 @@ int main(int argc, char** argv)
         tervalin::app::ClipboardHistoryStore::Backends{scheduler, pasteboard, images, *files, defaults, secrets});
     const auto reporting = store.items.subscribe(
         [](const std::vector<tervalin::app::ClipboardItem>& items) { report("items " + summary(items)); });
+    tervalin::app::UnfinishedWork unfinishedWork(scheduler.mainQueue());
+    unfinishedWork.add([&store](std::function<void()> finished) { store.saveNow(std::move(finished)); });
+    const platform::ProcessEnding ending(
+        stopSignals,
+        [mainQueue = scheduler.mainQueue(), &unfinishedWork] {
+            mainQueue->async([&unfinishedWork] {
+                report("stopping");
+                unfinishedWork.finishThenQuit([] { QCoreApplication::exit(0); });
+            });
+        },
+        vantrel::core::VantrelLogger::app());
     store.refreshMonitoring();
     report("started");
     const int status = QGuiApplication::exec();
