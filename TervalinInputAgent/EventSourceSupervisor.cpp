@@ -120,7 +120,7 @@ void EventSourceSupervisor::pollInputMonitoringGrant()
     if (!trust_.preflightListenEventAccess())
         return;
     inputMonitoringGrantTimer_.cancel();
-    VantrelLogger::inputAgent().notice("Input Monitoring granted — recreating event tap so keystrokes are delivered");
+    VantrelLogger::inputAgent().notice("XInput 2.2 now offered — restarting the keyboard watch so keys arrive");
     // A tap made before the grant never receives keystrokes.
     if (source_)
         source_->stop();
@@ -129,7 +129,7 @@ void EventSourceSupervisor::pollInputMonitoringGrant()
 
 void EventSourceSupervisor::handleAccessibilityRequest()
 {
-    VantrelLogger::inputAgent().info("Accessibility permission request received");
+    VantrelLogger::inputAgent().info("Check of XInput 2.2 and XTest requested");
     if (!didPromptAccessibility_ && !trust_.isAccessibilityTrusted()) {
         didPromptAccessibility_ = true;
         trust_.promptForAccessibilityTrust();
@@ -139,7 +139,7 @@ void EventSourceSupervisor::handleAccessibilityRequest()
 
 void EventSourceSupervisor::handleInputMonitoringRequest()
 {
-    VantrelLogger::inputAgent().info("Input Monitoring permission request received");
+    VantrelLogger::inputAgent().info("Check of XInput 2.2 for the keyboard watch requested");
     if (!didPromptInputMonitoring_ && !trust_.preflightListenEventAccess()) {
         didPromptInputMonitoring_ = true;
         trust_.requestListenEventAccess();

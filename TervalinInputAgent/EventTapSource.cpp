@@ -282,7 +282,7 @@ private:
         if (timeoutCount_ < timeoutsThatPause) {
             if (auto tap = currentTap())
                 tap->setEnabled(true);
-            VantrelLogger::inputAgent().notice("Recovered event tap after timeout");
+            VantrelLogger::inputAgent().notice("Keyboard watch recovered after a timeout");
             report(EventSourceStatus::tapDisabledByTimeout());
             return;
         }
@@ -294,7 +294,7 @@ private:
         });
         char message[128];
         std::snprintf(message, sizeof message,
-                      "Event tap wedged (repeated timeouts) — pausing it for %fs so input stays responsive",
+                      "Keyboard watch stuck (repeated timeouts) — pausing it for %fs so input stays responsive",
                       platform::toSeconds(timeoutPause));
         VantrelLogger::inputAgent().error(message);
         report(EventSourceStatus::tapDisabledByTimeout());
@@ -307,7 +307,7 @@ private:
             return;
         tap->setEnabled(true);
         report(EventSourceStatus::running());
-        VantrelLogger::inputAgent().notice("Re-armed event tap after backoff");
+        VantrelLogger::inputAgent().notice("Keyboard watch re-armed after its pause");
     }
 
     void report(const EventSourceStatus& status) const

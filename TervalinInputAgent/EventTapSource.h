@@ -42,7 +42,7 @@ public:
     static constexpr platform::Duration timeoutWindow = platform::seconds(5.0);
     static constexpr std::size_t timeoutsThatPause = 4;
     static constexpr platform::Duration timeoutPause = platform::seconds(3.0);
-    static constexpr std::string_view runLoopSourceFailure = "Could not create event tap run-loop source";
+    static constexpr std::string_view runLoopSourceFailure = "Could not attach the keyboard watch to its run loop";
 
     // Starts nothing. Timeouts are counted on the scheduler's monotonic
     // uptime; the re-arm after a pause runs on a queue of the scheduler.

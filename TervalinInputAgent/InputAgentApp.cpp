@@ -174,7 +174,7 @@ void InputAgentApp::startEventTap()
     if (backends_.trust.isAccessibilityTrusted()) {
         supervisor_->startEventSource();
     } else {
-        VantrelLogger::inputAgent().info("Accessibility not granted — deferring event tap until requested or granted");
+        VantrelLogger::inputAgent().info("The display lacks XInput 2.2 or XTest — keyboard watch deferred until it offers both");
         supervisor_->startTrustPolling();
     }
 }

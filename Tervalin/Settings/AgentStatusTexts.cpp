@@ -4,6 +4,7 @@
 #include "Tervalin/Settings/TextMatching.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,6 +15,22 @@ using vantrel::design::VantrelStatus;
 using vantrel::ipc::VantrelAgentHealth;
 using vantrel::permissions::VantrelPermission;
 
+namespace {
+
+// The words of a runtime status that says the helper cannot do its work:
+// the input agent's "keyboard watch missing XInput 2.2 or XTest" and
+// "keyboard watch failed: ...", and "missing permission" as earlier agents
+// sent it.
+constexpr std::array<std::string_view, 3> failingStatusWords{"missing XInput", "missing permission", "failed"};
+
+bool saysItFails(const std::string& status)
+{
+    return std::any_of(failingStatusWords.begin(), failingStatusWords.end(),
+                       [&status](std::string_view words) { return localizedCaseInsensitiveContains(status, words); });
+}
+
+} // namespace
+
 std::vector<std::string> agentIssues(const std::optional<VantrelAgentHealth>& health)
 {
     std::vector<std::string> issues;
@@ -23,9 +40,7 @@ std::vector<std::string> agentIssues(const std::optional<VantrelAgentHealth>& he
         issues.emplace_back("Accessibility is missing.");
     if (health->screenRecordingPermission == false)
         issues.emplace_back("Screen Recording is missing.");
-    if (const auto& status = health->runtimeStatus;
-        status && (localizedCaseInsensitiveContains(*status, "missing permission")
-                   || localizedCaseInsensitiveContains(*status, "failed")))
+    if (const auto& status = health->runtimeStatus; status && saysItFails(*status))
         issues.push_back(capitalizedFirst(*status) + ".");
     // Byte order of UTF-8 is the order of the code points.
     std::sort(issues.begin(), issues.end());

@@ -7,14 +7,14 @@ std::string runtimeStatusText(const vantrel::core::EventSourceStatus& status)
 {
     using Kind = vantrel::core::EventSourceStatus::Kind;
     switch (status.kind()) {
-    case Kind::stopped: return "event tap stopped";
-    case Kind::running: return "event tap running";
-    case Kind::missingPermission: return "event tap missing permission";
-    case Kind::tapDisabledByTimeout: return "event tap recovered from timeout";
-    case Kind::tapDisabledByUserInput: return "event tap recovered from user-input disable";
-    case Kind::failed: return "event tap failed: " + status.message();
+    case Kind::stopped: return "keyboard watch stopped";
+    case Kind::running: return "keyboard watch running on XInput 2 and XTest";
+    case Kind::missingPermission: return "keyboard watch missing XInput 2.2 or XTest";
+    case Kind::tapDisabledByTimeout: return "keyboard watch recovered from a timeout";
+    case Kind::tapDisabledByUserInput: return "keyboard watch recovered after being switched off";
+    case Kind::failed: return "keyboard watch failed: " + status.message();
     }
-    return "event tap stopped";
+    return "keyboard watch stopped";
 }
 
 } // namespace tervalin::input_agent

@@ -86,8 +86,8 @@ TEST_F(EventSourceSupervisorTest, StatusFromAnyThreadIsStoredAtOnceAndHandledOnT
 TEST_F(EventSourceSupervisorTest, StatusesAreDescribedByTheirCaseName)
 {
     EXPECT_EQ(EventSourceSupervisor::describe(EventSourceStatus::tapDisabledByTimeout()), "tapDisabledByTimeout");
-    EXPECT_EQ(EventSourceSupervisor::describe(EventSourceStatus::failed("Could not create event tap run-loop source")),
-              "failed(\"Could not create event tap run-loop source\")");
+    EXPECT_EQ(EventSourceSupervisor::describe(EventSourceStatus::failed("Could not attach the keyboard watch to its run loop")),
+              "failed(\"Could not attach the keyboard watch to its run loop\")");
 }
 
 TEST_F(EventSourceSupervisorTest, StartFailureIsLoggedAndNotRetried)

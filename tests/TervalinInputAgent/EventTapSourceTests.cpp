@@ -122,7 +122,7 @@ TEST_F(EventTapSourceTest, TapWithoutARunLoopSourceIsInvalidatedNotLeftEnabled)
 {
     world.input.setRunLoopSourcesFail(true);
     source->start();
-    expectStatuses({EventSourceStatus::failed("Could not create event tap run-loop source")});
+    expectStatuses({EventSourceStatus::failed("Could not attach the keyboard watch to its run loop")});
     EXPECT_EQ(world.input.validTapCount(), 0u);
     EXPECT_FALSE(tapFilters()); // input is not held up by an unserviced tap
 }
@@ -205,17 +205,17 @@ TEST_F(EventTapSourceTest, FourthTimeoutWithinFiveSecondsPausesTheTapForThreeSec
         EXPECT_TRUE(tapFilters()) << i;
         world.scheduler.advance(platform::seconds(1.0));
     }
-    EXPECT_EQ(logCount("Recovered event tap after timeout"), 3);
+    EXPECT_EQ(logCount("Keyboard watch recovered after a timeout"), 3);
 
     timeoutAndWait(5);
     EXPECT_FALSE(tapFilters()); // paused: input flows unfiltered
-    EXPECT_EQ(logCount("Event tap wedged (repeated timeouts) — pausing it for 3.000000s so input stays responsive"),
+    EXPECT_EQ(logCount("Keyboard watch stuck (repeated timeouts) — pausing it for 3.000000s so input stays responsive"),
               1);
     world.scheduler.advance(platform::seconds(2.9));
     EXPECT_FALSE(tapFilters());
     world.scheduler.advance(platform::seconds(0.1));
     EXPECT_TRUE(tapFilters());
-    EXPECT_EQ(logCount("Re-armed event tap after backoff"), 1);
+    EXPECT_EQ(logCount("Keyboard watch re-armed after its pause"), 1);
     EXPECT_EQ(statuses.all().back(), EventSourceStatus::running());
     EXPECT_EQ(statuses.all().size(), 6u);
 }
@@ -228,8 +228,8 @@ TEST_F(EventTapSourceTest, TimeoutsFiveSecondsApartNeverPause)
         timeoutAndWait(2 + i);
         world.scheduler.advance(EventTapSource::timeoutWindow);
     }
-    EXPECT_EQ(logCount("Recovered event tap after timeout"), 6);
-    EXPECT_EQ(logCount("Event tap wedged"), 0);
+    EXPECT_EQ(logCount("Keyboard watch recovered after a timeout"), 6);
+    EXPECT_EQ(logCount("Keyboard watch stuck"), 0);
     EXPECT_TRUE(tapFilters());
 }
 
@@ -242,7 +242,7 @@ TEST_F(EventTapSourceTest, StopDuringThePauseLeavesNothingToReArm)
     source->stop();
     world.scheduler.advance(EventTapSource::timeoutPause);
     EXPECT_EQ(statuses.all().back(), EventSourceStatus::stopped());
-    EXPECT_EQ(logCount("Re-armed event tap after backoff"), 0);
+    EXPECT_EQ(logCount("Keyboard watch re-armed after its pause"), 0);
     EXPECT_EQ(world.input.validTapCount(), 0u);
 }
 

@@ -216,7 +216,7 @@ TEST_F(InputAgentAppTest, UntrustedStartWaitsForTheGrantAndStartsTheTapWithinFiv
 
     EXPECT_EQ(world.input.validTapCount(), 0u);
     EXPECT_EQ(status(), EventSourceStatus::stopped());
-    EXPECT_EQ(logCount("Accessibility not granted — deferring event tap until requested or granted"), 1);
+    EXPECT_EQ(logCount("The display lacks XInput 2.2 or XTest — keyboard watch deferred until it offers both"), 1);
     EXPECT_TRUE(app->eventSourceSupervisor()->isPollingAccessibilityTrust());
     EXPECT_EQ(world.pauseFile(), "false"); // the rest of the agent runs
 
@@ -238,7 +238,7 @@ TEST_F(InputAgentAppTest, AccessibilityRequestPromptsOncePerProcessAndRetriesAft
     post(VantrelDarwinNotification::inputAgentAccessibilityPermissionRequestedName);
     post(VantrelDarwinNotification::inputAgentAccessibilityPermissionRequestedName);
     EXPECT_EQ(world.trust->accessibilityPromptCount(), 1);
-    EXPECT_EQ(logCount("Accessibility permission request received"), 2);
+    EXPECT_EQ(logCount("Check of XInput 2.2 and XTest requested"), 2);
 
     world.scheduler.advance(platform::seconds(1.0));
     ASSERT_TRUE(reaches(EventSourceStatus::missingPermission()));
@@ -289,7 +289,7 @@ TEST_F(InputAgentAppTest, InputMonitoringGrantRecreatesTheTapSoKeysArrive)
     world.trust->setListenEventAccess(true);
     world.scheduler.advance(platform::seconds(4.0));
     EXPECT_EQ(status(), EventSourceStatus::stopped());
-    EXPECT_EQ(logCount("Input Monitoring granted — recreating event tap so keystrokes are delivered"), 1);
+    EXPECT_EQ(logCount("XInput 2.2 now offered — restarting the keyboard watch so keys arrive"), 1);
     world.scheduler.advance(platform::seconds(0.5));
     ASSERT_TRUE(reaches(EventSourceStatus::running()));
     EXPECT_FALSE(app->eventSourceSupervisor()->isPollingInputMonitoringGrant());
@@ -304,7 +304,7 @@ TEST_F(InputAgentAppTest, InputMonitoringRequestWhenGrantedOnlyLogs)
     app->start();
     world.scheduler.runUntilIdle();
     post(VantrelDarwinNotification::inputMonitoringPermissionRequestedName);
-    EXPECT_EQ(logCount("Input Monitoring permission request received"), 1);
+    EXPECT_EQ(logCount("Check of XInput 2.2 for the keyboard watch requested"), 1);
     EXPECT_EQ(world.trust->listenEventRequestCount(), 0);
     EXPECT_FALSE(app->eventSourceSupervisor()->isPollingInputMonitoringGrant());
 }

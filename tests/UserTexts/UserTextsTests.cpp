@@ -203,7 +203,7 @@ TEST(UserTextsTest, NoTextOfTheProgramsSpeaksOfTheOtherSystem)
         });
     };
     EXPECT_TRUE(holds("Tervalin/Taskbar/Tray/Views/TrayPanelView.cpp", "Start Tervalin when I log in"));
-    EXPECT_TRUE(holds("TervalinInputAgent/", "permission request received"));
+    EXPECT_TRUE(holds("TervalinInputAgent/", "Check of XInput 2.2 and XTest requested"));
     EXPECT_TRUE(holds("TervalinWindowAgent/", "permission request received"));
     EXPECT_TRUE(holds("VantrelFinderSyncExtension/", "Paste Move Here"));
     EXPECT_TRUE(holds("packaging/tervalin.1", "systemd user units"));

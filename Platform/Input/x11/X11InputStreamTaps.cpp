@@ -90,7 +90,7 @@ void X11InputStream::applyGrabs(bool reassert)
     grabs_.apply(keys, *keymap, device, locks, reassert, running() != this);
     if (keys != heldBack_) {
         heldBack_ = keys;
-        log_.info("Event tap holds back " + std::to_string(keys.size()) + " key chords");
+        log_.info("Keyboard watch holds back " + std::to_string(keys.size()) + " key chords");
     }
 }
 

@@ -309,7 +309,7 @@ std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
     for (const auto& tap : flushing)
         tap->flush();
     if (late > 0 || heldLate) {
-        log_.error("An event tap did not answer a held key in time; it was passed on and the tap disabled");
+        log_.error("The keyboard watch did not answer a held key in time; the key was passed on and the watch paused");
         if (timedOut)
             tapsChanged();
     }

@@ -160,7 +160,7 @@ protected:
         ASSERT_TRUE(driver_->waitForLine(
             [&](const std::string& line) { return line.starts_with("held windows-mode " + state + " "); }, 20s))
             << driverLog();
-        ASSERT_TRUE(eventually([&] { return installation_->inputAgentSaidSince(mark, "Event tap holds back "); }, 20s))
+        ASSERT_TRUE(eventually([&] { return installation_->inputAgentSaidSince(mark, "Keyboard watch holds back "); }, 20s))
             << driverLog();
     }
 

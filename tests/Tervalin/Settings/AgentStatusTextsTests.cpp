@@ -51,11 +51,13 @@ TEST(AgentStatusTexts, IssuesAreTheMissingPermissionsAndAFailingStatusSorted)
     EXPECT_EQ(tile.permission, VantrelPermission::accessibility);
 
     health = record();
-    health.runtimeStatus = "event tap failed";
-    EXPECT_EQ(agentIssues(health), std::vector<std::string>{"Event tap failed."});
-    EXPECT_EQ(agentBadge(health, std::nullopt).detail, "event tap failed Event tap failed. " + base);
+    health.runtimeStatus = "keyboard watch failed";
+    EXPECT_EQ(agentIssues(health), std::vector<std::string>{"Keyboard watch failed."});
+    EXPECT_EQ(agentBadge(health, std::nullopt).detail, "keyboard watch failed Keyboard watch failed. " + base);
+    health.runtimeStatus = "keyboard watch missing XInput 2.2 or XTest";
+    EXPECT_EQ(agentIssues(health), std::vector<std::string>{"Keyboard watch missing XInput 2.2 or XTest."});
     health.runtimeStatus = "Missing Permission: input";
-    EXPECT_EQ(agentIssues(health), std::vector<std::string>{"Missing Permission: input."});
+    EXPECT_EQ(agentIssues(health), std::vector<std::string>{"Missing Permission: input."}) << "as earlier agents say it";
     health.runtimeStatus = "running";
     EXPECT_TRUE(agentIssues(health).empty());
     EXPECT_EQ(agentBadge(health, std::nullopt).detail, "running " + base);

@@ -134,7 +134,7 @@ TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTe
     const auto application = start(installation.install(INPUT_AGENT_TEST_CLIENT, mainApp));
 
     const auto health = probeHealthUntil(*application, [](const VantrelAgentHealth& probed) {
-        return probed.runtimeStatus == "event tap running" && probed.runtimeKillSwitchEngaged == false;
+        return probed.runtimeStatus == "keyboard watch running on XInput 2 and XTest" && probed.runtimeKillSwitchEngaged == false;
     });
     ASSERT_TRUE(health.has_value()) << askClient(*application, "health");
     EXPECT_EQ(health->agentID, "input-agent");

@@ -96,7 +96,7 @@ TEST_F(InputAgentXPCServiceTest, HealthReportsWhoTheAgentIsItsUptimeAndWhatItKno
         .uptimeSeconds = 90.5,
         .configSchemaVersion = 7,
         .runtimeKillSwitchEngaged = false,
-        .runtimeStatus = "event tap running",
+        .runtimeStatus = "keyboard watch running on XInput 2 and XTest",
         .inputMonitoringPermission = false,
         .accessibilityPermission = true,
         .screenRecordingPermission = std::nullopt,
@@ -148,18 +148,18 @@ TEST_P(InputAgentStatusTextTest, HealthNamesTheLastReportedStatus)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryStatus, InputAgentStatusTextTest,
-    ::testing::Values(StatusText{EventSourceStatus::stopped(), "event tap stopped"},
-                      StatusText{EventSourceStatus::running(), "event tap running"},
-                      StatusText{EventSourceStatus::missingPermission(), "event tap missing permission"},
-                      StatusText{EventSourceStatus::tapDisabledByTimeout(), "event tap recovered from timeout"},
+    ::testing::Values(StatusText{EventSourceStatus::stopped(), "keyboard watch stopped"},
+                      StatusText{EventSourceStatus::running(), "keyboard watch running on XInput 2 and XTest"},
+                      StatusText{EventSourceStatus::missingPermission(), "keyboard watch missing XInput 2.2 or XTest"},
+                      StatusText{EventSourceStatus::tapDisabledByTimeout(), "keyboard watch recovered from a timeout"},
                       StatusText{EventSourceStatus::tapDisabledByUserInput(),
-                                 "event tap recovered from user-input disable"},
+                                 "keyboard watch recovered after being switched off"},
                       StatusText{EventSourceStatus::failed("no run loop source"),
-                                 "event tap failed: no run loop source"}));
+                                 "keyboard watch failed: no run loop source"}));
 
 TEST_F(InputAgentXPCServiceTest, HealthBeforeAnyReportSaysTheTapIsStopped)
 {
-    EXPECT_EQ(service->health().runtimeStatus, "event tap stopped");
+    EXPECT_EQ(service->health().runtimeStatus, "keyboard watch stopped");
 }
 
 TEST_F(InputAgentXPCServiceTest, HealthNamesTheSwitcherAndSnapChordsThatAnotherProgramHolds)

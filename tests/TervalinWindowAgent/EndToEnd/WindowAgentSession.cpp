@@ -83,7 +83,7 @@ void WindowAgentSession::startBothAgents()
         installation_.install(INPUT_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
     inputAgent_ = std::make_unique<ChildProcess>(program, std::vector<std::string>{}, environment());
     // Its tap holds back the chords of the loaded configuration.
-    if (!inputAgent_->waitForErrorLine("Event tap holds back", 15s))
+    if (!inputAgent_->waitForErrorLine("Keyboard watch holds back", 15s))
         throw std::runtime_error("the input agent did not start holding keys back:\n" + x11_->logs());
 }
 

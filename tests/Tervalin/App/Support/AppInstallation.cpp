@@ -117,7 +117,7 @@ std::string AppInstallation::agentLogs() const
 int AppInstallation::heldBackChords() const
 {
     const std::string log = agentLog("com.caldremon.tervalin.input-agent");
-    const std::string marker = "Event tap holds back ";
+    const std::string marker = "Keyboard watch holds back ";
     const auto at = log.rfind(marker);
     return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + marker.size());
 }

@@ -75,7 +75,7 @@ public:
     // logs each new set once its grabs are in place, so the keys of a
     // configuration saved before the mark are held once this holds, when
     // they differ from the earlier ones.
-    bool heldBackSince(std::size_t mark) const { return inputAgentSaidSince(mark, "Event tap holds back "); }
+    bool heldBackSince(std::size_t mark) const { return inputAgentSaidSince(mark, "Keyboard watch holds back "); }
     // Whether a program of the installation listens for the notification
     // `name`: its socket is in the notifications' folder (LinuxNotify).
     bool listensFor(std::string_view name) const;
