@@ -9,7 +9,6 @@
 #include "Platform/Desktop/x11/X11Desktop.h"
 #include "Platform/Desktop/x11/X11ProcessTrust.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
-#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Input/sim/SimInputSystem.h"
 #include "Platform/Input/x11/X11InputSystem.h"
@@ -58,11 +57,7 @@ ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler, const Pro
         const auto& display = probe->displayName();
         ProcessBackends::Desktop desktop;
         desktop.trust = std::make_shared<platform::X11ProcessTrust>(display);
-        auto runner = std::make_shared<platform::LinuxProcessRunner>();
-        auto environment = platform::LinuxPermissionServices::processEnvironment();
-        environment.display = display;
-        desktop.permissions = std::make_unique<platform::LinuxPermissionServices>(
-            std::move(environment), platform::LinuxPermissionServices::detachedLauncher(runner));
+        desktop.permissions = std::make_unique<platform::LinuxPermissionServices>(display);
         desktop.x11 =
             std::make_unique<platform::X11Desktop>(display, desktop.trust, std::nullopt, std::move(scaleOf));
         auto input = std::make_unique<platform::X11InputSystem>(display, desktop.trust);

@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "VantrelPermissions/SystemPermissionProvider.h"
 
-#include <string>
-
 namespace vantrel::permissions {
 
-std::string_view settingsPaneURL(VantrelPermission permission)
+platform::PrivacyPermission privacyPermission(VantrelPermission permission)
 {
     switch (permission) {
     case VantrelPermission::accessibility:
-        return "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+        return platform::PrivacyPermission::accessibility;
     case VantrelPermission::inputMonitoring:
-        return "x-apple.systempreferences:com.apple.preference.security?Privacy_ListenEvent";
+        return platform::PrivacyPermission::inputMonitoring;
     case VantrelPermission::screenRecording:
-        return "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture";
+        break;
     }
-    return {};
+    return platform::PrivacyPermission::screenRecording;
 }
 
 SystemPermissionProvider::SystemPermissionProvider(std::shared_ptr<platform::PermissionServices> services)
@@ -39,7 +37,7 @@ void SystemPermissionProvider::request(VantrelPermission permission)
 
 void SystemPermissionProvider::openSettings(VantrelPermission permission)
 {
-    services_->openSettingsURL(std::string(settingsPaneURL(permission)));
+    services_->openSettings(privacyPermission(permission));
 }
 
 } // namespace vantrel::permissions

@@ -6,12 +6,11 @@
 #include "Platform/Permissions/PermissionServices.h"
 
 #include <memory>
-#include <string_view>
 
 namespace vantrel::permissions {
 
-// The settings pane of each permission, as the system's URL.
-std::string_view settingsPaneURL(VantrelPermission permission);
+// The system's name for the permission whose settings are opened.
+platform::PrivacyPermission privacyPermission(VantrelPermission permission);
 
 // The application's own view of the permissions. It checks and requests only
 // Screen Recording, the one permission the application itself holds;

@@ -28,16 +28,6 @@
 
 namespace tervalin::app {
 
-namespace {
-
-platform::DesktopSettingsPanes::Environment desktopEnvironment()
-{
-    const platform::LinuxPermissionServices::Environment process = platform::LinuxPermissionServices::processEnvironment();
-    return {process.currentDesktop, process.searchPath};
-}
-
-} // namespace
-
 AppProcessBackends::AppProcessBackends(platform::Scheduler& scheduler, std::unique_ptr<platform::LaunchControl> launch,
                                        const ApplicationFilePlaces& places)
     : scheduler_(scheduler), files_(std::make_shared<platform::LinuxFileManager>()),
@@ -45,7 +35,7 @@ AppProcessBackends::AppProcessBackends(platform::Scheduler& scheduler, std::uniq
       defaults_(places.preferencesFolder, places.preferencesDomain, files_),
       desktopOriginals_(platform::ApplicationFolders::state(*files_), std::string(desktopOriginalsDomain), files_),
       launch_(std::move(launch)),
-      settingsPanes_(desktopEnvironment(), platform::LinuxPermissionServices::detachedLauncher(runner_))
+      settingsPanes_(platform::DesktopSettingsPanes::processEnvironment(), platform::detachedProgramLauncher(runner_))
 {
     // Outside a program folder there is no agent to launch: a launcher told
     // of none starts nothing.
@@ -67,9 +57,8 @@ std::unique_ptr<platform::LaunchControl> AppProcessBackends::sessionLaunchContro
 
 AppBackends AppProcessBackends::backends()
 {
-    auto services = std::make_shared<platform::LinuxPermissionServices>(
-        platform::LinuxPermissionServices::processEnvironment(),
-        platform::LinuxPermissionServices::detachedLauncher(runner_));
+    auto services =
+        std::make_shared<platform::LinuxPermissionServices>(platform::LinuxPermissionServices::processDisplay());
     AppBackends made{scheduler_,
                      files_,
                      notify_,

@@ -46,15 +46,14 @@ TEST_F(SystemPermissionProviderTest, ADeclinedRequestLeavesScreenRecordingMissin
     EXPECT_EQ(provider.currentSnapshot().screenRecording, missing);
 }
 
-TEST_F(SystemPermissionProviderTest, OpensThePrivacyPaneOfEachPermission)
+TEST_F(SystemPermissionProviderTest, OpensTheSettingsOfEachPermission)
 {
     for (const auto permission : allPermissions)
         provider.openSettings(permission);
-    EXPECT_THAT(services->openedURLs(),
-                ::testing::ElementsAre(
-                    "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility",
-                    "x-apple.systempreferences:com.apple.preference.security?Privacy_ListenEvent",
-                    "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));
+    using platform::PrivacyPermission;
+    EXPECT_THAT(services->openedSettings(),
+                ::testing::ElementsAre(PrivacyPermission::accessibility, PrivacyPermission::inputMonitoring,
+                                       PrivacyPermission::screenRecording));
     EXPECT_EQ(services->preflightCount(), 0);
 }
 

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Desktop/linux/DesktopSettingsPanes.h"
 
-#include "Platform/Permissions/linux/SettingsPaneProgram.h"
-
 #include <array>
+#include <cstdlib>
 
 namespace platform {
 
@@ -43,6 +42,15 @@ std::size_t panelIndex(SettingsPane pane)
 }
 
 } // namespace
+
+DesktopSettingsPanes::Environment DesktopSettingsPanes::processEnvironment()
+{
+    const auto value = [](const char* name) {
+        const char* found = std::getenv(name);
+        return found == nullptr ? std::string() : std::string(found);
+    };
+    return {value("XDG_CURRENT_DESKTOP"), value("PATH")};
+}
 
 DesktopSettingsPanes::DesktopSettingsPanes(Environment environment, Launcher launcher)
     : environment_(std::move(environment)), launcher_(std::move(launcher))

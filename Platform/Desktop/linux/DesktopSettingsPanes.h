@@ -2,10 +2,10 @@
 #pragma once
 
 #include "Platform/Desktop/SettingsPanes.h"
+#include "Platform/Desktop/linux/DesktopPrograms.h"
 #include "Platform/Foundation/Log/Logger.h"
 #include "Platform/Foundation/Process/ProcessSpec.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,10 +22,12 @@ public:
         std::string currentDesktop; // XDG_CURRENT_DESKTOP
         std::string searchPath;     // PATH
     };
-    // Starts a program without waiting for it to end.
-    using Launcher = std::function<void(ProcessSpec)>;
+    using Launcher = ProgramLauncher;
 
     DesktopSettingsPanes(Environment environment, Launcher launcher);
+
+    // The environment of this process.
+    static Environment processEnvironment();
 
     DesktopOpenResult openPane(SettingsPane pane) override;
 

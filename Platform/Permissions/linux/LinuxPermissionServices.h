@@ -2,11 +2,9 @@
 #pragma once
 
 #include "Platform/Foundation/Log/Logger.h"
-#include "Platform/Foundation/Process/ProcessRunner.h"
 #include "Platform/Permissions/PermissionServices.h"
 #include "Platform/Permissions/linux/X11CaptureWatch.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,34 +13,23 @@ namespace platform {
 // Permissions as an X11 session has them. Screen capture is granted when the
 // display answers a get-image of its root window, asked on a thread of its
 // own (X11CaptureWatch) so that no caller waits on the X server; nothing on
-// X11 can prompt for it, so a request only asks the thread to check again. Settings pane URLs open the
-// desktop's settings program where one is known (see settingsProgramFor) and
-// otherwise open nothing, which is logged.
+// X11 can prompt for it, so a request only asks the thread to check again.
+// No desktop keeps settings for these permissions: XInput 2.2 and XTest come
+// with the X server, and every client may read the display. Opening their
+// settings opens nothing and logs that.
 class LinuxPermissionServices final : public PermissionServices {
 public:
-    struct Environment {
-        std::string display;        // DISPLAY; empty: no display
-        std::string currentDesktop; // XDG_CURRENT_DESKTOP
-        std::string searchPath;     // PATH
-    };
-    // Starts a program without waiting for it to end.
-    using Launcher = std::function<void(ProcessSpec)>;
+    // `display` as DISPLAY names it; empty: no display.
+    explicit LinuxPermissionServices(const std::string& display);
 
-    LinuxPermissionServices(Environment environment, Launcher launcher);
-
-    // The environment of this process.
-    static Environment processEnvironment();
-    // Runs each program on a detached thread of its own through `runner`,
-    // since a settings program lives as long as the user keeps it open.
-    static Launcher detachedLauncher(std::shared_ptr<ProcessRunner> runner);
+    // DISPLAY of this process.
+    static std::string processDisplay();
 
     bool preflightScreenCaptureAccess() override;
     bool requestScreenCaptureAccess() override;
-    void openSettingsURL(const std::string& url) override;
+    void openSettings(PrivacyPermission permission) override;
 
 private:
-    const Environment environment_;
-    const Launcher launcher_;
     // None without a display.
     std::unique_ptr<X11CaptureWatch> captureWatch_;
     const Logger logger_{"com.caldremon.tervalin.platform", "permissions"};

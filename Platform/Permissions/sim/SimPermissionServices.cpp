@@ -19,10 +19,10 @@ bool SimPermissionServices::requestScreenCaptureAccess()
     return granted_;
 }
 
-void SimPermissionServices::openSettingsURL(const std::string& url)
+void SimPermissionServices::openSettings(PrivacyPermission permission)
 {
     std::lock_guard lock(mutex_);
-    openedURLs_.push_back(url);
+    openedSettings_.push_back(permission);
 }
 
 void SimPermissionServices::setScreenCaptureGranted(bool granted)
@@ -49,10 +49,10 @@ int SimPermissionServices::requestCount() const
     return requests_;
 }
 
-std::vector<std::string> SimPermissionServices::openedURLs() const
+std::vector<PrivacyPermission> SimPermissionServices::openedSettings() const
 {
     std::lock_guard lock(mutex_);
-    return openedURLs_;
+    return openedSettings_;
 }
 
 } // namespace platform

@@ -4,19 +4,19 @@
 #include "Platform/Permissions/PermissionServices.h"
 
 #include <mutex>
-#include <string>
 #include <vector>
 
 namespace platform {
 
 // Scripted permission grants for tests and the demo desktop. Screen capture
 // starts out not granted; a request grants it only when the script says the
-// user would accept the prompt. Every opened URL is recorded. Thread-safe.
+// user would accept the prompt. Every permission whose settings were opened
+// is recorded. Thread-safe.
 class SimPermissionServices final : public PermissionServices {
 public:
     bool preflightScreenCaptureAccess() override;
     bool requestScreenCaptureAccess() override;
-    void openSettingsURL(const std::string& url) override;
+    void openSettings(PrivacyPermission permission) override;
 
     void setScreenCaptureGranted(bool granted);
     // What the user answers to the prompts of later requests.
@@ -24,7 +24,7 @@ public:
 
     int preflightCount() const;
     int requestCount() const;
-    std::vector<std::string> openedURLs() const;
+    std::vector<PrivacyPermission> openedSettings() const;
 
 private:
     mutable std::mutex mutex_;
@@ -32,7 +32,7 @@ private:
     bool acceptsRequests_ = false;
     int preflights_ = 0;
     int requests_ = 0;
-    std::vector<std::string> openedURLs_;
+    std::vector<PrivacyPermission> openedSettings_;
 };
 
 } // namespace platform

@@ -3,8 +3,6 @@
 #include "Platform/Permissions/linux/X11CaptureWatch.h"
 
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
-#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
-#include "tests/Platform/Permissions/TemporaryExecutables.h"
 #include "X11Session.h"
 
 #include <gtest/gtest.h>
@@ -33,36 +31,23 @@ bool eventually(const std::function<bool()>& condition)
     return true;
 }
 
-constexpr const char* accessibilityPane = "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
-
-class LinuxPermissionServicesTest : public ::testing::Test {
-protected:
-    LinuxPermissionServices services(LinuxPermissionServices::Environment environment)
-    {
-        return LinuxPermissionServices(std::move(environment),
-                                       [this](ProcessSpec spec) { launched.push_back(std::move(spec)); });
-    }
-
-    std::vector<ProcessSpec> launched;
-};
-
-TEST_F(LinuxPermissionServicesTest, WithoutADisplayScreenCaptureIsNotGrantedAndARequestCannotChangeThat)
+TEST(LinuxPermissionServicesTest, WithoutADisplayScreenCaptureIsNotGrantedAndARequestCannotChangeThat)
 {
     for (const char* display : {"", ":64999", "unix:/nonexistent/socket"}) {
-        auto permissions = services({display, "GNOME", ""});
+        LinuxPermissionServices permissions(display);
         EXPECT_FALSE(permissions.preflightScreenCaptureAccess()) << display;
         EXPECT_FALSE(permissions.requestScreenCaptureAccess()) << display;
     }
 }
 
-TEST_F(LinuxPermissionServicesTest, ScreenCaptureIsGrantedWhileTheDisplayHandsOutItsPixels)
+TEST(LinuxPermissionServicesTest, ScreenCaptureIsGrantedWhileTheDisplayHandsOutItsPixels)
 {
     if (auto reason = tervalin::testing::X11Session::skipReason())
         GTEST_SKIP() << *reason;
     tervalin::testing::X11SessionOptions options;
     options.windowManager = false;
     tervalin::testing::X11Session display(options);
-    auto permissions = services({display.display(), "", ""});
+    LinuxPermissionServices permissions(display.display());
     EXPECT_TRUE(permissions.preflightScreenCaptureAccess());
     EXPECT_TRUE(permissions.requestScreenCaptureAccess());
 
@@ -105,53 +90,29 @@ TEST(X11CaptureWatchTest, AStoppedServerNeverHoldsUpTheCallerWhichKeepsTheLastAn
     ::kill(display.serverProcess(), SIGCONT);
 }
 
-TEST_F(LinuxPermissionServicesTest, OpensTheDesktopsSettingsProgramForAPrivacyPane)
-{
-    testing::TemporaryDirectory bin;
-    const auto program = bin.addFile("gnome-control-center", std::filesystem::perms::owner_all);
-    auto permissions = services({"", "ubuntu:GNOME", bin.path().string()});
-    permissions.openSettingsURL(accessibilityPane);
-    ASSERT_EQ(launched.size(), 1u);
-    EXPECT_EQ(launched[0].executable, program);
-    EXPECT_EQ(launched[0].arguments, std::vector<std::string>{"privacy"});
-}
-
-TEST_F(LinuxPermissionServicesTest, APaneWithoutCounterpartOpensNothingAndSaysSo)
+// No desktop keeps settings for what an X11 session gives every client: the
+// log says what provides each permission, in the words of the session, and
+// names no other system's settings.
+TEST(LinuxPermissionServicesTest, OpensNoSettingsAndSaysWhatProvidesEachPermission)
 {
     ScopedLogCapture capture;
-    auto permissions = services({"", "KDE", "/usr/bin:/bin"});
-    permissions.openSettingsURL(accessibilityPane);
-    EXPECT_TRUE(launched.empty());
-    const auto records = capture.records();
-    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const LogRecord& record) {
-        return record.level == LogLevel::notice && record.message.find(accessibilityPane) != std::string::npos &&
-               record.message.find("nothing opened") != std::string::npos;
-    }));
-}
-
-TEST(DetachedLauncherTest, RunsTheProgramOnItsOwnAndLogsOneThatCannotStart)
-{
-    ScopedLogCapture capture;
-    const auto launch = LinuxPermissionServices::detachedLauncher(std::make_shared<LinuxProcessRunner>());
-
-    testing::TemporaryDirectory directory;
-    const auto marker = directory.path() / "ran";
-    ProcessSpec touch;
-    touch.executable = "touch";
-    touch.arguments = {marker.string()};
-    launch(touch);
-    EXPECT_TRUE(eventually([&] { return std::filesystem::exists(marker); }));
-
-    ProcessSpec absent;
-    absent.executable = directory.path() / "no-such-settings-program";
-    launch(absent);
-    EXPECT_TRUE(eventually([&] {
-        const auto records = capture.records();
-        return std::any_of(records.begin(), records.end(), [&](const LogRecord& record) {
-            return record.level == LogLevel::error && record.message.find("could not start") != std::string::npos &&
-                   record.message.find("no-such-settings-program") != std::string::npos;
-        });
-    }));
+    LinuxPermissionServices permissions("");
+    permissions.openSettings(PrivacyPermission::accessibility);
+    permissions.openSettings(PrivacyPermission::inputMonitoring);
+    permissions.openSettings(PrivacyPermission::screenRecording);
+    std::vector<std::string> messages;
+    for (const LogRecord& record : capture.records()) {
+        if (record.category == "permissions" && record.level == LogLevel::notice)
+            messages.push_back(record.message);
+    }
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_NE(messages[0].find("XInput 2.2 and XTest"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[1].find("keyboard watch"), std::string::npos) << messages[1];
+    EXPECT_NE(messages[2].find("X display"), std::string::npos) << messages[2];
+    for (const std::string& message : messages) {
+        EXPECT_NE(message.find("none were opened"), std::string::npos) << message;
+        EXPECT_EQ(message.find("x-apple"), std::string::npos) << message;
+    }
 }
 
 } // namespace

@@ -30,13 +30,15 @@ TEST(SimPermissionServicesTest, ARequestGrantsOnlyWhenTheScriptedUserAccepts)
     EXPECT_EQ(services.requestCount(), 2);
 }
 
-TEST(SimPermissionServicesTest, RecordsEveryOpenedURLInOrder)
+TEST(SimPermissionServicesTest, RecordsEveryOpenedSettingsInOrder)
 {
     SimPermissionServices services;
-    services.openSettingsURL("b:pane");
-    services.openSettingsURL("a:pane");
-    services.openSettingsURL("b:pane");
-    EXPECT_THAT(services.openedURLs(), ::testing::ElementsAre("b:pane", "a:pane", "b:pane"));
+    services.openSettings(PrivacyPermission::screenRecording);
+    services.openSettings(PrivacyPermission::accessibility);
+    services.openSettings(PrivacyPermission::screenRecording);
+    EXPECT_THAT(services.openedSettings(),
+                ::testing::ElementsAre(PrivacyPermission::screenRecording, PrivacyPermission::accessibility,
+                                       PrivacyPermission::screenRecording));
 }
 
 } // namespace

@@ -14,7 +14,7 @@ class TemporaryDirectory {
 public:
     TemporaryDirectory()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tervalin-permissions-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "tervalin-programs-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
     }
     ~TemporaryDirectory()

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Platform/Permissions/linux/SettingsPaneProgram.h"
+#include "Platform/Desktop/linux/DesktopPrograms.h"
+
+#include "Platform/Foundation/Log/Logger.h"
+#include "Platform/Foundation/Scheduler/ThreadName.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <thread>
+
 namespace platform {
 
 namespace {
-
-constexpr std::string_view privacyPanePrefix = "x-apple.systempreferences:com.apple.preference.security?Privacy_";
 
 bool isExecutableFile(const std::string& path)
 {
@@ -37,7 +40,7 @@ std::optional<std::string> findExecutable(std::string_view name, std::string_vie
         const auto colon = searchPath.find(':');
         const auto directory = searchPath.substr(0, colon);
         // An empty entry means the working directory, which is never a place
-        // to pick a settings program from.
+        // to pick a desktop program from.
         if (!directory.empty()) {
             std::string candidate(directory);
             candidate += '/';
@@ -52,20 +55,18 @@ std::optional<std::string> findExecutable(std::string_view name, std::string_vie
     return std::nullopt;
 }
 
-std::optional<ProcessSpec> settingsProgramFor(std::string_view url, std::string_view currentDesktop,
-                                              std::string_view searchPath)
+ProgramLauncher detachedProgramLauncher(std::shared_ptr<ProcessRunner> runner)
 {
-    if (!url.starts_with(privacyPanePrefix) || !desktopListContains(currentDesktop, "GNOME"))
-        return std::nullopt;
-    auto program = findExecutable("gnome-control-center", searchPath);
-    if (!program)
-        return std::nullopt;
-    ProcessSpec spec;
-    spec.executable = *program;
-    spec.arguments = {"privacy"};
-    spec.output = StreamMode::null;
-    spec.error = StreamMode::null;
-    return spec;
+    return [runner = std::move(runner)](ProcessSpec spec) {
+        std::thread([runner, spec = std::move(spec)] {
+            nameCurrentThread("settings-pane");
+            const ProcessResult result = runner->run(spec);
+            if (result.outcome == ProcessResult::Outcome::couldNotLaunch) {
+                Logger("com.caldremon.tervalin.platform", "desktop")
+                    .error("could not start " + spec.executable.string() + ": " + result.launchError);
+            }
+        }).detach();
+    };
 }
 
 } // namespace platform
