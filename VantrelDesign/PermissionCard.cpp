@@ -20,8 +20,13 @@ namespace {
 
 QString symbolFor(PermissionCardState state)
 {
-    return state == PermissionCardState::granted ? QStringLiteral("checkmark.circle.fill")
-                                                 : QStringLiteral("exclamationmark.triangle.fill");
+    switch (state) {
+    case PermissionCardState::granted: return QStringLiteral("checkmark.circle.fill");
+    case PermissionCardState::unchecked: return QStringLiteral("info.circle");
+    case PermissionCardState::needed:
+    case PermissionCardState::repair: break;
+    }
+    return QStringLiteral("exclamationmark.triangle.fill");
 }
 
 QString pillText(PermissionCardState state)
@@ -64,11 +69,11 @@ PermissionCard::PermissionCard(const QString& title, const QString& message, Per
     header->addStretch();
     column->addLayout(header);
 
-    auto* messageLabel = new DesignLabel(message, VantrelDesignToken::Font::body,
-                                         DesignColor::semantic(SemanticStyle::secondary), block);
-    messageLabel->setObjectName(QStringLiteral("permissionCardMessage"));
-    messageLabel->setWordWrap(true);
-    column->addWidget(messageLabel);
+    message_ = new DesignLabel(message, VantrelDesignToken::Font::body,
+                               DesignColor::semantic(SemanticStyle::secondary), block);
+    message_->setObjectName(QStringLiteral("permissionCardMessage"));
+    message_->setWordWrap(true);
+    column->addWidget(message_);
 
     button_ = new ProminentButton(actionTitle, DesignColor::fixedColor(VantrelDesignToken::Color::brandAccent), block);
     button_->setObjectName(QStringLiteral("permissionCardAction"));
@@ -77,7 +82,7 @@ PermissionCard::PermissionCard(const QString& title, const QString& message, Per
             action();
     });
     column->addWidget(button_, 0, Qt::AlignLeft);
-    button_->setVisible(state != PermissionCardState::granted);
+    showButton();
 
     row->addWidget(block, 1, Qt::AlignTop);
 }
@@ -90,7 +95,20 @@ void PermissionCard::setState(PermissionCardState state)
     symbol_->setSymbolName(symbolFor(state));
     symbol_->setColor(resolve(tint(state), appearanceOf(*this)));
     pill_->setContent(pillText(state), tint(state));
-    button_->setVisible(state != PermissionCardState::granted);
+    showButton();
+}
+
+void PermissionCard::setMessage(const QString& message) { message_->setText(message); }
+
+void PermissionCard::setActionTitle(const QString& title)
+{
+    button_->setText(title);
+    showButton();
+}
+
+void PermissionCard::showButton()
+{
+    button_->setVisible(state_ != PermissionCardState::granted && !button_->text().isEmpty());
 }
 
 void PermissionCard::changeEvent(QEvent* event)

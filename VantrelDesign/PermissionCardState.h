@@ -7,11 +7,13 @@
 
 namespace vantrel::design {
 
-enum class PermissionCardState { needed, granted, repair };
+// `unchecked`: nobody has said yet whether it is there.
+enum class PermissionCardState { needed, granted, repair, unchecked };
 
-// The pill text: "Grant", "On", "Repair".
+// The pill text: "Missing", "On", "Repair", "Not checked".
 std::string_view label(PermissionCardState state);
-// Success when granted, warning otherwise.
+// Success when granted, the secondary colour while unchecked, warning
+// otherwise.
 DesignColor tint(PermissionCardState state);
 
 } // namespace vantrel::design

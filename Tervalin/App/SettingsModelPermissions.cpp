@@ -38,10 +38,10 @@ void postRequests(platform::Notify& notify, VantrelPermission permission)
 
 } // namespace
 
-PermissionGrantStatus VantrelSettingsModel::permissionStatus(VantrelPermission permission) const
+std::optional<bool> VantrelSettingsModel::reportedPermission(VantrelPermission permission) const
 {
     // Only a record accepted in time from an agent that speaks our protocol
-    // counts; anything else leaves the answer to the monitor.
+    // counts.
     const auto reported = [this](std::string_view key,
                                  std::optional<bool> VantrelAgentHealth::*field) -> std::optional<bool> {
         const auto found = acceptedHealth_.find(key);
@@ -49,26 +49,38 @@ PermissionGrantStatus VantrelSettingsModel::permissionStatus(VantrelPermission p
             return std::nullopt;
         return found->second.*field;
     };
-    const vantrel::permissions::PermissionSnapshot& snapshot = permissions_->snapshot();
     switch (permission) {
-    case VantrelPermission::screenRecording: {
-        const auto granted = reported(windowAgentEntry.key, &VantrelAgentHealth::screenRecordingPermission);
-        return granted ? statusOf(*granted) : snapshot.screenRecording;
-    }
-    case VantrelPermission::inputMonitoring: {
-        const auto granted = reported(inputAgentEntry.key, &VantrelAgentHealth::inputMonitoringPermission);
-        return granted ? statusOf(*granted) : snapshot.inputMonitoring;
-    }
+    case VantrelPermission::screenRecording:
+        return reported(windowAgentEntry.key, &VantrelAgentHealth::screenRecordingPermission);
+    case VantrelPermission::inputMonitoring:
+        return reported(inputAgentEntry.key, &VantrelAgentHealth::inputMonitoringPermission);
     case VantrelPermission::accessibility: {
         // Both agents need it: one refusal is enough to show it missing.
         const auto input = reported(inputAgentEntry.key, &VantrelAgentHealth::accessibilityPermission);
         const auto window = reported(windowAgentEntry.key, &VantrelAgentHealth::accessibilityPermission);
         if ((input && !*input) || (window && !*window))
-            return PermissionGrantStatus::missing;
+            return false;
         if (input && window)
-            return PermissionGrantStatus::granted;
-        return snapshot.accessibility;
+            return true;
+        return std::nullopt;
     }
+    }
+    return std::nullopt;
+}
+
+PermissionGrantStatus VantrelSettingsModel::permissionStatus(VantrelPermission permission) const
+{
+    // Where the agents say nothing, the answer is the monitor's.
+    if (const std::optional<bool> reported = reportedPermission(permission))
+        return statusOf(*reported);
+    const vantrel::permissions::PermissionSnapshot& snapshot = permissions_->snapshot();
+    switch (permission) {
+    case VantrelPermission::screenRecording:
+        return snapshot.screenRecording;
+    case VantrelPermission::inputMonitoring:
+        return snapshot.inputMonitoring;
+    case VantrelPermission::accessibility:
+        return snapshot.accessibility;
     }
     return PermissionGrantStatus::missing;
 }

@@ -281,6 +281,10 @@ public:
     // --- Permissions (SettingsModelPermissions.cpp). The agents' accepted
     // health records first, the permission monitor where they say nothing.
     vantrel::permissions::PermissionGrantStatus permissionStatus(vantrel::permissions::VantrelPermission permission) const;
+    // What the responsible agents' accepted records say of the permission:
+    // false as soon as one says false, true once all say true, nothing while
+    // they have not all said.
+    std::optional<bool> reportedPermission(vantrel::permissions::VantrelPermission permission) const;
     bool agentReportsPermission(vantrel::permissions::VantrelPermission permission) const;
     // Asks the responsible agents, now and twice more.
     void requestPermission(vantrel::permissions::VantrelPermission permission);

@@ -27,13 +27,15 @@ bool PermissionGuideController::isGranted() const
 
 PermissionGuidePhase PermissionGuideController::phase() const
 {
+    const vantrel::permissions::VantrelPermission permission = settings::permission(state_.kind);
     return permissionGuidePhase({isGranted(), services_.model.launchAgentApprovalRequired.get(), state_.didRequest,
-                                 services_.model.agentReportsPermission(settings::permission(state_.kind))});
+                                 services_.model.agentReportsPermission(permission),
+                                 services_.model.reportedPermission(permission) == false});
 }
 
 GuidePrimaryButton PermissionGuideController::primaryButton() const
 {
-    return input_settings::primaryButton(state_.kind, phase(), state_.didRequest);
+    return input_settings::primaryButton(phase(), state_.didRequest);
 }
 
 std::string PermissionGuideController::statusText() const { return input_settings::statusText(state_.kind, phase()); }
@@ -118,8 +120,6 @@ void PermissionGuideController::pressPrimary()
         return;
     }
 }
-
-void PermissionGuideController::openSettings() { services_.model.permissions().openSettings(settings::permission(state_.kind)); }
 
 void PermissionGuideController::setShowManualSteps(bool shown)
 {

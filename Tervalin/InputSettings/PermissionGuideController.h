@@ -63,7 +63,6 @@ public:
     void refresh();
 
     void pressPrimary();
-    void openSettings();
     void setShowManualSteps(bool shown);
 
 private:

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/InputSettings/PermissionGuidePhase.h"
 
-#include "Tervalin/InputSettings/PermissionGuideTexts.h"
-
 namespace tervalin::input_settings {
 
 PermissionGuidePhase permissionGuidePhase(const PermissionGuideFacts& facts)
@@ -11,6 +9,8 @@ PermissionGuidePhase permissionGuidePhase(const PermissionGuideFacts& facts)
         return PermissionGuidePhase::permissionGranted;
     if (facts.launchAgentApprovalRequired)
         return PermissionGuidePhase::needsLoginItemsApproval;
+    if (facts.reportedMissing)
+        return PermissionGuidePhase::missingFromSession;
     if (facts.didRequest && !facts.agentReportsPermission)
         return PermissionGuidePhase::startingHelper;
     if (facts.didRequest)
@@ -26,6 +26,7 @@ GuideTint statusTint(PermissionGuidePhase phase)
     case PermissionGuidePhase::needsLoginItemsApproval:
     case PermissionGuidePhase::startingHelper:
     case PermissionGuidePhase::waitingForApproval:
+    case PermissionGuidePhase::missingFromSession:
         return GuideTint::warning;
     case PermissionGuidePhase::notRequested:
         break;
@@ -33,7 +34,7 @@ GuideTint statusTint(PermissionGuidePhase phase)
     return GuideTint::accent;
 }
 
-GuidePrimaryButton primaryButton(settings::PermissionGuideKind kind, PermissionGuidePhase phase, bool didRequest)
+GuidePrimaryButton primaryButton(PermissionGuidePhase phase, bool didRequest)
 {
     switch (phase) {
     case PermissionGuidePhase::permissionGranted:
@@ -44,11 +45,12 @@ GuidePrimaryButton primaryButton(settings::PermissionGuideKind kind, PermissionG
     case PermissionGuidePhase::startingHelper:
     case PermissionGuidePhase::waitingForApproval:
     case PermissionGuidePhase::notRequested:
+    case PermissionGuidePhase::missingFromSession:
         break;
     }
-    if (didRequest)
-        return {"Open Settings Again", "arrow.up.forward.app", GuideTint::accent, GuidePrimaryAction::request};
-    return {std::string(enableTitle(kind)), "lock.open", GuideTint::accent, GuidePrimaryAction::request};
+    // A helper that says the session lacks it has checked already.
+    const bool checked = didRequest || phase == PermissionGuidePhase::missingFromSession;
+    return {checked ? "Check Again" : "Check Now", "arrow.clockwise", GuideTint::accent, GuidePrimaryAction::request};
 }
 
 std::string statusSymbol(PermissionGuidePhase phase)
@@ -57,9 +59,10 @@ std::string statusSymbol(PermissionGuidePhase phase)
     case PermissionGuidePhase::permissionGranted:
         return "checkmark.circle.fill";
     case PermissionGuidePhase::needsLoginItemsApproval:
+    case PermissionGuidePhase::missingFromSession:
         return "exclamationmark.triangle.fill";
     case PermissionGuidePhase::notRequested:
-        return "wand.and.stars";
+        return "info.circle";
     case PermissionGuidePhase::startingHelper:
     case PermissionGuidePhase::waitingForApproval:
         break;

@@ -8,15 +8,17 @@
 namespace tervalin::input_settings {
 
 // Where the guide stands, in the order it is decided: granted, helpers
-// waiting for approval in Login Items, a request made but no word from the
-// responsible helper yet, a request made and the helper heard from, nothing
-// asked yet.
+// waiting for the user's approval to start, a responsible helper reporting
+// that the session does not offer it, a check asked for but no word from
+// the responsible helper yet, a check asked for and not every helper heard
+// from, nothing asked yet.
 enum class PermissionGuidePhase {
     permissionGranted,
     needsLoginItemsApproval,
     startingHelper,
     waitingForApproval,
     notRequested,
+    missingFromSession,
 };
 
 // What the guide knows when it decides.
@@ -26,6 +28,8 @@ struct PermissionGuideFacts {
     bool didRequest = false;
     // The model holds an accepted health record of the responsible helper.
     bool agentReportsPermission = false;
+    // A responsible helper's record says the session does not offer it.
+    bool reportedMissing = false;
 };
 
 PermissionGuidePhase permissionGuidePhase(const PermissionGuideFacts& facts);
@@ -38,7 +42,9 @@ GuideTint statusTint(PermissionGuidePhase phase);
 enum class GuidePrimaryAction { dismiss, openLoginItems, request };
 
 // The primary button (Return) of a phase: its title, symbol, tint and
-// action. The request button reads "Open Settings Again" once it was used.
+// action. The request button, which starts the helpers and asks them
+// again, reads "Check Now", then "Check Again" once it was used or a helper
+// has said the session lacks it.
 struct GuidePrimaryButton {
     std::string title;
     std::string symbolName;
@@ -47,7 +53,7 @@ struct GuidePrimaryButton {
 
     bool operator==(const GuidePrimaryButton&) const = default;
 };
-GuidePrimaryButton primaryButton(settings::PermissionGuideKind kind, PermissionGuidePhase phase, bool didRequest);
+GuidePrimaryButton primaryButton(PermissionGuidePhase phase, bool didRequest);
 
 // The status row's symbol; none while a spinner shows (starting, waiting).
 std::string statusSymbol(PermissionGuidePhase phase);

@@ -58,8 +58,8 @@ std::vector<FeatureCard> featureCards(const DashboardFacts& facts)
     const bool on = facts.windowsMode;
     FeatureCard altTab = facts.screenRecordingMissing
                            ? FeatureCard{"Alt-Tab", "square.stack.3d.up", VantrelStatus::needsAttention,
-                                         "Needs access", "Hold Alt and tap Tab to flip through open windows.",
-                                         std::string(grantAccessTitle), SettingsSection::altTab, true}
+                                         "No previews", "Hold Alt and tap Tab to flip through open windows.",
+                                         std::string(checkCaptureTitle), SettingsSection::altTab, true}
                            : FeatureCard{"Alt-Tab", "square.stack.3d.up", VantrelStatus::active, "On",
                                          "Hold Alt and tap Tab to flip through open windows.", "Configure",
                                          SettingsSection::altTab, false};
@@ -100,7 +100,7 @@ HeroTexts heroTexts(const DashboardFacts& facts)
     const std::string features = active == 1 ? " feature active." : " features active.";
     return {VantrelStatus::active, title,
             countWord(static_cast<int>(active)) + features
-                + " Alt-Tab needs Screen Recording access to finish setup."};
+                + " Alt-Tab's window previews need screen capture, which is not available yet."};
 }
 
 } // namespace tervalin::onboarding

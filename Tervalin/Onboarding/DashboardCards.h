@@ -23,8 +23,9 @@ struct DashboardFacts {
 };
 
 // One feature card: its texts, its status, and the section its action
-// selects. `grantsScreenRecording`: the action opens the Screen Recording
-// guide instead, as long as the grant is still missing when it runs.
+// selects. `grantsScreenRecording`: the action opens the screen-capture
+// guide instead, as long as the display still cannot be captured when it
+// runs.
 struct FeatureCard {
     std::string title;
     std::string symbolName;
@@ -38,7 +39,7 @@ struct FeatureCard {
     bool operator==(const FeatureCard&) const = default;
 };
 
-inline constexpr std::string_view grantAccessTitle = "Grant access";
+inline constexpr std::string_view checkCaptureTitle = "Check screen capture";
 
 // The six cards in their order: Pointer & Scroll, Keyboard, Alt-Tab,
 // Snapping, Taskbar Dock, Launcher. The Pointer & Scroll card is on only
@@ -54,9 +55,9 @@ struct HeroTexts {
     bool operator==(const HeroTexts&) const = default;
 };
 
-// The hero's title and summary. With Screen Recording missing the summary
-// counts the cards that are active, so that it never claims more than the
-// cards below it show.
+// The hero's title and summary. Without screen capture the summary counts
+// the cards that are active, so that it never claims more than the cards
+// below it show.
 HeroTexts heroTexts(const DashboardFacts& facts);
 
 // "One" to "Six", capitalised to begin a sentence; larger numbers in digits.

@@ -37,7 +37,7 @@ StatusTileTexts checkingCompatibilityTile()
 
 std::string statusTileToolTip(const std::string& detail, bool hasAction)
 {
-    return hasAction ? "Open Settings to fix this. " + detail : detail;
+    return hasAction ? "Click to check what the session provides. " + detail : detail;
 }
 
 std::string statusTileAccessibleName(const std::string& title, const std::string& badge, const std::string& detail)

@@ -28,7 +28,7 @@ StatusTileTexts compatibilityTile(const platform::DesktopSessionFacts& facts);
 // "Checking" while the session has not answered yet.
 StatusTileTexts checkingCompatibilityTile();
 
-// With an action: "Open Settings to fix this. " and the detail; else the
+// With an action: "Click to check what the session provides. " and the detail; else the
 // detail alone.
 std::string statusTileToolTip(const std::string& detail, bool hasAction);
 // Title, badge and detail: "Input Agent, Connected. <detail>".

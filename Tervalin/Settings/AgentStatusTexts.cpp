@@ -36,10 +36,12 @@ std::vector<std::string> agentIssues(const std::optional<VantrelAgentHealth>& he
     std::vector<std::string> issues;
     if (!health)
         return issues;
+    // In the session's words: what an X11 session lacks when a helper says
+    // a permission is missing.
     if (health->accessibilityPermission == false)
-        issues.emplace_back("Accessibility is missing.");
+        issues.emplace_back("XInput 2.2 or XTest is missing.");
     if (health->screenRecordingPermission == false)
-        issues.emplace_back("Screen Recording is missing.");
+        issues.emplace_back("The display cannot be captured.");
     if (const auto& status = health->runtimeStatus; status && saysItFails(*status))
         issues.push_back(capitalizedFirst(*status) + ".");
     // Byte order of UTF-8 is the order of the code points.
@@ -97,8 +99,9 @@ AgentTileStatus agentBadge(const std::optional<VantrelAgentHealth>& health, cons
         tile.badge = "Connected";
     } else {
         tile.status = !health && !error ? VantrelStatus::off : VantrelStatus::needsAttention;
+        // "Limited": the helper runs without all it needs from the session.
         if (!issues.empty())
-            tile.badge = "Needs access";
+            tile.badge = "Limited";
         else if (health)
             tile.badge = "Mismatch";
         else if (!error)

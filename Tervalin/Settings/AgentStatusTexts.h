@@ -21,8 +21,9 @@ struct AgentTileStatus {
     bool operator==(const AgentTileStatus&) const = default;
 };
 
-// The missing permissions and a failing runtime status of a health record,
-// without repeats, in Unicode order; none without a record.
+// What the session lacks for the permissions a health record reports
+// missing, and a failing runtime status, without repeats, in Unicode order;
+// none without a record.
 std::vector<std::string> agentIssues(const std::optional<vantrel::ipc::VantrelAgentHealth>& health);
 
 // "59s", "59m", "2h 1m": whole seconds below a minute, whole minutes below

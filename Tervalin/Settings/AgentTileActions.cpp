@@ -6,7 +6,8 @@
 
 namespace tervalin::settings {
 
-void openSettingsForMissingPermission(app::VantrelSettingsModel& model, std::string_view agentKey)
+vantrel::permissions::VantrelPermission permissionToCheck(const app::VantrelSettingsModel& model,
+                                                          std::string_view agentKey)
 {
     std::optional<vantrel::ipc::VantrelAgentHealth> health;
     std::optional<std::string> error;
@@ -14,7 +15,7 @@ void openSettingsForMissingPermission(app::VantrelSettingsModel& model, std::str
         health = found->second;
     if (const auto found = model.agentHealthErrors.get().find(agentKey); found != model.agentHealthErrors.get().end())
         error = found->second;
-    model.permissions().openSettings(agentBadge(health, error).permission);
+    return agentBadge(health, error).permission;
 }
 
 } // namespace tervalin::settings

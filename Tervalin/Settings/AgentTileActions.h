@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "VantrelPermissions/VantrelPermission.h"
+
 #include <string_view>
 
 namespace tervalin::app {
@@ -9,8 +11,10 @@ class VantrelSettingsModel;
 
 namespace tervalin::settings {
 
-// The action of an agent's dashboard tile ("input-agent", "window-agent"):
-// opens the settings page of the permission its status names.
-void openSettingsForMissingPermission(app::VantrelSettingsModel& model, std::string_view agentKey);
+// What the action of an agent's dashboard tile ("input-agent",
+// "window-agent") shows the guide for: the permission its status names,
+// looked up afresh when the tile is clicked.
+vantrel::permissions::VantrelPermission permissionToCheck(const app::VantrelSettingsModel& model,
+                                                          std::string_view agentKey);
 
 } // namespace tervalin::settings

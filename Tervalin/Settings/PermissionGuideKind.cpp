@@ -16,8 +16,7 @@ struct GuideEntry {
     VantrelPermission permission;
 };
 
-constexpr std::array<GuideEntry, 3> guideTable{{
-    {PermissionGuideKind::inputMonitoring, "inputMonitoring", VantrelPermission::inputMonitoring},
+constexpr std::array<GuideEntry, 2> guideTable{{
     {PermissionGuideKind::accessibility, "accessibility", VantrelPermission::accessibility},
     {PermissionGuideKind::screenRecording, "screenRecording", VantrelPermission::screenRecording},
 }};
@@ -36,5 +35,11 @@ std::optional<PermissionGuideKind> permissionGuideKind(std::string_view raw)
 }
 
 VantrelPermission permission(PermissionGuideKind kind) { return guideTable[static_cast<std::size_t>(kind)].permission; }
+
+PermissionGuideKind guideKind(VantrelPermission permission)
+{
+    return permission == VantrelPermission::screenRecording ? PermissionGuideKind::screenRecording
+                                                            : PermissionGuideKind::accessibility;
+}
 
 } // namespace tervalin::settings

@@ -8,14 +8,18 @@
 
 namespace tervalin::settings {
 
-// The permissions a guide sheet can be opened for; each opens the settings
-// page of the permission of the same name.
-enum class PermissionGuideKind { inputMonitoring, accessibility, screenRecording };
+// The permissions a guide sheet can be opened for: input and window control
+// (Accessibility) and screen capture (Screen Recording). On X11 the keyboard
+// watch (Input Monitoring) is the input half of the first and has no guide
+// of its own.
+enum class PermissionGuideKind { accessibility, screenRecording };
 
 std::string_view rawValue(PermissionGuideKind kind);
-// Exactly the three raw values, case-sensitive.
+// Exactly the two raw values, case-sensitive.
 std::optional<PermissionGuideKind> permissionGuideKind(std::string_view raw);
 vantrel::permissions::VantrelPermission permission(PermissionGuideKind kind);
+// The guide that covers a permission.
+PermissionGuideKind guideKind(vantrel::permissions::VantrelPermission permission);
 
 // The guide sheet's own state when it is made; what it shows belongs to the
 // permissions panels.

@@ -29,7 +29,10 @@ constexpr std::array<std::string_view, app::settingsSectionTable.size()> keyword
     "finder file manager explorer files hidden extensions f2 enter delete address path clipboard control click multi "
     "select",
     "appearance accent sounds cursor pointer traffic lights theme",
-    "permissions accessibility input monitoring screen recording privacy",
+    // The page shows what the X11 session offers the helpers: found by
+    // those words and by what the permissions were called.
+    "permissions accessibility input window control keyboard watch xinput xtest screen capture recording session "
+    "privacy",
     "about version",
 };
 

@@ -16,12 +16,14 @@ using Color = VantrelDesignToken::Color;
 
 TEST(PermissionCardStateTest, LabelsAndTints)
 {
-    EXPECT_EQ(label(PermissionCardState::needed), "Grant");
+    EXPECT_EQ(label(PermissionCardState::needed), "Missing");
     EXPECT_EQ(label(PermissionCardState::granted), "On");
     EXPECT_EQ(label(PermissionCardState::repair), "Repair");
+    EXPECT_EQ(label(PermissionCardState::unchecked), "Not checked");
     EXPECT_EQ(tint(PermissionCardState::needed), DesignColor::fixedColor(Color::warning));
     EXPECT_EQ(tint(PermissionCardState::granted), DesignColor::fixedColor(Color::success));
     EXPECT_EQ(tint(PermissionCardState::repair), DesignColor::fixedColor(Color::warning));
+    EXPECT_EQ(tint(PermissionCardState::unchecked), DesignColor::semantic(SemanticStyle::secondary));
 }
 
 TEST(VantrelStatusTest, TintsAndAccessibilityLabels)

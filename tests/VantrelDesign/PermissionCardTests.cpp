@@ -70,16 +70,39 @@ TEST_F(PermissionCardTest, AGrantedCardShowsTheCheckmarkAndNoButton)
     EXPECT_FALSE(parts.button->isVisible());
 }
 
-TEST_F(PermissionCardTest, ANeededCardAsksToGrant)
+TEST_F(PermissionCardTest, ANeededCardSaysItIsMissing)
 {
     card.show();
     card.setState(PermissionCardState::granted);
     card.setState(PermissionCardState::needed);
     const CardParts parts = partsOf(card);
     EXPECT_EQ(parts.symbol, QStringLiteral("exclamationmark.triangle.fill"));
-    EXPECT_EQ(parts.pill->text(), QStringLiteral("Grant"));
-    EXPECT_EQ(parts.pill->accessibleName(), QStringLiteral("Grant"));
+    EXPECT_EQ(parts.pill->text(), QStringLiteral("Missing"));
+    EXPECT_EQ(parts.pill->accessibleName(), QStringLiteral("Missing"));
     EXPECT_TRUE(parts.button->isVisible());
+}
+
+// Where there is nothing to do the card has no button, whatever its state;
+// its words follow what it is told.
+TEST_F(PermissionCardTest, AnUncheckedCardAndACardWithoutActionTitle)
+{
+    card.show();
+    card.setState(PermissionCardState::unchecked);
+    card.setMessage(QStringLiteral("The helpers check when they start."));
+    card.setActionTitle(QStringLiteral("Check Now"));
+    CardParts parts = partsOf(card);
+    EXPECT_EQ(parts.symbol, QStringLiteral("info.circle"));
+    EXPECT_EQ(parts.pill->text(), QStringLiteral("Not checked"));
+    EXPECT_EQ(card.findChild<DesignLabel*>(QStringLiteral("permissionCardMessage"))->text(),
+              QStringLiteral("The helpers check when they start."));
+    ASSERT_TRUE(parts.button->isVisible());
+    EXPECT_EQ(parts.button->text(), QStringLiteral("Check Now"));
+
+    card.setState(PermissionCardState::needed);
+    card.setActionTitle(QString());
+    EXPECT_FALSE(partsOf(card).button->isVisible());
+    card.setActionTitle(QStringLiteral("What to Check"));
+    EXPECT_TRUE(partsOf(card).button->isVisible());
 }
 
 TEST(PermissionCardMakingTest, ACardMadeGrantedHasNoButtonToShow)

@@ -62,17 +62,19 @@ QWidget* cards()
     auto* column = new QVBoxLayout(stack);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(static_cast<int>(Token::Spacing::medium));
-    column->addWidget(new PermissionCard(QStringLiteral("Accessibility"),
-                                         QStringLiteral("Lets the agents move, raise and snap windows."),
-                                         PermissionCardState::needed, QStringLiteral("Grant Access"), nullptr));
-    column->addWidget(new PermissionCard(QStringLiteral("Screen Recording"),
+    column->addWidget(new PermissionCard(QStringLiteral("Input and window control"),
+                                         QStringLiteral("This session does not offer XInput 2.2 and XTest."),
+                                         PermissionCardState::needed, QStringLiteral("What to Check"), nullptr));
+    column->addWidget(new PermissionCard(QStringLiteral("Screen capture"),
                                          QStringLiteral("Lets the taskbar show live window previews."),
-                                         PermissionCardState::granted, QStringLiteral("Grant Access"), nullptr));
+                                         PermissionCardState::granted, QString(), nullptr));
+    column->addWidget(new PermissionCard(QStringLiteral("Keyboard watch"),
+                                         QStringLiteral("The helpers check for XInput 2.2 when they start."),
+                                         PermissionCardState::unchecked, QStringLiteral("Check Now"), nullptr));
     column->addWidget(new PermissionCard(
-        QStringLiteral("Input Monitoring"),
-        QStringLiteral("Access was granted to an older copy of the agent. Remove it from the list, then grant "
-                       "access again."),
-        PermissionCardState::repair, QStringLiteral("Open Settings"), nullptr));
+        QStringLiteral("Window list"),
+        QStringLiteral("An older copy of the helper is still running. Restart it to use this one."),
+        PermissionCardState::repair, QStringLiteral("Restart"), nullptr));
     return stack;
 }
 

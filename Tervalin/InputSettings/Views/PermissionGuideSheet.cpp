@@ -207,12 +207,6 @@ PermissionGuideSheet::PermissionGuideSheet(settings::PermissionGuideKind kind, P
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
     footer->addWidget(closeButton_);
     footer->addStretch(1);
-    auto* settingsButton = new QPushButton(QStringLiteral("Open Settings"), this);
-    settingsButton->setObjectName(QStringLiteral("guideOpenSettingsButton"));
-    settingsButton->setFlat(true);
-    settingsButton->setAutoDefault(false);
-    connect(settingsButton, &QPushButton::clicked, this, [this] { controller_.openSettings(); });
-    footer->addWidget(settingsButton);
     column->addLayout(footer);
 
     controller_.setOnChange([this] { refresh(); });
@@ -273,6 +267,10 @@ void PermissionGuideSheet::refresh()
     manualSection_->setVisible(!granted);
     manualBox_->setVisible(controller_.state().showManualSteps);
     closeButton_->setText(QString::fromStdString(controller_.closeTitle()));
+    if (phase == PermissionGuidePhase::missingFromSession && !openedStepsForMissing_) {
+        openedStepsForMissing_ = true;
+        manualToggle_->setChecked(true);
+    }
 }
 
 PermissionGuideSheet* presentPermissionGuide(QWidget& presenter, settings::PermissionGuideKind kind,

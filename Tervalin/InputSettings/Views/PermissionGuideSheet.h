@@ -23,11 +23,13 @@ class ProminentButton;
 
 namespace tervalin::input_settings {
 
-// The guide through one permission, 560 wide: what it is for, a live status
-// row, the primary button (Return), the manual steps while not granted (with
-// the helper's path for Input Monitoring), and "Not now" or "Close"
-// (Escape). While shown it polls once a second and closes itself 1.4 s after
-// the permission turns granted.
+// The guide through what the session offers for one permission, 560 wide:
+// what it is for and what provides it, a live status row, the primary
+// button (Return) that starts the helpers and checks again, the steps to
+// check the session while it is not there (opened by themselves once a
+// helper reports it missing), and "Not now" or "Close" (Escape). While shown
+// it polls once a second and closes itself 1.4 s after the permission turns
+// granted.
 class PermissionGuideSheet : public QDialog {
     Q_OBJECT
 
@@ -64,6 +66,8 @@ private:
     QAbstractButton* manualToggle_ = nullptr;
     QWidget* manualBox_ = nullptr;
     QPushButton* closeButton_ = nullptr;
+    // The steps open by themselves once, when a helper reports it missing.
+    bool openedStepsForMissing_ = false;
 };
 
 // Presents the guide as a window-modal sheet on `presenter`'s window; the

@@ -4,8 +4,10 @@
 #include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
 
 #include "Tervalin/App/VantrelSettingsModel.h"
+#include "Tervalin/Settings/SessionAccessTexts.h"
 #include "Tervalin/Settings/Views/PanelBlocks.h"
 
+#include "Platform/UI/QtText.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelDesign/DesignLabel.h"
 #include "VantrelDesign/PermissionCard.h"
@@ -17,9 +19,22 @@ namespace tervalin::input_settings {
 
 namespace {
 
+using settings::SessionAccess;
 using vantrel::design::PermissionCardState;
-using vantrel::permissions::PermissionGrantStatus;
 using vantrel::permissions::VantrelPermission;
+
+PermissionCardState cardState(SessionAccess access)
+{
+    switch (access) {
+    case SessionAccess::available:
+        return PermissionCardState::granted;
+    case SessionAccess::notChecked:
+        return PermissionCardState::unchecked;
+    case SessionAccess::missing:
+        break;
+    }
+    return PermissionCardState::needed;
+}
 
 } // namespace
 
@@ -35,20 +50,20 @@ PermissionsPanelView::PermissionsPanelView(PermissionGuideServices services, QWi
     column.addWidget(new vantrel::design::DesignLabel(
         QStringLiteral("Permissions"), vantrel::design::VantrelDesignToken::Font::largeTitle,
         vantrel::design::DesignColor::semantic(vantrel::design::SemanticStyle::primary), frame));
-    accessibility_ = new vantrel::design::PermissionCard(
-        QStringLiteral("Accessibility"),
-        QStringLiteral("Required for Tervalin's hidden Input and Window helpers \u2014 it powers Ctrl shortcuts, "
-                       "Alt-Tab and window control. An X11 session grants it to both helpers when the X server offers "
-                       "XInput 2.2 and XTest."),
-        PermissionCardState::needed, QStringLiteral("Grant"),
-        [this] { openGuide(settings::PermissionGuideKind::accessibility); }, frame);
+    // Either button opens the guide: it starts the helpers and checks, and
+    // says what to check while the session lacks what they need.
+    const auto card = [frame](VantrelPermission permission, std::function<void()> open) {
+        const SessionAccess access = SessionAccess::notChecked;
+        return new vantrel::design::PermissionCard(
+            platform::toQString(settings::sessionAccessTitle(permission)),
+            platform::toQString(settings::sessionAccessMessage(permission, access)), cardState(access),
+            platform::toQString(settings::sessionAccessAction(access)), std::move(open), frame);
+    };
+    accessibility_ = card(VantrelPermission::accessibility,
+                          [this] { openGuide(settings::PermissionGuideKind::accessibility); });
     accessibility_->setObjectName(QStringLiteral("accessibilityCard"));
-    screenRecording_ = new vantrel::design::PermissionCard(
-        QStringLiteral("Screen Recording"),
-        QStringLiteral("Required by the hidden Tervalin Window Helper for Alt-Tab thumbnails and taskbar previews. "
-                       "Granted whenever the X display can be captured."),
-        PermissionCardState::needed, QStringLiteral("Grant"),
-        [this] { openGuide(settings::PermissionGuideKind::screenRecording); }, frame);
+    screenRecording_ = card(VantrelPermission::screenRecording,
+                            [this] { openGuide(settings::PermissionGuideKind::screenRecording); });
     screenRecording_->setObjectName(QStringLiteral("screenRecordingCard"));
     column.addWidget(accessibility_);
     column.addWidget(screenRecording_);
@@ -62,25 +77,30 @@ PermissionsPanelView::PermissionsPanelView(PermissionGuideServices services, QWi
 
 void PermissionsPanelView::refresh()
 {
-    const auto stateOf = [this](VantrelPermission permission) {
-        return services_.model.permissionStatus(permission) == PermissionGrantStatus::granted
-                 ? PermissionCardState::granted
-                 : PermissionCardState::needed;
+    const auto accessOf = [this](VantrelPermission permission) {
+        return settings::sessionAccess(services_.model.permissionStatus(permission),
+                                       services_.model.reportedPermission(permission));
     };
-    const PermissionCardState accessibility = stateOf(VantrelPermission::accessibility);
-    const PermissionCardState screenRecording = stateOf(VantrelPermission::screenRecording);
-    const bool changed = !shownOnce_ || accessibility != accessibility_->state()
-                      || screenRecording != screenRecording_->state();
-    accessibility_->setState(accessibility);
-    screenRecording_->setState(screenRecording);
+    const SessionAccess accessibility = accessOf(VantrelPermission::accessibility);
+    const SessionAccess screenRecording = accessOf(VantrelPermission::screenRecording);
+    const bool changed = !shownOnce_ || cardState(accessibility) != accessibility_->state()
+                      || cardState(screenRecording) != screenRecording_->state();
+    const auto show = [](vantrel::design::PermissionCard& card, VantrelPermission permission, SessionAccess access) {
+        card.setState(cardState(access));
+        card.setMessage(platform::toQString(settings::sessionAccessMessage(permission, access)));
+        card.setActionTitle(platform::toQString(settings::sessionAccessAction(access)));
+    };
+    show(*accessibility_, VantrelPermission::accessibility, accessibility);
+    show(*screenRecording_, VantrelPermission::screenRecording, screenRecording);
     if (!changed)
         return;
     shownOnce_ = true;
-    const auto word = [](PermissionCardState state) {
-        return state == PermissionCardState::granted ? std::string("granted") : std::string("needed");
+    const auto shown = [&accessOf](VantrelPermission permission) {
+        return std::string(settings::sessionAccessTitle(permission)) + " "
+             + std::string(settings::sessionAccessLabel(accessOf(permission)));
     };
-    vantrel::core::VantrelLogger::app().notice("Permissions panel shows Accessibility " + word(accessibility)
-                                               + ", Screen Recording " + word(screenRecording));
+    vantrel::core::VantrelLogger::app().notice("Permissions panel shows " + shown(VantrelPermission::accessibility)
+                                               + ", " + shown(VantrelPermission::screenRecording));
 }
 
 void PermissionsPanelView::openGuide(settings::PermissionGuideKind kind)

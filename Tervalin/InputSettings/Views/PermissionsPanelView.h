@@ -19,9 +19,12 @@ class PermissionCard;
 
 namespace tervalin::input_settings {
 
-// The Permissions section: one card for Accessibility and one for Screen
-// Recording, each granted or needed as the model reports it, with "Grant"
-// opening the guide while it is needed. Input Monitoring has no card here.
+// The Permissions section: what the X11 session gives Tervalin's helpers,
+// one card for input and window control (XInput 2.2 and XTest) and one for
+// screen capture, each on, not checked yet or missing as the helpers report
+// it, with a button that opens the guide while there is something to do.
+// The keyboard watch has no card of its own: it is the input half of the
+// first.
 class PermissionsPanelView : public QWidget {
     Q_OBJECT
 

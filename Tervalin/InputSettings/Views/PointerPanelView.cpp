@@ -151,29 +151,27 @@ PointerPanelView::PointerPanelView(PermissionGuideServices services, QWidget* pa
     warningRow->addWidget(triangle, 0, Qt::AlignTop);
     auto* warningTexts = new QVBoxLayout;
     warningTexts->setSpacing(8);
-    warningTexts->addWidget(new DesignLabel(QStringLiteral("Accessibility is off"), FontToken{13, FontWeight::semibold},
+    warningTexts->addWidget(new DesignLabel(QStringLiteral("Input and window control is not on"),
+                                            FontToken{13, FontWeight::semibold},
                                             DesignColor::semantic(SemanticStyle::primary), warningCard_));
     warningTexts->addWidget(
-        settings::noteLabel(QStringLiteral("Tervalin's Input Helper has Accessibility only where the X server offers "
-                                           "XInput 2.2 and XTest; without them it cannot adjust the pointer."),
+        settings::noteLabel(QStringLiteral("Tervalin's Input Helper works through the X server's XInput 2.2 and "
+                                           "XTest, and has not reported them in this session."),
                             warningCard_));
     auto* warningButtons = new QHBoxLayout;
     warningButtons->setSpacing(8);
-    auto* grant = new vantrel::design::ProminentButton(
-        QStringLiteral("Grant"), DesignColor::fixedColor(vantrel::design::VantrelDesignToken::Color::brandAccent),
-        warningCard_);
-    grant->setObjectName(QStringLiteral("warningGrantButton"));
-    connect(grant, &QPushButton::clicked, this, [this] { openGuide(settings::PermissionGuideKind::accessibility); });
-    QPushButton* openSettings = borderlessButton(QStringLiteral("Open Settings"), warningCard_);
-    openSettings->setObjectName(QStringLiteral("warningOpenSettingsButton"));
-    connect(openSettings, &QPushButton::clicked, this,
-            [this] { services_.model.permissions().openSettings(VantrelPermission::accessibility); });
+    // The guide starts the helpers, checks, and says what to look at in the
+    // session; no desktop settings grant any of it.
+    auto* check = new vantrel::design::ProminentButton(
+        QStringLiteral("What to Check"),
+        DesignColor::fixedColor(vantrel::design::VantrelDesignToken::Color::brandAccent), warningCard_);
+    check->setObjectName(QStringLiteral("warningCheckButton"));
+    connect(check, &QPushButton::clicked, this, [this] { openGuide(settings::PermissionGuideKind::accessibility); });
     QPushButton* explain = borderlessButton(QStringLiteral("What does this do?"), warningCard_);
     explain->setObjectName(QStringLiteral("warningExplainButton"));
     connect(explain, &QPushButton::clicked, this,
             [this] { services_.model.selectedSection.set(app::SettingsSection::permissions); });
-    warningButtons->addWidget(grant);
-    warningButtons->addWidget(openSettings);
+    warningButtons->addWidget(check);
     warningButtons->addWidget(explain);
     warningButtons->addStretch(1);
     warningTexts->addLayout(warningButtons);

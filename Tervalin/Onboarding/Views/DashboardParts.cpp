@@ -97,10 +97,8 @@ void FeatureSummaryCard::setCard(const FeatureCard& card)
     pill_->setStatus(card.status, platform::toQString(card.statusTitle));
     title_->setText(platform::toQString(card.title));
     message_->setText(platform::toQString(card.message));
-    const bool grants = card.actionTitle == grantAccessTitle;
-    action_->setText((grants ? QStringLiteral("\U0001F513 ") : QString()) + platform::toQString(card.actionTitle)
-                     + QStringLiteral(" \u203A"));
-    setTextColor(*action_, tokenColor(grants ? Token::warning : Token::brandAccent));
+    action_->setText(platform::toQString(card.actionTitle) + QStringLiteral(" \u203A"));
+    setTextColor(*action_, tokenColor(card.grantsScreenRecording ? Token::warning : Token::brandAccent));
     setText(platform::toQString(card.title));
     setAccessibleName(platform::toQString(card.title));
     setAccessibleDescription(platform::toQString(card.statusTitle + ". " + card.message));
@@ -132,7 +130,7 @@ DashboardStatusTile::DashboardStatusTile(const QString& title, const QString& sy
                                          QWidget* parent)
     : QAbstractButton(parent), title_(title), onTap_(std::move(onTap)),
       symbol_(new platform::SymbolView(symbolName, 14, Qt::gray)), pill_(new DashboardStatusPill(this)),
-      openSettings_(new QWidget(this))
+      actionRow_(new QWidget(this))
 {
     setObjectName(QStringLiteral("dashboardStatusTile"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -149,13 +147,13 @@ DashboardStatusTile::DashboardStatusTile(const QString& title, const QString& sy
     QLabel* titleLabel = styledText(title, 13, QFont::DemiBold, semanticFor(SemanticStyle::primary, *this), this);
     titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(titleLabel);
-    auto* openRow = new QHBoxLayout(openSettings_);
+    auto* openRow = new QHBoxLayout(actionRow_);
     openRow->setContentsMargins(0, 0, 0, 0);
     openRow->setSpacing(3);
-    openRow->addWidget(styledText(QStringLiteral("Open Settings \u203A"), 11, QFont::Medium, Qt::gray, openSettings_));
+    openRow->addWidget(styledText(QStringLiteral("What to check \u203A"), 11, QFont::Medium, Qt::gray, actionRow_));
     openRow->addStretch(1);
-    openSettings_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    column->addWidget(openSettings_);
+    actionRow_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(actionRow_);
     setText(title);
     if (onTap_) {
         setCursor(Qt::PointingHandCursor);
@@ -171,9 +169,9 @@ void DashboardStatusTile::setTexts(const StatusTileTexts& texts)
     const QColor tint = statusTint(texts.status, *this);
     symbol_->setColor(tint);
     pill_->setStatus(texts.status, platform::toQString(texts.badge));
-    for (QLabel* label : openSettings_->findChildren<QLabel*>())
+    for (QLabel* label : actionRow_->findChildren<QLabel*>())
         setTextColor(*label, tint);
-    openSettings_->setVisible(onTap_ && texts.status != VantrelStatus::active);
+    actionRow_->setVisible(onTap_ && texts.status != VantrelStatus::active);
     // The detail holds what the helper sent as its status.
     setToolTip(platform::plainToolTip(platform::toQString(statusTileToolTip(texts.detail, static_cast<bool>(onTap_)))));
     setAccessibleName(platform::toQString(statusTileAccessibleName(title_.toStdString(), texts.badge, texts.detail)));

@@ -64,7 +64,7 @@ private:
     QLabel* action_;
 };
 
-// One system status tile: icon, pill and title, and "Open Settings" while
+// One system status tile: icon, pill and title, and "What to check" while
 // it has an action and is not active. The detail is in the tooltip and the
 // accessible name only. With an action the whole tile is a button that
 // brightens and shows the pointing hand under the pointer.
@@ -79,7 +79,7 @@ public:
     bool isHovering() const { return hovering_; }
     // The fill's opacity now: 0.07 while hovered, else 0.035.
     double fillOpacity() const { return hovering_ ? 0.07 : 0.035; }
-    QWidget& openSettingsRow() const { return *openSettings_; }
+    QWidget& actionRow() const { return *actionRow_; }
     DashboardStatusPill& pill() const { return *pill_; }
 
 protected:
@@ -94,7 +94,7 @@ private:
     bool hovering_ = false;
     platform::SymbolView* symbol_;
     DashboardStatusPill* pill_;
-    QWidget* openSettings_;
+    QWidget* actionRow_;
 };
 
 // Items in as many columns of at least `minimumColumnWidth` as the width

@@ -205,11 +205,13 @@ QWidget* DashboardView::makeSystemStatus()
     app::VantrelSettingsModel& model = environment_.guide.model;
     tiles_[0] = new DashboardStatusTile(platform::toQString(compatibilityTileTitle), QStringLiteral("desktopcomputer"),
                                         {}, grid);
-    tiles_[1] = new DashboardStatusTile(QStringLiteral("Input Agent"), QStringLiteral("keyboard"), [&model] {
-        settings::openSettingsForMissingPermission(model, app::inputAgentEntry.key);
+    // An agent's tile opens the guide of what its status names: it starts
+    // the helpers, checks, and says what to look at in the session.
+    tiles_[1] = new DashboardStatusTile(QStringLiteral("Input Agent"), QStringLiteral("keyboard"), [this, &model] {
+        openGuide(settings::guideKind(settings::permissionToCheck(model, app::inputAgentEntry.key)));
     }, grid);
-    tiles_[2] = new DashboardStatusTile(QStringLiteral("Window Agent"), QStringLiteral("rectangle.stack"), [&model] {
-        settings::openSettingsForMissingPermission(model, app::windowAgentEntry.key);
+    tiles_[2] = new DashboardStatusTile(QStringLiteral("Window Agent"), QStringLiteral("rectangle.stack"), [this, &model] {
+        openGuide(settings::guideKind(settings::permissionToCheck(model, app::windowAgentEntry.key)));
     }, grid);
     for (DashboardStatusTile* tile : tiles_)
         grid->addItem(tile);

@@ -3,6 +3,7 @@
 
 #include "Tervalin/Onboarding/Views/OnboardingStyle.h"
 
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelDesign/LargeSwitch.h"
 #include "VantrelDesign/VantrelDesignToken.h"
@@ -48,18 +49,20 @@ OnboardingPermissionRow::OnboardingPermissionRow(const QString& title, const QSt
     button_->setFont(systemFont(13, QFont::DemiBold));
     row->addWidget(button_, 0, Qt::AlignVCenter);
     connect(button_, &QPushButton::clicked, this, [this] {
-        if (!granted_ && action_)
+        if (!isGranted() && action_)
             action_();
     });
-    setGranted(false);
+    setAccess(access_);
 }
 
-void OnboardingPermissionRow::setGranted(bool granted)
+void OnboardingPermissionRow::setAccess(settings::SessionAccess access)
 {
-    granted_ = granted;
+    access_ = access;
+    const bool granted = isGranted();
     icon_->setColor(statusColor(granted));
-    button_->setText(granted ? QStringLiteral("\u2713 On") : QStringLiteral("Grant \u203A"));
-    button_->setAccessibleName(granted ? QStringLiteral("On") : QStringLiteral("Grant"));
+    const QString action = platform::toQString(settings::sessionAccessAction(access));
+    button_->setText(granted ? QStringLiteral("\u2713 On") : action + QStringLiteral(" \u203A"));
+    button_->setAccessibleName(granted ? QStringLiteral("On") : action);
     const QColor status = statusColor(granted);
     button_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 0.5px solid %3; "
                                           "border-radius: 15px; padding: 0 12px; }")
@@ -72,7 +75,7 @@ void OnboardingPermissionRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintCard(painter, rect(), 14, semanticFor(SemanticStyle::regularMaterial, *this),
-              granted_ ? tokenColor(Token::success, 0.35) : QColor::fromRgbF(1, 1, 1, 0.35f), 0.5);
+              isGranted() ? tokenColor(Token::success, 0.35) : QColor::fromRgbF(1, 1, 1, 0.35f), 0.5);
 }
 
 OnboardingChecklistItem::OnboardingChecklistItem(const QString& title, const QString& symbolName, QWidget* parent)

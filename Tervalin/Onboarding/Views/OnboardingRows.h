@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Tervalin/Settings/SessionAccessTexts.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -17,10 +19,10 @@ class LargeSwitch;
 
 namespace tervalin::onboarding {
 
-// One permission on the wizard's permissions page: its icon, name and why
-// it is needed, and "Grant" (while missing) or "On" (granted) in the
-// status colour. The button calls `action` only while the permission is
-// missing.
+// One part of what the session offers on the wizard's second page: its
+// icon, name and what it powers, and a button in the status colour: "On"
+// while the session offers it, else what there is to do ("Check Now",
+// "What to Check"). The button calls `action` only while it is not on.
 class OnboardingPermissionRow : public QWidget {
     Q_OBJECT
 
@@ -28,8 +30,9 @@ public:
     OnboardingPermissionRow(const QString& title, const QString& message, const QString& symbolName,
                             std::function<void()> action, QWidget* parent = nullptr);
 
-    void setGranted(bool granted);
-    bool isGranted() const { return granted_; }
+    void setAccess(settings::SessionAccess access);
+    settings::SessionAccess access() const { return access_; }
+    bool isGranted() const { return access_ == settings::SessionAccess::available; }
     QPushButton& button() const { return *button_; }
 
 protected:
@@ -37,7 +40,7 @@ protected:
 
 private:
     std::function<void()> action_;
-    bool granted_ = false;
+    settings::SessionAccess access_ = settings::SessionAccess::notChecked;
     platform::SymbolView* icon_;
     QPushButton* button_;
 };

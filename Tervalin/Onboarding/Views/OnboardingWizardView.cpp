@@ -8,6 +8,7 @@
 
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/InputSettings/Views/PermissionGuideSheet.h"
+#include "Tervalin/Settings/SessionAccessTexts.h"
 
 #include "Platform/UI/QtText.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -30,7 +31,6 @@ namespace tervalin::onboarding {
 namespace {
 
 using settings::PermissionGuideKind;
-using vantrel::permissions::PermissionGrantStatus;
 using vantrel::permissions::VantrelPermission;
 namespace legal = settings::legal;
 
@@ -202,12 +202,12 @@ QWidget* OnboardingWizardView::makePermissionsPage()
     column->setSpacing(0);
     column->addStretch(1);
     column->addSpacing(30);
-    QLabel* title = centredTitle(QStringLiteral("A couple of quick permissions."), 28, page);
+    QLabel* title = centredTitle(QStringLiteral("Nothing to grant."), 28, page);
     titles_.push_back(title);
     column->addWidget(title);
     column->addSpacing(8);
-    column->addWidget(centredSubtitle(QStringLiteral("An X11 session grants these to Tervalin's helpers. Here's "
-                                                     "exactly why Tervalin needs each one."),
+    column->addWidget(centredSubtitle(QStringLiteral("An X11 session offers Tervalin's helpers what they need. "
+                                                     "Here's what each part is for."),
                                       15, 520, page),
                       0, Qt::AlignHCenter);
     column->addSpacing(22);
@@ -216,15 +216,16 @@ QWidget* OnboardingWizardView::makePermissionsPage()
     auto* rowColumn = new QVBoxLayout(rows);
     rowColumn->setContentsMargins(0, 0, 0, 0);
     rowColumn->setSpacing(10);
-    accessibilityRow_ = new OnboardingPermissionRow(
-        QStringLiteral("Accessibility"),
-        QStringLiteral("Powers Ctrl shortcuts, Alt-Tab, scrolling, and window control through Tervalin's two "
-                       "helpers."),
-        QStringLiteral("figure.mind.and.body"), [this] { openGuide(PermissionGuideKind::accessibility); }, rows);
+    const auto row = [rows](VantrelPermission permission, const QString& symbol, std::function<void()> open) {
+        return new OnboardingPermissionRow(platform::toQString(settings::sessionAccessTitle(permission)),
+                                           platform::toQString(settings::sessionAccessPurpose(permission)), symbol,
+                                           std::move(open), rows);
+    };
+    accessibilityRow_ = row(VantrelPermission::accessibility, QStringLiteral("keyboard"),
+                            [this] { openGuide(PermissionGuideKind::accessibility); });
     accessibilityRow_->setObjectName(QStringLiteral("accessibilityRow"));
-    screenRecordingRow_ = new OnboardingPermissionRow(
-        QStringLiteral("Screen Recording"), QStringLiteral("Powers live window previews in Alt-Tab."),
-        QStringLiteral("rectangle.on.rectangle"), [this] { openGuide(PermissionGuideKind::screenRecording); }, rows);
+    screenRecordingRow_ = row(VantrelPermission::screenRecording, QStringLiteral("camera.viewfinder"),
+                              [this] { openGuide(PermissionGuideKind::screenRecording); });
     screenRecordingRow_->setObjectName(QStringLiteral("screenRecordingRow"));
     rowColumn->addWidget(accessibilityRow_);
     rowColumn->addWidget(screenRecordingRow_);
@@ -378,10 +379,11 @@ void OnboardingWizardView::pressPrimary()
 void OnboardingWizardView::refresh()
 {
     app::VantrelSettingsModel& model = environment_.guide.model;
-    accessibilityRow_->setGranted(model.permissionStatus(VantrelPermission::accessibility)
-                                  == PermissionGrantStatus::granted);
-    screenRecordingRow_->setGranted(model.permissionStatus(VantrelPermission::screenRecording)
-                                    == PermissionGrantStatus::granted);
+    const auto accessOf = [&model](VantrelPermission permission) {
+        return settings::sessionAccess(model.permissionStatus(permission), model.reportedPermission(permission));
+    };
+    accessibilityRow_->setAccess(accessOf(VantrelPermission::accessibility));
+    screenRecordingRow_->setAccess(accessOf(VantrelPermission::screenRecording));
     switch_->refresh();
     status_->setText(QString::fromStdString(windowsModeStatusText(model.config.get().windowsMode)));
 }

@@ -118,6 +118,12 @@ TEST_P(SingleAgentPermissionStatus, ComesFromTheAcceptedRecordElseFromTheMonitor
     EXPECT_EQ(model->permissionStatus(VantrelPermission::inputMonitoring), c.shown);
     EXPECT_EQ(model->agentReportsPermission(VantrelPermission::screenRecording), c.agentReports);
     EXPECT_EQ(model->agentReportsPermission(VantrelPermission::inputMonitoring), c.agentReports);
+    // What the agents said, without the monitor.
+    const std::optional<bool> said = c.record == Record::reportsGranted   ? std::optional(true)
+                                   : c.record == Record::reportsMissing ? std::optional(false)
+                                                                          : std::nullopt;
+    EXPECT_EQ(model->reportedPermission(VantrelPermission::screenRecording), said);
+    EXPECT_EQ(model->reportedPermission(VantrelPermission::inputMonitoring), said);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,6 +147,8 @@ struct AccessibilityCase {
     Record window;
     PermissionGrantStatus monitor;
     PermissionGrantStatus shown;
+    // What the agents said together, without the monitor.
+    std::optional<bool> reported;
 };
 
 class AccessibilityStatus : public PermissionTest, public ::testing::WithParamInterface<AccessibilityCase> {};
@@ -155,22 +163,26 @@ TEST_P(AccessibilityStatus, NeedsBothAgentsOrFallsBackToTheMonitor)
     settle(inputAgentEntry.key, c.input, setAccessibility);
     settle(windowAgentEntry.key, c.window, setAccessibility);
     EXPECT_EQ(model->permissionStatus(VantrelPermission::accessibility), c.shown);
+    EXPECT_EQ(model->reportedPermission(VantrelPermission::accessibility), c.reported);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     App, AccessibilityStatus,
     ::testing::Values(
-        AccessibilityCase{"BothGranted", Record::reportsGranted, Record::reportsGranted, missing, granted},
-        AccessibilityCase{"InputRefused", Record::reportsMissing, Record::reportsGranted, granted, missing},
-        AccessibilityCase{"WindowRefusedInputSilent", Record::none, Record::reportsMissing, granted, missing},
-        AccessibilityCase{"OnlyInputGrantedMonitorMissing", Record::reportsGranted, Record::none, missing, missing},
-        AccessibilityCase{"OnlyInputGrantedMonitorGranted", Record::reportsGranted, Record::none, granted, granted},
+        AccessibilityCase{"BothGranted", Record::reportsGranted, Record::reportsGranted, missing, granted, true},
+        AccessibilityCase{"InputRefused", Record::reportsMissing, Record::reportsGranted, granted, missing, false},
+        AccessibilityCase{"WindowRefusedInputSilent", Record::none, Record::reportsMissing, granted, missing, false},
+        AccessibilityCase{"OnlyInputGrantedMonitorMissing", Record::reportsGranted, Record::none, missing, missing,
+                          std::nullopt},
+        AccessibilityCase{"OnlyInputGrantedMonitorGranted", Record::reportsGranted, Record::none, granted, granted,
+                          std::nullopt},
         AccessibilityCase{"WindowWithoutFieldMonitorMissing", Record::reportsGranted, Record::withoutTheField, missing,
-                          missing},
-        AccessibilityCase{"WindowLateMonitorMissing", Record::reportsGranted, Record::late, missing, missing},
+                          missing, std::nullopt},
+        AccessibilityCase{"WindowLateMonitorMissing", Record::reportsGranted, Record::late, missing, missing,
+                          std::nullopt},
         AccessibilityCase{"WindowOfAnotherProtocolMonitorMissing", Record::reportsGranted, Record::otherProtocol,
-                          missing, missing},
-        AccessibilityCase{"NoneMonitorGranted", Record::none, Record::none, granted, granted}),
+                          missing, missing, std::nullopt},
+        AccessibilityCase{"NoneMonitorGranted", Record::none, Record::none, granted, granted, std::nullopt}),
     [](const ::testing::TestParamInfo<AccessibilityCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(PermissionTest, AGuidedAccessibilityRequestAsksBothAgentsThriceAndOpensThePaneAfterHalfASecond)

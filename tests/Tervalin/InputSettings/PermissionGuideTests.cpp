@@ -17,7 +17,6 @@ using settings::PermissionGuideKind;
 using vantrel::permissions::VantrelPermission;
 using Phase = PermissionGuidePhase;
 
-constexpr PermissionGuideKind IM = PermissionGuideKind::inputMonitoring;
 constexpr PermissionGuideKind AX = PermissionGuideKind::accessibility;
 constexpr PermissionGuideKind SR = PermissionGuideKind::screenRecording;
 
@@ -27,13 +26,15 @@ TEST(PermissionGuidePhaseTest, PhasesAreDecidedInOrder)
         PermissionGuideFacts facts;
         Phase phase;
     } rows[] = {
-        {{true, true, true, false}, Phase::permissionGranted},
-        {{false, true, true, true}, Phase::needsLoginItemsApproval},
-        {{false, true, false, false}, Phase::needsLoginItemsApproval},
-        {{false, false, true, false}, Phase::startingHelper},
-        {{false, false, true, true}, Phase::waitingForApproval},
-        {{false, false, false, true}, Phase::notRequested},
-        {{false, false, false, false}, Phase::notRequested},
+        {{true, true, true, false, true}, Phase::permissionGranted},
+        {{false, true, true, true, true}, Phase::needsLoginItemsApproval},
+        {{false, true, false, false, false}, Phase::needsLoginItemsApproval},
+        {{false, false, false, true, true}, Phase::missingFromSession},
+        {{false, false, true, true, true}, Phase::missingFromSession},
+        {{false, false, true, false, false}, Phase::startingHelper},
+        {{false, false, true, true, false}, Phase::waitingForApproval},
+        {{false, false, false, true, false}, Phase::notRequested},
+        {{false, false, false, false, false}, Phase::notRequested},
     };
     for (const auto& row : rows)
         EXPECT_EQ(permissionGuidePhase(row.facts), row.phase) << static_cast<int>(row.phase);
@@ -41,43 +42,47 @@ TEST(PermissionGuidePhaseTest, PhasesAreDecidedInOrder)
 
 TEST(PermissionGuidePhaseTest, PrimaryButtonTintAndSymbolFollowThePhase)
 {
-    EXPECT_EQ(primaryButton(AX, Phase::permissionGranted, true),
+    EXPECT_EQ(primaryButton(Phase::permissionGranted, true),
               (GuidePrimaryButton{"Done", "checkmark", GuideTint::success, GuidePrimaryAction::dismiss}));
-    EXPECT_EQ(primaryButton(AX, Phase::needsLoginItemsApproval, false),
+    EXPECT_EQ(primaryButton(Phase::needsLoginItemsApproval, false),
               (GuidePrimaryButton{"Open Startup Applications", "person.crop.circle.badge.checkmark", GuideTint::warning,
                                   GuidePrimaryAction::openLoginItems}));
+    // Nothing is granted on X11: the button starts the helpers and asks them.
     for (const Phase phase : {Phase::startingHelper, Phase::waitingForApproval, Phase::notRequested}) {
-        EXPECT_EQ(primaryButton(SR, phase, false),
-                  (GuidePrimaryButton{"Enable Screen Recording", "lock.open", GuideTint::accent,
-                                      GuidePrimaryAction::request}));
-        EXPECT_EQ(primaryButton(SR, phase, true),
-                  (GuidePrimaryButton{"Open Settings Again", "arrow.up.forward.app", GuideTint::accent,
-                                      GuidePrimaryAction::request}));
+        EXPECT_EQ(primaryButton(phase, false),
+                  (GuidePrimaryButton{"Check Now", "arrow.clockwise", GuideTint::accent, GuidePrimaryAction::request}));
+        EXPECT_EQ(primaryButton(phase, true), (GuidePrimaryButton{"Check Again", "arrow.clockwise", GuideTint::accent,
+                                                                  GuidePrimaryAction::request}));
     }
+    EXPECT_EQ(primaryButton(Phase::missingFromSession, false).title, "Check Again") << "the helper has checked";
     EXPECT_EQ(statusTint(Phase::permissionGranted), GuideTint::success);
     EXPECT_EQ(statusTint(Phase::startingHelper), GuideTint::warning);
+    EXPECT_EQ(statusTint(Phase::missingFromSession), GuideTint::warning);
     EXPECT_EQ(statusTint(Phase::notRequested), GuideTint::accent);
     EXPECT_EQ(statusSymbol(Phase::waitingForApproval), "") << "a spinner instead";
-    EXPECT_EQ(statusSymbol(Phase::notRequested), "wand.and.stars");
+    EXPECT_EQ(statusSymbol(Phase::notRequested), "info.circle");
+    EXPECT_EQ(statusSymbol(Phase::missingFromSession), "exclamationmark.triangle.fill");
 }
 
-TEST(PermissionGuideTextsTest, EachKindHasItsTitleStatusTextsAndSteps)
+TEST(PermissionGuideTextsTest, EachKindSaysWhatTheSessionOffersAndWhatToCheck)
 {
-    EXPECT_EQ(guideTitle(IM), "Grant Input Monitoring");
-    EXPECT_EQ(guideTitle(AX), "Grant Accessibility");
-    EXPECT_EQ(guideTitle(SR), "Grant Screen Recording");
-    EXPECT_EQ(statusText(AX, Phase::permissionGranted), "Accessibility is on. You're all set.");
+    EXPECT_EQ(guideTitle(AX), "Input and window control");
+    EXPECT_EQ(guideTitle(SR), "Screen capture");
+    EXPECT_EQ(statusText(AX, Phase::permissionGranted), "This session offers XInput 2.2 and XTest. You're all set.");
+    EXPECT_EQ(statusText(SR, Phase::permissionGranted), "This display can be captured. You're all set.");
     EXPECT_EQ(statusText(AX, Phase::needsLoginItemsApproval),
-              "Turn Tervalin's helpers on in your desktop's startup applications so its background helper can run, "
-              "then tap Enable Accessibility again.");
-    EXPECT_EQ(statusText(IM, Phase::startingHelper), statusText(SR, Phase::startingHelper));
-    EXPECT_NE(statusText(IM, Phase::waitingForApproval), statusText(AX, Phase::waitingForApproval));
-    for (const PermissionGuideKind kind : {IM, AX, SR}) {
+              "Turn Tervalin's helpers on in your desktop's startup applications so they can run, then check again.");
+    EXPECT_EQ(statusText(AX, Phase::startingHelper), statusText(SR, Phase::startingHelper));
+    EXPECT_NE(statusText(AX, Phase::missingFromSession), statusText(SR, Phase::missingFromSession));
+    EXPECT_NE(statusText(AX, Phase::missingFromSession).find("XInput 2.2 and XTest"), std::string::npos);
+    for (const PermissionGuideKind kind : {AX, SR}) {
         ASSERT_EQ(manualSteps(kind).size(), 3u);
         EXPECT_TRUE(manualSteps(kind).front().starts_with("Make sure this is an X11 session"));
-        EXPECT_TRUE(manualSteps(kind).back().starts_with("Return to Tervalin."));
+        // The last step names the button the guide shows by then.
+        EXPECT_NE(manualSteps(kind).back().find(primaryButton(Phase::missingFromSession, false).title),
+                  std::string_view::npos);
     }
-    EXPECT_NE(manualSteps(IM)[1].find("XTEST"), std::string_view::npos);
+    EXPECT_NE(manualSteps(AX)[1].find("XTEST"), std::string_view::npos);
 }
 
 // The guide on the simulated agents, in virtual time, the model not
@@ -194,28 +199,42 @@ TEST_F(PermissionGuideControllerTest, AGuideOpenedGrantedStaysOpenAndDoneClosesI
     EXPECT_EQ(dismissals, 1);
 }
 
-TEST_F(PermissionGuideControllerTest, TheRequestButtonAsksAgainOnEveryPressAndOpensThePane)
+// The provider is asked for the settings as before; on X11 it opens none.
+TEST_F(PermissionGuideControllerTest, TheCheckButtonAsksAgainOnEveryPressUntilTheHelpersSayTheSessionLacksIt)
 {
     world.agents.launch.bootout(app::inputAgentEntry.label);
     world.agents.launch.bootout(app::windowAgentEntry.label);
     auto guide = open(AX);
     advance(0.5);
     EXPECT_EQ(guide->phase(), Phase::notRequested);
-    EXPECT_EQ(guide->primaryButton().title, "Enable Accessibility");
+    EXPECT_EQ(guide->primaryButton().title, "Check Now");
 
     guide->pressPrimary();
     EXPECT_TRUE(guide->state().didRequest);
-    EXPECT_EQ(guide->primaryButton().title, "Open Settings Again");
+    EXPECT_EQ(guide->primaryButton().title, "Check Again");
     EXPECT_EQ(guide->phase(), Phase::startingHelper) << "no word from a helper yet";
     advance(0.6);
     EXPECT_EQ(world.permissions->opened, std::vector<VantrelPermission>{VantrelPermission::accessibility});
 
     world.agents.startBoth();
     advance(1.0);
-    EXPECT_EQ(guide->phase(), Phase::waitingForApproval);
+    EXPECT_EQ(guide->phase(), Phase::missingFromSession) << "both helpers report it missing";
     guide->pressPrimary();
     advance(0.6);
     EXPECT_EQ(world.permissions->opened.size(), 2u);
+}
+
+// One helper has answered that it has it, the other not yet: the guide
+// waits for the other instead of saying the session lacks it.
+TEST_F(PermissionGuideControllerTest, OneHelpersGrantWaitsForTheOther)
+{
+    world.agents.input->health.accessibilityPermission = true;
+    world.agents.launch.hang(app::windowAgentEntry.label);
+    auto guide = open(AX);
+    guide->pressPrimary();
+    advance(0.5);
+    EXPECT_EQ(model->reportedPermission(VantrelPermission::accessibility), std::nullopt);
+    EXPECT_EQ(guide->phase(), Phase::waitingForApproval);
 }
 
 TEST_F(PermissionGuideControllerTest, LoginItemsApprovalComesFirstAndItsButtonOnlyLogs)
@@ -225,8 +244,7 @@ TEST_F(PermissionGuideControllerTest, LoginItemsApprovalComesFirstAndItsButtonOn
     advance(0.5);
     EXPECT_EQ(guide->phase(), Phase::needsLoginItemsApproval);
     EXPECT_EQ(guide->statusText(),
-              "Turn Tervalin's helpers on in your desktop's startup applications so its background helper can run, "
-              "then tap Enable Accessibility again.");
+              "Turn Tervalin's helpers on in your desktop's startup applications so they can run, then check again.");
     guide->pressPrimary();
     EXPECT_EQ(world.logLines("nothing to open").size(), 1u);
     EXPECT_FALSE(guide->state().didRequest);
@@ -236,7 +254,7 @@ TEST_F(PermissionGuideControllerTest, DisappearingEndsPollingAndTheScreenRecordi
 {
     auto guide = open(SR);
     advance(0.1);
-    ASSERT_EQ(guide->phase(), Phase::notRequested) << "the window agent reports it missing";
+    ASSERT_EQ(guide->phase(), Phase::missingFromSession) << "the window agent reports it missing";
     guide->pressPrimary();
     EXPECT_TRUE(model->isWatchingScreenRecordingGrant());
     advance(2.05);

@@ -60,7 +60,7 @@ TEST(DashboardCards, StatusesFollowWindowsModeTheGrantAndTheTaskbarEachOnItsOwn)
             EXPECT_EQ(cards[index].status, row.statuses[index]) << cards[index].title;
             const std::string expected = row.statuses[index] == VantrelStatus::active ? "On"
                                        : row.statuses[index] == VantrelStatus::off    ? "Off"
-                                                                                      : "Needs access";
+                                                                                      : "No previews";
             EXPECT_EQ(cards[index].statusTitle, expected) << cards[index].title;
         }
     }
@@ -75,7 +75,7 @@ TEST(DashboardCards, OnlyTheAltTabCardAsksForAccessAndEachCardNamesItsSection)
     for (std::size_t index = 0; index < missing.size(); ++index) {
         EXPECT_EQ(missing[index].section, sections[index]);
         EXPECT_EQ(missing[index].grantsScreenRecording, index == 2);
-        EXPECT_EQ(missing[index].actionTitle, index == 2 ? "Grant access" : "Configure");
+        EXPECT_EQ(missing[index].actionTitle, index == 2 ? "Check screen capture" : "Configure");
     }
     const auto granted = featureCards({false, false, true, true, {}});
     EXPECT_EQ(granted[2].actionTitle, "Configure");
@@ -149,10 +149,10 @@ TEST(DashboardCards, TheHeroCountsTheActiveCards)
           "Core features are active. Use the cards below to fine-tune each Windows habit."}},
         {{true, true, true, true, {}},
          {VantrelStatus::active, "Windows Mode is on - you're all set.",
-          "Five features active. Alt-Tab needs Screen Recording access to finish setup."}},
+          "Five features active. Alt-Tab's window previews need screen capture, which is not available yet."}},
         {{true, true, false, true, {}},
          {VantrelStatus::active, "Windows Mode is on - you're all set.",
-          "Four features active. Alt-Tab needs Screen Recording access to finish setup."}},
+          "Four features active. Alt-Tab's window previews need screen capture, which is not available yet."}},
     };
     for (const auto& row : rows)
         EXPECT_EQ(heroTexts(row.facts), row.hero) << row.facts.windowsMode << row.facts.screenRecordingMissing
@@ -186,7 +186,7 @@ TEST(SystemStatusTexts, TheCompatibilityTileNamesWhatTheSessionLacks)
 
 TEST(SystemStatusTexts, TooltipAndAccessibleNameCarryTheDetail)
 {
-    EXPECT_EQ(statusTileToolTip("Not connected", true), "Open Settings to fix this. Not connected");
+    EXPECT_EQ(statusTileToolTip("Not connected", true), "Click to check what the session provides. Not connected");
     EXPECT_EQ(statusTileToolTip("Not connected", false), "Not connected");
     EXPECT_EQ(statusTileAccessibleName("Input Agent", "Offline", "Not connected"), "Input Agent, Offline. Not connected");
 }

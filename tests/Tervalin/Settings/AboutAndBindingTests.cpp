@@ -47,12 +47,15 @@ TEST(PermissionGuideKinds, RawValuesAndTheirPermissions)
 {
     using vantrel::permissions::VantrelPermission;
     EXPECT_EQ(permissionGuideKind("accessibility"), PermissionGuideKind::accessibility);
-    EXPECT_EQ(permissionGuideKind("inputMonitoring"), PermissionGuideKind::inputMonitoring);
     EXPECT_EQ(permissionGuideKind("screenRecording"), PermissionGuideKind::screenRecording);
     EXPECT_FALSE(permissionGuideKind("Accessibility").has_value());
+    EXPECT_FALSE(permissionGuideKind("inputMonitoring").has_value()) << "its guide is that of input and window control";
     EXPECT_EQ(rawValue(PermissionGuideKind::screenRecording), "screenRecording");
     EXPECT_EQ(permission(PermissionGuideKind::accessibility), VantrelPermission::accessibility);
-    EXPECT_EQ(permission(PermissionGuideKind::inputMonitoring), VantrelPermission::inputMonitoring);
+    EXPECT_EQ(permission(PermissionGuideKind::screenRecording), VantrelPermission::screenRecording);
+    EXPECT_EQ(guideKind(VantrelPermission::accessibility), PermissionGuideKind::accessibility);
+    EXPECT_EQ(guideKind(VantrelPermission::inputMonitoring), PermissionGuideKind::accessibility);
+    EXPECT_EQ(guideKind(VantrelPermission::screenRecording), PermissionGuideKind::screenRecording);
     const PermissionGuideSheetState sheet(PermissionGuideKind::accessibility);
     EXPECT_FALSE(sheet.didRequest || sheet.showManualSteps);
     EXPECT_EQ(sheet.kind, PermissionGuideKind::accessibility);
@@ -107,7 +110,7 @@ TEST_F(ConfigBindingTest, AClampedValueShowsClampedAtOnceAndAChangeClearsTheLast
     EXPECT_FALSE(model->lastError.get().has_value());
 }
 
-TEST_F(ConfigBindingTest, AnAgentTilesActionOpensThePermissionItsStatusNames)
+TEST_F(ConfigBindingTest, AnAgentTilesActionChecksThePermissionItsStatusNames)
 {
     using vantrel::permissions::VantrelPermission;
     vantrel::ipc::VantrelAgentHealth window;
@@ -115,10 +118,9 @@ TEST_F(ConfigBindingTest, AnAgentTilesActionOpensThePermissionItsStatusNames)
     window.protocolVersion = 5;
     window.screenRecordingPermission = false;
     model->agentHealth.set({{"window-agent", window}});
-    openSettingsForMissingPermission(*model, "window-agent");
-    openSettingsForMissingPermission(*model, "input-agent");
-    EXPECT_EQ(world.permissions->opened,
-              (std::vector<VantrelPermission>{VantrelPermission::screenRecording, VantrelPermission::accessibility}));
+    EXPECT_EQ(permissionToCheck(*model, "window-agent"), VantrelPermission::screenRecording);
+    EXPECT_EQ(permissionToCheck(*model, "input-agent"), VantrelPermission::accessibility) << "no record yet";
+    EXPECT_TRUE(world.permissions->opened.empty()) << "no settings open on X11";
 }
 
 } // namespace

@@ -44,9 +44,10 @@ TEST(AgentStatusTexts, IssuesAreTheMissingPermissionsAndAFailingStatusSorted)
     VantrelAgentHealth health = record();
     health.accessibilityPermission = false;
     health.screenRecordingPermission = false;
-    EXPECT_EQ(agentIssues(health), (std::vector<std::string>{"Accessibility is missing.", "Screen Recording is missing."}));
+    EXPECT_EQ(agentIssues(health),
+              (std::vector<std::string>{"The display cannot be captured.", "XInput 2.2 or XTest is missing."}));
     const auto tile = agentBadge(health, std::nullopt);
-    EXPECT_EQ(tile.badge, "Needs access");
+    EXPECT_EQ(tile.badge, "Limited");
     EXPECT_EQ(tile.status, VantrelStatus::needsAttention);
     EXPECT_EQ(tile.permission, VantrelPermission::accessibility);
 
@@ -74,8 +75,8 @@ TEST(AgentStatusTexts, AStatusIsShownAsSentEvenWhenBlank)
         {std::nullopt, false, base},
         {"", false, base},
         {"   ", false, "    " + base},
-        {"", true, " Accessibility is missing. " + base},
-        {std::nullopt, true, "Accessibility is missing. " + base},
+        {"", true, " XInput 2.2 or XTest is missing. " + base},
+        {std::nullopt, true, "XInput 2.2 or XTest is missing. " + base},
     };
     for (const Row& row : rows) {
         VantrelAgentHealth health = record();
@@ -104,7 +105,7 @@ TEST(AgentStatusTexts, TheBadgeTable)
     const std::vector<Row> rows{
         {record(), std::nullopt, VantrelStatus::active, "Connected", base, VantrelPermission::accessibility},
         {record(), "timed out", VantrelStatus::active, "Connected", "timed out", VantrelPermission::accessibility},
-        {missing, std::nullopt, VantrelStatus::needsAttention, "Needs access", "Screen Recording is missing. " + base,
+        {missing, std::nullopt, VantrelStatus::needsAttention, "Limited", "The display cannot be captured. " + base,
          VantrelPermission::screenRecording},
         {old, std::nullopt, VantrelStatus::needsAttention, "Mismatch",
          "Version 1.0 (7), protocol 4, schema 3, PID 42, uptime 1h 0m.", VantrelPermission::accessibility},

@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
         SearchRow{"POINTER", {SettingsSection::pointer, SettingsSection::appearance}},
         SearchRow{"clipboard", {SettingsSection::screenshots, SettingsSection::finder}},
         SearchRow{"File Manager", {SettingsSection::finder}}, SearchRow{"finder", {SettingsSection::finder}},
-        SearchRow{"monitor", {SettingsSection::keyboard, SettingsSection::taskbarDock, SettingsSection::permissions}},
+        SearchRow{"monitor", {SettingsSection::keyboard, SettingsSection::taskbarDock}},
+        SearchRow{"xtest", {SettingsSection::permissions}},
+        SearchRow{"screen capture", {SettingsSection::permissions}},
         SearchRow{"  dock  ", {SettingsSection::taskbarDock}},
         // Starting at login is switched in the Tray section.
         SearchRow{"login", {SettingsSection::tray}}, SearchRow{"autostart", {SettingsSection::tray}},

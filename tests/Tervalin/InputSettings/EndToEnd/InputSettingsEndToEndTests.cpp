@@ -81,7 +81,7 @@ TEST_F(InputSettingsEndToEndTest, ThePermissionsPanelReadsBothPermissionsGranted
     auto& application = startApplication();
     ASSERT_TRUE(settings->window().has_value());
     clickInWindow(*session, *settings->window(), permissionsRow);
-    EXPECT_TRUE(application.waitForErrorLine("Permissions panel shows Accessibility granted, Screen Recording granted",
+    EXPECT_TRUE(application.waitForErrorLine("Permissions panel shows Input and window control On, Screen capture On",
                                              20s))
         << settings->log();
 }

@@ -185,10 +185,9 @@ TEST_F(InputSettingsViewTest, TheWarningCardShowsWhileAccessibilityIsMissingAndL
 
     panel->warningCard().findChild<QPushButton*>("warningExplainButton")->click();
     EXPECT_EQ(model->selectedSection.get(), app::SettingsSection::permissions);
-    panel->warningCard().findChild<QPushButton*>("warningOpenSettingsButton")->click();
-    EXPECT_EQ(world.permissions->opened.back(), vantrel::permissions::VantrelPermission::accessibility);
+    EXPECT_EQ(panel->warningCard().findChildren<QPushButton*>().size(), 2u) << "no settings to open on X11";
 
-    panel->warningCard().findChild<QPushButton*>("warningGrantButton")->click();
+    panel->warningCard().findChild<QPushButton*>("warningCheckButton")->click();
     EXPECT_EQ(panel->permissionGuide(), PermissionGuideKind::accessibility);
     auto* sheet = window.findChild<PermissionGuideSheet*>();
     ASSERT_NE(sheet, nullptr);
@@ -201,21 +200,48 @@ TEST_F(InputSettingsViewTest, TheWarningCardShowsWhileAccessibilityIsMissingAndL
     EXPECT_FALSE(panel->warningCard().isVisible()) << "gone once the agents report it";
 }
 
+// The cards say what the session offers as the helpers report it: not
+// checked before they answer, on or missing after, with a button only while
+// there is something to do.
 TEST_F(InputSettingsViewTest, ThePermissionsPanelHasTwoCardsThatFollowTheAgents)
 {
+    using vantrel::design::PermissionCardState;
     QWidget window;
     auto* panel = new PermissionsPanelView(services(), &window);
     window.show();
-    EXPECT_EQ(panel->accessibilityCard().state(), vantrel::design::PermissionCardState::needed);
+    const auto button = [](const vantrel::design::PermissionCard& card) {
+        return card.findChild<QPushButton*>("permissionCardAction");
+    };
+    const auto message = [](const vantrel::design::PermissionCard& card) {
+        return card.findChild<QLabel*>("permissionCardMessage")->text();
+    };
     EXPECT_EQ(window.findChildren<vantrel::design::PermissionCard*>().size(), 2);
-    panel->screenRecordingCard().findChild<QPushButton*>("permissionCardAction")->click();
+    EXPECT_EQ(panel->accessibilityCard().findChild<QLabel*>("permissionCardTitle")->text(), "Input and window control");
+    EXPECT_EQ(panel->screenRecordingCard().findChild<QLabel*>("permissionCardTitle")->text(), "Screen capture");
+    EXPECT_EQ(panel->accessibilityCard().state(), PermissionCardState::unchecked);
+    EXPECT_EQ(button(panel->accessibilityCard())->text(), "Check Now");
+    EXPECT_TRUE(message(panel->accessibilityCard()).endsWith("The helpers check for both when they start."));
+    button(panel->accessibilityCard())->click();
+    EXPECT_EQ(panel->permissionGuide(), PermissionGuideKind::accessibility);
+    window.findChild<PermissionGuideSheet*>()->reject();
+    QApplication::processEvents();
+
+    reportAccessibility(false);
+    EXPECT_EQ(panel->accessibilityCard().state(), PermissionCardState::needed);
+    EXPECT_EQ(button(panel->accessibilityCard())->text(), "What to Check");
+    EXPECT_TRUE(message(panel->accessibilityCard()).endsWith("log in to an X11 session with Xorg."));
+    EXPECT_EQ(panel->screenRecordingCard().state(), PermissionCardState::needed);
+    button(panel->screenRecordingCard())->click();
     EXPECT_EQ(panel->permissionGuide(), PermissionGuideKind::screenRecording);
     window.findChild<PermissionGuideSheet*>()->reject();
     QApplication::processEvents();
 
     reportAccessibility(true);
-    EXPECT_EQ(panel->accessibilityCard().state(), vantrel::design::PermissionCardState::granted);
-    EXPECT_EQ(panel->screenRecordingCard().state(), vantrel::design::PermissionCardState::granted);
+    EXPECT_EQ(panel->accessibilityCard().state(), PermissionCardState::granted);
+    EXPECT_EQ(panel->screenRecordingCard().state(), PermissionCardState::granted);
+    EXPECT_FALSE(button(panel->accessibilityCard())->isVisible());
+    EXPECT_TRUE(message(panel->accessibilityCard()).endsWith("there is nothing to grant."));
+    EXPECT_EQ(world.logLines("Permissions panel shows Input and window control On, Screen capture On").size(), 1u);
 }
 
 TEST_F(InputSettingsViewTest, TheGuideShowsItsPhaseTextsAndAnswersReturnAndEscape)
@@ -228,8 +254,9 @@ TEST_F(InputSettingsViewTest, TheGuideShowsItsPhaseTextsAndAnswersReturnAndEscap
     PermissionGuideSheet* sheet =
         presentPermissionGuide(window, PermissionGuideKind::accessibility, services(), [&] { ++closed; });
     advance(0.1);
-    EXPECT_EQ(sheet->findChild<QLabel*>("guideTitle")->text(), "Grant Accessibility");
-    EXPECT_EQ(sheet->primaryButton().text(), "Enable Accessibility");
+    EXPECT_EQ(sheet->findChild<QLabel*>("guideTitle")->text(), "Input and window control");
+    EXPECT_EQ(sheet->primaryButton().text(), "Check Now");
+    EXPECT_EQ(sheet->findChildren<QPushButton*>().size(), 2u) << "Check Now and Not now: no settings to open";
     EXPECT_EQ(sheet->statusLabel().text().toStdString(), statusText(PermissionGuideKind::accessibility,
                                                                      PermissionGuidePhase::notRequested));
     EXPECT_EQ(sheet->closeButton().text(), "Not now");
@@ -241,7 +268,7 @@ TEST_F(InputSettingsViewTest, TheGuideShowsItsPhaseTextsAndAnswersReturnAndEscap
     QTest::keyClick(sheet, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_TRUE(sheet->controller().state().didRequest);
-    EXPECT_EQ(sheet->primaryButton().text(), "Open Settings Again");
+    EXPECT_EQ(sheet->primaryButton().text(), "Check Again");
     EXPECT_EQ(sheet->statusLabel().text().toStdString(), statusText(PermissionGuideKind::accessibility,
                                                                      PermissionGuidePhase::startingHelper));
     // The request registers and starts the helpers, which then answer.

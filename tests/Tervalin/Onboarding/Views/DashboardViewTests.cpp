@@ -73,9 +73,9 @@ TEST_F(DashboardTest, HeroAndCardsFollowWindowsModeTheGrantAndTheTaskbar)
         VantrelStatus altTab;
         VantrelStatus taskbarCard;
     } rows[] = {
-        {true, false, true, "Five features active. Alt-Tab needs Screen Recording access to finish setup.",
+        {true, false, true, "Five features active. Alt-Tab's window previews need screen capture, which is not available yet.",
          VantrelStatus::needsAttention, VantrelStatus::active},
-        {true, false, false, "Four features active. Alt-Tab needs Screen Recording access to finish setup.",
+        {true, false, false, "Four features active. Alt-Tab's window previews need screen capture, which is not available yet.",
          VantrelStatus::needsAttention, VantrelStatus::off},
         {true, true, true, "Core features are active. Use the cards below to fine-tune each Windows habit.",
          VantrelStatus::active, VantrelStatus::active},
@@ -91,7 +91,7 @@ TEST_F(DashboardTest, HeroAndCardsFollowWindowsModeTheGrantAndTheTaskbar)
         EXPECT_EQ(dashboard.heroSummary(), row.summary);
         EXPECT_EQ(dashboard.heroDot().status(), row.windowsMode ? VantrelStatus::active : VantrelStatus::off);
         EXPECT_EQ(dashboard.cards()[2]->card().status, row.altTab);
-        EXPECT_EQ(dashboard.cards()[2]->actionTitle(), row.screenRecording ? "Configure" : "Grant access");
+        EXPECT_EQ(dashboard.cards()[2]->actionTitle(), row.screenRecording ? "Configure" : "Check screen capture");
         EXPECT_EQ(dashboard.cards()[4]->pill().title(), row.taskbarCard == VantrelStatus::active ? "On" : "Off");
         EXPECT_EQ(dashboard.cards()[0]->card().status, row.windowsMode ? VantrelStatus::active : VantrelStatus::off);
     }
@@ -154,7 +154,7 @@ TEST_F(DashboardTest, TheCompatibilityTileReadsTheSessionOffTheMainQueueAndOpens
     EXPECT_EQ(dashboard.compatibilityTile().texts().detail, "Missing: an EWMH window manager.");
     EXPECT_EQ(dashboard.compatibilityTile().accessibleName(),
               "Desktop Compatibility, Unsupported. Missing: an EWMH window manager.");
-    EXPECT_TRUE(dashboard.compatibilityTile().openSettingsRow().isHidden()) << "the tile opens nothing";
+    EXPECT_TRUE(dashboard.compatibilityTile().actionRow().isHidden()) << "the tile opens nothing";
 }
 
 TEST_F(DashboardTest, AgentTilesCheckThenConnectAndRefreshProbesBothAgents)
@@ -163,9 +163,9 @@ TEST_F(DashboardTest, AgentTilesCheckThenConnectAndRefreshProbesBothAgents)
     dashboard.show();
     settle();
     EXPECT_EQ(dashboard.inputAgentTile().texts().badge, "Checking");
-    EXPECT_FALSE(dashboard.inputAgentTile().openSettingsRow().isHidden());
+    EXPECT_FALSE(dashboard.inputAgentTile().actionRow().isHidden());
     EXPECT_TRUE(
-        tervalin::testing::shownText(dashboard.inputAgentTile().toolTip()).startsWith("Open Settings to fix this. "));
+        tervalin::testing::shownText(dashboard.inputAgentTile().toolTip()).startsWith("Click to check what the session provides. "));
 
     world.agents.startBoth();
     const int inputBefore = world.agents.input->healthRequests;
@@ -179,6 +179,31 @@ TEST_F(DashboardTest, AgentTilesCheckThenConnectAndRefreshProbesBothAgents)
     EXPECT_GT(world.agents.launch.calls().size(), launchBefore) << "the approval was read again";
     EXPECT_NE(dashboard.inputAgentTile().texts().badge, "Checking");
     EXPECT_EQ(world.logLines("Agent health record: input-agent process").size(), 1u);
+}
+
+// No desktop settings govern what the session offers: an agent's tile opens
+// the guide of what its status names, looked up at click time.
+TEST_F(DashboardTest, AnAgentTileOpensTheGuideOfWhatItsStatusNames)
+{
+    world.agents.window->health.screenRecordingPermission = false;
+    world.agents.startBoth();
+    DashboardView dashboard(environment());
+    dashboard.show();
+    model->probeAgentHealth("window-agent");
+    world.scheduler.advance(platform::seconds(0.1));
+    settle();
+    EXPECT_EQ(dashboard.windowAgentTile().texts().badge, "Limited");
+    EXPECT_EQ(dashboard.windowAgentTile().texts().detail.rfind("The display cannot be captured. ", 0), 0u);
+
+    dashboard.windowAgentTile().click();
+    EXPECT_EQ(dashboard.permissionGuide(), settings::PermissionGuideKind::screenRecording);
+    auto* sheet = dashboard.findChild<input_settings::PermissionGuideSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->closeButton().click();
+    settle();
+    dashboard.inputAgentTile().click();
+    EXPECT_EQ(dashboard.permissionGuide(), settings::PermissionGuideKind::accessibility);
+    EXPECT_TRUE(world.permissions->opened.empty());
 }
 
 TEST_F(DashboardTest, TheApprovalNoticeFollowsTheFlag)

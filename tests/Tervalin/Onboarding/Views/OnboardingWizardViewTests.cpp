@@ -95,7 +95,7 @@ TEST_F(OnboardingWizardTest, BackDotsAndTitlesFollowThePageTable)
         const char* primary;
         bool back;
     } pages[] = {{"Make your desktop\nfeel like Windows.", "Get started", false},
-                 {"A couple of quick permissions.", "Continue", true},
+                 {"Nothing to grant.", "Continue", true},
                  {"Ready when you are.", "Start using Tervalin", true}};
     for (int page = 0; page < 3; ++page) {
         EXPECT_EQ(wizard.page(), page);
@@ -155,13 +155,14 @@ TEST_F(OnboardingWizardTest, AMissingPermissionsRowOpensItsGuideAndAGrantedOneDo
     OnboardingWizardView wizard(environment());
     wizard.show();
     settle();
-    // The sim grants Screen Recording and leaves Accessibility missing.
-    EXPECT_FALSE(wizard.accessibilityRow().isGranted());
+    // The sim lets the display be captured; no helper has said anything
+    // of XInput 2.2 and XTest yet.
+    EXPECT_EQ(wizard.accessibilityRow().access(), settings::SessionAccess::notChecked);
     EXPECT_TRUE(wizard.screenRecordingRow().isGranted());
     EXPECT_EQ(wizard.screenRecordingRow().button().accessibleName(), "On");
     wizard.screenRecordingRow().button().click();
     EXPECT_FALSE(wizard.permissionGuide().has_value());
-    EXPECT_EQ(wizard.accessibilityRow().button().accessibleName(), "Grant");
+    EXPECT_EQ(wizard.accessibilityRow().button().accessibleName(), "Check Now");
     wizard.accessibilityRow().button().click();
     EXPECT_EQ(wizard.permissionGuide(), settings::PermissionGuideKind::accessibility);
     auto* sheet = wizard.findChild<input_settings::PermissionGuideSheet*>();
@@ -204,15 +205,18 @@ TEST_F(OnboardingWizardTest, ADocumentSheetClosedByTheWindowManagerLetsTheLinksO
     EXPECT_NE(wizard.documentSheet(), nullptr);
 }
 
-TEST(OnboardingRows, APermissionRowCallsItsActionOnlyWhileMissing)
+TEST(OnboardingRows, APermissionRowCallsItsActionOnlyWhileNotOn)
 {
     int calls = 0;
-    OnboardingPermissionRow row(QStringLiteral("Accessibility"), QStringLiteral("Why."), QStringLiteral("lock"),
-                                [&] { ++calls; });
+    OnboardingPermissionRow row(QStringLiteral("Input and window control"), QStringLiteral("Why."),
+                                QStringLiteral("lock"), [&] { ++calls; });
     row.button().click();
+    row.setAccess(settings::SessionAccess::missing);
+    EXPECT_EQ(row.button().accessibleName(), "What to Check");
     row.button().click();
     EXPECT_EQ(calls, 2);
-    row.setGranted(true);
+    row.setAccess(settings::SessionAccess::available);
+    EXPECT_EQ(row.button().accessibleName(), "On");
     row.button().click();
     EXPECT_EQ(calls, 2);
 }
