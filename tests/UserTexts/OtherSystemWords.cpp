@@ -15,7 +15,7 @@ struct DeniedWord {
     bool anyCase;
 };
 
-constexpr std::array<DeniedWord, 10> deniedWords{{
+constexpr std::array<DeniedWord, 13> deniedWords{{
     {"Finder", false},
     {"Dock icon", false},
     {"LaunchAgent", false},
@@ -26,6 +26,9 @@ constexpr std::array<DeniedWord, 10> deniedWords{{
     {"\u2318", false},
     {"Option key", false},
     {"Command key", false},
+    {"x-apple", true},
+    {"Input Monitoring", true},
+    {"event tap", true},
 }};
 
 bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }

@@ -93,6 +93,10 @@ TEST(OtherSystemWordsTest, NamesAreFoundAsWordsAndIdsPass)
         {"Open Helper.app/Contents", {".app"}},
         {"queue com.caldremon.tervalin.app.sounds started", {}},
         {"Read the pages of the web site", {}},
+        {"Input Monitoring granted", {"Input Monitoring"}},
+        {"Event tap holds back 3 key chords", {"event tap"}},
+        {"opening the pane for x-apple.systempreferences:", {"x-apple"}},
+        {"keyboard watch running on XInput 2 and XTest", {}},
     };
     for (const WordsCase& entry : cases)
         EXPECT_EQ(otherSystemWordsIn(entry.text), entry.words) << entry.text;
@@ -221,6 +225,23 @@ TEST(UserTextsTest, NoTextOfTheProgramsSpeaksOfTheOtherSystem)
     for (std::size_t index = 0; index < allowances.size(); ++index)
         EXPECT_TRUE(used[index]) << "no text needs the allowance of \"" << allowances[index].phrase << "\" in "
                                  << allowances[index].file << " any more";
+}
+
+// The other system's settings addresses are not words, so the sweep above
+// does not read them: no string of the sources holds one, read as text or
+// not, so that nothing can open or log one.
+TEST(UserTextsTest, NoStringOfTheSourcesHoldsTheOtherSystemsSettingsAddresses)
+{
+    const fs::path root = TERVALIN_SOURCE_DIR;
+    std::vector<std::string> faults;
+    for (const fs::path& file : sourceFiles(root)) {
+        for (const SourceText& literal : stringLiteralsOf(contentOf(file))) {
+            if (literal.text.find("x-apple") != std::string::npos)
+                faults.push_back(file.lexically_relative(root).string() + ":" + std::to_string(literal.line) + ": "
+                                 + literal.text);
+        }
+    }
+    EXPECT_THAT(faults, IsEmpty());
 }
 
 } // namespace
