@@ -59,13 +59,13 @@ void WindowAgentApp::observePermissionRequests()
     accessibilityRequestObserver_.emplace(
         backends_.notify, std::string(VantrelDarwinNotification::windowAgentAccessibilityPermissionRequestedName),
         mainQueue, whileAlive(weak, [](WindowAgentApp& self) {
-            VantrelLogger::windowAgent().info("Accessibility permission request received");
+            VantrelLogger::windowAgent().info("Check of XInput 2.2 and XTest requested");
             self.handleAccessibilityRequest();
         }));
     screenRecordingRequestObserver_.emplace(
         backends_.notify, std::string(VantrelDarwinNotification::screenRecordingPermissionRequestedName), mainQueue,
         whileAlive(weak, [](WindowAgentApp& self) {
-            VantrelLogger::windowAgent().info("Screen Recording permission request received");
+            VantrelLogger::windowAgent().info("Check of screen capture requested");
             self.handleScreenRecordingRequest();
         }));
     for (const auto* observer : {&*accessibilityRequestObserver_, &*screenRecordingRequestObserver_}) {
@@ -90,8 +90,8 @@ void WindowAgentApp::handleScreenRecordingRequest()
         return;
     didPromptScreenRecording_ = true;
     const bool granted = backends_.permissions.requestScreenCaptureAccess();
-    VantrelLogger::windowAgent().info(std::string("Screen Recording: access request returned ") +
-                                      (granted ? "true" : "false"));
+    VantrelLogger::windowAgent().info(granted ? "Screen capture: the display can be read"
+                                              : "Screen capture: the display cannot be read");
 }
 
 // From here the application and the input agent can call the agent; nobody

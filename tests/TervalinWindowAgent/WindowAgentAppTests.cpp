@@ -65,9 +65,9 @@ TEST_F(WindowAgentAppTest, PromptsForAccessibilityOncePerProcessAndNotWhileTrust
     post(request);
     post(request);
     EXPECT_EQ(world.trust->accessibilityPromptCount(), 1);
-    EXPECT_THAT(messages(), ElementsAre("Accessibility permission request received",
-                                        "Accessibility permission request received",
-                                        "Accessibility permission request received"));
+    EXPECT_THAT(messages(), ElementsAre("Check of XInput 2.2 and XTest requested",
+                                        "Check of XInput 2.2 and XTest requested",
+                                        "Check of XInput 2.2 and XTest requested"));
 }
 
 TEST_F(WindowAgentAppTest, PassesTheFirstScreenRecordingRequestOnEvenWhenGrantedAndOnlyLogsLaterOnes)
@@ -78,9 +78,9 @@ TEST_F(WindowAgentAppTest, PassesTheFirstScreenRecordingRequestOnEvenWhenGranted
     post(request);
     EXPECT_EQ(world.permissions.requestCount(), 1);
     EXPECT_EQ(world.permissions.preflightCount(), 0);
-    EXPECT_THAT(messages(), ElementsAre("Screen Recording permission request received",
-                                        "Screen Recording: access request returned true",
-                                        "Screen Recording permission request received"));
+    EXPECT_THAT(messages(), ElementsAre("Check of screen capture requested",
+                                        "Screen capture: the display can be read",
+                                        "Check of screen capture requested"));
 }
 
 TEST(WindowAgentAppLifetime, ARequestAfterTheAgentIsGoneOnlyLogs)

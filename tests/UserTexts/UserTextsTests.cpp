@@ -208,7 +208,7 @@ TEST(UserTextsTest, NoTextOfTheProgramsSpeaksOfTheOtherSystem)
     };
     EXPECT_TRUE(holds("Tervalin/Taskbar/Tray/Views/TrayPanelView.cpp", "Start Tervalin when I log in"));
     EXPECT_TRUE(holds("TervalinInputAgent/", "Check of XInput 2.2 and XTest requested"));
-    EXPECT_TRUE(holds("TervalinWindowAgent/", "permission request received"));
+    EXPECT_TRUE(holds("TervalinWindowAgent/", "Check of screen capture requested"));
     EXPECT_TRUE(holds("VantrelFinderSyncExtension/", "Paste Move Here"));
     EXPECT_TRUE(holds("packaging/tervalin.1", "systemd user units"));
     EXPECT_TRUE(holds("Tervalin/Settings/Legal/EULA.md", "GNU General Public License"));
