@@ -223,15 +223,17 @@ TEST_P(KilledAgentTest, NoKeyStaysDownThatTheUserDoesNotHold)
 {
     session_->startWindowClient({"--class", "Editor", "--window-title", "Editor", "--size", "360x240"}, "Editor");
     ASSERT_TRUE(session_->waitForActiveClass("Editor")) << session_->logs();
-    ASSERT_NO_FATAL_FAILURE(start());
     connection_ = platform::X11Connection::open(session_->display());
     devices_ = platform::X11InputDevices::query(connection_->get());
     users_ = std::make_unique<X11SessionInput>(*connection_);
     users_->useKeyboard(X11SessionInput::Keyboard::server);
     const xcb_keycode_t shift = users_->keycode(XKB_KEY_Shift_L);
-
+    // Down before the agent starts, which reads what is down then: the
+    // agent knows it is held whenever the paste comes.
     users_->press(XKB_KEY_Shift_L);
     users_->sync();
+    ASSERT_NO_FATAL_FAILURE(start());
+
     driver_->writeLine("paste");
     ASSERT_TRUE(driver_->waitForLine("pasted", 10s)) << log();
     ASSERT_TRUE(eventually([&] { return xtestHolds(XKB_KEY_Shift_L); })) << "pressed again for the user" << log();
