@@ -3,6 +3,7 @@
 
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/Input/x11/X11Keymap.h"
+#include "Platform/X11/X11Connect.h"
 #include "Platform/X11/X11Error.h"
 
 #include <QGuiApplication>
@@ -150,7 +151,7 @@ std::shared_ptr<const X11Keymap> loadApplicationKeymap()
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         return nullptr;
     // A connection of its own for the one read: Qt's stays untouched.
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_connection_t* connection = x11Connect(nullptr, nullptr);
     std::shared_ptr<const X11Keymap> keymap;
     if (xcb_connection_has_error(connection) == 0) {
         try {

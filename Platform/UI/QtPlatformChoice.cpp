@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/QtPlatformChoice.h"
 
+#include "Platform/X11/X11Connect.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -16,7 +18,7 @@ bool displayAnswers()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_connection_t* connection = x11Connect(nullptr, nullptr);
     const bool answers = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
     return answers;

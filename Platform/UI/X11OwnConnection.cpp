@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/X11OwnConnection.h"
 
+#include "Platform/X11/X11Connect.h"
+
 #include <cstdlib>
 
 namespace platform {
@@ -8,7 +10,7 @@ namespace platform {
 std::unique_ptr<X11OwnConnection> X11OwnConnection::open()
 {
     int screenNumber = 0;
-    xcb_connection_t* xcb = xcb_connect(nullptr, &screenNumber);
+    xcb_connection_t* xcb = x11Connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(xcb) != 0) {
         xcb_disconnect(xcb);
         return nullptr;

@@ -2,6 +2,7 @@
 #include "Platform/X11/X11Connection.h"
 
 #include "Platform/Foundation/Scheduler/ThreadName.h"
+#include "Platform/X11/X11Connect.h"
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11Reply.h"
 #include "Platform/X11/X11Xkb.h"
@@ -46,7 +47,7 @@ xcb_connection_t* connectWithin(const std::string& name, Duration timeout, int& 
     std::thread([attempt, name] {
         nameCurrentThread("x11-connect");
         int screen = 0;
-        xcb_connection_t* connection = xcb_connect(name.c_str(), &screen);
+        xcb_connection_t* connection = x11Connect(name.c_str(), &screen);
         std::lock_guard lock(attempt->mutex);
         if (attempt->abandoned) {
             xcb_disconnect(connection);

@@ -2,6 +2,7 @@
 #include "Platform/Permissions/linux/X11CaptureWatch.h"
 
 #include "Platform/Foundation/Scheduler/ThreadName.h"
+#include "Platform/X11/X11Connect.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -133,7 +134,7 @@ private:
     bool connect()
     {
         int screenNumber = 0;
-        connection_ = xcb_connect(state_->displayName.empty() ? nullptr : state_->displayName.c_str(), &screenNumber);
+        connection_ = x11Connect(state_->displayName.empty() ? nullptr : state_->displayName.c_str(), &screenNumber);
         if (connection_ == nullptr || xcb_connection_has_error(connection_) != 0) {
             drop();
             return false;
