@@ -35,8 +35,9 @@ public:
     virtual std::optional<Duration> frozenFor() = 0;
     virtual std::optional<HoldMark> holdMark() = 0;
     // How long the longest of the marks that went since the last call had
-    // stood; none when none went. However short they were, a look now and
-    // then sees holds the agent let go of only at its limit.
+    // stood, of those their agent took away itself; none when none went.
+    // However short they were, a look now and then sees holds the agent let
+    // go of only at its limit.
     virtual std::optional<Duration> takeLongestEndedHold() = 0;
     // How many times the input agent has left the display (its connection
     // closed, in whatever way it ended) since the watch began.

@@ -134,7 +134,10 @@ void InputAgentKeyboardGuard::Watch::heard(std::uint64_t answered, AgentAnswer a
     }
     switch (answer) {
     case AgentAnswer::none:
-        endAgent("it does not answer");
+        // One that let go of its hold holds nothing now: the health watch
+        // deals with an agent that does not answer.
+        if (why == Asked::forAFreeze)
+            endAgent("it does not answer");
         return;
     case AgentAnswer::holdsTheKeyboard:
         endAgent("it holds the keyboard");

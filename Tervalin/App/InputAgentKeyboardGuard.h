@@ -37,7 +37,7 @@ namespace tervalin::app {
 // stands twice that long, or after its agent left the display, is an agent
 // that cannot let go, and it is ended without asking, once per mark. One
 // that let go only at its limit may have done so because its thread that
-// reads the keys is stuck: it is asked, as during a freeze.
+// reads the keys is stuck: it is asked, and ended only when it says so.
 //
 // Ending the agent: its display connections first, which frees the keyboard
 // at once, then its processes there; when the display does not answer

@@ -30,7 +30,7 @@ void SimKeyboardFreeze::markHoldBy(std::filesystem::path program)
 void SimKeyboardFreeze::unmarkHold()
 {
     std::lock_guard lock(mutex_);
-    if (marker_)
+    if (marker_ && !markerGone_)
         longestEnded_ = std::max(longestEnded_.value_or(Duration::zero()), clock_.uptime() - markedSince_);
     marker_.reset();
 }

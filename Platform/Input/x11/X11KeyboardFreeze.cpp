@@ -135,7 +135,9 @@ void X11KeyboardFreeze::onEvent(const xcb_generic_event_t& event)
             return;
         std::lock_guard lock(mutex_);
         if (property.state == XCB_PROPERTY_DELETE) {
-            if (markSince_)
+            // Only the agent's own end of a hold says how long it held:
+            // a mark its agent left behind is taken away by someone else.
+            if (markSince_ && !markHolderGone_)
                 longestEndedHold_ = std::max(longestEndedHold_.value_or(Clock::duration::zero()),
                                              Clock::now() - *markSince_);
             markSince_.reset();

@@ -138,6 +138,7 @@ TEST_F(X11KeyboardFreezeTest, TheAgentsMarkAndItsDepartureAreSeen)
     X11KeyboardFreeze next(session_->display());
     EXPECT_FALSE(next.holdMark()) << "an ended agent's mark";
     EXPECT_TRUE(eventually([&] { return !keyboard.holdMark(); })) << "taken away";
+    EXPECT_FALSE(keyboard.takeLongestEndedHold()) << "by someone else than the agent that held";
 }
 
 // Another client holds the server, as a stopped agent does in the middle of

@@ -341,8 +341,35 @@ TEST_F(AgentEngineTest, AHoldLetGoOfOnlyAtTheAgentsLimitIsAskedAbout)
 
     world.agents.input->health.keyboardHeld = true;
     hold(platform::seconds(0.5));
-    EXPECT_EQ(world.agents.input->healthRequests, probes + 2);
+    world.scheduler.advance(InputAgentKeyboardGuard::answerLimit);
     EXPECT_EQ(keyboard->ended(), std::vector{inputAgentProgram(world)});
+
+    // The agent started again says nothing at all.
+    world.agents.input->health.keyboardHeld = false;
+    world.scheduler.advance(platform::seconds(2));
+    world.agents.launch.hang(inputLabel);
+    hold(platform::seconds(0.5));
+    world.scheduler.advance(InputAgentKeyboardGuard::answerLimit);
+    EXPECT_EQ(keyboard->ended().size(), 1u) << "silent, but it holds nothing: the health watch's business";
+}
+
+// A mark its agent left behind when it ended is taken away by the next
+// agent: that says nothing of how long the next one holds the keyboard.
+TEST_F(AgentEngineTest, AMarkTheNextAgentTakesAwayIsNotAHoldOfItsOwn)
+{
+    const auto keyboard = startWatchingTheKeyboard();
+    keyboard->markHoldBy(inputAgentProgram(world));
+    world.scheduler.advance(platform::seconds(0.6));
+    keyboard->agentLeaves();
+    world.scheduler.advance(InputAgentKeyboardGuard::lookInterval);
+    ASSERT_EQ(keyboard->ended().size(), 1u);
+    const int probes = world.agents.input->healthRequests;
+
+    keyboard->unmarkHold();
+    world.scheduler.advance(platform::seconds(1));
+    EXPECT_FALSE(keyboard->takeLongestEndedHold());
+    EXPECT_EQ(keyboard->ended().size(), 1u);
+    EXPECT_LE(world.agents.input->healthRequests, probes + 1) << "at most the revival's own probe";
 }
 
 // A stopped agent that holds the whole display keeps it from answering
