@@ -71,9 +71,10 @@ Rect regionFrame(SnapRegion region, const Rect& visibleFrame, std::int64_t gap)
     const double W = inner.size.width;
     const double H = inner.size.height;
     const double hg = g / 2;
-    // Three equal columns with the whole gap between neighbours; two thirds
-    // span two of them and the gap between.
-    const double third = (W - 2 * g) / 3;
+    // The thirds cut the inner width at W/3 and 2W/3 and give each side of
+    // a cut half the gap: neighbours lie exactly g apart, and the centre
+    // third, with a cut on both sides, is g narrower than W/3 where the
+    // outer ones are half a gap narrower.
     Rect frame;
     switch (region) {
     case SnapRegion::leftHalf: frame = {X, Y, W / 2 - hg, H}; break;
@@ -83,11 +84,11 @@ Rect regionFrame(SnapRegion region, const Rect& visibleFrame, std::int64_t gap)
     case SnapRegion::topRightQuarter: frame = {X + W / 2 + hg, Y + H / 2 + hg, W / 2 - hg, H / 2 - hg}; break;
     case SnapRegion::bottomLeftQuarter: frame = {X, Y, W / 2 - hg, H / 2 - hg}; break;
     case SnapRegion::bottomRightQuarter: frame = {X + W / 2 + hg, Y, W / 2 - hg, H / 2 - hg}; break;
-    case SnapRegion::leftThird: frame = {X, Y, third, H}; break;
-    case SnapRegion::centerThird: frame = {X + third + g, Y, third, H}; break;
-    case SnapRegion::rightThird: frame = {X + W - third, Y, third, H}; break;
-    case SnapRegion::leftTwoThirds: frame = {X, Y, 2 * third + g, H}; break;
-    case SnapRegion::rightTwoThirds: frame = {X + third + g, Y, 2 * third + g, H}; break;
+    case SnapRegion::leftThird: frame = {X, Y, W / 3 - hg, H}; break;
+    case SnapRegion::centerThird: frame = {X + W / 3 + hg, Y, W / 3 - g, H}; break;
+    case SnapRegion::rightThird: frame = {X + 2 * W / 3 + hg, Y, W / 3 - hg, H}; break;
+    case SnapRegion::leftTwoThirds: frame = {X, Y, 2 * W / 3 - hg, H}; break;
+    case SnapRegion::rightTwoThirds: frame = {X + W / 3 + hg, Y, 2 * W / 3 - hg, H}; break;
     }
     frame.size.width = std::max(frame.size.width, 1.0);
     frame.size.height = std::max(frame.size.height, 1.0);

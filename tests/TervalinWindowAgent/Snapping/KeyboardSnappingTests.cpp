@@ -127,7 +127,7 @@ TEST(KeyboardSnapping, AWindowWithAMinimumWidthBeyondAThirdIsSnappedAtThatWidthF
     EXPECT_TRUE(press(left));
     EXPECT_EQ(desk.frame(), (Rect{10, 62, 705, 803}));
     EXPECT_TRUE(press(left));
-    // A third ((1420 - 20) / 3) is narrower than the window may be: it keeps
+    // A third (1420 / 3 - 5) is narrower than the window may be: it keeps
     // its minimum, at the display's left edge inside the gap.
     EXPECT_TRUE(press(left));
     EXPECT_EQ(desk.frame(), (Rect{10, 62, 600, 803}));

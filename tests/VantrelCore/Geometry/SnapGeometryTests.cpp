@@ -70,36 +70,54 @@ INSTANTIATE_TEST_SUITE_P(Laptop, SnapFrameWithGap8,
                                            FrameCase{bottomLeftQuarter, {8, 8, 708, 438}},
                                            FrameCase{bottomRightQuarter, {724, 8, 708, 438}}));
 
-// The thirds of the 1440-point laptop: three columns of equal width (within
-// a pixel), the gap between neighbours and at both edges, and two thirds
-// spanning two columns and the gap between them.
-TEST(SnapFrame, ThirdsAreThreeEqualColumnsWithTheGapBetweenThemAtEveryGap)
+// The thirds on the 1440-point laptop with the gap of 8 (inner width 1424):
+// the outer thirds 1424/3 - 4 = 470.67 wide, the centre 1424/3 - 8 =
+// 466.67, exactly 8 between neighbours; two thirds end where the third
+// beside them ends.
+TEST(SnapFrame, ThirdsCutTheInnerWidthAtItsThirdsWithHalfTheGapOnEachSideOfACut)
 {
-    for (const int gap : {0, 1, 5, 8, 13, 40}) {
-        SCOPED_TRACE(gap);
-        const Rect left = frameOf(leftThird, laptop, gap);
-        const Rect center = frameOf(centerThird, laptop, gap);
-        const Rect right = frameOf(rightThird, laptop, gap);
-        EXPECT_LE(std::abs(left.size.width - center.size.width), 1.0);
-        EXPECT_LE(std::abs(center.size.width - right.size.width), 1.0);
-        EXPECT_NEAR(left.minX(), gap, 1e-9);
-        EXPECT_NEAR(center.minX() - left.maxX(), gap, 1e-9);
-        EXPECT_NEAR(right.minX() - center.maxX(), gap, 1e-9);
-        EXPECT_NEAR(right.maxX(), 1440 - gap, 1e-9);
-        for (const Rect& column : {left, center, right}) {
-            EXPECT_EQ(column.minY(), gap);
-            EXPECT_EQ(column.size.height, 900 - 2 * gap);
-        }
-        const Rect leftTwo = frameOf(leftTwoThirds, laptop, gap);
-        const Rect rightTwo = frameOf(rightTwoThirds, laptop, gap);
-        EXPECT_NEAR(leftTwo.minX(), left.minX(), 1e-9);
-        EXPECT_NEAR(leftTwo.maxX(), center.maxX(), 1e-9);
-        EXPECT_NEAR(rightTwo.minX(), center.minX(), 1e-9);
-        EXPECT_NEAR(rightTwo.maxX(), right.maxX(), 1e-9);
+    const struct {
+        SnapRegion region;
+        double x;
+        double width;
+    } thirds[] = {
+        {leftThird, 8, 470.67},      {centerThird, 486.67, 466.67},      {rightThird, 961.33, 470.67},
+        {leftTwoThirds, 8, 945.33}, {rightTwoThirds, 486.67, 945.33},
+    };
+    for (const auto& third : thirds) {
+        SCOPED_TRACE(std::string(rawValue(third.region)));
+        const Rect frame = frameOf(third.region, laptop, 8);
+        EXPECT_NEAR(frame.minX(), third.x, 0.005);
+        EXPECT_NEAR(frame.size.width, third.width, 0.005);
+        EXPECT_EQ(frame.minY(), 8);
+        EXPECT_EQ(frame.size.height, 884);
     }
-    // With the gap of 8: 469 1/3 points each, the centre from 485 1/3.
-    EXPECT_NEAR(frameOf(centerThird, laptop, 8).size.width, 469.333, 0.001);
-    EXPECT_NEAR(frameOf(centerThird, laptop, 8).minX(), 485.333, 0.001);
+    const Rect left = frameOf(leftThird, laptop, 8);
+    const Rect center = frameOf(centerThird, laptop, 8);
+    const Rect right = frameOf(rightThird, laptop, 8);
+    EXPECT_DOUBLE_EQ(center.minX() - left.maxX(), 8);
+    EXPECT_DOUBLE_EQ(right.minX() - center.maxX(), 8);
+    EXPECT_DOUBLE_EQ(right.maxX(), 1432);
+    EXPECT_DOUBLE_EQ(frameOf(leftTwoThirds, laptop, 8).maxX(), center.maxX());
+    EXPECT_DOUBLE_EQ(frameOf(rightTwoThirds, laptop, 8).minX(), center.minX());
+}
+
+// A window placed on a third, as a window manager leaves it on whole
+// pixels, is found in that third again.
+TEST(SnapFrame, AWindowOnAThirdInWholePixelsMatchesThatThird)
+{
+    const struct {
+        Rect window;
+        SnapRegion region;
+    } windows[] = {
+        {{8, 8, 471, 884}, leftThird},       {{487, 8, 467, 884}, centerThird},
+        {{961, 8, 471, 884}, rightThird},    {{8, 8, 945, 884}, leftTwoThirds},
+        {{487, 8, 945, 884}, rightTwoThirds},
+    };
+    for (const auto& placed : windows) {
+        SCOPED_TRACE(std::string(rawValue(placed.region)));
+        EXPECT_EQ(snapZoneMatchingFrame(placed.window, laptop, 8, 1.5), (SnapZone{"main", placed.region}));
+    }
 }
 
 TEST(SnapFrame, NegativeGapActsAsNoGapAndAHugeGapIsCappedAtAQuarterOfTheShortSide)
