@@ -39,7 +39,7 @@ inline constexpr std::array<SettingsSectionInfo, 13> settingsSectionTable{{
     {SettingsSection::keyboard, "keyboard", "Keyboard", "keyboard"},
     {SettingsSection::altTab, "altTab", "Alt-Tab", "switch.2"},
     {SettingsSection::windows, "windows", "Windows", "macwindow.on.rectangle"},
-    {SettingsSection::taskbarDock, "taskbarDock", "Taskbar Dock", "dock.rectangle"},
+    {SettingsSection::taskbarDock, "taskbarDock", "Taskbar", "dock.rectangle"},
     {SettingsSection::launcher, "launcher", "Launcher", "square.grid.3x3"},
     {SettingsSection::tray, "tray", "Tray", "calendar.badge.clock"},
     {SettingsSection::screenshots, "screenshots", "Screenshots", "camera.viewfinder"},

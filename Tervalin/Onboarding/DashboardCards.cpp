@@ -70,7 +70,7 @@ std::vector<FeatureCard> featureCards(const DashboardFacts& facts)
         std::move(altTab),
         switchedCard(on, "Snapping", "rectangle.3.group", "Drag a window to a screen edge to snap it in place.",
                      SettingsSection::windows),
-        switchedCard(facts.taskbarEnabled, "Taskbar Dock", "dock.rectangle",
+        switchedCard(facts.taskbarEnabled, "Taskbar", "dock.rectangle",
                      "Pinned apps, open windows, and a clock along the bottom.", SettingsSection::taskbarDock),
         switchedCard(on, "Launcher", "magnifyingglass", "A Start-style menu to search apps, files, and settings.",
                      SettingsSection::launcher),

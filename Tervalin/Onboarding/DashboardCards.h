@@ -42,7 +42,7 @@ struct FeatureCard {
 inline constexpr std::string_view checkCaptureTitle = "Check screen capture";
 
 // The six cards in their order: Pointer & Scroll, Keyboard, Alt-Tab,
-// Snapping, Taskbar Dock, Launcher. The Pointer & Scroll card is on only
+// Snapping, Taskbar, Launcher. The Pointer & Scroll card is on only
 // while the pointer settings are on too, and says what is in force for mice
 // and trackpads.
 std::vector<FeatureCard> featureCards(const DashboardFacts& facts);

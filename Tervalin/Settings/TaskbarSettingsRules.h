@@ -13,7 +13,7 @@
 
 namespace tervalin::settings {
 
-// The conversions between the Windows and Taskbar Dock panels' controls and
+// The conversions between the Windows and Taskbar panels' controls and
 // the configuration.
 
 // The gap slider moves in whole points from 0 to 32.

@@ -223,7 +223,7 @@ Menu TaskbarItemButtons::pinnedMenu(const std::string& bundleID) const
         menu.items.push_back(std::move(item));
     menu.items.push_back(MenuItem::separator());
     menu.items.push_back(options(
-        labelWithSystemImage("Unpin from Taskbar Dock", "pin.slash", [this, bundleID] { unpinTaskbarApp(bundleID); })));
+        labelWithSystemImage("Unpin from Taskbar", "pin.slash", [this, bundleID] { unpinTaskbarApp(bundleID); })));
     menu.items.push_back(labelWithSystemImage("Quit", "power", [this, bundleID] {
         sendTaskbarAppCommand(TaskbarAppCommand::quit, std::nullopt, bundleID);
     }));
@@ -257,9 +257,9 @@ std::optional<Menu> TaskbarItemButtons::groupMenu(const TaskbarWindowGroup& grou
         const auto& pinned = model_.config.get().taskbar.pinned;
         if (std::find(pinned.begin(), pinned.end(), bundleID) != pinned.end())
             menu.items.push_back(options(
-                labelWithSystemImage("Unpin from Taskbar Dock", "pin.slash", [this, bundleID] { unpinTaskbarApp(bundleID); })));
+                labelWithSystemImage("Unpin from Taskbar", "pin.slash", [this, bundleID] { unpinTaskbarApp(bundleID); })));
         else
-            menu.items.push_back(options(labelWithSystemImage("Pin to Taskbar Dock", "pin",
+            menu.items.push_back(options(labelWithSystemImage("Pin to Taskbar", "pin",
                                                   [this, bundleID] { taskbar_.actions().pinTaskbarApp(bundleID); })));
     }
     menu.items.push_back(

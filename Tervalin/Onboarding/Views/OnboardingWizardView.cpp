@@ -279,7 +279,7 @@ QWidget* OnboardingWizardView::makeReadyPage()
     const std::array<std::pair<const char*, const char*>, 4> items{{{"Pointer", "computermouse"},
                                                                      {"Keyboard", "keyboard"},
                                                                      {"Alt-Tab", "square.stack.3d.up"},
-                                                                     {"Taskbar Dock", "dock.rectangle"}}};
+                                                                     {"Taskbar", "dock.rectangle"}}};
     for (std::size_t index = 0; index < items.size(); ++index) {
         auto* item = new OnboardingChecklistItem(QString::fromUtf8(items[index].first),
                                                  QString::fromUtf8(items[index].second), page);

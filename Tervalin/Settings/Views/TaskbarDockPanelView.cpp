@@ -82,7 +82,7 @@ TaskbarDockPanelView::TaskbarDockPanelView(app::VantrelSettingsModel& model, app
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    auto* title = new DesignLabel(QStringLiteral("Taskbar Dock"), FontToken{28, FontWeight::semibold},
+    auto* title = new DesignLabel(QStringLiteral("Taskbar"), FontToken{28, FontWeight::semibold},
                                   DesignColor::semantic(SemanticStyle::primary));
     title->setObjectName(QStringLiteral("panelTitle"));
     titles->addWidget(title);
@@ -166,7 +166,7 @@ TaskbarDockPanelView::TaskbarDockPanelView(app::VantrelSettingsModel& model, app
     addPanelDivider(column);
     addTaskbarBehaviourRows(bindings_, column, taskbar);
 
-    finish(QStringLiteral("No pinned apps yet. Right-click any running app on the Taskbar Dock to pin it."), 0);
+    finish(QStringLiteral("No pinned apps yet. Right-click any running app on the taskbar to pin it."), 0);
 }
 
 QWidget* TaskbarDockPanelView::makeColorRow(bool gradient)

@@ -18,7 +18,7 @@ namespace tervalin::settings {
 class TaskbarLiveWindowList;
 class TaskbarPinnedAppsBlock;
 
-// What the Windows and Taskbar Dock pages share: the panel frame, the rows
+// What the Windows and Taskbar pages share: the panel frame, the rows
 // bound to the configuration, the pinned applications and the live window
 // list at the end, and ending the hover preview and asking for the window
 // list when shown. `taskbar`: the taskbar's model, none while the

@@ -61,7 +61,7 @@ void taskbarPageHidden(app::TaskbarModel* taskbar)
 
 void addEnableTaskbarRow(ConfigRows& rows, QVBoxLayout& column, app::TaskbarModel* taskbar)
 {
-    addPreviewEndingSwitch(rows, column, QStringLiteral("Enable Taskbar Dock"),
+    addPreviewEndingSwitch(rows, column, QStringLiteral("Enable Taskbar"),
                            QStringLiteral("Shows the taskbar on your chosen screen edge when Windows Mode is on."),
                            QStringLiteral("dock.rectangle"), taskbar, [](auto& c) -> auto& { return c.taskbar.enabled; });
 }
@@ -86,8 +86,8 @@ void addTaskbarBehaviourRows(ConfigRows& rows, QVBoxLayout& column, app::Taskbar
                            QStringLiteral("rectangle.on.rectangle"), taskbar,
                            [](auto& c) -> auto& { return c.taskbar.hoverPreview; });
     addFieldSwitch(rows, column, QStringLiteral("Hide the desktop's dock"),
-                   QStringLiteral("Keeps the desktop's dock from sliding in at the bottom edge so the Taskbar Dock is "
-                                  "the only one. Restored when turned off."),
+                   QStringLiteral("Keeps the desktop's dock hidden at its edge, so the taskbar is the one row of apps "
+                                  "on screen. Restored when turned off."),
                    QStringLiteral("dock.arrow.down.rectangle"), [](auto& c) -> auto& { return c.taskbar.hideMacOSDock; });
 }
 

@@ -13,7 +13,7 @@ class TaskbarModel;
 
 namespace tervalin::settings {
 
-// The taskbar rows that the Windows and Taskbar Dock panels both show, the
+// The taskbar rows that the Windows and Taskbar panels both show, the
 // same texts and bindings in each. `taskbar` is the taskbar's
 // model, none while the application has not made it yet: the rows then only
 // store.

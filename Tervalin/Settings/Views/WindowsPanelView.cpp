@@ -97,7 +97,7 @@ WindowsPanelView::WindowsPanelView(app::VantrelSettingsModel& model, app::Taskba
     });
 
     addPanelDivider(column);
-    addPanelHeading(column, QStringLiteral("Taskbar Dock"));
+    addPanelHeading(column, QStringLiteral("Taskbar"));
     addEnableTaskbarRow(bindings_, column, taskbar);
     addPanelDivider(column);
     addTaskbarBehaviourRows(bindings_, column, taskbar);

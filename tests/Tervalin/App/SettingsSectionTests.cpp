@@ -24,7 +24,7 @@ TEST(SettingsSection, ListsTheThirteenSectionsWithTheirTitlesAndSymbolsInSidebar
         {"keyboard", "Keyboard", "keyboard"},
         {"altTab", "Alt-Tab", "switch.2"},
         {"windows", "Windows", "macwindow.on.rectangle"},
-        {"taskbarDock", "Taskbar Dock", "dock.rectangle"},
+        {"taskbarDock", "Taskbar", "dock.rectangle"},
         {"launcher", "Launcher", "square.grid.3x3"},
         {"tray", "Tray", "calendar.badge.clock"},
         {"screenshots", "Screenshots", "camera.viewfinder"},

@@ -186,7 +186,7 @@ TEST_F(TaskbarItemButtonsTest, APinnedMenuOffersOpenTheApplicationsActionsUnpinA
                                        std::vector<std::string>{"File", "Open Folder…"}}});
     const platform::Menu menu = buttons.pinnedMenu("org.example.Notes");
     EXPECT_THAT(titles(menu.items), ElementsAre("Notes", "---", "Open [arrow.up.forward.app]", "Open Folder… [folder]",
-                                                "---", "Options > Unpin from Taskbar Dock [pin.slash]",
+                                                "---", "Options > Unpin from Taskbar [pin.slash]",
                                                 "Quit [power]"));
     EXPECT_FALSE(menu.items[0].enabled);
 
@@ -208,7 +208,7 @@ TEST_F(TaskbarItemButtonsTest, AGroupMenuActsOnThePrimaryWindowAndOffersPinningB
     EXPECT_THAT(titles(menu.items),
                 ElementsAre("Firefox", "---", "New Private Window [eye.slash]", "---",
                             "Show All Windows [rectangle.stack]", "Hide [eye.slash]", "Quit [power]", "---",
-                            "Minimize", "Options > Unpin from Taskbar Dock [pin.slash]", "Close [xmark]"));
+                            "Minimize", "Options > Unpin from Taskbar [pin.slash]", "Close [xmark]"));
 
     entry(menu, "New Private Window").action();
     entry(menu, "Hide").action();
@@ -224,10 +224,10 @@ TEST_F(TaskbarItemButtonsTest, AGroupMenuActsOnThePrimaryWindowAndOffersPinningB
     EXPECT_NE(world.agent->closes[0].find("\"windowID\":5"), std::string::npos);
     ASSERT_EQ(world.agent->clicks.size(), 1u) << "Minimize acts as a click on the button";
 
-    entry(menu, "Unpin from Taskbar Dock").action();
+    entry(menu, "Unpin from Taskbar").action();
     EXPECT_TRUE(world.model->config.get().taskbar.pinned.empty());
     const platform::Menu after = *buttons.groupMenu(group("org.mozilla.firefox"));
-    entry(after, "Pin to Taskbar Dock").action();
+    entry(after, "Pin to Taskbar").action();
     EXPECT_THAT(world.model->config.get().taskbar.pinned, ElementsAre("org.mozilla.firefox"));
 }
 

@@ -128,7 +128,7 @@ TEST_F(TaskbarPagesEndToEndTest, LeftEdgeMovesTheStripWhoseStrutReservesTheLeftE
         strip = app::testing::viewableWindowTitled(*session, "Tervalin Taskbar");
         return strip.has_value();
     }, 20s)) << settings->log();
-    openSection("Taskbar Dock");
+    openSection("Taskbar");
     clickObject("check box", "Left edge");
     EXPECT_TRUE(eventually([&] {
         const auto reserved = strut(*strip);

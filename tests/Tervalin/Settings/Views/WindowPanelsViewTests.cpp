@@ -182,7 +182,7 @@ TEST_F(WindowPanelsTest, TheActiveWindowSwitchIsOnUnlessRaisingAndTurnsOnToMinim
 
 TEST_F(WindowPanelsTest, TurningTheTaskbarOrItsPreviewsOffEndsAShowingPreview)
 {
-    for (const QString& title : {QStringLiteral("Enable Taskbar Dock"), QStringLiteral("Hover previews")}) {
+    for (const QString& title : {QStringLiteral("Enable Taskbar"), QStringLiteral("Hover previews")}) {
         world.configure([](VantrelConfig& c) {
             c.taskbar.enabled = true;
             c.taskbar.hoverPreview = true;
@@ -296,7 +296,7 @@ TEST_F(WindowPanelsTest, EachPanelHasItsOwnEmptyPinnedText)
     ASSERT_NE(windows.pinnedApps()->emptyLabel(), nullptr);
     EXPECT_EQ(static_cast<QLabel*>(windows.pinnedApps()->emptyLabel())->text(), "No pinned apps yet.");
     EXPECT_EQ(static_cast<QLabel*>(dock.pinnedApps()->emptyLabel())->text(),
-              "No pinned apps yet. Right-click any running app on the Taskbar Dock to pin it.");
+              "No pinned apps yet. Right-click any running app on the taskbar to pin it.");
     EXPECT_EQ(windows.liveList()->model().rowCount(), 0) << "no text for an empty list";
 }
 
