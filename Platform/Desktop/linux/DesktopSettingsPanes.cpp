@@ -14,7 +14,7 @@ struct DesktopProgram {
     std::array<std::string_view, 5> panels; // display, bluetooth, focus, sound, accessibilityDisplay
 };
 
-// Do Not Disturb, the counterpart of Focus, lives with the notifications.
+// Do Not Disturb lives with the notifications.
 constexpr std::array programs{
     DesktopProgram{"GNOME",
                    {"gnome-control-center", ""},
@@ -65,7 +65,7 @@ std::string_view DesktopSettingsPanes::paneName(SettingsPane pane)
     case SettingsPane::bluetooth:
         return "Bluetooth";
     case SettingsPane::focus:
-        return "Focus";
+        return "Do Not Disturb";
     case SettingsPane::sound:
         return "Sound";
     case SettingsPane::accessibilityDisplay:

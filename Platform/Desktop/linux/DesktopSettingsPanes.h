@@ -33,7 +33,7 @@ public:
 
     // The program and arguments for `pane` on this desktop, if there is one.
     static std::optional<ProcessSpec> programFor(SettingsPane pane, const Environment& environment);
-    // "Display", "Bluetooth", "Focus", "Sound", "Accessibility".
+    // "Display", "Bluetooth", "Do Not Disturb", "Sound", "Accessibility".
     static std::string_view paneName(SettingsPane pane);
 
 private:

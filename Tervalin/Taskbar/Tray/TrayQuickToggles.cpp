@@ -14,7 +14,7 @@ TrayTileInfo trayTileInfo(TrayTileID tile)
     case TrayTileID::display: return {"Display", "display", "Open display controls"};
     case TrayTileID::screenshot: return {"Screenshot", "camera.viewfinder", "Capture a region"};
     case TrayTileID::bluetooth: return {"Bluetooth", "wave.3.right.circle", "Open Bluetooth settings"};
-    case TrayTileID::focus: return {"Focus", "moon.zzz", "Open focus controls"};
+    case TrayTileID::focus: return {"Do Not Disturb", "moon.zzz", "Open Do Not Disturb settings"};
     // Not offered in the settings, so it has no subtitle there.
     case TrayTileID::sound: return {"Sound", "speaker.wave.2", ""};
     }

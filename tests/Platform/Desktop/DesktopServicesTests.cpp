@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::string name = std::string(tested.param.desktop) + "_" +
                            std::string(DesktopSettingsPanes::paneName(tested.param.pane)) + "_" +
                            std::to_string(tested.index);
-        std::erase(name, ':');
+        std::erase_if(name, [](char c) { return c == ':' || c == ' '; });
         return name;
     });
 

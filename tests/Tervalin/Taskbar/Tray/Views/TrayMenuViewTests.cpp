@@ -93,7 +93,7 @@ TEST_F(TrayMenuViewTest, ShowsTheTilesInTheConfigurationsOrderAndFollowsIt)
     ASSERT_NE(flyout->quickToggles(), nullptr);
     const auto tiles = flyout->quickToggles()->tiles();
     ASSERT_EQ(tiles.size(), 3u);
-    EXPECT_EQ(tiles[0]->text(), "Focus");
+    EXPECT_EQ(tiles[0]->text(), "Do Not Disturb");
     EXPECT_EQ(tiles[1]->text(), "Display");
     EXPECT_EQ(tiles[2]->text(), "Sound") << "shown although the settings offer no sound tile";
     // Two columns: the third tile starts the second row on the left.
