@@ -12,8 +12,8 @@ std::array<PreviewFile, 5> makePreviewFiles()
 {
     return {{
         {platform::makeUuid(), "Q2 Roadmap.pdf", "2.4 MB", PreviewFileColor::danger},
-        {platform::makeUuid(), "Switcher Guide - draft.pages", "188 KB", PreviewFileColor::warning},
-        {platform::makeUuid(), "Screenshot 2026-05-30 at 9.41.png", "880 KB", PreviewFileColor::cyan},
+        {platform::makeUuid(), "Switcher Guide - draft.odt", "188 KB", PreviewFileColor::warning},
+        {platform::makeUuid(), "Screenshot from 2026-05-30 09-41-12.png", "880 KB", PreviewFileColor::cyan},
         {platform::makeUuid(), "release-notes-1.4.md", "7 KB", PreviewFileColor::secondary},
         {platform::makeUuid(), "Archive.zip", "42 MB", PreviewFileColor::purple},
     }};
