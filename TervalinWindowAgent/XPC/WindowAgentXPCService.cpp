@@ -150,7 +150,7 @@ void WindowAgentXPCService::performTaskbarClickData(vantrel::ipc::Data data, van
 
 void WindowAgentXPCService::dockMinimizeData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply)
 {
-    auto request = decodeArgument(data, vantrel::core::decodeTaskbarClickRequest, "Dock minimize decode failed: ");
+    auto request = decodeArgument(data, vantrel::core::decodeTaskbarClickRequest, "Taskbar minimize decode failed: ");
     if (!request)
         return reply(false);
     controller_->submitAction("DockMinimize", [controller = controller_.get(), request = std::move(*request),

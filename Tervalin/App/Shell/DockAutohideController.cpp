@@ -45,7 +45,7 @@ bool DockAutohideController::available()
     // Asked every time the taskbar refreshes: said once, not every second.
     if (!reportedUnavailable_) {
         reportedUnavailable_ = true;
-        vantrel::core::VantrelLogger::app().error("Dock command failed: " + autohides.error().message);
+        vantrel::core::VantrelLogger::app().error("The dock's auto-hide setting failed: " + autohides.error().message);
         if (report_)
             mainQueue_->async([report = report_, text = autohides.error().message] { report(text); });
     }
@@ -56,7 +56,7 @@ bool DockAutohideController::changed(const platform::SystemSettingOutcome& outco
 {
     if (outcome)
         return true;
-    vantrel::core::VantrelLogger::app().error("Dock command failed: " + outcome.error().message);
+    vantrel::core::VantrelLogger::app().error("The dock's auto-hide setting failed: " + outcome.error().message);
     return false;
 }
 
@@ -98,12 +98,12 @@ std::optional<DockAutohideController::Originals> DockAutohideController::current
     // the application's, and nothing is decided by it.
     const auto autohides = settings_.dockAutohides();
     if (!autohides) {
-        vantrel::core::VantrelLogger::app().error("Dock command failed: " + autohides.error().message);
+        vantrel::core::VantrelLogger::app().error("The dock's auto-hide setting failed: " + autohides.error().message);
         return std::nullopt;
     }
     const auto delay = settings_.dockRevealDelay();
     if (!delay) {
-        vantrel::core::VantrelLogger::app().error("Dock command failed: " + delay.error().message);
+        vantrel::core::VantrelLogger::app().error("The dock's auto-hide setting failed: " + delay.error().message);
         return std::nullopt;
     }
     return Originals{autohides.value(), delay.value()};

@@ -258,7 +258,7 @@ TEST_F(WindowAgentServiceTest, AMalformedRequestIsLoggedAndAnsweredNoOrNothingWi
         if (record.level == platform::LogLevel::error)
             prefixes.push_back(record.message.substr(0, record.message.find(':')));
     }
-    EXPECT_THAT(prefixes, ElementsAre("Taskbar click decode failed", "Dock minimize decode failed",
+    EXPECT_THAT(prefixes, ElementsAre("Taskbar click decode failed", "Taskbar minimize decode failed",
                                       "Reminimize decode failed", "Taskbar close decode failed",
                                       "Taskbar app command decode failed", "Snap request decode failed",
                                       "Taskbar preview decode failed", "Taskbar app menu decode failed"));
