@@ -20,9 +20,9 @@ void PackageManagedUpdater::checkForUpdates() { showNotice_(packageManagerNotice
 
 UpdateNotice PackageManagedUpdater::packageManagerNotice()
 {
-    return {"Software Update", "Tervalin is kept up to date by your system's package manager.",
-            "New versions arrive with your system's software updates. Use your distribution's update tool "
-            "to check for them."};
+    return {"How Tervalin Is Updated", "Tervalin is kept up to date by your system's package manager.",
+            "New versions arrive with your system's software updates. Check for them in your desktop's software "
+            "centre or with your package manager."};
 }
 
 } // namespace platform

@@ -44,7 +44,7 @@ std::vector<platform::Menu> StatusItemsController::mainMenus()
                          {command("Settings", ",", commandModifier, lifetime_.guard([this] { openSettings(); })),
                           command("Keyboard Shortcuts…", "/", commandModifier,
                                   lifetime_.guard([this] { showKeyboardShortcuts(); })),
-                          command("Check for Updates…", "", platform::noModifier, lifetime_.guard([this] {
+                          command("How Tervalin Is Updated…", "", platform::noModifier, lifetime_.guard([this] {
                                       if (d_.checkForUpdates)
                                           d_.checkForUpdates();
                                   })),
@@ -61,7 +61,7 @@ void StatusItemsController::buildMainMenu() { d_.presence.setMainMenu(mainMenus(
 platform::Menu StatusItemsController::trayItemMenu()
 {
     // The main menu shows in the application's windows only; its commands
-    // are here too, so that those without a key (Check for Updates…) can be
+    // are here too, so that those without a key (How Tervalin Is Updated…) can be
     // reached while no window is open.
     platform::Menu menu{"Tervalin", {}};
     for (platform::Menu& submenu : mainMenus()) {

@@ -80,7 +80,7 @@ TEST(UpdateNoticeWindowTest, ShowsTheNoticeInOneWindowThatAFurtherCheckBringsBac
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isVisible());
     EXPECT_FALSE(shown->isModal());
-    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Software Update"));
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("How Tervalin Is Updated"));
     EXPECT_TRUE(shown->text().contains(QStringLiteral("package manager")));
 
     updater.checkForUpdates();

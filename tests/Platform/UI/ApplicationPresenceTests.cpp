@@ -45,7 +45,7 @@ TEST(QtApplicationPresenceTest, TheMainMenusShortcutsWorkInEveryWindowOfTheAppli
     presence.setMainMenu({Menu{"Tervalin",
                                {MenuItem{.title = "Settings", .keyEquivalent = ",", .modifiers = commandModifier,
                                          .action = [&] { ++settings; }},
-                                MenuItem{.title = "Check for Updates…"}}},
+                                MenuItem{.title = "How Tervalin Is Updated…"}}},
                           Menu{"Tervalin",
                                {MenuItem{.title = "Open Launcher", .keyEquivalent = " ",
                                          .modifiers = controlModifier | optionModifier,

@@ -33,7 +33,7 @@ TEST(PackageManagedUpdaterTest, AUsersCheckSaysThatThePackageManagerUpdatesAndNo
 
     updater.checkForUpdates();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, "Software Update");
+    EXPECT_EQ(shown[0].title, "How Tervalin Is Updated");
     EXPECT_NE(shown[0].message.find("package manager"), std::string::npos);
     EXPECT_FALSE(relaunched);
 }

@@ -192,7 +192,7 @@ TEST_F(StatusItemsTest, TheTrayItemsRightClickMenuCarriesTheMainMenusCommands)
     std::vector<std::string> titles;
     for (const auto& entry : world.item(0).poppedUpMenus()[0].items)
         titles.push_back(entry.isSeparator ? "-" : entry.title);
-    EXPECT_EQ(titles, (std::vector<std::string>{"Settings", "Keyboard Shortcuts…", "Check for Updates…", "-",
+    EXPECT_EQ(titles, (std::vector<std::string>{"Settings", "Keyboard Shortcuts…", "How Tervalin Is Updated…", "-",
                                                 "Quit Tervalin", "-", "Open Launcher"}));
 }
 
