@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tervalin::onboarding {
 
@@ -23,9 +24,13 @@ struct WizardFooter {
     bool operator==(const WizardFooter&) const = default;
 };
 
-// "Get started" only while the terms are accepted, "Continue", then
+// "Get started" only while the legal box is ticked, "Continue", then
 // "Start using Tervalin".
 WizardFooter wizardFooter(int page, bool legalAccepted);
+
+// The welcome page's legal box says what ticking it records, and no more:
+// the GPL asks for no acceptance to run the program.
+inline constexpr std::string_view legalCheckboxText = "I have seen the licence and the privacy policy.";
 
 // "Windows Mode - On" or "Windows Mode - Off".
 std::string windowsModeStatusText(bool windowsMode);

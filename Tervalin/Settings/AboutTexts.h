@@ -5,6 +5,7 @@
 #include "VantrelCore/Runtime/BuildVersion.h"
 
 #include <string>
+#include <string_view>
 
 namespace tervalin::settings {
 
@@ -18,6 +19,11 @@ std::string appVersionDisplayText(const vantrel::core::BuildVersion& version);
 // "C": the POSIX locale, which reads as English), `zoneID` an Olson name or
 // empty for the process's zone.
 std::string mediumDateText(platform::WallTime time, const std::string& localeName, const std::string& zoneID = {});
+
+// The Legal group's last row, with the date the first-run wizard's box was
+// first ticked on this computer.
+inline constexpr std::string_view legalSeenRowTitle = "Licence and privacy policy seen";
+inline constexpr std::string_view legalSeenRowSubtitle = "You ticked it in the first-run wizard on this computer.";
 
 // "Saved TervalinDiagnostics-20261210-101500.json": the line under the
 // export row once a file was written.

@@ -16,7 +16,7 @@ namespace tervalin::settings::legal {
 namespace {
 
 constexpr std::array<DocumentInfo, 3> documentTable{{
-    {Document::eula, "eula", "End User License Agreement", "EULA", "EULA", "/legal/eula",
+    {Document::eula, "eula", "Licence", "Licence", "EULA", "/legal/eula",
      "How the GNU GPL lets you use, change and share Tervalin, and its warranty and liability terms.", "doc.text"},
     {Document::terms, "terms", "Terms of Use", "Terms of Use", "TermsOfUse", "/legal/terms",
      "Rules for using the Tervalin website and its downloads.", "doc.plaintext"},
@@ -80,7 +80,7 @@ void recordAcceptance(platform::Defaults& defaults, platform::WallTime now)
         if (!defaults.value(app::legalAcceptedAtKey))
             defaults.set(std::string(app::legalAcceptedAtKey), now);
     } catch (const std::exception& error) {
-        vantrel::core::VantrelLogger::app().error(std::string("Could not record the legal acceptance: ") + error.what());
+        vantrel::core::VantrelLogger::app().error(std::string("Could not record that the licence and the privacy policy were seen: ") + error.what());
     }
 }
 

@@ -51,8 +51,9 @@ std::optional<std::string> loadText(Document document, const std::filesystem::pa
                                     const platform::FileManager& files);
 
 // The record, in the application's defaults (app::legalAcceptedVersionKey
-// and app::legalAcceptedAtKey), that the user accepted the terms and when
-// that first happened.
+// and app::legalAcceptedAtKey), that the user ticked that they had seen the
+// licence and the privacy policy, and when that first happened. The keys
+// keep the names earlier versions stored them under.
 // Version 1, and `now` as the date unless the date key holds a value
 // already, of whatever kind: that value is kept as it is.
 void recordAcceptance(platform::Defaults& defaults, platform::WallTime now);

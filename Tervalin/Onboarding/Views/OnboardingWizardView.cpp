@@ -164,7 +164,7 @@ QWidget* OnboardingWizardView::makeWelcomePage()
                       0, Qt::AlignHCenter);
     column->addSpacing(24);
 
-    legalCheckbox_ = new QCheckBox(QStringLiteral("I have read and agree to the Tervalin legal terms."), page);
+    legalCheckbox_ = new QCheckBox(platform::toQString(legalCheckboxText), page);
     legalCheckbox_->setFont(systemFont(11, QFont::Normal));
     legalCheckbox_->setChecked(legalAccepted_);
     legalCheckbox_->setCursor(Qt::PointingHandCursor);

@@ -34,8 +34,8 @@ namespace tervalin::onboarding {
 class OnboardingPermissionRow;
 
 // What the wizard needs besides the model: the guide's services, the
-// application's defaults that hold the legal acceptance, the clock that
-// dates it, and what the legal document sheet reads.
+// application's defaults that hold the record that the licence and the
+// privacy policy were seen, the clock that dates it, and what the legal document sheet reads.
 struct OnboardingEnvironment {
     input_settings::PermissionGuideServices guide;
     platform::Defaults& defaults;
@@ -44,7 +44,7 @@ struct OnboardingEnvironment {
 };
 
 // The first-run walk-through on one card over the backdrop: the welcome
-// page with the legal terms, the permissions page with its two rows, and
+// page with the legal documents and their box, the permissions page with its two rows, and
 // the ready page with the large Windows Mode switch and its checklist. It
 // keeps no copy of the configuration: the switch goes through the model's
 // Windows mode, and "Start using Tervalin" completes onboarding, after which

@@ -113,8 +113,8 @@ AboutPanelView::AboutPanelView(AboutPanelServices services, QWidget* parent)
                                         FontToken{11, FontWeight::semibold},
                                         DesignColor::fixedColor(vantrel::design::VantrelDesignToken::Color::success));
         acceptedDate_->setObjectName(QStringLiteral("aboutAcceptedDate"));
-        legalGroup->content().addWidget(new SettingRow(QStringLiteral("Agreement accepted"),
-                                                       QStringLiteral("You accepted the Tervalin terms on this computer."),
+        legalGroup->content().addWidget(new SettingRow(platform::toQString(legalSeenRowTitle),
+                                                       platform::toQString(legalSeenRowSubtitle),
                                                        QStringLiteral("checkmark.seal"), acceptedDate_, legalGroup));
         ++legalRows_;
     }

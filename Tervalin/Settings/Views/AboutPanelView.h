@@ -46,7 +46,7 @@ struct AboutPanelServices {
 
 // The About section: the version, the diagnostics export, the local data
 // reset behind a confirmation, and the legal documents' pages with the date
-// the terms were accepted on this computer. Read when made; only the export
+// the licence and the privacy policy were seen on this computer. Read when made; only the export
 // line follows the model afterwards.
 class AboutPanelView : public QWidget {
     Q_OBJECT

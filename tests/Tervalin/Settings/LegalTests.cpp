@@ -66,8 +66,9 @@ TEST(LegalDocuments, TheTable)
     ASSERT_EQ(legal::allDocuments.size(), 3u);
     EXPECT_EQ(legal::allDocuments[0], legal::Document::eula);
     EXPECT_EQ(legal::allDocuments[2], legal::Document::privacy);
-    EXPECT_EQ(legal::info(legal::Document::eula).title, "End User License Agreement");
-    EXPECT_EQ(legal::info(legal::Document::eula).shortTitle, "EULA");
+    EXPECT_EQ(legal::info(legal::Document::eula).title, "Licence");
+    EXPECT_EQ(legal::info(legal::Document::eula).shortTitle, "Licence");
+    EXPECT_EQ(legal::info(legal::Document::eula).assetName, "EULA") << "the file keeps its name";
     EXPECT_EQ(legal::info(legal::Document::terms).assetName, "TermsOfUse");
     EXPECT_EQ(legal::info(legal::Document::privacy).assetName, "PrivacyPolicy");
     EXPECT_EQ(legal::webURL(legal::Document::eula), std::string(legal::webHost) + "/legal/eula");

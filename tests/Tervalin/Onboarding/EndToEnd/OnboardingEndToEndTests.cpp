@@ -26,7 +26,7 @@ using tervalin::testing::eventually;
 using tervalin::testing::X11Session;
 using tervalin::testing::X11SessionOptions;
 
-constexpr const char* legalText = "I have read and agree to the Tervalin legal terms.";
+constexpr const char* legalText = "I have seen the licence and the privacy policy.";
 constexpr unsigned checkedState = 4;
 constexpr unsigned enabledState = 8;
 constexpr unsigned showingState = 25;

@@ -51,6 +51,7 @@ protected:
 TEST_F(OnboardingWizardTest, GetStartedWaitsForTheCheckboxAndRecordsTheAcceptanceBeforeThePageChanges)
 {
     OnboardingWizardView wizard(environment());
+    EXPECT_EQ(wizard.legalCheckbox().text(), "I have seen the licence and the privacy policy.");
     EXPECT_FALSE(wizard.legalCheckbox().isChecked());
     EXPECT_EQ(wizard.primaryButton().text(), "Get started");
     EXPECT_FALSE(wizard.primaryButton().isEnabled());
@@ -74,7 +75,10 @@ TEST_F(OnboardingWizardTest, GetStartedWaitsForTheCheckboxAndRecordsTheAcceptanc
     EXPECT_TRUE(wizard.legalCheckbox().isChecked()) << "the checkbox keeps its state";
     wizard.primaryButton().click();
     EXPECT_EQ(legal::acceptedAt(*world.defaults), first);
-    EXPECT_EQ(world.defaults->integerValue(app::legalAcceptedVersionKey), 1);
+    // The record earlier versions wrote and read, key for key.
+    EXPECT_EQ(world.defaults->value("com.caldremon.tervalin.legal.acceptedAgreementVersion"),
+              platform::DefaultsValue(std::int64_t{1}));
+    EXPECT_EQ(world.defaults->value("com.caldremon.tervalin.legal.acceptedAt"), platform::DefaultsValue(first));
 }
 
 TEST_F(OnboardingWizardTest, AnEarlierAcceptanceStartsTheBoxChecked)

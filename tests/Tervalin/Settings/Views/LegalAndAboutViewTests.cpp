@@ -218,6 +218,10 @@ TEST_F(AboutPanelTest, TheLegalGroupAddsTheAcceptanceDateOnceThereIsOne)
     AboutPanelView panel(services());
     EXPECT_EQ(panel.legalRowCount(), 4);
     EXPECT_EQ(panel.acceptanceDateText().toStdString(), mediumDateText(noon, "en_US.UTF-8"));
+    const auto labels = panel.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->text() == "Licence and privacy policy seen";
+    })) << "the row says what the record holds";
 
     QTest::mouseClick(panel.findChild<QPushButton*>(QStringLiteral("aboutOpen-privacy")), Qt::LeftButton);
     EXPECT_EQ(opened, std::vector<std::string>{legal::webURL(legal::Document::privacy)});
