@@ -57,6 +57,7 @@ void MenuBarHidingController::install()
     item_->setToolTip(toolTip);
     item_->setImage(dividerImage_);
     revealed_ = false;
+    dividerPlace_.reset();
     animateLength(hiddenLength(), false);
     startHoverTimer();
     showOnboardingIfNeeded();
@@ -80,25 +81,37 @@ void MenuBarHidingController::startHoverTimer()
         scheduler_.scheduleRepeating(scheduler_.mainQueue(), hoverInterval, lifetime_.guard([this] { hoverTick(); }));
 }
 
+std::optional<TrayRevealBand> MenuBarHidingController::revealBand()
+{
+    // A tray that does not say where its icons are (a StatusNotifierItem
+    // host) is asked again each time; one that does, after each change.
+    if (!dividerPlace_ && item_)
+        dividerPlace_ = item_->frame();
+    const auto screen = dividerPlace_ ? screens_.screenContaining(*dividerPlace_) : std::nullopt;
+    if (screen)
+        return TrayRevealBand::around(*screen, dividerPlace_, minimumBandHeight);
+    if (const auto main = screens_.mainScreen())
+        return TrayRevealBand::around(*main, std::nullopt, minimumBandHeight);
+    return std::nullopt;
+}
+
 void MenuBarHidingController::hoverTick()
 {
     if (!enabled())
         return;
-    const auto screen = screens_.mainScreen();
-    if (!screen)
+    const auto band = revealBand();
+    if (!band)
         return;
     const ScreenPoint pointer = screens_.pointerLocation();
-    const double barHeight = screen->visibleFrame.y - screen->frame.y;
-    const double lowerEdge = screen->frame.y + std::max(barHeight, minimumBandHeight);
-    const bool inBand = pointer.y <= lowerEdge;
-    const double middle = screen->frame.x + screen->frame.width / 2;
     if (revealed_) {
-        if (inBand)
+        if (band->holds(pointer))
             return;
         revealed_ = false;
+        dividerPlace_.reset();
         animateLength(hiddenLength(), true);
-    } else if (inBand && pointer.x >= middle) {
+    } else if (band->reveals(pointer)) {
         revealed_ = true;
+        dividerPlace_.reset();
         animateLength(handleWidth, true);
     }
 }

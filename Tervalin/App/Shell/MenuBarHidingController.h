@@ -3,6 +3,7 @@
 
 #include "Tervalin/App/Lifetime.h"
 #include "Tervalin/App/Shell/ShellHosts.h"
+#include "Tervalin/App/Shell/TrayRevealBand.h"
 
 #include "Platform/Foundation/Defaults/Defaults.h"
 #include "Platform/Foundation/Observation/Published.h"
@@ -16,9 +17,9 @@ namespace tervalin::app {
 
 // Tucks status items away behind a divider item whose length is wider than
 // the screen, so that every item on its far side is pushed off. The pointer
-// in the right half of the band at the top of the main screen (the bar's
-// height, at least 24) shrinks the divider to a handle so the items come
-// back; leaving the band widens it again, each change eased over 0.2 s. The
+// on the tray's half of the panel that holds the tray (TrayRevealBand, at
+// least 24 deep) shrinks the divider to a handle so the items come back;
+// leaving the panel widens it again, each change eased over 0.2 s. The
 // first installation shows a hint below the divider for 12 s. The switch
 // lives in the application's defaults. Main thread only.
 class MenuBarHidingController {
@@ -32,7 +33,7 @@ public:
     static constexpr platform::Duration hoverInterval = platform::seconds(0.08);
     static constexpr platform::Duration animationInterval = platform::seconds(1.0 / 60.0);
     static constexpr platform::Duration hintDuration = platform::seconds(12.0);
-    static constexpr const char* toolTip = "Hover the top right of the screen to peek behind it.";
+    static constexpr const char* toolTip = "Hover over the tray to peek at Tervalin's other icons.";
 
     MenuBarHidingController(platform::StatusBar& statusBar, platform::Defaults& defaults,
                             platform::Scheduler& scheduler, const ShellScreens& screens, MenuBarHidingHint& hint,
@@ -56,6 +57,7 @@ public:
 
 private:
     bool enabled() const;
+    std::optional<TrayRevealBand> revealBand();
     void startHoverTimer();
     void animateLength(double target, bool animated);
     void stepLengthAnimation();
@@ -70,6 +72,9 @@ private:
     platform::StatusItemImage dividerImage_;
     std::unique_ptr<platform::StatusItem> item_;
     bool revealed_ = false;
+    // Where the divider is, once the tray says; asked again after each
+    // change, as the tray may move its icons.
+    std::optional<platform::ScreenRect> dividerPlace_;
     platform::Published<double> length_{0.0};
     platform::Subscription hoverTimer_;
     platform::Subscription lengthAnimation_;

@@ -43,6 +43,18 @@ platform::Alert restartAfterUpgradeNotice();
 // whole.
 platform::Alert restartImpossibleNotice(const std::string& reason);
 
+// What "Hide tray icons" does, on its row in the Tray settings and in the
+// hint its first use shows: the pointer over the tray brings the icons back
+// (MenuBarHidingController). The hint's paragraphs mark bold with **.
+inline constexpr std::string_view hideTrayIconsSubtitle =
+    "Adds a divider that tucks Tervalin's other tray icons out of sight \u2014 like Windows' tray overflow. Hover "
+    "over the tray to peek at them.";
+inline constexpr std::string_view hideTrayIconsHintParagraphs[] = {
+    "A thin **divider** just appeared in your tray. Tervalin's other icons are now tucked away.",
+    "**Hover over the tray** any time to peek at the hidden icons \u2014 they slide back out of the way when you "
+    "move off its panel.",
+};
+
 // "Screenshot History (3)…", or "Screenshot History…" with none.
 std::string screenshotHistoryTitle(int entryCount);
 

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/App/Views/MenuBarHidingHintView.h"
 
+#include "Tervalin/App/Shell/ShellTexts.h"
+
 #include "Platform/UI/Popover.h"
+#include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
 
 #include <QCursor>
@@ -33,14 +36,11 @@ QWidget* makeContent()
     column->addLayout(titleRow);
     // The tray host places every icon itself, so the divider cannot be
     // dragged here: the hint says what it does instead.
-    for (const char* paragraph :
-         {"A thin **divider** just appeared in your tray. Tervalin's other icons are now tucked away.",
-          "**Hover the top right of the screen** any time to peek at the hidden icons — they slide back out of "
-          "the way when you move off."}) {
+    for (const std::string_view paragraph : hideTrayIconsHintParagraphs) {
         auto* text = new QLabel(content);
         text->setTextFormat(Qt::MarkdownText);
         text->setWordWrap(true);
-        text->setText(QString::fromUtf8(paragraph));
+        text->setText(platform::toQString(paragraph));
         column->addWidget(text);
     }
     return content;

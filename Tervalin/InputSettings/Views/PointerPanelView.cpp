@@ -207,8 +207,8 @@ PointerPanelView::PointerPanelView(PermissionGuideServices services, QWidget* pa
     column.addWidget(group_);
 
     // 10. The footer.
-    QLabel* footer = new DesignLabel(QStringLiteral("The desktop still owns the cursor on the login screen and inside "
-                                                    "some secure fields. Tervalin takes over the moment you sign in."),
+    QLabel* footer = new DesignLabel(QStringLiteral("The login screen, and your session while Windows Mode is off, keep "
+                                                    "the desktop's own pointer and scroll settings."),
                                      FontToken{10, FontWeight::medium}, DesignColor::semantic(SemanticStyle::tertiary),
                                      page);
     footer->setWordWrap(true);

@@ -155,7 +155,8 @@ AppearancePanelView::AppearancePanelView(app::VantrelSettingsModel& model, QWidg
     controls->content().addWidget(
         new SettingRow(QStringLiteral("Native window buttons"), std::nullopt, QStringLiteral("macwindow"), native));
     controls->content().addWidget(noteLabel(
-        QStringLiteral("Right-side controls stay unavailable until there is a reliable supported per-app API.")));
+        QStringLiteral("The window manager draws every window's buttons, on the side its own settings or theme "
+                       "choose.")));
     column.addWidget(controls);
     column.addStretch(1);
 

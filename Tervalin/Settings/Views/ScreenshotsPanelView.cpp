@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Settings/Views/ScreenshotsPanelView.h"
 
+#include "Tervalin/App/UnavailableControls.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Capture/ScreenshotFileNames.h"
 #include "Tervalin/Capture/ScreenshotHistorySettings.h"
@@ -98,11 +99,10 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
         bindings_, capture->content(), &vantrel::core::VantrelConfig::screenshot, QStringLiteral("Include pointer"),
         QStringLiteral("Capture the mouse cursor in the shot. Off matches the desktop's default."),
         QStringLiteral("cursorarrow"), [](auto& s) -> auto& { return s.captureCursor; });
-    addFieldSwitch(
-        bindings_, capture->content(), &vantrel::core::VantrelConfig::screenshot, QStringLiteral("Hide desktop icons"),
-        QStringLiteral("Keep desktop icons out of your screenshots (the wallpaper stays). Your actual "
-                       "desktop is untouched."),
-        QStringLiteral("square.grid.2x2"), [](auto& s) -> auto& { return s.hideDesktopIcons; });
+    addFieldSwitch(bindings_, capture->content(), &vantrel::core::VantrelConfig::screenshot,
+                   QStringLiteral("Hide desktop icons"), platform::toQString(app::screenshotHideDesktopIconsReason),
+                   QStringLiteral("square.grid.2x2"), [](auto& s) -> auto& { return s.hideDesktopIcons; })
+        ->setEnabled(false);
     column.addWidget(capture);
 
     auto* more = new SettingsGroup(QStringLiteral("More shortcuts"));

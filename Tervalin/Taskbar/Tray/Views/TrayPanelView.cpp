@@ -3,6 +3,8 @@
 
 #include "Tervalin/App/Shell/DesktopIconsController.h"
 #include "Tervalin/App/Shell/MenuBarHidingController.h"
+#include "Tervalin/App/Shell/ShellTexts.h"
+#include "Tervalin/App/UnavailableControls.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 #include "Tervalin/Clipboard/ClipboardHistoryControlling.h"
 #include "Tervalin/Taskbar/Tray/HotKeyRecorderModel.h"
@@ -10,6 +12,7 @@
 #include "Tervalin/Taskbar/Tray/Views/TrayTileSettings.h"
 
 #include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/UI/QtText.h"
 #include "VantrelDesign/DesignLabel.h"
 #include "VantrelDesign/SettingRow.h"
 #include "VantrelDesign/ToggleSwitch.h"
@@ -124,8 +127,7 @@ TrayPanelView::TrayPanelView(TrayPanelFeatures features, QWidget* parent)
     // The tray host places the icons: the divider cannot be dragged, and
     // tucks away Tervalin's own icons only.
     addSwitchRow(TraySwitch::menuBarHiding, QStringLiteral("Hide tray icons"),
-                 QStringLiteral("Adds a divider that tucks Tervalin's other tray icons out of sight \u2014 like "
-                                "Windows' tray overflow. Hover the top right of the screen to peek at them."),
+                 platform::toQString(hideTrayIconsSubtitle),
                  QStringLiteral("menubar.rectangle"), menuBarHidingEnabled_, [this](bool on) {
                      menuBarHidingEnabled_ = on;
                      if (features_.setMenuBarHidingEnabled)
@@ -188,11 +190,12 @@ TrayPanelView::TrayPanelView(TrayPanelFeatures features, QWidget* parent)
     });
 
     addSwitchRow(TraySwitch::hideRedundantSystemItems, QStringLiteral("Hide redundant system items"),
-                 QStringLiteral("Reserved for the full edge taskbar path."),
+                 platform::toQString(hideRedundantSystemItemsReason),
                  QStringLiteral("menubar.dock.rectangle.badge.record"), config.tray.hideRedundantSystemItems,
                  [this](bool on) {
                      updateConfig([on](VantrelConfig& changed) { changed.tray.hideRedundantSystemItems = on; });
-                 });
+                 })
+        ->setEnabled(false);
     column_->addStretch(1);
 
     showConfig(config);

@@ -71,6 +71,27 @@ TEST_F(MenuBarHidingTest, WithoutABarAtTheTopTheBandIsStillTwentyFourHigh)
     EXPECT_FALSE(controller.revealed());
 }
 
+TEST_F(MenuBarHidingTest, ATrayOnABottomPanelIsPeekedAtFromTheBottomNotTheTop)
+{
+    world.screens.main = ScreenFrames{{0, 0, 1920, 1080}, {0, 28, 1920, 1008}};
+    world.screens.itemScreen = world.screens.main;
+    controller.setEnabled(true);
+    ASSERT_EQ(world.statusBar.items().size(), 1u);
+    world.statusBar.items().front()->setFrame(platform::ScreenRect{1800, 1050, 24, 24});
+    world.screens.pointer = {1500, 10};
+    world.app.scheduler.advance(seconds(0.2));
+    EXPECT_FALSE(controller.revealed()) << "the top bar holds no tray";
+    world.screens.pointer = {1700, 1070};
+    world.app.scheduler.advance(seconds(0.1));
+    EXPECT_TRUE(controller.revealed());
+    world.screens.pointer = {300, 1070};
+    world.app.scheduler.advance(seconds(0.1));
+    EXPECT_TRUE(controller.revealed()) << "still on the panel";
+    world.screens.pointer = {300, 500};
+    world.app.scheduler.advance(seconds(0.1));
+    EXPECT_FALSE(controller.revealed());
+}
+
 TEST_F(MenuBarHidingTest, ANewAnimationStartsFromTheLengthReachedSoFar)
 {
     controller.setEnabled(true);

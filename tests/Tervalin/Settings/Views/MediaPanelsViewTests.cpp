@@ -4,6 +4,7 @@
 #include "PanelRows.h"
 #include "Support/AppWorld.h"
 
+#include "Tervalin/App/UnavailableControls.h"
 #include "Tervalin/App/Views/SettingsWindow.h"
 #include "Tervalin/Capture/ScreenshotHistorySettings.h"
 #include "Tervalin/Settings/ScreenshotPanelRules.h"
@@ -133,12 +134,31 @@ TEST(ScreenshotsPanelTest, TheSnippingSwitchGreysTheRegionButtonAndTheOtherShort
     }
     EXPECT_FALSE(panel->clearButton(HotKeyField::window).isEnabled());
     EXPECT_TRUE(switchTitled(*panel, QStringLiteral("Include pointer")).isEnabled());
-    EXPECT_TRUE(switchTitled(*panel, QStringLiteral("Hide desktop icons")).isEnabled());
 
     QTest::mouseClick(&switchTitled(*panel, QStringLiteral("Enable snipping tool")), Qt::LeftButton);
     ASSERT_TRUE(world.model->config.get().screenshot.enabled);
     EXPECT_TRUE(panel->changeButton(HotKeyField::region).isEnabled());
     EXPECT_TRUE(panel->shortcutControls(HotKeyField::lastRegion).isEnabled());
+}
+
+// A screenshot cannot leave out what the desktop draws into its own window:
+// the switch stays in view, disabled, with that reason, and keeps the stored
+// value.
+TEST(ScreenshotsPanelTest, HideDesktopIconsIsDisabledWithItsReasonAndKeepsTheStoredValue)
+{
+    PanelWorld world;
+    world.configure([](VantrelConfig& c) { c.screenshot.hideDesktopIcons = true; });
+    const auto panel = world.screenshots();
+    SettingRow* row = rowTitled(*panel, QStringLiteral("Hide desktop icons"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->isEnabled());
+    ToggleSwitch& toggle = switchTitled(*panel, QStringLiteral("Hide desktop icons"));
+    EXPECT_FALSE(toggle.isEnabled());
+    EXPECT_TRUE(toggle.isChecked()) << "the stored value shows";
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("settingRowSubtitle"))->text().toStdString(),
+              app::screenshotHideDesktopIconsReason);
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    EXPECT_TRUE(world.model->config.get().screenshot.hideDesktopIcons);
 }
 
 TEST(ScreenshotsPanelTest, AnUnsetShortcutOpensWithTheDefaultStoresItUncheckedAndClears)

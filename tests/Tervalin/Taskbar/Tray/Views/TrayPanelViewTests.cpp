@@ -4,6 +4,7 @@
 #include "Tervalin/App/ClipboardHistorySettings.h"
 #include "Tervalin/App/Shell/DesktopIconsController.h"
 #include "Tervalin/App/Shell/MenuBarHidingController.h"
+#include "Tervalin/App/UnavailableControls.h"
 #include "Tervalin/App/StoredClipboardHistory.h"
 #include "Tervalin/App/Views/SettingsWindow.h"
 #include "Tervalin/Taskbar/Tray/Views/HotKeyRecorder.h"
@@ -13,6 +14,7 @@
 
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/UI/sim/SimKeyDownMonitors.h"
+#include "VantrelDesign/SettingRow.h"
 #include "VantrelDesign/ToggleSwitch.h"
 
 #include <QLabel>
@@ -106,8 +108,16 @@ TEST_F(TrayPanelViewTest, TheOnScreenDisplayControlsStoreOneFieldEach)
 
     panel->rowSwitch(TraySwitch::clockFlyout).click();
     EXPECT_FALSE(world.model->config.get().tray.clockFlyout);
-    panel->rowSwitch(TraySwitch::hideRedundantSystemItems).click();
-    EXPECT_TRUE(world.model->config.get().tray.hideRedundantSystemItems);
+    // The desktop's own tray items are its panel's: the switch is disabled
+    // with that reason and keeps what is stored.
+    vantrel::design::ToggleSwitch& redundant = panel->rowSwitch(TraySwitch::hideRedundantSystemItems);
+    EXPECT_FALSE(redundant.isEnabled());
+    auto* row = qobject_cast<vantrel::design::SettingRow*>(redundant.parentWidget());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("settingRowSubtitle"))->text().toStdString(),
+              app::hideRedundantSystemItemsReason);
+    QTest::mouseClick(&redundant, Qt::LeftButton);
+    EXPECT_FALSE(world.model->config.get().tray.hideRedundantSystemItems);
 
     world.change([](auto& config) { config.tray.osd.position = TrayOSDPosition::bottomCenter; });
     EXPECT_TRUE(panel->positionSegments()[0]->isChecked()) << "the panel shows what the model publishes";
