@@ -10,25 +10,45 @@ namespace tervalin::testing {
 
 namespace {
 
-struct DeniedWord {
-    std::string_view word;
-    bool anyCase;
+enum class Match {
+    // Anywhere, as written.
+    asWritten,
+    // Anywhere, in any case.
+    anyCase,
+    // As written and as a word of its own: "Mac" but not "Machine" or
+    // "iMac", "Finder" but not the extension's "VantrelFinderSyncExtension".
+    asWord,
 };
 
-constexpr std::array<DeniedWord, 13> deniedWords{{
-    {"Finder", false},
-    {"Dock icon", false},
-    {"LaunchAgent", false},
-    {"plist", true},
-    {"bundle", true},
-    {"System Settings", false},
-    {"macOS", false},
-    {"\u2318", false},
-    {"Option key", false},
-    {"Command key", false},
-    {"x-apple", true},
-    {"Input Monitoring", true},
-    {"event tap", true},
+struct DeniedWord {
+    std::string_view word;
+    Match match;
+    // A name of Linux's own that holds the word, where it is no fault.
+    std::string_view linuxName = {};
+};
+
+constexpr std::array<DeniedWord, 18> deniedWords{{
+    {"Finder", Match::asWord},
+    // The other system's dock as a name; a Linux desktop's dock is "the
+    // dock", and GNOME's extension is called Dash to Dock.
+    {"Dock", Match::asWord, "Dash to Dock"},
+    {"LaunchAgent", Match::asWritten},
+    {"plist", Match::anyCase},
+    {"bundle", Match::anyCase},
+    {"System Settings", Match::asWritten},
+    {"macOS", Match::asWritten},
+    {"Mac", Match::asWord},
+    {"\u2318", Match::asWritten},
+    // Its modifier keys; on a PC keyboard they are Alt and Super.
+    {"Option", Match::asWord},
+    {"Command", Match::asWord},
+    {"menu bar", Match::anyCase},
+    {"Input Monitoring", Match::anyCase},
+    {"event tap", Match::anyCase},
+    {"x-apple", Match::anyCase},
+    {"Spotlight", Match::asWord},
+    {"Launchpad", Match::asWord},
+    {"Mission Control", Match::asWritten},
 }};
 
 bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
@@ -41,13 +61,43 @@ std::string lowered(std::string_view text)
     return lower;
 }
 
-// "Mac" standing alone, not inside "Machine" or "iMac".
-bool namesMac(std::string_view text)
+// Every run of white space as one space, so that a phrase broken over two
+// lines of a document or a literal is still the phrase.
+std::string spacedOnce(std::string_view text)
 {
-    for (std::size_t at = text.find("Mac"); at != std::string_view::npos; at = text.find("Mac", at + 1)) {
+    std::string spaced;
+    spaced.reserve(text.size());
+    for (const char c : text) {
+        const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (!space)
+            spaced += c;
+        else if (spaced.empty() || spaced.back() != ' ')
+            spaced += ' ';
+    }
+    return spaced;
+}
+
+bool holdsAt(std::string_view text, std::size_t at, std::string_view name)
+{
+    const std::size_t width = name.size();
+    for (std::size_t start = at + 1 > width ? at + 1 - width : 0; start <= at; ++start) {
+        if (text.substr(start).starts_with(name))
+            return true;
+    }
+    return false;
+}
+
+bool present(std::string_view text, std::string_view lower, const DeniedWord& denied)
+{
+    if (denied.match == Match::anyCase)
+        return lower.find(lowered(denied.word)) != std::string_view::npos;
+    if (denied.match == Match::asWritten)
+        return text.find(denied.word) != std::string_view::npos;
+    const std::size_t size = denied.word.size();
+    for (std::size_t at = text.find(denied.word); at != std::string_view::npos; at = text.find(denied.word, at + 1)) {
         const bool startsWord = at == 0 || !isWordCharacter(text[at - 1]);
-        const bool endsWord = at + 3 == text.size() || !isWordCharacter(text[at + 3]);
-        if (startsWord && endsWord)
+        const bool endsWord = at + size == text.size() || !isWordCharacter(text[at + size]);
+        if (startsWord && endsWord && (denied.linuxName.empty() || !holdsAt(text, at, denied.linuxName)))
             return true;
     }
     return false;
@@ -76,16 +126,13 @@ bool namesAppBundle(std::string_view text)
 std::vector<std::string_view> otherSystemWordsIn(std::string_view text)
 {
     std::vector<std::string_view> found;
-    const std::string lower = lowered(text);
+    const std::string spaced = spacedOnce(text);
+    const std::string lower = lowered(spaced);
     for (const DeniedWord& denied : deniedWords) {
-        const bool present = denied.anyCase ? lower.find(lowered(denied.word)) != std::string::npos
-                                            : text.find(denied.word) != std::string_view::npos;
-        if (present)
+        if (present(spaced, lower, denied))
             found.push_back(denied.word);
     }
-    if (namesMac(text))
-        found.push_back("Mac");
-    if (namesAppBundle(text))
+    if (namesAppBundle(spaced))
         found.push_back(".app");
     return found;
 }

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a Linux user reads in Tervalin speaks of Linux: no text of the three
-// programs, the file managers' modules, the manual page or the legal
-// documents names the other operating system's parts. The texts are every
-// string literal of the sources that reads as words, so a new label,
-// tooltip, alert, notification or log line is checked without being listed
-// anywhere.
+// programs, the file managers' modules, the README, the pages of docs/, the
+// manual page, the package's texts or the legal documents names the other
+// operating system's parts. The programs' texts are every string literal of
+// the sources that reads as words, so a new label, tooltip, alert,
+// notification or log line is checked without being listed anywhere.
 #include "OtherSystemWords.h"
 #include "SourceTexts.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +19,6 @@ namespace tervalin::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::IsEmpty;
 
 struct LiteralCase {
     const char* name;
@@ -77,9 +75,11 @@ TEST(OtherSystemWordsTest, NamesAreFoundAsWordsAndIdsPass)
 {
     const std::vector<WordsCase> cases{
         {"Reveal it in Finder", {"Finder"}},
-        {"Click a Dock icon to minimize", {"Dock icon"}},
-        {"How Taskbar Dock icons respond", {"Dock icon"}},
-        {"Pinned to the Taskbar Dock", {}},
+        {"VantrelFinderSyncExtension and finder-cut-set.json", {}},
+        {"Click a Dock icon to minimize", {"Dock"}},
+        {"Pinned to the Taskbar Dock", {"Dock"}},
+        {"GNOME's dock (Dash to Dock or Ubuntu's dock), Docker and docked windows", {}},
+        {"Dash to Dock hides; the Dock shows", {"Dock"}},
         {"Tervalin's bundled LaunchAgent plists were not found.", {"LaunchAgent", "plist", "bundle"}},
         {"It does not run from an installed Bundle", {"bundle"}},
         {"Open System Settings", {"System Settings"}},
@@ -87,22 +87,28 @@ TEST(OtherSystemWordsTest, NamesAreFoundAsWordsAndIdsPass)
         {"Your Mac is ready", {"Mac"}},
         {"Machine, macros and iMac", {}},
         {"Press \u2318C", {"\u2318"}},
-        {"Hold the Option key", {"Option key"}},
-        {"for hands used to a Command key", {"Command key"}},
+        {"Hold the Option key", {"Option"}},
+        {"for hands used to a Command key", {"Command"}},
+        {"Command-drag it; Option-click", {"Option", "Command"}},
+        {"an unknown option, the Options menu, a command line", {}},
+        {"Hover the menu\n  bar to peek", {"menu bar"}},
+        {"Needs Input Monitoring", {"Input Monitoring"}},
+        {"Event tap running", {"event tap"}},
+        {"opening x-apple.systempreferences:com.apple.Focus", {"x-apple"}},
+        {"Search with Spotlight, Launchpad or Mission Control", {"Spotlight", "Launchpad", "Mission Control"}},
+        {"a spotlight on the launch pad", {}},
         {"choose Tervalin Input Helper.app.", {".app"}},
         {"Open Helper.app/Contents", {".app"}},
         {"queue com.caldremon.tervalin.app.sounds started", {}},
         {"Read the pages of the web site", {}},
-        {"Input Monitoring granted", {"Input Monitoring"}},
-        {"Event tap holds back 3 key chords", {"event tap"}},
-        {"opening the pane for x-apple.systempreferences:", {"x-apple"}},
         {"keyboard watch running on XInput 2 and XTest", {}},
     };
     for (const WordsCase& entry : cases)
         EXPECT_EQ(otherSystemWordsIn(entry.text), entry.words) << entry.text;
 }
 
-// Texts that say what they mean to: each allowed only in its own file.
+// Texts that say what they mean to: each allowed only in its own file, or
+// in every file where none is named.
 struct Allowance {
     std::string_view file;
     std::string_view phrase;
@@ -111,10 +117,12 @@ const std::vector<Allowance> allowances{
     // The keyboard panel explains the full swap to those who learnt their
     // shortcuts on a Command key.
     {"Tervalin/InputSettings/KeyboardPanelTexts.cpp", "for hands used to a Command key"},
-    // The project's web site is at tervalin.app.
-    {"Tervalin/Settings/Legal/TermsOfUse.md", "tervalin.app"},
-    {"packaging/tervalin.1", "tervalin.app"},
-    {"packaging/com.caldremon.tervalin.metainfo.xml.in", "tervalin.app"},
+    // The project's web site and mail are at tervalin.app.
+    {"", "tervalin.app"},
+    // A failed power action with no name is a command that failed.
+    {"Tervalin/Launcher/LauncherPowerAction.cpp", "Command"},
+    // AT-SPI's name for the role of an application window's menu bar.
+    {"Platform/Accessibility/x11/AtspiMenus.cpp", "menu bar"},
 };
 
 struct Found {
@@ -145,17 +153,33 @@ std::vector<fs::path> sourceFiles(const fs::path& root)
     return files;
 }
 
-// The documents a user reads as they are: the manual page, the desktop
-// entry, the metainfo and the legal documents, line by line.
+// The documents a user reads as they are: the README and the pages of
+// docs/, the manual page, the desktop entry, the metainfo, the package's
+// changelog and copyright, and the legal documents.
 std::vector<fs::path> documentFiles(const fs::path& root)
 {
-    std::vector<fs::path> files{root / "packaging" / "tervalin.1", root / "packaging" / "com.caldremon.tervalin.desktop",
-                                root / "packaging" / "com.caldremon.tervalin.metainfo.xml.in"};
-    for (const auto& entry : fs::recursive_directory_iterator(root / "Tervalin")) {
-        if (entry.is_regular_file() && entry.path().extension() == ".md")
-            files.push_back(entry.path());
+    const fs::path packaging = root / "packaging";
+    std::vector<fs::path> files{root / "README.md",
+                                packaging / "tervalin.1",
+                                packaging / "com.caldremon.tervalin.desktop",
+                                packaging / "com.caldremon.tervalin.metainfo.xml.in",
+                                packaging / "changelog.in",
+                                packaging / "copyright"};
+    for (const fs::path& folder : {root / "docs", root / "Tervalin"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".md")
+                files.push_back(entry.path());
+        }
     }
     return files;
+}
+
+std::string firstWordOf(std::string_view line)
+{
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos)
+        return {};
+    return std::string(line.substr(start, line.find_first_of(" \t", start) - start));
 }
 
 std::vector<Found> userTexts(const fs::path& root)
@@ -168,12 +192,19 @@ std::vector<Found> userTexts(const fs::path& root)
                 texts.push_back({name + ":" + std::to_string(literal.line), std::move(literal.text)});
         }
     }
+    // Each line with the first word of the next, so that a phrase the
+    // paragraph breaks over two lines ("menu" / "bar") is read whole.
     for (const fs::path& file : documentFiles(root)) {
         const std::string name = file.lexically_relative(root).string();
-        std::istringstream lines(contentOf(file));
-        int number = 0;
-        for (std::string line; std::getline(lines, line);)
-            texts.push_back({name + ":" + std::to_string(++number), line});
+        std::vector<std::string> lines;
+        std::istringstream stream(contentOf(file));
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const std::string next = index + 1 < lines.size() ? firstWordOf(lines[index + 1]) : std::string();
+            texts.push_back(
+                {name + ":" + std::to_string(index + 1), next.empty() ? lines[index] : lines[index] + " " + next});
+        }
     }
     return texts;
 }
@@ -183,7 +214,8 @@ std::string withoutAllowedPhrases(const Found& found, std::vector<bool>& used)
 {
     std::string text = found.text;
     for (std::size_t index = 0; index < allowances.size(); ++index) {
-        if (!found.place.starts_with(std::string(allowances[index].file) + ":"))
+        const std::string_view file = allowances[index].file;
+        if (!file.empty() && !found.place.starts_with(std::string(file) + ":"))
             continue;
         for (std::size_t at = text.find(allowances[index].phrase); at != std::string::npos;
              at = text.find(allowances[index].phrase)) {
@@ -199,8 +231,9 @@ TEST(UserTextsTest, NoTextOfTheProgramsSpeaksOfTheOtherSystem)
     const fs::path root = TERVALIN_SOURCE_DIR;
     const std::vector<Found> texts = userTexts(root);
 
-    // The sweep reads what it must: labels of each program, the manual page
-    // and the legal documents are among its texts.
+    // The sweep reads what it must: labels of each program, the manual page,
+    // the legal documents, the README, the docs and the changelog are among
+    // its texts.
     auto holds = [&texts](std::string_view file, std::string_view text) {
         return std::any_of(texts.begin(), texts.end(), [&](const Found& found) {
             return found.place.starts_with(file) && found.text.find(text) != std::string::npos;
@@ -212,6 +245,9 @@ TEST(UserTextsTest, NoTextOfTheProgramsSpeaksOfTheOtherSystem)
     EXPECT_TRUE(holds("VantrelFinderSyncExtension/", "Paste Move Here"));
     EXPECT_TRUE(holds("packaging/tervalin.1", "systemd user units"));
     EXPECT_TRUE(holds("Tervalin/Settings/Legal/EULA.md", "GNU General Public License"));
+    EXPECT_TRUE(holds("README.md", "Tervalin"));
+    EXPECT_TRUE(holds("docs/keyboard.md", "Super"));
+    EXPECT_TRUE(holds("packaging/changelog.in", "/usr/bin/tervalin"));
     EXPECT_GT(texts.size(), 2000u);
 
     std::vector<bool> used(allowances.size(), false);
@@ -221,7 +257,11 @@ TEST(UserTextsTest, NoTextOfTheProgramsSpeaksOfTheOtherSystem)
         for (const std::string_view word : otherSystemWordsIn(checked))
             faults.push_back(found.place + ": \"" + std::string(word) + "\" in \"" + found.text + "\"");
     }
-    EXPECT_THAT(faults, IsEmpty());
+    // One line each: a list printed whole would be cut short.
+    std::string report;
+    for (const std::string& fault : faults)
+        report += "\n  " + fault;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " texts speak of the other system:" << report;
     for (std::size_t index = 0; index < allowances.size(); ++index)
         EXPECT_TRUE(used[index]) << "no text needs the allowance of \"" << allowances[index].phrase << "\" in "
                                  << allowances[index].file << " any more";
@@ -241,7 +281,10 @@ TEST(UserTextsTest, NoStringOfTheSourcesHoldsTheOtherSystemsSettingsAddresses)
                                  + literal.text);
         }
     }
-    EXPECT_THAT(faults, IsEmpty());
+    std::string report;
+    for (const std::string& fault : faults)
+        report += "\n  " + fault;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " strings hold a settings address of the other system:" << report;
 }
 
 } // namespace
