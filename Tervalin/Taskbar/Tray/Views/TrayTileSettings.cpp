@@ -132,7 +132,13 @@ void TrayTileSettingsGrid::resizeEvent(QResizeEvent* event)
     arrange(columnsFor(width()));
 }
 
-int TrayTileSettingsGrid::columnsFor(int width) { return std::max(1, (width + spacing) / (minimumColumnWidth + spacing)); }
+int TrayTileSettingsGrid::columnsFor(int width) const
+{
+    int column = minimumColumnWidth;
+    for (const QWidget* tile : tiles_)
+        column = std::max(column, tile->sizeHint().width());
+    return std::max(1, (width + spacing) / (column + spacing));
+}
 
 void TrayTileSettingsGrid::arrange(int columns)
 {

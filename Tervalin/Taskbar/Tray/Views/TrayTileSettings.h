@@ -37,8 +37,9 @@ private:
     vantrel::design::StatusDot* dot_;
 };
 
-// As many columns of tiles, each at least 148 wide and 10 apart, as fit
-// side by side; the tiles keep their order row by row.
+// As many columns of tiles, each at least 148 wide, as wide as the widest
+// tile needs to show its texts whole, and 10 apart, as fit side by side;
+// the tiles keep their order row by row.
 class TrayTileSettingsGrid : public QWidget {
     Q_OBJECT
 
@@ -54,7 +55,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    static int columnsFor(int width);
+    int columnsFor(int width) const;
     void arrange(int columns);
 
     QGridLayout* grid_;

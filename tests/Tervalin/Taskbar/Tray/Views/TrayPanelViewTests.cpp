@@ -17,6 +17,7 @@
 #include "VantrelDesign/SettingRow.h"
 #include "VantrelDesign/ToggleSwitch.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -84,6 +85,24 @@ TEST_F(TrayPanelViewTest, TilesSwitchTheirEntryOfTheQuickTogglesAndSoundIsNeverO
     EXPECT_TRUE(tiles[1]->isOn());
     // As many columns as fit at 148 pt: several side by side at this width.
     EXPECT_EQ(tiles[0]->y(), tiles[1]->y());
+}
+
+// A tile as wide as its title and line need: "Do Not Disturb" and "Open Do
+// Not Disturb settings" are read whole, at the page's width as at a
+// narrower one, where the grid has fewer columns.
+TEST_F(TrayPanelViewTest, EveryTileShowsItsTitleAndLineWhole)
+{
+    auto panel = makePanel();
+    for (const int width : {900, 620}) {
+        panel->resize(width, 1400);
+        QApplication::processEvents();
+        for (const TrayTileSetting* tile : panel->tileSettings()) {
+            for (const QLabel* label : tile->findChildren<QLabel*>()) {
+                EXPECT_GE(label->width(), label->sizeHint().width())
+                    << width << ": " << label->text().toStdString() << " is cut";
+            }
+        }
+    }
 }
 
 TEST_F(TrayPanelViewTest, TheOnScreenDisplayControlsStoreOneFieldEach)
