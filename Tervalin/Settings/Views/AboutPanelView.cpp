@@ -85,7 +85,7 @@ AboutPanelView::AboutPanelView(AboutPanelServices services, QWidget* parent)
     privacy->content().addWidget(new SettingRow(
         QStringLiteral("Reset local data"),
         QStringLiteral("Clears the Tervalin settings, the file manager's move state, the helper registrations and "
-                       "the local agreement record."),
+                       "the record that you saw the licence and the privacy policy."),
         QStringLiteral("trash"), reset_, privacy));
     privacy->content().addWidget(noteLabel(
         QStringLiteral("After resetting, remove the tervalin package with your package manager to uninstall it; "
@@ -140,9 +140,9 @@ void AboutPanelView::confirmReset()
         return;
     alert_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Reset local Tervalin data?"),
                              QStringLiteral("This removes the local Tervalin settings, the helper registrations, the "
-                                            "file manager's move state and the local agreement record. Your "
-                                            "documents, the desktop's own settings and the system journal stay as "
-                                            "they are."),
+                                            "file manager's move state and the record that you saw the licence and "
+                                            "the privacy policy. Your documents, the desktop's own settings and the "
+                                            "system journal stay as they are."),
                              QMessageBox::NoButton, this);
     alert_->setObjectName(QStringLiteral("aboutResetAlert"));
     QPushButton* confirm = alert_->addButton(QStringLiteral("Reset"), QMessageBox::DestructiveRole);
