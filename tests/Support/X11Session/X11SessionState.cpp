@@ -27,6 +27,15 @@ std::optional<xcb_window_t> X11SessionState::activeWindow() const
     return window;
 }
 
+std::optional<xcb_window_t> X11SessionState::inputFocus() const
+{
+    xcb_connection_t* c = connection_.get();
+    auto reply = x11Reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!reply)
+        return std::nullopt;
+    return reply->focus;
+}
+
 std::vector<xcb_window_t> X11SessionState::clientList() const
 {
     return properties_.windows(connection_.root(), "_NET_CLIENT_LIST").value_or(std::vector<xcb_window_t>{});

@@ -41,6 +41,11 @@ public:
     explicit X11SessionState(platform::X11Connection& connection);
 
     std::optional<xcb_window_t> activeWindow() const;
+    // The window the server gives the keyboard focus to (GetInputFocus). A
+    // window manager moves it as it carries out a request and says so in
+    // _NET_ACTIVE_WINDOW only later: once it has carried out a later request,
+    // the focus shows what the earlier one did.
+    std::optional<xcb_window_t> inputFocus() const;
     // Mapping order, oldest first.
     std::vector<xcb_window_t> clientList() const;
     // Stacking order, bottom first.
