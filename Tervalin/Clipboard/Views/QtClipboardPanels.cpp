@@ -5,6 +5,7 @@
 #include "Tervalin/Clipboard/Views/ClipboardImagePickerView.h"
 
 #include "Platform/Desktop/DisplayList.h"
+#include "Platform/UI/PopupActivationGuard.h"
 #include "Platform/UI/QtDevicePixels.h"
 
 #include <QCloseEvent>
@@ -20,10 +21,13 @@ namespace tervalin::app {
 
 namespace {
 
-// A window that tells once, whoever closes it, that it closed.
+// A window that tells once, whoever closes it, that it closed. A popup is
+// given the guard that keeps its close from activating one of our windows.
 class ClosingWindow final : public QWidget {
 public:
-    ClosingWindow(Qt::WindowFlags flags, std::function<void()> closed) : QWidget(nullptr, flags), closed_(std::move(closed))
+    ClosingWindow(Qt::WindowFlags flags, std::function<void()> closed,
+                  const platform::PopupActivationGuard* activationGuard = nullptr)
+        : QWidget(nullptr, flags), closed_(std::move(closed)), activationGuard_(activationGuard)
     {
         setAttribute(Qt::WA_DeleteOnClose);
         auto* layout = new QVBoxLayout(this);
@@ -56,6 +60,8 @@ protected:
             event->ignore();
             return;
         }
+        if (activationGuard_ != nullptr)
+            activationGuard_->popupClosing();
         QWidget::closeEvent(event);
     }
 
@@ -72,6 +78,7 @@ protected:
 
 private:
     std::function<void()> closed_;
+    const platform::PopupActivationGuard* activationGuard_;
     bool pressedOutside_ = false;
 };
 
@@ -101,7 +108,7 @@ const QScreen* workingScreen()
 
 QtClipboardPanels::QtClipboardPanels(ClipboardHistoryView::Environment environment,
                                      const platform::DisplayList* displays)
-    : env_(environment), displays_(displays)
+    : env_(environment), displays_(displays), activationGuard_(std::make_unique<platform::PopupActivationGuard>())
 {
 }
 
@@ -114,7 +121,7 @@ QtClipboardPanels::~QtClipboardPanels()
 void QtClipboardPanels::openHistoryPanel(HistoryCallbacks callbacks)
 {
     closeHistoryPanel();
-    auto* window = new ClosingWindow(Qt::Popup | Qt::FramelessWindowHint, callbacks.closed);
+    auto* window = new ClosingWindow(Qt::Popup | Qt::FramelessWindowHint, callbacks.closed, activationGuard_.get());
     window->setObjectName(QStringLiteral("clipboardPanel"));
     auto* view = new ClipboardHistoryView(env_, callbacks.pick, callbacks.closed, window);
     window->layout()->addWidget(view);

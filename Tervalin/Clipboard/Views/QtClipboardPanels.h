@@ -6,9 +6,12 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace platform {
 class DisplayList;
-}
+class PopupActivationGuard;
+} // namespace platform
 
 namespace tervalin::app {
 
@@ -17,7 +20,8 @@ class ClipboardImagePickerView;
 // The clipboard history's windows in Qt. The history panel is a popup: on
 // X11 it grabs the keyboard and the pointer while open, so typing reaches
 // its search field while the user's application keeps the focus, and a
-// press outside closes it. However it closes, the controller hears of it.
+// press outside closes it. Its close leaves the keyboard focus where the
+// server has it. However it closes, the controller hears of it.
 // The image picker is a small frameless window in the middle of the screen.
 class QtClipboardPanels final : public ClipboardPanels {
 public:
@@ -42,6 +46,7 @@ private:
     QPointer<QWidget> history_;
     QPointer<ClipboardHistoryView> historyView_;
     QPointer<QWidget> picker_;
+    std::unique_ptr<platform::PopupActivationGuard> activationGuard_;
 };
 
 } // namespace tervalin::app
