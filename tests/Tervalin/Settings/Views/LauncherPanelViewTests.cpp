@@ -2,6 +2,7 @@
 // The Launcher panel, its trigger sheet and its app views, on the settings
 // model with a catalogue in memory and simulated key monitors; and the
 // application's own modifier monitor on Qt's key events.
+#include "MemoryLauncherApps.h"
 #include "Support/AppWorld.h"
 
 #include "Tervalin/Settings/LauncherPanelApps.h"
@@ -40,6 +41,8 @@ using vantrel::core::KeyboardModifiers;
 using vantrel::core::LauncherTriggerMode;
 using vantrel::core::VantrelConfig;
 
+using testing::MemoryLauncherApps;
+
 LauncherAppRecord record(int number, bool bundle = true)
 {
     const std::string id = "app" + std::to_string(number) + ".desktop";
@@ -47,37 +50,6 @@ LauncherAppRecord record(int number, bool bundle = true)
             bundle ? std::optional<std::string>("org.example.app" + std::to_string(number)) : std::nullopt,
             "/usr/share/applications/" + id};
 }
-
-// The launcher's catalogue in memory: the search takes names containing
-// the text, 24 at most, and every opening and scan is recorded.
-class MemoryLauncherApps final : public LauncherPanelApps {
-public:
-    explicit MemoryLauncherApps(app::VantrelSettingsModel& model) : model_(model) {}
-
-    std::vector<LauncherAppRecord> filteredApps(std::string_view query) const override
-    {
-        std::vector<LauncherAppRecord> found;
-        for (const LauncherAppRecord& app : model_.launcherApps.get())
-            if (found.size() < 24 && app.name.find(query) != std::string::npos)
-                found.push_back(app);
-        return found;
-    }
-    void pin(const LauncherAppRecord& app) override
-    {
-        VantrelConfig changed = model_.config.get();
-        if (!isPinned(changed.launcher, app.id))
-            changed.launcher.pinned.push_back(app.id);
-        model_.updateConfig(std::move(changed));
-    }
-    void open(const LauncherAppRecord& app) override { opened.push_back(app.id); }
-    void refresh() override { ++refreshes; }
-
-    std::vector<std::string> opened;
-    int refreshes = 0;
-
-private:
-    app::VantrelSettingsModel& model_;
-};
 
 struct LauncherWorld {
     LauncherWorld()

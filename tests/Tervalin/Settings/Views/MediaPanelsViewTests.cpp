@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Screenshots, File Manager and Appearance panels and the screenshot
 // shortcut sheet, on the settings model with simulated desktop services.
+#include "MemoryHistorySettings.h"
 #include "PanelRows.h"
 #include "Support/AppWorld.h"
 
@@ -49,39 +50,9 @@ using vantrel::core::VantrelConfig;
 using vantrel::design::SettingRow;
 using vantrel::design::ToggleSwitch;
 
+using testing::MemoryHistorySettings;
 using testing::rowTitled;
 using testing::switchTitled;
-
-// The history's two settings in memory, as the store keeps them.
-class MemoryHistorySettings final : public app::ScreenshotHistorySettings {
-public:
-    bool isEnabled() const override { return enabled; }
-    void setEnabled(bool on) override
-    {
-        enabled = on;
-        tell();
-    }
-    std::int64_t limit() const override { return kept; }
-    void setLimit(std::int64_t value) override
-    {
-        kept = value;
-        tell();
-    }
-    platform::Subscription observe(Observer changed) override
-    {
-        observer = std::move(changed);
-        return platform::Subscription([this] { observer = nullptr; });
-    }
-    void tell()
-    {
-        if (observer)
-            observer(enabled, kept);
-    }
-
-    bool enabled = true;
-    std::int64_t kept = 50;
-    Observer observer;
-};
 
 struct PanelWorld {
     PanelWorld()

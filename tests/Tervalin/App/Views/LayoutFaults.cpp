@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LayoutFaults.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+namespace tervalin::app::testing {
+
+namespace {
+
+std::string sizeText(const QSize& size)
+{
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+QString shownText(const QWidget& widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        return button->text();
+    return {};
+}
+
+// The widget as a reader finds it: its kind, its text, and the nearest
+// named container.
+std::string describe(const QWidget& widget)
+{
+    std::string text = widget.metaObject()->className();
+    if (!widget.objectName().isEmpty())
+        text += "#" + widget.objectName().toStdString();
+    QString words = shownText(widget).simplified();
+    if (words.size() > 60)
+        words = words.left(57) + QStringLiteral("...");
+    if (!words.isEmpty())
+        text += " \"" + words.toStdString() + "\"";
+    for (const QWidget* up = widget.parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (!up->objectName().isEmpty() && !up->objectName().startsWith(QStringLiteral("qt_"))) {
+            text += " in " + std::string(up->metaObject()->className()) + "#" + up->objectName().toStdString();
+            break;
+        }
+    }
+    return text;
+}
+
+bool isShown(const QWidget& widget, const QWidget& window)
+{
+    return widget.window() == &window && widget.isVisibleTo(&window);
+}
+
+bool hasText(const QLabel& label) { return !label.text().isEmpty(); }
+
+// A scroll area's content moves under its viewport, which clips it by
+// design; every other container must hold its texts whole.
+bool isScrollViewport(const QWidget& widget)
+{
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget());
+    return area != nullptr && area->viewport() == &widget;
+}
+
+void checkLabelSize(const QLabel& label, std::vector<std::string>& faults)
+{
+    if (label.wordWrap()) {
+        const int needed = label.heightForWidth(label.width());
+        if (label.height() < needed)
+            faults.push_back(describe(label) + ": word-wrapped in " + sizeText(label.size()) + ", its text needs "
+                             + std::to_string(needed) + " high at that width");
+        return;
+    }
+    // The label's own measure of its text, not a subclass's.
+    const QSize needed = label.QLabel::sizeHint();
+    if (label.width() < needed.width() || label.height() < needed.height())
+        faults.push_back(describe(label) + ": shown in " + sizeText(label.size()) + ", its text needs "
+                         + sizeText(needed));
+}
+
+// The room the button's style leaves for its title, beside its icon or box;
+// none for a button that draws itself.
+std::optional<int> titleRoom(const QAbstractButton& button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QCheckBox*>(&button) != nullptr)
+        contents = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<const QRadioButton*>(&button) != nullptr)
+        contents = QStyle::SE_RadioButtonContents;
+    else if (qobject_cast<const QPushButton*>(&button) == nullptr)
+        return std::nullopt;
+    int room = button.style()->subElementRect(contents, &option, &button).width();
+    if (!button.icon().isNull())
+        room -= button.iconSize().width() + 4;
+    return room;
+}
+
+void checkButtonSize(const QAbstractButton& button, std::vector<std::string>& faults)
+{
+    const QString title = button.text();
+    const int needed = button.fontMetrics().horizontalAdvance(title);
+    const std::optional<int> room = titleRoom(button);
+    if (room && *room < needed)
+        faults.push_back(describe(button) + ": shown " + std::to_string(button.width()) + " wide, its title \""
+                         + title.toStdString() + "\" needs " + std::to_string(needed) + " beside what the style adds");
+}
+
+void checkOverlaps(const QLabel& label, const QWidget& window, std::vector<std::string>& faults)
+{
+    const QWidget* parent = label.parentWidget();
+    if (parent == nullptr)
+        return;
+    for (const QObject* child : parent->children()) {
+        const auto* sibling = qobject_cast<const QWidget*>(child);
+        if (sibling == nullptr || sibling == &label || !isShown(*sibling, window) || sibling->isWindow())
+            continue;
+        // A pair of labels is told once.
+        if (qobject_cast<const QLabel*>(sibling) != nullptr && sibling < &label)
+            continue;
+        const QRect common = label.geometry().intersected(sibling->geometry());
+        if (!common.isEmpty())
+            faults.push_back(describe(label) + " and " + describe(*sibling) + " overlap by "
+                             + sizeText(common.size()));
+    }
+}
+
+void checkContainers(const QLabel& label, const QWidget& window, std::vector<std::string>& faults)
+{
+    QRect area = label.rect();
+    for (const QWidget* inner = &label; inner != &window;) {
+        const QWidget* outer = inner->parentWidget();
+        if (outer == nullptr || isScrollViewport(*outer))
+            return;
+        area.translate(inner->pos());
+        if (!outer->rect().contains(area)) {
+            faults.push_back(describe(label) + " reaches out of " + describe(*outer) + " (" + sizeText(outer->size())
+                             + ")");
+            return;
+        }
+        inner = outer;
+    }
+}
+
+} // namespace
+
+std::vector<std::string> layoutFaults(const QWidget& window)
+{
+    std::vector<std::string> faults;
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!isShown(*widget, window))
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(widget); label != nullptr && hasText(*label)) {
+            checkLabelSize(*label, faults);
+            checkOverlaps(*label, window, faults);
+            checkContainers(*label, window, faults);
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+                   button != nullptr && !button->text().isEmpty()) {
+            checkButtonSize(*button, faults);
+        } else if (const auto* scroll = qobject_cast<const QAbstractScrollArea*>(widget)) {
+            if (const int sideways = scroll->horizontalScrollBar()->maximum(); sideways > 0)
+                faults.push_back(describe(*scroll) + " scrolls sideways by " + std::to_string(sideways)
+                                 + " pixels");
+        }
+    }
+    return faults;
+}
+
+} // namespace tervalin::app::testing
