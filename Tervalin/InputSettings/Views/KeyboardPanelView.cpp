@@ -124,7 +124,11 @@ KeyboardPanelView::KeyboardPanelView(KeyboardPanelEnvironment environment, QWidg
     pageRow->setContentsMargins(0, 0, 0, 0);
     auto* columnHolder = new QWidget;
     columnHolder->setMaximumWidth(720);
-    pageRow->addWidget(columnHolder, 1, Qt::AlignLeft | Qt::AlignTop);
+    // Up to its maximum at the leading edge, the stretch taking the rest: a
+    // column aligned to the left would be laid out narrower than the width
+    // its height was measured at, and squeeze its cards.
+    pageRow->addWidget(columnHolder, 1, Qt::AlignTop);
+    pageRow->addStretch(0);
     auto* column = new QVBoxLayout(columnHolder);
     column->setContentsMargins(28, 18, 28, 34);
     column->setSpacing(0);

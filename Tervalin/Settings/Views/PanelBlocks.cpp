@@ -113,7 +113,12 @@ PanelFrame::PanelFrame(int padding, int maximumWidth, QWidget* parent) : QWidget
     column_ = new QVBoxLayout(columnHolder);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(18);
-    pageLayout->addWidget(columnHolder, 1, Qt::AlignLeft | Qt::AlignTop);
+    // The column takes the width up to its maximum at the leading edge, the
+    // stretch after it the rest. Aligned to the left it would be laid out
+    // narrower than the width its height was measured at, and its wrapped
+    // texts would lose the lines that the narrower width adds.
+    pageLayout->addWidget(columnHolder, 1, Qt::AlignTop);
+    pageLayout->addStretch(0);
     scroll->setWidget(page);
     outer->addWidget(scroll);
 }

@@ -35,7 +35,7 @@ using tervalin::testing::X11Session;
 constexpr std::pair<int, int> pointerRow{117, 228};
 constexpr std::pair<int, int> permissionsRow{117, 548};
 // The takeover switch of the Pointer section, with the window at its size.
-constexpr std::pair<int, int> takeoverSwitch{671, 175};
+constexpr std::pair<int, int> takeoverSwitch{991, 168};
 
 // The real application on Xvfb with openbox, both agents running,
 // onboarding completed and Windows Mode on; its user interface on the

@@ -313,7 +313,7 @@ TEST_F(InputSettingsViewTest, TheSidebarRowsOfThePanelsAreWhereTheEndToEndTestsC
     for (int pass = 0; pass < 5; ++pass)
         QApplication::processEvents();
     vantrel::design::ToggleSwitch& takeover = panel->takeoverSwitch();
-    EXPECT_EQ(takeover.mapTo(&window, takeover.rect().center()), QPoint(671, 175));
+    EXPECT_EQ(takeover.mapTo(&window, takeover.rect().center()), QPoint(991, 168));
     window.hide();
 }
 
