@@ -149,7 +149,9 @@ QWidget* DashboardView::makeHero()
     titleRow->setSpacing(8);
     heroDot_ = new vantrel::design::StatusDot(vantrel::design::VantrelStatus::off, hero);
     titleRow->addWidget(heroDot_);
-    heroTitle_ = styledText(QString(), 19, QFont::Bold, semanticFor(SemanticStyle::primary, *hero), hero);
+    // Wrapped rather than widening the page: the title is the state's
+    // sentence, long when Windows mode is off.
+    heroTitle_ = styledText(QString(), 19, QFont::Bold, semanticFor(SemanticStyle::primary, *hero), hero, true);
     titleRow->addWidget(heroTitle_, 1);
     texts->addLayout(titleRow);
     heroSummary_ = styledText(QString(), 13, QFont::Normal, semanticFor(SemanticStyle::secondary, *hero), hero, true);

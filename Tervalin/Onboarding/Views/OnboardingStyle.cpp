@@ -30,10 +30,14 @@ QColor statusTint(VantrelStatus status, const QWidget& widget, double opacity)
 
 QColor tokenColor(const SRGBColor& color, double opacity) { return toQColor(color, opacity); }
 
+// The design's points are logical pixels, as for the shared controls
+// (vantrel::design::fontFor): as the toolkit's points, which a 96 dpi screen
+// draws a third larger, the texts outgrow the cards and columns measured for
+// them.
 QFont systemFont(qreal pointSize, QFont::Weight weight)
 {
     QFont font;
-    font.setPointSizeF(pointSize);
+    font.setPixelSize(qRound(pointSize));
     font.setWeight(weight);
     return font;
 }

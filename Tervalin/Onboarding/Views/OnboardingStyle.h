@@ -35,6 +35,7 @@ QColor semanticFor(vantrel::design::SemanticStyle style, const QWidget& widget, 
 QColor statusTint(vantrel::design::VantrelStatus status, const QWidget& widget, double opacity = 1);
 QColor tokenColor(const vantrel::design::SRGBColor& color, double opacity = 1);
 
+// The system font at a size in the design's points.
 QFont systemFont(qreal pointSize, QFont::Weight weight);
 // A label in the font and colour; wraps when `wraps`.
 QLabel* styledText(const QString& text, qreal pointSize, QFont::Weight weight, const QColor& color, QWidget* parent,

@@ -81,6 +81,19 @@ QLabel* centredSubtitle(const QString& text, qreal size, int maximumWidth, QWidg
     return label;
 }
 
+// A row holding `widget` as wide as the space allows up to the widget's
+// maximum width, centred in what is left: a box layout centres items that
+// have reached their maximum. Centred by an alignment in a column instead,
+// the widget would be laid out narrower than the width its height was
+// measured at, and a wrapped text would lose its last lines.
+QHBoxLayout* centredRow(QWidget* widget)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(widget, 1);
+    return row;
+}
+
 QPushButton* linkButton(const QString& title, QWidget* parent)
 {
     auto* button = new QPushButton(title, parent);
@@ -110,9 +123,11 @@ OnboardingWizardView::OnboardingWizardView(OnboardingEnvironment environment, QW
                                QColor::fromRgbF(1, 1, 1, 0.25f), 0.5, backdrop);
     card->setObjectName(QStringLiteral("onboardingCard"));
     card->setAccessibleName(QStringLiteral("Welcome to Tervalin"));
+    // As large as the backdrop allows up to its maximum, centred in what is
+    // left across and, by the frame, down.
     card->setMaximumSize(820, 612);
-    frame->addWidget(card, 0, Qt::AlignCenter);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    frame->addLayout(centredRow(card));
 
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
@@ -159,9 +174,8 @@ QWidget* OnboardingWizardView::makeWelcomePage()
     titles_.push_back(title);
     column->addWidget(title);
     column->addSpacing(14);
-    column->addWidget(centredSubtitle(QStringLiteral("Your muscle memory, restored - in about three minutes."), 17,
-                                      420, page),
-                      0, Qt::AlignHCenter);
+    column->addLayout(centredRow(
+        centredSubtitle(QStringLiteral("Your muscle memory, restored - in about three minutes."), 17, 420, page)));
     column->addSpacing(24);
 
     legalCheckbox_ = new QCheckBox(platform::toQString(legalCheckboxText), page);
@@ -206,10 +220,9 @@ QWidget* OnboardingWizardView::makePermissionsPage()
     titles_.push_back(title);
     column->addWidget(title);
     column->addSpacing(8);
-    column->addWidget(centredSubtitle(QStringLiteral("An X11 session offers Tervalin's helpers what they need. "
-                                                     "Here's what each part is for."),
-                                      15, 520, page),
-                      0, Qt::AlignHCenter);
+    column->addLayout(centredRow(centredSubtitle(QStringLiteral("An X11 session offers Tervalin's helpers what they "
+                                                                "need. Here's what each part is for."),
+                                                 15, 520, page)));
     column->addSpacing(22);
     auto* rows = new QWidget(page);
     rows->setMaximumWidth(568);
@@ -229,7 +242,7 @@ QWidget* OnboardingWizardView::makePermissionsPage()
     screenRecordingRow_->setObjectName(QStringLiteral("screenRecordingRow"));
     rowColumn->addWidget(accessibilityRow_);
     rowColumn->addWidget(screenRecordingRow_);
-    column->addWidget(rows, 0, Qt::AlignHCenter);
+    column->addLayout(centredRow(rows));
     column->addSpacing(18);
     auto* privacy = new QHBoxLayout;
     privacy->setSpacing(8);
@@ -283,7 +296,9 @@ QWidget* OnboardingWizardView::makeReadyPage()
     for (std::size_t index = 0; index < items.size(); ++index) {
         auto* item = new OnboardingChecklistItem(QString::fromUtf8(items[index].first),
                                                  QString::fromUtf8(items[index].second), page);
-        item->setFixedWidth(168);
+        // As wide as the columns, and wider rather than cut when a title
+        // needs more.
+        item->setMinimumWidth(168);
         grid->addWidget(item, static_cast<int>(index / 2), static_cast<int>(index % 2));
     }
     auto* gridRow = new QHBoxLayout;
