@@ -119,8 +119,11 @@ KeyboardExceptionRow::KeyboardExceptionRow(const KeyboardExceptionRowData& row, 
     line->setSpacing(12);
     line->addWidget(icon_);
 
+    // The name and the reason together in the middle of the row, the
+    // badge clear of the card's edge.
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
+    texts->addStretch(1);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(8);
     // The application's name, as its desktop entry has it.
@@ -153,6 +156,7 @@ KeyboardExceptionRow::KeyboardExceptionRow(const KeyboardExceptionRowData& row, 
     reason->setText(QString::fromStdString(row.reason));
     reason->setToolTip(platform::plainToolTip(reason->text()));
     texts->addWidget(reason);
+    texts->addStretch(1);
     line->addLayout(texts, 1);
     // Named after its application, so each row's menu can be told apart.
     menu_->setAccessibleName(QString::fromStdString(row.title) + QStringLiteral(" keyboard policy"));

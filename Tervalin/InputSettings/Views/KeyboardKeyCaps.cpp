@@ -22,6 +22,11 @@ namespace {
 
 QFont capFont(int size) { return vantrel::design::fontFor(FontToken{static_cast<double>(size), FontWeight::semibold}); }
 
+// The cap is drawn 1 in from the widget's sides, a wide cap's text 4 in
+// from the cap's.
+constexpr int capInset = 1;
+constexpr int textPadding = 4;
+
 } // namespace
 
 QStringList toQStringList(const std::vector<std::string>& texts)
@@ -45,7 +50,15 @@ QSize VantrelKeycap::sizeHint() const
     if (short_)
         return {30, 30};
     const int textWidth = QFontMetrics(capFont(pointSize())).horizontalAdvance(text_);
-    return {std::max(44, textWidth + 8), 30};
+    return {std::max(44, textWidth + 2 * (capInset + textPadding)), 30};
+}
+
+QRectF VantrelKeycap::capRect() const { return QRectF(rect()).adjusted(capInset, capInset, -capInset, -2.5); }
+
+QRectF VantrelKeycap::textRect() const
+{
+    const qreal padding = short_ ? 0 : textPadding;
+    return capRect().adjusted(padding, 0, -padding, 0);
 }
 
 void VantrelKeycap::paintEvent(QPaintEvent*)
@@ -53,7 +66,7 @@ void VantrelKeycap::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Appearance appearance = vantrel::design::appearanceOf(*this);
-    const QRectF shape = QRectF(rect()).adjusted(1, 1, -1, -2.5);
+    const QRectF shape = capRect();
     QPainterPath path;
     path.addRoundedRect(shape, 8, 8);
 
@@ -86,13 +99,13 @@ void VantrelKeycap::paintEvent(QPaintEvent*)
     painter.setPen(textColor);
     // A text too wide shrinks to three quarters of its size before it is cut.
     QFont font = capFont(pointSize());
-    const qreal room = shape.width() - (short_ ? 0 : 8);
+    const QRectF text = textRect();
     const int advance = QFontMetrics(font).horizontalAdvance(text_);
-    if (advance > room && advance > 0)
-        font.setPointSizeF(font.pointSizeF() * std::max(0.75, room / advance));
+    if (advance > text.width() && advance > 0)
+        font.setPixelSize(qRound(font.pixelSize() * std::max(0.75, text.width() / advance)));
     painter.setFont(font);
-    painter.drawText(shape.adjusted(short_ ? 0 : 4, 0, short_ ? 0 : -4, 0), Qt::AlignCenter,
-                     QFontMetrics(font).elidedText(text_, Qt::ElideRight, static_cast<int>(room)));
+    painter.drawText(text, Qt::AlignCenter,
+                     QFontMetrics(font).elidedText(text_, Qt::ElideRight, static_cast<int>(text.width())));
 }
 
 VantrelKeyCombo::VantrelKeyCombo(const QStringList& keys, bool glow, QWidget* parent)

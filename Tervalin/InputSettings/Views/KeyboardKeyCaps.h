@@ -22,11 +22,15 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // Where the text is drawn: the cap, less a wide cap's padding.
+    QRectF textRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRectF capRect() const;
+
     QString text_;
     bool glow_;
     bool short_;

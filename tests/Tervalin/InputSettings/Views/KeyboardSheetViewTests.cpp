@@ -5,8 +5,10 @@
 #include "Tervalin/InputSettings/Views/KeyboardKeyCaps.h"
 #include "Tervalin/InputSettings/Views/KillSwitchCaptureSheet.h"
 
+#include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/ToggleSwitch.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QPushButton>
 #include <QTest>
@@ -145,12 +147,16 @@ TEST(KeyCapViewTest, ShortTextsGetTheSquareCapAndLongOnesTheWideOne)
         EXPECT_EQ(cap.pointSize(), 15);
         EXPECT_EQ(cap.sizeHint(), QSize(30, 30));
     }
-    for (const char* wideText : {"Esc", "Ctrl", "Return"}) {
-        const VantrelKeycap cap(QString::fromUtf8(wideText), true);
+    for (const char* wideText : {"Esc", "Ctrl", "Super", "Return"}) {
+        VantrelKeycap cap(QString::fromUtf8(wideText), true);
         EXPECT_FALSE(cap.isShort()) << wideText;
         EXPECT_EQ(cap.pointSize(), 12);
         EXPECT_GE(cap.sizeHint().width(), 44);
         EXPECT_EQ(cap.sizeHint().height(), 30);
+        // At its own size the cap holds its text whole, never shrunk or cut.
+        cap.resize(cap.sizeHint());
+        const QFont font = vantrel::design::fontFor({12, vantrel::design::FontWeight::semibold});
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(cap.text()), cap.textRect().width()) << wideText;
     }
     const VantrelKeyCombo empty({}, false);
     EXPECT_TRUE(empty.findChildren<VantrelKeycap*>().isEmpty());
