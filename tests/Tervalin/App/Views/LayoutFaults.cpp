@@ -2,14 +2,14 @@
 #include "LayoutFaults.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QAbstractScrollArea>
-#include <QLabel>
-#include <QScrollBar>
 #include <QWidget>
 
 #include <optional>

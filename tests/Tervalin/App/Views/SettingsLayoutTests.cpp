@@ -19,6 +19,7 @@
 #include "Tervalin/Onboarding/Views/OnboardingWizardView.h"
 #include "Tervalin/Onboarding/WizardPages.h"
 #include "Tervalin/Settings/AboutTexts.h"
+#include "Tervalin/Settings/TervalinLegal.h"
 #include "Tervalin/Settings/Views/AltTabPanelView.h"
 #include "Tervalin/Settings/Views/AppearancePanelView.h"
 #include "Tervalin/Settings/Views/FinderPanelView.h"
@@ -74,9 +75,18 @@ protected:
     SettingsLayoutTest()
     {
         std::vector<LauncherAppRecord> catalogue;
-        for (const char* name : {"Files", "Text Editor", "Terminal", "Web Browser"})
-            catalogue.push_back({std::string(name) + ".desktop", name, std::nullopt, "/usr/share/applications/x.desktop"});
+        for (const char* name : {"Files", "Text Editor", "Terminal", "Web Browser"}) {
+            const std::string id = std::string(name) + ".desktop";
+            catalogue.push_back({id, name, std::nullopt, "/usr/share/applications/" + id});
+        }
         world.model->launcherApps.set(catalogue);
+        // A suggested exception and one of the user's own on the Keyboard page.
+        world.applications.install("org.gnome.Terminal", "GNOME Terminal");
+        world.configure([](VantrelConfig& config) {
+            config.launcher.pinned = {"Files.desktop", "Web Browser.desktop"};
+            config.launcher.recent = {"Terminal.desktop"};
+            config.keyboard.appProfiles["org.example.Editor"] = {vantrel::core::AppKeyboardPolicy::windows, {}};
+        });
         addPages();
     }
     ~SettingsLayoutTest() override { window.hide(); }
@@ -209,6 +219,8 @@ TEST_P(SettingsLayoutTest, EverySectionOfTheSidebarShowsItsTextsWholeWithoutScro
         config.windowsMode = GetParam().windowsMode;
         config.onboarding.completed = true;
     });
+    // As after the wizard: the About page shows when the licence was seen.
+    settings::legal::recordAcceptance(*world.app.defaults, platform::WallTime{});
     world.model->selectedSection.set(SettingsSection::dashboard);
     window.present(*world.model);
     setAgents(GetParam().agents);
