@@ -141,7 +141,11 @@ void X11EventPump::run()
                 return;
             continue;
         }
-        for (const auto& entry : *registry_->entries()) {
+        // The list is held for the whole delivery: a subscription ended
+        // meanwhile (by its own handler, or by another thread) replaces the
+        // registry's list, and the subscribers read here must outlive that.
+        const auto entries = registry_->entries();
+        for (const auto& entry : *entries) {
             std::lock_guard lock(entry->mutex);
             if (entry->active)
                 entry->handler(*event);
@@ -151,7 +155,8 @@ void X11EventPump::run()
     if (stopping_)
         return;
     broken_ = true;
-    for (const auto& entry : *registry_->entries())
+    const auto entries = registry_->entries();
+    for (const auto& entry : *entries)
         entry->tellLost();
 }
 

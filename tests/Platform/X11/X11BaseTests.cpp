@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -111,6 +112,15 @@ protected:
         connection_ = X11Connection::open(session_->display());
     }
 
+    // Selects the root's property changes and returns the property the
+    // test changes.
+    xcb_atom_t watchedRootProperty()
+    {
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(connection_->get(), connection_->root(), XCB_CW_EVENT_MASK, &mask);
+        return connection_->atoms().get("_TERVALIN_TEST_WATCHED");
+    }
+
     std::optional<X11Session> session_;
     std::shared_ptr<X11Connection> connection_;
 };
@@ -167,9 +177,7 @@ TEST_F(X11BaseTest, PropertiesReadBackTypedAndTextComesAsUtf8)
 TEST_F(X11BaseTest, ThePumpDeliversEventsUntilTheSubscriptionEnds)
 {
     X11EventPump pump(connection_);
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection_->get(), connection_->root(), XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t watched = connection_->atoms().get("_TERVALIN_TEST_WATCHED");
+    const xcb_atom_t watched = watchedRootProperty();
 
     std::atomic<int> seen{0};
     std::atomic<bool> onPumpThread{true};
@@ -201,6 +209,97 @@ TEST_F(X11BaseTest, ThePumpDeliversEventsUntilTheSubscriptionEnds)
     connection_->flush();
     ASSERT_TRUE(eventually([&] { return later >= 1; }));
     EXPECT_EQ(seen, 1);
+}
+
+// Sets `gone` as the last copy of the handler that holds it goes.
+class HandlerWitness {
+public:
+    explicit HandlerWitness(std::atomic<bool>& gone) : gone_(gone) {}
+    HandlerWitness(const HandlerWitness&) = delete;
+    HandlerWitness& operator=(const HandlerWitness&) = delete;
+    ~HandlerWitness() { gone_ = true; }
+
+private:
+    std::atomic<bool>& gone_;
+};
+
+bool changes(const xcb_generic_event_t& event, xcb_atom_t property)
+{
+    return (event.response_type & 0x7F) == XCB_PROPERTY_NOTIFY
+        && reinterpret_cast<const xcb_property_notify_event_t&>(event).atom == property;
+}
+
+// The subscribers the pump read for an event stay whole until it has
+// handed the event to all of them, whoever ends a subscription meanwhile:
+// the handler itself, or another thread (a window's owner going away at
+// the end, while the server still reports its windows closing).
+TEST_F(X11BaseTest, AHandlerThatEndsItsOwnSubscriptionStaysWholeUntilItReturns)
+{
+    X11EventPump pump(connection_);
+    const xcb_atom_t watched = watchedRootProperty();
+
+    std::atomic<bool> handlerGone{false};
+    std::atomic<bool> goneWhileRunning{false};
+    Subscription own;
+    own = pump.subscribe(
+        [&, witness = std::make_shared<HandlerWitness>(handlerGone)](const xcb_generic_event_t& event) {
+            if (!changes(event, watched))
+                return;
+            // Nothing of the handler's own is read after the cancel.
+            std::atomic<bool>& gone = handlerGone;
+            std::atomic<bool>& result = goneWhileRunning;
+            own.cancel();
+            result = gone.load();
+        });
+    std::atomic<int> heardNext{0};
+    auto next = pump.subscribe([&](const xcb_generic_event_t& event) {
+        if (changes(event, watched))
+            ++heardNext;
+    });
+    X11Properties(*connection_).setCardinals(connection_->root(), "_TERVALIN_TEST_WATCHED", {1});
+    connection_->flush();
+
+    ASSERT_TRUE(eventually([&] { return heardNext == 1; })) << "the next subscriber hears the event too";
+    EXPECT_FALSE(goneWhileRunning) << "the handler was destroyed while it ran";
+    EXPECT_TRUE(eventually([&] { return handlerGone.load(); })) << "the ended subscription's handler is never let go";
+}
+
+TEST_F(X11BaseTest, ASubscriptionEndedElsewhereDuringADeliveryStaysWholeUntilThePumpIsThrough)
+{
+    X11EventPump pump(connection_);
+    const xcb_atom_t watched = watchedRootProperty();
+
+    std::atomic<bool> delivering{false};
+    std::atomic<bool> ended{false};
+    std::atomic<bool> delivered{false};
+    std::atomic<bool> laterGone{false};
+    std::atomic<bool> laterGoneDuringDelivery{false};
+    // The first subscriber holds the delivery until the test thread has
+    // ended the later subscription.
+    auto first = pump.subscribe([&](const xcb_generic_event_t& event) {
+        if (!changes(event, watched))
+            return;
+        delivering = true;
+        (void)eventually([&] { return ended.load(); });
+        laterGoneDuringDelivery = laterGone.load();
+        delivered = true;
+    });
+    std::atomic<int> laterHeard{0};
+    Subscription later = pump.subscribe(
+        [&, witness = std::make_shared<HandlerWitness>(laterGone)](const xcb_generic_event_t& event) {
+            if (changes(event, watched))
+                ++laterHeard;
+        });
+    X11Properties(*connection_).setCardinals(connection_->root(), "_TERVALIN_TEST_WATCHED", {1});
+    connection_->flush();
+
+    ASSERT_TRUE(eventually([&] { return delivering.load(); }));
+    later.cancel();
+    ended = true;
+    ASSERT_TRUE(eventually([&] { return delivered.load(); }));
+    EXPECT_FALSE(laterGoneDuringDelivery) << "the handler was destroyed while the pump still read it";
+    EXPECT_TRUE(eventually([&] { return laterGone.load(); })) << "the ended subscription's handler is never let go";
+    EXPECT_EQ(laterHeard, 0) << "an ended subscription hears nothing more";
 }
 
 TEST_F(X11BaseTest, ThePumpReportsALostConnectionOnce)
