@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/FocusLossWatch.h"
 
+#include "Platform/UI/X11FocusEvent.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -54,19 +56,12 @@ bool FocusLossWatch::eventFilter(QObject* watched, QEvent* event)
 
 bool FocusLossWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    const std::uint8_t type = event->response_type & 0x7f;
-    if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT)
-        return false;
-    const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+    const auto focus = x11FocusEvent(eventType, message);
     const WId own = window_.internalWinId();
-    // A pointer's focus says nothing of the keyboard's; a move to a window
-    // inside ours keeps it ours.
-    if (own == 0 || focus->event != own || focus->detail == XCB_NOTIFY_DETAIL_POINTER)
+    // A move to a window inside ours keeps it ours.
+    if (!focus || own == 0 || focus->window != own)
         return false;
-    if (type == XCB_FOCUS_IN)
+    if (focus->in)
         holdsFocus_ = true;
     else if (focus->detail != XCB_NOTIFY_DETAIL_INFERIOR)
         serverTookFocus();

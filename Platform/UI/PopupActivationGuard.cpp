@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/PopupActivationGuard.h"
 
+#include "Platform/UI/X11FocusEvent.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QWidget>
@@ -23,23 +25,15 @@ PopupActivationGuard::~PopupActivationGuard()
 
 bool PopupActivationGuard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    const std::uint8_t type = event->response_type & 0x7f;
-    if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT)
-        return false;
-    const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+    const auto focus = x11FocusEvent(eventType, message);
     // A grab's focus events tell of the grab (the popup's own among them),
-    // not of where the keyboard's focus stays; a pointer's say nothing of the
-    // keyboard's.
-    if (focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB
-        || focus->detail == XCB_NOTIFY_DETAIL_POINTER)
+    // not of where the keyboard's focus stays.
+    if (!focus || focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB)
         return false;
-    if (type == XCB_FOCUS_IN)
-        focused_ = focus->event;
+    if (focus->in)
+        focused_ = focus->window;
     // A move to a window inside it keeps the focus in the window.
-    else if (focus->event == focused_ && focus->detail != XCB_NOTIFY_DETAIL_INFERIOR)
+    else if (focus->window == focused_ && focus->detail != XCB_NOTIFY_DETAIL_INFERIOR)
         focused_ = XCB_WINDOW_NONE;
     return false;
 }
