@@ -44,9 +44,10 @@ ProcessBackends::Desktop simulatedDesktop(std::string description)
 // takes the keyboard for a hold (TERVALIN_TEST_HOLD_STALL="<ms> <mode>",
 // the mode "lock" or "whole", see X11InputOptions), as a bug or a stopped
 // process would: what the agent and the application do then is what they
-// test.
+// test. Only a test build reads it.
 platform::X11InputOptions::HoldStall testHoldStall()
 {
+#ifdef TERVALIN_TEST_HOOKS
     using Mode = platform::X11InputOptions::HoldStall::Mode;
     const char* value = std::getenv("TERVALIN_TEST_HOLD_STALL");
     if (value == nullptr)
@@ -57,6 +58,9 @@ platform::X11InputOptions::HoldStall testHoldStall()
     if (!(fields >> milliseconds >> mode) || milliseconds <= 0 || (mode != "lock" && mode != "whole"))
         return {};
     return {std::chrono::milliseconds(milliseconds), mode == "whole" ? Mode::wholeStream : Mode::holdingTheLock};
+#else
+    return {};
+#endif
 }
 
 ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displayLost)

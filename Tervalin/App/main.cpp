@@ -239,9 +239,10 @@ std::optional<platform::DisplayID> displayNumber(const std::optional<std::string
     return number;
 }
 
+#ifdef TERVALIN_TEST_HOOKS
 // The end-to-end tests' way into an editor without driving a capture: the
 // image file that TERVALIN_TEST_EDITOR_IMAGE names opens in an editor window
-// after the launch.
+// after the launch. Only a test build reads it.
 void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEditors& editors)
 {
     const char* file = std::getenv("TERVALIN_TEST_EDITOR_IMAGE");
@@ -256,6 +257,7 @@ void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEdit
         editors.open(std::make_shared<EditorWindowSession>(), editorImage(image), "Pelvarin", {});
     });
 }
+#endif
 
 // `continuation`: the restart the user chose after an upgrade, if any;
 // `stopSignalCame`: whether a stop signal came, which cancels it, final
@@ -745,7 +747,9 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     scheduler.mainQueue()->async([&] {
         fileManagerPins.emplace(sharedRuntime().model(), *applications, scheduler.mainQueue());
     });
+#ifdef TERVALIN_TEST_HOOKS
     openEditorNamedByEnvironment(scheduler, screenshotEditors);
+#endif
     if (taskManager)
         taskManager->registerHotKey();
     scheduler.mainQueue()->async([&clipboardHistory, &phoneShareFiles] {

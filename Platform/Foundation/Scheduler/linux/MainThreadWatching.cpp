@@ -28,13 +28,24 @@ void appendLine(const std::string& file, const std::string& line)
     ::close(fd);
 }
 
+// The file the end-to-end tests collect every program's stalls in; a
+// release build writes no file an environment variable names.
+std::string stallFile()
+{
+#ifdef TERVALIN_TEST_HOOKS
+    const char* configured = std::getenv(std::string(mainThreadStallFileVariable).c_str());
+    return configured != nullptr ? configured : "";
+#else
+    return {};
+#endif
+}
+
 } // namespace
 
 MainThreadWatch& watchMainThread(const Logger& logger, MainThreadWatch::EventNames eventNames)
 {
     auto clock = std::make_shared<const ThreadRunQueueClock>();
-    const char* configured = std::getenv(std::string(mainThreadStallFileVariable).c_str());
-    std::string file = configured != nullptr ? configured : "";
+    const std::string file = stallFile();
     auto watch = std::make_shared<MainThreadWatch>(
         [clock](bool withWait) { return clock->read(withWait); },
         [&logger, file](const MainThreadStall& stall) {

@@ -10,7 +10,8 @@ namespace platform {
 class Logger;
 
 // The environment variable through which the end-to-end tests ask every
-// program of a session to append its stall lines to one file as well.
+// program of a session to append its stall lines to one file as well; only
+// a test build (TERVALIN_TEST_HOOKS) reads it.
 inline constexpr std::string_view mainThreadStallFileVariable = "TERVALIN_MAIN_THREAD_STALLS";
 
 // Watches the calling thread, the program's main thread, for the rest of
