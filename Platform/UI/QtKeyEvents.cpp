@@ -37,28 +37,52 @@ bool isModifierKey(int key)
     }
 }
 
-// Qt's keys at their places on the ANSI layout.
-std::optional<std::uint16_t> virtualKeyOfQtKey(int key)
+// A key of the keypad, as Qt names it (its key with the keypad modifier).
+std::optional<std::uint16_t> virtualKeyOfKeypadKey(int key)
 {
+    static constexpr std::array<std::uint16_t, 10> digits{82, 83, 84, 85, 86, 87, 88, 89, 91, 92};
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return digits[static_cast<std::size_t>(key - Qt::Key_0)];
+    static constexpr std::array<std::pair<int, std::uint16_t>, 8> others{{
+        {Qt::Key_Period, 65}, {Qt::Key_Comma, 65},  {Qt::Key_Asterisk, 67}, {Qt::Key_Plus, 69},
+        {Qt::Key_Slash, 75},  {Qt::Key_Enter, 76},  {Qt::Key_Minus, 78},    {Qt::Key_Equal, 81},
+    }};
+    for (const auto& [qtKey, virtualKey] : others) {
+        if (qtKey == key)
+            return virtualKey;
+    }
+    return std::nullopt;
+}
+
+// Qt's keys at their places on the ANSI layout, and the keys of a PC
+// keyboard beyond it at the codes X11's keymap gives them (X11KeyNames).
+std::optional<std::uint16_t> virtualKeyOfQtKey(int key, bool keypad)
+{
+    if (keypad) {
+        if (const auto keypadKey = virtualKeyOfKeypadKey(key))
+            return keypadKey;
+    }
     static constexpr std::array<std::uint16_t, 26> letters{0,  11, 8,  2,  14, 3,  5,  4,  34, 38, 40, 37, 46,
                                                            45, 31, 35, 12, 15, 1,  17, 32, 9,  13, 7,  16, 6};
     static constexpr std::array<std::uint16_t, 10> digits{29, 18, 19, 20, 21, 23, 22, 26, 28, 25};
-    static constexpr std::array<std::uint16_t, 15> functionKeys{122, 120, 99,  118, 96,  97,  98, 100,
-                                                                101, 109, 103, 111, 105, 107, 113};
+    static constexpr std::array<std::uint16_t, 24> functionKeys{122, 120, 99,  118, 96,  97,  98,  100,
+                                                                101, 109, 103, 111, 130, 107, 113, 106,
+                                                                64,  79,  80,  90,  131, 132, 133, 134};
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return letters[static_cast<std::size_t>(key - Qt::Key_A)];
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return digits[static_cast<std::size_t>(key - Qt::Key_0)];
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F15)
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return functionKeys[static_cast<std::size_t>(key - Qt::Key_F1)];
-    static constexpr std::array<std::pair<int, std::uint16_t>, 27> others{{
+    static constexpr std::array<std::pair<int, std::uint16_t>, 32> others{{
         {Qt::Key_Escape, 53},      {Qt::Key_Tab, 48},         {Qt::Key_Backtab, 48},     {Qt::Key_Return, 36},
         {Qt::Key_Enter, 76},       {Qt::Key_Space, 49},       {Qt::Key_Backspace, 51},   {Qt::Key_Delete, 117},
         {Qt::Key_Home, 115},       {Qt::Key_End, 119},        {Qt::Key_PageUp, 116},     {Qt::Key_PageDown, 121},
         {Qt::Key_Left, 123},       {Qt::Key_Right, 124},      {Qt::Key_Down, 125},       {Qt::Key_Up, 126},
         {Qt::Key_Minus, 27},       {Qt::Key_Equal, 24},       {Qt::Key_BracketLeft, 33}, {Qt::Key_BracketRight, 30},
         {Qt::Key_Backslash, 42},   {Qt::Key_Semicolon, 41},   {Qt::Key_Apostrophe, 39},  {Qt::Key_Comma, 43},
-        {Qt::Key_Period, 47},      {Qt::Key_Slash, 44},       {Qt::Key_QuoteLeft, 50},
+        {Qt::Key_Period, 47},      {Qt::Key_Slash, 44},       {Qt::Key_QuoteLeft, 50},   {Qt::Key_Insert, 114},
+        {Qt::Key_Print, 105},      {Qt::Key_ScrollLock, 128}, {Qt::Key_Pause, 129},      {Qt::Key_Menu, 110},
     }};
     for (const auto& [qtKey, virtualKey] : others) {
         if (qtKey == key)
@@ -138,7 +162,7 @@ std::optional<KeyDownEvent> keyDownEventFrom(const QKeyEvent& event, const X11Ke
         result.charactersIgnoringModifiers = firstLevelCharacters(*keymap, keycode);
         return result;
     }
-    const auto virtualKey = virtualKeyOfQtKey(event.key());
+    const auto virtualKey = virtualKeyOfQtKey(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
     if (!virtualKey)
         return std::nullopt;
     result.keyCode = *virtualKey;

@@ -42,9 +42,20 @@ struct KeyCode {
     static constexpr std::uint16_t rightArrow = 124;
     static constexpr std::uint16_t downArrow = 125;
     static constexpr std::uint16_t upArrow = 126;
+    // On a PC keyboard the key with this code is Print Screen; its F13
+    // key has a code of its own below.
     static constexpr std::uint16_t f13 = 105;
     static constexpr std::uint16_t f14 = 107;
     static constexpr std::uint16_t f15 = 113;
+    static constexpr std::uint16_t insert = 114;
+    // Keys of a PC keyboard that the codes above give no code of their own
+    // (Print Screen has F13's, Scroll Lock and Pause would share F14's and
+    // F15's): they take codes above the last of that set, 127.
+    static constexpr std::uint16_t scrollLock = 128;
+    static constexpr std::uint16_t pause = 129;
+    static constexpr std::uint16_t pcF13 = 130;
+    // F21 to F24 run on from here.
+    static constexpr std::uint16_t f21 = 131;
     // The Command keys, Super on a PC keyboard.
     static constexpr std::uint16_t leftCommand = 55;
     static constexpr std::uint16_t rightCommand = 54;

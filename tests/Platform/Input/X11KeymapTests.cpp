@@ -37,7 +37,8 @@ std::shared_ptr<X11Keymap> usKeymap()
 TEST(X11KeyNamesTest, EveryPositionMapsBackToAKeyOfTheSameCode)
 {
     // Each name's code leads back to a name with that code.
-    for (const char* name : {"AC01", "AB03", "TAB", "LWIN", "HOME", "PRSC", "FK13", "KPEQ", "LSGT", "UP"}) {
+    for (const char* name :
+         {"AC01", "AB03", "TAB", "LWIN", "HOME", "PRSC", "FK13", "SCLK", "FK21", "KPEQ", "LSGT", "UP"}) {
         const auto code = virtualKeyForKeyName(name);
         ASSERT_TRUE(code.has_value()) << name;
         const auto back = keyNameForVirtualKey(*code);
@@ -48,6 +49,14 @@ TEST(X11KeyNamesTest, EveryPositionMapsBackToAKeyOfTheSameCode)
     EXPECT_EQ(virtualKeyForKeyName("AB03"), 8);
     EXPECT_EQ(virtualKeyForKeyName("PRSC"), 105);
     EXPECT_EQ(keyNameForVirtualKey(105), "PRSC");
+    // The keys the ANSI codes lack have codes of their own: a chord held on
+    // F14 is not held on Scroll Lock.
+    EXPECT_EQ(virtualKeyForKeyName("FK13"), 130);
+    EXPECT_EQ(virtualKeyForKeyName("SCLK"), 128);
+    EXPECT_EQ(virtualKeyForKeyName("PAUS"), 129);
+    EXPECT_EQ(virtualKeyForKeyName("FK24"), 134);
+    EXPECT_EQ(keyNameForVirtualKey(107), "FK14");
+    EXPECT_EQ(keyNameForVirtualKey(113), "FK15");
     EXPECT_FALSE(virtualKeyForKeyName("I999").has_value());
     EXPECT_FALSE(keyNameForVirtualKey(52).has_value());
 }
