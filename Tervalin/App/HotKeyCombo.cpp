@@ -3,49 +3,20 @@
 
 #include "Platform/Json/JsonParser.h"
 #include "Platform/Json/JsonWriter.h"
+#include "VantrelCore/Input/KeyDisplayText.h"
+#include "VantrelCore/Input/KeyboardEventFlags.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-#include <array>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace tervalin::app {
 
 namespace {
-
-using KeyName = std::pair<std::uint32_t, std::string_view>;
-
-constexpr std::array<KeyName, 15> functionKeyNames{{
-    {122, "F1"}, {120, "F2"}, {99, "F3"}, {118, "F4"}, {96, "F5"}, {97, "F6"}, {98, "F7"}, {100, "F8"},
-    {101, "F9"}, {109, "F10"}, {103, "F11"}, {111, "F12"}, {105, "F13"}, {107, "F14"}, {113, "F15"},
-}};
-
-constexpr std::array<KeyName, 11> specialKeyNames{{
-    {123, "\u2190"}, // left arrow
-    {124, "\u2192"}, // right arrow
-    {126, "\u2191"}, // up arrow
-    {125, "\u2193"}, // down arrow
-    {36, "\u21A9"},  // Return
-    {49, "Space"},
-    {53, "\u238B"},  // Escape
-    {51, "\u232B"},  // Delete
-    {48, "\u21E5"},  // Tab
-    {115, "\u2196"}, // Home
-    {119, "\u2198"}, // End
-}};
-
-template <std::size_t N>
-std::optional<std::string_view> lookUp(const std::array<KeyName, N>& table, std::uint32_t keyCode)
-{
-    for (const auto& [code, name] : table) {
-        if (code == keyCode)
-            return name;
-    }
-    return std::nullopt;
-}
 
 bool isLabelCharacter(UChar32 character)
 {
@@ -79,24 +50,25 @@ bool isLabelCharacter(UChar32 character)
 
 std::string HotKeyCombo::displayString() const
 {
-    std::string text;
-    if (modifierFlags & controlFlag)
-        text += "Ctrl+";
-    if (modifierFlags & optionFlag)
-        text += "Alt+";
-    if (modifierFlags & shiftFlag)
-        text += "Shift+";
-    if (modifierFlags & commandFlag)
-        text += "Super+";
-    return text + label;
+    using vantrel::core::KeyboardEventFlags;
+    std::vector<std::string> caps =
+        vantrel::core::displayKeys(KeyboardEventFlags::toModifiers(modifierFlags & recordedFlags));
+    // A named key shows its name whatever label was stored with it: labels
+    // written by earlier versions hold other systems' key signs.
+    std::optional<std::string> name;
+    if (keyCode <= std::numeric_limits<std::uint16_t>::max())
+        name = vantrel::core::namedKey(static_cast<std::uint16_t>(keyCode));
+    caps.push_back(name ? *name : label);
+    return vantrel::core::chordText(caps);
 }
 
 std::string HotKeyCombo::keyLabel(std::uint32_t keyCode, std::optional<std::string_view> charactersIgnoringModifiers)
 {
-    if (const auto name = lookUp(functionKeyNames, keyCode))
-        return std::string(*name);
-    if (const auto name = lookUp(specialKeyNames, keyCode))
-        return std::string(*name);
+    const bool knownCode = keyCode <= std::numeric_limits<std::uint16_t>::max();
+    if (knownCode) {
+        if (auto name = vantrel::core::namedKey(static_cast<std::uint16_t>(keyCode)))
+            return *std::move(name);
+    }
     if (charactersIgnoringModifiers && !charactersIgnoringModifiers->empty()) {
         icu::UnicodeString characters = icu::UnicodeString::fromUTF8(
             icu::StringPiece(charactersIgnoringModifiers->data(),
@@ -106,6 +78,11 @@ std::string HotKeyCombo::keyLabel(std::uint32_t keyCode, std::optional<std::stri
             characters.toUpper(icu::Locale::getRoot()).toUTF8String(upper);
             return upper;
         }
+    }
+    // A lettered key that typed nothing shows its US-layout cap.
+    if (knownCode) {
+        if (auto character = vantrel::core::letteredKey(static_cast<std::uint16_t>(keyCode)))
+            return *std::move(character);
     }
     return "Key " + std::to_string(keyCode);
 }

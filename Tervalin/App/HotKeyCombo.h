@@ -12,7 +12,7 @@ namespace tervalin::app {
 
 // A keyboard shortcut the application owns itself (the clipboard list's, the
 // task manager's): a virtual key code, the modifier flags in the input
-// events' layout, and how the key is shown ("V", "F5", "⎋").
+// events' layout, and how the key is shown ("V", "F5", "Esc").
 struct HotKeyCombo {
     static constexpr std::uint64_t shiftFlag = 0x20000;
     static constexpr std::uint64_t controlFlag = 0x40000;
@@ -25,21 +25,24 @@ struct HotKeyCombo {
     std::uint64_t modifierFlags = 0;
     std::string label;
 
-    // The modifiers' names, always in the order Ctrl Alt Shift Super, each
-    // followed by "+", then the label ("Ctrl+Shift+⎋", "Super+V").
+    // The chord as every chord is shown: the modifiers' names in the order
+    // Ctrl Alt Shift Super, then the key, joined by "+" ("Ctrl+Shift+Esc",
+    // "Super+V"). A named key shows its name, whatever label it was stored
+    // with; any other key its label.
     std::string displayString() const;
 
-    // How a key is labelled: a function key's name, the symbol of a
-    // special key, else the characters the key types without modifiers,
-    // uppercased, when they begin with a letter, a digit, a punctuation mark
-    // or a symbol, else "Key " and the code.
+    // How a key is labelled: the name of a named key ("F5", "Backspace",
+    // "Page Up", "Num 7"), else the characters the key types without
+    // modifiers, uppercased, when they begin with a letter, a digit, a
+    // punctuation mark or a symbol, else the US layout's cap of a letter,
+    // digit or punctuation key, else "Key " and the code.
     static std::string keyLabel(std::uint32_t keyCode, std::optional<std::string_view> charactersIgnoringModifiers);
 
     bool operator==(const HotKeyCombo&) const = default;
 };
 
 // Control-Shift-Escape, the task manager's shortcut.
-inline const HotKeyCombo taskManagerHotKey{53, HotKeyCombo::controlFlag | HotKeyCombo::shiftFlag, "\u238B"};
+inline const HotKeyCombo taskManagerHotKey{53, HotKeyCombo::controlFlag | HotKeyCombo::shiftFlag, "Esc"};
 
 // The JSON form {"keyCode", "modifierFlags", "label"}. Reading needs all
 // three (throws platform::json::DecodeError naming the member) and ignores
