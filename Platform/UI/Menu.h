@@ -27,6 +27,10 @@ struct MenuItem {
     // The key of the shortcut ("," "q" " " "/"); empty: none.
     std::string keyEquivalent{};
     KeyModifiers modifiers = noModifier;
+    // The shortcut as the menu shows it ("Ctrl+Q"), named by the
+    // application as it names every chord; the toolkit's own name of it
+    // ("Meta" for Super) never shows. Empty: no shortcut shown.
+    std::string shortcutText{};
     std::function<void()> action{};
     bool enabled = true;
     MenuItemState state = MenuItemState::off;

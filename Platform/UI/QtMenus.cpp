@@ -57,9 +57,15 @@ QAction* makeAction(const MenuItem& item, QObject* parent)
         action->setSeparator(true);
         return action;
     }
-    action->setText(QString::fromStdString(item.title));
+    // A menu shows what follows a tab as the item's shortcut, and then
+    // leaves out the name it would make of the key sequence itself.
+    QString text = QString::fromStdString(item.title);
+    if (!item.shortcutText.empty())
+        text += QLatin1Char('\t') + QString::fromStdString(item.shortcutText);
+    action->setText(text);
     action->setEnabled(item.enabled);
     action->setShortcut(keySequenceFor(item.keyEquivalent, item.modifiers));
+    action->setShortcutVisibleInContextMenu(false);
     if (item.state != MenuItemState::off) {
         action->setCheckable(true);
         action->setChecked(true);

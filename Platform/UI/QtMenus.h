@@ -16,7 +16,8 @@ namespace platform {
 // control is Meta (the Super key), shift is Shift. Empty without a key.
 QKeySequence keySequenceFor(const std::string& keyEquivalent, KeyModifiers modifiers);
 
-// One action for `item`, owned by `parent`: title, shortcut, enabled, a
+// One action for `item`, owned by `parent`: title and the shortcut's text
+// (the item's own, never the toolkit's), shortcut, enabled, a
 // check mark for the on and mixed states (Qt menus have no mark of their
 // own for mixed), its symbol, and its action on trigger. A separator item
 // gives a separator action; a submenu item an action with its menu.

@@ -4,9 +4,12 @@
 #include "Tervalin/App/Shell/ShellTexts.h"
 #include "Tervalin/App/VantrelRuntime.h"
 
+#include "VantrelCore/Input/KeyCode.h"
+#include "VantrelCore/Input/KeyDisplayText.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <exception>
@@ -21,10 +24,33 @@ namespace {
 constexpr const char* trayToolTip = "Tervalin Tray";
 constexpr const char* screenshotToolTip = "Screenshot options (right-click to capture a region)";
 
+// A menu's shortcut named as every chord: a menu's command modifier is
+// Control here and its control modifier the Super key.
+std::string shortcutText(const std::string& key, platform::KeyModifiers modifiers)
+{
+    if (key.empty())
+        return {};
+    using vantrel::core::KeyboardModifiers;
+    KeyboardModifiers held;
+    if (modifiers & platform::commandModifier)
+        held.insert(KeyboardModifiers::control());
+    if (modifiers & platform::optionModifier)
+        held.insert(KeyboardModifiers::option());
+    if (modifiers & platform::shiftModifier)
+        held.insert(KeyboardModifiers::shift());
+    if (modifiers & platform::controlModifier)
+        held.insert(KeyboardModifiers::command());
+    std::vector<std::string> caps = vantrel::core::displayKeys(held);
+    caps.push_back(key == " " ? vantrel::core::displayKey(vantrel::core::KeyCode::space)
+                              : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))));
+    return vantrel::core::chordText(caps);
+}
+
 MenuItem command(std::string title, std::string key, platform::KeyModifiers modifiers, std::function<void()> action)
 {
     MenuItem item;
     item.title = std::move(title);
+    item.shortcutText = shortcutText(key, modifiers);
     item.keyEquivalent = std::move(key);
     item.modifiers = modifiers;
     item.action = std::move(action);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QStyleOptionMenuItem>
 #include <QWindow>
 
 #include <memory>
@@ -36,6 +37,37 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeySequenceTest,
                                            KeyCase{" ", controlModifier | optionModifier, "Meta+Alt+Space"},
                                            KeyCase{"s", commandModifier | shiftModifier, "Ctrl+Shift+S"},
                                            KeyCase{"", commandModifier, ""}));
+
+// What a menu draws for an item: the title, and after a tab the shortcut's
+// text, as QMenu hands it to the style.
+class DrawnMenu : public QMenu {
+public:
+    QString drawnText(const QAction* action) const
+    {
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, action);
+        return option.text;
+    }
+};
+
+// Qt would name the Super key "Meta": the item's own text shows instead,
+// and an item without one shows no shortcut rather than Qt's.
+TEST(QtMenusTest, ShowsTheItemsShortcutTextAndNeverTheToolkitsName)
+{
+    DrawnMenu menu;
+    QAction* launcher = makeAction(MenuItem{.title = "Open Launcher", .keyEquivalent = " ",
+                                            .modifiers = controlModifier | optionModifier,
+                                            .shortcutText = "Alt+Super+Space"},
+                                   &menu);
+    QAction* unnamed = makeAction(
+        MenuItem{.title = "Unnamed", .keyEquivalent = " ", .modifiers = controlModifier | optionModifier}, &menu);
+    menu.addAction(launcher);
+    menu.addAction(unnamed);
+
+    EXPECT_EQ(menu.drawnText(launcher), QStringLiteral("Open Launcher\tAlt+Super+Space"));
+    EXPECT_EQ(menu.drawnText(unnamed), QStringLiteral("Unnamed"));
+    EXPECT_EQ(launcher->shortcut(), QKeySequence(Qt::META | Qt::ALT | Qt::Key_Space)) << "the shortcut still works";
+}
 
 TEST(QtMenusTest, BuildsTheItemsInOrderWithTheirStatesAndActions)
 {

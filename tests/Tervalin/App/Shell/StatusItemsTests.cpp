@@ -194,6 +194,11 @@ TEST_F(StatusItemsTest, TheTrayItemsRightClickMenuCarriesTheMainMenusCommands)
         titles.push_back(entry.isSeparator ? "-" : entry.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"Settings", "Keyboard Shortcuts…", "How Tervalin Is Updated…", "-",
                                                 "Quit Tervalin", "-", "Open Launcher"}));
+    // The shortcuts are named as every chord is: Super, never Qt's Meta.
+    std::vector<std::string> shortcuts;
+    for (const auto& entry : world.item(0).poppedUpMenus()[0].items)
+        shortcuts.push_back(entry.shortcutText);
+    EXPECT_EQ(shortcuts, (std::vector<std::string>{"Ctrl+,", "Ctrl+/", "", "", "Ctrl+Q", "", "Alt+Super+Space"}));
 }
 
 std::vector<std::string> titlesOf(const platform::Menu& menu)
