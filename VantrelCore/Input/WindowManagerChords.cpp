@@ -71,18 +71,7 @@ platform::KeyChordSet windowManagerChords(const EffectiveConfig& cfg)
 
 std::string windowManagerChordName(std::uint16_t keyCode, std::uint64_t flags)
 {
-    static constexpr std::array<std::pair<std::uint64_t, const char*>, 4> modifiers{{
-        {KeyboardEventFlags::control, "Ctrl+"},
-        {KeyboardEventFlags::option, "Alt+"},
-        {KeyboardEventFlags::command, "Super+"},
-        {KeyboardEventFlags::shift, "Shift+"},
-    }};
-    std::string name;
-    for (const auto& [flag, word] : modifiers) {
-        if ((flags & flag) != 0)
-            name += word;
-    }
-    return name + displayKey(keyCode);
+    return chordText(displayKeys(KeyboardHotKey{keyCode, KeyboardEventFlags::toModifiers(flags)}));
 }
 
 } // namespace vantrel::core

@@ -23,7 +23,7 @@ namespace vantrel::core {
 // off.
 platform::KeyChordSet windowManagerChords(const EffectiveConfig& cfg);
 
-// A chord in the words of a Linux desktop: "Alt+Tab", "Super+Shift+Left",
+// A chord named as every chord Tervalin shows: "Alt+Tab", "Shift+Super+Left",
 // "Super" for a Super key alone.
 std::string windowManagerChordName(std::uint16_t keyCode, std::uint64_t flags);
 

@@ -38,7 +38,8 @@ ScreenshotHotKeyCaptureSheet::ScreenshotHotKeyCaptureSheet(const KeyboardHotKey&
     cancel_ = frame.cancel;
     save_ = frame.save;
     if (showRegionPresets) {
-        defaultPreset_ = captureSheetButton(QStringLiteral("Win+Shift+S"));
+        defaultPreset_ = captureSheetButton(QString::fromStdString(
+            vantrel::core::chordText(vantrel::core::displayKeys(KeyboardHotKey::defaultScreenshot()))));
         printScreenPreset_ = captureSheetButton(QStringLiteral("Print Screen"));
         frame.card->addWidget(defaultPreset_);
         frame.card->addWidget(printScreenPreset_);

@@ -48,8 +48,8 @@ TEST(HotKeyConflicts, FullSwapNamesEveryHotKeyThatAnotherChordBecomes)
     const auto texts = conflictTexts([](VantrelConfig& c) { c.keyboard.mode = KeyboardMode::swap; });
     for (const char* expected : {"Super+V is also what Ctrl+V becomes in Full swap",
                                  "Super+Left is also what Ctrl+Left becomes in Full swap",
-                                 "Super+Shift+S is also what Ctrl+Shift+S becomes in Full swap",
-                                 "Ctrl+Shift+Esc is also what Super+Shift+Esc becomes in Full swap"})
+                                 "Shift+Super+S is also what Ctrl+Shift+S becomes in Full swap",
+                                 "Ctrl+Shift+Esc is also what Shift+Super+Esc becomes in Full swap"})
         EXPECT_TRUE(contains(texts, expected)) << expected;
     // Alt+Tab has neither Control nor Super: no other chord becomes it.
     // (Ctrl+Alt+Tab, which steps the switcher too, is what Alt+Super+Tab
@@ -77,7 +77,7 @@ TEST(HotKeyConflicts, NoneWhileTheRulesAreNotInForce)
                     c.snapping.snapLayouts = c.snapping.crossDisplayMove = false;
                     c.keyboard.controlAltDeleteOpensActivityMonitor = false;
                 })
-                    == std::vector<std::string>{"Ctrl+Shift+Esc is also what Super+Shift+Esc becomes in Full swap"})
+                    == std::vector<std::string>{"Ctrl+Shift+Esc is also what Shift+Super+Esc becomes in Full swap"})
         << "the task manager's chord is the application's whenever it runs";
 }
 

@@ -84,11 +84,14 @@ TEST(WindowManagerChords, EachFeatureTakesItsChordsOnlyWhileItIsOn)
     EXPECT_EQ(edgesOnly, edges);
 }
 
-TEST(WindowManagerChords, AreNamedAsTheDesktopNamesThem)
+TEST(WindowManagerChords, AreNamedAsEveryChordIsShown)
 {
     EXPECT_EQ(windowManagerChordName(KeyCode::tab, alt), "Alt+Tab");
     EXPECT_EQ(windowManagerChordName(KeyCode::tab, alt | shift | control), "Ctrl+Alt+Shift+Tab");
-    EXPECT_EQ(windowManagerChordName(KeyCode::leftArrow, super | shift), "Super+Shift+Left");
+    EXPECT_EQ(windowManagerChordName(KeyCode::leftArrow, super | shift), "Shift+Super+Left");
+    EXPECT_EQ(windowManagerChordName(KeyCode::deleteKey, control | alt), "Ctrl+Alt+Backspace");
+    EXPECT_EQ(windowManagerChordName(KeyCode::pageDown, super), "Super+Page Down");
+    EXPECT_EQ(windowManagerChordName(96, alt), "Alt+F5");
     EXPECT_EQ(windowManagerChordName(KeyCode::upArrow, super), "Super+Up");
     EXPECT_EQ(windowManagerChordName(KeyCode::z, super), "Super+Z");
     EXPECT_EQ(windowManagerChordName(KeyCode::leftCommand, 0), "Super");
