@@ -19,6 +19,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
 
 namespace tervalin::settings {
 namespace {
@@ -183,13 +185,30 @@ protected:
     vantrel::ipc::testing::ChildProcess* application = nullptr;
 };
 
-TEST_F(MediaPagesEndToEndTest, PrintRecordedInTheShortcutSheetIsStoredAndHeldByTheInputAgent)
+TEST_F(MediaPagesEndToEndTest, TheShortcutSheetNamesKeysAsPrintedAndPrintIsStoredAndHeldByTheInputAgent)
 {
     start("full");
     click("push button", "Screenshots", *settingsWindow());
     click("push button", "Change Region shortcut", *settingsWindow());
     const auto sheet = activeSheet("Change region shortcut");
     ASSERT_TRUE(sheet) << applicationLog();
+
+    // Each key shows by the name printed on it, not by a number or a sign.
+    const std::pair<std::uint32_t, const char*> keys[] = {
+        {XKB_KEY_F5, "F5"},         {XKB_KEY_BackSpace, "Backspace"},     {XKB_KEY_Insert, "Insert"},
+        {XKB_KEY_Next, "Page Down"}, {XKB_KEY_Scroll_Lock, "Scroll Lock"}, {XKB_KEY_KP_Add, "Num +"},
+    };
+    for (const auto& [keysym, name] : keys) {
+        session->input().tap(keysym);
+        session->input().sync();
+        ASSERT_TRUE(application->waitForErrorLine(std::string("Screenshot shortcut sheet shows: ") + name, 10s))
+            << name << "\n" << applicationLog();
+    }
+    session->input().chord({XKB_KEY_Control_L}, XKB_KEY_Next);
+    session->input().sync();
+    ASSERT_TRUE(application->waitForErrorLine("Screenshot shortcut sheet shows: Ctrl Page Down", 10s))
+        << applicationLog();
+
     session->input().tap(XKB_KEY_Print);
     session->input().sync();
     ASSERT_TRUE(application->waitForErrorLine("Screenshot shortcut sheet shows: PrtSc", 10s)) << applicationLog();
