@@ -5,7 +5,9 @@
 
 #include "VantrelDesign/Appearance.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QtMath>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -49,7 +51,9 @@ QSize VantrelKeycap::sizeHint() const
 {
     if (short_)
         return {30, 30};
-    const int textWidth = QFontMetrics(capFont(pointSize())).horizontalAdvance(text_);
+    // The text's whole width, fractions rounded up: a cap one fraction of a
+    // pixel short cuts its text ("Backspa...").
+    const int textWidth = qCeil(QFontMetricsF(capFont(pointSize())).horizontalAdvance(text_));
     return {std::max(44, textWidth + 2 * (capInset + textPadding)), 30};
 }
 

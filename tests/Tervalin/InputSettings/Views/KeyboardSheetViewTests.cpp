@@ -9,6 +9,7 @@
 #include "VantrelDesign/ToggleSwitch.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QPushButton>
 #include <QTest>
@@ -147,7 +148,8 @@ TEST(KeyCapViewTest, ShortTextsGetTheSquareCapAndLongOnesTheWideOne)
         EXPECT_EQ(cap.pointSize(), 15);
         EXPECT_EQ(cap.sizeHint(), QSize(30, 30));
     }
-    for (const char* wideText : {"Esc", "Ctrl", "Super", "Return"}) {
+    for (const char* wideText :
+         {"Esc", "Ctrl", "Super", "Return", "Backspace", "Page Down", "Scroll Lock", "Num Enter", "F24"}) {
         VantrelKeycap cap(QString::fromUtf8(wideText), true);
         EXPECT_FALSE(cap.isShort()) << wideText;
         EXPECT_EQ(cap.pointSize(), 12);
@@ -156,7 +158,10 @@ TEST(KeyCapViewTest, ShortTextsGetTheSquareCapAndLongOnesTheWideOne)
         // At its own size the cap holds its text whole, never shrunk or cut.
         cap.resize(cap.sizeHint());
         const QFont font = vantrel::design::fontFor({12, vantrel::design::FontWeight::semibold});
-        EXPECT_LE(QFontMetrics(font).horizontalAdvance(cap.text()), cap.textRect().width()) << wideText;
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(cap.text()), cap.textRect().width()) << wideText;
+        EXPECT_EQ(QFontMetrics(font).elidedText(cap.text(), Qt::ElideRight, static_cast<int>(cap.textRect().width())),
+                  cap.text())
+            << wideText;
     }
     const VantrelKeyCombo empty({}, false);
     EXPECT_TRUE(empty.findChildren<VantrelKeycap*>().isEmpty());
