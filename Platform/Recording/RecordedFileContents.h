@@ -5,22 +5,26 @@
 
 namespace platform {
 
-// What a recording's file holds, read from its MPEG-4 boxes.
+// What a recording's file holds, read from its MPEG-4 boxes (see
+// RecordingLayout.h for how the recorder's muxer lays them out).
 enum class RecordedFileContents {
-    // Empty, or ended before its first fragment: nothing a player can show.
-    nothingPlayable,
-    // At least its first fragment plays.
+    // Nothing was recorded into it: empty, or ended before its first
+    // sample (a kill during the countdown).
+    nothingRecorded,
+    // It plays: a whole index lists at least one sample.
     playable,
+    // Its finishing was cut short: every fragment is there, but the index
+    // players read is not. restoreRecordingBeforeItsFinishing puts the file
+    // back as it was before the finishing began, and then it plays.
+    finishingCutShort,
+    // It holds recorded data (or bytes that cannot be told apart from it)
+    // that no player can show: ended before the first index was written (a
+    // kill in the first half second), or damaged.
+    notPlayable,
     // The file could not be read, so nothing can be said of it.
     unreadable,
 };
 
-// The recorder's muxer writes the pictures of the first fragment, then an
-// index (`moov`) that lists them, then each later fragment's pictures before
-// their own `moof`; a finished file is one `mdat` with one `moov` that lists
-// everything. So a file plays as soon as it holds a whole `moov` that lists
-// a sample, whatever came after it: a file cut before that (a kill during
-// the countdown, a crash in the first half second) holds nothing playable.
 RecordedFileContents recordedFileContents(const std::filesystem::path& file);
 
 } // namespace platform

@@ -70,8 +70,10 @@ struct RecordingOutcome {
 
 // One recording of the screen into one MPEG-4 file, used once: start, then
 // stop. The file is written so that, whatever ends the program, what was
-// recorded up to about a second before plays, and after a power cut what
-// was recorded up to a few seconds before; a finished file is a plain MP4,
+// recorded up to about a second before plays (a file whose finishing was
+// cut short once it is put back, see RecordingRestore.h), and after a power
+// cut what was recorded up to a few seconds before; a finished file is a
+// plain MP4,
 // on the disk when the stop answers. From the moment the file is made until the stop has finished it, the
 // recording holds it locked (HeldRecordingFile), so another copy's start-up
 // sweep leaves it alone. Answers come on the queue the caller names; every

@@ -5,6 +5,7 @@
 #include "Platform/Recording/HeldRecordingFile.h"
 #include "Platform/Recording/RecorderLog.h"
 #include "Platform/Recording/gstreamer/GstPipelineParts.h"
+#include "Platform/Recording/gstreamer/RecordingMuxer.h"
 #include "Platform/Recording/gstreamer/XlibDisplayLoss.h"
 
 #include <gst/gst.h>
@@ -34,9 +35,6 @@ constexpr const char* recordingFactories[] = {
 constexpr auto finishLimit = std::chrono::seconds(10);
 // How long the pipeline may take to start capturing.
 constexpr GstClockTime startLimit = 10 * GST_SECOND;
-// How often the muxer adds what it has to the file, so that an end
-// without a stop loses little.
-constexpr unsigned fragmentMilliseconds = 500;
 
 struct RecordingState : std::enable_shared_from_this<RecordingState> {
     std::mutex mutex;
@@ -307,23 +305,9 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
         gst_util_set_object_arg(G_OBJECT(encoder), "tune", "zerolatency");
         GstElement* profile = gst::addCapsFilter(pipeline, "video/x-h264,profile=high");
         GstElement* encodedQueue = addTimedQueue(pipeline, 5 * GST_SECOND);
-        GstElement* muxer = gst::addElement(pipeline, "mp4mux");
-        // A crash or a kill costs about the last second: the muxer adds what
-        // it has to the file as a fragment every half second, and at the end
-        // turns the file into a plain MP4 with one index, as every player and
-        // editor opens it. A power cut loses what the system had not yet
-        // written out: the recording's queue syncs the file every 2 s
-        // (HeldRecordingFile), so it costs at most a few seconds.
-        g_object_set(muxer, "fragment-duration", guint(fragmentMilliseconds), nullptr);
-        gst_util_set_object_arg(G_OBJECT(muxer), "fragment-mode", "first-moov-then-finalise");
-        GstElement* file = gst::addElement(pipeline, "filesink");
-        g_object_set(file, "location", settings.output.c_str(), nullptr);
-        // Each fragment reaches the file as the muxer hands it over, not when
-        // a 64 KB buffer fills: a quiet screen makes small fragments, which a
-        // buffer would hold back for many seconds.
-        gst_util_set_object_arg(G_OBJECT(file), "buffer-mode", "unbuffered");
+        const auto [muxer, file] = gst::addRecordingMuxer(pipeline, settings.output);
         gst::linkChain({screen, captureRate, captureQueue, videorate, outputRate, convert, planar, encoder, profile,
-                        encodedQueue, muxer, file});
+                        encodedQueue, muxer});
         std::set<const GstObject*> soundParts;
         GstPad* soundIntoMuxer = nullptr;
         if (withSound) {

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Identifiers/Iso8601.h"
 #include "Platform/Foundation/Identifiers/Uuid.h"
 #include "Platform/Recording/RecordedFileContents.h"
+#include "Platform/Recording/RecordingRestore.h"
 #include "Tervalin/Capture/Recording/RecordingLog.h"
 
 #include <algorithm>
@@ -49,6 +50,31 @@ Offers offersIn(std::string_view list, platform::WallTime now)
         offers[name] = when.value_or(now);
     }
     return offers;
+}
+
+// A recording is restored by writing the new file beside it under a hidden
+// name (".<name>.tmp-<UUID>") and renaming it over the recording. One that
+// a crash cut short leaves that half-written file; the recording is whole.
+// Only a sweep writes these, and no two sweep at once.
+bool isLeftOfARestoring(std::string_view name)
+{
+    return name.starts_with("." + std::string(temporaryPrefix)) && name.find(".mp4.tmp-") != std::string_view::npos;
+}
+
+// The muxer's finishing of a recording was cut short (a kill at logout, a
+// quit that could not wait, a power cut): every fragment is in the file,
+// but no index a player reads. It is put back as it was before the
+// finishing, when it played; should that fail, it is kept as it is.
+void restoreBeforeItsFinishing(platform::FileManager& files, const std::filesystem::path& recording)
+{
+    try {
+        if (platform::restoreRecordingBeforeItsFinishing(files, recording))
+            recordingLogger().notice("An unfinished recording whose finishing was cut short plays again: "
+                                     + recording.string());
+    } catch (const std::exception& error) {
+        recordingLogger().error("Could not make an unfinished recording whose finishing was cut short play again, "
+                                "so it is kept as it is: " + std::string(error.what()));
+    }
 }
 
 std::string offeredListText(const Offers& offers)
@@ -96,6 +122,16 @@ std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManag
     std::vector<std::pair<platform::WallTime, std::filesystem::path>> unoffered;
     for (const auto& entry : entries) {
         const std::string name = entry.filename().string();
+        if (isLeftOfARestoring(name)) {
+            try {
+                files.removeItem(entry);
+                recordingLogger().notice("Removed what a restoring cut short left: " + entry.string());
+            } catch (const std::exception& error) {
+                recordingLogger().error(std::string("Could not remove what a restoring cut short left: ")
+                                        + error.what());
+            }
+            continue;
+        }
         if (!name.starts_with(temporaryPrefix) || entry.extension() != ".mp4")
             continue;
         const auto offer = offered.find(name);
@@ -121,12 +157,13 @@ std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManag
                     kept.insert(*offer);
                 continue;
             }
-            // Killed during the countdown, or in its first half second: a
-            // file with nothing to show is no recording to rescue.
+            // Killed during the countdown: a file into which nothing was
+            // recorded is no recording to rescue. Whatever holds recorded
+            // data stays.
             const auto contents = platform::recordedFileContents(entry);
-            if (contents == platform::RecordedFileContents::nothingPlayable) {
+            if (contents == platform::RecordedFileContents::nothingRecorded) {
                 files.removeItem(entry);
-                recordingLogger().notice("Removed an unfinished recording that holds nothing to play: "
+                recordingLogger().notice("Removed an unfinished recording that holds nothing recorded: "
                                          + entry.string());
                 continue;
             }
@@ -139,6 +176,11 @@ std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManag
                 recordingLogger().notice("Removed an unfinished recording offered a week ago: " + entry.string());
                 continue;
             }
+            if (contents == platform::RecordedFileContents::finishingCutShort)
+                restoreBeforeItsFinishing(files, entry);
+            else if (contents == platform::RecordedFileContents::notPlayable)
+                recordingLogger().notice("An unfinished recording holds data that no player can show, so it is kept as "
+                                         "it is: " + entry.string());
             recordingLogger().notice("An unfinished recording was kept: " + entry.string() + ", from "
                                      + platform::iso8601UTC(attributes.modificationTime));
             kept[name] = offer != offered.end() ? offer->second : now;

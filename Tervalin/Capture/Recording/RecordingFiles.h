@@ -27,8 +27,10 @@ std::filesystem::path temporaryRecordingPath(platform::FileManager& files);
 inline constexpr auto unfinishedRecordingKeep = std::chrono::hours(24 * 7);
 
 // At start: unfinished recordings in the cache folder that the user was told
-// of at least a week before `now` are removed, and so are those that hold
-// nothing to play; the others are named in the log with where they are. A
+// of at least a week before `now` are removed, and so are those into which
+// nothing was recorded; the others are named in the log with where they
+// are, and one whose finishing was cut short is first put back as it was
+// before, so that it plays (restoreRecordingBeforeItsFinishing). A
 // recording still being made (its file locked, see HeldRecordingFile) is
 // left alone. Answers the kept ones that no earlier sweep answered, newest
 // first, for the user to be told of once (the folder keeps their names and

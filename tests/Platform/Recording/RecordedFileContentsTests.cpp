@@ -3,6 +3,7 @@
 
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 #include "tests/Platform/Recording/Mp4Boxes.h"
+#include "tests/Platform/Recording/MuxerWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +34,18 @@ const std::string index = mp4Index(15);
 
 const ContentsCase contentsCases[] = {
     // Killed during the countdown: the file was made, nothing was written.
-    {"Empty", "", RecordedFileContents::nothingPlayable},
-    // Killed in the first half second: pictures without their index.
+    {"Empty", "", RecordedFileContents::nothingRecorded},
+    // The muxer's start of the file, before the first picture came.
+    {"AFileTypeAndAnEmptyDataBox", mp4Start() + std::string("\0\0\0\0mdat", 8), RecordedFileContents::nothingRecorded},
+    {"AnIndexOfNoSample", mp4Start() + mp4Box("mdat", "") + mp4Index(0), RecordedFileContents::nothingRecorded},
+    // Killed in the first half second: pictures without their index, which
+    // no player shows but which are not nothing.
     {"PicturesWithoutAnIndex", mp4Start() + std::string("\0\0\0\0mdat", 8) + std::string(500, 'p'),
-     RecordedFileContents::nothingPlayable},
-    {"AnIndexCutShort", fragment.substr(0, fragment.find("moov") + 60), RecordedFileContents::nothingPlayable},
-    {"AnIndexOfNoSample", mp4Start() + mp4Box("mdat", "") + mp4Index(0), RecordedFileContents::nothingPlayable},
-    {"NoMpeg4AtAll", "recording\n", RecordedFileContents::nothingPlayable},
-    {"ABoxSmallerThanItsHeader", bigEndian32(4) + "moov" + index, RecordedFileContents::nothingPlayable},
+     RecordedFileContents::notPlayable},
+    {"AnIndexCutShort", fragment.substr(0, fragment.find("moov") + 60), RecordedFileContents::notPlayable},
+    // What cannot be read as boxes may hold pictures all the same.
+    {"NoMpeg4AtAll", "recording\n", RecordedFileContents::notPlayable},
+    {"ABoxSmallerThanItsHeader", bigEndian32(4) + "moov" + index, RecordedFileContents::notPlayable},
     {"TheFirstFragmentAndTheNextOnItsWay", fragment, RecordedFileContents::playable},
     {"SeveralFragments",
      fragment.substr(0, fragment.size() - 308) + mp4Box("mdat", std::string(900, 'q')) +
@@ -57,7 +62,9 @@ protected:
     TemporaryHome home;
 };
 
-TEST_P(RecordedFileContentsTest, AFilePlaysOnceItHoldsAWholeIndexOfAtLeastOnePicture)
+// A file plays once it holds a whole index of at least one picture; it
+// holds nothing only when its boxes, read to the end, say so.
+TEST_P(RecordedFileContentsTest, AFilePlaysWithAWholeIndexAndHoldsNothingOnlyWhenItsBoxesSaySo)
 {
     const auto file = home.root() / "recording.mp4";
     std::ofstream(file, std::ios::binary) << GetParam().bytes;
@@ -66,6 +73,30 @@ TEST_P(RecordedFileContentsTest, AFilePlaysOnceItHoldsAWholeIndexOfAtLeastOnePic
 
 INSTANTIATE_TEST_SUITE_P(Files, RecordedFileContentsTest, ::testing::ValuesIn(contentsCases),
                          [](const auto& each) { return each.param.name; });
+
+// The file as the recorder's muxer leaves it at each moment of its
+// finishing: before and after, it plays. Cut inside it (a kill at logout, a
+// power cut), it holds every fragment and no index a player reads, and is
+// neither taken for a file that plays nor for one with nothing recorded.
+TEST(RecordedFileContents, AFileWhoseFinishingWasCutShortIsToldApart)
+{
+    TemporaryHome home;
+    const auto writes = MuxerWrites::record(home.root());
+    ASSERT_TRUE(writes);
+    const std::pair<FinishingMoment, RecordedFileContents> moments[] = {
+        {FinishingMoment::notBegun, RecordedFileContents::playable},
+        {FinishingMoment::indexSetAside, RecordedFileContents::finishingCutShort},
+        {FinishingMoment::dataWidened, RecordedFileContents::finishingCutShort},
+        {FinishingMoment::finalIndexHalfWritten, RecordedFileContents::finishingCutShort},
+        {FinishingMoment::finished, RecordedFileContents::playable},
+    };
+    for (const auto& [moment, expected] : moments) {
+        SCOPED_TRACE(::testing::PrintToString(moment));
+        const auto file = home.root() / "recording.mp4";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << writes->fileAt(moment);
+        EXPECT_EQ(recordedFileContents(file), expected);
+    }
+}
 
 // Nothing can be said of a file that cannot be read: it is not taken for
 // an empty one.

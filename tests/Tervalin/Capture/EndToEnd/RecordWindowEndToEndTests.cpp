@@ -421,9 +421,9 @@ TEST_F(RecordWindowEndToEndTest, AKilledRecordingLeavesAPlayableFileThatTheNextS
     })) << log();
 }
 
-// Killed during the countdown, the recording leaves a file that holds
-// nothing to play: the next start removes it and offers only what can be
-// rescued.
+// Killed during the countdown, the recording leaves a file into which
+// nothing was recorded: the next start removes it and offers only what can
+// be rescued.
 TEST_F(RecordWindowEndToEndTest, ARecordingKilledDuringItsCountdownIsRemovedNotOffered)
 {
     ASSERT_NO_FATAL_FAILURE(pressRecord());
@@ -432,8 +432,8 @@ TEST_F(RecordWindowEndToEndTest, ARecordingKilledDuringItsCountdownIsRemovedNotO
     ASSERT_TRUE(eventually([&] { return cachedRecordings().size() == 1; }, 30s)) << log();
     client->kill();
     const auto killed = cachedRecordings().front();
-    ASSERT_EQ(platform::recordedFileContents(killed), platform::RecordedFileContents::nothingPlayable)
-        << "the kill came after the first fragment: " << log();
+    ASSERT_EQ(platform::recordedFileContents(killed), platform::RecordedFileContents::nothingRecorded)
+        << "the kill came after the capture began: " << log();
     const auto left = leftRecording();
 
     startClient("record-again");
@@ -442,7 +442,7 @@ TEST_F(RecordWindowEndToEndTest, ARecordingKilledDuringItsCountdownIsRemovedNotO
     EXPECT_EQ(cachedRecordings(), std::vector<std::filesystem::path>{left});
     // The log's lines reach the output on a thread of their own.
     EXPECT_TRUE(eventually([&] {
-        return log().find("Removed an unfinished recording that holds nothing to play: " + killed.string())
+        return log().find("Removed an unfinished recording that holds nothing recorded: " + killed.string())
             != std::string::npos;
     })) << log();
 }

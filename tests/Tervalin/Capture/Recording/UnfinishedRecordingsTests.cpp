@@ -6,9 +6,11 @@
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Identifiers/Iso8601.h"
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
+#include "Platform/Media/gstreamer/GstVideoDecoder.h"
 #include "Platform/Recording/HeldRecordingFile.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 #include "tests/Platform/Recording/Mp4Boxes.h"
+#include "tests/Platform/Recording/MuxerWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -126,10 +128,11 @@ TEST_F(UnfinishedRecordingsTest, ARecordingBeingMadeIsLeftAloneAndOfferedOnceNob
     EXPECT_EQ(sweepUnfinishedRecordings(files, now + 1h), Paths{beingMade});
 }
 
-// A file with nothing to play (the recording was killed during its
-// countdown, or in its first half second) is no recording to rescue: it is
-// removed, not offered; one with its first fragment is offered.
-TEST_F(UnfinishedRecordingsTest, OnlyARecordingWithSomethingToPlayIsOffered)
+// Only a file into which nothing was recorded (the recording was killed
+// during its countdown) is removed; one that holds recorded data is kept
+// and offered, also when no player can show it (killed in its first half
+// second, before the first index).
+TEST_F(UnfinishedRecordingsTest, OnlyARecordingIntoWhichNothingWasRecordedIsRemoved)
 {
     using platform::testing::mp4Start;
     struct Left {
@@ -139,7 +142,8 @@ TEST_F(UnfinishedRecordingsTest, OnlyARecordingWithSomethingToPlayIsOffered)
     };
     const Left cases[] = {
         {"empty", "", false},
-        {"pictures without their index", mp4Start() + std::string("\0\0\0\0mdat", 8) + std::string(900, 'p'), false},
+        {"the file's start and no picture", mp4Start() + std::string("\0\0\0\0mdat", 8), false},
+        {"pictures without their index", mp4Start() + std::string("\0\0\0\0mdat", 8) + std::string(900, 'p'), true},
         {"its first fragment", platform::testing::firstFragmentRecording(), true},
     };
     for (const Left& left : cases) {
@@ -150,9 +154,72 @@ TEST_F(UnfinishedRecordingsTest, OnlyARecordingWithSomethingToPlayIsOffered)
         EXPECT_EQ(sweepUnfinishedRecordings(files, now), left.offered ? Paths{file} : Paths{});
         EXPECT_EQ(std::filesystem::exists(file), left.offered);
         EXPECT_EQ(offeredListText().find(file.filename().string()) != std::string::npos, left.offered);
-        EXPECT_EQ(logged("Removed an unfinished recording that holds nothing to play: " + file.string()),
+        EXPECT_EQ(logged("Removed an unfinished recording that holds nothing recorded: " + file.string()),
                   !left.offered);
     }
+}
+
+// The frames a file plays.
+int framesPlayed(const std::filesystem::path& file)
+{
+    platform::GstVideoDecoder decoder;
+    auto reader = decoder.open(file, 64);
+    if (!reader)
+        return 0;
+    int frames = 0;
+    while (reader->nextFrame())
+        ++frames;
+    return reader->failed() ? 0 : frames;
+}
+
+// The recorder's muxer finishes a file in place at the stop; a kill at
+// logout, a quit that could not wait or a power cut inside that rewrite
+// leaves every fragment and no index a player reads. The next start offers
+// that file like any kept recording, and it plays every fragment, as the
+// file did before the finishing began; a file cut before or after the
+// finishing is offered as it is.
+TEST_F(UnfinishedRecordingsTest, ARecordingWhoseFinishingWasCutShortIsOfferedAndPlays)
+{
+    using platform::testing::FinishingMoment;
+    const auto writes = platform::testing::MuxerWrites::record(home.root());
+    ASSERT_TRUE(writes);
+    const auto file = temporaryRecordingPath(files);
+    std::ofstream(file, std::ios::binary) << writes->fileAt(FinishingMoment::notBegun);
+    const int everyFragment = framesPlayed(file);
+    ASSERT_GT(everyFragment, 0);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << writes->fileAt(FinishingMoment::finished);
+    const int finished = framesPlayed(file);
+    // All but the pictures after the last fragment.
+    ASSERT_GE(everyFragment, finished * 2 / 3) << everyFragment << " of " << finished;
+    std::filesystem::remove(file);
+
+    for (const auto moment : {FinishingMoment::notBegun, FinishingMoment::indexSetAside, FinishingMoment::dataWidened,
+                              FinishingMoment::finalIndexHalfWritten, FinishingMoment::finished}) {
+        SCOPED_TRACE(::testing::PrintToString(moment));
+        const auto left = temporaryRecordingPath(files);
+        std::ofstream(left, std::ios::binary) << writes->fileAt(moment);
+        const bool cutShort = moment != FinishingMoment::notBegun && moment != FinishingMoment::finished;
+
+        EXPECT_EQ(sweepUnfinishedRecordings(files, now), Paths{left});
+        EXPECT_EQ(framesPlayed(left), moment == FinishingMoment::finished ? finished : everyFragment);
+        EXPECT_EQ(logged("An unfinished recording whose finishing was cut short plays again: " + left.string()),
+                  cutShort);
+        for (const auto& entry : std::filesystem::directory_iterator(folder()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
+}
+
+// A restoring cut short (a crash, a power cut) leaves the new file it was
+// writing beside the recording, which is whole: the next sweep removes it.
+TEST_F(UnfinishedRecordingsTest, WhatARestoringCutShortLeftIsRemoved)
+{
+    const auto recording = leftRecording(0 * day);
+    const auto halfWritten = folder() / ("." + recording.filename().string() + ".tmp-1234");
+    std::ofstream(halfWritten, std::ios::binary) << "half";
+
+    EXPECT_EQ(sweepUnfinishedRecordings(files, now), Paths{recording});
+    EXPECT_FALSE(std::filesystem::exists(halfWritten));
+    EXPECT_TRUE(std::filesystem::exists(recording));
 }
 
 } // namespace
