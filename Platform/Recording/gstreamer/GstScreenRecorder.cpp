@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Files/FileError.h"
 #include "Platform/Recording/HeldRecordingFile.h"
 #include "Platform/Recording/RecorderLog.h"
+#include "Platform/Recording/gstreamer/FinishingCut.h"
 #include "Platform/Recording/gstreamer/GstPipelineParts.h"
 #include "Platform/Recording/gstreamer/RecordingMuxer.h"
 #include "Platform/Recording/gstreamer/XlibDisplayLoss.h"
@@ -306,6 +307,7 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
         GstElement* profile = gst::addCapsFilter(pipeline, "video/x-h264,profile=high");
         GstElement* encodedQueue = addTimedQueue(pipeline, 5 * GST_SECOND);
         const auto [muxer, file] = gst::addRecordingMuxer(pipeline, settings.output);
+        gst::cutFinishingWhereTestsAsk(file);
         gst::linkChain({screen, captureRate, captureQueue, videorate, outputRate, convert, planar, encoder, profile,
                         encodedQueue, muxer});
         std::set<const GstObject*> soundParts;

@@ -2,6 +2,7 @@
 #include "FakeFileManager1.h"
 #include "X11Session.h"
 
+#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Media/gstreamer/GstVideoDecoder.h"
 #include "Platform/Recording/RecordedFileContents.h"
 #include "tests/Platform/Recording/Mp4Boxes.h"
@@ -14,11 +15,13 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -64,17 +67,20 @@ protected:
         startClient("record");
     }
 
-    // The record client, its output in <logName>.log, ready for commands.
-    void startClient(const std::string& logName)
+    // The record client, its output in <logName>.log, ready for commands;
+    // `more` is added to its environment.
+    void startClient(const std::string& logName, const std::map<std::string, std::string>& more = {})
     {
         logName_ = logName;
+        std::map<std::string, std::string> environment{
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"PULSE_SERVER", pulse.address()},
+            {"XDG_CONFIG_HOME", (session->directory() / "config").string()},
+            {"XDG_CACHE_HOME", (session->directory() / "cache").string()}};
+        environment.insert(more.begin(), more.end());
         client = &session->startClient(
             {RECORD_CLIENT, "--commands", fifo.string(), "--folder", folder.string(), "--shots", shots.string()},
-            {{"QT_QPA_PLATFORM", "xcb"},
-             {"PULSE_SERVER", pulse.address()},
-             {"XDG_CONFIG_HOME", (session->directory() / "config").string()},
-             {"XDG_CACHE_HOME", (session->directory() / "cache").string()}},
-            logName);
+            environment, logName);
         ASSERT_TRUE(eventually([&] { return log().find("ready") != std::string::npos; })) << session->logs();
     }
 
@@ -267,6 +273,42 @@ protected:
     }
 
 
+    // The HUD once the X server shows it where the client says it is: the
+    // client announces it once Qt shows it, and again as Qt's idea of its
+    // place changes; a starved X server maps it later, and a click before
+    // that lands on the desktop beneath.
+    Box hudOnScreen()
+    {
+        Box hud;
+        EXPECT_TRUE(eventually([&] {
+            std::istringstream(last("hud ").value_or("")) >> hud.x >> hud.y >> hud.width >> hud.height;
+            const auto shown = shownWindowTitled("Tervalin Capture HUD");
+            return shown && shown->x == hud.x && shown->y == hud.y;
+        })) << last("hud ").value_or("no HUD");
+        return hud;
+    }
+
+    // The frames a file plays, and the time of its last one.
+    struct Played {
+        int frames = 0;
+        double lastSeconds = 0;
+        bool failed = true;
+    };
+    static Played play(const std::filesystem::path& file)
+    {
+        Played played;
+        platform::GstVideoDecoder decoder;
+        auto reader = decoder.open(file, 320);
+        if (!reader)
+            return played;
+        while (auto frame = reader->nextFrame()) {
+            ++played.frames;
+            played.lastSeconds = frame->seconds;
+        }
+        played.failed = reader->failed();
+        return played;
+    }
+
     std::filesystem::path cache() const { return session->directory() / "cache" / "tervalin" / "recordings"; }
     // The recordings in the cache folder, by name.
     std::vector<std::filesystem::path> cachedRecordings() const
@@ -326,15 +368,7 @@ TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndReve
 
     ASSERT_TRUE(eventually([&] { return last("hudstop ").has_value(); })) << log();
     EXPECT_TRUE(eventually([&] { return !configWindowShown(); }));
-    // The client announces the HUD once Qt shows it, and again as Qt's idea
-    // of its place changes; a starved X server maps it later, and a click
-    // before that lands on the desktop beneath.
-    Box hud;
-    ASSERT_TRUE(eventually([&] {
-        std::istringstream(*last("hud ")) >> hud.x >> hud.y >> hud.width >> hud.height;
-        const auto shown = shownWindowTitled("Tervalin Capture HUD");
-        return shown && shown->x == hud.x && shown->y == hud.y;
-    })) << *last("hud ");
+    const Box hud = hudOnScreen();
     EXPECT_FALSE(hud.overlaps(region)) << *last("hud ");
     // What the user records before pressing Stop.
     std::this_thread::sleep_for(3s);
@@ -372,25 +406,6 @@ TEST_F(RecordWindowEndToEndTest, AKilledRecordingLeavesAPlayableFileThatTheNextS
     ASSERT_NO_FATAL_FAILURE(pressRecord());
     ASSERT_TRUE(eventually([&] { return last("recording").has_value(); }, 30s)) << log();
 
-    // The frames a file plays, and the time of its last one.
-    struct Played {
-        int frames = 0;
-        double lastSeconds = 0;
-        bool failed = true;
-    };
-    const auto play = [](const std::filesystem::path& file) {
-        Played played;
-        platform::GstVideoDecoder decoder;
-        auto reader = decoder.open(file, 320);
-        if (!reader)
-            return played;
-        while (auto frame = reader->nextFrame()) {
-            ++played.frames;
-            played.lastSeconds = frame->seconds;
-        }
-        played.failed = reader->failed();
-        return played;
-    };
     // However far a busy machine's encoder is behind the screen, the kill
     // comes once 2 s are on disk.
     Played atTheKill;
@@ -420,6 +435,90 @@ TEST_F(RecordWindowEndToEndTest, AKilledRecordingLeavesAPlayableFileThatTheNextS
         return std::find(calls.begin(), calls.end(), FakeFileManager1::Call{"ShowItems", {uri}}) != calls.end();
     })) << log();
 }
+
+// What GStreamer's discoverer tool says of a file, and whether that is a
+// video it plays.
+std::pair<bool, std::string> discovered(const std::filesystem::path& file)
+{
+    platform::LinuxProcessRunner runner;
+    // Its own limit is 10 s, which a busy machine's discovery can pass.
+    const auto result = runner.run({.executable = "gst-discoverer-1.0", .arguments = {"--timeout=60", file.string()},
+                                    .deadline = std::chrono::seconds(90)});
+    const bool plays = result.outcome == platform::ProcessResult::Outcome::exited && result.exitStatus == 0
+                    && result.output.find("video #") != std::string::npos
+                    && result.output.find("Duration:") != std::string::npos
+                    && result.output.find("error") == std::string::npos;
+    return {plays, result.output};
+}
+
+// At the stop the muxer finishes the file in place; a kill inside that
+// rewrite (a logout's SIGKILL, a quit that could not wait) leaves every
+// fragment in the file but no index a player reads. The next start offers
+// it like any kept recording, and it plays, as far as before the stop. The
+// kill comes at each step of the rewrite: once the first index is renamed,
+// once the first data box is widened too, once half the final index is
+// written as well.
+class RecordingKilledWhileFinishedEndToEndTest : public RecordWindowEndToEndTest,
+                                                 public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RecordingKilledWhileFinishedEndToEndTest, TheNextStartOffersItAndItPlays)
+{
+    // A client whose recorder ends it with SIGKILL at that step.
+    client->kill();
+    startClient("cut", {{"TERVALIN_TEST_RECORDING_CUT", GetParam()}});
+    SessionProcess* recording = client;
+    ASSERT_NO_FATAL_FAILURE(pressRecord());
+    ASSERT_TRUE(eventually([&] { return last("hudstop ").has_value(); })) << log();
+    hudOnScreen();
+    // However far a busy machine's encoder is behind the screen, the stop
+    // comes once a second is on disk.
+    Played beforeTheStop;
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto found = cachedRecordings();
+            beforeTheStop = found.size() == 1 ? play(found.front()) : Played{};
+            return beforeTheStop.lastSeconds >= 1.0;
+        },
+        60s))
+        << beforeTheStop.lastSeconds << " s on disk\n" << log();
+    std::pair<int, int> stop;
+    std::istringstream(*last("hudstop ")) >> stop.first >> stop.second;
+    click(stop);
+    ASSERT_TRUE(eventually([&] { return recording->status().has_value(); }, 30s)) << log();
+    EXPECT_TRUE(WIFSIGNALED(*recording->status()) && WTERMSIG(*recording->status()) == SIGKILL) << log();
+
+    ASSERT_EQ(cachedRecordings().size(), 1u) << ::testing::PrintToString(entries(cache()));
+    const auto kept = cachedRecordings().front();
+    EXPECT_TRUE(entries(folder).empty()) << "the recording was not saved";
+    // As the kill left it, no player reads it.
+    EXPECT_EQ(platform::recordedFileContents(kept), platform::RecordedFileContents::finishingCutShort);
+    EXPECT_FALSE(discovered(kept).first) << discovered(kept).second;
+
+    startClient("record-again");
+    const std::string notice = "An unfinished recording was kept: " + kept.filename().string();
+    EXPECT_TRUE(eventually([&] { return last("toast ") == notice; })) << log();
+    const std::string uri = std::regex_replace("file://" + kept.string(), std::regex(" "), "%20");
+    EXPECT_TRUE(eventually([&] {
+        const auto calls = fileManager->calls();
+        return std::find(calls.begin(), calls.end(), FakeFileManager1::Call{"ShowItems", {uri}}) != calls.end();
+    })) << log();
+    EXPECT_TRUE(eventually([&] {
+        return log().find("An unfinished recording whose finishing was cut short plays again: " + kept.string())
+            != std::string::npos;
+    })) << log();
+    const auto [plays, said] = discovered(kept);
+    EXPECT_TRUE(plays) << said;
+    const Played played = play(kept);
+    EXPECT_FALSE(played.failed);
+    EXPECT_GE(played.lastSeconds, beforeTheStop.lastSeconds) << played.frames << " frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RecordingKilledWhileFinishedEndToEndTest,
+                         ::testing::Values("set-aside", "widened", "half-index"), [](const auto& step) {
+                             std::string name = step.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 // Killed during the countdown, the recording leaves a file into which
 // nothing was recorded: the next start removes it and offers only what can
