@@ -90,6 +90,23 @@ TEST_F(RecordingRestoreTest, AFinishingCutShortIsUndoneAndAFileThatPlaysIsLeftAl
     }
 }
 
+// A power cut writes the finishing's changes out in any order: a first
+// data box widened over an index whose renaming never reached the disk is
+// put back all the same.
+TEST_F(RecordingRestoreTest, AWideningWhoseRenamingWasLostIsUndoneToo)
+{
+    std::string widened = writes->fileAt(FinishingMoment::dataWidened);
+    const auto renamed = widened.find("hoov");
+    ASSERT_NE(renamed, std::string::npos);
+    widened.replace(renamed, 4, "moov");
+    std::ofstream(recording, std::ios::binary) << widened;
+
+    EXPECT_EQ(recordedFileContents(recording), RecordedFileContents::finishingCutShort);
+    LinuxFileManager files;
+    EXPECT_TRUE(restoreRecordingBeforeItsFinishing(files, recording));
+    EXPECT_EQ(contentsOf(recording), writes->fileAt(FinishingMoment::notBegun));
+}
+
 // The pictures of the first fragment may hold any bytes, the name and size
 // of an index among them: what only looks like the set-aside index, and is
 // not followed by the fragments up to the end of the widened data, is not
