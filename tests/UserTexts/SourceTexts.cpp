@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SourceTexts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <stdexcept>
@@ -236,7 +237,70 @@ private:
     std::vector<SourceText> found_;
 };
 
+// "[[", "[=[", "[==[" ... at `at`: the bracket that closes it, else none.
+std::optional<std::string> bracketCloseAt(std::string_view script, std::size_t at)
+{
+    if (at >= script.size() || script[at] != '[')
+        return std::nullopt;
+    std::size_t end = at + 1;
+    while (end < script.size() && script[end] == '=')
+        ++end;
+    if (end >= script.size() || script[end] != '[')
+        return std::nullopt;
+    return "]" + std::string(end - at - 1, '=') + "]";
+}
+
+int linesIn(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
 } // namespace
+
+std::vector<SourceText> cmakeQuotedArgumentsOf(std::string_view script)
+{
+    std::vector<SourceText> found;
+    int line = 1;
+    std::size_t at = 0;
+    // Past `end` (found from `from`) or to the end of the script.
+    auto skipTo = [&](std::size_t from, std::string_view end) {
+        const std::size_t close = script.find(end, from);
+        const std::size_t next = close == std::string_view::npos ? script.size() : close + end.size();
+        line += linesIn(script.substr(at, next - at));
+        at = next;
+    };
+    while (at < script.size()) {
+        const char c = script[at];
+        if (c == '#') {
+            const std::optional<std::string> close = bracketCloseAt(script, at + 1);
+            skipTo(at + 1, close ? std::string_view(*close) : std::string_view("\n"));
+        } else if (const std::optional<std::string> close = bracketCloseAt(script, at)) {
+            skipTo(at + 1, *close);
+        } else if (c == '"') {
+            SourceText argument{line, {}};
+            for (++at; at < script.size() && script[at] != '"'; ++at) {
+                if (script[at] == '\n')
+                    ++line;
+                if (script[at] != '\\' || at + 1 == script.size()) {
+                    argument.text += script[at];
+                    continue;
+                }
+                const char escaped = script[++at];
+                if (escaped == '\n')
+                    ++line;
+                else if (escaped == 'n')
+                    argument.text += '\n';
+                else if (escaped == 't')
+                    argument.text += '\t';
+                else
+                    argument.text += escaped;
+            }
+            ++at;
+            found.push_back(std::move(argument));
+        } else {
+            line += c == '\n' ? 1 : 0;
+            ++at;
+        }
+    }
+    return found;
+}
 
 std::vector<SourceText> stringLiteralsOf(std::string_view source) { return Scanner(source).literals(); }
 

@@ -21,6 +21,13 @@ struct SourceText {
 // digit separator, nor the name in an #include line.
 std::vector<SourceText> stringLiteralsOf(std::string_view source);
 
+// The quoted arguments of a CMake script, in order, with their escapes
+// resolved (\" a quote, \n a line feed, a backslash before a line's end
+// joining the lines), each at the line where it opens; never a quote inside
+// a comment or a bracket argument. The packages' descriptions are such
+// arguments.
+std::vector<SourceText> cmakeQuotedArgumentsOf(std::string_view script);
+
 // Whether a literal reads as words for a person rather than as a name for a
 // program (an identifier, a key, a path, an id such as "com.example.app"):
 // it holds a letter and a space, or a character beyond ASCII, or it is one

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a Linux user reads in Tervalin speaks of Linux: no text of the three
 // programs, the file managers' modules, the README, the pages of docs/, the
-// manual page, the package's texts or the legal documents names the other
+// manual page, the package's texts (its descriptions, which apt and the
+// software centre show, among them) or the legal documents names the other
 // operating system's parts. The programs' texts are every string literal of
 // the sources that reads as words, so a new label, tooltip, alert,
 // notification or log line is checked without being listed anywhere.
@@ -57,6 +58,31 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"IdentifiersEndingInAPrefixLetterAreNoPrefix", "BAR\"x\"; fooR\"(y)\";", {{1, "x"}, {1, "(y)"}}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    std::vector<SourceText> expected;
+};
+
+class CMakeArgumentsTest : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(CMakeArgumentsTest, AreReadAsCMakeReadsThem)
+{
+    EXPECT_EQ(cmakeQuotedArgumentsOf(GetParam().script), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CMakeArgumentsTest,
+    ::testing::Values(
+        ScriptCase{"ADescriptionOverLines", "set(DESCRIPTION\n  \"Taskbar for X11\nIt gives a desktop\")\nset(B \"b\")",
+                   {{2, "Taskbar for X11\nIt gives a desktop"}, {4, "b"}}},
+        ScriptCase{"EscapesAndJoinedLines", "set(A \"a \\\"quoted\\\" \\\\ line\\nnext \\\n joined\")\nset(B \"b\")",
+                   {{1, "a \"quoted\" \\ line\nnext  joined"}, {3, "b"}}},
+        ScriptCase{"CommentsAndBracketsHoldNoArgument",
+                   "# the \"Dock\"\n#[[ a \"Finder\"\n]] set(A [==[ \"Mac\" ]==] \"after\")",
+                   {{3, "after"}}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 TEST(ReadsAsTextTest, WordsForPeopleAndNotNamesForPrograms)
 {
     for (const char* text : {"Open Settings", "Finder", "\u2318", "Moved %1 items", " failed: "})
@@ -102,6 +128,48 @@ TEST(OtherSystemWordsTest, NamesAreFoundAsWordsAndIdsPass)
         {"queue com.caldremon.tervalin.app.sounds started", {}},
         {"Read the pages of the web site", {}},
         {"keyboard watch running on XInput 2 and XTest", {}},
+    };
+    for (const WordsCase& entry : cases)
+        EXPECT_EQ(otherSystemWordsIn(entry.text), entry.words) << entry.text;
+}
+
+// A name is still the name joined, hyphenated, in the plural or in capitals;
+// plain English and Linux's own names that look like it pass.
+TEST(OtherSystemWordsTest, OtherFormsOfANameAreTheName)
+{
+    const std::vector<WordsCase> cases{
+        {"Hide the menu-bar", {"menu bar"}},
+        {"Hide the menubar", {"menu bar"}},
+        {"Menu Bars of every screen", {"menu bar"}},
+        {"THE MENU BAR", {"menu bar"}},
+        {"Runs on MacOS", {"macOS"}},
+        {"Runs on mac-os and MACOS", {"macOS"}},
+        {"Runs on Mac OS X", {"macOS", "Mac"}},
+        {"Two Macs", {"Mac"}},
+        {"Reveal in FINDER", {"Finder"}},
+        {"Two Finders", {"Finder"}},
+        {"Hide the Docks", {"Dock"}},
+        {"Launch Agents are not loaded", {"LaunchAgent"}},
+        {"a Launch-Agent", {"LaunchAgent"}},
+        {"Open SystemSettings", {"System Settings"}},
+        {"Open System-Settings", {"System Settings"}},
+        {"OPEN SYSTEM SETTINGS", {"System Settings"}},
+        {"Input-Monitoring needed", {"Input Monitoring"}},
+        {"needs inputmonitoring", {"Input Monitoring"}},
+        {"EventTaps stopped", {"event tap"}},
+        {"the event-tap", {"event tap"}},
+        {"Open LaunchPad", {"Launchpad"}},
+        {"Open LAUNCHPAD", {"Launchpad"}},
+        {"Open MissionControl", {"Mission Control"}},
+        {"Open Mission-Control", {"Mission Control"}},
+        {"Press OPTION-C", {"Option"}},
+        {"a MAC address, the macro Machine, iMacs", {}},
+        {"a finder for files, docks of a harbour, a spotlight", {}},
+        {"System settings are kept; launch agents; launch pad", {}},
+        {"the Options menu, Commands, optional commands", {}},
+        {"QMenuBar and menu_bar are Qt's and GTK's", {}},
+        {"prevent tapping; mission control", {}},
+        {"Dash to Dock", {}},
     };
     for (const WordsCase& entry : cases)
         EXPECT_EQ(otherSystemWordsIn(entry.text), entry.words) << entry.text;
@@ -182,9 +250,23 @@ std::string firstWordOf(std::string_view line)
     return std::string(line.substr(start, line.find_first_of(" \t", start) - start));
 }
 
+// The texts of the packages that apt and the software centre show: their
+// descriptions, among the arguments of the packaging script.
+std::vector<Found> packageTexts(const fs::path& root)
+{
+    const fs::path script = root / "cmake" / "TervalinPackage.cmake";
+    const std::string name = script.lexically_relative(root).string();
+    std::vector<Found> texts;
+    for (SourceText& argument : cmakeQuotedArgumentsOf(contentOf(script))) {
+        if (readsAsText(argument.text))
+            texts.push_back({name + ":" + std::to_string(argument.line), std::move(argument.text)});
+    }
+    return texts;
+}
+
 std::vector<Found> userTexts(const fs::path& root)
 {
-    std::vector<Found> texts;
+    std::vector<Found> texts = packageTexts(root);
     for (const fs::path& file : sourceFiles(root)) {
         const std::string name = file.lexically_relative(root).string();
         for (SourceText& literal : stringLiteralsOf(contentOf(file))) {
@@ -248,6 +330,9 @@ TEST(UserTextsTest, NoTextOfTheProgramsSpeaksOfTheOtherSystem)
     EXPECT_TRUE(holds("README.md", "Tervalin"));
     EXPECT_TRUE(holds("docs/keyboard.md", "Super"));
     EXPECT_TRUE(holds("packaging/changelog.in", "/usr/bin/tervalin"));
+    EXPECT_TRUE(holds("cmake/TervalinPackage.cmake", "Windows-style taskbar, launcher and window switcher"));
+    EXPECT_TRUE(holds("cmake/TervalinPackage.cmake", "One\nswitch, Windows mode, turns them on or off"));
+    EXPECT_TRUE(holds("cmake/TervalinPackage.cmake", "Puts Tervalin's file actions into the context menu"));
     EXPECT_GT(texts.size(), 2000u);
 
     std::vector<bool> used(allowances.size(), false);

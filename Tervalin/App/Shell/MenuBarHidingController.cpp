@@ -41,7 +41,8 @@ void MenuBarHidingController::setEnabled(bool enabled)
     try {
         defaults_.set(std::string(enabledKey), enabled);
     } catch (const std::exception& error) {
-        vantrel::core::VantrelLogger::app().error(std::string("Could not store menu-bar hiding: ") + error.what());
+        vantrel::core::VantrelLogger::app().error(std::string("Could not store whether tray icons are hidden: ")
+                                                  + error.what());
     }
     if (this->enabled())
         install();
