@@ -218,7 +218,10 @@ KeyboardPanelView::KeyboardPanelView(KeyboardPanelEnvironment environment, QWidg
     auto* systemTexts = new QVBoxLayout;
     systemTexts->setSpacing(5);
     const QString systemTitle = QStringLiteral("Control-Alt-Delete opens the task manager");
-    systemTexts->addWidget(styledLabel(systemTitle, {13.5, FontWeight::semibold}, std::nullopt, this));
+    // Wraps rather than widen the page past a narrow window.
+    QLabel* systemHeading = styledLabel(systemTitle, {13.5, FontWeight::semibold}, std::nullopt, this);
+    systemHeading->setWordWrap(true);
+    systemTexts->addWidget(systemHeading);
     QLabel* systemDetail =
         styledLabel(QStringLiteral("A Windows-style escape hatch for force-quitting apps and checking runaway processes."),
                     {11, FontWeight::regular}, SemanticStyle::secondary, this);

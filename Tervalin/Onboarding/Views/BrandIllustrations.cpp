@@ -103,6 +103,17 @@ MiniDesktopLayout miniDesktopLayout(const QRectF& panel)
 MiniDesktopIllustration::MiniDesktopIllustration(QWidget* parent) : QWidget(parent), badge_(new KeyBadge(this))
 {
     setObjectName(QStringLiteral("miniDesktopIllustration"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+}
+
+QSize MiniDesktopIllustration::sizeHint() const
+{
+    return panelSize + QSize(badgeOverhangX, badgeOverhangY);
+}
+
+QSize MiniDesktopIllustration::minimumSizeHint() const
+{
+    return {panelSize.width() + badgeOverhangX, lowestPanelHeight + badgeOverhangY};
 }
 
 QRectF MiniDesktopIllustration::panelRect() const
@@ -132,6 +143,8 @@ void MiniDesktopIllustration::paintEvent(QPaintEvent*)
     const std::array<std::pair<qreal, double>, 4> lines{{{92, 0.34}, {118, 0.16}, {104, 0.16}, {78, 0.16}}};
     qreal y = layout.titleBar.bottom() + 10;
     for (const auto& [width, opacity] : lines) {
+        if (y + 6 > layout.window.bottom() - 4)
+            break;
         QColor color = primary;
         color.setAlphaF(static_cast<float>(opacity));
         fillRounded(painter, QRectF(layout.window.left() + 10, y, std::min(width, layout.window.width() - 20), 6), 3,

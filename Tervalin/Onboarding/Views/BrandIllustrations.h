@@ -39,14 +39,22 @@ MiniDesktopLayout miniDesktopLayout(const QRectF& panel);
 // a "Ctrl + C copies" badge overhanging its top-right corner by 28 to the
 // right and 18 upwards. The widget is that much larger than the panel, so
 // nothing is clipped: a panel of w by h needs a widget of w + 28 by h + 18.
+// Its panel is 360 by 236, and lower, down to 110, on a page short of room
+// (a low window): the desktop above the taskbar gives way, and the window's
+// text lines that no longer fit are left out.
 class MiniDesktopIllustration : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int badgeOverhangX = 28;
     static constexpr int badgeOverhangY = 18;
+    static constexpr QSize panelSize{360, 236};
+    static constexpr int lowestPanelHeight = 110;
 
     explicit MiniDesktopIllustration(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     QRectF panelRect() const;
     QWidget& badge() const { return *badge_; }

@@ -165,10 +165,8 @@ QWidget* OnboardingWizardView::makeWelcomePage()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addStretch(1);
-    auto* illustration = new MiniDesktopIllustration(page);
-    illustration->setFixedSize(360 + MiniDesktopIllustration::badgeOverhangX,
-                               236 + MiniDesktopIllustration::badgeOverhangY);
-    column->addWidget(illustration, 0, Qt::AlignHCenter);
+    // Lower in a low window, so that the texts below keep their room.
+    column->addWidget(new MiniDesktopIllustration(page), 0, Qt::AlignHCenter);
     column->addSpacing(38);
     QLabel* title = centredTitle(QStringLiteral("Make your desktop\nfeel like Windows."), 38, page);
     titles_.push_back(title);

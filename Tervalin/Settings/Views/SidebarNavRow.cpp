@@ -26,6 +26,9 @@ SidebarNavRow::SidebarNavRow(app::SettingsSection section, bool selected,
     setAccessibleName(titleText);
     setObjectName(QStringLiteral("sidebarRow-") + QString::fromUtf8(app::rawValue(section).data()));
     setFixedHeight(30);
+    // As wide as the list, but narrower rather than cut by the list's
+    // scroll bar when a low window leaves the rows no room down.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
 

@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tervalin::settings {
 
 using vantrel::design::DesignColor;
@@ -23,6 +26,8 @@ constexpr int miniaturePadding = 8;
 constexpr int labelGap = 8;
 constexpr int labelHeight = 14;
 constexpr double cellSpacing = 3;
+// The smallest the preview is drawn at, in a window too narrow for it.
+constexpr double smallestScale = 0.75;
 
 // One row of cells; true: highlighted.
 using CellRow = std::vector<bool>;
@@ -44,7 +49,11 @@ SnapLayoutPreview::SnapLayoutPreview(const vantrel::core::SnappingConfig& config
     : QWidget(parent), config_(config)
 {
     setObjectName(QStringLiteral("SnapLayoutPreview"));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // At most its whole size, less where the column is narrower; as high as
+    // its width needs.
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void SnapLayoutPreview::setConfig(const vantrel::core::SnappingConfig& config)
@@ -66,6 +75,20 @@ QSize SnapLayoutPreview::sizeHint() const
     const int miniatureHeight = miniatureArea.height() + 2 * miniaturePadding;
     return {4 * tileWidth + 3 * tileSpacing + 2 * padding, miniatureHeight + labelGap + labelHeight + 2 * padding};
 }
+
+QSize SnapLayoutPreview::minimumSizeHint() const
+{
+    const int width = static_cast<int>(std::ceil(sizeHint().width() * smallestScale));
+    return {width, heightForWidth(width)};
+}
+
+int SnapLayoutPreview::heightForWidth(int width) const
+{
+    const double scale = std::min(1.0, double(width) / sizeHint().width());
+    return static_cast<int>(std::ceil(sizeHint().height() * scale));
+}
+
+qreal SnapLayoutPreview::drawingScale() const { return std::min(1.0, double(width()) / sizeHint().width()); }
 
 QRect SnapLayoutPreview::tileRect(int index) const
 {
@@ -90,6 +113,7 @@ void SnapLayoutPreview::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(drawingScale(), drawingScale());
     QPainterPath background;
     background.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(sizeHint())), 12, 12);
     painter.fillPath(background,

@@ -86,11 +86,14 @@ TaskbarDockPanelView::TaskbarDockPanelView(app::VantrelSettingsModel& model, app
                                   DesignColor::semantic(SemanticStyle::primary));
     title->setObjectName(QStringLiteral("panelTitle"));
     titles->addWidget(title);
-    titles->addWidget(new DesignLabel(
+    auto* subtitle = new DesignLabel(
         QStringLiteral("Pinned apps, open windows, previews, and a taskbar on your preferred screen edge."), FontToken{11},
-        DesignColor::semantic(SemanticStyle::secondary)));
-    header->addLayout(titles);
-    header->addStretch(1);
+        DesignColor::semantic(SemanticStyle::secondary));
+    // On one line where the page has room, wrapped in a narrow window
+    // rather than widen the page.
+    subtitle->setWordWrap(true);
+    titles->addWidget(subtitle);
+    header->addLayout(titles, 1);
     QPushButton* refresh = symbolButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"));
     refresh->setObjectName(QStringLiteral("panelTitleButton"));
     connect(refresh, &QPushButton::clicked, this, [taskbar] {
