@@ -50,6 +50,19 @@ QSize KeyCapView::minimumSizeHint() const
     return {static_cast<int>(capMinimumWidth), static_cast<int>(capMinimumHeight)};
 }
 
+qreal KeyCapView::textRoom() const { return std::max<qreal>(0, width() - 2 * horizontalPadding); }
+
+TextFit KeyCapView::textFit() const
+{
+    return shrinkToFit(QFontMetricsF(font()).horizontalAdvance(text_), textRoom(), minimumTextScale);
+}
+
+QString KeyCapView::shownText() const
+{
+    const TextFit fit = textFit();
+    return fit.truncated ? QFontMetricsF(font()).elidedText(text_, Qt::ElideRight, textRoom() / fit.scale) : text_;
+}
+
 void KeyCapView::paintEvent(QPaintEvent*)
 {
     const Appearance appearance = appearanceOf(*this);
@@ -66,18 +79,13 @@ void KeyCapView::paintEvent(QPaintEvent*)
     outline.addRoundedRect(cap.adjusted(0.25, 0.25, -0.25, -0.25), cornerRadius - 0.25, cornerRadius - 0.25);
     painter.strokePath(outline, QPen(resolve(DesignColor::semantic(SemanticStyle::secondary, 0.18), appearance), 0.5));
 
-    const QFontMetricsF metrics(font());
-    const qreal available = std::max<qreal>(0, width() - 2 * horizontalPadding);
-    const TextFit fit = shrinkToFit(metrics.horizontalAdvance(text_), available, minimumTextScale);
-    const QString shown =
-        fit.truncated ? metrics.elidedText(text_, Qt::ElideRight, available / fit.scale) : text_;
-
+    const TextFit fit = textFit();
     painter.setPen(resolve(DesignColor::semantic(SemanticStyle::primary), appearance));
     painter.translate(cap.center());
     painter.scale(fit.scale, fit.scale);
     const QRectF textBox(-cap.width() / (2 * fit.scale), -cap.height() / (2 * fit.scale), cap.width() / fit.scale,
                          cap.height() / fit.scale);
-    painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
+    painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shownText());
 }
 
 } // namespace vantrel::design

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantrel::design {
@@ -42,6 +43,13 @@ QSize PillLabel::sizeHint() const
             static_cast<int>(std::ceil(metrics.height() + 2 * verticalPadding))};
 }
 
+qreal PillLabel::textRoom() const { return std::max<qreal>(0, width() - 2 * horizontalPadding); }
+
+QString PillLabel::shownText() const
+{
+    return QFontMetricsF(font()).elidedText(text_, Qt::ElideRight, textRoom());
+}
+
 void PillLabel::paintEvent(QPaintEvent*)
 {
     const Appearance appearance = appearanceOf(*this);
@@ -55,7 +63,7 @@ void PillLabel::paintEvent(QPaintEvent*)
     painter.setBrush(resolve(fill, appearance));
     painter.drawRoundedRect(capsule, radius, radius);
     painter.setPen(resolve(tint_, appearance));
-    painter.drawText(capsule, Qt::AlignCenter | Qt::TextSingleLine, text_);
+    painter.drawText(capsule, Qt::AlignCenter | Qt::TextSingleLine, shownText());
 }
 
 } // namespace vantrel::design

@@ -4,6 +4,7 @@
 #include "VantrelDesign/Appearance.h"
 #include "VantrelDesign/ToggleSwitchPainter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -185,5 +186,7 @@ void VantrelToggleStyle::unpolish(QWidget* widget)
     delete animatorOf(widget);
     QProxyStyle::unpolish(widget);
 }
+
+void installApplicationStyle() { QApplication::setStyle(new VantrelToggleStyle); }
 
 } // namespace vantrel::design

@@ -36,4 +36,9 @@ public:
     using QProxyStyle::unpolish;
 };
 
+// Gives every widget of the application this style, as the application does
+// at its start, so that whatever measures its windows measures what users
+// see. The application owns the style from then on.
+void installApplicationStyle();
+
 } // namespace vantrel::design

@@ -313,7 +313,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     QApplication::setQuitOnLastWindowClosed(VantrelApp::applicationShouldTerminateAfterLastWindowClosed());
     platform::useDesktopIconTheme();
     // Every check box of the application is a toggle in the design's style.
-    QApplication::setStyle(new vantrel::design::VantrelToggleStyle);
+    vantrel::design::installApplicationStyle();
     platform::QtScheduler scheduler;
 
     // Every way of ending (the stop signals of a logout or a service manager,

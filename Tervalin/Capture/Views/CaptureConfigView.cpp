@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/Views/CaptureConfigView.h"
 
+#include "Platform/UI/FittedText.h"
 #include "Platform/UI/PlainText.h"
 #include "Platform/UI/QtText.h"
 #include "Platform/UI/SymbolView.h"
@@ -450,7 +451,7 @@ void CaptureConfigView::refresh()
     timelapseQualityRows_.quality->setVisible(config_.assembly == TimelapseAssembly::mp4);
 
     const QString folder = QString::fromStdString(config_.folderName());
-    folderName_->setText(folderName_->fontMetrics().elidedText(folder, Qt::ElideMiddle, folderName_->maximumWidth()));
+    platform::showElided(*folderName_, folder, Qt::ElideMiddle, folderName_->maximumWidth());
     folderName_->setToolTip(platform::plainToolTip(QString::fromStdString(config_.folder.string())));
 
     startButton_->setText(platform::toQString(config_.startTitle()));

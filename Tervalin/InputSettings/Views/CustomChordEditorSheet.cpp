@@ -5,6 +5,7 @@
 #include "Tervalin/InputSettings/Views/KeyboardKeyCaps.h"
 #include "Tervalin/InputSettings/Views/KeyboardViewStyle.h"
 
+#include "Platform/UI/FittedText.h"
 #include "Platform/UI/PlainText.h"
 #include "Platform/UI/SymbolView.h"
 #include "VantrelCore/Input/KeyboardChordKeys.h"
@@ -42,7 +43,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, width()));
+        platform::showElided(*this, full_, Qt::ElideMiddle, width());
     }
 
 private:

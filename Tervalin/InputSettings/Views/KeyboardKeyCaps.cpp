@@ -101,15 +101,24 @@ void VantrelKeycap::paintEvent(QPaintEvent*)
     if (!glow_)
         textColor.setAlphaF(0.78f);
     painter.setPen(textColor);
-    // A text too wide shrinks to three quarters of its size before it is cut.
+    painter.setFont(fittedFont());
+    painter.drawText(textRect(), Qt::AlignCenter, shownText());
+}
+
+// A text too wide shrinks to three quarters of its size before it is cut.
+QFont VantrelKeycap::fittedFont() const
+{
     QFont font = capFont(pointSize());
-    const QRectF text = textRect();
+    const qreal room = textRoom();
     const int advance = QFontMetrics(font).horizontalAdvance(text_);
-    if (advance > text.width() && advance > 0)
-        font.setPixelSize(qRound(font.pixelSize() * std::max(0.75, text.width() / advance)));
-    painter.setFont(font);
-    painter.drawText(text, Qt::AlignCenter,
-                     QFontMetrics(font).elidedText(text_, Qt::ElideRight, static_cast<int>(text.width())));
+    if (advance > room && advance > 0)
+        font.setPixelSize(qRound(font.pixelSize() * std::max(0.75, room / advance)));
+    return font;
+}
+
+QString VantrelKeycap::shownText() const
+{
+    return QFontMetrics(fittedFont()).elidedText(text_, Qt::ElideRight, static_cast<int>(textRoom()));
 }
 
 VantrelKeyCombo::VantrelKeyCombo(const QStringList& keys, bool glow, QWidget* parent)

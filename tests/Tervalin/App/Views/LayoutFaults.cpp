@@ -24,8 +24,27 @@ std::string sizeText(const QSize& size)
     return std::to_string(size.width()) + "x" + std::to_string(size.height());
 }
 
+// The text a control fits itself, drawn or cut, as it says: the text it was
+// given, and what it shows at its present size in what room.
+struct FittedText {
+    QString whole;
+    QString shown;
+    qreal room = 0;
+};
+
+std::optional<FittedText> fittedText(const QWidget& widget)
+{
+    const QVariant whole = widget.property("wholeText");
+    if (!whole.isValid())
+        return std::nullopt;
+    return FittedText{whole.toString(), widget.property("shownText").toString(),
+                      widget.property("textRoom").toReal()};
+}
+
 QString shownText(const QWidget& widget)
 {
+    if (const std::optional<FittedText> fitted = fittedText(widget))
+        return fitted->whole;
     if (const auto* label = qobject_cast<const QLabel*>(&widget))
         return label->text();
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
@@ -59,7 +78,6 @@ bool isShown(const QWidget& widget, const QWidget& window)
     return widget.window() == &window && widget.isVisibleTo(&window);
 }
 
-bool hasText(const QLabel& label) { return !label.text().isEmpty(); }
 
 // A scroll area's content moves under its viewport, which clips it by
 // design; every other container must hold its texts whole.
@@ -117,6 +135,13 @@ void checkButtonSize(const QAbstractButton& button, std::vector<std::string>& fa
                          + title.toStdString() + "\" needs " + std::to_string(needed) + " beside what the style adds");
 }
 
+void checkFittedText(const QWidget& widget, const FittedText& fitted, std::vector<std::string>& faults)
+{
+    if (fitted.shown != fitted.whole)
+        faults.push_back(describe(widget) + ": shows \"" + fitted.shown.toStdString() + "\" in "
+                         + std::to_string(qRound(fitted.room)) + " pixels of room");
+}
+
 void checkOverlaps(const QLabel& label, const QWidget& window, std::vector<std::string>& faults)
 {
     const QWidget* parent = label.parentWidget();
@@ -136,16 +161,16 @@ void checkOverlaps(const QLabel& label, const QWidget& window, std::vector<std::
     }
 }
 
-void checkContainers(const QLabel& label, const QWidget& window, std::vector<std::string>& faults)
+void checkContainers(const QWidget& shown, const QWidget& window, std::vector<std::string>& faults)
 {
-    QRect area = label.rect();
-    for (const QWidget* inner = &label; inner != &window;) {
+    QRect area = shown.rect();
+    for (const QWidget* inner = &shown; inner != &window;) {
         const QWidget* outer = inner->parentWidget();
         if (outer == nullptr || isScrollViewport(*outer))
             return;
         area.translate(inner->pos());
         if (!outer->rect().contains(area)) {
-            faults.push_back(describe(label) + " reaches out of " + describe(*outer) + " (" + sizeText(outer->size())
+            faults.push_back(describe(shown) + " reaches out of " + describe(*outer) + " (" + sizeText(outer->size())
                              + ")");
             return;
         }
@@ -161,18 +186,24 @@ std::vector<std::string> layoutFaults(const QWidget& window)
     for (const QWidget* widget : window.findChildren<QWidget*>()) {
         if (!isShown(*widget, window))
             continue;
-        if (const auto* label = qobject_cast<const QLabel*>(widget); label != nullptr && hasText(*label)) {
+        const std::optional<FittedText> fitted = fittedText(*widget);
+        if (fitted)
+            checkFittedText(*widget, *fitted, faults);
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        const bool labelled = label != nullptr && !label->text().isEmpty();
+        const bool titled = button != nullptr && !button->text().isEmpty();
+        if (labelled) {
             checkLabelSize(*label, faults);
             checkOverlaps(*label, window, faults);
-            checkContainers(*label, window, faults);
-        } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
-                   button != nullptr && !button->text().isEmpty()) {
+        } else if (titled) {
             checkButtonSize(*button, faults);
         } else if (const auto* scroll = qobject_cast<const QAbstractScrollArea*>(widget)) {
             if (const int sideways = scroll->horizontalScrollBar()->maximum(); sideways > 0)
                 faults.push_back(describe(*scroll) + " scrolls sideways by " + std::to_string(sideways)
                                  + " pixels");
         }
+        checkContainers(*widget, window, faults);
     }
     return faults;
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every page of the settings window and of the first-run wizard, at the
-// window's default size, in each state whose texts differ: every text is
-// whole and no page scrolls sideways.
+// window's default size and at the smallest it can be made, in each state
+// whose texts differ, under the application's own style: every text is whole
+// and no page scrolls sideways.
 #include "LayoutFaults.h"
 
 #include "tests/Tervalin/InputSettings/Views/KeyboardViewWorld.h"
@@ -34,6 +35,7 @@
 #include "Platform/Desktop/sim/SimDesktopSessionCheck.h"
 #include "Platform/UI/sim/SimKeyDownMonitors.h"
 #include "VantrelCore/Runtime/BuildVersion.h"
+#include "VantrelDesign/VantrelToggleStyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,6 +45,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tervalin::app {
@@ -62,6 +65,17 @@ struct LayoutState {
     friend void PrintTo(const LayoutState& state, std::ostream* out) { *out << state.name; }
 };
 
+// The size the window is shown at.
+struct WindowSize {
+    const char* name;
+    QSize size;
+
+    friend void PrintTo(const WindowSize& size, std::ostream* out) { *out << size.name; }
+};
+
+const WindowSize defaultSize{"DefaultSize", {SettingsWindow::defaultWidth, SettingsWindow::defaultHeight}};
+const WindowSize minimumSize{"MinimumSize", {SettingsWindow::minimumWidth, SettingsWindow::minimumHeight}};
+
 std::string listed(const std::vector<std::string>& faults)
 {
     std::string text;
@@ -70,8 +84,14 @@ std::string listed(const std::vector<std::string>& faults)
     return text;
 }
 
-class SettingsLayoutTest : public ::testing::TestWithParam<LayoutState> {
+class SettingsLayoutTest : public ::testing::TestWithParam<std::tuple<LayoutState, WindowSize>> {
 protected:
+    // Check boxes and the rest measured as users see them.
+    static void SetUpTestSuite() { vantrel::design::installApplicationStyle(); }
+
+    static const LayoutState& state() { return std::get<0>(GetParam()); }
+    static QSize shownSize() { return std::get<1>(GetParam()).size; }
+
     SettingsLayoutTest()
     {
         std::vector<LauncherAppRecord> catalogue;
@@ -174,6 +194,14 @@ protected:
         settle();
     }
 
+    // The window as the user made it: a size the window manager gives.
+    void resizeAsTheUserDoes()
+    {
+        window.resize(shownSize());
+        settle();
+        ASSERT_EQ(window.size(), shownSize());
+    }
+
     void expectWhole(const std::string& page)
     {
         const std::vector<std::string> faults = testing::layoutFaults(window);
@@ -195,12 +223,13 @@ protected:
 TEST_P(SettingsLayoutTest, EveryWizardPageShowsItsTextsWhole)
 {
     change([](VantrelConfig& config) {
-        config.windowsMode = GetParam().windowsMode;
+        config.windowsMode = state().windowsMode;
         config.onboarding.completed = false;
     });
     window.present(*world.model);
-    setAgents(GetParam().agents);
-    ASSERT_EQ(window.size(), QSize(SettingsWindow::defaultWidth, SettingsWindow::defaultHeight));
+    setAgents(state().agents);
+    ASSERT_EQ(window.size(), defaultSize.size);
+    ASSERT_NO_FATAL_FAILURE(resizeAsTheUserDoes());
     auto* wizard = qobject_cast<onboarding::OnboardingWizardView*>(window.wizard());
     ASSERT_NE(wizard, nullptr);
     wizard->legalCheckbox().setChecked(true);
@@ -216,15 +245,16 @@ TEST_P(SettingsLayoutTest, EveryWizardPageShowsItsTextsWhole)
 TEST_P(SettingsLayoutTest, EverySectionOfTheSidebarShowsItsTextsWholeWithoutScrollingSideways)
 {
     change([](VantrelConfig& config) {
-        config.windowsMode = GetParam().windowsMode;
+        config.windowsMode = state().windowsMode;
         config.onboarding.completed = true;
     });
     // As after the wizard: the About page shows when the licence was seen.
     settings::legal::recordAcceptance(*world.app.defaults, platform::WallTime{});
     world.model->selectedSection.set(SettingsSection::dashboard);
     window.present(*world.model);
-    setAgents(GetParam().agents);
-    ASSERT_EQ(window.size(), QSize(SettingsWindow::defaultWidth, SettingsWindow::defaultHeight));
+    setAgents(state().agents);
+    ASSERT_EQ(window.size(), defaultSize.size);
+    ASSERT_NO_FATAL_FAILURE(resizeAsTheUserDoes());
     const std::vector<settings::SidebarNavRow*> rows = window.sidebar().rows();
     ASSERT_EQ(rows.size(), 13u);
     for (settings::SidebarNavRow* row : rows) {
@@ -234,13 +264,17 @@ TEST_P(SettingsLayoutTest, EverySectionOfTheSidebarShowsItsTextsWholeWithoutScro
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(States, SettingsLayoutTest,
-                         ::testing::Values(LayoutState{"WindowsModeOffHelpersNotAnswering", false, Agents::notAnswering},
-                                           LayoutState{"WindowsModeOffHelpersConnected", false, Agents::connected},
-                                           LayoutState{"WindowsModeOnHelpersConnected", true, Agents::connected},
-                                           LayoutState{"WindowsModeOnHelpersLimited", true, Agents::limited},
-                                           LayoutState{"WindowsModeOnHelpersNotAnswering", true, Agents::notAnswering}),
-                         [](const ::testing::TestParamInfo<LayoutState>& shown) { return std::string(shown.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    States, SettingsLayoutTest,
+    ::testing::Combine(::testing::Values(LayoutState{"WindowsModeOffHelpersNotAnswering", false, Agents::notAnswering},
+                                         LayoutState{"WindowsModeOffHelpersConnected", false, Agents::connected},
+                                         LayoutState{"WindowsModeOnHelpersConnected", true, Agents::connected},
+                                         LayoutState{"WindowsModeOnHelpersLimited", true, Agents::limited},
+                                         LayoutState{"WindowsModeOnHelpersNotAnswering", true, Agents::notAnswering}),
+                       ::testing::Values(defaultSize, minimumSize)),
+    [](const ::testing::TestParamInfo<std::tuple<LayoutState, WindowSize>>& shown) {
+        return std::string(std::get<0>(shown.param).name) + std::get<1>(shown.param).name;
+    });
 
 } // namespace
 } // namespace tervalin::app
