@@ -84,6 +84,7 @@ void TaskbarPreviews::showTaskbarPreview(const VantrelWindowRecord& window,
     }
     previewedTaskbarWindowID_ = window.windowID;
     previewedTaskbarPreviewSignature_ = signature;
+    notePreviewUp();
     std::string data;
     try {
         data = platform::json::write(vantrel::core::encode(vantrel::core::TaskbarPreviewRequest(window, windows)),
@@ -105,6 +106,7 @@ void TaskbarPreviews::handleTaskbarPreviewReply(const std::string& signature)
         return;
     previewedTaskbarWindowID_.reset();
     previewedTaskbarPreviewSignature_.reset();
+    notePreviewUp();
 }
 
 void TaskbarPreviews::endTaskbarPreviewHover(const std::optional<VantrelWindowRecord>& window)
@@ -122,6 +124,7 @@ void TaskbarPreviews::endTaskbarPreviewHover(const std::optional<VantrelWindowRe
         && ((window && previewedTaskbarWindowID_ == window->windowID) || !hoveredTaskbarWindowID_)) {
         previewedTaskbarWindowID_.reset();
         previewedTaskbarPreviewSignature_.reset();
+        notePreviewUp();
         sendHide();
     }
 }
@@ -133,7 +136,14 @@ void TaskbarPreviews::hideTaskbarPreview()
     hoveredTaskbarPreviewSignature_.reset();
     previewedTaskbarWindowID_.reset();
     previewedTaskbarPreviewSignature_.reset();
+    notePreviewUp();
     sendHide();
+}
+
+void TaskbarPreviews::notePreviewUp()
+{
+    if (previewUp.get() != previewedTaskbarWindowID_.has_value())
+        previewUp.set(previewedTaskbarWindowID_.has_value());
 }
 
 void TaskbarPreviews::sendHide()

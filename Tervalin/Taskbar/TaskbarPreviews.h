@@ -4,6 +4,7 @@
 #include "Tervalin/App/Lifetime.h"
 #include "Tervalin/Taskbar/TaskbarServices.h"
 
+#include "Platform/Foundation/Observation/Published.h"
 #include "VantrelCore/Geometry/WindowRecord.h"
 
 #include <cstdint>
@@ -48,6 +49,10 @@ public:
     std::optional<std::uint32_t> hoveredWindowID() const { return hoveredTaskbarWindowID_; }
     std::optional<std::uint32_t> previewedWindowID() const { return previewedTaskbarWindowID_; }
     bool isShowPending() const { return pendingWindowID_.has_value() && !taskbarPreviewShowWorkItem_.isCancelled(); }
+    // Whether the window agent was asked to show a card and not since told
+    // to hide it (nor refused it): what keeps watch over a shown card runs
+    // only while this holds. Published when it changes.
+    platform::Published<bool> previewUp{false};
 
 private:
     bool gatesOpen() const;
@@ -57,6 +62,8 @@ private:
                             const std::string& signature, std::optional<vantrel::core::Point> start);
     void handleTaskbarPreviewReply(const std::string& signature);
     void sendHide();
+    // Publishes previewUp when the previewed window came or went.
+    void notePreviewUp();
 
     VantrelSettingsModel& model_;
     TaskbarServices& services_;

@@ -54,6 +54,7 @@ void TaskbarStripController::start()
         schedule([this] { taskbar_.previews().hideTaskbarPreview(); });
         schedule([this] { refresh(); });
     });
+    previewCardObserver_ = taskbar_.previews().previewUp.subscribe([this](bool up) { followPreviewCard(up); });
     blankClickObserver_ = s_.notificationCenter.addObserver(std::string(taskbarBlankClickedNotification), [this] {
         schedule([this] { hideTrayPanel(); });
     });
@@ -250,6 +251,7 @@ void TaskbarStripController::stop()
 {
     refreshTimer_.cancel();
     windowListObserver_.cancel();
+    previewCardObserver_.cancel();
     spaceChangeObserver_.cancel();
     screenChangeObserver_.cancel();
     removePreviewDismissMonitors();

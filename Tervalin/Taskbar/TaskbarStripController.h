@@ -118,6 +118,9 @@ public:
     void installPreviewDismissMonitors();
     void removePreviewDismissMonitors();
     void previewCleanupTick();
+    // Runs the clean-up timer while the dismissal is installed and the
+    // window agent shows a card.
+    void followPreviewCard(bool cardUp);
 
     // --- State, for the tests and the application's views.
     TaskbarPanel* stripPanel(const std::string& displayID) const;
@@ -126,7 +129,8 @@ public:
     const std::optional<std::string>& trayDisplayID() const { return trayDisplayID_; }
     std::optional<double> trayPanelHeight() const { return trayPanelHeight_; }
     bool trayMonitorsInstalled() const { return trayLocalEventMonitor_.isActive() || trayGlobalEventMonitor_.isActive(); }
-    bool previewDismissInstalled() const { return previewCleanupTimer_.isActive(); }
+    bool previewDismissInstalled() const { return previewDismissal_; }
+    bool previewCleanupRunning() const { return previewCleanupTimer_.isActive(); }
 
 private:
     bool stripActive() const;
@@ -159,6 +163,8 @@ private:
     platform::Subscription trayGlobalEventMonitor_;
     platform::Subscription previewCleanupTimer_;
     platform::Subscription previewDismissLocalEventMonitor_;
+    platform::Subscription previewCardObserver_;
+    bool previewDismissal_ = false;
     platform::Subscription refreshTimer_;
     std::vector<platform::Subscription> cancellables_;
     platform::Subscription spaceChangeObserver_;

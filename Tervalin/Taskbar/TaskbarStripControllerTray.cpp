@@ -178,21 +178,35 @@ bool TaskbarStripController::isOutsideStrips(const MonitoredEvent& event) const
 
 void TaskbarStripController::installPreviewDismissMonitors()
 {
-    if (previewCleanupTimer_.isActive())
+    if (previewDismissal_)
         return;
-    previewCleanupTimer_ = s_.scheduler.scheduleRepeating(mainQueue_, previewCleanupInterval,
-                                                          lifetime_.guard([this] { previewCleanupTick(); }));
+    previewDismissal_ = true;
     previewDismissLocalEventMonitor_ =
         s_.monitors.addLocalMonitor(pressesDragsAndScrolls, lifetime_.guard([this](const MonitoredEvent& event) {
             if (isOutsideStrips(event))
                 taskbar_.previews().hideTaskbarPreview();
         }));
+    followPreviewCard(taskbar_.previews().previewUp.get());
 }
 
 void TaskbarStripController::removePreviewDismissMonitors()
 {
+    previewDismissal_ = false;
     previewCleanupTimer_.cancel();
     previewDismissLocalEventMonitor_.cancel();
+}
+
+void TaskbarStripController::followPreviewCard(bool cardUp)
+{
+    // The clean-up only ever hides a card: with none up it would wake the
+    // application 12 times a second for nothing.
+    if (!previewDismissal_ || !cardUp) {
+        previewCleanupTimer_.cancel();
+        return;
+    }
+    if (!previewCleanupTimer_.isActive())
+        previewCleanupTimer_ = s_.scheduler.scheduleRepeating(mainQueue_, previewCleanupInterval,
+                                                              lifetime_.guard([this] { previewCleanupTick(); }));
 }
 
 void TaskbarStripController::previewCleanupTick()

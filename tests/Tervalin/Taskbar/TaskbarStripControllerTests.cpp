@@ -506,11 +506,15 @@ TEST_F(TaskbarStripControllerTest, ClicksDragsAndScrollsOutsideTheStripsHideTheP
     EXPECT_EQ(hides(), before + 2) << "other applications are not watched for the preview";
 }
 
-TEST_F(TaskbarStripControllerTest, TheCleanupTickHidesThePreviewOnceNoStripShows)
+TEST_F(TaskbarStripControllerTest, TheCleanupTickHidesAShownPreviewOnceNoStripShows)
 {
     start();
     world.turnOn();
-    world.advance(1.0);
+    const auto window = testing::windowRecord(42, 10, "org.example.Mail", "Mail", "inbox");
+    world.taskbar.previews().beginTaskbarPreviewHover(window, {window});
+    world.advance(0.5);
+    ASSERT_EQ(world.taskbar.previews().previewedWindowID(), 42u);
+    EXPECT_TRUE(world.controller->previewCleanupRunning());
     int before = hides();
     world.advance(0.2);
     EXPECT_EQ(hides(), before);
@@ -519,6 +523,45 @@ TEST_F(TaskbarStripControllerTest, TheCleanupTickHidesThePreviewOnceNoStripShows
     world.strip("1")->orderOut();
     world.advance(0.08);
     EXPECT_GT(hides(), before);
+    EXPECT_FALSE(world.controller->previewCleanupRunning()) << "with the card gone the clean-up rests";
+    EXPECT_TRUE(world.controller->previewDismissInstalled()) << "the click dismissal stays with the strip";
+}
+
+// With the strip shown and nothing happening, the controller's only timer is
+// its refresh: the preview clean-up runs only while a card is up, and ends
+// with it.
+TEST_F(TaskbarStripControllerTest, AtRestOnlyTheRefreshWakesTheStripAndThePreviewCleanUpLivesWithTheCard)
+{
+    start();
+    world.turnOn();
+    world.advance(2.0);
+    EXPECT_TRUE(world.controller->previewDismissInstalled());
+    EXPECT_FALSE(world.controller->previewCleanupRunning());
+
+    const auto window = testing::windowRecord(42, 10, "org.example.Mail", "Mail", "inbox");
+    world.taskbar.previews().beginTaskbarPreviewHover(window, {window});
+    world.advance(0.5);
+    EXPECT_TRUE(world.controller->previewCleanupRunning());
+
+    world.taskbar.previews().endTaskbarPreviewHover(std::nullopt);
+    EXPECT_FALSE(world.controller->previewCleanupRunning());
+
+    // A card the window agent refuses is not up either.
+    world.taskbar.agent->previewAnswer = false;
+    world.taskbar.previews().beginTaskbarPreviewHover(window, {window});
+    world.advance(0.5);
+    world.run();
+    EXPECT_EQ(world.taskbar.agent->previews.size(), 2u);
+    EXPECT_FALSE(world.controller->previewCleanupRunning());
+
+    // At rest the main queue wakes once a second for the refresh, and for
+    // nothing else of the strip's.
+    int wakes = 0;
+    auto& scheduler = world.taskbar.app.scheduler;
+    const auto end = scheduler.uptime() + platform::seconds(10.0);
+    while (scheduler.advanceToNextWork() && scheduler.uptime() <= end)
+        ++wakes;
+    EXPECT_LE(wakes, 10);
 }
 
 } // namespace
