@@ -45,9 +45,10 @@ void TaskbarStripController::start()
     cancellables_.push_back(model_.currentWindows.subscribe(
         [this](const std::vector<vantrel::core::VantrelWindowRecord>&) { relayoutPanels(); }));
     refreshTimer_ = s_.scheduler.scheduleRepeating(mainQueue_, refreshInterval, lifetime_.guard([this] {
-        // The tick sends no dock request and hides nothing.
+        // The tick sends no dock request and hides nothing, and asks for
+        // nothing the desktop did not say had changed.
         if (stripActive())
-            syncPanels();
+            sync(false);
     }));
     spaceChangeObserver_ = s_.desktop.observeSpaceChanges([this] { schedule([this] { refresh(); }); });
     screenChangeObserver_ = s_.desktop.observeScreenChanges([this] {
@@ -62,9 +63,17 @@ void TaskbarStripController::start()
         // Already on the main queue: the request goes out without waiting
         // for another task.
         windowListObserver_ = s_.windowListWatch->observeWindowListChanges(mainQueue_, lifetime_.guard([this] {
+            windowServerChanged_ = true;
             if (stripActive() && !visiblePanelIDs().empty())
                 taskbar_.windowList().windowListChanged();
+            else
+                taskbar_.windowList().windowDetailsChanged();
         }));
+        windowDetailObserver_ =
+            s_.windowListWatch->observeWindowDetailChanges(mainQueue_, lifetime_.guard([this] {
+                windowServerChanged_ = true;
+                taskbar_.windowList().windowDetailsChanged();
+            }));
     }
     refresh();
 }
@@ -112,20 +121,31 @@ TaskbarPanel& TaskbarStripController::makeStripPanel(const std::string& displayI
     return *panel;
 }
 
+const std::optional<platform::json::Value>& TaskbarStripController::windowsOnScreen()
+{
+    // The list is read again only when the desktop said its windows changed
+    // since the last reading; without a desktop that says so, every time.
+    if (s_.windowListWatch != nullptr && !std::exchange(windowServerChanged_, false))
+        return windowsOnScreen_;
+    try {
+        windowsOnScreen_ = s_.windowServer->copyWindowInfo(platform::WindowListOptions::onScreenOnly
+                                                           | platform::WindowListOptions::excludeDesktopElements);
+    } catch (const std::exception&) {
+        // A list that cannot be read counts as empty, and is read again
+        // next time.
+        windowsOnScreen_.reset();
+        windowServerChanged_ = true;
+    }
+    return windowsOnScreen_;
+}
+
 std::set<std::string> TaskbarStripController::fullscreenDisplayIDs(const std::vector<TaskbarScreen>& screens,
-                                                                   const std::vector<std::string>& wanted) const
+                                                                   const std::vector<std::string>& wanted)
 {
     std::set<std::string> fullscreen;
     if (s_.windowServer == nullptr)
         return fullscreen;
-    std::optional<platform::json::Value> windows;
-    try {
-        windows = s_.windowServer->copyWindowInfo(platform::WindowListOptions::onScreenOnly
-                                                  | platform::WindowListOptions::excludeDesktopElements);
-    } catch (const std::exception&) {
-        // A list that cannot be read counts as empty.
-        return fullscreen;
-    }
+    const std::optional<platform::json::Value>& windows = windowsOnScreen();
     for (const TaskbarScreen& screen : screens) {
         if (!screen.displayID
             || std::find(wanted.begin(), wanted.end(), *screen.displayID) == wanted.end())
@@ -136,7 +156,9 @@ std::set<std::string> TaskbarStripController::fullscreenDisplayIDs(const std::ve
     return fullscreen;
 }
 
-void TaskbarStripController::syncPanels()
+void TaskbarStripController::syncPanels() { sync(true); }
+
+void TaskbarStripController::sync(bool askForWindows)
 {
     if (!stripActive()) {
         hideAll();
@@ -187,7 +209,10 @@ void TaskbarStripController::syncPanels()
     if (trayPanel_ && trayPanel_->isVisible())
         setTrayPanelHeight(trayPanelHeight_.value_or(defaultTrayHeight));
     if (!visibleNow.empty()) {
-        taskbar_.windowList().refreshWindows();
+        if (askForWindows || s_.windowListWatch == nullptr)
+            taskbar_.windowList().refreshWindows();
+        else
+            taskbar_.windowList().refreshWindowsIfChanged();
         installPreviewDismissMonitors();
     } else {
         taskbar_.previews().hideTaskbarPreview();
@@ -251,6 +276,7 @@ void TaskbarStripController::stop()
 {
     refreshTimer_.cancel();
     windowListObserver_.cancel();
+    windowDetailObserver_.cancel();
     previewCardObserver_.cancel();
     spaceChangeObserver_.cancel();
     screenChangeObserver_.cancel();

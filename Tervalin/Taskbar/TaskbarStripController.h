@@ -42,7 +42,9 @@ struct TaskbarStripServices {
     const platform::WindowServerList* windowServer = nullptr;
     std::int32_t ownProcessID = 0;
     // The desktop's word that its windows changed, on which a visible strip
-    // asks for the window list at once; none: only the poll asks.
+    // asks for the window list at once (a title, a position or a size: at
+    // its next second), and without which it asks nothing; none: the
+    // refresh reads the windows and asks for the list every second.
     platform::WindowListWatch* windowListWatch = nullptr;
 };
 
@@ -67,7 +69,9 @@ struct TaskbarStripActions {
 // the runtime is paused or the taskbar is disabled, and ordered out on a
 // display where another application shows a full-screen window. While a
 // strip shows, it asks for the window list as soon as the desktop says its
-// windows changed, and every second in any case. It hands the dock
+// windows changed; its refresh every second re-places the panels and reads
+// the windows again only after the desktop said they changed, so a strip
+// at rest asks the X server and the window agent nothing. It hands the dock
 // switch to the dock controller, owns the tray panel that the strip's clock
 // opens, and keeps the window agent's hover preview from lingering. Main
 // queue only; one per process, made by the launch sequence.
@@ -137,7 +141,12 @@ private:
     TaskbarPanel& makeStripPanel(const std::string& displayID);
     std::set<std::string> visiblePanelIDs() const;
     std::set<std::string> fullscreenDisplayIDs(const std::vector<TaskbarScreen>& screens,
-                                               const std::vector<std::string>& wanted) const;
+                                               const std::vector<std::string>& wanted);
+    // The window server's windows on screen, as last read.
+    const std::optional<platform::json::Value>& windowsOnScreen();
+    // syncPanels; the refresh's tick asks for the window list only when the
+    // desktop said its windows changed (askForWindows false).
+    void sync(bool askForWindows);
     void requestDock(bool taskbarShown);
     bool shouldDismissTray(const MonitoredEvent& event) const;
     bool isOutsideStrips(const MonitoredEvent& event) const;
@@ -171,6 +180,10 @@ private:
     platform::Subscription screenChangeObserver_;
     platform::Subscription blankClickObserver_;
     platform::Subscription windowListObserver_;
+    platform::Subscription windowDetailObserver_;
+    std::optional<platform::json::Value> windowsOnScreen_;
+    // The desktop said its windows changed since the list was last read.
+    bool windowServerChanged_ = true;
     bool started_ = false;
     Lifetime lifetime_;
 };

@@ -40,6 +40,13 @@ void TaskbarWindowList::windowListChanged()
         refreshAgain_ = true;
 }
 
+void TaskbarWindowList::refreshWindowsIfChanged()
+{
+    if (!std::exchange(detailsChanged_, false) && listCurrent_)
+        return;
+    windowListChanged();
+}
+
 bool TaskbarWindowList::requestWindowList()
 {
     const auto token = windowRefresh_.begin(services_.scheduler.uptime(), replyDeadline);
@@ -51,6 +58,7 @@ bool TaskbarWindowList::requestWindowList()
         if (!windowRefresh_.expire(token, services_.scheduler.uptime()))
             return;
         services_.windowAgent.invalidate();
+        listCurrent_ = false;
         requestFinished();
     }));
     services_.windowAgent.connect()->currentWindowsData(
@@ -78,6 +86,7 @@ void TaskbarWindowList::applyWindowList(std::optional<std::string> data, const s
         ~FinishLater() { list.requestFinished(); }
     } finish{*this};
     // No data: the agent refused or could not be reached.
+    listCurrent_ = false;
     if (!data)
         return;
     std::vector<VantrelWindowRecord> windows;
@@ -87,6 +96,7 @@ void TaskbarWindowList::applyWindowList(std::optional<std::string> data, const s
         model_.lastError.set(std::string(error.what()));
         return;
     }
+    listCurrent_ = true;
     // An unchanged list is not published again: nothing redraws for it.
     if (windows != model_.currentWindows.get())
         model_.currentWindows.set(std::move(windows));

@@ -32,9 +32,11 @@ struct TaskbarInsets {
 // published as the settings model's currentWindows, and the strip's items
 // made from it, the pins and the user's order (the model's
 // taskbarItemOrder and the configuration's taskbar.order). The strip asks
-// for the list every second while it shows, and at once when the desktop
-// says its windows changed; at most one request is out at a time, under a
-// 2-second deadline, and an unchanged list is not published again. Pins of
+// for the list at once when the desktop says its windows changed, and at
+// its next second when a window's title, position or size changed or the
+// last request brought no list; a desktop that tells nothing is asked
+// every second. At most one request is out at a time, under a 2-second
+// deadline, and an unchanged list is not published again. Pins of
 // applications that are no longer installed are dropped. Names, icons and
 // pins are read from the desktop's applications as last read, kept here
 // and replaced when the desktop announces a change, so that nothing here
@@ -55,6 +57,13 @@ public:
     // or, while a request is out, once more as soon as it is answered, so
     // the change made after the outstanding request started is not missed.
     void windowListChanged();
+    // The desktop says a window's title, position or size changed: the list
+    // is asked for at the next refreshWindowsIfChanged().
+    void windowDetailsChanged() { detailsChanged_ = true; }
+    // Asks as windowListChanged() does, but only when the details changed
+    // since the last request, or no list came of it: a strip at rest asks
+    // the window agent nothing.
+    void refreshWindowsIfChanged();
     bool didInitialWindowRefresh() const { return didInitialWindowRefresh_; }
 
     // Recomputed at every reading from the list, the configuration and the
@@ -102,6 +111,9 @@ private:
     bool didInitialWindowRefresh_ = false;
     // The desktop's windows changed while a request was out.
     bool refreshAgain_ = false;
+    bool detailsChanged_ = false;
+    // The last request that ended brought a list.
+    bool listCurrent_ = false;
     platform::Subscription applicationsObserver_;
     Lifetime lifetime_;
 };

@@ -52,31 +52,42 @@ std::optional<json::Value> SimWindowServerList::copyWindowInfo(std::uint32_t opt
 
 std::int64_t SimWindowServerList::open(SimWindow window)
 {
-    std::lock_guard lock(mutex_);
-    auto used = [this](std::int64_t candidate) {
-        return std::any_of(windows_.begin(), windows_.end(),
-                           [candidate](const Entry& entry) { return entry.number == candidate; });
-    };
-    while (used(nextNumber_))
-        ++nextNumber_;
-    const std::int64_t number = nextNumber_++;
-    windows_.push_back({number, std::move(window)});
+    std::int64_t number = 0;
+    {
+        std::lock_guard lock(mutex_);
+        auto used = [this](std::int64_t candidate) {
+            return std::any_of(windows_.begin(), windows_.end(),
+                               [candidate](const Entry& entry) { return entry.number == candidate; });
+        };
+        while (used(nextNumber_))
+            ++nextNumber_;
+        number = nextNumber_++;
+        windows_.push_back({number, std::move(window)});
+    }
+    told(SimWindowChange::list);
     return number;
 }
 
 void SimWindowServerList::open(std::int64_t number, SimWindow window)
 {
-    std::lock_guard lock(mutex_);
-    if (std::any_of(windows_.begin(), windows_.end(), [number](const Entry& entry) { return entry.number == number; }))
-        throw std::invalid_argument("window " + std::to_string(number) + " is open already");
-    windows_.push_back({number, std::move(window)});
+    {
+        std::lock_guard lock(mutex_);
+        if (std::any_of(windows_.begin(), windows_.end(),
+                        [number](const Entry& entry) { return entry.number == number; }))
+            throw std::invalid_argument("window " + std::to_string(number) + " is open already");
+        windows_.push_back({number, std::move(window)});
+    }
+    told(SimWindowChange::list);
 }
 
 void SimWindowServerList::close(std::int64_t number)
 {
-    std::lock_guard lock(mutex_);
-    if (std::erase_if(windows_, [number](const Entry& entry) { return entry.number == number; }) == 0)
-        throw std::invalid_argument("no window " + std::to_string(number));
+    {
+        std::lock_guard lock(mutex_);
+        if (std::erase_if(windows_, [number](const Entry& entry) { return entry.number == number; }) == 0)
+            throw std::invalid_argument("no window " + std::to_string(number));
+    }
+    told(SimWindowChange::list);
 }
 
 SimWindowServerList::Entry& SimWindowServerList::find(std::int64_t number)
@@ -90,26 +101,35 @@ SimWindowServerList::Entry& SimWindowServerList::find(std::int64_t number)
 
 void SimWindowServerList::setOnScreen(std::int64_t number, bool onScreen)
 {
-    std::lock_guard lock(mutex_);
-    find(number).window.onScreen = onScreen;
+    {
+        std::lock_guard lock(mutex_);
+        find(number).window.onScreen = onScreen;
+    }
+    told(SimWindowChange::list);
 }
 
 void SimWindowServerList::raise(std::int64_t number)
 {
-    std::lock_guard lock(mutex_);
-    Entry raised = find(number);
-    std::erase_if(windows_, [number](const Entry& entry) { return entry.number == number; });
-    windows_.push_back(std::move(raised));
+    {
+        std::lock_guard lock(mutex_);
+        Entry raised = find(number);
+        std::erase_if(windows_, [number](const Entry& entry) { return entry.number == number; });
+        windows_.push_back(std::move(raised));
+    }
+    told(SimWindowChange::list);
 }
 
 void SimWindowServerList::setBounds(std::int64_t number, double x, double y, double width, double height)
 {
-    std::lock_guard lock(mutex_);
-    auto& window = find(number).window;
-    window.x = x;
-    window.y = y;
-    window.width = width;
-    window.height = height;
+    {
+        std::lock_guard lock(mutex_);
+        auto& window = find(number).window;
+        window.x = x;
+        window.y = y;
+        window.width = width;
+        window.height = height;
+    }
+    told(SimWindowChange::details);
 }
 
 void SimWindowServerList::answerWith(std::optional<json::Value> answer)
@@ -124,6 +144,23 @@ void SimWindowServerList::answerNormally()
     std::lock_guard lock(mutex_);
     scripted_ = false;
     scriptedAnswer_.reset();
+}
+
+void SimWindowServerList::setChangeObserver(std::function<void(SimWindowChange)> observer)
+{
+    std::lock_guard lock(mutex_);
+    changeObserver_ = std::move(observer);
+}
+
+void SimWindowServerList::told(SimWindowChange change) const
+{
+    std::function<void(SimWindowChange)> observer;
+    {
+        std::lock_guard lock(mutex_);
+        observer = changeObserver_;
+    }
+    if (observer)
+        observer(change);
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "Platform/Desktop/WindowServerList.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,11 @@
 #include <sys/types.h>
 
 namespace platform {
+
+// What a script changed on the simulated window server: which windows are
+// listed, their order or whether they are on screen (list), or only where a
+// window is or how large (details).
+enum class SimWindowChange { list, details };
 
 // One window as a script opens it on the simulated window server.
 struct SimWindow {
@@ -62,11 +68,17 @@ public:
     void answerWith(std::optional<json::Value> answer);
     // Back to describing the windows.
     void answerNormally();
+    // Hears of every change the script makes to the windows, after it is
+    // made, on the script's thread, as a desktop's watch hears of the real
+    // server's; none: nobody hears.
+    void setChangeObserver(std::function<void(SimWindowChange)> observer);
 
 private:
     struct Entry;
     // Under mutex_.
     Entry& find(std::int64_t number);
+    // Outside mutex_.
+    void told(SimWindowChange change) const;
 
     struct Entry {
         std::int64_t number = 0;
@@ -78,6 +90,7 @@ private:
     std::int64_t nextNumber_ = 1;
     bool scripted_ = false;
     std::optional<json::Value> scriptedAnswer_;
+    std::function<void(SimWindowChange)> changeObserver_;
 };
 
 } // namespace platform

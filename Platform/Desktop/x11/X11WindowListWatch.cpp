@@ -7,6 +7,14 @@
 
 namespace platform {
 
+namespace {
+
+// What the watch hears of each listed window: its properties, and its
+// configuration.
+constexpr std::uint32_t listedWindowEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+
+} // namespace
+
 X11WindowListWatch::X11WindowListWatch(const std::string& displayName)
 {
     try {
@@ -17,10 +25,11 @@ X11WindowListWatch::X11WindowListWatch(const std::string& displayName)
     }
     X11AtomCache& atoms = connection_->atoms();
     atoms.prefetch({"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW", "WM_STATE",
-                    "_NET_WM_STATE"});
+                    "_NET_WM_STATE", "_NET_WM_DESKTOP", "_NET_WM_NAME"});
     clientList_ = atoms.get("_NET_CLIENT_LIST");
     rootProperties_ = {clientList_, atoms.get("_NET_CLIENT_LIST_STACKING"), atoms.get("_NET_ACTIVE_WINDOW")};
-    windowProperties_ = {atoms.get("WM_STATE"), atoms.get("_NET_WM_STATE")};
+    windowProperties_ = {atoms.get("WM_STATE"), atoms.get("_NET_WM_STATE"), atoms.get("_NET_WM_DESKTOP")};
+    titleProperties_ = {atoms.get("_NET_WM_NAME"), XCB_ATOM_WM_NAME};
     const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_->get(), connection_->root(), XCB_CW_EVENT_MASK, &rootEvents);
     connection_->flush();
@@ -30,9 +39,8 @@ X11WindowListWatch::X11WindowListWatch(const std::string& displayName)
     // would bring them too, but their states may change before that.
     X11Connection& connection = *connection_;
     const auto listed = X11Properties(connection).windows(connection.root(), "_NET_CLIENT_LIST");
-    const std::uint32_t windowEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
     for (const xcb_window_t window : listed.value_or(std::vector<xcb_window_t>{}))
-        xcb_change_window_attributes(connection.get(), window, XCB_CW_EVENT_MASK, &windowEvents);
+        xcb_change_window_attributes(connection.get(), window, XCB_CW_EVENT_MASK, &listedWindowEvents);
     connection.flush();
 }
 
@@ -47,14 +55,33 @@ Subscription X11WindowListWatch::observeWindowListChanges(std::shared_ptr<Queue>
     return observers_.add(std::move(queue), std::move(handler));
 }
 
+Subscription X11WindowListWatch::observeWindowDetailChanges(std::shared_ptr<Queue> queue,
+                                                            std::function<void()> handler)
+{
+    return detailObservers_.add(std::move(queue), std::move(handler));
+}
+
 void X11WindowListWatch::handle(const xcb_generic_event_t& event)
 {
     // Errors (a window gone before its events were asked for) and
-    // everything else are none of the list's business.
-    if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+    // everything else are none of the list's business. A move reaches the
+    // window as the window manager's own ConfigureNotify, a resize as the
+    // server's.
+    const auto type = event.response_type & 0x7f;
+    if (type == XCB_CONFIGURE_NOTIFY) {
+        const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        if (configure.event == configure.window && configure.window != connection_->root())
+            detailObservers_.notify();
+        return;
+    }
+    if (type != XCB_PROPERTY_NOTIFY)
         return;
     const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
     const bool onRoot = notify.window == connection_->root();
+    if (!onRoot && titleProperties_.contains(notify.atom)) {
+        detailObservers_.notify();
+        return;
+    }
     if (onRoot ? !rootProperties_.contains(notify.atom) : !windowProperties_.contains(notify.atom))
         return;
     // Told before the list is followed: the listener's request starts while
@@ -71,10 +98,9 @@ void X11WindowListWatch::followListedWindows()
     for (const xcb_window_t window :
          X11Properties(connection).windows(connection.root(), "_NET_CLIENT_LIST").value_or(std::vector<xcb_window_t>{}))
         listed.insert(window);
-    const std::uint32_t windowEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
     for (const xcb_window_t window : listed) {
         if (!followed_.contains(window))
-            xcb_change_window_attributes(connection.get(), window, XCB_CW_EVENT_MASK, &windowEvents);
+            xcb_change_window_attributes(connection.get(), window, XCB_CW_EVENT_MASK, &listedWindowEvents);
     }
     connection.flush();
     followed_ = std::move(listed);

@@ -18,10 +18,14 @@ class X11EventPump;
 
 // The X server's word that the window list changed: the window manager's
 // _NET_CLIENT_LIST, _NET_CLIENT_LIST_STACKING and _NET_ACTIVE_WINDOW on the
-// root window, and WM_STATE and _NET_WM_STATE of every listed window (which
-// change as a window is minimised, restored, maximised or shaded). Works on
-// a connection of its own, whose event thread also follows the list as it
-// changes; without a connection it announces nothing.
+// root window, and WM_STATE, _NET_WM_STATE and _NET_WM_DESKTOP of every
+// listed window (which change as a window is minimised, restored,
+// maximised, shaded or sent to another desktop). A listed window's details
+// come from its own events: _NET_WM_NAME and WM_NAME for its title, and
+// ConfigureNotify for its position and size (the window manager sends one
+// for a move, the server one for a resize). Works on a connection of its
+// own, whose event thread also follows the list as it changes; without a
+// connection it announces nothing.
 class X11WindowListWatch final : public WindowListWatch {
 public:
     // The display of that name; empty: the one DISPLAY names.
@@ -32,6 +36,7 @@ public:
 
     bool isConnected() const { return connection_ != nullptr; }
     Subscription observeWindowListChanges(std::shared_ptr<Queue> queue, std::function<void()> handler) override;
+    Subscription observeWindowDetailChanges(std::shared_ptr<Queue> queue, std::function<void()> handler) override;
 
 private:
     void handle(const xcb_generic_event_t& event);
@@ -43,10 +48,12 @@ private:
     Subscription pumpSubscription_;
     std::set<xcb_atom_t> rootProperties_;
     std::set<xcb_atom_t> windowProperties_;
+    std::set<xcb_atom_t> titleProperties_;
     xcb_atom_t clientList_ = XCB_ATOM_NONE;
     // The event thread's own.
     std::set<xcb_window_t> followed_;
     SimObserverList<> observers_;
+    SimObserverList<> detailObservers_;
 };
 
 } // namespace platform

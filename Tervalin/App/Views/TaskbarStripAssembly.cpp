@@ -68,7 +68,10 @@ std::unique_ptr<TaskbarStripHost> TaskbarStripAssembly::make(VantrelSettingsMode
     return std::make_unique<TaskbarStripController>(
         model, *taskbar_,
         TaskbarStripServices{parts_.scheduler, parts_.notificationCenter, *desktop_, *panels_, *monitors_, dock,
-                             parts_.windowServer, static_cast<std::int32_t>(::getpid()), windowListWatch_.get()},
+                             parts_.windowServer, static_cast<std::int32_t>(::getpid()),
+                             // A watch that could not connect tells nothing:
+                             // without one the strip asks every second.
+                             windowListWatch_ && windowListWatch_->isConnected() ? windowListWatch_.get() : nullptr},
         parts_.actions);
 }
 

@@ -21,6 +21,10 @@
 #include <functional>
 #include <memory>
 
+namespace platform {
+class X11WindowListWatch;
+}
+
 namespace tervalin::app {
 
 class QtTaskbarDesktop;
@@ -82,7 +86,7 @@ private:
     std::unique_ptr<platform::X11RootWatcher> watcher_;
     // The X server's word that the windows changed, so that the strip
     // follows at once.
-    std::unique_ptr<platform::WindowListWatch> windowListWatch_;
+    std::unique_ptr<platform::X11WindowListWatch> windowListWatch_;
     std::unique_ptr<TaskbarModel> taskbar_;
     std::unique_ptr<TaskbarAppIcons> icons_;
     std::unique_ptr<QtTaskbarDesktop> desktop_;

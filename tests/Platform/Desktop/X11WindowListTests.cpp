@@ -298,6 +298,42 @@ TEST_F(X11WindowListTest, TheWatchHearsWindowsComeChangeStateAndTakeTheFocus)
     subscription.cancel();
 }
 
+// A listed window's title, position and size come as details: the list's
+// own word stays for windows that come and go, so a strip at rest asks for
+// nothing while nothing changes.
+TEST_F(X11WindowListTest, TheWatchHearsATitleAMoveAndAResizeAsDetails)
+{
+    start();
+    X11WindowListWatch watch(session_->display());
+    ASSERT_TRUE(watch.isConnected());
+    auto queue = std::make_shared<SerialQueueThread>("window-detail-watch-test");
+    std::atomic<int> details{0};
+    auto subscription = watch.observeWindowDetailChanges(queue, [&] { ++details; });
+    const auto [client, window] = startClient("Detailed", {"--position", "30,40"});
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+
+    auto& connection = *session_->connection();
+    const X11Properties properties(connection);
+    details = 0;
+    properties.setUtf8(window, "_NET_WM_NAME", "Renamed");
+    connection.flush();
+    EXPECT_TRUE(eventually([&] { return details > 0; })) << "the title changed";
+
+    details = 0;
+    const std::uint32_t moved[] = {200, 150};
+    xcb_configure_window(connection.get(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
+    connection.flush();
+    EXPECT_TRUE(eventually([&] { return details > 0; })) << "the window moved";
+
+    details = 0;
+    const std::uint32_t resized[] = {420, 310};
+    xcb_configure_window(connection.get(), window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, resized);
+    connection.flush();
+    EXPECT_TRUE(eventually([&] { return details > 0; })) << "the window was resized";
+
+    subscription.cancel();
+}
+
 TEST(X11WindowListWatchTest, WithoutADisplayItAnnouncesNothing)
 {
     X11WindowListWatch watch("unix:no-such-display-9999");

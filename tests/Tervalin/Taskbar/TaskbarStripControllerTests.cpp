@@ -164,21 +164,69 @@ TEST_F(TaskbarStripControllerTest, APublishedWindowListRePlacesThePanelsWithoutS
     EXPECT_FALSE(world.strip("1")->isVisible());
 }
 
-TEST_F(TaskbarStripControllerTest, WhileAStripShowsTheWindowListIsAskedForEverySecond)
+// At rest a strip asks the window agent nothing: a title, a position or a
+// size that changed is asked for at the next second, a list that did not
+// come is asked for again every second, and nothing is asked while no strip
+// shows.
+TEST_F(TaskbarStripControllerTest, WhileAStripShowsTheWindowListIsAskedForOnlyWhenTheDesktopSaysItChanged)
 {
     start();
     world.advance(3.0);
     EXPECT_EQ(world.taskbar.agent->windowListRequests, 0);
     world.turnOn();
-    const int before = world.taskbar.agent->windowListRequests;
+    world.advance(1.0);
+    int before = world.taskbar.agent->windowListRequests;
+    EXPECT_GE(before, 1);
+    world.advance(5.0);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before) << "nothing changed";
+
+    const auto window = world.windowServer.open({.ownerPID = 77, .x = 10, .y = 10, .width = 300, .height = 200});
+    world.run();
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 1) << "a new window is asked for at once";
     world.advance(3.0);
-    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 3);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 1);
+
+    world.windowServer.setBounds(window, 20, 20, 300, 200);
+    world.windowListWatch.announceDetailChange();
+    world.run();
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 1) << "a move waits for the next second";
+    world.advance(1.0);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 2) << "once for both";
+    world.advance(3.0);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 2);
+
+    // An agent that gives no list is asked again every second until it does.
+    world.taskbar.agent->windowsData.reset();
+    world.windowListWatch.announceDetailChange();
+    world.advance(3.0);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 5);
+    world.taskbar.agent->windowsData = std::string("[]");
+    world.advance(3.0);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 6);
 
     world.model().setRuntimePaused(true);
     world.run();
     const int paused = world.taskbar.agent->windowListRequests;
+    world.windowListWatch.announceDetailChange();
     world.advance(3.0);
     EXPECT_EQ(world.taskbar.agent->windowListRequests, paused);
+}
+
+// A desktop that does not tell of its windows' changes leaves the strip to
+// ask every second, and to read the window server every second for a
+// full-screen window.
+TEST(TaskbarStripWithoutWatchTest, WithoutTheDesktopsWordTheStripAsksEverySecond)
+{
+    StripWorld world(false);
+    world.controller->start();
+    world.turnOn();
+    const int before = world.taskbar.agent->windowListRequests;
+    world.advance(3.0);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 3);
+
+    world.windowServer.open({.ownerPID = 77, .x = 0, .y = 0, .width = 1440, .height = 900});
+    world.advance(1.0);
+    EXPECT_TRUE(world.visibleStrips().empty()) << "the full-screen window was read without a word";
 }
 
 // The desktop's word that its windows changed brings the list at once; a

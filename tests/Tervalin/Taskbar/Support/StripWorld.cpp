@@ -92,7 +92,7 @@ void ScriptedMonitors::global()
 
 int ScriptedMonitors::localCount() const { return static_cast<int>(locals_.size()); }
 
-StripWorld::StripWorld()
+StripWorld::StripWorld(bool watchTheWindows)
 {
     desktop.list = {screenAt("1", 0, 1440, 900, 900)};
     // The default pin stays: no applied list prunes it.
@@ -112,7 +112,7 @@ StripWorld::StripWorld()
     controller = std::make_unique<TaskbarStripController>(
         *taskbar.model, *taskbar.taskbar,
         TaskbarStripServices{taskbar.app.scheduler, taskbar.app.center, desktop, panels, monitors, *dock,
-                             &windowServer, ownProcess, &windowListWatch},
+                             &windowServer, ownProcess, watchTheWindows ? &windowListWatch : nullptr},
         std::move(actions));
     taskbar.run();
 }

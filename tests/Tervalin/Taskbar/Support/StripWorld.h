@@ -121,7 +121,8 @@ private:
 // and the shell's dock switch. Records what the strips ask of the rest of
 // the application.
 struct StripWorld {
-    StripWorld();
+    // Without a watch of the desktop's windows the strip hears of no change.
+    explicit StripWorld(bool watchTheWindows = true);
     ~StripWorld();
 
     TaskbarWorld taskbar;
@@ -129,7 +130,7 @@ struct StripWorld {
     RecordingPanels panels;
     ScriptedMonitors monitors;
     platform::SimWindowServerList windowServer;
-    platform::SimWindowListWatch windowListWatch;
+    platform::SimWindowListWatch windowListWatch{windowServer};
     platform::SimSystemSettings systemSettings;
     std::unique_ptr<DockAutohideController> dock;
     std::vector<std::string> requests;
