@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Taskbar/Views/TaskbarClockView.h"
 
+#include "Platform/UI/QtWallClockTicks.h"
 #include "VantrelDesign/Appearance.h"
 
 #include <QLocale>
 #include <QPainter>
-#include <QTimer>
 
 namespace tervalin::app {
 
@@ -15,21 +15,43 @@ TaskbarClockView::TaskbarClockView(bool compact, QWidget* parent, Clock clock)
     : QWidget(parent), compact_(compact), clock_(clock ? std::move(clock) : Clock([] {
                                                      return QDateTime::currentDateTime();
                                                  })),
-      timer_(new QTimer(this))
+      ticks_(new platform::QtWallClockTicks(std::chrono::minutes(1), [this] { tick(); }, this))
 {
     setFixedSize(compact ? QSize(68, 46) : QSize(86, 38));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    timer_->setInterval(1000);
-    connect(timer_, &QTimer::timeout, this, &TaskbarClockView::tick);
-    timer_->start();
     tick();
+}
+
+QString TaskbarClockView::hoursAndMinutes(const QString& format)
+{
+    // The seconds field, with the separator before it ("HH:mm:ss",
+    // "h.mm.ss AP"); quoted text is left as it is.
+    QString shortened;
+    bool quoted = false;
+    for (qsizetype index = 0; index < format.size(); ++index) {
+        const QChar c = format[index];
+        if (c == u'\'') {
+            quoted = !quoted;
+            shortened += c;
+            continue;
+        }
+        if (quoted || c != u's') {
+            shortened += c;
+            continue;
+        }
+        while (index + 1 < format.size() && format[index + 1] == u's')
+            ++index;
+        if (!shortened.isEmpty() && (shortened.back() == u':' || shortened.back() == u'.'))
+            shortened.chop(1);
+    }
+    return shortened;
 }
 
 void TaskbarClockView::tick()
 {
     const QDateTime now = clock_();
     const QLocale locale = QLocale::system();
-    QString time = locale.toString(now.time(), QLocale::ShortFormat);
+    QString time = locale.toString(now.time(), hoursAndMinutes(locale.timeFormat(QLocale::ShortFormat)));
     QString date = locale.toString(now.date(), QLocale::ShortFormat);
     if (time == time_ && date == date_)
         return;

@@ -6,16 +6,20 @@
 
 #include <functional>
 
-class QTimer;
+namespace platform {
+class QtWallClockTicks;
+}
 
 namespace tervalin::app {
 
 // The time and date at the end of the strip, in two lines: the time in the
-// locale's short form, the date in its short form. Wide (86 x 38,
-// trailing-aligned) at the bottom of the screen, compact (68 x 46, centred)
-// in a side strip. It shows the time of each tick of a 1-second timer that
-// starts with the view; a long text never widens it. It only displays: the
-// strip's button around it opens the tray. Main thread only.
+// locale's short form, in hours and minutes (the C locale's short form
+// carries seconds, which the strip leaves out), the date in its short
+// form. Wide (86 x 38, trailing-aligned) at the bottom of the screen,
+// compact (68 x 46, centred) in a side strip. It re-renders as each minute
+// of the wall clock begins and when the clock is set, and at no other
+// time; a long text never widens it. It only displays: the strip's button
+// around it opens the tray. Main thread only.
 class TaskbarClockView : public QWidget {
     Q_OBJECT
 
@@ -27,8 +31,10 @@ public:
     bool isCompact() const { return compact_; }
     QString timeText() const { return time_; }
     QString dateText() const { return date_; }
-    // Re-renders with the clock's time now; the timer calls it every second.
+    // Re-renders with the clock's time now; called at every minute's start.
     void tick();
+    // The locale's short time format without its seconds.
+    static QString hoursAndMinutes(const QString& format);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,7 +44,7 @@ private:
     Clock clock_;
     QString time_;
     QString date_;
-    QTimer* timer_;
+    platform::QtWallClockTicks* ticks_;
 };
 
 } // namespace tervalin::app

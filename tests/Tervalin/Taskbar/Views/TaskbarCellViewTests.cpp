@@ -161,7 +161,10 @@ TEST(TaskbarClockViewTest, WideAndCompactFormsKeepTheirSizeAndTheTimeFollowsTheC
     EXPECT_EQ(wide.size(), QSize(86, 38));
     EXPECT_EQ(compact.size(), QSize(68, 46));
     const QString before = wide.timeText();
-    EXPECT_EQ(before, QLocale::system().toString(QTime(9, 59, 59), QLocale::ShortFormat));
+    const QLocale locale = QLocale::system();
+    EXPECT_EQ(before, locale.toString(QTime(9, 59),
+                                      TaskbarClockView::hoursAndMinutes(locale.timeFormat(QLocale::ShortFormat))));
+    EXPECT_FALSE(before.contains(QStringLiteral("59:59"))) << "hours and minutes, no seconds";
     EXPECT_EQ(wide.dateText(), QLocale::system().toString(QDate(2026, 3, 14), QLocale::ShortFormat));
 
     now = now.addSecs(1);
@@ -170,15 +173,23 @@ TEST(TaskbarClockViewTest, WideAndCompactFormsKeepTheirSizeAndTheTimeFollowsTheC
     EXPECT_EQ(wide.size(), QSize(86, 38));
 }
 
-TEST(TaskbarClockViewTest, TheTimerTicksEverySecond)
+// The strip shows hours and minutes in every locale: the C locale's short
+// form carries seconds, which would redraw the strip every second.
+TEST(TaskbarClockViewTest, TheShortTimeLosesItsSecondsAndKeepsTheRest)
 {
-    int asked = 0;
-    TaskbarClockView clock(false, nullptr, [&] {
-        ++asked;
-        return QDateTime::currentDateTime();
-    });
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(platform::testing::runEventsUntil([&] { return asked >= 2; }, std::chrono::seconds(3)));
+    const std::vector<std::pair<QString, QString>> formats{
+        {QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")},
+        {QStringLiteral("h:mm:ss AP"), QStringLiteral("h:mm AP")},
+        {QStringLiteral("HH.mm.ss"), QStringLiteral("HH.mm")},
+        {QStringLiteral("h:mm AP"), QStringLiteral("h:mm AP")},
+        {QStringLiteral("HH'h'mm"), QStringLiteral("HH'h'mm")},
+        {QStringLiteral("H 'seconds' mm:s"), QStringLiteral("H 'seconds' mm")},
+    };
+    for (const auto& [format, expected] : formats)
+        EXPECT_EQ(TaskbarClockView::hoursAndMinutes(format), expected) << format.toStdString();
+    EXPECT_EQ(QLocale::c().toString(QTime(9, 5, 7), TaskbarClockView::hoursAndMinutes(
+                                                        QLocale::c().timeFormat(QLocale::ShortFormat))),
+              QStringLiteral("09:05"));
 }
 
 } // namespace
