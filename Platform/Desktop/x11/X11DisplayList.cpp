@@ -129,21 +129,33 @@ X11DisplayList::X11DisplayList(std::shared_ptr<X11EventPump> pump, ScaleOf scale
     auto& connection = *pump_->connection();
     xcb_connection_t* c = connection.get();
     const auto* randr = xcb_get_extension_data(c, &xcb_randr_id);
-    // What later changes are measured against, as the list is now.
-    seen_ = monitors();
-    worker_->async([this] { lookAgainLater(); });
-    if (randr == nullptr || !randr->present)
-        return;
-    const std::uint8_t firstEvent = randr->first_event;
-    subscription_ = pump_->subscribe([this, firstEvent](const xcb_generic_event_t& event) {
+    const bool hasRandr = randr != nullptr && randr->present;
+    const std::uint8_t firstEvent = hasRandr ? randr->first_event : 0;
+    const xcb_window_t root = connection.root();
+    subscription_ = pump_->subscribe([this, hasRandr, firstEvent, root](const xcb_generic_event_t& event) {
         const auto type = event.response_type & 0x7F;
-        if (type == firstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == firstEvent + XCB_RANDR_NOTIFY)
+        const bool randrNotice =
+            hasRandr && (type == firstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == firstEvent + XCB_RANDR_NOTIFY);
+        // The server tells every change of its monitors, those set by name
+        // included, by configuring the root window anew.
+        const bool rootConfigured =
+            type == XCB_CONFIGURE_NOTIFY
+            && reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == root;
+        if (randrNotice || rootConfigured)
             worker_->async([this] { arrangementChanged(); });
     });
-    xcb_randr_select_input(c, connection.root(),
-                           XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
-                               XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
-    connection.flush();
+    connection.selectEvents(root, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    if (hasRandr) {
+        xcb_randr_select_input(c, root,
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+        connection.flush();
+    }
+    // What later changes are measured against, as the list is now: read
+    // after the events were asked for, so that no change falls between, and
+    // on the list's thread, after whatever a change that came meanwhile
+    // queued there (which nobody hears yet).
+    worker_->sync([this] { seen_ = monitors(); });
 }
 
 X11DisplayList::~X11DisplayList()
@@ -156,14 +168,6 @@ Subscription X11DisplayList::observeReconfiguration(std::shared_ptr<Queue> queue
                                                     std::function<void(const DisplayReconfigurationNotice&)> handler)
 {
     return observers_.add(std::move(queue), std::move(handler));
-}
-
-void X11DisplayList::lookAgainLater()
-{
-    worker_->asyncAfter(lookInterval, [this] {
-        arrangementChanged();
-        lookAgainLater();
-    });
 }
 
 void X11DisplayList::arrangementChanged()

@@ -41,15 +41,15 @@ struct X11Monitor {
 // points are laid out in those pixels. A display's id is a hash of its
 // monitor's name, so it stays the same from one session to the next.
 //
-// Changes of the arrangement arrive as RandR notices; each makes a thread of
-// the list's own compare the monitors with those it saw before and announce,
-// for every display the change touched, a begin notice and then what
-// happened to it (added, removed, moved, resized). Monitors set or deleted by
-// name come without a notice, so the thread also looks every
-// lookInterval. Every member may be called from any thread.
+// Changes of the arrangement arrive as RandR notices, and as the root
+// window's ConfigureNotify, which is all the server sends when a monitor is
+// set or deleted by name; each makes a thread of the list's own compare the
+// monitors with those it saw before and announce, for every display the
+// change touched, a begin notice and then what happened to it (added,
+// removed, moved, resized). Between changes the thread sleeps. Every member
+// may be called from any thread.
 class X11DisplayList final : public DisplayList, public DisplayReconfiguration {
 public:
-    static constexpr Duration lookInterval = std::chrono::seconds(2);
     // The scale of the monitor of that name; called on any thread.
     using ScaleOf = std::function<double(const std::string& monitorName)>;
 
@@ -74,7 +74,6 @@ private:
     std::vector<DisplayScreen> screensOf(const std::vector<X11Monitor>& monitors) const;
     // The list's thread.
     void arrangementChanged();
-    void lookAgainLater();
 
     const std::shared_ptr<X11EventPump> pump_;
     const ScaleOf scaleOf_;
