@@ -5,7 +5,6 @@
 
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Desktop/DisplayReconfiguration.h"
-#include "Platform/Desktop/DockNotifications.h"
 #include "Platform/Desktop/FocusedWindowClass.h"
 #include "Platform/Desktop/ProcessTrust.h"
 #include "Platform/Desktop/WakeNotices.h"
@@ -35,7 +34,6 @@ struct InputAgentBackends {
     platform::ProcessTrust& trust;
     platform::Accessibility& accessibility;
     const platform::WindowServerList& windowServer;
-    platform::DockNotifications& dock;
     // The pointer devices, and the events after which their settings are
     // applied again.
     platform::HIDEventSystem& hid;

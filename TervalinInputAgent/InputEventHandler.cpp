@@ -33,7 +33,7 @@ InputEventHandler::InputEventHandler(std::shared_ptr<InputConfigRuntime> runtime
     : runtime_(std::move(runtime)), keyboardRemap_(KeyboardRemapSession::defaultTrackedKeyCodes),
       secureAttention_(backends.notify), screenshot_(backends.notify), launcher_(backends.notify),
       clipboard_(backends.notify), mediaKeys_(backends.notify),
-      altTab_(backends.scheduler, backends.windowAgentLines, backends.dock),
+      altTab_(backends.scheduler, backends.windowAgentLines),
       snap_(backends.scheduler, backends.windowAgentLines),
       dockClick_(DockClickController::create(backends.scheduler, backends.windowAgentLines, backends.workspace,
                                              backends.accessibility, backends.windowServer)),

@@ -105,10 +105,21 @@ InputAgentBackends ProcessBackends::backends()
 {
     auto environment = vantrel::ipc::AgentIPCEnvironment::current();
     auto windowAgentLines = windowAgentClients(environment);
-    return InputAgentBackends{scheduler_,      fileManager_,   notify_,       *desktop_.input, *desktop_.workspace,
-                              *desktop_.trust, accessibility_, windowServer_, dock_,           *desktop_.hid,
-                              wakeNotices_,    displays_,      std::move(environment), std::move(windowAgentLines),
-                              desktop_.chordProbe.get(), desktop_.focusedWindow.get()};
+    return InputAgentBackends{scheduler_,
+                              fileManager_,
+                              notify_,
+                              *desktop_.input,
+                              *desktop_.workspace,
+                              *desktop_.trust,
+                              accessibility_,
+                              windowServer_,
+                              *desktop_.hid,
+                              wakeNotices_,
+                              displays_,
+                              std::move(environment),
+                              std::move(windowAgentLines),
+                              desktop_.chordProbe.get(),
+                              desktop_.focusedWindow.get()};
 }
 
 } // namespace tervalin::input_agent

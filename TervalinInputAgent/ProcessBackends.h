@@ -5,7 +5,6 @@
 
 #include "Platform/Accessibility/sim/SimAccessibility.h"
 #include "Platform/Desktop/sim/SimDisplayReconfiguration.h"
-#include "Platform/Desktop/sim/SimDockNotifications.h"
 #include "Platform/Desktop/sim/SimWakeNotices.h"
 #include "Platform/Desktop/sim/SimWindowServerList.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadScheduler.h"
@@ -30,7 +29,7 @@ namespace tervalin::input_agent {
 // TERVALIN_DESKTOP=sim, which only tests set, they are the simulated
 // backends instead: an empty demo desktop whose user has granted
 // Accessibility and Input Monitoring. Accessibility queries, the window list,
-// the Dock, wake and display notices are simulated either way. Each lives as
+// wake and display notices are simulated either way. Each lives as
 // long as the process. On the X display, `displayLost` hears (once, on a
 // thread of its own) that the display went away: nothing is left to serve.
 class ProcessBackends {
@@ -67,7 +66,6 @@ private:
     Desktop desktop_;
     platform::SimAccessibility accessibility_;
     platform::SimWindowServerList windowServer_;
-    platform::SimDockNotifications dock_;
     platform::SimWakeNotices wakeNotices_;
     platform::SimDisplayReconfiguration displays_;
 };

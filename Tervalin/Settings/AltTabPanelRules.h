@@ -30,9 +30,9 @@ inline constexpr std::array<SegmentLabel<vantrel::core::AltTabThumbnailQuality>,
     {vantrel::core::AltTabThumbnailQuality::low, "Low"},
 }};
 
-// Scope, order, minimised windows, Command-Tab and thumbnails only mean
-// something to our own switcher; while Option-Tab goes to the desktop's
-// overview they stay stored but cannot be changed.
+// Scope, order, minimised windows, Super+Tab and thumbnails only mean
+// something to our own switcher; while Alt+Tab stays the desktop's own
+// they stay stored but cannot be changed.
 constexpr bool altTabSwitcherRowsEnabled(vantrel::core::AltTabStyle style)
 {
     return style == vantrel::core::AltTabStyle::custom;

@@ -10,10 +10,8 @@
 namespace tervalin::input_agent {
 
 using platform::InputEvent;
-using platform::InputEventField;
 using platform::InputEventFlags;
 using platform::InputEventType;
-using vantrel::core::AltTabStyle;
 using vantrel::core::EffectiveConfig;
 using vantrel::core::KeyboardModifiers;
 using vantrel::core::KeyCode;
@@ -28,10 +26,8 @@ std::uint64_t flagOf(SwitcherModifier modifier)
 } // namespace
 
 AltTabHotKeyController::AltTabHotKeyController(platform::Scheduler& scheduler,
-                                               const WindowAgentLineFactory& windowAgentLines,
-                                               platform::DockNotifications& dock)
-    : queue_(scheduler.makeSerialQueue(std::string(queueLabel))), windowAgent_(windowAgentLines(queue_)),
-      mainQueue_(scheduler.mainQueue()), dock_(dock)
+                                               const WindowAgentLineFactory& windowAgentLines)
+    : queue_(scheduler.makeSerialQueue(std::string(queueLabel))), windowAgent_(windowAgentLines(queue_))
 {
 }
 
@@ -51,11 +47,11 @@ std::optional<SwitcherModifier> AltTabHotKeyController::switcherModifier(std::ui
 bool AltTabHotKeyController::mayConsumeKeyDown(std::uint16_t keyCode, KeyboardModifiers modifiers,
                                                const EffectiveConfig& cfg, bool sessionOpen)
 {
-    if (!cfg.allowsTransforms() || !cfg.altTab.enabled)
+    if (!cfg.allowsTransforms() || !cfg.altTab.drivesOwnSwitcher())
         return false;
     if (switcherModifier(keyCode, modifiers, cfg))
         return true;
-    if (cfg.altTab.style != AltTabStyle::custom || !sessionOpen)
+    if (!sessionOpen)
         return false;
     const bool sessionHeld = modifiers.contains(KeyboardModifiers::option())
         || (cfg.altTab.captureCmdTab && modifiers.contains(KeyboardModifiers::command()));
@@ -71,7 +67,7 @@ bool AltTabHotKeyController::mayConsumeKeyDown(std::uint16_t keyCode, KeyboardMo
 
 bool AltTabHotKeyController::handle(InputEventType type, const InputEvent& event, const EffectiveConfig& cfg)
 {
-    const bool open = cfg.allowsTransforms() && cfg.altTab.enabled;
+    const bool open = cfg.allowsTransforms() && cfg.altTab.drivesOwnSwitcher();
     if (!open)
         cancelSession();
     // Owed key-ups are swallowed even after the gate closed: the key-down
@@ -101,12 +97,6 @@ bool AltTabHotKeyController::keyDown(const InputEvent& event, const EffectiveCon
 
     if (const auto modifier = switcherModifier(snapshot.keyCode, snapshot.modifiers, cfg)) {
         suppressedKeyUps_.suppress(keyCode);
-        if (cfg.altTab.style != AltTabStyle::custom) {
-            cancelSession();
-            if (event.integerValueField(InputEventField::keyboardEventAutorepeat) == 0)
-                showDockOverview(cfg.altTab.style == AltTabStyle::appExpose);
-            return true;
-        }
         setActive(true);
         activeModifier_ = modifier;
         showAltTab(snapshot.modifiers.contains(KeyboardModifiers::shift()));
@@ -174,13 +164,6 @@ void AltTabHotKeyController::commitAltTab()
 void AltTabHotKeyController::cancelAltTab()
 {
     queue_->async([windowAgent = windowAgent_] { windowAgent()->cancelAltTab(ignoreReply); });
-}
-
-void AltTabHotKeyController::showDockOverview(bool appExpose)
-{
-    mainQueue_->async([&dock = dock_, appExpose] {
-        dock.send(appExpose ? appExposeNotification : missionControlNotification, 0);
-    });
 }
 
 } // namespace tervalin::input_agent

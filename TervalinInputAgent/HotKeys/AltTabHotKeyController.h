@@ -4,7 +4,6 @@
 #include "TervalinInputAgent/HotKeys/SuppressedKeyUps.h"
 #include "TervalinInputAgent/WindowAgentLine.h"
 
-#include "Platform/Desktop/DockNotifications.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/Input/InputEvent.h"
 #include "VantrelCore/Config/KeyboardModifiers.h"
@@ -28,12 +27,15 @@ enum class SwitcherModifier { option, command };
 // holds the session commits the selection. Every key the session uses is
 // swallowed with its key-up; the modifier release itself passes on.
 //
-// With the Mission Control or App Exposé style the chord opens the system's
-// own overview through the Dock instead, and no session starts.
+// With the desktop's style ("Overview", "App windows") the chords are not
+// ours: they pass untouched to the desktop, whose window manager keeps its
+// own Alt+Tab, and no session starts. Handing them on to some overview
+// would take Alt+Tab away wherever the desktop has none to open.
 //
 // A session that the gate ends (Windows mode off, the kill switch engaged,
-// Alt-Tab switched off) is cancelled on the window agent, so no switcher is
-// left on screen waiting for a release that will never be reported.
+// Alt-Tab switched off or given to the desktop) is cancelled on the window
+// agent, so no switcher is left on screen waiting for a release that will
+// never be reported.
 //
 // The state lives on the event-tap thread. Requests leave it at once: they
 // go, in key order, from the controller's own serial queue over its own line
@@ -41,13 +43,9 @@ enum class SwitcherModifier { option, command };
 class AltTabHotKeyController {
 public:
     static constexpr std::string_view queueLabel = "com.caldremon.tervalin.input-agent.alt-tab";
-    static constexpr std::string_view missionControlNotification = "com.apple.expose.awake";
-    static constexpr std::string_view appExposeNotification = "com.apple.expose.front.awake";
 
-    // The Dock is told on the scheduler's main queue. The services must
-    // outlive the controller.
-    AltTabHotKeyController(platform::Scheduler& scheduler, const WindowAgentLineFactory& windowAgentLines,
-                           platform::DockNotifications& dock);
+    // The services must outlive the controller.
+    AltTabHotKeyController(platform::Scheduler& scheduler, const WindowAgentLineFactory& windowAgentLines);
     AltTabHotKeyController(const AltTabHotKeyController&) = delete;
     AltTabHotKeyController& operator=(const AltTabHotKeyController&) = delete;
 
@@ -63,8 +61,8 @@ public:
                                                             vantrel::core::KeyboardModifiers modifiers,
                                                             const vantrel::core::EffectiveConfig& cfg);
 
-    // Whether this stage may consume a key-down with these modifiers: the
-    // switcher chord, and while a session is open (`sessionOpen`) the keys
+    // Whether this stage may consume a key-down with these modifiers: while
+    // Alt+Tab drives our own switcher, the switcher chord, and while a session is open (`sessionOpen`) the keys
     // that step or cancel it with a switcher modifier held. The chords the
     // event tap must hold back for it.
     static bool mayConsumeKeyDown(std::uint16_t keyCode, vantrel::core::KeyboardModifiers modifiers,
@@ -83,12 +81,9 @@ private:
     void showAltTab(bool reverse);
     void commitAltTab();
     void cancelAltTab();
-    void showDockOverview(bool appExpose);
 
     const std::shared_ptr<platform::Queue> queue_;
     const WindowAgentLine windowAgent_;
-    const std::shared_ptr<platform::Queue> mainQueue_;
-    platform::DockNotifications& dock_;
 
     // Event-tap thread only.
     bool active_ = false;

@@ -8,8 +8,9 @@
 
 namespace vantrel::core {
 
-// Which switcher Option-Tab drives: our own panel, or the system's Mission
-// Control or App Exposé.
+// Which switcher Alt+Tab drives: our own panel ("Tervalin"), or the
+// desktop's own ("Overview", "App windows"), which then keeps its binding of
+// the chord.
 enum class AltTabStyle { custom, missionControl, appExpose };
 enum class AltTabScope { allSpaces, currentSpace, display };
 enum class AltTabOrder { mru, positional };
@@ -61,6 +62,12 @@ struct AltTabConfig {
     // Also take Command-Tab as a switcher chord; off leaves it to the system.
     bool captureCmdTab = false;
     AltTabThumbnailQuality thumbnailQuality = AltTabThumbnailQuality::balanced;
+
+    // Alt+Tab (and Super+Tab when captured) opens our own switcher: on, with
+    // our style. With another style the chords stay the desktop's, so that
+    // its own switcher answers them: nothing of ours takes them, and the
+    // window manager keeps its binding.
+    bool drivesOwnSwitcher() const { return enabled && style == AltTabStyle::custom; }
 
     bool operator==(const AltTabConfig&) const = default;
 };

@@ -59,7 +59,7 @@ platform::KeyChordSet windowManagerChords(const EffectiveConfig& cfg)
     for (unsigned combination = 0; combination < platform::KeyChordSet::combinationCount; ++combination) {
         const std::uint64_t flags = platform::KeyChordSet::combinationFlags(combination);
         const Modifiers held = KeyboardEventFlags::toModifiers(flags);
-        if (cfg.altTab.enabled && switcherChord(held, cfg.altTab))
+        if (cfg.altTab.drivesOwnSwitcher() && switcherChord(held, cfg.altTab))
             chords.add(KeyCode::tab, flags);
         for (const std::uint16_t keyCode : snapKeys) {
             if (snapChord(keyCode, held, cfg.snapping))

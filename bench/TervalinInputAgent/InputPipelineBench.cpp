@@ -23,7 +23,6 @@
 
 #include "Platform/Accessibility/sim/SimAccessibility.h"
 #include "Platform/Desktop/sim/SimDisplayReconfiguration.h"
-#include "Platform/Desktop/sim/SimDockNotifications.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Desktop/sim/SimWakeNotices.h"
 #include "Platform/Desktop/sim/SimWindowServerList.h"
@@ -179,7 +178,6 @@ struct Pipeline {
     platform::SimWorkspace workspace;
     platform::SimAccessibility accessibility{trust, workspace};
     platform::SimWindowServerList windowServer;
-    platform::SimDockNotifications dock;
     platform::SimHIDSystem hid;
     platform::SimWakeNotices wakeNotices;
     platform::SimDisplayReconfiguration displays;
@@ -208,7 +206,6 @@ struct Pipeline {
                                     *trust,
                                     accessibility,
                                     windowServer,
-                                    dock,
                                     hid,
                                     wakeNotices,
                                     displays,

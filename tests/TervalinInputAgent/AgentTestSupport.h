@@ -5,7 +5,6 @@
 
 #include "Platform/Accessibility/sim/SimAccessibility.h"
 #include "Platform/Desktop/sim/SimDisplayReconfiguration.h"
-#include "Platform/Desktop/sim/SimDockNotifications.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Desktop/sim/SimWakeNotices.h"
 #include "Platform/Desktop/sim/SimWindowServerList.h"
@@ -123,7 +122,6 @@ struct AgentWorld {
     platform::SimWorkspace workspace;
     platform::SimAccessibility accessibility{trust, workspace};
     platform::SimWindowServerList windowServer;
-    platform::SimDockNotifications dock;
     platform::SimHIDSystem hid;
     platform::SimWakeNotices wakeNotices;
     platform::SimDisplayReconfiguration displays;
@@ -134,8 +132,8 @@ struct AgentWorld {
 
     InputAgentBackends backends()
     {
-        return {scheduler,     fileManager,  notify, input, workspace,   *trust,   accessibility,
-                windowServer,  dock,         hid,    wakeNotices, displays, ipcEnvironment, windowAgentLines};
+        return {scheduler,    fileManager, notify,      input,    workspace,      *trust,          accessibility,
+                windowServer, hid,         wakeNotices, displays, ipcEnvironment, windowAgentLines};
     }
 
     std::filesystem::path configURL() const { return vantrel::core::AppGroupConfig::configURL(*fileManager); }

@@ -81,6 +81,24 @@ const std::vector<InterceptionCase> cases{
       {KeyCode::leftArrow, 0, false},
       {KeyCode::tab, opt, true}},
      true},
+    // With the desktop's own switcher style no Tab chord is grabbed at all,
+    // also not a captured Super+Tab nor, with a session thought open, the
+    // keys that would step it; the other hot keys stay.
+    {"TheDesktopsSwitcherStyleGrabsNoTabChord",
+     [](VantrelConfig& config) {
+         windowsMode(config);
+         config.altTab.style = AltTabStyle::missionControl;
+         config.altTab.captureCmdTab = true;
+     },
+     std::nullopt, false,
+     {{KeyCode::tab, opt, false},
+      {KeyCode::tab, opt | shift, false},
+      {KeyCode::tab, cmd, false},
+      {KeyCode::escape, opt, false},
+      {KeyCode::leftArrow, opt, false},
+      {KeyCode::v, cmd, true},
+      {KeyCode::leftArrow, cmd, true}},
+     true},
     {"TheKillSwitchLetsEverythingThrough", windowsMode, std::nullopt, true,
      {{KeyCode::c, ctrl, false}, {KeyCode::tab, opt, false}, {KeyCode::home, 0, false}}},
 };

@@ -39,9 +39,7 @@ TEST_P(WindowManagerChordsAgreementTest, AreTheChordsTheSwitcherAndSnapStagesSta
         for (unsigned combination = 0; combination < platform::KeyChordSet::combinationCount; ++combination) {
             const std::uint64_t flags = platform::KeyChordSet::combinationFlags(combination);
             const KeyboardModifiers held = KeyboardEventFlags::toModifiers(flags);
-            const bool starts =
-                (cfg.allowsTransforms() && cfg.altTab.enabled
-                 && AltTabHotKeyController::switcherModifier(keyCode, held, cfg).has_value())
+            const bool starts = AltTabHotKeyController::mayConsumeKeyDown(keyCode, held, cfg, false)
                 || SnapHotKeyController::actionFor(keyCode, held, cfg).has_value();
             EXPECT_EQ(chords.contains(keyCode, flags), starts) << windowManagerChordName(keyCode, flags);
             if (starts) {
@@ -57,7 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"Recommended", [](VantrelConfig&) {}},
         ConfigCase{"WindowsModeOff", [](VantrelConfig& c) { c.windowsMode = false; }},
         ConfigCase{"CapturingSuperTab", [](VantrelConfig& c) { c.altTab.captureCmdTab = true; }},
-        ConfigCase{"MissionControlStyle", [](VantrelConfig& c) { c.altTab.style = AltTabStyle::missionControl; }},
+        ConfigCase{"OverviewStyle", [](VantrelConfig& c) { c.altTab.style = AltTabStyle::missionControl; }},
+        ConfigCase{"AppWindowsStyleCapturingSuperTab",
+                   [](VantrelConfig& c) {
+                       c.altTab.style = AltTabStyle::appExpose;
+                       c.altTab.captureCmdTab = true;
+                   }},
         ConfigCase{"SwitcherOff", [](VantrelConfig& c) { c.altTab.enabled = false; }},
         ConfigCase{"TilingWithControlAndAlt",
                    [](VantrelConfig& c) { c.snapping.tilingModifiers = KeyboardModifiers::control() | KeyboardModifiers::option(); }},

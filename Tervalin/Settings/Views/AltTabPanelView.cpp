@@ -33,7 +33,7 @@ AltTabPanelView::AltTabPanelView(app::VantrelSettingsModel& model, QWidget* pare
         [](auto& a) -> auto& { return a.enabled; }));
     rows_.push_back(addFieldPicker(
         bindings_, column, QStringLiteral("Switcher style"),
-        QStringLiteral("Use the Tervalin switcher, or hand Alt-Tab to the desktop's own window overview."),
+        QStringLiteral("Use the Tervalin switcher; with Overview or App windows, Alt+Tab stays the desktop's own."),
         QStringLiteral("rectangle.on.rectangle.angled"), altTabStyleSegments, 360,
         [](auto& c) -> auto& { return c.altTab.style; }));
     rows_.push_back(addFieldPicker(

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Platform/Desktop/sim/SimDockNotifications.h"
 #include "Platform/Desktop/sim/SimWindowServerList.h"
 
 #include <gtest/gtest.h>
@@ -79,19 +78,6 @@ TEST(SimWindowServerList, ScriptedAnswersStandInForABrokenServer)
 
     server.answerNormally();
     EXPECT_EQ(server.copyWindowInfo(0)->asArray().size(), 1u);
-}
-
-TEST(SimDockNotifications, RecordsWhatTheDockReceivedAndNothingWhileTheCallIsMissing)
-{
-    SimDockNotifications dock;
-    EXPECT_TRUE(dock.send("com.apple.expose.awake", 0));
-    dock.setCallAvailable(false);
-    EXPECT_FALSE(dock.send("com.apple.expose.front.awake", 0));
-    dock.setCallAvailable(true);
-    EXPECT_TRUE(dock.send("com.apple.expose.front.awake", 0));
-
-    EXPECT_EQ(dock.sent(), (std::vector<SimDockNotifications::Sent>{{"com.apple.expose.awake", 0},
-                                                                     {"com.apple.expose.front.awake", 0}}));
 }
 
 } // namespace

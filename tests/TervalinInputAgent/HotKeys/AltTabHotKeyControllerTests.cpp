@@ -15,7 +15,6 @@ namespace {
 using namespace testing;
 using platform::InputEvent;
 using platform::InputEventType;
-using platform::SimDockNotifications;
 using vantrel::core::AltTabStyle;
 using vantrel::core::EffectiveConfig;
 
@@ -41,7 +40,6 @@ struct AltTabCase {
     std::vector<InputEvent> input;
     std::vector<bool> swallowed;
     std::vector<std::string> windowAgentCalls;
-    std::vector<SimDockNotifications::Sent> dock = {};
 };
 
 const std::vector<AltTabCase> cases{
@@ -75,13 +73,20 @@ const std::vector<AltTabCase> cases{
      {down(tab, cmd), up(tab, cmd), flagsChanged(cmd | opt), flagsChanged(cmd), down(tab, opt | cmd),
       up(tab, opt | cmd), flagsChanged(0)},
      {true, true, false, false, true, true, false}, {showForward, showForward, commit}},
-    {"MissionControlStyleOpensTheOverviewOncePerPressAndStartsNoSession",
+    // The desktop's own switcher answers Alt+Tab then: nothing of the chord,
+    // its repeats, its arrows or Escape is ours, whichever style it is.
+    {"OverviewStyleLeavesAltTabToTheDesktop",
      [](EffectiveConfig& cfg) { cfg.altTab.style = AltTabStyle::missionControl; },
-     {down(tab, opt), key(tab, true, opt, true), up(tab, opt), flagsChanged(0)}, {true, true, true, false}, {},
-     {{"com.apple.expose.awake", 0}}},
-    {"AppExposeStyleOpensTheFrontApplicationsOverview",
-     [](EffectiveConfig& cfg) { cfg.altTab.style = AltTabStyle::appExpose; }, {down(tab, opt), up(tab, opt)},
-     {true, true}, {}, {{"com.apple.expose.front.awake", 0}}},
+     {down(tab, opt), key(tab, true, opt, true), down(right, opt), up(right, opt), down(escape, opt),
+      up(escape, opt), up(tab, opt), flagsChanged(0)},
+     {false, false, false, false, false, false, false, false}, {}},
+    {"AppWindowsStyleLeavesAltTabAndACapturedSuperTabToTheDesktop",
+     [](EffectiveConfig& cfg) {
+         cfg.altTab.style = AltTabStyle::appExpose;
+         cfg.altTab.captureCmdTab = true;
+     },
+     {down(tab, opt | shift), up(tab, opt | shift), down(tab, cmd), up(tab, cmd), flagsChanged(0)},
+     {false, false, false, false, false}, {}},
     {"DisabledAltTabLetsTheChordThrough", [](EffectiveConfig& cfg) { cfg.altTab.enabled = false; },
      {down(tab, opt), up(tab, opt), flagsChanged(0)}, {false, false, false}, {}},
 };
@@ -89,7 +94,7 @@ const std::vector<AltTabCase> cases{
 class AltTabWorld {
 protected:
     HotKeyWorld world;
-    AltTabHotKeyController controller{world.scheduler, world.windowAgentLines, world.dock};
+    AltTabHotKeyController controller{world.scheduler, world.windowAgentLines};
 
     void install()
     {
@@ -112,7 +117,6 @@ TEST_P(AltTabTable, SwallowsAndRequestsAsExpected)
 
     EXPECT_EQ(world.swallowed(), scenario.swallowed);
     EXPECT_EQ(world.windowAgentCalls(), scenario.windowAgentCalls);
-    EXPECT_EQ(world.dock.sent(), scenario.dock);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, AltTabTable, ::testing::ValuesIn(cases),
@@ -156,7 +160,11 @@ INSTANTIATE_TEST_SUITE_P(Gates, AltTabGateTest,
                                            GateCase{"WindowsModeOff",
                                                     [](EffectiveConfig& cfg) { cfg.windowsMode = false; }},
                                            GateCase{"AltTabOff",
-                                                    [](EffectiveConfig& cfg) { cfg.altTab.enabled = false; }}),
+                                                    [](EffectiveConfig& cfg) { cfg.altTab.enabled = false; }},
+                                           GateCase{"AltTabGivenToTheDesktop",
+                                                    [](EffectiveConfig& cfg) {
+                                                        cfg.altTab.style = AltTabStyle::missionControl;
+                                                    }}),
                          [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST_F(AltTabTest, DroppedSessionsEachCancelOnceOnTheWindowAgent)
@@ -167,24 +175,14 @@ TEST_F(AltTabTest, DroppedSessionsEachCancelOnceOnTheWindowAgent)
     world.play({up(tab, opt), down(tab, opt), flagsChanged(0)});
     world.setConfig(windowsConfig());
     world.play({down(tab, opt), up(tab, opt)});
+    world.play({down(tab, opt)});
     world.changeConfig([](EffectiveConfig& cfg) { cfg.altTab.style = AltTabStyle::missionControl; });
     world.play({down(tab, opt), up(tab, opt), flagsChanged(0)});
 
-    EXPECT_EQ(world.windowAgentCalls(), (std::vector{showForward, cancel, showForward, cancel}));
-    EXPECT_EQ(world.swallowed(), (std::vector{true, true, false, false, true, true, true, true, false}));
-    EXPECT_EQ(world.dock.sent(), (std::vector<SimDockNotifications::Sent>{{"com.apple.expose.awake", 0}}));
-}
-
-TEST_F(AltTabTest, MissingDockCallOpensNothingAndStillSwallowsTheChord)
-{
-    world.changeConfig([](EffectiveConfig& cfg) { cfg.altTab.style = AltTabStyle::missionControl; });
-    world.dock.setCallAvailable(false);
-    install();
-    world.play({down(tab, opt), up(tab, opt)});
-
-    EXPECT_EQ(world.swallowed(), (std::vector{true, true}));
-    EXPECT_TRUE(world.dock.sent().empty());
-    EXPECT_TRUE(world.windowAgentCalls().empty());
+    EXPECT_EQ(world.windowAgentCalls(), (std::vector{showForward, cancel, showForward, showForward, cancel}));
+    // The press that found Alt+Tab the desktop's reached the application:
+    // so does its release.
+    EXPECT_EQ(world.swallowed(), (std::vector{true, true, false, false, true, true, true, false, false, false}));
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include "FakeWindowAgent.h"
 #include "Platform/Accessibility/sim/SimAccessibility.h"
-#include "Platform/Desktop/sim/SimDockNotifications.h"
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Desktop/sim/SimWindowServerList.h"
 #include "Platform/Desktop/sim/SimWorkspace.h"
@@ -143,7 +142,6 @@ struct HotKeyWorld {
     platform::SimWorkspace workspace;
     platform::SimAccessibility accessibility{trust, workspace};
     platform::SimWindowServerList windowServer;
-    platform::SimDockNotifications dock;
     platform::SimInputSystem input{trust};
     std::shared_ptr<vantrel::ipc::testing::FakeWindowAgent> windowAgent =
         std::make_shared<vantrel::ipc::testing::FakeWindowAgent>();

@@ -38,7 +38,7 @@ TEST(WindowAgentLinesTest, EachStageSendsOverItsOwnLineWithItsOwnQueue)
             return agent;
         });
     };
-    AltTabHotKeyController altTab(world.scheduler, world.windowAgentLines, world.dock);
+    AltTabHotKeyController altTab(world.scheduler, world.windowAgentLines);
     SnapHotKeyController snap(world.scheduler, world.windowAgentLines);
     const auto dockClick = DockClickController::create(world.scheduler, world.windowAgentLines, world.workspace,
                                                        world.accessibility, world.windowServer);

@@ -51,6 +51,19 @@ TEST(WindowManagerChords, EachFeatureTakesItsChordsOnlyWhileItIsOn)
     EXPECT_TRUE(capturing.contains(KeyCode::tab, super));
     EXPECT_TRUE(capturing.contains(KeyCode::tab, super | shift));
 
+    // The desktop's own switcher keeps its chords: the window manager's
+    // Alt+Tab (and Super+Tab) answer them.
+    for (const AltTabStyle style : {AltTabStyle::missionControl, AltTabStyle::appExpose}) {
+        const auto desktopsSwitcher = chordsOf([style](VantrelConfig& c) {
+            c.altTab.style = style;
+            c.altTab.captureCmdTab = true;
+        });
+        for (std::uint64_t held : {alt, alt | shift, alt | control, super, super | shift})
+            EXPECT_FALSE(desktopsSwitcher.contains(KeyCode::tab, held)) << windowManagerChordName(KeyCode::tab, held);
+        EXPECT_TRUE(desktopsSwitcher.contains(KeyCode::leftArrow, super));
+        EXPECT_TRUE(desktopsSwitcher.contains(KeyCode::v, super));
+    }
+
     const auto withoutSnapping = chordsOf([](VantrelConfig& c) {
         c.snapping.edgeSnap = c.snapping.cornerSnap = c.snapping.dragTopMaximize = false;
         c.snapping.snapLayouts = c.snapping.crossDisplayMove = false;

@@ -202,6 +202,40 @@ TEST_F(WindowManagerKeysTest, WindowsModeAndThePauseDecideAndQuittingGivesEveryt
     EXPECT_FALSE(keepsOriginals());
 }
 
+// "Overview" and "App windows" leave Alt+Tab (and a captured Super+Tab) to
+// the desktop's own switcher: the window manager has them back, and our
+// style sets them aside again.
+TEST_F(WindowManagerKeysTest, TheDesktopsSwitcherStylesLeaveItsSwitcherChordsToTheWindowManager)
+{
+    auto capturing = windowsMode;
+    capturing.altTab.captureCmdTab = true;
+    world.writeConfig(capturing);
+    world.app.agents.startBoth();
+    VantrelApp& app = world.makeShell();
+    app.finishLaunching();
+    world.app.scheduler.advance(platform::seconds(1));
+    VantrelSettingsModel& model = world.runtime->model();
+    ASSERT_EQ(keys().storedValue("switch-applications"), "");
+
+    for (const auto style : {vantrel::core::AltTabStyle::missionControl, vantrel::core::AltTabStyle::appExpose}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        auto desktops = model.config.get();
+        desktops.altTab.style = style;
+        model.updateConfig(desktops);
+        world.app.scheduler.runUntilIdle();
+        EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt) << "the window manager's own again";
+        EXPECT_EQ(keys().storedValue("toggle-tiled-left"), "") << "the snap keys stay ours";
+
+        auto ours = model.config.get();
+        ours.altTab.style = vantrel::core::AltTabStyle::custom;
+        model.updateConfig(ours);
+        world.app.scheduler.runUntilIdle();
+        EXPECT_EQ(keys().storedValue("switch-applications"), "");
+    }
+    app.applicationWillTerminate();
+    EXPECT_FALSE(keepsOriginals());
+}
+
 TEST_F(WindowManagerKeysTest, TheApplicationsStatusSaysWhenTheDesktopCannotBeAdjusted)
 {
     keys().setAdjustable(false);
