@@ -3,30 +3,15 @@
 #include "Tervalin/App/VantrelSettingsModel.h"
 
 #include "Tervalin/App/InputAgentKeyboardGuard.h"
+#include "Tervalin/App/TakenChordsLine.h"
 
+#include "VantrelCore/Input/EffectiveConfig.h"
+#include "VantrelCore/Input/WindowManagerChords.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelIPC/ServiceNames.h"
 #include "VantrelIPC/VantrelAgentHealth.h"
 
 namespace tervalin::app {
-
-namespace {
-
-// "Alt+Tab is taken by another program"; several chords are listed with
-// "and" before the last.
-std::string takenChordsText(const std::vector<std::string>& chords)
-{
-    std::string listed;
-    for (std::size_t index = 0; index < chords.size(); ++index) {
-        if (index > 0)
-            listed += index + 1 == chords.size() ? " and " : ", ";
-        listed += chords[index];
-    }
-    return chords.size() == 1 ? listed + " is taken by another program"
-                              : listed + " are taken by other programs";
-}
-
-} // namespace
 
 void VantrelSettingsModel::probeAgentHealth(std::string_view key)
 {
@@ -34,6 +19,8 @@ void VantrelSettingsModel::probeAgentHealth(std::string_view key)
     const auto token = deadline.begin(backends_.scheduler.uptime(), healthReplyDeadline);
     if (!token)
         return;
+    if (key == inputAgentEntry.key)
+        ++inputAgentProbes_;
     // The last record stays until this probe ends: the views that show it
     // would otherwise fall back to "checking" on every probe, and the
     // permission guide probes every second.
@@ -82,13 +69,17 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
             pushConfigToAgents(config.get());
         }
         // A chord we take that another program still holds reaches that
-        // program instead: the user hears of it, not only the log.
-        if (record->takenChords && !record->takenChords->empty()) {
-            std::string text = takenChordsText(*record->takenChords);
-            if (lastError.get() != text) {
-                vantrel::core::VantrelLogger::app().error(text);
-                lastError.set(std::move(text));
-            }
+        // program instead: the user hears of it, not only the log, for as
+        // long as it does.
+        auto shown = takenChordsLine_->follow(
+            lastError.get(), record->takenChords.value_or(std::vector<std::string>{}),
+            vantrel::core::windowManagerChords(
+                vantrel::core::EffectiveConfig::fromConfig(config.get(), runtimePaused.get(), std::nullopt)),
+            inputAgentProbes_);
+        if (shown != lastError.get()) {
+            if (shown)
+                vantrel::core::VantrelLogger::app().error(*shown);
+            lastError.set(std::move(shown));
         }
         // Its thread that reads the keys is stuck, or its hold outlived the
         // limit: every key typed may be going nowhere, and waiting for the
@@ -111,6 +102,12 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
                                          + " does not match app protocol "
                                          + std::to_string(vantrel::ipc::VantrelAgentProtocolVersion::current));
     agentHealthErrors.set(std::move(errors));
+}
+
+std::function<void()> VantrelSettingsModel::windowManagerGivesUp(const platform::KeyChordSet& chords)
+{
+    const std::uint64_t number = takenChordsLine_->givingUp(chords);
+    return lifetime_.guard([this, number] { takenChordsLine_->settled(number, inputAgentProbes_); });
 }
 
 void VantrelSettingsModel::expireAgentHealthProbe(const std::string& key, const std::string& token)

@@ -3,6 +3,7 @@
 
 #include "Tervalin/App/ConfigLoadRecovery.h"
 #include "Tervalin/App/InputAgentKeyboardGuard.h"
+#include "Tervalin/App/TakenChordsLine.h"
 #include "Tervalin/Capture/ScreenshotOutput.h"
 
 #include "VantrelCore/Config/ConfigCoding.h"
@@ -34,7 +35,8 @@ VantrelSettingsModel::VantrelSettingsModel(std::shared_ptr<vantrel::core::Config
       inputAgentClient_(backends_.agentConnections(inputAgentEntry.machServiceName)),
       windowAgentClient_(backends_.agentConnections(windowAgentEntry.machServiceName)),
       screenshotOutput_(std::make_unique<ScreenshotOutput>(
-          ScreenshotOutput::Services{*backends_.fileManager, backends_.scheduler, backends_.desktopFolder}))
+          ScreenshotOutput::Services{*backends_.fileManager, backends_.scheduler, backends_.desktopFolder})),
+      takenChordsLine_(std::make_unique<TakenChordsLine>())
 {
     runtimePaused.set(vantrel::core::AppGroupConfig::makeRuntimePauseStore(backends_.fileManager).load());
 

@@ -41,9 +41,14 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+class KeyChordSet;
+}
+
 namespace tervalin::app {
 
 class InputAgentKeyboardGuard;
+class TakenChordsLine;
 
 class ScreenshotOutput;
 
@@ -169,6 +174,13 @@ public:
     void connectAgents();
     void startAgentHealthWatch();
     void probeAgentHealth(std::string_view key);
+    // The application has the window manager give up `chords` (none:
+    // nothing) from now on, so that the input agent takes them; call the
+    // answer once the window manager has taken that up. Meanwhile, and in
+    // the records asked for before then, the status does not report them
+    // as taken by another program: the window manager still holds them for
+    // that moment. The answer does nothing once the model is gone.
+    std::function<void()> windowManagerGivesUp(const platform::KeyChordSet& chords);
     void reviveAgentIfUnresponsive(std::string_view key, std::string_view label);
     void refreshLaunchAgentApproval();
     void refreshPointerDevices();
@@ -424,6 +436,11 @@ private:
     // reset: nothing may start an agent again (runAgentStartingJob).
     bool supervisingAgents_ = true;
     std::map<std::string, vantrel::core::ReplyDeadline, std::less<>> healthProbes_;
+    // The probes of the input agent asked so far: as one is outstanding at
+    // a time, the number of the one a record answers.
+    std::uint64_t inputAgentProbes_ = 0;
+    // lastError's line of the chords another program holds.
+    std::unique_ptr<TakenChordsLine> takenChordsLine_;
     platform::Subscription agentHealthWatchTimer_;
     std::map<std::string, int, std::less<>> agentReviveAttempts_;
     // By agent key: why it did not come up from its new program after an

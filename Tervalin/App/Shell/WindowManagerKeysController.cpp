@@ -36,9 +36,13 @@ WindowManagerKeysController::WindowManagerKeysController(platform::WindowManager
     queue_->async([this] { restoreOriginals(); });
 }
 
-void WindowManagerKeysController::setOwnedChords(const platform::KeyChordSet& chords)
+void WindowManagerKeysController::setOwnedChords(const platform::KeyChordSet& chords, std::function<void()> applied)
 {
-    queue_->async([this, chords] { apply(chords); });
+    queue_->async([this, chords, applied = std::move(applied)] {
+        apply(chords);
+        if (applied)
+            mainQueue_->async(applied);
+    });
 }
 
 void WindowManagerKeysController::restoreBindings()

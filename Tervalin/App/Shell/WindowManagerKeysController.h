@@ -40,8 +40,9 @@ public:
                                 platform::Scheduler& scheduler, std::function<void(std::string)> report = {});
 
     // Has the window manager leave exactly these chords to us; an empty set
-    // gives it back all it had.
-    void setOwnedChords(const platform::KeyChordSet& chords);
+    // gives it back all it had. `applied` hears, on the main queue, that the
+    // window manager has taken the change up, or that it could not be made.
+    void setOwnedChords(const platform::KeyChordSet& chords, std::function<void()> applied = {});
     // Puts the user's own values back and waits until they are.
     void restoreBindings();
     platform::Queue& queue() { return *queue_; }

@@ -6,6 +6,9 @@
 
 #include "VantrelCore/Input/WindowManagerChords.h"
 
+#include <memory>
+#include <optional>
+
 namespace tervalin::app {
 
 namespace {
@@ -23,9 +26,18 @@ platform::KeyChordSet ownedChords(const vantrel::core::VantrelConfig& config, bo
 std::vector<platform::Subscription> followOwnedChords(VantrelSettingsModel& model,
                                                       WindowManagerKeysController& controller)
 {
-    const auto follow = [&model, &controller] {
-        controller.setOwnedChords(
-            ownedChords(model.config.get(), model.runtimePaused.get(), model.inputAgentAway.get()));
+    // Most changes of the configuration leave the chords as they are: the
+    // window manager is asked again only for another set.
+    auto asked = std::make_shared<std::optional<platform::KeyChordSet>>();
+    const auto follow = [&model, &controller, asked] {
+        platform::KeyChordSet chords =
+            ownedChords(model.config.get(), model.runtimePaused.get(), model.inputAgentAway.get());
+        if (*asked == chords)
+            return;
+        *asked = chords;
+        // While the window manager lets go of them, the input agent finds
+        // them held still: that is not for the user to hear of.
+        controller.setOwnedChords(chords, model.windowManagerGivesUp(chords));
     };
     follow();
     std::vector<platform::Subscription> subscriptions;

@@ -4,6 +4,8 @@
 #include "Tervalin/App/AgentFingerprint.h"
 #include "Tervalin/App/InputAgentKeyboardGuard.h"
 
+#include "Platform/Input/InputEventFlags.h"
+#include "Platform/Input/KeyChordSet.h"
 #include "Platform/Input/sim/SimKeyboardFreeze.h"
 
 #include "VantrelCore/Config/ConfigCoding.h"
@@ -14,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace tervalin::app {
 namespace {
@@ -466,23 +471,154 @@ TEST_F(AgentEngineTest, HealthRecordsCarryTheKillSwitchAndTheProtocolCheck)
     EXPECT_FALSE(model->agentHealthErrors.get().contains("window-agent"));
 }
 
-TEST_F(AgentEngineTest, ChordsTheInputAgentFindsTakenByAnotherProgramReachTheStatus)
+// One health record of the input agent after another, each read by the
+// health watch 20 s after the last; before a record, some other text may
+// take lastError's place.
+struct TakenChordsStep {
+    std::vector<std::string> taken;
+    std::optional<std::string> expected;
+    std::optional<std::string> otherErrorBefore = std::nullopt;
+};
+struct TakenChordsCase {
+    std::string name;
+    std::vector<TakenChordsStep> steps;
+
+    friend void PrintTo(const TakenChordsCase& row, std::ostream* out) { *out << row.name; }
+};
+
+const std::string otherError = "No switchable windows were available.";
+
+class TakenChordsTable : public AgentEngineTest, public ::testing::WithParamInterface<TakenChordsCase> {};
+
+// The status tells the present: the line of chords another program holds
+// follows the latest record, and it touches no other text.
+TEST_P(TakenChordsTable, TheStatusLineFollowsTheLatestRecord)
+{
+    world.agents.startBoth();
+    startModel();
+    world.scheduler.advance(platform::seconds(0.5));
+    ASSERT_EQ(model->lastError.get(), std::nullopt);
+    for (std::size_t index = 0; index < GetParam().steps.size(); ++index) {
+        const TakenChordsStep& step = GetParam().steps[index];
+        if (step.otherErrorBefore)
+            model->lastError.set(step.otherErrorBefore);
+        world.agents.input->health.takenChords = step.taken;
+        world.scheduler.advance(platform::seconds(20));
+        EXPECT_EQ(model->lastError.get(), step.expected) << "record " << index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, TakenChordsTable,
+    ::testing::Values(
+        TakenChordsCase{"TakenThenMoreThenFewerThenNone",
+                        {{{"Alt+Tab"}, "Alt+Tab is taken by another program"},
+                         {{"Alt+Tab", "Super+Left", "Super+Right"},
+                          "Alt+Tab, Super+Left and Super+Right are taken by other programs"},
+                         {{"Super+Right"}, "Super+Right is taken by another program"},
+                         {{}, std::nullopt},
+                         {{}, std::nullopt}}},
+        TakenChordsCase{"AnotherErrorStaysWhileFewerAndThenNoneAreTaken",
+                        {{{"Alt+Tab", "Super+Left"}, "Alt+Tab and Super+Left are taken by other programs"},
+                         {{"Alt+Tab", "Super+Left"}, otherError, otherError},
+                         {{"Alt+Tab"}, otherError},
+                         {{}, otherError}}},
+        TakenChordsCase{"AnotherErrorStaysWhenNoneWereEverTaken", {{{}, otherError, otherError}, {{}, otherError}}},
+        TakenChordsCase{"AChordNewlyTakenIsNewsOverAnotherError",
+                        {{{"Alt+Tab"}, "Alt+Tab is taken by another program"},
+                         {{"Alt+Tab", "Super+Up"}, "Alt+Tab and Super+Up are taken by other programs", otherError}}},
+        TakenChordsCase{"ChordsStillTakenShowAgainOnceTheLineWasCleared",
+                        {{{"Alt+Tab"}, "Alt+Tab is taken by another program"},
+                         {{"Alt+Tab"}, "Alt+Tab is taken by another program", std::optional<std::string>()}}}),
+    [](const ::testing::TestParamInfo<TakenChordsCase>& row) { return row.param.name; });
+
+platform::KeyChordSet altTabAndSuperLeft()
+{
+    platform::KeyChordSet chords;
+    chords.add(48, platform::InputEventFlags::alternate);
+    chords.add(123, platform::InputEventFlags::command);
+    return chords;
+}
+
+// openbox still holds what it is about to give up while it reads its new
+// settings: the input agent's records of that moment are no news.
+TEST_F(AgentEngineTest, ChordsTheWindowManagerIsGivingUpAreNotReportedMeanwhile)
+{
+    world.agents.startBoth();
+    world.agents.input->health.takenChords = std::vector<std::string>{"Alt+Tab", "Super+Left", "Super+Z"};
+    model = world.makeModel();
+    const auto givenUp = model->windowManagerGivesUp(altTabAndSuperLeft());
+    model->start();
+    world.scheduler.advance(platform::seconds(0.5));
+    EXPECT_EQ(model->lastError.get(), "Super+Z is taken by another program") << "not one it is giving up";
+
+    world.agents.input->health.takenChords = std::vector<std::string>{"Super+Z"};
+    givenUp();
+    world.scheduler.advance(platform::seconds(20));
+    EXPECT_EQ(model->lastError.get(), "Super+Z is taken by another program");
+
+    // One it did not let go of after all is taken still: the user hears of
+    // it.
+    world.agents.input->health.takenChords = std::vector<std::string>{"Alt+Tab"};
+    world.scheduler.advance(platform::seconds(20));
+    EXPECT_EQ(model->lastError.get(), "Alt+Tab is taken by another program");
+}
+
+TEST_F(AgentEngineTest, ARecordAskedForBeforeTheWindowManagerGaveUpItsChordsDoesNotReportThem)
+{
+    world.agents.startBoth();
+    startModel();
+    world.scheduler.advance(platform::seconds(2));
+    const auto givenUp = model->windowManagerGivesUp(altTabAndSuperLeft());
+
+    // Asked while it still held them; the answer comes once it let go.
+    world.agents.input->health.takenChords = std::vector<std::string>{"Alt+Tab", "Super+Left"};
+    world.agents.input->replyDelay = platform::seconds(0.5);
+    const int asked = world.agents.input->healthRequests;
+    model->probeAgentHealth("input-agent");
+    ASSERT_EQ(world.agents.input->healthRequests, asked + 1);
+    world.scheduler.advance(platform::seconds(0.2));
+    int records = 0;
+    const auto counted = model->agentHealth.subscribe([&](const auto&) { ++records; });
+    givenUp();
+    world.scheduler.advance(platform::seconds(0.5));
+    ASSERT_EQ(records, 1) << "the answer came";
+    EXPECT_EQ(model->lastError.get(), std::nullopt);
+
+    // A record asked for afterwards tells what holds now.
+    model->probeAgentHealth("input-agent");
+    world.scheduler.advance(platform::seconds(0.6));
+    EXPECT_EQ(model->lastError.get(), "Alt+Tab and Super+Left are taken by other programs");
+}
+
+// An agent that has not taken the latest configuration yet may still want
+// a chord that is ours no more: the desktop's own switcher has Alt+Tab.
+TEST_F(AgentEngineTest, OnlyChordsTheConfigurationHasUsTakeAreReported)
+{
+    world.agents.startBoth();
+    world.agents.input->health.takenChords = std::vector<std::string>{"Alt+Tab", "Super+Left"};
+    startModel();
+    VantrelConfig desktopsSwitcher = model->config.get();
+    desktopsSwitcher.altTab.style = vantrel::core::AltTabStyle::missionControl;
+    model->updateConfig(desktopsSwitcher);
+    world.scheduler.advance(platform::seconds(20));
+    EXPECT_EQ(model->lastError.get(), "Super+Left is taken by another program");
+}
+
+TEST_F(AgentEngineTest, OnlyTheLatestGivingUpOfTheWindowManagersChordsCounts)
 {
     world.agents.startBoth();
     world.agents.input->health.takenChords = std::vector<std::string>{"Alt+Tab"};
-    startModel();
+    model = world.makeModel();
+    const auto first = model->windowManagerGivesUp(altTabAndSuperLeft());
+    const auto second = model->windowManagerGivesUp(altTabAndSuperLeft());
+    first();
+    model->start();
     world.scheduler.advance(platform::seconds(0.5));
+    EXPECT_EQ(model->lastError.get(), std::nullopt) << "the second is under way still";
+    second();
+    world.scheduler.advance(platform::seconds(20));
     EXPECT_EQ(model->lastError.get(), "Alt+Tab is taken by another program");
-
-    world.agents.input->health.takenChords = std::vector<std::string>{"Alt+Tab", "Super+Left", "Super+Right"};
-    world.scheduler.advance(platform::seconds(20));
-    EXPECT_EQ(model->lastError.get(), "Alt+Tab, Super+Left and Super+Right are taken by other programs");
-
-    // Once they are ours again the status is left to whatever comes next.
-    model->lastError.set(std::nullopt);
-    world.agents.input->health.takenChords = std::vector<std::string>{};
-    world.scheduler.advance(platform::seconds(20));
-    EXPECT_EQ(model->lastError.get(), std::nullopt);
 }
 
 TEST_F(AgentEngineTest, AProbeWhileOneIsOutstandingAsksNothing)

@@ -182,12 +182,47 @@ protected:
     // aside.
     bool everyChordGivenBack() const
     {
-        const auto said = [&](std::string_view text) {
-            const auto lines = driver_->errorLines();
-            return std::count_if(lines.begin(), lines.end(),
-                                 [&](const std::string& line) { return line.find(text) != std::string::npos; });
-        };
         return said("Gave back the window manager's shortcut") == said("Set aside the window manager's shortcut");
+    }
+    // How many of the driver's log lines hold `text`.
+    std::size_t said(std::string_view text) const
+    {
+        const auto lines = driver_->errorLines();
+        return static_cast<std::size_t>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+
+    // Chooses the switcher style as the Alt-Tab page does, and waits until
+    // both agents have taken it, the input agent holds back the keys of it
+    // (Alt+Tab among them or not), and openbox has read the last change of
+    // its bindings: all of them given back, and those still ours set aside
+    // again, with Alt+Tab among them only for our own style.
+    void chooseSwitcherStyle(const std::string& style)
+    {
+        const std::size_t mark = installation_->inputAgentLogMark();
+        const std::size_t setAside = said(setAsideLine);
+        driver_->writeLine("alt-tab-style " + style);
+        ASSERT_TRUE(driver_->waitForLine(
+            [&](const std::string& line) { return line.starts_with("held alt-tab-style " + style + " "); }, 20s))
+            << driverLog();
+        ASSERT_TRUE(eventually([&] { return installation_->inputAgentSaidSince(mark, "Keyboard watch holds back "); }, 20s))
+            << driverLog();
+        const bool ours = style == "custom";
+        ASSERT_TRUE(eventually(
+            [&] { return said(setAsideLine) > setAside && openboxHoldsAltTab() != ours && openboxSettled(); }, 30s))
+            << driverLog();
+    }
+    static constexpr std::string_view setAsideLine = "The window manager's shortcuts are set aside";
+
+    // The text the application's status shows now.
+    std::optional<std::string> lastError()
+    {
+        driver_->writeLine("last-error");
+        const auto line =
+            driver_->waitForLine([](const std::string& text) { return text.starts_with("last-error "); }, 10s);
+        if (!line)
+            return std::nullopt;
+        return line->substr(std::string_view("last-error ").size());
     }
 
     // The keybind elements of openbox's configuration file, for telling
@@ -362,6 +397,50 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
     EXPECT_TRUE(eventually([&] { return openboxHoldsAltTab(); }, 20s)) << driverLog();
     EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
     EXPECT_EQ(keybindsIn(rcFile()), keybinds) << fileText(rcFile());
+}
+
+// Alt+Tab is never lost: with our style our switcher answers it, with
+// "Overview" and "App windows" openbox keeps its own Alt+Tab, and our style
+// takes it back. openbox holds the chords it is about to give up while the
+// application has it read its new bindings: the status never reports them
+// as taken by another program, and it is empty once they are set aside.
+TEST_F(WindowManagerKeysEndToEndTest, AltTabSwitchesWindowsWithEverySwitcherStyleAndNoChordIsReportedTaken)
+{
+    startWithStockOpenbox(true);
+    ASSERT_TRUE(eventually([&] { return said(setAsideLine) > 0 && !openboxHoldsAltTab() && openboxSettled(); }, 30s))
+        << driverLog();
+    ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; }, 30s)) << driverLog();
+    // A health record comes every 20 s: one after the setting aside shows
+    // within the limit.
+    EXPECT_TRUE(eventually([&] { return lastError() == ""; }, 30s)) << lastError().value_or("(no answer)") << "\n"
+                                                                      << driverLog();
+    {
+        const auto [seen, switched] = switchWindows();
+        EXPECT_TRUE(seen.ours) << driverLog();
+        EXPECT_FALSE(seen.openbox) << "openbox showed its own window cycling list\n" << driverLog();
+        EXPECT_TRUE(switched) << driverLog();
+    }
+
+    // Each of the desktop's styles from ours and back: each change gives
+    // openbox Alt+Tab or takes it.
+    for (const std::string style : {"missionControl", "custom", "appExpose", "custom"}) {
+        SCOPED_TRACE(style);
+        ASSERT_NO_FATAL_FAILURE(chooseSwitcherStyle(style));
+        const auto [seen, switched] = switchWindows();
+        const bool ours = style == "custom";
+        EXPECT_EQ(seen.ours, ours) << popups() << driverLog();
+        EXPECT_EQ(seen.openbox, !ours) << popups() << driverLog();
+        EXPECT_TRUE(switched) << "Alt+Tab moves the focus\n" << driverLog();
+    }
+
+    EXPECT_EQ(lastError(), "") << driverLog();
+    const auto lines = driver_->errorLines();
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                             [](const std::string& line) {
+                                 return line.find(" taken by other programs") != std::string::npos
+                                     || line.find(" taken by another program") != std::string::npos;
+                             }))
+        << driverLog();
 }
 
 TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEndedAndOpenboxHasAltTabUntilItIsBack)

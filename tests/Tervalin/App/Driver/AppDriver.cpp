@@ -14,6 +14,12 @@
 //                 follow it, as the application has them follow;
 //                 "held windows-mode on|off <µs total> <µs after the save>"
 //                 once both agents have taken it
+//   alt-tab-style custom|missionControl|appExpose
+//                 choose the switcher style as the Alt-Tab page does; "held
+//                 alt-tab-style <style> <µs total> <µs after the save>" once
+//                 both agents have taken it
+//   last-error    print "last-error <text>", the text the status shows now
+//                 (empty when none)
 //   stop          unregister and stop both agents, give the window manager's
 //                 bindings back, print "stopped", end
 // It prints "ready" once the model is made, "health <key> <pid>" for every
@@ -238,6 +244,23 @@ int main()
                         watch.name = line;
                         watch.requested = Clock::now();
                         model->setWindowsMode(on);
+                    } else if (line.starts_with("alt-tab-style ")) {
+                        const auto style = vantrel::core::caseNamed<vantrel::core::AltTabStyle>(line.substr(14));
+                        if (!style) {
+                            print("unknown style");
+                            return;
+                        }
+                        vantrel::core::VantrelConfig changed = model->config.get();
+                        changed.altTab.style = *style;
+                        watch = UpdateWatch{};
+                        watch.matches = [style = *style](const vantrel::core::VantrelConfig& saved) {
+                            return saved.altTab.style == style;
+                        };
+                        watch.name = line;
+                        watch.requested = Clock::now();
+                        model->updateConfig(changed);
+                    } else if (line == "last-error") {
+                        print("last-error " + model->lastError.get().value_or(""));
                     } else if (line == "paste") {
                         model->inputAgentClient().connect()->synthesizePaste(
                             [](bool posted) { print(posted ? "pasted" : "not pasted"); });

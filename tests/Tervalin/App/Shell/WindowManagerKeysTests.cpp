@@ -236,6 +236,26 @@ TEST_F(WindowManagerKeysTest, TheDesktopsSwitcherStylesLeaveItsSwitcherChordsToT
     EXPECT_FALSE(keepsOriginals());
 }
 
+// The first record comes while the window manager still holds the chords it
+// is about to give up; once it has, none is taken: the status never says
+// otherwise.
+TEST_F(WindowManagerKeysTest, ChordsTheWindowManagerGivesUpAtLaunchAreNeverReportedAsTaken)
+{
+    world.writeConfig(windowsMode);
+    world.app.agents.startBoth();
+    world.app.agents.input->health.takenChords = std::vector<std::string>{"Alt+Tab", "Super+Left"};
+    VantrelApp& app = world.makeShell();
+    app.finishLaunching();
+    world.app.scheduler.advance(platform::seconds(1));
+    ASSERT_EQ(keys().storedValue("switch-applications"), superTab);
+    EXPECT_EQ(world.runtime->model().lastError.get(), std::nullopt);
+
+    world.app.agents.input->health.takenChords = std::vector<std::string>{};
+    world.app.scheduler.advance(platform::seconds(20));
+    EXPECT_EQ(world.runtime->model().lastError.get(), std::nullopt);
+    app.applicationWillTerminate();
+}
+
 TEST_F(WindowManagerKeysTest, TheApplicationsStatusSaysWhenTheDesktopCannotBeAdjusted)
 {
     keys().setAdjustable(false);
