@@ -237,7 +237,10 @@ protected:
     }
 
     // Alt held and Tab pressed; which switcher showed while Alt was down.
-    // Alt goes up once one showed, or after a second.
+    // Alt goes up once one showed, or after ten seconds: on a busy machine
+    // our switcher's first showing took over a second (its cards painted
+    // in a main-thread stall of 427 ms), and Alt let go before it had
+    // mapped switched windows with nothing shown.
     Seen altTab()
     {
         auto& input = session_->input();
@@ -250,7 +253,7 @@ protected:
             seen.openbox |= !session_->state().shownPopups().empty();
             return seen.ours || seen.openbox;
         };
-        if (eventually(look, 1s)) {
+        if (eventually(look, 10s)) {
             // Both would show together: a further look while Alt is down.
             eventually([&] { return look() && seen.ours && seen.openbox; }, 300ms);
         }
