@@ -3,9 +3,14 @@
 
 #include "Tervalin/App/CommandLine.h"
 
+#include "VantrelCore/Runtime/VantrelLogger.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +51,31 @@ RestartVerdict restartVerdict(int status, bool stopSignalCame, const std::option
 std::string restartImpossibleText(const std::string& reason)
 {
     return "Tervalin could not restart (" + reason + "); it has to be started again to use the new version";
+}
+
+platform::DesktopNotice restartFailedNotice(const std::string& reason)
+{
+    return {"Tervalin could not restart",
+            "Tervalin ended, but the new version did not start: " + reason
+                + ". Start Tervalin again to use the new version."};
+}
+
+void tellRestartFailed(const std::string& reason, std::chrono::milliseconds limit)
+{
+    const platform::Logger& log = vantrel::core::VantrelLogger::app();
+    log.error(restartImpossibleText(reason));
+    // On a thread of its own, left behind when it takes too long: the
+    // process ends right after this.
+    auto told = std::make_shared<std::promise<std::optional<std::string>>>();
+    std::future<std::optional<std::string>> answer = told->get_future();
+    std::thread([told, notice = restartFailedNotice(reason)] { told->set_value(platform::showDesktopNotice(notice)); })
+        .detach();
+    if (answer.wait_for(limit) != std::future_status::ready) {
+        log.error("The desktop's notifications did not take the notice in time");
+        return;
+    }
+    if (const std::optional<std::string> failure = answer.get())
+        log.error("The desktop's notifications could not be reached: " + *failure);
 }
 
 } // namespace tervalin::app

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/Desktop/linux/DesktopNotice.h"
+
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -49,5 +52,16 @@ RestartVerdict restartVerdict(int status, bool stopSignalCame, const std::option
 // The log's words for a restart that could not happen, and what the user
 // does about it.
 std::string restartImpossibleText(const std::string& reason);
+
+// The desktop's notice of a restart that did not happen once the old copy
+// had ended, and what the user does about it.
+platform::DesktopNotice restartFailedNotice(const std::string& reason);
+
+// Says that the restart the user chose did not happen once the old copy had
+// ended, and why: in the log, and in a desktop notice, since by then no
+// window of Tervalin's is left to say it in and the user would otherwise see
+// Tervalin vanish without a word. The notice is waited for at most `limit`:
+// a session bus that does not answer keeps the process no longer.
+void tellRestartFailed(const std::string& reason, std::chrono::milliseconds limit);
 
 } // namespace tervalin::app

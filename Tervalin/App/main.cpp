@@ -128,6 +128,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string_view>
@@ -158,6 +159,9 @@ void quitApplication() { QCoreApplication::exit(0); }
 // event loop has returned, and how long the whole end may take from then.
 constexpr auto runningWorkLimit = std::chrono::seconds(2);
 constexpr auto teardownLimit = std::chrono::seconds(10);
+// How long a restart that failed once the old copy ended waits to hand its
+// notice to the desktop before the process ends.
+constexpr auto restartNoticeLimit = std::chrono::seconds(3);
 
 // The name the program was started by ("tervalin" through its command).
 std::string programName(int argc, char** argv)
@@ -764,23 +768,31 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     // The end, in order: what a lost display would still save goes with the
     // parts below; the model, which lives on, stops its own work before the
     // services it uses go; then everything made here goes, newest first.
-    // A restart that an end cut short cannot happen, and the log says so.
+    // A restart that an end cut short cannot happen, and the user is told,
+    // unless a stop signal came meanwhile, which cancels it anyway.
     const bool restarting = continuation.has_value() && !stopSignalCame->load();
-    ending.beginTeardown(teardownLimit, restarting ? restartImpossibleText("the end took too long") : std::string());
+    std::function<void()> restartCutShort;
+    if (restarting)
+        restartCutShort = [signalled = stopSignalCame] {
+            if (!signalled->load())
+                tellRestartFailed("the end took too long", restartNoticeLimit);
+        };
+    ending.beginTeardown(teardownLimit, std::move(restartCutShort));
     displayLoss.clear();
     if (runtime != nullptr && !runtime->model().stopWork(runningWorkLimit)) {
         vantrel::core::VantrelLogger::app().error("Tervalin ends while the model's work still runs");
-        if (restarting)
-            vantrel::core::VantrelLogger::app().error(restartImpossibleText("the model's work did not stop"));
+        if (restarting && !stopSignalCame->load())
+            tellRestartFailed("the model's work did not stop", restartNoticeLimit);
         platform::ProcessEnding::endNow(status);
     }
     return status;
 }
 
 // Once everything of this copy is gone, its place on the display too, the
-// new program takes it, unless the restart was cancelled or cannot happen.
-// Returns only when it did not happen, with the status to end with.
-int restartIfStillWanted(const UpgradeRestart& restart, int status, bool stopSignalCame)
+// new program takes it, unless the restart was cancelled or cannot happen;
+// one that cannot is told to the user. Returns only when it did not happen,
+// with the status to end with.
+int restartIfStillWanted(const UpgradeRestart& restart, int status, bool stopSignalCame, const sigset_t& stopSet)
 {
     const platform::Logger& log = vantrel::core::VantrelLogger::app();
     const RestartVerdict verdict = restartVerdict(status, stopSignalCame, programStartProblem(restart.program));
@@ -789,14 +801,21 @@ int restartIfStillWanted(const UpgradeRestart& restart, int status, bool stopSig
         log.notice("Tervalin does not restart: " + verdict.reason);
         return status;
     case RestartVerdict::Outcome::impossible:
-        log.error(restartImpossibleText(verdict.reason));
+        tellRestartFailed(verdict.reason, restartNoticeLimit);
         return status == 0 ? 1 : status;
     case RestartVerdict::Outcome::restart:
         break;
     }
     log.notice("Restarting as " + restart.program.string());
-    const int error = platform::ProcessEnding::continueAs(restart.program, restart.arguments);
-    log.error(restartImpossibleText(restart.program.string() + " could not be started: " + std::strerror(error)));
+    const auto refused = platform::ProcessEnding::continueAs(stopSet, restart.program, restart.arguments);
+    if (refused.stopSignal != 0) {
+        // A logout that came while this copy took itself apart.
+        log.notice(std::string("Tervalin does not restart: SIG") + sigabbrev_np(refused.stopSignal)
+                   + " came while it ended");
+        return status;
+    }
+    tellRestartFailed(restart.program.string() + " could not be started: " + std::strerror(refused.error),
+                      restartNoticeLimit);
     return 1;
 }
 
@@ -837,7 +856,7 @@ int main(int argc, char** argv)
         status = 1;
     }
     if (continuation)
-        status = restartIfStillWanted(*continuation, status, stopSignalCame && stopSignalCame->load());
+        status = restartIfStillWanted(*continuation, status, stopSignalCame && stopSignalCame->load(), stopSet);
     // Threads that nothing joins (the log's writer, a launcher's waiter) may
     // still run: no static destructor may run under them.
     platform::ProcessEnding::endNow(status);

@@ -6,6 +6,7 @@
 
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
+#include "Platform/Desktop/linux/DesktopNotice.h"
 #include "Platform/Foundation/Files/linux/ExclusiveFileLock.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Process/linux/ChildSignals.h"
@@ -83,28 +84,8 @@ std::optional<std::filesystem::path> thisModule()
 // start cannot show its alert.
 void tellUser(const std::string& title, const std::string& text)
 {
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (bus == nullptr) {
-        logger().error("Could not tell the user \"" + title + "\": " + (error ? error->message : "no session bus"));
-        g_clear_error(&error);
-        return;
-    }
-    GVariantBuilder actions;
-    g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
-    GVariantBuilder hints;
-    g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&hints, "{sv}", "urgency", g_variant_new_byte(2));
-    g_dbus_connection_call(bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                           "org.freedesktop.Notifications", "Notify",
-                           g_variant_new("(susssasa{sv}i)", "Tervalin", 0U, "dialog-warning", title.c_str(), text.c_str(),
-                                         &actions, &hints, -1),
-                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
-    // The shared connection goes with its last reference, and a message
-    // still queued with it: the call is written out first (a local write;
-    // no answer is awaited).
-    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-    g_object_unref(bus);
+    if (const auto failure = platform::showDesktopNotice({title, text}))
+        logger().error("Could not tell the user \"" + title + "\": " + *failure);
 }
 
 // A helper that did not start did nothing. A cut it was to store must not

@@ -10,7 +10,7 @@
 #include "VantrelCore/Store/FileConfigStore.h"
 
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
-#include "tests/Support/FakeBusService.h"
+#include "tests/Support/FakeNotificationService.h"
 #include "tests/Support/PrivateSessionBus.h"
 
 #include <gmock/gmock.h>
@@ -20,7 +20,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <thread>
 
 namespace vantrel::finder_extension::testing {
@@ -141,27 +140,7 @@ TEST_P(FileManagerModuleTest, AHelperThatDoesNotStartForgetsTheEarlierCutAndSays
     platform::testing::PrivateSessionBus bus;
     ASSERT_FALSE(bus.address().empty());
     ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
-    std::mutex mutex;
-    std::vector<std::pair<std::string, std::string>> notified;
-    platform::testing::FakeBusService notifications(
-        bus.address(), {"org.freedesktop.Notifications"},
-        {{"/org/freedesktop/Notifications",
-          "<node><interface name='org.freedesktop.Notifications'><method name='Notify'>"
-          "<arg type='s' direction='in'/><arg type='u' direction='in'/><arg type='s' direction='in'/>"
-          "<arg type='s' direction='in'/><arg type='s' direction='in'/><arg type='as' direction='in'/>"
-          "<arg type='a{sv}' direction='in'/><arg type='i' direction='in'/><arg type='u' direction='out'/>"
-          "</method></interface></node>"}},
-        [&](const platform::testing::FakeBusService::Call& call) {
-            const gchar* summary = nullptr;
-            const gchar* body = nullptr;
-            g_variant_get_child(call.parameters, 3, "&s", &summary);
-            g_variant_get_child(call.parameters, 4, "&s", &body);
-            {
-                std::lock_guard lock(mutex);
-                notified.emplace_back(summary, body);
-            }
-            g_dbus_method_invocation_return_value(call.invocation, g_variant_new("(u)", 1U));
-        });
+    platform::testing::FakeNotificationService notifications(bus.address());
     ASSERT_TRUE(notifications.started());
 
     const auto docs = folder.folder("docs");
@@ -174,16 +153,13 @@ TEST_P(FileManagerModuleTest, AHelperThatDoesNotStartForgetsTheEarlierCutAndSays
     ASSERT_TRUE(host.activate("Cut with Tervalin"));
     EXPECT_THAT(host.backgroundMenu(docs), ::testing::Not(::testing::Contains("Paste Move Here")))
         << "the earlier cut is gone";
-    const auto told = [&] {
-        std::lock_guard lock(mutex);
-        return notified;
-    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (told().empty() && std::chrono::steady_clock::now() < deadline)
+    while (notifications.notices().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(told().size(), 1u);
-    EXPECT_EQ(told()[0].first, "Could not cut items");
-    EXPECT_THAT(told()[0].second, ::testing::HasSubstr("too large"));
+    const auto told = notifications.notices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].title, "Could not cut items");
+    EXPECT_THAT(told[0].text, ::testing::HasSubstr("too large"));
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 

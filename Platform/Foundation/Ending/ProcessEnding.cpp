@@ -20,6 +20,7 @@
 
 #include <linux/close_range.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -131,7 +132,7 @@ struct ProcessEnding::Watch {
     void checkDeadline()
     {
         std::optional<Duration> overdue;
-        std::string lost;
+        std::function<void()> lost;
         {
             std::lock_guard lock(mutex);
             if (deadline && Clock::now() >= *deadline) {
@@ -142,8 +143,9 @@ struct ProcessEnding::Watch {
         if (!overdue)
             return;
         const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(*overdue).count();
-        log.error("Ending took longer than " + std::to_string(milliseconds) + " ms; ending at once"
-                  + (lost.empty() ? std::string() : ": " + lost));
+        log.error("Ending took longer than " + std::to_string(milliseconds) + " ms; ending at once");
+        if (lost)
+            lost();
         endNow(EXIT_FAILURE);
     }
 
@@ -157,7 +159,7 @@ struct ProcessEnding::Watch {
     bool leaving = false;
     std::optional<Clock::time_point> deadline;
     Duration given{};
-    std::string cutShort;
+    std::function<void()> cutShort;
     std::thread thread;
 };
 
@@ -177,7 +179,7 @@ ProcessEnding::~ProcessEnding()
     watch_->thread.join();
 }
 
-void ProcessEnding::beginTeardown(Duration limit, std::string cutShort)
+void ProcessEnding::beginTeardown(Duration limit, std::function<void()> cutShort)
 {
     {
         std::lock_guard lock(watch_->mutex);
@@ -197,7 +199,8 @@ void ProcessEnding::endNow(int status) noexcept
     std::_Exit(status);
 }
 
-int ProcessEnding::continueAs(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+ProcessEnding::NotContinued ProcessEnding::continueAs(const sigset_t& stopSignals, const std::filesystem::path& program,
+                                                      const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -207,8 +210,18 @@ int ProcessEnding::continueAs(const std::filesystem::path& program, const std::v
     // Whatever a library left open without closing it on exec (a lock, a
     // connection) would outlive this program in the next.
     ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    // Blocked, a stop signal can only wait: none is taken, or lost, between
+    // the look and the start.
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    sigset_t waiting;
+    sigemptyset(&waiting);
+    sigpending(&waiting);
+    for (int number = 1; number < NSIG; ++number) {
+        if (sigismember(&stopSignals, number) == 1 && sigismember(&waiting, number) == 1)
+            return {.stopSignal = number};
+    }
     ::execv(program.c_str(), argv.data());
-    return errno;
+    return {.error = errno};
 }
 
 } // namespace platform

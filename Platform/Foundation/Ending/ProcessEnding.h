@@ -34,15 +34,17 @@ public:
     ProcessEnding& operator=(const ProcessEnding&) = delete;
 
     // The program takes itself apart from now on: past `limit` it ends at
-    // once, with a failure, and the log says so, with `cutShort` (what then
-    // does not happen) when given. Also counts as the request to stop, so
-    // that a stop signal from now on asks for nothing new.
-    void beginTeardown(Duration limit, std::string cutShort = {});
+    // once, with a failure, and the log says so; `cutShort`, when given, is
+    // called first, on the watch's thread, to say what then does not happen
+    // (it must not wait long: nothing ends the program while it runs). Also
+    // counts as the request to stop, so that a stop signal from now on asks
+    // for nothing new.
+    void beginTeardown(Duration limit, std::function<void()> cutShort = {});
 
     // Whether a stop signal came (a logout, a service manager, a
     // Control-C, a hang-up), whatever else asked the program to stop. It
     // stays readable once this is gone, and is final then: a stop signal
-    // that comes later waits, blocked, for whatever the process goes on as.
+    // that comes later waits, blocked, where continueAs finds it.
     std::shared_ptr<const std::atomic<bool>> stopSignalRecord() const;
 
     // Ends the program now with `status`, running no destructor at all: a
@@ -52,14 +54,30 @@ public:
     // most a second).
     [[noreturn]] static void endNow(int status) noexcept;
 
+    // Why continueAs returned.
+    struct NotContinued {
+        // The stop signal that was waiting, blocked, when the program was
+        // about to go on (a logout's SIGTERM or SIGHUP, a Control-C): whoever
+        // sent it wants the program ended, not started anew. 0 when none.
+        int stopSignal = 0;
+        // The error number of a program that could not be started.
+        int error = 0;
+    };
+
     // Ends the program as endNow does, except that this process goes on as
     // `program`, started with `arguments` (the first its name): how a
     // program restarts into a new version of itself without a moment where
-    // two copies run. The new program gets the standard streams and nothing
-    // else that is open; it finds the stop signals blocked, and a stop
-    // signal that came meanwhile waiting for it. Returns only when the
-    // program cannot be started, with the error number.
-    static int continueAs(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+    // two copies run. Unless one of `stopSignals` is waiting: once the
+    // watch is gone, they wait, blocked, for whatever the process goes on
+    // as, and one that came while the program took itself apart cancels
+    // its going on. They are blocked here (they are already, in a program
+    // that blocked them before its first thread) and looked at right before
+    // the new program starts; one that comes after that look and before
+    // the start waits for the new program, which takes it as its own first
+    // stop request. The new program gets the standard streams and nothing
+    // else that is open. Returns only when the program does not go on.
+    static NotContinued continueAs(const sigset_t& stopSignals, const std::filesystem::path& program,
+                                   const std::vector<std::string>& arguments);
 
 private:
     struct Watch;

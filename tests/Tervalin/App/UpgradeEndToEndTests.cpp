@@ -6,14 +6,19 @@
 
 #include "Platform/Foundation/ProgramFolder/ProgramFileIdentity.h"
 #include "Platform/Launch/linux/ProgramProcesses.h"
+#include "tests/Support/FakeNotificationService.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,10 +74,12 @@ protected:
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        session = std::make_unique<X11Session>();
+        session = std::make_unique<X11Session>(sessionOptions());
         installation = std::make_unique<testing::AppInstallation>(builds);
         testing::startTray(*session);
     }
+
+    virtual tervalin::testing::X11SessionOptions sessionOptions() const { return {}; }
 
     fs::path program(const std::string& name) const { return installation->installation().programFolder() / name; }
 
@@ -249,6 +256,58 @@ TEST_F(UpgradeEndToEndTest, ARestartIntoAProgramThatCannotRunKeepsTheOldCopyAndS
     ASSERT_TRUE(status.has_value()) << log();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     EXPECT_TRUE(linesAfter(*application, "Restarting as").empty()) << log();
+}
+
+// The same on a session bus, where the desktop's notifications are.
+class UpgradeOnSessionBusEndToEndTest : public UpgradeEndToEndTest {
+protected:
+    tervalin::testing::X11SessionOptions sessionOptions() const override
+    {
+        tervalin::testing::X11SessionOptions options;
+        options.sessionBus = true;
+        return options;
+    }
+};
+
+// An upgrade that leaves a file in the application's place that looks
+// runnable but that the system cannot run (made for another machine, or cut
+// short): the old copy ends for the restart the user chose, the new program
+// does not start, and the user, who sees Tervalin go, is told so by the
+// desktop's notifications.
+TEST_F(UpgradeOnSessionBusEndToEndTest, ARestartThatFailsOnceTheOldCopyEndedIsToldByADesktopNotice)
+{
+    ASSERT_TRUE(session->sessionBusAddress().has_value());
+    const platform::testing::FakeNotificationService notifications(*session->sessionBusAddress());
+    ASSERT_TRUE(notifications.started());
+    application = &installation->startApplication(session->environment());
+    ASSERT_TRUE(testing::waitForAgentHealth(*application, "input-agent", 60s)) << log();
+    ASSERT_TRUE(eventually([&] { return shownWindows().size() == 1; }, 30s)) << log();
+    testing::closeWindow(*session, shownWindows().front());
+    ASSERT_TRUE(eventually([&] { return shownWindows().empty(); }, 30s)) << log();
+
+    const fs::path fresh = program("Tervalin").string() + ".dpkg-new";
+    std::ofstream(fresh) << "not a program of this machine\n";
+    ::chmod(fresh.c_str(), 0755);
+    fs::rename(fresh, program("Tervalin"));
+    ASSERT_TRUE(eventually([&] { return shownWindows().size() == 1; }, 30s)) << "no offer to restart\n" << log();
+    const xcb_window_t offer = shownWindows().front();
+    testing::activateWindow(*session, offer);
+    ASSERT_TRUE(eventually([&] { return session->state().activeWindow() == offer; }, 30s))
+        << "the offer did not take the focus\n" << log();
+    session->input().tap(XKB_KEY_Return);
+    session->input().sync();
+
+    const auto status = application->waitForExit(60s);
+    ASSERT_TRUE(status.has_value()) << "the old copy did not end\n" << log();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << log();
+    ASSERT_TRUE(eventually([&] { return !notifications.notices().empty(); }, 30s))
+        << "the user was not told\n" << log();
+    const auto told = notifications.notices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front().title, "Tervalin could not restart");
+    EXPECT_THAT(told.front().text, ::testing::HasSubstr(program("Tervalin").string() + " could not be started: "
+                                                        + std::strerror(ENOEXEC)));
+    EXPECT_THAT(told.front().text, ::testing::HasSubstr("Start Tervalin again"));
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <string>
@@ -187,11 +189,62 @@ TEST_F(ProcessEndingTest, DuringTheTeardownOnlyASecondStopSignalEndsTheProgramAt
 TEST_F(ProcessEndingTest, ATeardownThatOutlastsItsLimitEndsTheProgramAndSaysWhatIsLost)
 {
     EXPECT_EXIT(runChild([](ProcessEnding& ending, std::future<void>&) {
-                    ending.beginTeardown(50ms, "the restart does not happen");
+                    ending.beginTeardown(50ms, [] {
+                        static const Logger restart("com.caldremon.tervalin.test", "restart");
+                        restart.error("the restart does not happen");
+                    });
                     waitForTheEnd();
                 }),
                 ::testing::ExitedWithCode(1),
-                "Ending took longer than 50 ms; ending at once: the restart does not happen");
+                "Ending took longer than 50 ms; ending at once(.|\n)*the restart does not happen");
+}
+
+struct WaitingSignal {
+    std::string name;
+    // Sent to the process, blocked, before it is to go on; 0 for none.
+    int waiting = 0;
+};
+
+class ContinueAsTable : public ProcessEndingTest, public ::testing::WithParamInterface<WaitingSignal> {};
+
+// Once its watch is gone, a program that takes itself apart for a restart
+// hears no stop signal: a logout's SIGTERM, a hang-up or a Control-C then
+// waits, blocked, and the new program must not start into a logout. With
+// none waiting, the process goes on as the new program.
+TEST_P(ContinueAsTable, AWaitingStopSignalCancelsTheNewProgramsStart)
+{
+    const WaitingSignal& row = GetParam();
+    const auto continueNow = [&row] {
+        const sigset_t set = stopSignals();
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        if (row.waiting != 0)
+            ::kill(::getpid(), row.waiting);
+        const ProcessEnding::NotContinued refused = ProcessEnding::continueAs(
+            set, "/bin/sh", {"sh", "-c", "echo the new program runs >&2; exit 9"});
+        std::fprintf(stderr, "not continued: stop signal %d, error %d\n", refused.stopSignal, refused.error);
+        std::_Exit(refused.stopSignal == row.waiting ? 3 : 4);
+    };
+    if (row.waiting == 0)
+        EXPECT_EXIT(continueNow(), ::testing::ExitedWithCode(9), "the new program runs");
+    else
+        EXPECT_EXIT(continueNow(), ::testing::ExitedWithCode(3),
+                    "not continued: stop signal " + std::to_string(row.waiting) + ", error 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ContinueAsTable,
+                         ::testing::Values(WaitingSignal{"None"}, WaitingSignal{"Sigterm", SIGTERM},
+                                           WaitingSignal{"Sigint", SIGINT}, WaitingSignal{"Sighup", SIGHUP}),
+                         [](const auto& row) { return row.param.name; });
+
+TEST_F(ProcessEndingTest, AProgramThatCannotStartIsReportedWithItsError)
+{
+    EXPECT_EXIT(
+        {
+            const sigset_t set = stopSignals();
+            const auto refused = ProcessEnding::continueAs(set, "/nonexistent/tervalin", {"tervalin"});
+            std::_Exit(refused.stopSignal == 0 && refused.error == ENOENT ? 5 : 6);
+        },
+        ::testing::ExitedWithCode(5), "");
 }
 
 TEST_F(ProcessEndingTest, EndNowEndsWithTheStatusGiven)
