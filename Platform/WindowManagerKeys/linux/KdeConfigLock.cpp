@@ -49,11 +49,7 @@ std::string firstLineOf(const char* file)
     return line.substr(begin, line.find_last_not_of(" \t\r") + 1 - begin);
 }
 
-std::string machineId()
-{
-    std::string id = firstLineOf("/etc/machine-id");
-    return id.empty() ? firstLineOf("/var/lib/dbus/machine-id") : id;
-}
+std::string machineId() { return KdeConfigLock::machineIdUnder("/"); }
 
 std::string bootId() { return firstLineOf("/proc/sys/kernel/random/boot_id"); }
 
@@ -205,6 +201,18 @@ bool removeStale(const fs::path& lockFile)
 } // namespace
 
 fs::path KdeConfigLock::lockFileOf(const fs::path& file) { return fs::path(file.string() + ".lock"); }
+
+std::string KdeConfigLock::machineIdUnder(const fs::path& root)
+{
+    UniqueFd fd(::open((root / "var/lib/dbus/machine-id").c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.isOpen() && errno == ENOENT)
+        fd = UniqueFd(::open((root / "usr/local/var/lib/dbus/machine-id").c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.isOpen())
+        return {};
+    char id[32];
+    const ssize_t length = ::read(fd.get(), id, sizeof id);
+    return length < 0 ? std::string() : std::string(id, static_cast<std::size_t>(length));
+}
 
 std::string KdeConfigLock::contentOfThisProcess()
 {

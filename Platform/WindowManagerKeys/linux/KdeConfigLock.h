@@ -53,6 +53,14 @@ public:
     static std::filesystem::path lockFileOf(const std::filesystem::path& file);
     // What a holder writes into the lock file: this process's.
     static std::string contentOfThisProcess();
+    // The machine id a lock file names, read as Qt reads it
+    // (QSysInfo::machineUniqueId), so that KDE's programs and we agree on
+    // which machine a holder ran on: up to 32 bytes, as they are, of
+    // <root>/var/lib/dbus/machine-id, or, only when that file does not
+    // exist, of <root>/usr/local/var/lib/dbus/machine-id; empty when they
+    // cannot be read. systemd's /etc/machine-id is not read: where it
+    // differs, Qt does not know it. `root` is "/" but in tests.
+    static std::string machineIdUnder(const std::filesystem::path& root);
 
 private:
     std::filesystem::path lockFile_;

@@ -8,6 +8,7 @@
 
 #include <QLockFile>
 #include <QString>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -298,6 +300,59 @@ INSTANTIATE_TEST_SUITE_P(
         LeftLock{"AnOldFileStillHeld", [] { return KdeConfigLock::contentOfThisProcess(); },
                  std::chrono::seconds(60), true, false}),
     [](const auto& row) { return row.param.name; });
+
+// Which machine-id files a system has, each with its content; a file named
+// with a closing slash is a folder.
+struct MachineIdFiles {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string expected;
+};
+
+class KdeLockMachineIdTable : public ::testing::TestWithParam<MachineIdFiles> {};
+
+// A lock file names the machine as Qt names it, whatever systemd's id says:
+// otherwise KDE's programs take our lock for one of another machine, and we
+// theirs, and a lock left by an ended holder waits out its age.
+TEST_P(KdeLockMachineIdTable, IsReadAsQtReadsIt)
+{
+    const testing::TemporaryHome system;
+    for (const auto& [file, content] : GetParam().files) {
+        const std::filesystem::path path = system.root() / file;
+        std::filesystem::create_directories(file.ends_with('/') ? path : path.parent_path());
+        if (!file.ends_with('/'))
+            std::ofstream(path) << content;
+    }
+    EXPECT_EQ(KdeConfigLock::machineIdUnder(system.root()), GetParam().expected);
+}
+
+const std::string dbusId = "0123456789abcdef0123456789abcdef";
+const std::string systemdId = "fedcba9876543210fedcba9876543210";
+const std::string localId = "00112233445566778899aabbccddeeff";
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, KdeLockMachineIdTable,
+    ::testing::Values(
+        MachineIdFiles{"DbusBeforeSystemd", {{"etc/machine-id", systemdId + "\n"}, {"var/lib/dbus/machine-id", dbusId + "\n"}},
+                       dbusId},
+        MachineIdFiles{"TheLocalDbusFileWhenTheOtherIsMissing",
+                       {{"etc/machine-id", systemdId + "\n"}, {"usr/local/var/lib/dbus/machine-id", localId + "\n"}},
+                       localId},
+        MachineIdFiles{"NothingFromAnUnreadableDbusFile",
+                       {{"var/lib/dbus/machine-id/", ""}, {"usr/local/var/lib/dbus/machine-id", localId + "\n"}}, ""},
+        MachineIdFiles{"NothingFromSystemdAlone", {{"etc/machine-id", systemdId + "\n"}}, ""},
+        MachineIdFiles{"TheFirst32BytesAsTheyAre", {{"var/lib/dbus/machine-id", "short\n"}}, "short\n"}),
+    [](const auto& row) { return row.param.name; });
+
+// On this machine: what Qt's own lock files name.
+TEST(KdeConfigLockTest, NamesTheMachineAsQtDoes)
+{
+    std::istringstream content(KdeConfigLock::contentOfThisProcess());
+    std::string line;
+    for (int skipped = 0; skipped < 4; ++skipped)
+        std::getline(content, line);
+    EXPECT_EQ(line, QSysInfo::machineUniqueId().toStdString());
+}
 
 } // namespace
 } // namespace platform
