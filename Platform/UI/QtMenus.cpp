@@ -121,4 +121,10 @@ void holdOpenUntilFocused(QMenu& menu)
     new Hold(menu);
 }
 
+void popUpHeldOpen(QMenu& menu, const QPoint& at)
+{
+    holdOpenUntilFocused(menu);
+    menu.popup(at);
+}
+
 } // namespace platform

@@ -8,6 +8,7 @@
 class QAction;
 class QMenu;
 class QObject;
+class QPoint;
 class QWidget;
 
 namespace platform {
@@ -37,5 +38,11 @@ QMenu* makeMenu(const Menu& menu, QWidget* parent);
 // it closes the menu as before; a choice, a click outside and Escape hide it
 // as ever.
 void holdOpenUntilFocused(QMenu& menu);
+
+// Pops `menu` up at `at`, held open until it has had the focus
+// (holdOpenUntilFocused): how each menu of ours that a click opens while
+// another program may have the focus shows, the tray's and the taskbar's
+// alike.
+void popUpHeldOpen(QMenu& menu, const QPoint& at);
 
 } // namespace platform

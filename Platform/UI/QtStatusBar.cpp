@@ -110,14 +110,12 @@ void QtStatusItem::popUpMenu(const Menu& menu)
 {
     QMenu* shown = makeMenu(menu, nullptr);
     shown->setAttribute(Qt::WA_DeleteOnClose);
-    // The tray's click leaves the focus where it was: the application may
-    // just have lost it.
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        holdOpenUntilFocused(*shown);
     const auto place = frame();
     const QPoint at = place ? QPoint(static_cast<int>(place->x), static_cast<int>(place->y + place->height))
                             : QCursor::pos();
-    shown->popup(at);
+    // The tray's click leaves the focus where it was: the application may
+    // just have lost it.
+    popUpHeldOpen(*shown, at);
 }
 
 std::optional<ScreenRect> QtStatusItem::frame() const

@@ -15,7 +15,8 @@ namespace tervalin::app {
 
 // Shows the menu that `menu` gives now as a pop-up where the right click
 // happened, gone once it closes; without a menu the click goes on to the
-// widget beneath.
+// widget beneath. The strip takes no focus from the program that has it, so
+// the menu is held open as the tray's menus are.
 inline void popUpTaskbarMenu(const std::function<std::optional<platform::Menu>()>& menu, QWidget* owner,
                              QContextMenuEvent* event)
 {
@@ -26,7 +27,7 @@ inline void popUpTaskbarMenu(const std::function<std::optional<platform::Menu>()
     }
     QMenu* popup = platform::makeMenu(*items, owner);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->popup(event->globalPos());
+    platform::popUpHeldOpen(*popup, event->globalPos());
 }
 
 } // namespace tervalin::app

@@ -77,6 +77,10 @@ TEST(QtStatusItemTest, APoppedUpMenuRunsTheChosenItemAndGoesAway)
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(shown->actions().size(), 1);
     EXPECT_EQ(shown->actions().front()->text(), QStringLiteral("Capture Region"));
+    // A choice comes once the menu has the focus (until then it is held
+    // open).
+    ASSERT_TRUE(testing::runEventsUntil(
+        [&] { return shown->windowHandle() != nullptr && QGuiApplication::focusWindow() == shown->windowHandle(); }));
     shown->actions().front()->trigger();
     shown->close();
     EXPECT_EQ(captured, 1);

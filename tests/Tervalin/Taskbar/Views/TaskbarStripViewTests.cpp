@@ -12,7 +12,9 @@
 #include "tests/Platform/UI/EventWaiting.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QPainter>
 #include <QScrollArea>
 #include <QtTest/QTest>
@@ -81,12 +83,15 @@ protected:
         world.refresh();
     }
 
-    TaskbarStripView& makeStrip(QSize size = {1440, 52})
+    TaskbarStripView& makeStrip(QSize size = {1440, 52},
+                                std::function<std::optional<platform::Menu>()> startMenu = {})
     {
+        strip.reset();
         strip = std::make_unique<TaskbarStripView>(
             TaskbarStripViewSources{*world.model, *world.taskbar, world.app.scheduler.mainQueue(), world.app.center,
                                     icons, square(Qt::blue), &editors, &taskManager},
-            StripPanelActions{[this] { requests.push_back("launcher"); }, [this] { requests.push_back("tray"); }},
+            StripPanelActions{[this] { requests.push_back("launcher"); }, [this] { requests.push_back("tray"); },
+                              std::move(startMenu)},
             "1");
         strip->resize(size);
         strip->show();
@@ -200,6 +205,16 @@ TEST_F(TaskbarStripViewTest, AClickOnTheBareStripIsAnnouncedOnceAndClicksOnContr
     ASSERT_EQ(world.agent->clicks.size(), 1u) << "the cell's click went to its window";
 }
 
+// The application's menu, as the start button is given it without a tray.
+std::optional<platform::Menu> applicationMenu()
+{
+    platform::MenuItem quit;
+    quit.title = "Quit Tervalin";
+    platform::MenuItem settings;
+    settings.title = "Settings";
+    return platform::Menu{"Tervalin", {settings, quit}};
+}
+
 // Without a tray, the application's menu is the start button's.
 TEST_F(TaskbarStripViewTest, ARightClickOnTheStartButtonShowsTheMenuItIsGivenAndNothingWithoutOne)
 {
@@ -210,29 +225,53 @@ TEST_F(TaskbarStripViewTest, ARightClickOnTheStartButtonShowsTheMenuItIsGivenAnd
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             for (const QAction* action : menu->actions())
                 titles << action->text();
-            menu->close();
+            menu->hide();
         }
         return titles;
     };
     EXPECT_TRUE(rightClickStart().isEmpty());
 
-    strip.reset();
-    strip = std::make_unique<TaskbarStripView>(
-        TaskbarStripViewSources{*world.model, *world.taskbar, world.app.scheduler.mainQueue(), world.app.center, icons,
-                                square(Qt::blue), &editors, &taskManager},
-        StripPanelActions{[] {}, [] {},
-                          []() -> std::optional<platform::Menu> {
-                              platform::MenuItem quit;
-                              quit.title = "Quit Tervalin";
-                              platform::MenuItem settings;
-                              settings.title = "Settings";
-                              return platform::Menu{"Tervalin", {settings, quit}};
-                          }},
-        "1");
-    strip->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
-    world.run();
+    makeStrip({1440, 52}, applicationMenu);
     EXPECT_EQ(rightClickStart(), (QStringList{QStringLiteral("Settings"), QStringLiteral("Quit Tervalin")}));
+}
+
+// The application's losing the focus, as Qt carries it out: every open menu
+// is closed.
+void deactivateApplication()
+{
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &deactivate);
+}
+
+// The strip takes no focus, so the right click may come while another
+// program has it or the application is just losing it: the menu stays open
+// through a loss of focus that came before the menu had the focus (as the
+// tray's menus do), and closes at one that comes after.
+TEST_F(TaskbarStripViewTest, TheStartButtonsMenuOutlivesALossOfFocusThatCameBeforeItsOwnFocusOnly)
+{
+    makeStrip({1440, 52}, applicationMenu);
+    // The right click's menu, and Qt's carrying out of a loss of focus
+    // before it got to give the menu the focus (its main thread was busy).
+    QWidget& start = strip->startButton();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, start.rect().center(),
+                                 start.mapToGlobal(start.rect().center()));
+    QCoreApplication::sendEvent(&start, &rightClick);
+    // Closed, the menu goes.
+    const QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_FALSE(menu.isNull());
+    const auto shown = [&] {
+        const QMenu* const open = menu.data();
+        return open != nullptr && open->isVisible();
+    };
+    deactivateApplication();
+    EXPECT_TRUE(shown()) << "the menu was closed before it had the focus";
+    ASSERT_TRUE(platform::testing::runEventsUntil([&] {
+        const QMenu* const open = menu.data();
+        return open != nullptr && open->windowHandle() != nullptr
+            && QGuiApplication::focusWindow() == open->windowHandle();
+    }));
+    deactivateApplication();
+    EXPECT_FALSE(shown()) << "the menu stayed open once it had had the focus";
 }
 
 TEST_F(TaskbarStripViewTest, DraggingTheFirstItemToTheEndMovesTheOthersAsideAndSavesTheOrder)
