@@ -304,13 +304,19 @@ TEST_F(SnipEndToEndTest, APinStaysAboveWithoutTheFocusAndADoubleClickClosesIt)
     };
     EXPECT_TRUE(eventually([&] { return hasState("_NET_WM_STATE_ABOVE"); }));
     EXPECT_TRUE(eventually([&] { return hasState("_NET_WM_STATE_SKIP_TASKBAR"); }));
+    // The selection's size, in the screen's bottom-right corner 24 px in
+    // from both edges, once the window manager has placed it: until then it
+    // may still be where it was mapped.
+    const X11Rect placed{1600 - 24 - 200, 900 - 24 - 150, 200, 150};
+    std::optional<X11Rect> frame;
+    ASSERT_TRUE(eventually([&] { return (frame = session_->state().geometry(*pin)) == placed; }))
+        << "the pin is at " << (frame ? std::to_string(frame->x) + "," + std::to_string(frame->y) + " "
+                                            + std::to_string(frame->width) + "x" + std::to_string(frame->height)
+                                      : std::string("no place"))
+        << "\n" << session_->logs();
     EXPECT_EQ(session_->state().activeWindow(), solid) << "pinning took no focus";
-    const auto frame = session_->state().geometry(*pin);
-    ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->width, 200);
-    EXPECT_EQ(frame->height, 150);
 
-    session_->input().movePointer(frame->x + frame->width / 2, frame->y + frame->height / 2);
+    session_->input().movePointer(placed.x + placed.width / 2, placed.y + placed.height / 2);
     session_->input().click(1);
     session_->input().click(1);
     session_->input().sync();
