@@ -75,7 +75,9 @@ protected:
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
         session = std::make_unique<X11Session>(sessionOptions());
-        installation = std::make_unique<testing::AppInstallation>(builds);
+        // Its program files are replaced: copies of its own.
+        installation =
+            std::make_unique<testing::AppInstallation>(builds, testing::AppInstallation::ProgramFiles::ownCopies);
         testing::startTray(*session);
     }
 

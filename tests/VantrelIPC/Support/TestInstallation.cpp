@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestInstallation.h"
 
+#include "ProgramFileLinks.h"
+
 #include "VantrelIPC/VantrelCodeSigning.h"
 
 #include <cstdlib>
@@ -23,15 +25,9 @@ void makeDirectories(const std::filesystem::path& root, const std::filesystem::p
     }
 }
 
-void copyProgram(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
-    ::chmod(to.c_str(), 0755);
-}
-
 } // namespace
 
-TestInstallation::TestInstallation()
+TestInstallation::TestInstallation(ProgramFiles files) : files_(files)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "tervalin-installation-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
@@ -54,7 +50,7 @@ TestInstallation::~TestInstallation()
 std::filesystem::path TestInstallation::install(const std::filesystem::path& program, const std::string& identifier)
 {
     const auto target = programFolder_ / VantrelCodeSigning::peerPrograms().at(identifier);
-    copyProgram(program, target);
+    put(program, target);
     return target;
 }
 
@@ -62,8 +58,16 @@ std::filesystem::path TestInstallation::installOutside(const std::filesystem::pa
 {
     makeDirectories(root_, "elsewhere");
     const auto target = root_ / "elsewhere" / name;
-    copyProgram(program, target);
+    put(program, target);
     return target;
+}
+
+void TestInstallation::put(const std::filesystem::path& program, const std::filesystem::path& target)
+{
+    if (files_ == ProgramFiles::shared && linked_.insert(std::filesystem::weakly_canonical(program)).second)
+        linkProgramFile(program, target);
+    else
+        copyProgramFile(program, target);
 }
 
 std::map<std::string, std::string> TestInstallation::environment(Desktop desktop) const

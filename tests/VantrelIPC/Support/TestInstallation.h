@@ -3,19 +3,34 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace vantrel::ipc::testing {
 
 // A throw-away installation for process tests: a private temporary directory
-// laid out as a prefix, with programs copied into its program folder
+// laid out as a prefix, with programs put into its program folder
 // (libexec/tervalin) under the names the identifiers give them, a runtime
 // directory and a home. Programs started through it see only these (HOME
 // and XDG_* point inside), never the user's own files.
 class TestInstallation {
 public:
-    TestInstallation();
+    // How the program files are put in place.
+    enum class ProgramFiles {
+        // Hard links to the build's one copy of each program, which every
+        // installation of the run shares (linkProgramFile): nothing may
+        // change them in place. A program put in a second place of the
+        // same installation (another name, outside the folder) is a copy
+        // there: the programs tell their peers by their files, and one file
+        // under two names would be both.
+        shared,
+        // Copies of their own, for a test that changes them as an upgrade
+        // does.
+        ownCopies,
+    };
+
+    explicit TestInstallation(ProgramFiles files = ProgramFiles::shared);
     ~TestInstallation();
     TestInstallation(const TestInstallation&) = delete;
     TestInstallation& operator=(const TestInstallation&) = delete;
@@ -24,10 +39,10 @@ public:
     // <root>/libexec/tervalin
     const std::filesystem::path& programFolder() const { return programFolder_; }
 
-    // Copies `program` into the program folder under the name of
+    // Puts `program` into the program folder under the name of
     // `identifier` and returns that path.
     std::filesystem::path install(const std::filesystem::path& program, const std::string& identifier);
-    // Copies `program` somewhere outside the program folder, under `name`.
+    // Puts `program` somewhere outside the program folder, under `name`.
     std::filesystem::path installOutside(const std::filesystem::path& program, const std::string& name);
 
     // The desktop that the agents started with environment() act on.
@@ -45,6 +60,11 @@ public:
     std::map<std::string, std::string> environment(Desktop desktop = Desktop::display) const;
 
 private:
+    void put(const std::filesystem::path& program, const std::filesystem::path& target);
+
+    ProgramFiles files_;
+    // The programs linked so far.
+    std::set<std::filesystem::path> linked_;
     std::filesystem::path root_;
     std::filesystem::path programFolder_;
 };

@@ -28,7 +28,7 @@ namespace tervalin::app::testing {
 
 namespace fs = std::filesystem;
 
-AppInstallation::AppInstallation(const Programs& programs)
+AppInstallation::AppInstallation(const Programs& programs, ProgramFiles files) : installation_(files)
 {
     installation_.install(programs.application, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
     installation_.install(programs.inputAgent, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));

@@ -18,9 +18,10 @@
 namespace tervalin::app::testing {
 
 // The built application and both agents installed in a temporary program
-// folder and home, with a configuration whose onboarding is completed, so
-// that the application starts its engine and with it the agents. Whatever
-// runs an agent program of the folder is ended when it goes.
+// folder (linked to the build's shared copies of the programs) and home,
+// with a configuration whose onboarding is completed, so that the
+// application starts its engine and with it the agents. Whatever runs an
+// agent program of the folder is ended when it goes.
 class AppInstallation {
 public:
     // The programs to install.
@@ -30,7 +31,11 @@ public:
         std::filesystem::path windowAgent;
     };
 
-    explicit AppInstallation(const Programs& programs);
+    using ProgramFiles = vantrel::ipc::testing::TestInstallation::ProgramFiles;
+
+    // `files`: ownCopies for a test that changes the program files as an
+    // upgrade does.
+    explicit AppInstallation(const Programs& programs, ProgramFiles files = ProgramFiles::shared);
     ~AppInstallation();
     AppInstallation(const AppInstallation&) = delete;
     AppInstallation& operator=(const AppInstallation&) = delete;
