@@ -5,6 +5,7 @@
 #include "Platform/X11/X11Connect.h"
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11ReplyCache.h"
 #include "Platform/X11/X11Xkb.h"
 
 #include <array>

@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class X11ReplyCache;
+
 // One connection to an X display, shared by whatever uses that display in a
 // process. xcb is thread-safe once the connection knows every extension
 // the process uses, which open() sees to: every member may be called from
@@ -49,6 +51,12 @@ public:
     // wants some must add to it, never set it).
     void selectEvents(xcb_window_t window, std::uint32_t mask);
 
+    // The answers that reads on this connection take instead of asking the
+    // server again (see X11ReplyCache); none: every read asks. Given once,
+    // before the connection is shared with other threads.
+    void useReplyCache(std::shared_ptr<X11ReplyCache> cache) { replyCache_ = std::move(cache); }
+    X11ReplyCache* replyCache() const noexcept { return replyCache_.get(); }
+
 private:
     X11Connection(xcb_connection_t* connection, const xcb_screen_t* screen, std::string displayName);
 
@@ -57,6 +65,7 @@ private:
     const std::string displayName_;
     X11AtomCache atoms_;
     std::mutex eventMaskMutex_;
+    std::shared_ptr<X11ReplyCache> replyCache_;
 };
 
 } // namespace platform

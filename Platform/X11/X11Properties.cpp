@@ -2,6 +2,7 @@
 #include "Platform/X11/X11Properties.h"
 
 #include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11ReplyCache.h"
 
 namespace platform {
 
@@ -10,9 +11,21 @@ std::optional<X11PropertyValue> X11Properties::read(xcb_window_t window, std::st
     const xcb_atom_t atom = connection_.atoms().get(property);
     if (atom == XCB_ATOM_NONE)
         return std::nullopt;
+    std::optional<std::uint64_t> ticket;
+    if (auto* cache = connection_.replyCache()) {
+        auto found = cache->property(window, atom);
+        if (found.kept)
+            return std::move(*found.kept);
+        ticket = found.ticket;
+    }
     xcb_connection_t* c = connection_.get();
     const auto cookie = xcb_get_property(c, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, x11PropertyReadLength);
-    return X11PropertyValue::from(x11Reply(xcb_get_property_reply(c, cookie, nullptr)).get());
+    const auto reply = x11Reply(xcb_get_property_reply(c, cookie, nullptr));
+    auto value = X11PropertyValue::from(reply.get());
+    // A window gone gives no reply: nothing to keep.
+    if (reply && ticket)
+        connection_.replyCache()->keepProperty(*ticket, window, atom, value);
+    return value;
 }
 
 std::optional<std::vector<std::uint32_t>> X11Properties::values(xcb_window_t window, std::string_view property,

@@ -70,10 +70,16 @@ bool X11Accessibility::processExists(pid_t processIdentifier)
     return processIdentifier > 0 && (::kill(processIdentifier, 0) == 0 || errno == EPERM);
 }
 
+std::vector<X11ClientWindow> X11Accessibility::windowsOf(pid_t processIdentifier) const
+{
+    return windowsOf_.get(*applications_->clients()->connection(), processIdentifier,
+                          [this, processIdentifier] { return readWindowsOf(processIdentifier); });
+}
+
 // The windows the process had when last listed are read while the current
 // list comes, so that an unchanged list costs one wait, not two; windows
 // new since then are read after it.
-std::vector<X11ClientWindow> X11Accessibility::windowsOf(pid_t processIdentifier) const
+std::vector<X11ClientWindow> X11Accessibility::readWindowsOf(pid_t processIdentifier) const
 {
     const auto known = applications_->directory()->knownWindowsOf(processIdentifier);
     auto early = reader_.ask(known, windowFields);

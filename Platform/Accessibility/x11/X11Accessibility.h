@@ -8,6 +8,7 @@
 #include "Platform/Desktop/ProcessTrust.h"
 #include "Platform/Desktop/x11/X11RunningApplications.h"
 #include "Platform/Desktop/x11/X11WindowRequests.h"
+#include "Platform/X11/X11ReplyMemo.h"
 
 #include <atomic>
 #include <memory>
@@ -57,6 +58,7 @@ private:
     AccessibilityResult<AccessibilityValue> systemWideAttribute(std::string_view attribute);
     // The process's windows that count as its own, the topmost first.
     std::vector<X11ClientWindow> windowsOf(pid_t processIdentifier) const;
+    std::vector<X11ClientWindow> readWindowsOf(pid_t processIdentifier) const;
     std::optional<AccessibilityElement> focusedWindowOf(pid_t processIdentifier) const;
     static bool processExists(pid_t processIdentifier);
 
@@ -66,6 +68,7 @@ private:
     const AtspiMenus menus_;
     const X11ClientReader reader_;
     const std::shared_ptr<X11AccessibilityObservers> observers_;
+    mutable X11ReplyMemo<pid_t, std::vector<X11ClientWindow>> windowsOf_;
     // The global timeout; negative: the default one.
     std::atomic<Duration::rep> globalTimeout_{-1};
 };

@@ -3,9 +3,11 @@
 
 #include "Platform/X11/X11PropertyBatch.h"
 #include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11ReplyCache.h"
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -86,6 +88,59 @@ bool has(const std::vector<std::uint32_t>& atoms, xcb_atom_t atom)
 
 } // namespace
 
+// The reader's own; named, since a reading holds it.
+namespace client_reading {
+
+// One answer of a read: the one the reply cache keeps, or a request sent,
+// whose answer is kept under the ticket once it comes.
+template <class Reply, class Cookie>
+struct Asked {
+    std::optional<Reply> kept;
+    std::optional<Cookie> cookie;
+    std::optional<std::uint64_t> ticket;
+};
+
+template <class Reply, class Cookie>
+Asked<Reply, Cookie> askOnce(X11ReplyCache* cache, X11ReplyCache::Lookup<Reply> (X11ReplyCache::*lookup)(xcb_window_t),
+                             xcb_window_t window, const std::function<Cookie()>& send)
+{
+    Asked<Reply, Cookie> asked;
+    if (cache != nullptr) {
+        auto found = (cache->*lookup)(window);
+        if (found.kept) {
+            asked.kept = std::move(found.kept);
+            return asked;
+        }
+        asked.ticket = found.ticket;
+    }
+    asked.cookie = send();
+    return asked;
+}
+
+// The answer; nothing when the window is gone.
+template <class Reply, class Cookie>
+std::optional<Reply> answerOf(X11ReplyCache* cache, const Asked<Reply, Cookie>& asked,
+                              void (X11ReplyCache::*keep)(std::uint64_t, xcb_window_t, const Reply&),
+                              xcb_window_t window, const std::function<Reply*(Cookie)>& receive)
+{
+    if (asked.kept)
+        return asked.kept;
+    if (!asked.cookie)
+        return std::nullopt;
+    const auto reply = x11Reply(receive(*asked.cookie));
+    if (!reply)
+        return std::nullopt;
+    if (cache != nullptr && asked.ticket)
+        (cache->*keep)(*asked.ticket, window, *reply);
+    return *reply;
+}
+
+} // namespace client_reading
+
+using client_reading::answerOf;
+using client_reading::Asked;
+using client_reading::askOnce;
+
 X11WindowKind x11WindowKind(const std::vector<std::uint32_t>& types, X11AtomCache& atoms)
 {
     for (const auto atom : types) {
@@ -142,9 +197,9 @@ X11ClientReader::X11ClientReader(std::shared_ptr<X11Connection> connection) : co
 // The requests of one read, sent and waiting for their replies.
 struct X11ClientReader::Pending::Questions {
     struct Cookies {
-        std::optional<xcb_get_geometry_cookie_t> geometry;
-        std::optional<xcb_translate_coordinates_cookie_t> position;
-        xcb_get_window_attributes_cookie_t attributes;
+        Asked<xcb_get_geometry_reply_t, xcb_get_geometry_cookie_t> geometry;
+        Asked<xcb_translate_coordinates_reply_t, xcb_translate_coordinates_cookie_t> position;
+        Asked<xcb_get_window_attributes_reply_t, xcb_get_window_attributes_cookie_t> attributes;
         std::array<std::size_t, count> properties;
     };
 
@@ -175,16 +230,22 @@ std::vector<std::optional<X11ClientWindow>> X11ClientReader::read(const std::vec
 X11ClientReader::Pending X11ClientReader::ask(const std::vector<xcb_window_t>& windows, std::uint32_t fields) const
 {
     xcb_connection_t* c = connection_->get();
+    auto* cache = connection_->replyCache();
+    const xcb_window_t root = connection_->root();
     auto questions = std::make_unique<Pending::Questions>(*connection_);
     questions->windows = windows;
     questions->frames = (fields & X11ClientFields::frame) != 0;
     questions->cookies.reserve(windows.size());
     for (const auto window : windows) {
         Pending::Questions::Cookies sent{};
-        sent.attributes = xcb_get_window_attributes(c, window);
+        sent.attributes = askOnce<xcb_get_window_attributes_reply_t, xcb_get_window_attributes_cookie_t>(
+            cache, &X11ReplyCache::attributes, window, [&] { return xcb_get_window_attributes(c, window); });
         if (questions->frames) {
-            sent.geometry = xcb_get_geometry(c, window);
-            sent.position = xcb_translate_coordinates(c, window, connection_->root(), 0, 0);
+            sent.geometry = askOnce<xcb_get_geometry_reply_t, xcb_get_geometry_cookie_t>(
+                cache, &X11ReplyCache::geometry, window, [&] { return xcb_get_geometry(c, window); });
+            sent.position = askOnce<xcb_translate_coordinates_reply_t, xcb_translate_coordinates_cookie_t>(
+                cache, &X11ReplyCache::position, window,
+                [&] { return xcb_translate_coordinates(c, window, root, 0, 0); });
         }
         for (std::size_t index = 0; index < count; ++index)
             sent.properties[index] =
@@ -197,6 +258,7 @@ X11ClientReader::Pending X11ClientReader::ask(const std::vector<xcb_window_t>& w
 std::vector<std::optional<X11ClientWindow>> X11ClientReader::answers(Pending pending) const
 {
     xcb_connection_t* c = connection_->get();
+    auto* cache = connection_->replyCache();
     auto& atoms = connection_->atoms();
     auto& questions = *pending.questions_;
     const auto& windows = questions.windows;
@@ -211,10 +273,16 @@ std::vector<std::optional<X11ClientWindow>> X11ClientReader::answers(Pending pen
     result.reserve(windows.size());
     for (std::size_t at = 0; at < windows.size(); ++at) {
         const auto& sent = cookies[at];
-        auto attributes = x11Reply(xcb_get_window_attributes_reply(c, sent.attributes, nullptr));
-        auto geometry = sent.geometry ? x11Reply(xcb_get_geometry_reply(c, *sent.geometry, nullptr)) : nullptr;
-        auto position =
-            sent.position ? x11Reply(xcb_translate_coordinates_reply(c, *sent.position, nullptr)) : nullptr;
+        const xcb_window_t window = windows[at];
+        const auto attributes = answerOf<xcb_get_window_attributes_reply_t, xcb_get_window_attributes_cookie_t>(
+            cache, sent.attributes, &X11ReplyCache::keepAttributes, window,
+            [c](xcb_get_window_attributes_cookie_t cookie) { return xcb_get_window_attributes_reply(c, cookie, nullptr); });
+        const auto geometry = answerOf<xcb_get_geometry_reply_t, xcb_get_geometry_cookie_t>(
+            cache, sent.geometry, &X11ReplyCache::keepGeometry, window,
+            [c](xcb_get_geometry_cookie_t cookie) { return xcb_get_geometry_reply(c, cookie, nullptr); });
+        const auto position = answerOf<xcb_translate_coordinates_reply_t, xcb_translate_coordinates_cookie_t>(
+            cache, sent.position, &X11ReplyCache::keepPosition, window,
+            [c](xcb_translate_coordinates_cookie_t cookie) { return xcb_translate_coordinates_reply(c, cookie, nullptr); });
         auto property = [&](Property which) -> const std::optional<X11PropertyValue>& {
             return sent.properties[which] == notAsked ? unread : batch.value(sent.properties[which]);
         };

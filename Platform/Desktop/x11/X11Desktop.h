@@ -6,6 +6,7 @@
 #include "Platform/Desktop/ProcessTrust.h"
 #include "Platform/Desktop/x11/X11ApplicationControl.h"
 #include "Platform/Desktop/x11/X11ApplicationLauncher.h"
+#include "Platform/Desktop/x11/X11ChangeWatch.h"
 #include "Platform/Desktop/x11/X11DisplayList.h"
 #include "Platform/Desktop/x11/X11WindowServerList.h"
 #include "Platform/Desktop/x11/X11Workspace.h"
@@ -21,8 +22,11 @@ namespace platform {
 // windows sees it: the running applications, their windows through
 // Accessibility, the window list, the displays, requests to applications
 // and their launches, and pictures of windows. All of them share one connection, one
-// reader of its events and one memory of which process owns which window,
-// and all read the window manager's state afresh, so they always agree.
+// reader of its events and one memory of which process owns which window.
+// They read the window manager's state as it is, so they always agree; what
+// the server told them stays true, and is not asked again, until the server
+// says that something changed (X11ChangeWatch, X11ReplyCache): a desktop at
+// rest costs no round trip, however often it is read.
 class X11Desktop {
 public:
     // Opens the connection to the display (empty: DISPLAY); applications'
@@ -50,8 +54,13 @@ public:
     ApplicationLauncher& launcher() { return *launcher_; }
     WindowCapture& capture() { return *capture_; }
 
+    // What tells the readers that something changed.
+    const std::shared_ptr<X11ChangeWatch>& changes() const { return changes_; }
+
 private:
+    std::shared_ptr<X11ChangeWatch> changes_;
     std::shared_ptr<X11EventPump> pump_;
+    Subscription changeNotes_;
     std::shared_ptr<X11RunningApplications> running_;
     std::shared_ptr<X11WindowRequests> requests_;
     std::unique_ptr<X11Workspace> workspace_;

@@ -6,6 +6,7 @@
 #include "Platform/X11/X11Properties.h"
 #include "Platform/X11/X11PropertyBatch.h"
 #include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11ReplyCache.h"
 
 #include <algorithm>
 
@@ -128,10 +129,10 @@ X11DisplayList::X11DisplayList(std::shared_ptr<X11EventPump> pump, ScaleOf scale
 {
     auto& connection = *pump_->connection();
     xcb_connection_t* c = connection.get();
+    const xcb_window_t root = connection.root();
     const auto* randr = xcb_get_extension_data(c, &xcb_randr_id);
     const bool hasRandr = randr != nullptr && randr->present;
     const std::uint8_t firstEvent = hasRandr ? randr->first_event : 0;
-    const xcb_window_t root = connection.root();
     subscription_ = pump_->subscribe([this, hasRandr, firstEvent, root](const xcb_generic_event_t& event) {
         const auto type = event.response_type & 0x7F;
         const bool randrNotice =
@@ -212,6 +213,11 @@ DisplayID X11DisplayList::displayID(std::string_view monitorName) { return hashN
 
 std::vector<X11Monitor> X11DisplayList::monitors() const
 {
+    return monitors_.get(*clients_->connection(), true, [this] { return readMonitors(); });
+}
+
+std::vector<X11Monitor> X11DisplayList::readMonitors() const
+{
     auto& connection = *clients_->connection();
     xcb_connection_t* c = connection.get();
     std::vector<X11Monitor> monitors;
@@ -244,7 +250,10 @@ std::vector<X11Monitor> X11DisplayList::monitors() const
     return monitors;
 }
 
-std::vector<DisplayScreen> X11DisplayList::screens() const { return screensOf(monitors()); }
+std::vector<DisplayScreen> X11DisplayList::screens() const
+{
+    return screens_.get(*clients_->connection(), true, [this] { return screensOf(monitors()); });
+}
 
 DesktopSpace X11DisplayList::space() const { return spaceOf(monitors()); }
 
@@ -257,12 +266,23 @@ std::vector<DisplayScreen> X11DisplayList::screensOf(const std::vector<X11Monito
     xcb_connection_t* c = connection.get();
     // The root's questions go out together and are answered by the time the
     // client list is: one wait instead of one each.
-    const auto geometryCookie = xcb_get_geometry(c, connection.root());
+    auto* cache = connection.replyCache();
+    auto keptGeometry = cache ? cache->geometry(connection.root()) : X11ReplyCache::Lookup<xcb_get_geometry_reply_t>{};
+    std::optional<xcb_get_geometry_cookie_t> geometryCookie;
+    if (!keptGeometry.kept)
+        geometryCookie = xcb_get_geometry(c, connection.root());
     X11PropertyBatch rootBatch(connection);
     const auto workAreaAt = rootBatch.add(connection.root(), "_NET_WORKAREA");
     const auto desktopAt = clients_->askCurrentDesktop(rootBatch);
     const auto windows = clients_->frontToBack();
-    const auto geometry = x11Reply(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+    std::optional<xcb_get_geometry_reply_t> geometry = keptGeometry.kept;
+    if (geometryCookie) {
+        if (const auto reply = x11Reply(xcb_get_geometry_reply(c, *geometryCookie, nullptr))) {
+            geometry = *reply;
+            if (keptGeometry.ticket)
+                cache->keepGeometry(*keptGeometry.ticket, connection.root(), *reply);
+        }
+    }
     const X11WindowRect root{0, 0, geometry ? geometry->width : 0, geometry ? geometry->height : 0};
 
     X11PropertyBatch batch(connection);

@@ -7,6 +7,7 @@
 #include "Platform/Desktop/x11/X11ClientList.h"
 #include "Platform/Desktop/x11/X11ClientWindow.h"
 #include "Platform/X11/X11EventPump.h"
+#include "Platform/X11/X11ReplyMemo.h"
 
 #include <chrono>
 #include <functional>
@@ -46,7 +47,9 @@ struct X11Monitor {
 // set or deleted by name; each makes a thread of the list's own compare the
 // monitors with those it saw before and announce, for every display the
 // change touched, a begin notice and then what happened to it (added,
-// removed, moved, resized). Between changes the thread sleeps. Every member
+// removed, moved, resized). On a connection with a
+// reply cache the monitors are read again only once the server has said
+// that something changed; between changes the thread sleeps. Every member
 // may be called from any thread.
 class X11DisplayList final : public DisplayList, public DisplayReconfiguration {
 public:
@@ -72,6 +75,7 @@ public:
 
 private:
     std::vector<DisplayScreen> screensOf(const std::vector<X11Monitor>& monitors) const;
+    std::vector<X11Monitor> readMonitors() const;
     // The list's thread.
     void arrangementChanged();
 
@@ -82,6 +86,8 @@ private:
     std::shared_ptr<SerialQueueThread> worker_;
     SimObserverList<DisplayReconfigurationNotice> observers_;
     std::vector<X11Monitor> seen_; // the worker's
+    mutable X11ReplyMemo<bool, std::vector<X11Monitor>> monitors_;
+    mutable X11ReplyMemo<bool, std::vector<DisplayScreen>> screens_;
     Subscription subscription_;
 };
 

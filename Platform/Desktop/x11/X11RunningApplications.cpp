@@ -73,10 +73,26 @@ std::vector<RunningApplication> X11RunningApplications::applicationsOf(const Lis
 
 std::vector<RunningApplication> X11RunningApplications::all() const
 {
-    return applicationsOf(listing(clients_->inMappingOrder()));
+    return all_.get(*clients_->connection(), true, [this] { return readAll(); });
 }
 
 std::optional<RunningApplication> X11RunningApplications::frontmost() const
+{
+    return frontmost_.get(*clients_->connection(), true, [this] { return readFrontmost(); });
+}
+
+std::vector<xcb_window_t> X11RunningApplications::windowsOf(pid_t processIdentifier) const
+{
+    return windowsOf_.get(*clients_->connection(), processIdentifier,
+                          [this, processIdentifier] { return readWindowsOf(processIdentifier); });
+}
+
+std::vector<RunningApplication> X11RunningApplications::readAll() const
+{
+    return applicationsOf(listing(clients_->inMappingOrder()));
+}
+
+std::optional<RunningApplication> X11RunningApplications::readFrontmost() const
 {
     // Asked first, answered by the time the list is.
     X11PropertyBatch root(*clients_->connection());
@@ -113,7 +129,7 @@ std::optional<RunningApplication> X11RunningApplications::withProcess(pid_t proc
     return std::nullopt;
 }
 
-std::vector<xcb_window_t> X11RunningApplications::windowsOf(pid_t processIdentifier) const
+std::vector<xcb_window_t> X11RunningApplications::readWindowsOf(pid_t processIdentifier) const
 {
     std::vector<xcb_window_t> windows;
     if (processIdentifier <= 0)

@@ -4,6 +4,7 @@
 #include "Platform/Desktop/RunningApplication.h"
 #include "Platform/Desktop/x11/X11ApplicationDirectory.h"
 #include "Platform/Desktop/x11/X11ClientList.h"
+#include "Platform/X11/X11ReplyMemo.h"
 
 #include <memory>
 #include <optional>
@@ -19,8 +20,10 @@ namespace platform {
 // An application is a regular one when one of its windows is an ordinary
 // window or dialog that does not ask to stay off taskbars; one with only
 // panels, docks or such windows is an accessory. X11 cannot hide an
-// application as a whole, so none is hidden. Every member may be called from
-// any thread.
+// application as a whole, so none is hidden. On a connection with a reply
+// cache the lists are made again only once the server has said that
+// something changed (X11ReplyMemo). Every member may be called from any
+// thread.
 class X11RunningApplications {
 public:
     X11RunningApplications(std::shared_ptr<X11ClientList> clients, std::shared_ptr<X11ApplicationDirectory> directory);
@@ -44,8 +47,15 @@ private:
     Listing listing(std::vector<xcb_window_t> windows) const;
     std::vector<RunningApplication> applicationsOf(const Listing& listing) const;
 
+    std::vector<RunningApplication> readAll() const;
+    std::optional<RunningApplication> readFrontmost() const;
+    std::vector<xcb_window_t> readWindowsOf(pid_t processIdentifier) const;
+
     const std::shared_ptr<X11ClientList> clients_;
     const std::shared_ptr<X11ApplicationDirectory> directory_;
+    mutable X11ReplyMemo<bool, std::vector<RunningApplication>> all_;
+    mutable X11ReplyMemo<bool, std::optional<RunningApplication>> frontmost_;
+    mutable X11ReplyMemo<pid_t, std::vector<xcb_window_t>> windowsOf_;
 };
 
 } // namespace platform

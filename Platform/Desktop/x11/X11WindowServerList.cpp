@@ -48,6 +48,12 @@ std::int64_t X11WindowServerList::layerOf(const X11ClientWindow& window)
 
 std::optional<json::Value> X11WindowServerList::copyWindowInfo(std::uint32_t options) const
 {
+    return lists_.get(*applications_->clients()->connection(), options,
+                      [this, options] { return readWindowInfo(options); });
+}
+
+std::optional<json::Value> X11WindowServerList::readWindowInfo(std::uint32_t options) const
+{
     const auto& clients = *applications_->clients();
     // Asked first, answered by the time the list is.
     X11PropertyBatch root(*clients.connection());
