@@ -48,6 +48,22 @@ bool namesThisHost(const std::string& machine, const std::string& host)
     return !host.empty() && firstPart(machine) == firstPart(host);
 }
 
+// A window stays with the process that made it.
+void readProcess(X11WindowOwner& owner)
+{
+    if (owner.processIdentifier <= 0)
+        return;
+    const std::string process = "/proc/" + std::to_string(owner.processIdentifier);
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink(process + "/exe", error);
+    if (!error)
+        owner.executable = executable;
+    struct stat status {};
+    if (::stat(process.c_str(), &status) == 0)
+        owner.userIdentifier = status.st_uid;
+    owner.startTicks = processStartTicks(owner.processIdentifier);
+}
+
 } // namespace
 
 X11ApplicationDirectory::X11ApplicationDirectory(std::shared_ptr<X11Connection> connection)
@@ -123,6 +139,7 @@ std::vector<std::optional<X11WindowOwner>> X11ApplicationDirectory::owners(const
                 owner.remoteMachine = std::string();
             else if (items && !items->empty())
                 owner.processIdentifier = static_cast<pid_t>(items->front());
+            readProcess(owner);
             found.push_back(std::move(owner));
         }
         std::lock_guard lock(mutex_);
@@ -172,17 +189,9 @@ RunningApplication X11ApplicationDirectory::application(const X11WindowOwner& ow
             application.localizedName = owner.windowClass->className;
         }
     }
-    if (owner.processIdentifier > 0) {
-        const std::string process = "/proc/" + std::to_string(owner.processIdentifier);
-        std::error_code error;
-        const auto executable = std::filesystem::read_symlink(process + "/exe", error);
-        if (!error)
-            application.executable = executable;
-        struct stat status {};
-        if (::stat(process.c_str(), &status) == 0)
-            application.userIdentifier = status.st_uid;
-        application.startTicks = processStartTicks(owner.processIdentifier);
-    }
+    application.executable = owner.executable;
+    application.userIdentifier = owner.userIdentifier;
+    application.startTicks = owner.startTicks;
     return application;
 }
 

@@ -7,6 +7,8 @@
 #include "Platform/X11/X11Properties.h"
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,6 +33,11 @@ struct X11WindowOwner {
     std::optional<std::string> remoteMachine;
     std::optional<X11WindowClass> windowClass;
     std::optional<std::string> gtkApplicationId;
+    // What the system said of that process when the window was first met:
+    // its program, its user and when it started.
+    std::optional<std::filesystem::path> executable;
+    std::optional<uid_t> userIdentifier;
+    std::optional<std::uint64_t> startTicks;
 
     bool operator==(const X11WindowOwner&) const = default;
 };
@@ -40,8 +47,9 @@ struct X11WindowOwner {
 // bundle identifier, name and icon from its desktop entry (DesktopEntryIndex),
 // and without one its identifier and name from its WM_CLASS class; its
 // program and user from /proc.
-// Owners are remembered per window until forgotten. Every member may be
-// called from any thread.
+// Owners are remembered per window until forgotten, the facts of their
+// processes with them, so that listing the windows again reads nothing
+// twice. Every member may be called from any thread.
 class X11ApplicationDirectory {
 public:
     explicit X11ApplicationDirectory(std::shared_ptr<X11Connection> connection);
