@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <gio/gio.h>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -20,19 +21,35 @@ int milliseconds(Duration timeout)
 constexpr auto clientFlags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
 
+// The session's bus: the one its environment names, else the user's bus in
+// the runtime directory. Never one started for the asking (as GLib does
+// without either, by running dbus-launch): no application of the session is
+// on a bus that did not exist, and every question would start a process.
+std::optional<std::string> sessionBus()
+{
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address != nullptr && *address != '\0')
+        return address;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0')
+        return std::nullopt;
+    const std::string socket = std::string(runtime) + "/bus";
+    struct stat status {};
+    if (::stat(socket.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode))
+        return std::nullopt;
+    return "unix:path=" + socket;
+}
+
 // Asked on a connection of our own, which closes when done: the process's
 // shared session connection would end the process should the bus go.
 std::optional<std::string> busAddress(const std::optional<std::string>& sessionBusAddress, Duration timeout)
 {
     if (const char* address = std::getenv("AT_SPI_BUS_ADDRESS"); address != nullptr && *address != '\0')
         return address;
-    gchar* sessionAddress = sessionBusAddress ? g_strdup(sessionBusAddress->c_str())
-                                              : g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (sessionAddress == nullptr)
+    const auto sessionAddress = sessionBusAddress ? sessionBusAddress : sessionBus();
+    if (!sessionAddress)
         return std::nullopt;
     GDBusConnection* session =
-        g_dbus_connection_new_for_address_sync(sessionAddress, clientFlags, nullptr, nullptr, nullptr);
-    g_free(sessionAddress);
+        g_dbus_connection_new_for_address_sync(sessionAddress->c_str(), clientFlags, nullptr, nullptr, nullptr);
     if (session == nullptr)
         return std::nullopt;
     GVariant* reply = g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",

@@ -29,7 +29,8 @@ struct AtspiObject {
 // The desktop's accessibility bus (AT-SPI): where applications that expose
 // their user interface answer questions about it. Its address comes from
 // AT_SPI_BUS_ADDRESS, else from the session bus's org.a11y.Bus, which starts
-// the bus when it is not running yet. Every call waits at most the timeout
+// the bus when it is not running yet. Without a session bus (none named in
+// the environment, none in the user's runtime directory) there is none. Every call waits at most the timeout
 // it is given. Every member may be called from any thread.
 class AtspiBus {
 public:
