@@ -57,7 +57,11 @@ ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler, const Pro
         const auto& display = probe->displayName();
         ProcessBackends::Desktop desktop;
         desktop.trust = std::make_shared<platform::X11ProcessTrust>(display);
-        desktop.permissions = std::make_unique<platform::LinuxPermissionServices>(display);
+        // Asked once, and again at each screen-capture request: nothing in
+        // the agent waits for the answer to change by itself, and a display
+        // asked every second would wake the agent every second.
+        desktop.permissions = std::make_unique<platform::LinuxPermissionServices>(
+            display, platform::X11CaptureWatch::Timing{.interval = std::nullopt});
         desktop.x11 =
             std::make_unique<platform::X11Desktop>(display, desktop.trust, std::nullopt, std::move(scaleOf));
         auto input = std::make_unique<platform::X11InputSystem>(display, desktop.trust);

@@ -5,11 +5,11 @@
 
 namespace platform {
 
-LinuxPermissionServices::LinuxPermissionServices(const std::string& display)
+LinuxPermissionServices::LinuxPermissionServices(const std::string& display, X11CaptureWatch::Timing timing)
 {
     // Without DISPLAY there is no X11 session to capture, whatever else runs.
     if (!display.empty())
-        captureWatch_ = std::make_unique<X11CaptureWatch>(display);
+        captureWatch_ = std::make_unique<X11CaptureWatch>(display, timing);
 }
 
 std::string LinuxPermissionServices::processDisplay()

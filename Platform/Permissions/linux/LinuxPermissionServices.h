@@ -19,8 +19,9 @@ namespace platform {
 // settings opens nothing and logs that.
 class LinuxPermissionServices final : public PermissionServices {
 public:
-    // `display` as DISPLAY names it; empty: no display.
-    explicit LinuxPermissionServices(const std::string& display);
+    // `display` as DISPLAY names it; empty: no display. The display is asked
+    // whether it can be read as `timing` says.
+    explicit LinuxPermissionServices(const std::string& display, X11CaptureWatch::Timing timing = {});
 
     // DISPLAY of this process.
     static std::string processDisplay();

@@ -79,8 +79,11 @@ public:
                 state_->answered = true;
                 state_->changed.notify_all();
             }
-            state_->changed.wait_for(lock, state_->timing.interval,
-                                     [this] { return state_->stopping || state_->checkRequested; });
+            const auto asked = [this] { return state_->stopping || state_->checkRequested; };
+            if (state_->timing.interval)
+                state_->changed.wait_for(lock, *state_->timing.interval, asked);
+            else if (answer)
+                state_->changed.wait(lock, asked);
             if (state_->stopping)
                 return;
             state_->checkRequested = false;

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -10,16 +11,17 @@ namespace platform {
 // Whether an X display hands out the pixels of its root window, asked on a
 // thread of its own over one long-lived connection, so that no caller ever
 // waits on the X server: a stopped or stalled server cannot freeze the
-// thread that asks. The thread asks at once, then every `interval`, or
-// sooner when asked to (checkNow); each question waits for its answer at
-// most `deadline`. A server that does not answer in time keeps the last
-// answer (a busy server takes nothing away) and is asked again once it
-// answers; a connection that breaks (the server went away) answers no, and
-// the next round connects afresh.
+// thread that asks. The thread asks at once, then every `interval` (without
+// one, only when asked to), or sooner when asked to (checkNow); each
+// question waits for its answer at most `deadline`. A server that does not
+// answer in time keeps the last answer (a busy server takes nothing away)
+// and is asked again once it answers (without an interval, its answer is
+// awaited on); a connection that breaks (the server went away) answers no,
+// and the next round connects afresh.
 class X11CaptureWatch {
 public:
     struct Timing {
-        std::chrono::milliseconds interval{1000};
+        std::optional<std::chrono::milliseconds> interval{std::chrono::milliseconds(1000)};
         std::chrono::milliseconds deadline{1000};
     };
 
