@@ -75,8 +75,6 @@ ReservedEdgePass::Outcome ReservedEdgePass::run()
     if (!config.windowsMode || !config.taskbar.enabled)
         return Outcome::done;
     const auto& backends = controller_.backends();
-    if (backends.pointer.pressedMouseButtons() != 0)
-        return Outcome::done;
     auto& access = controller_.accessibility();
     const auto window = access.focusedWindow();
     if (!window)
@@ -117,6 +115,11 @@ ReservedEdgePass::Outcome ReservedEdgePass::run()
     const double extent = bottom ? frame.height() : frame.width();
     const double visibleExtent = bottom ? visibleFrame.height() : visibleFrame.width();
     if (extent < std::max(visibleExtent * smallWindowShare, smallWindowMinimumExtent))
+        return Outcome::done;
+    // The user may be dragging it. Asked only about a window the look would
+    // correct: a look at a desktop where nothing lies over the strip asks
+    // nothing of the pointer.
+    if (backends.pointer.pressedMouseButtons() != 0)
         return Outcome::done;
 
     if (!atRest(window->windowID, frame, overlap))

@@ -48,8 +48,9 @@ void TaskbarReservedEdge::start()
                    [](TaskbarReservedEdge& watch, const std::optional<platform::RunningApplication>& app) {
                        watch.observeApplication(app ? std::optional<pid_t>(app->processIdentifier) : std::nullopt);
                    }));
-    // The timer's looks bypass the debounce.
-    timer_ = backends.scheduler.scheduleRepeating(backends.scheduler.mainQueue(), lookInterval,
+    // The timer's looks bypass the debounce. It ticks on the Accessibility
+    // queue, where its look runs: a tick wakes one thread, not two.
+    timer_ = backends.scheduler.scheduleRepeating(controller_.accessibilityQueue(), lookInterval,
                                                   whileAlive(weak, feature, [](TaskbarReservedEdge& watch) {
                                                       watch.submitLook();
                                                   }));

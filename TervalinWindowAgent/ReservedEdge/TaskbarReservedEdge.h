@@ -23,7 +23,9 @@ class WindowAgentController;
 // focus changes that the frontmost application announces; the observer
 // follows whichever application comes to the front. A look that finds the
 // window still moving asks for another one 0.1 s later, through the same
-// debounce.
+// debounce. A look at a desktop where nothing changed asks the X server
+// nothing (the desktop's readers answer from what it said last), so the
+// 0.6 s timer costs the agent one wake-up a tick and nothing more.
 //
 // Started and stopped only by applied configurations: on with Windows mode
 // and the taskbar both on, off otherwise. What the looks have learnt
@@ -65,7 +67,7 @@ private:
     // Accessibility queue only.
     bool started_ = false;
     ReservedEdgePass pass_;
-    // Main thread only.
+    // Main thread only (the timer itself ticks on the Accessibility queue).
     platform::Subscription timer_;
     platform::Subscription activation_;
     std::shared_ptr<platform::AccessibilityObserver> observer_;

@@ -56,7 +56,14 @@ std::optional<InputPoint> SimInputSystem::location() const
 std::uint32_t SimInputSystem::pressedMouseButtons() const
 {
     std::lock_guard lock(mutex_);
+    ++buttonQueries_;
     return pressedButtons_;
+}
+
+std::size_t SimInputSystem::buttonQueries() const
+{
+    std::lock_guard lock(mutex_);
+    return buttonQueries_;
 }
 
 bool SimInputSystem::warp(InputPoint point)

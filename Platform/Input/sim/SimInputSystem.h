@@ -83,6 +83,9 @@ public:
     std::vector<InputEvent> swallowed() const;
     // Every event posted, as it was posted, in order.
     std::vector<InputEvent> posted() const;
+    // How often the state of the mouse buttons was asked for: on a real
+    // display, each time is a round trip to the server.
+    std::size_t buttonQueries() const;
     std::size_t validTapCount() const;
     void clearRecords();
 
@@ -99,6 +102,7 @@ private:
     bool eventCreationFails_ = false;
     InputPoint pointer_;
     std::uint32_t pressedButtons_ = 0;
+    mutable std::size_t buttonQueries_ = 0;
 };
 
 } // namespace platform

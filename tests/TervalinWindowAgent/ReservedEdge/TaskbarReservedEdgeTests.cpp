@@ -124,6 +124,25 @@ TEST(ReservedEdge, AWindowDraggedWithTheButtonHeldIsLeftAloneUntilReleased)
     EXPECT_EQ(desk.frame(), (Rect{300, 52, 800, 568}));
 }
 
+// A look at a desktop where no window lies over the strip asks nothing of
+// the pointer: on X each question is a round trip that wakes the agent, and
+// the timer looks almost twice a second for as long as the strip is on.
+// The buttons are asked about only when a window would be corrected.
+TEST(ReservedEdge, TheLooksAskAboutTheMouseButtonsOnlyWhenAWindowLiesOverTheStrip)
+{
+    EdgeDesktop desk(stripAt(TaskbarPosition::bottom));
+    desk.place({300, 100, 800, 600});
+    desk.wait(0.2);
+    const auto before = desk.world.input.buttonQueries();
+    desk.wait(6);
+    EXPECT_EQ(desk.world.input.buttonQueries(), before) << "ten looks at a window clear of the strip";
+
+    desk.place({300, 20, 800, 600});
+    desk.wait(0.7);
+    EXPECT_GT(desk.world.input.buttonQueries(), before);
+    EXPECT_EQ(desk.frame(), (Rect{300, 52, 800, 568}));
+}
+
 struct AloneCase {
     const char* name;
     VantrelConfig config;
