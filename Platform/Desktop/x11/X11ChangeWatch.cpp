@@ -2,6 +2,7 @@
 #include "Platform/Desktop/x11/X11ChangeWatch.h"
 
 #include "Platform/Foundation/Scheduler/ThreadName.h"
+#include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11Properties.h"
 #include "Platform/X11/X11Reply.h"
 
@@ -48,19 +49,18 @@ X11ChangeWatch::X11ChangeWatch(const std::string& displayName) : connection_(X11
         takeWaitingEvents();
     }
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd_ < 0)
+        throw X11Error("the watch of the X display's changes cannot be woken: no eventfd");
     thread_ = std::thread([this] { run(); });
 }
 
 X11ChangeWatch::~X11ChangeWatch()
 {
     stopping_ = true;
-    if (wakeFd_ >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
-    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
     thread_.join();
-    if (wakeFd_ >= 0)
-        ::close(wakeFd_);
+    ::close(wakeFd_);
 }
 
 std::optional<std::uint64_t> X11ChangeWatch::generation()

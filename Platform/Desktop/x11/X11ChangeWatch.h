@@ -42,7 +42,8 @@ namespace platform {
 // thread.
 class X11ChangeWatch final : public X11ReplyCache::Source {
 public:
-    // Throws X11Error when the display does not answer.
+    // Throws X11Error when the display does not answer, or when the system
+    // has no eventfd left to stop the watch's thread with.
     explicit X11ChangeWatch(const std::string& displayName);
     ~X11ChangeWatch() override;
     X11ChangeWatch(const X11ChangeWatch&) = delete;
