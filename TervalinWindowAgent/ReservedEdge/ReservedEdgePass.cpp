@@ -73,12 +73,12 @@ ReservedEdgePass::Outcome ReservedEdgePass::run()
 {
     const auto config = controller_.currentConfig();
     if (!config.windowsMode || !config.taskbar.enabled)
-        return Outcome::done;
+        return Outcome::settled;
     const auto& backends = controller_.backends();
     auto& access = controller_.accessibility();
     const auto window = access.focusedWindow();
     if (!window)
-        return Outcome::done;
+        return Outcome::settled;
     const Rect& frame = window->frame;
     // Somewhere else than where the last correction left it or found it:
     // the window has moved, so corrections start over.
@@ -90,37 +90,37 @@ ReservedEdgePass::Outcome ReservedEdgePass::run()
     const auto screens = backends.displays.screens();
     const auto* screen = displayOf(frame, screens);
     if (!screen)
-        return Outcome::done;
+        return Outcome::settled;
     const auto displayID = DisplayLookup::displayIDString(*screen);
     if (!displayID)
-        return Outcome::done;
+        return Outcome::settled;
     const auto available = availableDisplayIDs(screens);
     const auto stripDisplays = TaskbarLayout::displayIDs(config, available);
     if (std::find(stripDisplays.begin(), stripDisplays.end(), *displayID) == stripDisplays.end())
-        return Outcome::done;
+        return Outcome::settled;
     const Rect screenFrame = screenRect(screen->frame);
     const Rect visibleFrame = screenRect(screen->visibleFrame);
     const Rect usable = usableFrameOf(*screen, *displayID, config, available);
     const auto position = config.taskbar.position;
 
     if (framesMatch(frame, screenFrame, fullScreenTolerance))
-        return Outcome::done;
+        return Outcome::settled;
     const double edge = reservedEdge(usable, position);
     const double overlap = overlapOf(frame, edge, position);
     if (overlap <= overlapAllowance) {
         observed_.erase(window->windowID);
-        return Outcome::done;
+        return Outcome::settled;
     }
     const bool bottom = position == TaskbarPosition::bottom;
     const double extent = bottom ? frame.height() : frame.width();
     const double visibleExtent = bottom ? visibleFrame.height() : visibleFrame.width();
     if (extent < std::max(visibleExtent * smallWindowShare, smallWindowMinimumExtent))
-        return Outcome::done;
+        return Outcome::settled;
     // The user may be dragging it. Asked only about a window the look would
     // correct: a look at a desktop where nothing lies over the strip asks
     // nothing of the pointer.
     if (backends.pointer.pressedMouseButtons() != 0)
-        return Outcome::done;
+        return Outcome::waiting;
 
     if (!atRest(window->windowID, frame, overlap))
         return lookAgain(window->windowID, frame);
@@ -130,19 +130,19 @@ ReservedEdgePass::Outcome ReservedEdgePass::run()
         framesMatch(frame, lastCorrection_->source, restTolerance)) {
         // Back where the last correction found it: not taken (yet).
         if (now - lastCorrection_->madeAt < retryWait(lastCorrection_->tries))
-            return Outcome::done;
+            return Outcome::waiting;
         tries = lastCorrection_->tries + 1;
     }
 
     const Rect corrected = TaskbarLayout::correctedWindowFrame(frame, edge, position);
     if (framesMatch(corrected, frame, correctionTolerance))
-        return Outcome::done;
+        return Outcome::settled;
     lastCorrection_ = Correction{window->windowID, frame, corrected, now, tries};
     log().info("RESV correct wid=" + std::to_string(window->windowID) + " fromY=" + whole(frame.minY()) +
                " toY=" + whole(corrected.minY()));
     access.setFrame(corrected, window->element);
     observed_[window->windowID] = {corrected, now};
-    return Outcome::done;
+    return Outcome::waiting;
 }
 
 platform::Duration ReservedEdgePass::retryWait(int tries)

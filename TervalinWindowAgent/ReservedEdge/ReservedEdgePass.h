@@ -46,8 +46,12 @@ public:
     static constexpr platform::Duration longestRetryWait = platform::seconds(60);
     static constexpr std::size_t observedLimit = 32;
 
-    // What the pass asks of its caller: nothing, or another look soon.
-    enum class Outcome { done, lookAgain };
+    // What the pass asks of its caller. Settled: nothing to do, and a later
+    // look finds the same until the window, its application, the focus or
+    // the configuration changes. Waiting: nothing to do now, but a later
+    // look may act with nothing else changed (a button held, a correction
+    // not taken yet). Look again: the window is moving, another look soon.
+    enum class Outcome { settled, waiting, lookAgain };
 
     explicit ReservedEdgePass(WindowAgentController& controller) : controller_(controller) {}
 

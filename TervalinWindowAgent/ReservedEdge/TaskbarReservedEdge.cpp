@@ -24,6 +24,9 @@ constexpr auto feature = &WindowAgentController::reservedEdge;
 
 void TaskbarReservedEdge::applyConfig(const vantrel::core::VantrelConfig& config)
 {
+    // Another strip position, or other displays with the strip: the next
+    // tick looks again.
+    lastOutcome_.reset();
     const bool wanted = config.windowsMode && config.taskbar.enabled;
     if (wanted == started_)
         return;
@@ -52,7 +55,7 @@ void TaskbarReservedEdge::start()
     // queue, where its look runs: a tick wakes one thread, not two.
     timer_ = backends.scheduler.scheduleRepeating(controller_.accessibilityQueue(), lookInterval,
                                                   whileAlive(weak, feature, [](TaskbarReservedEdge& watch) {
-                                                      watch.submitLook();
+                                                      watch.submitLook(true);
                                                   }));
 }
 
@@ -69,6 +72,7 @@ void TaskbarReservedEdge::observeApplication(std::optional<pid_t> processIdentif
         return;
     observer_.reset();
     observedPID_.reset();
+    observing_.store(false);
     if (!processIdentifier || *processIdentifier <= 0 || *processIdentifier == ::getpid())
         return;
 
@@ -89,6 +93,7 @@ void TaskbarReservedEdge::observeApplication(std::optional<pid_t> processIdentif
         (*made)->addNotification(application, name);
     observer_ = std::move(made).value();
     observedPID_ = processIdentifier;
+    observing_.store(true);
     scheduleLook(afterNotification);
 }
 
@@ -98,20 +103,24 @@ void TaskbarReservedEdge::scheduleLook(platform::Duration delay)
         watch.pendingLook_.cancel();
         watch.pendingLook_ = watch.controller_.backends().scheduler.mainQueue()->asyncAfter(
             delay, whileAlive(watch.controller_.weak_from_this(), feature, [](TaskbarReservedEdge& later) {
-                later.submitLook();
+                later.submitLook(false);
             }));
     }));
 }
 
-void TaskbarReservedEdge::submitLook()
+void TaskbarReservedEdge::submitLook(bool timed)
 {
     controller_.submitAction(lookActionName, whileAlive(controller_.weak_from_this(), feature,
-                                                        [](TaskbarReservedEdge& watch) { watch.look(); }));
+                                                        [timed](TaskbarReservedEdge& watch) { watch.look(timed); }));
 }
 
-void TaskbarReservedEdge::look()
+void TaskbarReservedEdge::look(bool timed)
 {
-    if (pass_.run() == ReservedEdgePass::Outcome::lookAgain)
+    using Outcome = ReservedEdgePass::Outcome;
+    if (timed && lastOutcome_ == Outcome::settled && observing_.load())
+        return;
+    lastOutcome_ = pass_.run();
+    if (lastOutcome_ == Outcome::lookAgain)
         scheduleLook(afterMovement);
 }
 

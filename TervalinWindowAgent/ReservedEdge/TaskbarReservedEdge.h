@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Subscription.h"
 #include "VantrelCore/Config/VantrelConfig.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -23,9 +24,15 @@ class WindowAgentController;
 // focus changes that the frontmost application announces; the observer
 // follows whichever application comes to the front. A look that finds the
 // window still moving asks for another one 0.1 s later, through the same
-// debounce. A look at a desktop where nothing changed asks the X server
-// nothing (the desktop's readers answer from what it said last), so the
-// 0.6 s timer costs the agent one wake-up a tick and nothing more.
+// debounce.
+//
+// The timer's look is the one that catches what nothing announces: a window
+// that stays over the strip while a button is held, a correction the
+// application has not taken. While the last look found nothing to do that
+// only a change could alter (the window clear of the strip, say) and the
+// observer watches the frontmost application, a tick looks at nothing: the
+// change comes announced, with a look of its own. So at rest the timer
+// costs one wake-up a tick, and no question to the desktop.
 //
 // Started and stopped only by applied configurations: on with Windows mode
 // and the taskbar both on, off otherwise. What the looks have learnt
@@ -50,6 +57,8 @@ public:
     void start();
     void stop();
     bool isWatching() const { return timer_.isActive(); }
+    // Whether the observer watches the frontmost application now.
+    bool observesFrontmost() const { return observing_.load(); }
     // Moves the Accessibility observer to the application (or to none).
     void observeApplication(std::optional<pid_t> processIdentifier);
     std::optional<pid_t> observedApplication() const { return observedPID_; }
@@ -57,16 +66,21 @@ public:
     // Any thread: one look, `delay` after the last such request.
     void scheduleLook(platform::Duration delay);
 
-    // On the Accessibility queue, inside its action.
-    void look();
+    // On the Accessibility queue, inside its action; `timed`: the timer's.
+    void look(bool timed);
 
 private:
-    void submitLook();
+    void submitLook(bool timed);
 
     WindowAgentController& controller_;
     // Accessibility queue only.
     bool started_ = false;
     ReservedEdgePass pass_;
+    // What the last look found; none before the first, and after a new
+    // configuration.
+    std::optional<ReservedEdgePass::Outcome> lastOutcome_;
+    // Written on the main thread, read by the looks.
+    std::atomic<bool> observing_{false};
     // Main thread only (the timer itself ticks on the Accessibility queue).
     platform::Subscription timer_;
     platform::Subscription activation_;

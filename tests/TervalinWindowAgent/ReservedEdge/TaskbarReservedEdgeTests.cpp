@@ -143,6 +143,21 @@ TEST(ReservedEdge, TheLooksAskAboutTheMouseButtonsOnlyWhenAWindowLiesOverTheStri
     EXPECT_EQ(desk.frame(), (Rect{300, 52, 800, 568}));
 }
 
+// While the window stays clear of the strip the timer's looks read nothing
+// of the desktop; a configuration that moves the strip under the window is
+// a change no window announces, and the next tick looks again.
+TEST(ReservedEdge, AStripMovedUnderAWindowAtRestPushesTheWindowOffIt)
+{
+    EdgeDesktop desk(stripAt(TaskbarPosition::bottom));
+    desk.place({30, 100, 800, 600});
+    desk.wait(3);
+    ASSERT_EQ(desk.frame(), (Rect{30, 100, 800, 600}));
+
+    desk.apply(stripAt(TaskbarPosition::left));
+    desk.wait(1.5);
+    EXPECT_EQ(desk.frame(), (Rect{72, 100, 758, 600}));
+}
+
 struct AloneCase {
     const char* name;
     VantrelConfig config;
