@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <strings.h>
+
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -30,9 +32,14 @@ std::string digest(std::string_view text)
     return hex;
 }
 
-} // namespace
+// A display's name taken apart as xcb takes it: the host as written (empty
+// for this machine's local socket) and the display number.
+struct DisplayParts {
+    std::string host;
+    int number = 0;
+};
 
-std::optional<std::string> x11DisplayKey(std::string_view display)
+std::optional<DisplayParts> displayParts(std::string_view display)
 {
     if (display.empty())
         return std::nullopt;
@@ -46,16 +53,33 @@ std::optional<std::string> x11DisplayKey(std::string_view display)
     std::free(host);
     if (hostName == "unix")
         hostName.clear();
+    return DisplayParts{std::move(hostName), number};
+}
+
+} // namespace
+
+std::optional<std::string> x11DisplayKey(std::string_view display)
+{
+    const auto parts = displayParts(display);
+    if (!parts)
+        return std::nullopt;
     std::string key;
-    for (const char c : hostName) {
+    for (const char c : parts->host) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
                         || c == '-' || c == '_';
         key += plain ? c : '_';
     }
-    key += ":" + std::to_string(number);
+    key += ":" + std::to_string(parts->number);
     if (key.size() > longestDisplayKey)
         return digest(key);
     return key;
+}
+
+bool isSameX11Display(std::string_view a, std::string_view b)
+{
+    const auto first = displayParts(a);
+    const auto second = displayParts(b);
+    return first && second && first->number == second->number && ::strcasecmp(first->host.c_str(), second->host.c_str()) == 0;
 }
 
 } // namespace platform

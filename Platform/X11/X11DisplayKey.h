@@ -15,4 +15,14 @@ namespace platform {
 // name is empty or not an X display's name.
 std::optional<std::string> x11DisplayKey(std::string_view display);
 
+// Whether two DISPLAY values reach the same X server: the same host (none,
+// or "unix", for this machine's local socket; a host name in any letter
+// case) and the same display number. The screen is left out: the keyboard,
+// the grabs and the clients belong to the server, whichever screen a
+// program was started on. A name over the network ("localhost:0") is not
+// the local socket's (":0"): a server need not listen on both, and one
+// that does may be another server. Names that are no display's are never
+// the same as anything.
+bool isSameX11Display(std::string_view a, std::string_view b);
+
 } // namespace platform

@@ -2,6 +2,7 @@
 #include "Platform/Launch/linux/ProgramProcesses.h"
 
 #include "Platform/ProcessTable/linux/ProcStartTicks.h"
+#include "Platform/X11/X11DisplayKey.h"
 
 #include <algorithm>
 #include <array>
@@ -91,8 +92,11 @@ std::vector<ProcessIdentity> processesRunningProgram(const fs::path& program, co
         const auto pid = pidOf(entry.path().filename().string());
         if (!pid || *pid == ::getpid() || !isOwn(entry.path()) || executableOf(entry.path()) != wanted)
             continue;
-        if (display && displayOf(entry.path()) != display)
-            continue;
+        if (display) {
+            const auto theirs = displayOf(entry.path());
+            if (!theirs || !isSameX11Display(*theirs, *display))
+                continue;
+        }
         if (const auto startTicks = processStartTicks(*pid))
             found.push_back({*pid, *startTicks});
     }

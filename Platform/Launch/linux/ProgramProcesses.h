@@ -19,9 +19,9 @@ namespace platform {
 // file has been replaced or removed since they started, which the kernel
 // marks " (deleted)"), each with its start time, so that nothing done later
 // by its pid reaches a process that took the pid over. With `display`, only
-// those started on that X display (their DISPLAY, the same text as ours):
-// another session's are not ours to end. Processes of other users are never
-// listed.
+// those started on that X display (their DISPLAY names the same server as
+// ours, isSameX11Display: ":0.0" is ":0"): another session's are not ours to
+// end. Processes of other users are never listed.
 std::vector<ProcessIdentity> processesRunningProgram(const std::filesystem::path& program,
                                                      const std::optional<std::string>& display = std::nullopt);
 

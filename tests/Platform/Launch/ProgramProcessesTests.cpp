@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -113,6 +114,39 @@ TEST_F(ProgramProcessesTest, TheScanFindsOurProgramOnOurDisplayWithItsStartTime)
     EXPECT_EQ(onOurs[0].startTicks, processStartTicks(ours));
     EXPECT_EQ(processesRunningProgram(program).size(), 2u) << "every display's";
     EXPECT_EQ(processesRunningProgram(program, ":8")[0].pid, otherSession);
+}
+
+// The same display under its other names is ours, whatever screen it was
+// started on; a display reached another way (over the network, where the
+// server may be another) or with another number is not.
+TEST_F(ProgramProcessesTest, TheScanComparesDisplaysAsDisplaysNotAsText)
+{
+    struct Case {
+        const char* display;
+        bool ours;
+    };
+    const std::vector<Case> cases{
+        {":7", true},         {":7.0", true},   {":7.1", true},         {"unix:7", true},
+        {"unix:7.0", true},   {":70", false},   {":8.7", false},        {"localhost:7", false},
+        {"otherhost:7", false}, {"", false},    {"nonsense", false},
+    };
+    std::vector<pid_t> expected;
+    for (const Case& c : cases) {
+        const pid_t child = start(program, c.display);
+        if (c.ours)
+            expected.push_back(child);
+    }
+    std::sort(expected.begin(), expected.end());
+
+    for (const char* ours : {":7", ":7.0", "unix:7"}) {
+        SCOPED_TRACE(ours);
+        std::vector<pid_t> found;
+        for (const ProcessIdentity& process : processesRunningProgram(program, std::string(ours)))
+            found.push_back(process.pid);
+        EXPECT_EQ(found, expected);
+    }
+    EXPECT_EQ(processesRunningProgram(program, std::string("localhost:7")).size(), 1u);
+    EXPECT_EQ(processesRunningProgram(program, std::string("LocalHost:7.0")).size(), 1u) << "a host name in any case";
 }
 
 // An update replaces the program file of an agent that runs: the kernel
