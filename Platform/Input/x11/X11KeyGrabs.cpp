@@ -4,7 +4,9 @@
 #include "Platform/Input/x11/X11ModifierFlags.h"
 #include "Platform/X11/X11Reply.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -82,13 +84,22 @@ void X11KeyGrabs::apply(const KeyChordSet& keys, const X11Keymap& keymap, xcb_in
             wantedLockKeys.set(keycode, keymap.lockToggled(static_cast<xcb_keycode_t>(keycode)) != 0 && wanted[keycode] == 0);
     }
     const std::uint32_t numLock = keymap.numLockMask();
-    const auto wantedStates = static_cast<LockStates>(1u << lockState(locks, numLock));
+    const unsigned state = lockState(locks, numLock);
     Combinations previous;
     LockStates previousStates = 0;
     std::uint32_t previousNumLock = 0;
     std::bitset<256> previousLockKeys;
+    LockStates wantedStates = 0;
     {
         std::lock_guard lock(stateLock_);
+        // A lock key pressed since these locks were read has its chords
+        // grabbed already for the locks it leaves: they stay until the
+        // server's word on the locks comes here.
+        if (const auto reached = std::find(prepared_.begin(), prepared_.end(), state); reached != prepared_.end())
+            prepared_.erase(prepared_.begin(), std::next(reached));
+        wantedStates = static_cast<LockStates>(1u << state);
+        for (const unsigned coming : prepared_)
+            wantedStates = static_cast<LockStates>(wantedStates | (1u << coming));
         previous = grabbed_;
         previousStates = lockStates_;
         previousNumLock = numLockMask_;
@@ -179,10 +190,12 @@ void X11KeyGrabs::prepareLocks(std::uint32_t locks, xcb_input_device_id_t device
         std::lock_guard lock(stateLock_);
         grabbed = grabbed_;
         numLock = numLockMask_;
-        states = static_cast<LockStates>(1u << lockState(locks, numLock));
+        const unsigned state = lockState(locks, numLock);
+        states = static_cast<LockStates>(1u << state);
         if ((lockStates_ & states) != 0)
             return;
         lockStates_ = static_cast<LockStates>(lockStates_ | states);
+        prepared_.push_back(state);
     }
     // The replies only say what another client holds, as apply() logged.
     for (std::size_t index = 0; index < grabbed.size(); ++index) {

@@ -28,6 +28,9 @@ namespace platform {
 // the chords are grabbed with the locks as the press will leave them,
 // before the press passes (prepareLocks), so no chord slips through after
 // a lock changes; apply() with the new locks then lets go of the old ones.
+// An apply() with the locks as they were before such a press (it read them
+// before the server said they changed) keeps the prepared grabs: only an
+// apply() with the locks the press left lets go of what came before.
 // A grab that collides with another client's is refused by the server;
 // that is logged, the rest stands. apply() makes round trips: never call
 // it on the event pump's thread.
@@ -83,6 +86,9 @@ private:
     mutable std::mutex stateLock_;
     Combinations grabbed_{};
     LockStates lockStates_ = 0;
+    // The lock states prepareLocks() added, oldest first, until an apply()
+    // with one of them says the server is there: those before it are past.
+    std::vector<unsigned> prepared_;
     std::bitset<256> lockKeys_;
     std::uint32_t numLockMask_ = 0x10;
 };
