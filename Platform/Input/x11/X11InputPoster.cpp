@@ -50,7 +50,11 @@ void X11InputPoster::post(const InputEvent& event, const X11Keymap& keymap, cons
 {
     const auto now = Clock::now();
     const auto heldOnceOursAreIn = heldOnceIn(held, posted_.inFlight(devices.xtestKeyboard, now), keymap);
-    for (const auto& input : fakeInputsFor(event, keymap, heldOnceOursAreIn, repressed_)) {
+    const auto inputs = fakeInputsFor(event, keymap, heldOnceOursAreIn, repressed_);
+    // A modifier pressed again for the user is owed before its press can
+    // reach the server: a process killed right after leaves it recorded.
+    noteOwed(devices);
+    for (const auto& input : inputs) {
         if (input.type == XCB_KEY_PRESS || input.type == XCB_KEY_RELEASE)
             posted_.expect(input.detail, input.type == XCB_KEY_PRESS, devices.xtestKeyboard, now);
         xcb_test_fake_input(connection_, input.type, input.detail, XCB_CURRENT_TIME,
