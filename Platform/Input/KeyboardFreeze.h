@@ -2,9 +2,11 @@
 #pragma once
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Foundation/Subscription.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -28,7 +30,27 @@ public:
         bool holderGone = false;
     };
 
+    // What changed, as watch() tells it.
+    enum class Change {
+        // A hold's mark appeared or went.
+        hold,
+        // The input agent left the display.
+        departure,
+        // A key waits to go through, and none had since the last look
+        // (frozenFor) that found none.
+        keysWait,
+        // Every key that waited at the last look that found some has gone
+        // through (or been let go of).
+        thawed,
+    };
+
     virtual ~KeyboardFreeze() = default;
+
+    // Tells `changed` of each change above, on a thread of the watch's own
+    // that it must not hold up, until the subscription ends. Between two
+    // changes the answers below move only with the clock, so a watcher
+    // needs no look but at a change or at a deadline of its own.
+    [[nodiscard]] virtual Subscription watch(std::function<void(Change)> changed) = 0;
 
     // How long the oldest key typed has been held back by the display; none
     // while every key typed has gone through.
@@ -57,7 +79,10 @@ public:
     // Lets go of what the input agent left down when it ended: the keys of
     // XTest's keyboard that no keyboard of the user's holds, at once, and
     // those the user holds too once the user lets go of them; and the keys
-    // its record says it owed on the user's own keyboards.
+    // its record says it owed on the user's own keyboards. The record is
+    // taken (and cleared) only while no input agent has the display: one
+    // that has started since lets go of it itself, so that no key is let
+    // go of twice, the second time maybe under the user's finger.
     struct KeysLeftDown {
         int released = 0;
         int atUsersRelease = 0;

@@ -19,13 +19,17 @@ const platform::Logger& guardLog() { return vantrel::core::VantrelLogger::app();
 // Everything the guard decides, on its own queue. Work handed to the queue
 // holds the watch, which may outlive the guard for that long; the owner's
 // side (asking the agent, starting it again) is reached on the main queue
-// only while the guard lives.
+// only while the guard lives. Timers hold the watch weakly.
 struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
+    using Change = platform::KeyboardFreeze::Change;
+    using Look = void (Watch::*)();
+
     Watch(platform::Scheduler& scheduler, std::shared_ptr<platform::KeyboardFreeze> watched,
           std::filesystem::path agentProgram)
         : keyboard(std::move(watched)), program(std::move(agentProgram)),
           queue(scheduler.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard")),
           ending(scheduler.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard.ending")),
+          releasing(scheduler.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard.releasing")),
           departuresSeen(keyboard->agentDepartures())
     {
     }
@@ -33,8 +37,11 @@ struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
     const std::shared_ptr<platform::KeyboardFreeze> keyboard;
     const std::filesystem::path program;
     const std::shared_ptr<platform::Queue> queue;
-    // What waits on the display or on processes.
+    // What waits on the display or on processes: ending the agent (which
+    // may wait seconds for a process to end), and letting go of the keys it
+    // left down (which must not wait for that).
     const std::shared_ptr<platform::Queue> ending;
+    const std::shared_ptr<platform::Queue> releasing;
     // The owner's side, set once before the first look.
     std::function<void(std::function<void(AgentAnswer)>)> askAgent;
     std::function<void()> ended;
@@ -45,35 +52,86 @@ struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
     std::uint64_t question = 0;
     Asked asked = Asked::nothing;
     // Decided during this freeze, or for this hold's mark: nothing more
-    // until it ends.
+    // until it ends, or until an ending that found nothing to end.
     bool decidedThisFreeze = false;
     bool decidedThisHold = false;
     bool endingAgent = false;
     std::uint64_t departuresSeen = 0;
+    // The deadlines a change set: a mark's limit, a freeze's, a retry.
+    platform::WorkItem holdDeadline;
+    platform::WorkItem freezeDeadline;
+    bool freezeDeadlineSet = false;
+    platform::WorkItem retry;
 
+    void changed(Change change);
     void look();
+    void releaseKeysIfTheAgentLeft();
     void lookAtTheHold();
     void lookAtTheFreeze();
     void ask(Asked why);
     void heard(std::uint64_t answered, AgentAnswer answer);
     void endAgent(const std::string& why);
+    void agentEnded(int processes);
+    // Looks by `then` after `delay`, in place of what `timer` had set.
+    void lookAfter(platform::WorkItem& timer, platform::Duration delay, Look then);
 };
+
+void InputAgentKeyboardGuard::Watch::lookAfter(platform::WorkItem& timer, platform::Duration delay, Look then)
+{
+    timer.cancel();
+    timer = queue->asyncAfter(delay, [weak = weak_from_this(), then] {
+        if (const auto watch = weak.lock(); watch && !watch->stopped)
+            ((*watch).*then)();
+    });
+}
+
+void InputAgentKeyboardGuard::Watch::changed(Change change)
+{
+    if (stopped)
+        return;
+    switch (change) {
+    case Change::hold:
+        lookAtTheHold();
+        return;
+    case Change::departure:
+        releaseKeysIfTheAgentLeft();
+        lookAtTheHold();
+        return;
+    case Change::keysWait:
+        // Keys typed go through within moments: only one still waiting
+        // once a living agent would have answered counts.
+        if (!freezeDeadlineSet) {
+            freezeDeadlineSet = true;
+            lookAfter(freezeDeadline, askAfter, &Watch::lookAtTheFreeze);
+        }
+        return;
+    case Change::thawed:
+        lookAtTheFreeze();
+        return;
+    }
+}
 
 void InputAgentKeyboardGuard::Watch::look()
 {
     if (stopped)
         return;
-    if (const auto departures = keyboard->agentDepartures(); departures != departuresSeen) {
-        departuresSeen = departures;
-        platform::asyncUnjoined(ending, [keyboard = keyboard] {
-            const auto left = keyboard->releaseKeysLeftDown();
-            guardLog().notice("The input helper left the display; let go of " + std::to_string(left.released)
-                              + " key(s) it left down, and of " + std::to_string(left.atUsersRelease)
-                              + " more once the user lets go of them");
-        });
-    }
+    releaseKeysIfTheAgentLeft();
     lookAtTheHold();
     lookAtTheFreeze();
+}
+
+void InputAgentKeyboardGuard::Watch::releaseKeysIfTheAgentLeft()
+{
+    const auto departures = keyboard->agentDepartures();
+    if (departures == departuresSeen)
+        return;
+    departuresSeen = departures;
+    platform::asyncUnjoined(releasing, [keyboard = keyboard] {
+        const auto left = keyboard->releaseKeysLeftDown();
+        guardLog().notice("The input helper left the display; let go of " + std::to_string(left.released)
+                          + " key(s) it left down, and of " + std::to_string(left.atUsersRelease)
+                          + " more once the user lets go of them");
+    });
 }
 
 void InputAgentKeyboardGuard::Watch::lookAtTheHold()
@@ -82,11 +140,16 @@ void InputAgentKeyboardGuard::Watch::lookAtTheHold()
     const auto longestEnded = keyboard->takeLongestEndedHold();
     if (!mark) {
         decidedThisHold = false;
-    } else if (!decidedThisHold && (mark->holderGone || mark->standing >= holdLimit)) {
-        decidedThisHold = true;
-        endAgent(mark->holderGone ? "its mark of a hold stands after it left the display"
-                                  : "it holds the keyboard's keys and does not let go of them");
-        return;
+        holdDeadline.cancel();
+    } else if (!decidedThisHold) {
+        if (mark->holderGone || mark->standing >= holdLimit) {
+            decidedThisHold = true;
+            holdDeadline.cancel();
+            endAgent(mark->holderGone ? "its mark of a hold stands after it left the display"
+                                      : "it holds the keyboard's keys and does not let go of them");
+            return;
+        }
+        lookAfter(holdDeadline, holdLimit - mark->standing, &Watch::lookAtTheHold);
     }
     if (longestEnded && *longestEnded >= lateHold && asked == Asked::nothing)
         ask(Asked::forALateHold);
@@ -94,6 +157,8 @@ void InputAgentKeyboardGuard::Watch::lookAtTheHold()
 
 void InputAgentKeyboardGuard::Watch::lookAtTheFreeze()
 {
+    freezeDeadlineSet = false;
+    freezeDeadline.cancel();
     const std::optional<platform::Duration> frozen = keyboard->frozenFor();
     if (!frozen) {
         decidedThisFreeze = false;
@@ -104,8 +169,14 @@ void InputAgentKeyboardGuard::Watch::lookAtTheFreeze()
         }
         return;
     }
-    if (decidedThisFreeze || *frozen < askAfter || asked != Asked::nothing)
+    // Decided, or asked: the thaw, or the answer, says what comes next.
+    if (decidedThisFreeze || asked != Asked::nothing)
         return;
+    if (*frozen < askAfter) {
+        freezeDeadlineSet = true;
+        lookAfter(freezeDeadline, askAfter - *frozen, &Watch::lookAtTheFreeze);
+        return;
+    }
     ask(Asked::forAFreeze);
 }
 
@@ -138,16 +209,20 @@ void InputAgentKeyboardGuard::Watch::heard(std::uint64_t answered, AgentAnswer a
         // deals with an agent that does not answer.
         if (why == Asked::forAFreeze)
             endAgent("it does not answer");
-        return;
+        break;
     case AgentAnswer::holdsTheKeyboard:
         endAgent("it holds the keyboard");
-        return;
+        break;
     case AgentAnswer::holdsNothing:
         if (why == Asked::forAFreeze)
             guardLog().notice("Another program holds the keyboard; the input helper answers and holds none of it, "
                               "so it keeps running");
-        return;
+        break;
     }
+    // A freeze that began while the agent was asked about a hold waited
+    // for this answer.
+    if (why != Asked::forAFreeze)
+        lookAtTheFreeze();
 }
 
 void InputAgentKeyboardGuard::Watch::endAgent(const std::string& why)
@@ -155,6 +230,7 @@ void InputAgentKeyboardGuard::Watch::endAgent(const std::string& why)
     if (stopped || endingAgent)
         return;
     endingAgent = true;
+    retry.cancel();
     guardLog().error("The keyboard does not reach the programs and the input helper is ended, as " + why
                 + ", so that the keys reach the programs");
     platform::asyncUnjoined(ending, [watch = shared_from_this()] {
@@ -162,14 +238,33 @@ void InputAgentKeyboardGuard::Watch::endAgent(const std::string& why)
         if (!processes) {
             guardLog().error("The display does not answer while the input helper holds it: its processes are ended");
             processes = watch->keyboard->endProcessesOf(watch->program);
+        } else if (*processes == 0) {
+            guardLog().error("The display names no connection of the input helper: its processes on this display "
+                             "are ended");
+            processes = watch->keyboard->endProcessesOf(watch->program);
         }
         guardLog().notice("Ended " + std::to_string(*processes) + " input helper process(es) of this display");
-        watch->queue->async([watch] {
-            watch->endingAgent = false;
-            if (!watch->stopped)
-                watch->ended();
-        });
+        watch->queue->async([watch, ended = *processes] { watch->agentEnded(ended); });
     });
+}
+
+void InputAgentKeyboardGuard::Watch::agentEnded(int processes)
+{
+    endingAgent = false;
+    if (stopped)
+        return;
+    const auto mark = keyboard->holdMark();
+    if (processes > 0 || !mark || mark->holderGone) {
+        ended();
+        return;
+    }
+    // Nothing of it was found, and its mark says it still holds the keys:
+    // found a while later (its process may have been starting), it is
+    // ended then.
+    guardLog().error("No process of the input helper was found to end while it holds the keyboard's keys; "
+                     "the guard tries again in a second");
+    decidedThisHold = false;
+    lookAfter(retry, retryAfter, &Watch::look);
 }
 
 InputAgentKeyboardGuard::InputAgentKeyboardGuard(Services services)
@@ -185,17 +280,24 @@ InputAgentKeyboardGuard::InputAgentKeyboardGuard(Services services)
                                 if (ended)
                                     ended();
                             })] { main->async(ended); };
-    timer_ = services.scheduler.scheduleRepeating(watch_->queue, lookInterval,
-                                                  [weak = std::weak_ptr<Watch>(watch_)] {
-                                                      if (const auto watch = weak.lock())
-                                                          watch->look();
-                                                  });
+    changes_ = watch_->keyboard->watch([weak = std::weak_ptr<Watch>(watch_)](platform::KeyboardFreeze::Change change) {
+        if (const auto watch = weak.lock())
+            watch->queue->async([weak, change] {
+                if (const auto alive = weak.lock())
+                    alive->changed(change);
+            });
+    });
+    // What stands already, and what changed before the watch began.
+    watch_->queue->async([weak = std::weak_ptr<Watch>(watch_)] {
+        if (const auto watch = weak.lock())
+            watch->look();
+    });
 }
 
 InputAgentKeyboardGuard::~InputAgentKeyboardGuard()
 {
     watch_->stopped = true;
-    timer_.cancel();
+    changes_.cancel();
 }
 
 void InputAgentKeyboardGuard::agentHoldsTheKeyboard()

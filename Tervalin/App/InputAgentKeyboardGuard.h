@@ -41,19 +41,26 @@ namespace tervalin::app {
 //
 // Ending the agent: its display connections first, which frees the keyboard
 // at once, then its processes there; when the display does not answer
-// (the stopped agent holds all of it), its processes alone. Then, by the
-// owner's `ended`, it is started again.
+// (the stopped agent holds all of it), or names no connection of it, its
+// processes alone. Then, by the owner's `ended`, it is started again. When
+// nothing of it was found to end while it still holds the keyboard, the
+// guard tries again a while later, rather than wait for the health watch.
 //
 // Gone: whenever the agent leaves the display, in whatever way it ended,
-// the keys it left down are let go of.
+// the keys it left down are let go of at once, beside whatever ending it
+// takes.
 //
-// The guard's own work runs on a queue of its own, not on the main queue:
-// a stopped agent that holds the whole display can hold up the thread that
-// draws our windows too. `askAgent` and `ended` are called on the main
-// queue; the guard is made and destroyed there.
+// The guard looks only when the keyboard's watch tells of a change, and at
+// the deadlines that a change sets (a mark's limit, a freeze's, an answer's,
+// a retry's): at rest its thread sleeps. Its work runs on a queue of its
+// own, not on the main queue: a stopped agent that holds the whole display
+// can hold up the thread that draws our windows too; what waits on the
+// display or on processes runs on two more, one for ending the agent and
+// one for letting go of keys, so that neither waits for the other.
+// `askAgent` and `ended` are called on the main queue; the guard is made
+// and destroyed there.
 class InputAgentKeyboardGuard {
 public:
-    static constexpr platform::Duration lookInterval = platform::seconds(0.25);
     // Twice what the agent itself takes at most to answer a grab, or to let
     // go of a hold.
     static constexpr platform::Duration askAfter = platform::seconds(1.0);
@@ -66,6 +73,9 @@ public:
     // How long the display may take to answer before the agent is ended by
     // its processes alone.
     static constexpr platform::Duration displayAnswerLimit = platform::seconds(0.5);
+    // How long after an ending that found nothing of the agent to end, while
+    // the keyboard is still held, the guard tries again.
+    static constexpr platform::Duration retryAfter = platform::seconds(1.0);
 
     // What the agent says when asked.
     enum class AgentAnswer { none, holdsTheKeyboard, holdsNothing };
@@ -96,7 +106,7 @@ private:
     struct Watch;
 
     std::shared_ptr<Watch> watch_;
-    platform::Subscription timer_;
+    platform::Subscription changes_;
     Lifetime lifetime_;
 };
 

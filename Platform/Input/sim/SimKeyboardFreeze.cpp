@@ -6,47 +6,93 @@
 
 namespace platform {
 
+Subscription SimKeyboardFreeze::watch(std::function<void(Change)> changed)
+{
+    std::lock_guard lock(watcherMutex_);
+    watcher_ = std::move(changed);
+    const std::uint64_t id = ++watcherId_;
+    return Subscription([this, id] {
+        std::lock_guard cancelling(watcherMutex_);
+        if (watcherId_ == id)
+            watcher_ = nullptr;
+    });
+}
+
+void SimKeyboardFreeze::tell(Change change)
+{
+    std::lock_guard lock(watcherMutex_);
+    if (watcher_)
+        watcher_(change);
+}
+
 void SimKeyboardFreeze::freezeBy(std::filesystem::path program)
 {
-    std::lock_guard lock(mutex_);
-    holder_ = std::move(program);
-    since_ = clock_.uptime();
+    {
+        std::lock_guard lock(mutex_);
+        holder_ = std::move(program);
+        since_ = clock_.uptime();
+    }
+    tell(Change::keysWait);
 }
 
 void SimKeyboardFreeze::thaw()
 {
-    std::lock_guard lock(mutex_);
-    holder_.reset();
+    {
+        std::lock_guard lock(mutex_);
+        holder_.reset();
+    }
+    tell(Change::thawed);
 }
 
 void SimKeyboardFreeze::markHoldBy(std::filesystem::path program)
 {
-    std::lock_guard lock(mutex_);
-    marker_ = std::move(program);
-    markedSince_ = clock_.uptime();
-    markerGone_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        marker_ = std::move(program);
+        markedSince_ = clock_.uptime();
+        markerGone_ = false;
+    }
+    tell(Change::hold);
 }
 
 void SimKeyboardFreeze::unmarkHold()
 {
-    std::lock_guard lock(mutex_);
-    if (marker_ && !markerGone_)
-        longestEnded_ = std::max(longestEnded_.value_or(Duration::zero()), clock_.uptime() - markedSince_);
-    marker_.reset();
+    {
+        std::lock_guard lock(mutex_);
+        if (marker_ && !markerGone_)
+            longestEnded_ = std::max(longestEnded_.value_or(Duration::zero()), clock_.uptime() - markedSince_);
+        marker_.reset();
+    }
+    tell(Change::hold);
 }
 
 void SimKeyboardFreeze::agentLeaves()
 {
-    std::lock_guard lock(mutex_);
-    ++departures_;
-    if (marker_)
-        markerGone_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        ++departures_;
+        if (marker_)
+            markerGone_ = true;
+    }
+    tell(Change::departure);
 }
 
 void SimKeyboardFreeze::holdDisplay(std::filesystem::path program)
 {
     std::lock_guard lock(mutex_);
     displayHolder_ = std::move(program);
+}
+
+void SimKeyboardFreeze::hideClients(bool hidden)
+{
+    std::lock_guard lock(mutex_);
+    clientsHidden_ = hidden;
+}
+
+void SimKeyboardFreeze::hideProcesses(bool hidden)
+{
+    std::lock_guard lock(mutex_);
+    processesHidden_ = hidden;
 }
 
 std::optional<Duration> SimKeyboardFreeze::frozenFor()
@@ -79,16 +125,22 @@ std::uint64_t SimKeyboardFreeze::agentDepartures()
 
 std::optional<int> SimKeyboardFreeze::endClientsOf(const std::filesystem::path& program, Duration)
 {
+    bool thawed = false;
     {
         std::lock_guard lock(mutex_);
         if (displayHolder_)
             return std::nullopt;
+        if (clientsHidden_ || processesHidden_)
+            return 0;
         ended_.push_back(program);
-        endLocked(program);
+        thawed = endLocked(program);
         // Its mark goes with its clients.
         if (marker_ == program)
             marker_.reset();
     }
+    tell(Change::departure);
+    if (thawed)
+        tell(Change::thawed);
     if (endProcesses_)
         endProcesses_(program);
     return 1;
@@ -96,25 +148,33 @@ std::optional<int> SimKeyboardFreeze::endClientsOf(const std::filesystem::path& 
 
 int SimKeyboardFreeze::endProcessesOf(const std::filesystem::path& program)
 {
+    bool thawed = false;
     {
         std::lock_guard lock(mutex_);
+        if (processesHidden_)
+            return 0;
         endedByProcess_.push_back(program);
-        endLocked(program);
+        thawed = endLocked(program);
         if (displayHolder_ == program)
             displayHolder_.reset();
     }
+    tell(Change::departure);
+    if (thawed)
+        tell(Change::thawed);
     if (endProcesses_)
         endProcesses_(program);
     return 1;
 }
 
-void SimKeyboardFreeze::endLocked(const std::filesystem::path& program)
+bool SimKeyboardFreeze::endLocked(const std::filesystem::path& program)
 {
-    if (holder_ == program)
+    const bool thawed = holder_ == program;
+    if (thawed)
         holder_.reset();
     if (marker_ == program)
         markerGone_ = true;
     ++departures_;
+    return thawed;
 }
 
 KeyboardFreeze::KeysLeftDown SimKeyboardFreeze::releaseKeysLeftDown()

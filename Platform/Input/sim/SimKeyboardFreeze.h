@@ -16,6 +16,8 @@ namespace platform {
 // program's clients ends its processes in the simulated session through
 // `endProcesses` (the test's launcher, say), unless the display is held by
 // a stopped program (holdDisplay), which only ending the processes ends.
+// The watcher hears of each change the script makes, on the thread that
+// makes it.
 class SimKeyboardFreeze final : public KeyboardFreeze {
 public:
     explicit SimKeyboardFreeze(const Scheduler& clock,
@@ -36,7 +38,13 @@ public:
     // The program holds the whole display: it answers nobody until that
     // program's processes end.
     void holdDisplay(std::filesystem::path program);
+    // The display names no connection of any process of ours from now on
+    // (a process of another pid namespace, say), or again does; and no
+    // process of the program is found on this display, or again is.
+    void hideClients(bool hidden);
+    void hideProcesses(bool hidden);
 
+    Subscription watch(std::function<void(Change)> changed) override;
     std::optional<Duration> frozenFor() override;
     std::optional<HoldMark> holdMark() override;
     std::optional<Duration> takeLongestEndedHold() override;
@@ -51,12 +59,19 @@ public:
     int releases() const;
 
 private:
-    // With the mutex held: whatever `program` held goes with it.
-    void endLocked(const std::filesystem::path& program);
+    // With the mutex held: whatever `program` held goes with it; whether
+    // the keyboard thawed.
+    bool endLocked(const std::filesystem::path& program);
+    void tell(Change change);
 
     const Scheduler& clock_;
     const std::function<void(const std::filesystem::path&)> endProcesses_;
+    std::mutex watcherMutex_;
+    std::function<void(Change)> watcher_;
+    std::uint64_t watcherId_ = 0;
     mutable std::mutex mutex_;
+    bool clientsHidden_ = false;
+    bool processesHidden_ = false;
     std::optional<std::filesystem::path> holder_;
     Duration since_{};
     std::optional<std::filesystem::path> marker_;

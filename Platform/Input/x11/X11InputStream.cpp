@@ -143,6 +143,12 @@ void X11InputStream::announce()
 // user's own keyboard that the run owed a release stays down for good.
 void X11InputStream::releaseKeysLeftDown()
 {
+    // The display is ours (announce) before the record is read: an
+    // application that takes the record of the run before holds the server
+    // from its look at the display to the record's end, so this run finds
+    // either the record whole or nothing in it, never what was let go of
+    // already (X11KeyboardFreeze::releaseKeysLeftDown).
+    connection_->sync();
     std::vector<X11OwedKey> owed;
     if (const auto& path = options_.owedKeysRecord) {
         owed = X11OwedKeysRecord::read(*path);

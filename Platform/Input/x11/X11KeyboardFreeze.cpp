@@ -103,20 +103,25 @@ X11KeyboardFreeze::X11KeyboardFreeze(const std::string& displayName,
     connection_->sync();
 
     // A mark that stands already: held since now as far as anyone here can
-    // tell, or an ended agent's, which nothing else would take away.
+    // tell, or an ended agent's, which nothing else would take away. The
+    // pump waits for the lock meanwhile: a change it hears of before the
+    // lock is taken came before the question, and one after it, after the
+    // answer, so what the answer says is never put over a later change (a
+    // mark taken away between the question and its answer, say).
+    std::lock_guard lock(mutex_);
     const auto owner = x11Reply(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, agentSelection_), nullptr));
     const auto mark = x11Reply(xcb_get_property_reply(
         c, xcb_get_property(c, 0, connection_->root(), holdMarkAtom_, XCB_ATOM_ANY, 0, 1), nullptr));
-    if (mark && mark->type != XCB_ATOM_NONE) {
-        if (owner && owner->owner != XCB_WINDOW_NONE) {
-            std::lock_guard lock(mutex_);
-            if (!markSince_)
-                markSince_ = Clock::now();
-        } else {
-            xcb_delete_property(c, connection_->root(), holdMarkAtom_);
-            connection_->flush();
-        }
+    if (!mark || mark->type == XCB_ATOM_NONE) {
+        markSince_.reset();
+    } else if (owner && owner->owner != XCB_WINDOW_NONE) {
+        if (!markSince_)
+            markSince_ = Clock::now();
+    } else {
+        markSince_.reset();
+        xcb_delete_property(c, connection_->root(), holdMarkAtom_);
+        connection_->flush();
     }
 }
 
@@ -126,6 +131,25 @@ X11KeyboardFreeze::~X11KeyboardFreeze()
     pump_.reset();
 }
 
+Subscription X11KeyboardFreeze::watch(std::function<void(Change)> changed)
+{
+    std::lock_guard lock(watcherMutex_);
+    watcher_ = std::move(changed);
+    const std::uint64_t id = ++watcherId_;
+    return Subscription([this, id] {
+        std::lock_guard cancelling(watcherMutex_);
+        if (watcherId_ == id)
+            watcher_ = nullptr;
+    });
+}
+
+void X11KeyboardFreeze::tell(Change change)
+{
+    std::lock_guard lock(watcherMutex_);
+    if (watcher_)
+        watcher_(change);
+}
+
 void X11KeyboardFreeze::onEvent(const xcb_generic_event_t& event)
 {
     const std::uint8_t type = event.response_type & 0x7F;
@@ -133,18 +157,21 @@ void X11KeyboardFreeze::onEvent(const xcb_generic_event_t& event)
         const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
         if (property.window != connection_->root() || property.atom != holdMarkAtom_)
             return;
-        std::lock_guard lock(mutex_);
-        if (property.state == XCB_PROPERTY_DELETE) {
-            // Only the agent's own end of a hold says how long it held:
-            // a mark its agent left behind is taken away by someone else.
-            if (markSince_ && !markHolderGone_)
-                longestEndedHold_ = std::max(longestEndedHold_.value_or(Clock::duration::zero()),
-                                             Clock::now() - *markSince_);
-            markSince_.reset();
-            markHolderGone_ = false;
-        } else if (!markSince_) {
-            markSince_ = Clock::now();
+        {
+            std::lock_guard lock(mutex_);
+            if (property.state == XCB_PROPERTY_DELETE) {
+                // Only the agent's own end of a hold says how long it held:
+                // a mark its agent left behind is taken away by someone else.
+                if (markSince_ && !markHolderGone_)
+                    longestEndedHold_ = std::max(longestEndedHold_.value_or(Clock::duration::zero()),
+                                                 Clock::now() - *markSince_);
+                markSince_.reset();
+                markHolderGone_ = false;
+            } else if (!markSince_) {
+                markSince_ = Clock::now();
+            }
         }
+        tell(Change::hold);
         return;
     }
     if (type == xfixesFirstEvent_ + XCB_XFIXES_SELECTION_NOTIFY) {
@@ -163,21 +190,41 @@ void X11KeyboardFreeze::onRawKey(const xcb_generic_event_t& event)
 {
     const auto& raw = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
     const bool press = raw.event_type == XCB_INPUT_RAW_KEY_PRESS;
-    std::lock_guard lock(mutex_);
-    auto& waiting = waiting_[raw.sourceid];
-    if (raw.deviceid == raw.sourceid) {
-        waiting.push_back(Clock::now());
-        if (waiting.size() > mostWaiting)
-            waiting.pop_front();
-        if (!press)
-            releaseAtUsersReleaseLocked(raw.sourceid, static_cast<xcb_keycode_t>(raw.detail));
-        return;
+    std::optional<Change> change;
+    {
+        std::lock_guard lock(mutex_);
+        auto& waiting = waiting_[raw.sourceid];
+        if (raw.deviceid == raw.sourceid) {
+            waiting.push_back(Clock::now());
+            if (waiting.size() > mostWaiting)
+                waiting.pop_front();
+            if (!press)
+                releaseAtUsersReleaseLocked(raw.sourceid, static_cast<xcb_keycode_t>(raw.detail));
+            // Told once until a look finds nothing waiting: typing wakes
+            // the watcher about once per look, not once per key.
+            if (!std::exchange(toldOfKeys_, true))
+                change = Change::keysWait;
+        } else {
+            // The master's copy of the oldest key of that keyboard. (A
+            // repeat the master makes by itself has nothing to match.)
+            attached_.insert(raw.sourceid);
+            if (!waiting.empty())
+                waiting.pop_front();
+            if (toldOfFreeze_ && noneWaitingLocked()) {
+                toldOfFreeze_ = false;
+                change = Change::thawed;
+            }
+        }
     }
-    // The master's copy of the oldest key of that keyboard. (A repeat the
-    // master makes by itself has nothing to match.)
-    attached_.insert(raw.sourceid);
-    if (!waiting.empty())
-        waiting.pop_front();
+    if (change)
+        tell(*change);
+}
+
+bool X11KeyboardFreeze::noneWaitingLocked() const
+{
+    return std::none_of(waiting_.begin(), waiting_.end(), [this](const auto& entry) {
+        return !entry.second.empty() && attached_.contains(entry.first);
+    });
 }
 
 // The agent's selection loses its owner with the agent's connection,
@@ -191,10 +238,13 @@ void X11KeyboardFreeze::onSelection(const xcb_generic_event_t& event)
                       || notify.owner == XCB_WINDOW_NONE;
     if (!left)
         return;
-    std::lock_guard lock(mutex_);
-    ++departures_;
-    if (markSince_)
-        markHolderGone_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        ++departures_;
+        if (markSince_)
+            markHolderGone_ = true;
+    }
+    tell(Change::departure);
 }
 
 void X11KeyboardFreeze::releaseAtUsersReleaseLocked(std::uint16_t device, xcb_keycode_t keycode)
@@ -225,8 +275,11 @@ std::optional<Duration> X11KeyboardFreeze::frozenFor()
         if (!waiting.empty() && attached_.contains(device) && (!oldest || waiting.front() < *oldest))
             oldest = waiting.front();
     }
-    if (!oldest)
+    if (!oldest) {
+        toldOfKeys_ = false;
         return std::nullopt;
+    }
+    toldOfFreeze_ = true;
     return std::chrono::duration_cast<Duration>(Clock::now() - *oldest);
 }
 
@@ -300,8 +353,14 @@ std::optional<int> X11KeyboardFreeze::endClientsOf(const std::filesystem::path& 
     if (!clients.empty()) {
         // What was held back flows now: its master copies come with nothing
         // left to match.
-        std::lock_guard lock(mutex_);
-        waiting_.clear();
+        bool thawed = false;
+        {
+            std::lock_guard lock(mutex_);
+            waiting_.clear();
+            thawed = std::exchange(toldOfFreeze_, false);
+        }
+        if (thawed)
+            tell(Change::thawed);
     }
     for (const ProcessWatch& process : processes)
         process.end(endGrace);
@@ -329,10 +388,7 @@ KeyboardFreeze::KeysLeftDown X11KeyboardFreeze::releaseKeysLeftDown()
     const auto devices = X11InputDevices::query(c);
     if (!devices.isValid())
         return {};
-    std::vector<X11OwedKey> owed;
-    if (owedKeysRecord_)
-        owed = X11OwedKeysRecord::read(*owedKeysRecord_);
-    const auto left = devices.keysLeftDown(c, owed);
+    const auto left = devices.keysLeftDown(c, takeOwedKeys());
     {
         std::lock_guard lock(mutex_);
         usersKeyboards_ = devices.physicalKeyboards;
@@ -357,6 +413,28 @@ KeyboardFreeze::KeysLeftDown X11KeyboardFreeze::releaseKeysLeftDown()
     }
     connection_->flush();
     return result;
+}
+
+// The server is held from the question to the record's end: an agent that
+// starts meanwhile takes the display (its selection) and reads the record
+// only once the server has answered it, so either it finds the display
+// taken and lets go of the keys itself, or it finds the record cleared.
+std::vector<X11OwedKey> X11KeyboardFreeze::takeOwedKeys()
+{
+    if (!owedKeysRecord_)
+        return {};
+    xcb_connection_t* c = connection_->get();
+    xcb_grab_server(c);
+    const ServerHeld held(*connection_);
+    const auto owner = replyBy<xcb_get_selection_owner_reply_t>(
+        c, xcb_get_selection_owner(c, agentSelection_).sequence,
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(ownerAnswerLimit));
+    if (!owner || !*owner || (*owner)->owner != XCB_WINDOW_NONE)
+        return {};
+    auto keys = X11OwedKeysRecord::read(*owedKeysRecord_);
+    if (!keys.empty())
+        X11OwedKeysRecord::clear(*owedKeysRecord_);
+    return keys;
 }
 
 } // namespace platform

@@ -3,11 +3,13 @@
 
 #include "Platform/Foundation/Subscription.h"
 #include "Platform/Input/KeyboardFreeze.h"
+#include "Platform/Input/x11/X11OwedKeys.h"
 #include "Platform/X11/X11Connection.h"
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,6 +46,7 @@ public:
     X11KeyboardFreeze(const X11KeyboardFreeze&) = delete;
     X11KeyboardFreeze& operator=(const X11KeyboardFreeze&) = delete;
 
+    Subscription watch(std::function<void(Change)> changed) override;
     std::optional<Duration> frozenFor() override;
     std::optional<HoldMark> holdMark() override;
     std::optional<Duration> takeLongestEndedHold() override;
@@ -60,6 +63,10 @@ public:
     // How long a process whose connections were ended gets to end on SIGTERM
     // before SIGKILL.
     static constexpr Duration endGrace = std::chrono::seconds(2);
+    // How long the display may take to say whether an input agent has it,
+    // before the record of owed keys is taken; the record is left for the
+    // agent's next start when it does not answer.
+    static constexpr Duration ownerAnswerLimit = std::chrono::milliseconds(500);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -75,6 +82,14 @@ private:
     void sendRelease(xcb_input_device_id_t device, xcb_keycode_t keycode);
     // With mutex_ held: the key the user let go of, if it waited for that.
     void releaseAtUsersReleaseLocked(std::uint16_t device, xcb_keycode_t keycode);
+    // With mutex_ held: whether no key of a keyboard that passes its keys
+    // through a master waits.
+    bool noneWaitingLocked() const;
+    // Tells the watcher, without mutex_ held.
+    void tell(Change change);
+    // The keys the record of an agent that left says it owed, taken from
+    // the record, while no agent has the display; nothing otherwise.
+    std::vector<X11OwedKey> takeOwedKeys();
 
     std::shared_ptr<X11Connection> connection_;
     const std::optional<std::filesystem::path> owedKeysRecord_;
@@ -85,7 +100,15 @@ private:
     xcb_atom_t agentSelection_ = XCB_ATOM_NONE;
     std::unique_ptr<X11EventPump> pump_;
     Subscription subscription_;
+    // The watcher, apart from mutex_: it is told outside of that.
+    std::mutex watcherMutex_;
+    std::function<void(Change)> watcher_;
+    std::uint64_t watcherId_ = 0;
     std::mutex mutex_;
+    // The watcher was told of keys waiting since the last look that found
+    // none; the last look found keys waiting.
+    bool toldOfKeys_ = false;
+    bool toldOfFreeze_ = false;
     // By the keyboard that sent them, the times of its keys whose master
     // copy has not come yet.
     std::map<std::uint16_t, std::deque<Clock::time_point>> waiting_;

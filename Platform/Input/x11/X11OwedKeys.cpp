@@ -19,6 +19,20 @@ constexpr std::string_view header = "tervalin owed keys 1";
 // Whatever a longer earlier write left after it is not part of the record.
 constexpr std::string_view end = "end";
 
+void writeRecord(int file, const std::vector<X11OwedKey>& keys)
+{
+    std::string text(header);
+    text += '\n';
+    for (const auto& key : keys)
+        text += std::to_string(key.device) + ' ' + std::to_string(key.keycode) + '\n';
+    text += end;
+    text += '\n';
+    // One write: a process killed around it leaves the old record or the
+    // new one, and the size follows only once the record is whole.
+    if (::pwrite(file, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()))
+        (void)::ftruncate(file, static_cast<off_t>(text.size()));
+}
+
 } // namespace
 
 std::optional<std::filesystem::path> X11OwedKeysRecord::pathFor(const std::string& displayName)
@@ -58,20 +72,17 @@ X11OwedKeysRecord::X11OwedKeysRecord(const std::filesystem::path& path)
 {
 }
 
-void X11OwedKeysRecord::write(const std::vector<X11OwedKey> & keys)
+void X11OwedKeysRecord::clear(const std::filesystem::path& path)
 {
-    if (!file_.isOpen())
-        return;
-    std::string text(header);
-    text += '\n';
-    for (const auto& key : keys)
-        text += std::to_string(key.device) + ' ' + std::to_string(key.keycode) + '\n';
-    text += end;
-    text += '\n';
-    // One write: a process killed around it leaves the old record or the
-    // new one, and the size follows only once the record is whole.
-    if (::pwrite(file_.get(), text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()))
-        (void)::ftruncate(file_.get(), static_cast<off_t>(text.size()));
+    const UniqueFd file(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (file.isOpen())
+        writeRecord(file.get(), {});
+}
+
+void X11OwedKeysRecord::write(const std::vector<X11OwedKey>& keys)
+{
+    if (file_.isOpen())
+        writeRecord(file_.get(), keys);
 }
 
 } // namespace platform

@@ -29,7 +29,8 @@ struct X11OwedKey {
 // ended in any way (its next start, or the application) finds them. Each
 // change is one write at the start of the file, made before the keys it
 // names go out, so that a run killed at any moment leaves a whole record
-// naming at least what it left down.
+// naming at least what it left down. Whoever lets go of the keys a record
+// names empties it (the next start by writing its own), once.
 class X11OwedKeysRecord {
 public:
     // "<runtime folder>/input-keys-<display key>". None when the display
@@ -38,6 +39,10 @@ public:
     // What the record names; nothing for a missing, unreadable or partial
     // file.
     static std::vector<X11OwedKey> read(const std::filesystem::path& path);
+    // Empties a record whose keys were let go of by whoever read it, so that
+    // nobody lets go of them again (the user may hold such a key by then).
+    // A missing record stays missing.
+    static void clear(const std::filesystem::path& path);
 
     // Opens (or makes, private to the user) the record at `path` without
     // changing it. A record that cannot be opened stays closed: writes then

@@ -4,10 +4,13 @@
 #include "Platform/Input/x11/X11InputAgentMarks.h"
 #include "Platform/Input/x11/X11KeyboardFreeze.h"
 #include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Reply.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -106,19 +109,43 @@ private:
     xcb_window_t window_ = XCB_WINDOW_NONE;
 };
 
+// What a watcher of the keyboard has been told, from the watch's thread.
+class Told {
+public:
+    void operator()(KeyboardFreeze::Change change)
+    {
+        std::lock_guard lock(mutex_);
+        changes_.push_back(change);
+    }
+    std::size_t count(KeyboardFreeze::Change change) const
+    {
+        std::lock_guard lock(mutex_);
+        return static_cast<std::size_t>(std::count(changes_.begin(), changes_.end(), change));
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<KeyboardFreeze::Change> changes_;
+};
+
 // The mark is known from the events its changes bring: how long it stands,
 // how long one stood that went, and whether its agent left the display
 // while it stood, which nothing takes away but the watch itself, at its
-// next start, when no agent owns the selection.
+// next start, when no agent owns the selection. The watcher is told of
+// each change.
 TEST_F(X11KeyboardFreezeTest, TheAgentsMarkAndItsDepartureAreSeen)
 {
     using namespace std::chrono_literals;
+    using Change = KeyboardFreeze::Change;
     X11KeyboardFreeze keyboard(session_->display());
+    Told told;
+    const auto watching = keyboard.watch([&told](Change change) { told(change); });
     auto agent = std::make_unique<FakeAgent>(session_->display());
     EXPECT_FALSE(keyboard.holdMark());
 
     agent->mark(true);
     ASSERT_TRUE(eventually([&] { return keyboard.holdMark().has_value(); }));
+    EXPECT_TRUE(eventually([&] { return told.count(Change::hold) == 1; }));
     EXPECT_FALSE(keyboard.holdMark()->holderGone);
     std::this_thread::sleep_for(200ms);
     agent->mark(false);
@@ -134,11 +161,47 @@ TEST_F(X11KeyboardFreezeTest, TheAgentsMarkAndItsDepartureAreSeen)
     agent->leave();
     ASSERT_TRUE(eventually([&] { return keyboard.agentDepartures() == 1; }));
     EXPECT_TRUE(keyboard.holdMark()->holderGone);
+    EXPECT_TRUE(eventually([&] { return told.count(Change::departure) == 1; }));
+    EXPECT_EQ(told.count(Change::hold), 3u);
 
     X11KeyboardFreeze next(session_->display());
     EXPECT_FALSE(next.holdMark()) << "an ended agent's mark";
     EXPECT_TRUE(eventually([&] { return !keyboard.holdMark(); })) << "taken away";
     EXPECT_FALSE(keyboard.takeLongestEndedHold()) << "by someone else than the agent that held";
+}
+
+// Another client freezes the keyboard (a synchronous grab it does not
+// answer): the watcher is told once that keys wait, however many are typed,
+// until a look finds none waiting, and once that they have gone through
+// after a look found them waiting.
+TEST_F(X11KeyboardFreezeTest, KeysWaitingAndTheirThawAreToldOncePerLook)
+{
+    using Change = KeyboardFreeze::Change;
+    X11KeyboardFreeze keyboard(session_->display());
+    Told told;
+    const auto watching = keyboard.watch([&told](Change change) { told(change); });
+    auto& typing = session_->input();
+    typing.type("a");
+    ASSERT_TRUE(eventually([&] { return told.count(Change::keysWait) == 1; }));
+    ASSERT_TRUE(eventually([&] { return !keyboard.frozenFor(); }));
+
+    const auto holder = X11Connection::open(session_->display());
+    const auto grab = x11Reply(xcb_grab_keyboard_reply(
+        holder->get(),
+        xcb_grab_keyboard(holder->get(), 0, holder->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                          XCB_GRAB_MODE_SYNC),
+        nullptr));
+    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+    typing.type("bcd");
+    ASSERT_TRUE(eventually([&] { return told.count(Change::keysWait) == 2; }));
+    ASSERT_TRUE(eventually([&] { return keyboard.frozenFor().has_value(); }));
+    typing.type("e");
+
+    xcb_ungrab_keyboard(holder->get(), XCB_CURRENT_TIME);
+    holder->sync();
+    EXPECT_TRUE(eventually([&] { return told.count(Change::thawed) == 1; }));
+    EXPECT_FALSE(keyboard.frozenFor());
+    EXPECT_EQ(told.count(Change::keysWait), 2u) << "once for all the keys typed meanwhile";
 }
 
 // Another client holds the server, as a stopped agent does in the middle of

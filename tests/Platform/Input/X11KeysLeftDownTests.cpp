@@ -3,6 +3,7 @@
 #include "X11SessionInput.h"
 
 #include "Platform/Desktop/sim/SimProcessTrust.h"
+#include "Platform/Input/x11/X11InputAgentMarks.h"
 #include "Platform/Input/x11/X11InputDevices.h"
 #include "Platform/Input/x11/X11InputSystem.h"
 #include "Platform/Input/x11/X11KeyboardFreeze.h"
@@ -32,11 +33,9 @@ using tervalin::testing::X11SessionInput;
 // start, or the application that saw it leave the display.
 enum class Successor { nextStart, application };
 
-// An input agent ended with keys down: V, pressed for a paste and never let
-// go of, on XTest's keyboard; Shift, which it pressed again there while the
-// user held the real one; and Control on the user's own keyboard, which it
-// pressed again after the user had let go, as its record says.
-class X11KeysLeftDownTest : public ::testing::TestWithParam<Successor> {
+// A display where an input agent ended, with the server's own keyboard as
+// the user's, and the record of what the agent owed.
+class X11AgentLeftKeysTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -63,6 +62,12 @@ protected:
     X11InputDevices devices_;
     std::filesystem::path record_;
 };
+
+// An input agent ended with keys down: V, pressed for a paste and never let
+// go of, on XTest's keyboard; Shift, which it pressed again there while the
+// user held the real one; and Control on the user's own keyboard, which it
+// pressed again after the user had let go, as its record says.
+class X11KeysLeftDownTest : public X11AgentLeftKeysTest, public ::testing::WithParamInterface<Successor> {};
 
 TEST_P(X11KeysLeftDownTest, WhatAnEndedAgentLeftDownGoesUpAndWhatTheUserHoldsGoesUpAtTheUsersRelease)
 {
@@ -113,6 +118,64 @@ INSTANTIATE_TEST_SUITE_P(Successors, X11KeysLeftDownTest,
                              return param.param == Successor::nextStart ? std::string("TheAgentsNextStart")
                                                                         : std::string("TheApplication");
                          });
+
+// The application lets go of what the record of an agent that left says it
+// owed, and clears it: the user then presses Control and holds it, and the
+// agent's next start leaves it down. (Let go of a second time, it would go
+// up under the user's finger.) V, which the agent left down on XTest's
+// keyboard, goes up with whatever each of them lets go of: once it is up,
+// what they let go of is in.
+TEST_F(X11AgentLeftKeysTest, TheRecordIsLetGoOfOnceAndAKeyTheUserPressesAfterwardsStaysDown)
+{
+    auto& xtest = session_->input();
+    users_->press(XKB_KEY_Control_L);
+    xtest.press(XKB_KEY_v);
+    users_->sync();
+    xtest.sync();
+    X11OwedKeysRecord(record_).write({{usersKeyboard(), users_->keycode(XKB_KEY_Control_L)}});
+
+    X11KeyboardFreeze application(session_->display(), record_);
+    application.releaseKeysLeftDown();
+    EXPECT_TRUE(eventually([&] { return !down(usersKeyboard(), XKB_KEY_Control_L); })) << "what the agent owed";
+    EXPECT_TRUE(X11OwedKeysRecord::read(record_).empty()) << "let go of, so cleared";
+
+    users_->press(XKB_KEY_Control_L);
+    xtest.press(XKB_KEY_v);
+    users_->sync();
+    xtest.sync();
+    X11InputSystem nextStart(session_->display(), std::make_shared<SimProcessTrust>(true, true),
+                             X11InputSystem::defaultTapTimeout, X11InputOptions{true, record_, {}});
+    ASSERT_TRUE(eventually([&] { return !down(devices_.xtestKeyboard, XKB_KEY_v); }));
+    EXPECT_TRUE(down(usersKeyboard(), XKB_KEY_Control_L)) << "the user's own press";
+    users_->release(XKB_KEY_Control_L);
+}
+
+// An agent that has started since the last one left lets go of the record
+// itself: the application, hearing late of the departure, leaves the
+// record and the keys it names alone (it still lets go of V).
+TEST_F(X11AgentLeftKeysTest, AnAgentThatHasTheDisplayLetsGoOfTheRecordItself)
+{
+    auto& xtest = session_->input();
+    users_->press(XKB_KEY_Control_L);
+    xtest.press(XKB_KEY_v);
+    users_->sync();
+    xtest.sync();
+    const std::vector<X11OwedKey> owed{{usersKeyboard(), users_->keycode(XKB_KEY_Control_L)}};
+    X11OwedKeysRecord(record_).write(owed);
+    const auto agent = X11Connection::open(session_->display());
+    const xcb_window_t window = xcb_generate_id(agent->get());
+    xcb_create_window(agent->get(), 0, window, agent->root(), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(agent->get(), window, agent->atoms().get(inputAgentSelection), XCB_CURRENT_TIME);
+    agent->sync();
+
+    X11KeyboardFreeze application(session_->display(), record_);
+    application.releaseKeysLeftDown();
+    ASSERT_TRUE(eventually([&] { return !down(devices_.xtestKeyboard, XKB_KEY_v); }));
+    EXPECT_TRUE(down(usersKeyboard(), XKB_KEY_Control_L));
+    EXPECT_EQ(X11OwedKeysRecord::read(record_), owed);
+    users_->release(XKB_KEY_Control_L);
+}
 
 } // namespace
 } // namespace platform

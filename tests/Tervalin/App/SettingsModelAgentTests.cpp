@@ -215,6 +215,10 @@ TEST_F(AgentEngineTest, AHungAgentTimesOutIsDisconnectedAndRevived)
     EXPECT_TRUE(model->agentHealth.get().contains("window-agent")) << "the restarted agent answers the re-probe";
 }
 
+// A moment after a change, when the guard, which acts on the change itself,
+// has done what it does at once.
+constexpr platform::Duration shortly = platform::seconds(0.01);
+
 // The input agent's program, by which its display connections are found.
 std::filesystem::path inputAgentProgram(const AppWorld& world)
 {
@@ -301,7 +305,7 @@ TEST_P(KeyboardHoldTest, OnlyAMarkThatOutlivesTheAgentsOwnLimitOrItsAgentEndsIt)
     world.scheduler.advance(hold.standing);
     if (hold.agentLeft)
         keyboard->agentLeaves();
-    world.scheduler.advance(InputAgentKeyboardGuard::lookInterval + platform::seconds(0.01));
+    world.scheduler.advance(shortly);
 
     const std::vector<std::filesystem::path> ended =
         hold.ended ? std::vector{inputAgentProgram(world)} : std::vector<std::filesystem::path>{};
@@ -366,7 +370,7 @@ TEST_F(AgentEngineTest, AMarkTheNextAgentTakesAwayIsNotAHoldOfItsOwn)
     keyboard->markHoldBy(inputAgentProgram(world));
     world.scheduler.advance(platform::seconds(0.6));
     keyboard->agentLeaves();
-    world.scheduler.advance(InputAgentKeyboardGuard::lookInterval);
+    world.scheduler.advance(shortly);
     ASSERT_EQ(keyboard->ended().size(), 1u);
     const int probes = world.agents.input->healthRequests;
 
@@ -388,7 +392,7 @@ TEST_F(AgentEngineTest, AnAgentHoldingTheWholeDisplayIsEndedByItsProcesses)
     keyboard->holdDisplay(inputAgentProgram(world));
     keyboard->markHoldBy(inputAgentProgram(world));
 
-    world.scheduler.advance(InputAgentKeyboardGuard::holdLimit + InputAgentKeyboardGuard::lookInterval);
+    world.scheduler.advance(InputAgentKeyboardGuard::holdLimit + shortly);
     EXPECT_TRUE(keyboard->ended().empty()) << "the display did not answer";
     EXPECT_EQ(keyboard->endedByProcess(), std::vector{inputAgentProgram(world)});
     EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts + 1);
@@ -399,6 +403,55 @@ TEST_F(AgentEngineTest, AnAgentHoldingTheWholeDisplayIsEndedByItsProcesses)
     EXPECT_TRUE(keyboard->ended().empty());
 }
 
+// An agent whose mark stands past the limit is ended whichever way it can be
+// found: by its display connections; by its processes on this display when
+// the display names no connection of it (the server names the processes of
+// another pid namespace by pids that are not ours); and, when nothing of it
+// is found at all at first, a second later, not at the health watch's
+// twenty seconds.
+struct FoundCase {
+    const char* name;
+    bool clientsNamed;
+    bool processesFoundAtFirst;
+    bool byConnections;
+    platform::Duration endedAfter;
+};
+
+class AgentFoundTest : public AgentEngineTest, public ::testing::WithParamInterface<FoundCase> {};
+
+TEST_P(AgentFoundTest, AnAgentThatHoldsTheKeysIsEndedWhicheverWayItIsFound)
+{
+    const FoundCase& found = GetParam();
+    const auto keyboard = startWatchingTheKeyboard();
+    const int starts = world.agents.launch.startCount(inputLabel);
+    world.agents.launch.hang(inputLabel);
+    keyboard->hideClients(!found.clientsNamed);
+    keyboard->hideProcesses(!found.processesFoundAtFirst);
+
+    keyboard->markHoldBy(inputAgentProgram(world));
+    world.scheduler.advance(found.endedAfter - shortly);
+    EXPECT_TRUE(keyboard->ended().empty() && keyboard->endedByProcess().empty()) << "not before";
+    EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts) << "nothing was ended: nothing to start again";
+    keyboard->hideProcesses(false);
+    world.scheduler.advance(2 * shortly);
+
+    const std::vector<std::filesystem::path> program{inputAgentProgram(world)};
+    EXPECT_EQ(keyboard->ended(), found.byConnections ? program : std::vector<std::filesystem::path>{});
+    EXPECT_EQ(keyboard->endedByProcess(), found.byConnections ? std::vector<std::filesystem::path>{} : program);
+    EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts + 1);
+    world.scheduler.advance(platform::seconds(5));
+    EXPECT_EQ(keyboard->ended().size() + keyboard->endedByProcess().size(), 1u) << "once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, AgentFoundTest,
+    ::testing::Values(FoundCase{"ByItsConnections", true, true, true, InputAgentKeyboardGuard::holdLimit},
+                      FoundCase{"ByItsProcessesWhenTheDisplayNamesNoConnectionOfIt", false, true, false,
+                                InputAgentKeyboardGuard::holdLimit},
+                      FoundCase{"ASecondLaterWhenNothingOfItIsFoundAtFirst", true, false, true,
+                                InputAgentKeyboardGuard::holdLimit + InputAgentKeyboardGuard::retryAfter}),
+    [](const ::testing::TestParamInfo<FoundCase>& param) { return std::string(param.param.name); });
+
 // However the agent ends, the keys it left down are let go of at once, and
 // only then: a living agent's keys are its own.
 TEST_F(AgentEngineTest, KeysAreLetGoOfWheneverTheInputAgentLeavesTheDisplay)
@@ -408,11 +461,11 @@ TEST_F(AgentEngineTest, KeysAreLetGoOfWheneverTheInputAgentLeavesTheDisplay)
     EXPECT_EQ(keyboard->releases(), 0);
 
     keyboard->agentLeaves();
-    world.scheduler.advance(InputAgentKeyboardGuard::lookInterval);
+    world.scheduler.advance(shortly);
     EXPECT_EQ(keyboard->releases(), 1);
     keyboard->agentLeaves();
     keyboard->agentLeaves();
-    world.scheduler.advance(InputAgentKeyboardGuard::lookInterval);
+    world.scheduler.advance(shortly);
     EXPECT_EQ(keyboard->releases(), 2) << "once for what happened since the last look";
 }
 
