@@ -42,9 +42,9 @@ ProcessBackends::Desktop simulatedDesktop(std::string description)
 
 // End-to-end tests wedge the thread that reads the input right after it
 // takes the keyboard for a hold (TERVALIN_TEST_HOLD_STALL="<ms> <mode>",
-// the mode "lock" or "whole", see X11InputOptions), as a bug or a stopped
-// process would: what the agent and the application do then is what they
-// test. Only a test build reads it.
+// the mode "lock", "whole" or "keys", see X11InputOptions), as a bug or a
+// stopped process would: what the agent and the application do then is
+// what they test. Only a test build reads it.
 platform::X11InputOptions::HoldStall testHoldStall()
 {
 #ifdef TERVALIN_TEST_HOOKS
@@ -55,9 +55,16 @@ platform::X11InputOptions::HoldStall testHoldStall()
     std::istringstream fields(value);
     long milliseconds = 0;
     std::string mode;
-    if (!(fields >> milliseconds >> mode) || milliseconds <= 0 || (mode != "lock" && mode != "whole"))
+    if (!(fields >> milliseconds >> mode) || milliseconds <= 0)
         return {};
-    return {std::chrono::milliseconds(milliseconds), mode == "whole" ? Mode::wholeStream : Mode::holdingTheLock};
+    const std::chrono::milliseconds length(milliseconds);
+    if (mode == "lock")
+        return {length, Mode::holdingTheLock};
+    if (mode == "whole")
+        return {length, Mode::wholeStream};
+    if (mode == "keys")
+        return {length, Mode::wholeStreamServerLetGo};
+    return {};
 #else
     return {};
 #endif

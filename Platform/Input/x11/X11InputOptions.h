@@ -29,6 +29,10 @@ struct X11InputOptions {
             // Holding the lock, and the watchdog stands still too: the whole
             // stream stands as in a stopped process.
             wholeStream,
+            // The same once the server is let go of: a process stopped in a
+            // hold after its moment alone with the server, the keyboard's
+            // keys still taken.
+            wholeStreamServerLetGo,
         };
         Duration length = Duration::zero();
         Mode mode = Mode::holdingTheLock;

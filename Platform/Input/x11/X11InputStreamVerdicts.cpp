@@ -189,7 +189,11 @@ void X11InputStream::holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, x
         if (options_.holdStall.mode == Mode::afterTheLock) {
             stallAfterHold_ = true;
         } else {
-            if (options_.holdStall.mode == Mode::wholeStream)
+            if (options_.holdStall.mode == Mode::wholeStreamServerLetGo) {
+                ungrabServerLocked();
+                connection_->flush();
+            }
+            if (options_.holdStall.mode != Mode::holdingTheLock)
                 watchdogStillUntil_ = (Clock::now() + options_.holdStall.length).time_since_epoch().count();
             std::this_thread::sleep_for(options_.holdStall.length);
         }

@@ -11,15 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcbext.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -128,38 +132,131 @@ protected:
     pid_t inputAgent_ = 0;
 };
 
-// The agent's thread that reads the keys stands still right after a hold
-// took the keyboard, holding everything of the agent's input, the server's
-// grab among it, as a stopped process does; then the agent is stopped for
-// good. The guard ends it by its processes, since the display answers
-// nobody meanwhile: keys typed three seconds after the stop reach the
-// terminal at once, and a new agent answers.
-TEST_F(KeyboardGuardEndToEndTest, AnAgentStoppedWhileItHoldsTheKeysIsEndedAndKeysTypedThreeSecondsLaterArrive)
+// The reply to `sequence` on `c` once the server gives it, but no later than
+// `deadline`: none then. A server another client holds answers nobody else.
+template <typename Reply>
+std::optional<platform::X11Reply<Reply>> replyBy(xcb_connection_t* c, unsigned int sequence, Clock::time_point deadline)
 {
+    xcb_flush(c);
+    for (;;) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(c, sequence, &reply, &error) != 0) {
+            std::free(error);
+            return platform::x11Reply(static_cast<Reply*>(reply));
+        }
+        if (Clock::now() >= deadline) {
+            xcb_discard_reply(c, sequence);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
+// How the agent stands when it is stopped in the middle of a hold: in its
+// moment alone with the server (the server held), or after it (the
+// keyboard's keys still taken, the server free); and the guard's line that
+// says how it was ended.
+struct StoppedCase {
+    const char* name;
+    const char* stall;
+    const char* endedBy;
+};
+
+class StoppedAgentTest : public KeyboardGuardEndToEndTest, public ::testing::WithParamInterface<StoppedCase> {
+protected:
+    // Whether the keyboard answers another client by `deadline`: the server
+    // serves it, nobody else holds the keyboard, and no key is down. Asked
+    // on a connection opened before the stop: none is opened while the
+    // server is held.
+    bool keyboardAnswersBy(Clock::time_point deadline)
+    {
+        xcb_connection_t* c = probe_->get();
+        while (Clock::now() < deadline) {
+            const auto grab = replyBy<xcb_grab_keyboard_reply_t>(
+                c,
+                xcb_grab_keyboard(c, 0, probe_->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
+                    .sequence,
+                deadline);
+            if (!grab)
+                return false;
+            if (*grab && (*grab)->status == XCB_GRAB_STATUS_SUCCESS) {
+                xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+                // Answered at once now: the server is ours to ask.
+                if (!anyKeyDown())
+                    return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    bool anyKeyDown() const
+    {
+        xcb_connection_t* c = probe_->get();
+        const auto keymap = platform::x11Reply(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
+        return keymap && std::any_of(std::begin(keymap->keys), std::end(keymap->keys),
+                                     [](std::uint8_t bits) { return bits != 0; });
+    }
+
+    std::shared_ptr<platform::X11Connection> probe_;
+};
+
+// The agent is stopped in the middle of a hold (its input thread stands
+// still right after the hold took the keyboard, holding everything of the
+// agent's input, then SIGSTOP stops the rest), with a key down on XTest's
+// keyboard that nobody else lets go of. Within three seconds of the stop the
+// guard has ended it: the keyboard answers another client, and no key is
+// down. Only then are keys typed, which reach the terminal (typed into a
+// server still held, they would wait in its queue and arrive late, however
+// late the guard acted), and a new agent answers.
+TEST_P(StoppedAgentTest, TheKeyboardAnswersAndNoKeyIsDownWithinThreeSecondsOfTheStop)
+{
+    const StoppedCase& stopped = GetParam();
     const fs::path bytes = session_->directory() / "xterm-bytes.log";
     session_->startXtermRecordingBytes(bytes);
     ASSERT_TRUE(session_->waitForActiveClass("XTerm")) << session_->logs();
     ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n"; })) << session_->logs();
-    ASSERT_NO_FATAL_FAILURE(start({{"TERVALIN_TEST_HOLD_STALL", "8000 whole"}}));
+    ASSERT_NO_FATAL_FAILURE(start({{"TERVALIN_TEST_HOLD_STALL", std::string("60000 ") + stopped.stall}}));
     HoldMarkWatch marks(session_->display());
+    probe_ = platform::X11Connection::open(session_->display());
+    // A key held stays held, not repeated into the terminal; held once the
+    // window agent's start, which lets go of keys left down on XTest's
+    // keyboard as the input agent's does, is over.
+    const std::uint32_t repeat = XCB_AUTO_REPEAT_MODE_OFF;
+    xcb_change_keyboard_control(probe_->get(), XCB_KB_AUTO_REPEAT_MODE, &repeat);
+    probe_->sync();
+    ASSERT_TRUE(eventually(
+        [&] { return installation_->agentLog("com.caldremon.tervalin.window-agent").find("WindowAgent runs on")
+                     != std::string::npos; },
+        20s))
+        << log();
+    session_->input().press(XKB_KEY_Pause);
+    ASSERT_TRUE(eventually([&] { return anyKeyDown(); })) << "Pause is down";
 
     typeAHeldBackChord();
     ASSERT_TRUE(eventually([&] { return marks.marked(); }, 10s)) << log();
     ASSERT_EQ(::kill(inputAgent_, SIGSTOP), 0);
     ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }, 10s));
-    const auto stopped = Clock::now();
+    const auto stop = Clock::now();
 
-    std::this_thread::sleep_until(stopped + 3s);
-    const auto typed = Clock::now();
+    EXPECT_TRUE(keyboardAnswersBy(stop + 3s)) << log();
     session_->input().type("abc");
-    ASSERT_TRUE(eventually([&] { return fileText(bytes).ends_with("61\n62\n63\n"); }, 10s))
+    EXPECT_TRUE(eventually([&] { return fileText(bytes).ends_with("61\n62\n63\n"); }, 10s))
         << fileText(bytes) << log();
-    EXPECT_LT(Clock::now() - typed, 1s) << "the keys waited" << log();
     EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended", 5s)) << log();
-    EXPECT_TRUE(driver_->waitForErrorLine("its processes are ended", 5s)) << log();
+    if (*stopped.endedBy != '\0') {
+        EXPECT_TRUE(driver_->waitForErrorLine(stopped.endedBy, 5s)) << log();
+    }
     EXPECT_GT(nextInputAgent(inputAgent_), 0) << "started again" << log();
-    EXPECT_TRUE(eventually([&] { return !marks.marked(); }, 10s)) << "the new agent took the mark away";
+    EXPECT_TRUE(eventually([&] { return !marks.marked(); }, 10s)) << "no mark stands";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, StoppedAgentTest,
+    ::testing::Values(StoppedCase{"WithTheServerHeld", "whole", "its processes are ended"},
+                      StoppedCase{"WithTheKeyboardsKeysTaken", "keys", ""}),
+    [](const ::testing::TestParamInfo<StoppedCase>& param) { return std::string(param.param.name); });
 
 // The same thread stands still with the agent's lock, but the agent lives:
 // its watchdog lets go of the keyboard and the server at its limit, keys
