@@ -42,7 +42,7 @@ void SimInputSystem::postTogether(const std::vector<InputEvent>& events)
 {
     {
         std::lock_guard lock(mutex_);
-        posted_.insert(posted_.end(), events.begin(), events.end());
+        posts_.push_back(events);
     }
     stream_->enter(events, SimEventOrigin::posted);
 }
@@ -165,7 +165,16 @@ std::vector<InputEvent> SimInputSystem::swallowed() const { return recordedEvent
 std::vector<InputEvent> SimInputSystem::posted() const
 {
     std::lock_guard lock(mutex_);
-    return posted_;
+    std::vector<InputEvent> events;
+    for (const auto& post : posts_)
+        events.insert(events.end(), post.begin(), post.end());
+    return events;
+}
+
+std::vector<std::vector<InputEvent>> SimInputSystem::posts() const
+{
+    std::lock_guard lock(mutex_);
+    return posts_;
 }
 
 std::size_t SimInputSystem::validTapCount() const { return stream_->validTaps().size(); }
@@ -174,7 +183,7 @@ void SimInputSystem::clearRecords()
 {
     stream_->clearRecords();
     std::lock_guard lock(mutex_);
-    posted_.clear();
+    posts_.clear();
 }
 
 } // namespace platform

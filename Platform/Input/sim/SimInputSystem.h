@@ -83,6 +83,9 @@ public:
     std::vector<InputEvent> swallowed() const;
     // Every event posted, as it was posted, in order.
     std::vector<InputEvent> posted() const;
+    // The same, each post apart: the events of one postTogether together,
+    // each post() alone.
+    std::vector<std::vector<InputEvent>> posts() const;
     // How often the state of the mouse buttons was asked for: on a real
     // display, each time is a round trip to the server.
     std::size_t buttonQueries() const;
@@ -98,7 +101,7 @@ private:
     const std::shared_ptr<SimInputStream> stream_;
     std::atomic<bool> holdsKeyboardTooLong_{false};
     mutable std::mutex mutex_;
-    std::vector<InputEvent> posted_;
+    std::vector<std::vector<InputEvent>> posts_;
     bool eventCreationFails_ = false;
     InputPoint pointer_;
     std::uint32_t pressedButtons_ = 0;

@@ -167,6 +167,9 @@ TEST_F(SimInputSystemTest, PostedEventsComeAfterTheEventsAlreadyQueuedAndOnlyPoi
     EXPECT_EQ(input.records(), expected);
     EXPECT_EQ(seen.types(), (std::vector{InputEventType::keyDown, InputEventType::keyDown, InputEventType::leftMouseDown}));
     EXPECT_EQ(input.posted(), (std::vector{InputEvent::keyboard(9, true, InputEventFlags::command), click}));
+    EXPECT_EQ(input.posts(), (std::vector<std::vector<InputEvent>>{
+                                 {InputEvent::keyboard(9, true, InputEventFlags::command)}, {click}}))
+        << "two posts, kept apart";
 }
 
 TEST_F(SimInputSystemTest, TapNeedsAccessibility)

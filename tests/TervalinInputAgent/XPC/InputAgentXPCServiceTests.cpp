@@ -286,7 +286,9 @@ InputEvent markedPasteKey(bool keyDown)
     return event;
 }
 
-TEST_F(InputAgentXPCServiceTest, PasteTypesControlVWithTheMarkerWhateverModifiersAreHeld)
+// The key goes down and up in one post: an agent that ends between two
+// posts would leave it down.
+TEST_F(InputAgentXPCServiceTest, PasteTypesControlVWithTheMarkerWhateverModifiersAreHeldInOnePost)
 {
     InputEvent held(platform::InputEventType::flagsChanged);
     held.setFlags(InputEventFlags::shift | InputEventFlags::alternate);
@@ -295,7 +297,8 @@ TEST_F(InputAgentXPCServiceTest, PasteTypesControlVWithTheMarkerWhateverModifier
 
     EXPECT_EQ(answerOf([&](auto reply) { service->synthesizePaste(reply); }), true);
     ASSERT_TRUE(world.agent.input.waitUntilIdle(testing::waitLimit));
-    EXPECT_EQ(world.agent.input.posted(), (std::vector<InputEvent>{markedPasteKey(true), markedPasteKey(false)}));
+    EXPECT_EQ(world.agent.input.posts(),
+              (std::vector<std::vector<InputEvent>>{{markedPasteKey(true), markedPasteKey(false)}}));
 }
 
 struct PasteKeysCase {
