@@ -315,6 +315,7 @@ std::optional<int> X11KeyboardFreeze::endClientsOf(const std::filesystem::path& 
     {
         // No other client's request or disconnection is handled while the
         // server is held: a client found is the one killed.
+        const std::lock_guard holding(serverHoldMutex_);
         xcb_grab_server(c);
         const ServerHeld held(*connection_);
         // Every client's process, as the server knows it.
@@ -424,6 +425,7 @@ std::vector<X11OwedKey> X11KeyboardFreeze::takeOwedKeys()
     if (!owedKeysRecord_)
         return {};
     xcb_connection_t* c = connection_->get();
+    const std::lock_guard holding(serverHoldMutex_);
     xcb_grab_server(c);
     const ServerHeld held(*connection_);
     const auto owner = replyBy<xcb_get_selection_owner_reply_t>(

@@ -100,6 +100,10 @@ private:
     xcb_atom_t agentSelection_ = XCB_ATOM_NONE;
     std::unique_ptr<X11EventPump> pump_;
     Subscription subscription_;
+    // One hold of the server at a time on this connection: a second grab
+    // of the same client is no grab, and its ungrab would let go of the
+    // first one's.
+    std::mutex serverHoldMutex_;
     // The watcher, apart from mutex_: it is told outside of that.
     std::mutex watcherMutex_;
     std::function<void(Change)> watcher_;
