@@ -181,9 +181,14 @@ TEST_F(X11KeyboardFreezeTest, KeysWaitingAndTheirThawAreToldOncePerLook)
     Told told;
     const auto watching = keyboard.watch([&told](Change change) { told(change); });
     auto& typing = session_->input();
+    // A key that has gone through, every copy of it read by the watch once
+    // a mark set after it is heard of: the watch knows the keyboard.
     typing.type("a");
-    ASSERT_TRUE(eventually([&] { return told.count(Change::keysWait) == 1; }));
-    ASSERT_TRUE(eventually([&] { return !keyboard.frozenFor(); }));
+    typing.sync();
+    FakeAgent(session_->display()).mark(true);
+    ASSERT_TRUE(eventually([&] { return told.count(Change::hold) == 1; }));
+    ASSERT_FALSE(keyboard.frozenFor());
+    const std::size_t toldOfKeys = told.count(Change::keysWait);
 
     const auto holder = X11Connection::open(session_->display());
     const auto grab = x11Reply(xcb_grab_keyboard_reply(
@@ -193,15 +198,18 @@ TEST_F(X11KeyboardFreezeTest, KeysWaitingAndTheirThawAreToldOncePerLook)
         nullptr));
     ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
     typing.type("bcd");
-    ASSERT_TRUE(eventually([&] { return told.count(Change::keysWait) == 2; }));
+    ASSERT_TRUE(eventually([&] { return told.count(Change::keysWait) == toldOfKeys + 1; }));
     ASSERT_TRUE(eventually([&] { return keyboard.frozenFor().has_value(); }));
     typing.type("e");
+    typing.sync();
+    // A look that found "a" still on its way was told of its thaw already.
+    const std::size_t thawed = told.count(Change::thawed);
 
     xcb_ungrab_keyboard(holder->get(), XCB_CURRENT_TIME);
     holder->sync();
-    EXPECT_TRUE(eventually([&] { return told.count(Change::thawed) == 1; }));
-    EXPECT_FALSE(keyboard.frozenFor());
-    EXPECT_EQ(told.count(Change::keysWait), 2u) << "once for all the keys typed meanwhile";
+    EXPECT_TRUE(eventually([&] { return told.count(Change::thawed) == thawed + 1; }));
+    EXPECT_FALSE(keyboard.frozenFor()) << "told once every key had gone through";
+    EXPECT_EQ(told.count(Change::keysWait), toldOfKeys + 1) << "once for all the keys typed meanwhile";
 }
 
 // Another client holds the server, as a stopped agent does in the middle of
