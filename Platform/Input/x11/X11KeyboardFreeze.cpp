@@ -115,11 +115,13 @@ X11KeyboardFreeze::X11KeyboardFreeze(const std::string& displayName,
         c, xcb_get_property(c, 0, connection_->root(), holdMarkAtom_, XCB_ATOM_ANY, 0, 1), nullptr));
     if (!mark || mark->type == XCB_ATOM_NONE) {
         markSince_.reset();
+        markSetAt_.reset();
     } else if (owner && owner->owner != XCB_WINDOW_NONE) {
         if (!markSince_)
             markSince_ = Clock::now();
     } else {
         markSince_.reset();
+        markSetAt_.reset();
         xcb_delete_property(c, connection_->root(), holdMarkAtom_);
         connection_->flush();
     }
@@ -162,13 +164,21 @@ void X11KeyboardFreeze::onEvent(const xcb_generic_event_t& event)
             if (property.state == XCB_PROPERTY_DELETE) {
                 // Only the agent's own end of a hold says how long it held:
                 // a mark its agent left behind is taken away by someone else.
-                if (markSince_ && !markHolderGone_)
-                    longestEndedHold_ = std::max(longestEndedHold_.value_or(Clock::duration::zero()),
-                                                 Clock::now() - *markSince_);
+                if (markSince_ && !markHolderGone_) {
+                    auto held = Clock::now() - *markSince_;
+                    // Both changes read late together (a busy machine) make
+                    // a long hold look short; the server's times do not.
+                    if (markSetAt_)
+                        held = std::max<Clock::duration>(
+                            held, std::chrono::milliseconds(static_cast<std::uint32_t>(property.time - *markSetAt_)));
+                    longestEndedHold_ = std::max(longestEndedHold_.value_or(Clock::duration::zero()), held);
+                }
                 markSince_.reset();
+                markSetAt_.reset();
                 markHolderGone_ = false;
             } else if (!markSince_) {
                 markSince_ = Clock::now();
+                markSetAt_ = property.time;
             }
         }
         tell(Change::hold);

@@ -121,6 +121,10 @@ private:
     // The agent's hold mark, while it stands: since when, and whether the
     // agent has left the display since.
     std::optional<Clock::time_point> markSince_;
+    // The X server's time of the mark's setting, when we heard of it: a
+    // hold is as long as the server's times say, however late this thread
+    // got to read of its start and its end.
+    std::optional<xcb_timestamp_t> markSetAt_;
     bool markHolderGone_ = false;
     std::optional<Clock::duration> longestEndedHold_;
     std::uint64_t departures_ = 0;

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -168,6 +170,37 @@ TEST_F(X11KeyboardFreezeTest, TheAgentsMarkAndItsDepartureAreSeen)
     EXPECT_FALSE(next.holdMark()) << "an ended agent's mark";
     EXPECT_TRUE(eventually([&] { return !keyboard.holdMark(); })) << "taken away";
     EXPECT_FALSE(keyboard.takeLongestEndedHold()) << "by someone else than the agent that held";
+}
+
+// The watch's thread reads of a hold only once it has ended (on a busy
+// machine it may not run for a second): the hold is as long as the X
+// server's times say, not as the moments this thread read of it.
+TEST_F(X11KeyboardFreezeTest, AHoldReadOfOnlyAfterItEndedIsAsLongAsItStood)
+{
+    using namespace std::chrono_literals;
+    using Change = KeyboardFreeze::Change;
+    X11KeyboardFreeze keyboard(session_->display());
+    std::mutex gate;
+    std::atomic<bool> stands{false};
+    const auto watching = keyboard.watch([&](Change change) {
+        if (change != Change::departure)
+            return;
+        stands = true;
+        const std::lock_guard through(gate);
+    });
+    // Let go of (at the end too) before the watch is cancelled.
+    std::unique_lock closed(gate);
+    FakeAgent(session_->display()).leave();
+    ASSERT_TRUE(eventually([&] { return stands.load(); })) << "the watch's thread stands";
+
+    FakeAgent agent(session_->display());
+    agent.mark(true);
+    std::this_thread::sleep_for(500ms);
+    agent.mark(false);
+    closed.unlock();
+    std::optional<Duration> stood;
+    ASSERT_TRUE(eventually([&] { return (stood = keyboard.takeLongestEndedHold()).has_value(); }));
+    EXPECT_GE(*stood, 500ms);
 }
 
 // Another client freezes the keyboard (a synchronous grab it does not
