@@ -225,11 +225,12 @@ protected:
     {
         click(control("button", "Select Region\u2026"));
         // The overlay takes the keyboard, then the pointer; a drag begun
-        // before both are held may be lost.
+        // before both are held may be lost. Its first showing can take
+        // over ten seconds on a busy machine.
         ASSERT_TRUE(eventually([&] {
             return windowTitled("Tervalin Capture") && session->state().keyboardIsGrabbed() &&
                    session->state().pointerIsGrabbed();
-        })) << session->logs();
+        }, 20000ms)) << session->logs();
         auto& input = session->input();
         input.movePointer(region.x, region.y);
         input.sync();
