@@ -49,7 +49,7 @@ void VantrelSettingsModel::connectAgents()
     refreshLaunchAgentApproval();
     probeAgentHealth(inputAgentEntry.key);
     probeAgentHealth(windowAgentEntry.key);
-    mainQueue_->asyncAfter(reprobeAfterConnect, lifetime_.guard([this] { reprobeAgents(); }));
+    reprobeUntilBothAnswer(reprobeAfterConnect);
     pushConfigToAgents(config.get());
     refreshPointerDevices();
     if (hooks_.refreshWindows)
@@ -61,6 +61,37 @@ void VantrelSettingsModel::reprobeAgents()
     refreshLaunchAgentApproval();
     probeAgentHealth(inputAgentEntry.key);
     probeAgentHealth(windowAgentEntry.key);
+}
+
+void VantrelSettingsModel::reprobeUntilBothAnswer(platform::Duration gap)
+{
+    const unsigned generation = ++reprobeGeneration_;
+    mainQueue_->asyncAfter(gap, lifetime_.guard([this, generation, gap] { reprobeStep(generation, gap, gap); }));
+}
+
+void VantrelSettingsModel::reprobeStep(unsigned generation, platform::Duration gap, platform::Duration waited)
+{
+    if (generation != reprobeGeneration_ || !supervisingAgents_)
+        return;
+    const bool first = waited == gap;
+    bool anyMissing = false;
+    for (const AgentEntry* agent : {&inputAgentEntry, &windowAgentEntry}) {
+        if (agentHealth.get().contains(agent->key))
+            continue;
+        anyMissing = true;
+        // The first step is the re-probe of both; later ones ask only an
+        // agent still silent.
+        if (!first)
+            probeAgentHealth(agent->key);
+    }
+    if (first)
+        reprobeAgents();
+    const platform::Duration next = gap * 2;
+    if (!anyMissing || waited + next > healthWatchInterval - revivalCheckDelay)
+        return;
+    mainQueue_->asyncAfter(next, lifetime_.guard([this, generation, next, waited] {
+                               reprobeStep(generation, next, waited + next);
+                           }));
 }
 
 void VantrelSettingsModel::refreshLaunchAgentApproval()

@@ -178,7 +178,7 @@ void VantrelSettingsModel::reviveAgentIfUnresponsive(std::string_view key, std::
     vantrel::core::VantrelLogger::app().notice("Auto-reviving unresponsive helper " + std::string(label)
                                                + " (attempt " + std::to_string(attempts) + ")");
     kickstartAgent(label);
-    mainQueue_->asyncAfter(reprobeAfterRevival, lifetime_.guard([this] { reprobeAgents(); }));
+    reprobeUntilBothAnswer(reprobeAfterRevival);
 }
 
 void VantrelSettingsModel::guardTheKeyboard()

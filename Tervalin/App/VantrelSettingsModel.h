@@ -355,6 +355,14 @@ private:
     void expireAgentHealthProbe(const std::string& key, const std::string& token);
     void healthWatchTick();
     void reprobeAgents();
+    // The re-probe step after `gap`, then probes of an agent that has not
+    // answered yet, each gap twice the last, until both have answered or
+    // the watch's next tick is near. A started agent listens only once it
+    // has set itself up, which takes seconds on a busy machine: a single
+    // probe soon after its start finds nobody, and its answer would
+    // otherwise wait for the watch's tick. Asks nothing once both answered.
+    void reprobeUntilBothAnswer(platform::Duration gap);
+    void reprobeStep(unsigned generation, platform::Duration gap, platform::Duration waited);
     // The agent gives no answer: its record goes, and the health views say
     // `text` instead.
     void markAgentDown(const std::string& key, std::string text);
@@ -442,6 +450,8 @@ private:
     // lastError's line of the chords another program holds.
     std::unique_ptr<TakenChordsLine> takenChordsLine_;
     platform::Subscription agentHealthWatchTimer_;
+    // A newer run of re-probes ends an older one.
+    unsigned reprobeGeneration_ = 0;
     std::map<std::string, int, std::less<>> agentReviveAttempts_;
     // By agent key: why it did not come up from its new program after an
     // upgrade, until it answers a probe.

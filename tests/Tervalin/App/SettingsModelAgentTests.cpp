@@ -215,6 +215,43 @@ TEST_F(AgentEngineTest, AHungAgentTimesOutIsDisconnectedAndRevived)
     EXPECT_TRUE(model->agentHealth.get().contains("window-agent")) << "the restarted agent answers the re-probe";
 }
 
+// A started agent listens only once it has set itself up, seconds later on
+// a busy machine; here it comes up only when the test lets it.
+TEST_F(AgentEngineTest, AnAgentThatComesUpSecondsAfterItsStartIsHeardBeforeTheWatchsNextTick)
+{
+    world.agents.startBoth();
+    world.agents.launch.crash(windowLabel);
+    world.agents.launch.setRefusesToStart(windowLabel, true);
+    auto comeUp = [this] {
+        world.agents.launch.setRefusesToStart(windowLabel, false);
+        world.agents.launch.kickstart(windowLabel, false);
+    };
+    startModel();
+    world.scheduler.advance(platform::seconds(3));
+    ASSERT_FALSE(model->agentHealth.get().contains("window-agent"));
+
+    comeUp();
+    world.scheduler.advance(platform::seconds(4));
+    EXPECT_TRUE(model->agentHealth.get().contains("window-agent")) << "seven seconds after the start";
+    // Once both answered, nothing is asked until the watch's tick.
+    const int asked = world.agents.window->healthRequests;
+    world.scheduler.advance(platform::seconds(12.5));
+    EXPECT_EQ(world.agents.window->healthRequests, asked);
+
+    // Gone at the tick, revived 1.5 s later, and up only after the
+    // re-probe that followed the revival.
+    world.agents.launch.crash(windowLabel);
+    world.agents.launch.setRefusesToStart(windowLabel, true);
+    world.scheduler.advance(platform::seconds(20 + 1.5 + 1.5 + 0.2 - 19.5));
+    ASSERT_EQ(kickstartsWithKill(windowLabel), 1);
+    ASSERT_FALSE(model->agentHealth.get().contains("window-agent"));
+    comeUp();
+    world.scheduler.advance(platform::seconds(4));
+    EXPECT_TRUE(model->agentHealth.get().contains("window-agent")) << "heard before the next tick";
+    world.scheduler.advance(platform::seconds(20));
+    EXPECT_EQ(kickstartsWithKill(windowLabel), 1) << "an agent that answers is not revived again";
+}
+
 // A moment after a change, when the guard, which acts on the change itself,
 // has done what it does at once.
 constexpr platform::Duration shortly = platform::seconds(0.01);

@@ -66,7 +66,8 @@ protected:
             << "[Desktop Entry]\nType=Application\nName=" << terminalName << "\nExec=xterm\nStartupWMClass=XTerm\n";
         application = &app::testing::startOnAccessibilityBus(*installation, *session, {{"XDG_DATA_DIRS", data.string()}});
         settings = std::make_unique<SettingsWindowDriver>(*session, *application, tree.get());
-        ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "window-agent", 30s)) << settings->log();
+        ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "window-agent", 30s))
+            << settings->log() << installation->agentLogs();
         ASSERT_TRUE(eventually([&] { return settings->window().has_value(); }, 20s)) << settings->log();
         ASSERT_TRUE(tree->waitForWindow(application->pid(), "Tervalin")) << settings->describe() << settings->log();
     }
