@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -61,6 +62,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A poll's timeout: none (-1) waits for a wake-up alone.
+int pollTimeout(std::optional<std::chrono::milliseconds> span)
+{
+    return span ? static_cast<int>(span->count()) : -1;
+}
+
 // The watcher's own connection and the question it has out.
 class Watcher {
 public:
@@ -71,26 +78,73 @@ public:
 
     void run()
     {
+        bool askNow = true;
         for (;;) {
-            const std::optional<bool> answer = ask();
-            std::unique_lock lock(state_->mutex);
-            if (answer || !state_->answered) {
-                state_->answer = answer.value_or(false);
-                state_->answered = true;
-                state_->changed.notify_all();
+            if (askNow) {
+                const std::optional<bool> answer = ask();
+                std::lock_guard lock(state_->mutex);
+                if (answer || !state_->answered) {
+                    state_->answer = answer.value_or(false);
+                    state_->answered = true;
+                    state_->changed.notify_all();
+                }
             }
-            const auto asked = [this] { return state_->stopping || state_->checkRequested; };
-            if (state_->timing.interval)
-                state_->changed.wait_for(lock, *state_->timing.interval, asked);
-            else if (answer)
-                state_->changed.wait(lock, asked);
+            askNow = wait();
+            std::lock_guard lock(state_->mutex);
             if (state_->stopping)
                 return;
-            state_->checkRequested = false;
+            askNow = std::exchange(state_->checkRequested, false) || askNow;
         }
     }
 
 private:
+    // Sleeps until there is something to ask: a caller's request, the
+    // answer that the server owes, or the end of the connection (the server
+    // went away), which the connection's descriptor tells. Whether the
+    // server hands out its pixels does not change while the connection
+    // lasts, so a connected watch asks nothing more of its own. Without a
+    // connection it tries to connect again every interval (without one, at
+    // the next request). Whether to ask.
+    bool wait()
+    {
+        // A request made while the last question was out has had its wake
+        // read already.
+        {
+            std::lock_guard lock(state_->mutex);
+            if (state_->stopping || state_->checkRequested)
+                return false;
+        }
+        if (connection_ == nullptr) {
+            pollfd wake{state_->wakeFd, POLLIN, 0};
+            if (::poll(&wake, 1, pollTimeout(state_->timing.interval)) > 0)
+                state_->drainWake();
+            return true;
+        }
+        // An answer still owed may already sit in the connection's buffer,
+        // where the descriptor does not show it: it is looked for again
+        // every interval until it has come.
+        const int timeout = pending_ ? pollTimeout(state_->timing.interval.value_or(state_->timing.deadline)) : -1;
+        pollfd watched[2] = {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {state_->wakeFd, POLLIN, 0}};
+        const int ready = ::poll(watched, 2, timeout);
+        if (ready < 0)
+            return false;
+        if (ready == 0)
+            return true;
+        if (watched[1].revents != 0)
+            state_->drainWake();
+        if (watched[0].revents == 0)
+            return false;
+        // Reads what the server sent: the owed answer, which the next ask
+        // collects, or what it sends every client; or finds the end.
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+            std::free(event);
+        if (xcb_connection_has_error(connection_) != 0) {
+            drop();
+            return true;
+        }
+        return pending_.has_value();
+    }
+
     // None when the server did not answer within the deadline.
     std::optional<bool> ask()
     {
@@ -209,6 +263,7 @@ void X11CaptureWatch::checkNow()
         state_->checkRequested = true;
     }
     state_->changed.notify_all();
+    state_->wake();
 }
 
 } // namespace platform

@@ -11,7 +11,10 @@
 #include <csignal>
 #include <memory>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -88,6 +91,49 @@ TEST(X11CaptureWatchTest, AStoppedServerNeverHoldsUpTheCallerWhichKeepsTheLastAn
     watch.reset();
     EXPECT_LT(Clock::now() - dropped, milliseconds(50));
     ::kill(display.serverProcess(), SIGCONT);
+}
+
+// How often the watch's thread has woken so far: the context switches of
+// this process's threads of that name.
+long captureWatchWakeUps()
+{
+    long total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name != "capture-watch")
+            continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
+                total += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
+}
+
+// What a connection may read does not change while it lasts: a connected
+// watch sleeps until it is asked again or the server goes, however short
+// its interval.
+TEST(X11CaptureWatchTest, AConnectedWatchAsksAgainOnlyWhenAsked)
+{
+    if (auto reason = tervalin::testing::X11Session::skipReason())
+        GTEST_SKIP() << *reason;
+    tervalin::testing::X11SessionOptions options;
+    options.windowManager = false;
+    tervalin::testing::X11Session display(options);
+    using std::chrono::milliseconds;
+    X11CaptureWatch watch(display.display(), X11CaptureWatch::Timing{milliseconds(10), milliseconds(1000)});
+    ASSERT_TRUE(watch.allowsCapture());
+
+    const long settled = captureWatchWakeUps();
+    std::this_thread::sleep_for(milliseconds(500));
+    const long resting = captureWatchWakeUps() - settled;
+    // A request shows that the thread is there to be woken.
+    watch.checkNow();
+    EXPECT_TRUE(eventually([&] { return captureWatchWakeUps() > settled + resting; })) << "a request wakes it";
+    EXPECT_LE(resting, 3) << "woke " << resting << " times in half a second with nothing to ask";
+    EXPECT_TRUE(watch.allowsCapture());
 }
 
 // No desktop keeps settings for what an X11 session gives every client: the
