@@ -196,7 +196,11 @@ void VantrelSettingsModel::dismissConfigNotice()
 
 void VantrelSettingsModel::setRuntimePaused(bool paused)
 {
-    runtimePaused.set(paused);
+    // Every health record of the input agent says it again: only a change
+    // is told, or each watch tick would have the strip ask the window agent
+    // for its windows anew.
+    if (runtimePaused.get() != paused)
+        runtimePaused.set(paused);
     if (!paused)
         return;
     for (const auto& hide : {hooks_.hideTaskbarPreview, hooks_.dismissLauncher, hooks_.hideClipboardPanel}) {

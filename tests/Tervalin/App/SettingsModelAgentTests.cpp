@@ -539,6 +539,26 @@ TEST_F(AgentEngineTest, AReplyAfterTheDeadlineCountsForNothing)
     EXPECT_FALSE(model->agentHealth.get().contains("input-agent"));
 }
 
+// Every record of the input agent carries its kill switch; what watches the
+// pause (the strip, which then asks the window agent for its windows) hears
+// only of a change.
+TEST_F(AgentEngineTest, OnlyAKillSwitchThatChangedIsToldToWhatWatchesThePause)
+{
+    world.agents.startBoth();
+    world.agents.input->health.runtimeKillSwitchEngaged = false;
+    startModel();
+    world.scheduler.advance(platform::seconds(1));
+    std::vector<bool> told;
+    const auto watching = model->runtimePaused.subscribe([&](bool paused) { told.push_back(paused); });
+
+    world.scheduler.advance(platform::seconds(20 * 2));
+    EXPECT_TRUE(told.empty()) << "two ticks, nothing changed";
+    world.agents.input->health.runtimeKillSwitchEngaged = true;
+    world.scheduler.advance(platform::seconds(20));
+    EXPECT_EQ(told, std::vector<bool>{true});
+    EXPECT_TRUE(model->runtimePaused.get());
+}
+
 TEST_F(AgentEngineTest, HealthRecordsCarryTheKillSwitchAndTheProtocolCheck)
 {
     world.agents.startBoth();
