@@ -72,7 +72,9 @@ TEST(X11CaptureWatchTest, AStoppedServerNeverHoldsUpTheCallerWhichKeepsTheLastAn
     using std::chrono::milliseconds;
     using Clock = std::chrono::steady_clock;
     auto watch = std::make_unique<X11CaptureWatch>(display.display(), X11CaptureWatch::Timing{milliseconds(20), milliseconds(100)});
-    ASSERT_TRUE(watch->allowsCapture());
+    // On a busy machine the first answer may take longer than the deadline,
+    // which then answers no until the server's yes comes.
+    ASSERT_TRUE(eventually([&] { return watch->allowsCapture(); }));
 
     ::kill(display.serverProcess(), SIGSTOP);
     milliseconds longest{0};
