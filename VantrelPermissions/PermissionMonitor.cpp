@@ -16,8 +16,9 @@ void PermissionMonitor::start(platform::Duration interval)
         throw std::invalid_argument("PermissionMonitor::start: the interval must be positive");
     refresh();
     // The monitor lives and ticks on the main queue, and releasing it
-    // cancels the timer there, so a tick never finds it gone.
-    timer_ = scheduler_.scheduleRepeating(scheduler_.mainQueue(), interval, [this] { refresh(); });
+    // cancels the timer there, so a tick never finds it gone. On the beat,
+    // so that other timers of the same interval share its wake-ups.
+    timer_ = scheduler_.scheduleRepeatingOnTheBeat(scheduler_.mainQueue(), interval, [this] { refresh(); });
 }
 
 void PermissionMonitor::refresh()

@@ -44,7 +44,9 @@ void TaskbarStripController::start()
     cancellables_.push_back(model_.config.subscribe([this](const VantrelConfig&) { refresh(); }));
     cancellables_.push_back(model_.currentWindows.subscribe(
         [this](const std::vector<vantrel::core::VantrelWindowRecord>&) { relayoutPanels(); }));
-    refreshTimer_ = s_.scheduler.scheduleRepeating(mainQueue_, refreshInterval, lifetime_.guard([this] {
+    // On the beat, so that it wakes the main thread together with the
+    // permission monitor's look of the same interval.
+    refreshTimer_ = s_.scheduler.scheduleRepeatingOnTheBeat(mainQueue_, refreshInterval, lifetime_.guard([this] {
         // The tick sends no dock request and hides nothing, and asks for
         // nothing the desktop did not say had changed.
         if (stripActive())

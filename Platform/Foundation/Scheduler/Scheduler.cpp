@@ -30,8 +30,10 @@ namespace {
 // captured) at once instead of when the next tick would have been due.
 class RepeatingTimer : public std::enable_shared_from_this<RepeatingTimer> {
 public:
-    RepeatingTimer(std::shared_ptr<Queue> queue, Duration interval, std::function<void()> tick)
-        : queue_(std::move(queue)), interval_(interval), tick_(std::move(tick))
+    // With a scheduler, ticks fall on the beat of its uptime.
+    RepeatingTimer(std::shared_ptr<Queue> queue, Duration interval, std::function<void()> tick,
+                   const Scheduler* beat = nullptr)
+        : queue_(std::move(queue)), interval_(interval), tick_(std::move(tick)), beat_(beat)
     {
     }
 
@@ -40,7 +42,7 @@ public:
         std::lock_guard lock(mutex_);
         if (stopped_)
             return;
-        pending_ = queue_->asyncAfter(interval_, [weak = weak_from_this()] {
+        pending_ = queue_->asyncAfter(nextDelay(), [weak = weak_from_this()] {
             if (auto timer = weak.lock())
                 timer->fire();
         });
@@ -54,6 +56,18 @@ public:
     }
 
 private:
+    // The next beat at least half an interval away: a tick that runs a
+    // moment early or late still keeps to the beat, and never ticks twice
+    // for one.
+    Duration nextDelay() const
+    {
+        if (!beat_)
+            return interval_;
+        const Duration now = beat_->uptime();
+        const Duration from = now + interval_ / 2;
+        return from - from % interval_ + interval_ - now;
+    }
+
     void fire()
     {
         // The next tick is scheduled before this one runs so the period does
@@ -72,6 +86,7 @@ private:
     const std::shared_ptr<Queue> queue_;
     const Duration interval_;
     const std::function<void()> tick_;
+    const Scheduler* const beat_;
     std::mutex mutex_;
     bool stopped_ = false;
     WorkItem pending_;
@@ -86,6 +101,18 @@ Subscription Scheduler::scheduleRepeating(std::shared_ptr<Queue> queue, Duration
     if (interval <= Duration::zero())
         throw std::invalid_argument("scheduleRepeating: the interval must be positive");
     auto timer = std::make_shared<RepeatingTimer>(std::move(queue), interval, std::move(tick));
+    timer->scheduleNext();
+    return Subscription([timer] { timer->stop(); });
+}
+
+Subscription Scheduler::scheduleRepeatingOnTheBeat(std::shared_ptr<Queue> queue, Duration interval,
+                                                   std::function<void()> tick)
+{
+    if (!queue)
+        throw std::invalid_argument("scheduleRepeatingOnTheBeat: no queue");
+    if (interval <= Duration::zero())
+        throw std::invalid_argument("scheduleRepeatingOnTheBeat: the interval must be positive");
+    auto timer = std::make_shared<RepeatingTimer>(std::move(queue), interval, std::move(tick), this);
     timer->scheduleNext();
     return Subscription([timer] { timer->stop(); });
 }

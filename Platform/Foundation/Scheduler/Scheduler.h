@@ -85,6 +85,14 @@ public:
     // holds the timer only weakly, so nothing stays alive once it is released.
     // Throws std::invalid_argument for an interval that is not positive.
     Subscription scheduleRepeating(std::shared_ptr<Queue> queue, Duration interval, std::function<void()> tick);
+
+    // As scheduleRepeating, but every tick falls on a whole multiple of
+    // `interval` of uptime(), so that timers of one interval on one queue
+    // wake their thread once between them instead of once each. The first
+    // tick comes between half an interval and one and a half from now. The
+    // scheduler must outlive the subscription.
+    Subscription scheduleRepeatingOnTheBeat(std::shared_ptr<Queue> queue, Duration interval,
+                                            std::function<void()> tick);
 };
 
 // Runs `work` on `queue` so that whoever lets the queue go never waits for

@@ -33,6 +33,22 @@ TEST_F(RepeatingTimerTest, TicksOncePerIntervalStartingOneIntervalFromNow)
     EXPECT_EQ(ticks.back(), 10s);
 }
 
+// Timers of one interval started at different moments tick at the same
+// moments, so their thread wakes once for them all.
+TEST_F(RepeatingTimerTest, TimersOnTheBeatTickTogetherWhenEverTheyStarted)
+{
+    std::vector<Duration> early, late;
+    scheduler.advance(300ms);
+    auto first = scheduler.scheduleRepeatingOnTheBeat(main, 1s, [&] { early.push_back(scheduler.uptime()); });
+    scheduler.advance(1400ms);
+    auto second = scheduler.scheduleRepeatingOnTheBeat(main, 1s, [&] { late.push_back(scheduler.uptime()); });
+    scheduler.advance(2300ms);
+
+    EXPECT_THAT(early, ElementsAre(1s, 2s, 3s, 4s));
+    EXPECT_THAT(late, ElementsAre(3s, 4s)) << "never less than half an interval after its start";
+    EXPECT_THROW(scheduler.scheduleRepeatingOnTheBeat(main, 0s, [] {}), std::invalid_argument);
+}
+
 TEST_F(RepeatingTimerTest, ReleasingTheSubscriptionStopsTheTicksAndFreesTheTick)
 {
     auto captured = std::make_shared<int>(0);
