@@ -8,21 +8,7 @@ namespace platform {
 
 Subscription SimKeyboardFreeze::watch(std::function<void(Change)> changed)
 {
-    std::lock_guard lock(watcherMutex_);
-    watcher_ = std::move(changed);
-    const std::uint64_t id = ++watcherId_;
-    return Subscription([this, id] {
-        std::lock_guard cancelling(watcherMutex_);
-        if (watcherId_ == id)
-            watcher_ = nullptr;
-    });
-}
-
-void SimKeyboardFreeze::tell(Change change)
-{
-    std::lock_guard lock(watcherMutex_);
-    if (watcher_)
-        watcher_(change);
+    return watcher_.watch(std::move(changed));
 }
 
 void SimKeyboardFreeze::freezeBy(std::filesystem::path program)
@@ -32,7 +18,7 @@ void SimKeyboardFreeze::freezeBy(std::filesystem::path program)
         holder_ = std::move(program);
         since_ = clock_.uptime();
     }
-    tell(Change::keysWait);
+    watcher_.tell(Change::keysWait);
 }
 
 void SimKeyboardFreeze::thaw()
@@ -41,7 +27,7 @@ void SimKeyboardFreeze::thaw()
         std::lock_guard lock(mutex_);
         holder_.reset();
     }
-    tell(Change::thawed);
+    watcher_.tell(Change::thawed);
 }
 
 void SimKeyboardFreeze::markHoldBy(std::filesystem::path program)
@@ -52,7 +38,7 @@ void SimKeyboardFreeze::markHoldBy(std::filesystem::path program)
         markedSince_ = clock_.uptime();
         markerGone_ = false;
     }
-    tell(Change::hold);
+    watcher_.tell(Change::hold);
 }
 
 void SimKeyboardFreeze::unmarkHold()
@@ -63,7 +49,7 @@ void SimKeyboardFreeze::unmarkHold()
             longestEnded_ = std::max(longestEnded_.value_or(Duration::zero()), clock_.uptime() - markedSince_);
         marker_.reset();
     }
-    tell(Change::hold);
+    watcher_.tell(Change::hold);
 }
 
 void SimKeyboardFreeze::agentLeaves()
@@ -74,7 +60,7 @@ void SimKeyboardFreeze::agentLeaves()
         if (marker_)
             markerGone_ = true;
     }
-    tell(Change::departure);
+    watcher_.tell(Change::departure);
 }
 
 void SimKeyboardFreeze::holdDisplay(std::filesystem::path program)
@@ -138,9 +124,9 @@ std::optional<int> SimKeyboardFreeze::endClientsOf(const std::filesystem::path& 
         if (marker_ == program)
             marker_.reset();
     }
-    tell(Change::departure);
+    watcher_.tell(Change::departure);
     if (thawed)
-        tell(Change::thawed);
+        watcher_.tell(Change::thawed);
     if (endProcesses_)
         endProcesses_(program);
     return 1;
@@ -158,9 +144,9 @@ int SimKeyboardFreeze::endProcessesOf(const std::filesystem::path& program)
         if (displayHolder_ == program)
             displayHolder_.reset();
     }
-    tell(Change::departure);
+    watcher_.tell(Change::departure);
     if (thawed)
-        tell(Change::thawed);
+        watcher_.tell(Change::thawed);
     if (endProcesses_)
         endProcesses_(program);
     return 1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/Foundation/Observation/SoleWatcher.h"
 #include "Platform/Input/KeyboardFreeze.h"
 
 #include <functional>
@@ -62,13 +63,10 @@ private:
     // With the mutex held: whatever `program` held goes with it; whether
     // the keyboard thawed.
     bool endLocked(const std::filesystem::path& program);
-    void tell(Change change);
 
     const Scheduler& clock_;
     const std::function<void(const std::filesystem::path&)> endProcesses_;
-    std::mutex watcherMutex_;
-    std::function<void(Change)> watcher_;
-    std::uint64_t watcherId_ = 0;
+    SoleWatcher<Change> watcher_;
     mutable std::mutex mutex_;
     bool clientsHidden_ = false;
     bool processesHidden_ = false;

@@ -135,21 +135,7 @@ X11KeyboardFreeze::~X11KeyboardFreeze()
 
 Subscription X11KeyboardFreeze::watch(std::function<void(Change)> changed)
 {
-    std::lock_guard lock(watcherMutex_);
-    watcher_ = std::move(changed);
-    const std::uint64_t id = ++watcherId_;
-    return Subscription([this, id] {
-        std::lock_guard cancelling(watcherMutex_);
-        if (watcherId_ == id)
-            watcher_ = nullptr;
-    });
-}
-
-void X11KeyboardFreeze::tell(Change change)
-{
-    std::lock_guard lock(watcherMutex_);
-    if (watcher_)
-        watcher_(change);
+    return watcher_.watch(std::move(changed));
 }
 
 void X11KeyboardFreeze::onEvent(const xcb_generic_event_t& event)
@@ -181,7 +167,7 @@ void X11KeyboardFreeze::onEvent(const xcb_generic_event_t& event)
                 markSetAt_ = property.time;
             }
         }
-        tell(Change::hold);
+        watcher_.tell(Change::hold);
         return;
     }
     if (type == xfixesFirstEvent_ + XCB_XFIXES_SELECTION_NOTIFY) {
@@ -227,7 +213,7 @@ void X11KeyboardFreeze::onRawKey(const xcb_generic_event_t& event)
         }
     }
     if (change)
-        tell(*change);
+        watcher_.tell(*change);
 }
 
 bool X11KeyboardFreeze::noneWaitingLocked() const
@@ -254,7 +240,7 @@ void X11KeyboardFreeze::onSelection(const xcb_generic_event_t& event)
         if (markSince_)
             markHolderGone_ = true;
     }
-    tell(Change::departure);
+    watcher_.tell(Change::departure);
 }
 
 void X11KeyboardFreeze::releaseAtUsersReleaseLocked(std::uint16_t device, xcb_keycode_t keycode)
@@ -371,7 +357,7 @@ std::optional<int> X11KeyboardFreeze::endClientsOf(const std::filesystem::path& 
             thawed = std::exchange(toldOfFreeze_, false);
         }
         if (thawed)
-            tell(Change::thawed);
+            watcher_.tell(Change::thawed);
     }
     for (const ProcessWatch& process : processes)
         process.end(endGrace);

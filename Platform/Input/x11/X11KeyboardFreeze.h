@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/Foundation/Observation/SoleWatcher.h"
 #include "Platform/Foundation/Subscription.h"
 #include "Platform/Input/KeyboardFreeze.h"
 #include "Platform/Input/x11/X11OwedKeys.h"
@@ -85,8 +86,6 @@ private:
     // With mutex_ held: whether no key of a keyboard that passes its keys
     // through a master waits.
     bool noneWaitingLocked() const;
-    // Tells the watcher, without mutex_ held.
-    void tell(Change change);
     // The keys the record of an agent that left says it owed, taken from
     // the record, while no agent has the display; nothing otherwise.
     std::vector<X11OwedKey> takeOwedKeys();
@@ -105,9 +104,7 @@ private:
     // first one's.
     std::mutex serverHoldMutex_;
     // The watcher, apart from mutex_: it is told outside of that.
-    std::mutex watcherMutex_;
-    std::function<void(Change)> watcher_;
-    std::uint64_t watcherId_ = 0;
+    SoleWatcher<Change> watcher_;
     std::mutex mutex_;
     // The watcher was told of keys waiting since the last look that found
     // none; the last look found keys waiting.
