@@ -252,7 +252,22 @@ std::vector<X11Monitor> X11DisplayList::readMonitors() const
 
 std::vector<DisplayScreen> X11DisplayList::screens() const
 {
-    return screens_.get(*clients_->connection(), true, [this] { return screensOf(monitors()); });
+    const auto arranged = arrangement_.get(*clients_->connection(), true, [this] {
+        auto found = monitors();
+        auto screens = screensOf(found);
+        return Arrangement{std::move(found), std::move(screens)};
+    });
+    return scaled(arranged.screens, arranged.monitors);
+}
+
+std::vector<DisplayScreen> X11DisplayList::scaled(std::vector<DisplayScreen> screens,
+                                                  const std::vector<X11Monitor>& monitors) const
+{
+    if (!scaleOf_)
+        return screens;
+    for (std::size_t index = 0; index < screens.size() && index < monitors.size(); ++index)
+        screens[index].backingScaleFactor = scaleOf_(monitors[index].name);
+    return screens;
 }
 
 DesktopSpace X11DisplayList::space() const { return spaceOf(monitors()); }
@@ -319,8 +334,7 @@ std::vector<DisplayScreen> X11DisplayList::screensOf(const std::vector<X11Monito
             visible = withoutStruts(monitor.bounds, struts);
         else if (workArea && overlaps(*workArea, monitor.bounds))
             visible = intersection(*workArea, monitor.bounds);
-        screens.push_back({displayID(monitor.name), screenRect(monitor.bounds), screenRect(visible),
-                           scaleOf_ ? scaleOf_(monitor.name) : 1.0});
+        screens.push_back({displayID(monitor.name), screenRect(monitor.bounds), screenRect(visible), 1.0});
     }
     return screens;
 }
@@ -328,7 +342,7 @@ std::vector<DisplayScreen> X11DisplayList::screensOf(const std::vector<X11Monito
 std::optional<DisplayScreen> X11DisplayList::mainScreen() const
 {
     const auto found = monitors();
-    const auto all = screensOf(found);
+    const auto all = scaled(screensOf(found), found);
     if (all.empty())
         return std::nullopt;
     if (const auto active = clients_->activeWindow()) {

@@ -49,8 +49,10 @@ struct X11Monitor {
 // change touched, a begin notice and then what happened to it (added,
 // removed, moved, resized). On a connection with a
 // reply cache the monitors are read again only once the server has said
-// that something changed; between changes the thread sleeps. Every member
-// may be called from any thread.
+// that something changed; between changes the thread sleeps. The scales
+// are asked of the toolkit at every reading: it learns of theirs (a new
+// DPI, a monitor it meets late) by its own ways, of which the server says
+// nothing. Every member may be called from any thread.
 class X11DisplayList final : public DisplayList, public DisplayReconfiguration {
 public:
     // The scale of the monitor of that name; called on any thread.
@@ -74,7 +76,18 @@ public:
     static DisplayID displayID(std::string_view monitorName);
 
 private:
+    // What the server says of the displays: their monitors, and each one's
+    // frames.
+    struct Arrangement {
+        std::vector<X11Monitor> monitors;
+        std::vector<DisplayScreen> screens;
+    };
+
+    // Each monitor's display, at the scale of 1.
     std::vector<DisplayScreen> screensOf(const std::vector<X11Monitor>& monitors) const;
+    // The screens with the scale of each one's monitor now.
+    std::vector<DisplayScreen> scaled(std::vector<DisplayScreen> screens,
+                                      const std::vector<X11Monitor>& monitors) const;
     std::vector<X11Monitor> readMonitors() const;
     // The list's thread.
     void arrangementChanged();
@@ -87,7 +100,10 @@ private:
     SimObserverList<DisplayReconfigurationNotice> observers_;
     std::vector<X11Monitor> seen_; // the worker's
     mutable X11ReplyMemo<bool, std::vector<X11Monitor>> monitors_;
-    mutable X11ReplyMemo<bool, std::vector<DisplayScreen>> screens_;
+    // Kept while the server says nothing new; the scales are the toolkit's,
+    // which hears of their changes on its own and tells the server nothing,
+    // and are asked at every reading.
+    mutable X11ReplyMemo<bool, Arrangement> arrangement_;
     Subscription subscription_;
 };
 

@@ -2,14 +2,19 @@
 #include "DisplayArrangements.h"
 #include "X11Session.h"
 
+#include "Platform/Desktop/x11/X11ChangeWatch.h"
 #include "Platform/Desktop/x11/X11DisplayList.h"
 #include "Platform/X11/X11Properties.h"
+#include "Platform/X11/X11ReplyCache.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -125,6 +130,47 @@ INSTANTIATE_TEST_SUITE_P(
                     {{2560, 0, 1080, 1920}, {0, 0, 2560, 1440}},
                     1920}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// The toolkit hears of a new scale on its own (its settings, a monitor it
+// learns of late) while the X server says nothing more: on a connection that
+// keeps the server's answers until it says that something changed, as the
+// agents' does, the displays still give the scale as it is at each reading.
+// Before the mend they gave the one read with the arrangement until some
+// other change came.
+TEST(X11DisplayListScaleTest, AScaleTheToolkitChangesWithNoWordOfTheServerIsReadAtOnce)
+{
+    if (auto reason = X11Session::skipReason())
+        GTEST_SKIP() << *reason;
+    X11Session session(X11SessionOptions::arranged(tervalin::testing::primaryThenShort, 0));
+    auto connection = X11Connection::open(session.display());
+    connection->useReplyCache(std::make_shared<X11ReplyCache>(std::make_shared<X11ChangeWatch>(session.display())));
+    std::mutex mutex;
+    std::map<std::string, double> scales;
+    const X11DisplayList displays(std::make_shared<X11EventPump>(connection), [&](const std::string& name) {
+        std::lock_guard lock(mutex);
+        return scales.contains(name) ? scales.at(name) : 1.0;
+    });
+    auto scalesRead = [&] {
+        std::vector<double> read;
+        for (const auto& screen : displays.screens())
+            read.push_back(screen.backingScaleFactor);
+        return read;
+    };
+    ASSERT_EQ(scalesRead(), (std::vector<double>{1, 1}));
+    ASSERT_EQ(scalesRead(), (std::vector<double>{1, 1})) << "read again from what the server said";
+
+    {
+        std::lock_guard lock(mutex);
+        scales[displays.monitors()[1].name] = 2;
+    }
+    EXPECT_EQ(scalesRead(), (std::vector<double>{1, 2}));
+    {
+        std::lock_guard lock(mutex);
+        scales[displays.monitors()[0].name] = 1.5;
+    }
+    EXPECT_EQ(scalesRead(), (std::vector<double>{1.5, 2}));
+    EXPECT_EQ(displays.mainScreen()->backingScaleFactor, 1.5);
+}
 
 } // namespace
 } // namespace platform
