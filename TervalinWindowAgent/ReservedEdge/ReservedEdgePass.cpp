@@ -69,7 +69,7 @@ const platform::Logger& log() { return vantrel::core::VantrelLogger::windowAgent
 
 } // namespace
 
-ReservedEdgePass::Outcome ReservedEdgePass::run()
+ReservedEdgePass::Outcome ReservedEdgePass::run(const std::vector<platform::DisplayScreen>& screens)
 {
     const auto config = controller_.currentConfig();
     if (!config.windowsMode || !config.taskbar.enabled)
@@ -87,7 +87,6 @@ ReservedEdgePass::Outcome ReservedEdgePass::run()
         !framesMatch(frame, lastCorrection_->corrected, restTolerance))
         lastCorrection_.reset();
 
-    const auto screens = backends.displays.screens();
     const auto* screen = displayOf(frame, screens);
     if (!screen)
         return Outcome::settled;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/Desktop/DisplayList.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "VantrelCore/Geometry/Rect.h"
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace tervalin::window_agent {
 
@@ -47,15 +49,17 @@ public:
     static constexpr std::size_t observedLimit = 32;
 
     // What the pass asks of its caller. Settled: nothing to do, and a later
-    // look finds the same until the window, its application, the focus or
-    // the configuration changes. Waiting: nothing to do now, but a later
-    // look may act with nothing else changed (a button held, a correction
-    // not taken yet). Look again: the window is moving, another look soon.
+    // look finds the same until the window, its application, the focus, the
+    // displays or the configuration changes. Waiting: nothing to do now, but
+    // a later look may act with nothing else changed (a button held, a
+    // correction not taken yet). Look again: the window is moving, another
+    // look soon.
     enum class Outcome { settled, waiting, lookAgain };
 
     explicit ReservedEdgePass(WindowAgentController& controller) : controller_(controller) {}
 
-    Outcome run();
+    // With the displays as they are now.
+    Outcome run(const std::vector<platform::DisplayScreen>& screens);
 
 private:
     // A frame the window was seen at, and since when.

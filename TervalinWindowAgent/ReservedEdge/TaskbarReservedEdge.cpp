@@ -117,9 +117,13 @@ void TaskbarReservedEdge::submitLook(bool timed)
 void TaskbarReservedEdge::look(bool timed)
 {
     using Outcome = ReservedEdgePass::Outcome;
-    if (timed && lastOutcome_ == Outcome::settled && observing_.load())
+    // No window announces a change of the displays: every tick reads them,
+    // which asks the desktop nothing while it has said that nothing changed.
+    auto screens = controller_.backends().displays.screens();
+    if (timed && lastOutcome_ == Outcome::settled && observing_.load() && screens == lastScreens_)
         return;
-    lastOutcome_ = pass_.run();
+    lastOutcome_ = pass_.run(screens);
+    lastScreens_ = std::move(screens);
     if (lastOutcome_ == Outcome::lookAgain)
         scheduleLook(afterMovement);
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -28,11 +29,16 @@ class WindowAgentController;
 //
 // The timer's look is the one that catches what nothing announces: a window
 // that stays over the strip while a button is held, a correction the
-// application has not taken. While the last look found nothing to do that
-// only a change could alter (the window clear of the strip, say) and the
-// observer watches the frontmost application, a tick looks at nothing: the
-// change comes announced, with a look of its own. So at rest the timer
-// costs one wake-up a tick, and no question to the desktop.
+// application has not taken, and any change of the displays (a new
+// resolution or scale, a panel's strut, a monitor come or gone, the strip
+// on another display), which moves no window. While the last look found
+// nothing to do that only a change could alter (the window clear of the
+// strip, say), the observer watches the frontmost application and the
+// displays are as that look saw them, a tick looks at nothing more: a
+// change of the window or the focus comes announced, with a look of its
+// own. The displays are read from what the desktop said last until it says
+// that something changed, so at rest the timer costs one wake-up a tick,
+// and no question to the desktop.
 //
 // Started and stopped only by applied configurations: on with Windows mode
 // and the taskbar both on, off otherwise. What the looks have learnt
@@ -79,6 +85,8 @@ private:
     // What the last look found; none before the first, and after a new
     // configuration.
     std::optional<ReservedEdgePass::Outcome> lastOutcome_;
+    // The displays as the last look saw them.
+    std::vector<platform::DisplayScreen> lastScreens_;
     // Written on the main thread, read by the looks.
     std::atomic<bool> observing_{false};
     // Main thread only (the timer itself ticks on the Accessibility queue).

@@ -284,13 +284,25 @@ void X11Session::startXvfb(const X11SessionOptions& options)
     state_ = std::make_unique<X11SessionState>(*connection_);
 
     xcb_connection_t* c = connection_->get();
-    const auto output = options.monitors.empty() ? std::nullopt : firstOutput(c, connection_->root());
-    for (std::size_t index = 0; index < options.monitors.size(); ++index) {
-        const auto& rect = options.monitors[index];
+    if (!options.monitors.empty())
+        setMonitors(options.monitors, options.primaryMonitor);
+    if (!options.resources.empty()) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection_->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING,
+                            8, static_cast<std::uint32_t>(options.resources.size()), options.resources.data());
+        connection_->flush();
+    }
+}
+
+void X11Session::setMonitors(const std::vector<X11Rect>& monitors, std::size_t primary)
+{
+    xcb_connection_t* c = connection_->get();
+    const auto output = firstOutput(c, connection_->root());
+    for (std::size_t index = 0; index < monitors.size(); ++index) {
+        const auto& rect = monitors[index];
         const std::string name = "TERVALIN-" + std::to_string(index + 1);
         xcb_randr_monitor_info_t monitor{};
         monitor.name = connection_->atoms().get(name);
-        monitor.primary = index == options.primaryMonitor;
+        monitor.primary = index == primary;
         monitor.x = static_cast<std::int16_t>(rect.x);
         monitor.y = static_cast<std::int16_t>(rect.y);
         monitor.width = static_cast<std::uint16_t>(rect.width);
@@ -300,11 +312,6 @@ void X11Session::startXvfb(const X11SessionOptions& options)
         monitor.height_in_millimeters = static_cast<std::uint32_t>(rect.height * 254 / 960);
         if (auto error = platform::x11Check(c, setMonitor(c, connection_->root(), monitor, index == 0 ? output : std::nullopt)))
             throw std::runtime_error("RandR refused monitor " + name);
-    }
-    if (!options.resources.empty()) {
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection_->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING,
-                            8, static_cast<std::uint32_t>(options.resources.size()), options.resources.data());
-        connection_->flush();
     }
 }
 

@@ -172,6 +172,12 @@ public:
     static bool canMountPrivately();
     void stopClients();
 
+    // Splits the screen into these RandR monitors (TERVALIN-1, -2, ...), the
+    // one at `primary` primary, replacing those of the same names, as a
+    // user's new resolution or arrangement does; the first one is the
+    // screen's output.
+    void setMonitors(const std::vector<X11Rect>& monitors, std::size_t primary);
+
     // The first client window with this WM_CLASS class, once it exists.
     std::optional<xcb_window_t> waitForClient(const std::string& className,
                                               std::chrono::milliseconds limit = startLimit) const;

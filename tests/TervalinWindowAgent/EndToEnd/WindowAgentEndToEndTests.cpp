@@ -18,6 +18,7 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -28,6 +29,7 @@
 namespace tervalin::window_agent {
 namespace {
 
+using namespace std::chrono_literals;
 using tervalin::testing::eventually;
 using tervalin::testing::X11Session;
 using testing::drawnWindowsOf;
@@ -306,6 +308,34 @@ TEST_F(WindowAgentEndToEndTest, SnappingTheFocusedWindowLeftGivesItTheHalfTheGeo
     const tervalin::testing::X11Rect expected{0, 0, 640, 748};
     EXPECT_TRUE(eventually([&] { return x11().state().frameGeometry(window) == expected; }))
         << "at " << ::testing::PrintToString(x11().state().frameGeometry(window)) << "\n" << session_->agentLog();
+}
+
+// The screen's one monitor, 1280 x 800, loses 200 rows under a window that
+// rests clear of the taskbar strip: no window moves, the server tells only
+// of the new monitor, and the window, now over the strip's 52 pixels, is
+// cut back to the strip's edge.
+TEST_F(WindowAgentEndToEndTest, AWindowAtRestIsPutOffTheStripWhenItsDisplayShrinksUnderIt)
+{
+    const auto [pid, window] = startClient("Reader", "Pages", {"--size", "600x400", "--position", "200,250"});
+    ASSERT_TRUE(x11().waitForActiveClass("Reader"));
+    session_->startAgent();
+    session_->enableWindowsMode();
+    ASSERT_TRUE(waitForRecord(window).has_value()) << session_->agentLog();
+    const auto before = x11().state().frameGeometry(window);
+    ASSERT_TRUE(before.has_value());
+    ASSERT_LT(before->y + before->height, 800 - 52) << "clear of the strip";
+    // Time for the watch's first looks, which find the window clear of the
+    // strip: the change then comes to a watch at rest, with no word of any
+    // window. (Where a busy machine delays those looks, the check only
+    // proves less.)
+    std::this_thread::sleep_for(1500ms);
+
+    x11().setMonitors({{0, 0, 1280, 600}}, 0);
+    EXPECT_TRUE(eventually([&] {
+        const auto frame = x11().state().frameGeometry(window);
+        return frame && frame->y >= 0 && frame->y + frame->height == 600 - 52;
+    })) << "at " << ::testing::PrintToString(x11().state().frameGeometry(window)) << "\n"
+        << session_->agentLog();
 }
 
 TEST_F(WindowAgentEndToEndTest, AltTabShowsEachWindowsPictureAndCommittingRaisesTheChosenWindow)

@@ -158,6 +158,102 @@ TEST(ReservedEdge, AStripMovedUnderAWindowAtRestPushesTheWindowOffIt)
     EXPECT_EQ(desk.frame(), (Rect{72, 100, 758, 600}));
 }
 
+using Screens = std::vector<platform::DisplayScreen>;
+
+// The fixture's two displays: the primary one with a 25-point menu bar, the
+// second one all usable.
+const platform::DisplayScreen primary{1, {0, 0, 1440, 900}, {0, 0, 1440, 875}, 1};
+const platform::DisplayScreen secondary{2, {1440, 0, 1200, 800}, {1440, 0, 1200, 800}, 1};
+// The second one as high as the primary, so that screen space stays where
+// it is whichever of them leads.
+const platform::DisplayScreen secondaryAsHigh{2, {1440, 0, 1200, 900}, {1440, 0, 1200, 900}, 1};
+
+struct DisplayChangeCase {
+    const char* name;
+    VantrelConfig config;
+    // The displays while the window comes to rest.
+    Screens before;
+    // Where it rests, clear of the strip, or on a display without one.
+    Rect restingPlace;
+    // The displays after the change, which the desktop announces to no
+    // window.
+    Screens after;
+    // Where the window goes then: off the strip.
+    Rect corrected;
+};
+
+void PrintTo(const DisplayChangeCase& change, std::ostream* out) { *out << change.name; }
+
+class ReservedEdgeDisplayChanges : public ::testing::TestWithParam<DisplayChangeCase> {};
+
+// No window moves when its display does, so the observer announces nothing:
+// a change of the displays must reach the watch on its own, and a window it
+// left over the strip is put off it within a second, as one the user left
+// there. Before the mend the watch looked at nothing while the window had
+// been clear of the strip, until the window itself moved.
+TEST_P(ReservedEdgeDisplayChanges, AWindowAtRestThatADisplayChangeLeavesOverTheStripIsPutOffIt)
+{
+    const auto& change = GetParam();
+    EdgeDesktop desk(change.config);
+    desk.desktop.displays().setScreens(change.before);
+    desk.place(change.restingPlace);
+    desk.wait(3);
+    ASSERT_EQ(desk.frame(), change.restingPlace);
+    ASSERT_EQ(desk.corrections(), 0);
+
+    desk.desktop.displays().setScreens(change.after);
+    desk.wait(1);
+    // Screen space turns over on the top edge of the first display.
+    const auto ax = desk.desktop.window(desk.window.number)->frame;
+    const Rect frame = vantrel::core::DisplayCoordinateConverter{change.after.front().frame.height}.cocoaFrame(
+        {ax.origin.x, ax.origin.y, ax.size.width, ax.size.height});
+    EXPECT_EQ(frame, change.corrected);
+    EXPECT_EQ(desk.corrections(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ReservedEdgeDisplayChanges,
+    ::testing::Values(
+        // 1280 by 720 now: the window's bottom, where it was, lies 80 points
+        // below the display's.
+        DisplayChangeCase{"ALowerResolution",
+                          stripAt(TaskbarPosition::bottom),
+                          {primary, secondary},
+                          {300, 100, 800, 600},
+                          {{1, {0, 0, 1280, 720}, {0, 0, 1280, 695}, 1}, secondary},
+                          {300, 52, 800, 468}},
+        // A dock takes the bottom 100 points: the strip's edge is above it.
+        DisplayChangeCase{"APanelsStrut",
+                          stripAt(TaskbarPosition::bottom),
+                          {primary, secondary},
+                          {300, 60, 800, 600},
+                          {{1, {0, 0, 1440, 900}, {0, 100, 1440, 775}, 1}, secondary},
+                          {300, 100, 800, 560}},
+        // Twice the pixels a point: the strip is 104 pixels high.
+        DisplayChangeCase{"AScale",
+                          stripAt(TaskbarPosition::bottom),
+                          {primary, secondary},
+                          {300, 60, 800, 600},
+                          {{1, {0, 0, 1440, 900}, {0, 0, 1440, 875}, 2}, secondary},
+                          {300, 104, 800, 556}},
+        // The window lay beyond the only display; the new one under it
+        // carries a strip too.
+        DisplayChangeCase{"AMonitorAdded",
+                          stripAt(TaskbarPosition::bottom, TaskbarDisplayMode::everyDisplay),
+                          {primary},
+                          {1500, 20, 800, 500},
+                          {primary, secondary},
+                          {1500, 52, 800, 468}},
+        // The other display became the primary one, and the strip moved to
+        // it, under the window.
+        DisplayChangeCase{"TheStripMovingToAnotherDisplay",
+                          stripAt(TaskbarPosition::bottom),
+                          {primary, secondaryAsHigh},
+                          {1600, 20, 800, 500},
+                          {secondaryAsHigh, primary},
+                          {1600, 52, 800, 468}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 struct AloneCase {
     const char* name;
     VantrelConfig config;
