@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/QtWallClockTicks.h"
 
+#include "Platform/UI/QtTimeZoneWatch.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -24,9 +26,11 @@ timespec timespecOf(std::chrono::nanoseconds value)
 
 } // namespace
 
-QtWallClockTicks::QtWallClockTicks(std::chrono::seconds period, std::function<void()> tick, QObject* parent)
+QtWallClockTicks::QtWallClockTicks(std::chrono::seconds period, std::function<void()> tick, QObject* parent,
+                                   const std::filesystem::path& zoneFile)
     : QObject(parent), period_(period), tick_(std::move(tick))
 {
+    new QtTimeZoneWatch(zoneFile, [this] { tick_(); }, this);
     timer_ = ::timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC | TFD_NONBLOCK);
     if (timer_ >= 0 && arm()) {
         notifier_ = new QSocketNotifier(timer_, QSocketNotifier::Read, this);

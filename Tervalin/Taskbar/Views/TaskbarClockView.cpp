@@ -11,11 +11,13 @@ namespace tervalin::app {
 
 using vantrel::design::SemanticStyle;
 
-TaskbarClockView::TaskbarClockView(bool compact, QWidget* parent, Clock clock)
+TaskbarClockView::TaskbarClockView(bool compact, QWidget* parent, Clock clock, const std::filesystem::path& zoneFile)
     : QWidget(parent), compact_(compact), clock_(clock ? std::move(clock) : Clock([] {
                                                      return QDateTime::currentDateTime();
                                                  })),
-      ticks_(new platform::QtWallClockTicks(std::chrono::minutes(1), [this] { tick(); }, this))
+      ticks_(new platform::QtWallClockTicks(
+          std::chrono::minutes(1), [this] { tick(); }, this,
+          zoneFile.empty() ? std::filesystem::path(platform::QtWallClockTicks::localTimeZoneFile) : zoneFile))
 {
     setFixedSize(compact ? QSize(68, 46) : QSize(86, 38));
     setAttribute(Qt::WA_TransparentForMouseEvents);

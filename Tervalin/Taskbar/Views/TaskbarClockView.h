@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 
 namespace platform {
@@ -17,16 +18,20 @@ namespace tervalin::app {
 // carries seconds, which the strip leaves out), the date in its short
 // form. Wide (86 x 38, trailing-aligned) at the bottom of the screen,
 // compact (68 x 46, centred) in a side strip. It re-renders as each minute
-// of the wall clock begins and when the clock is set, and at no other
-// time; a long text never widens it. It only displays: the strip's button
-// around it opens the tray. Main thread only.
+// of the wall clock begins, when the clock is set and when the time zone
+// changes (platform::QtWallClockTicks), and at no other time; a long text
+// never widens it. It only displays: the strip's button around it opens the
+// tray. Main thread only.
 class TaskbarClockView : public QWidget {
     Q_OBJECT
 
 public:
     using Clock = std::function<QDateTime()>;
 
-    explicit TaskbarClockView(bool compact, QWidget* parent = nullptr, Clock clock = {});
+    // `clock`: the local time now (empty: the system's); `zoneFile`: the
+    // file that holds its time zone (empty: the system's).
+    explicit TaskbarClockView(bool compact, QWidget* parent = nullptr, Clock clock = {},
+                              const std::filesystem::path& zoneFile = {});
 
     bool isCompact() const { return compact_; }
     QString timeText() const { return time_; }

@@ -6,8 +6,10 @@
 
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 #include "tests/Platform/UI/EventWaiting.h"
+#include "tests/Platform/UI/TimeZoneFolder.h"
 
 #include <QImage>
+#include <QTimeZone>
 #include <QMouseEvent>
 #include <QtTest/QTest>
 
@@ -171,6 +173,26 @@ TEST(TaskbarClockViewTest, WideAndCompactFormsKeepTheirSizeAndTheTimeFollowsTheC
     wide.tick();
     EXPECT_NE(wide.timeText(), before) << "the next tick shows the new minute";
     EXPECT_EQ(wide.size(), QSize(86, 38));
+}
+
+// A new time zone brings no new minute, yet the time shown is then another:
+// the clock shows it as soon as the file that holds the zone changes, not
+// at the next minute.
+TEST(TaskbarClockViewTest, ANewTimeZoneIsShownAtOnce)
+{
+    const platform::testing::TimeZoneFolder folder;
+    const QDateTime instant(QDate(2026, 3, 14), QTime(9, 30), QTimeZone::utc());
+    QTimeZone zone = QTimeZone::utc();
+    TaskbarClockView clock(false, nullptr, [&] { return instant.toTimeZone(zone); }, folder.zoneFile());
+    const QLocale locale = QLocale::system();
+    const QString format = TaskbarClockView::hoursAndMinutes(locale.timeFormat(QLocale::ShortFormat));
+    ASSERT_EQ(clock.timeText(), locale.toString(QTime(9, 30), format));
+
+    zone = QTimeZone("Asia/Tokyo");
+    folder.setZone("Asia/Tokyo");
+    EXPECT_TRUE(platform::testing::runEventsUntil(
+        [&] { return clock.timeText() == locale.toString(QTime(18, 30), format); }))
+        << clock.timeText().toStdString();
 }
 
 // The strip shows hours and minutes in every locale: the C locale's short
