@@ -15,6 +15,7 @@
 #include "Platform/Input/x11/X11InputSystem.h"
 #include "Platform/Input/x11/X11OwedKeys.h"
 #include "Platform/WindowManagerKeys/x11/X11KeyChordProbe.h"
+#include "Platform/WindowManagerKeys/x11/X11OpenboxReads.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Error.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -86,7 +87,8 @@ ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displ
         desktop.workspace = std::make_unique<platform::X11Workspace>(probe->displayName());
         desktop.hid = std::make_unique<platform::X11HIDSystem>(probe->displayName());
         desktop.description = "the X display " + probe->displayName();
-        desktop.chordProbe = std::make_unique<platform::X11KeyChordProbe>(probe);
+        desktop.chordProbe = std::make_unique<platform::X11KeyChordProbe>(
+            probe, std::make_shared<platform::X11OpenboxReads>(probe));
         desktop.focusedWindow = std::make_unique<platform::X11FocusedWindowClass>(probe);
         desktop.displayWatch = std::make_unique<platform::X11DisplayWatch>(
             probe, [displayLost, display = probe->displayName()] { displayLost(display); });

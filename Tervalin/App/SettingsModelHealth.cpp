@@ -72,7 +72,7 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
         // program instead: the user hears of it, not only the log, for as
         // long as it does.
         auto shown = takenChordsLine_->follow(
-            lastError.get(), record->takenChords.value_or(std::vector<std::string>{}),
+            lastError.get(), record->takenChords,
             vantrel::core::windowManagerChords(
                 vantrel::core::EffectiveConfig::fromConfig(config.get(), runtimePaused.get(), std::nullopt)),
             inputAgentProbes_);

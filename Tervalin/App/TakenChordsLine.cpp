@@ -52,13 +52,15 @@ void TakenChordsLine::settled(std::uint64_t number, std::uint64_t probesAsked)
 }
 
 std::optional<std::string> TakenChordsLine::follow(const std::optional<std::string>& shown,
-                                                   const std::vector<std::string>& taken,
+                                                   const std::optional<std::vector<std::string>>& taken,
                                                    const platform::KeyChordSet& ours, std::uint64_t probe)
 {
+    if (!taken)
+        return shown;
     const std::set<std::string> ourNames = namesOf(ours);
     const bool givingUpMeanwhile = underWay_ || probe <= askedBeforeTheEnd_;
     std::vector<std::string> named;
-    for (const std::string& chord : taken) {
+    for (const std::string& chord : *taken) {
         if (ourNames.contains(chord) && !(givingUpMeanwhile && givingUp_.contains(chord)))
             named.push_back(chord);
     }

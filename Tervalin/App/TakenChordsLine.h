@@ -35,8 +35,10 @@ public:
 
     // What the text for the user (`shown`) becomes after the record of
     // probe number `probe`, which finds `taken` held elsewhere, while the
-    // configuration has us take `ours`.
-    std::optional<std::string> follow(const std::optional<std::string>& shown, const std::vector<std::string>& taken,
+    // configuration has us take `ours`. A record that could not tell (none
+    // taken) changes nothing.
+    std::optional<std::string> follow(const std::optional<std::string>& shown,
+                                      const std::optional<std::vector<std::string>>& taken,
                                       const platform::KeyChordSet& ours, std::uint64_t probe);
 
 private:

@@ -6,13 +6,17 @@
 
 namespace tervalin::input_agent {
 
-std::vector<std::string> takenChordNames(platform::KeyChordProbe& probe, const vantrel::core::EffectiveConfig& cfg)
+std::optional<std::vector<std::string>> takenChordNames(platform::KeyChordProbe& probe,
+                                                        const vantrel::core::EffectiveConfig& cfg)
 {
     std::vector<std::string> names;
     const platform::KeyChordSet wanted = vantrel::core::windowManagerChords(cfg);
     if (wanted.empty())
         return names;
-    platform::forEachChord(probe.heldElsewhere(wanted), [&](std::uint16_t keyCode, std::uint64_t flags) {
+    const auto held = probe.heldElsewhere(wanted);
+    if (!held)
+        return std::nullopt;
+    platform::forEachChord(*held, [&](std::uint16_t keyCode, std::uint64_t flags) {
         names.push_back(vantrel::core::windowManagerChordName(keyCode, flags));
     });
     return names;

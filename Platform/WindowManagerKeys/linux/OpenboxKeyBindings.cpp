@@ -300,7 +300,7 @@ SystemSettingOutcome OpenboxKeyBindings::setValue(const std::string& place, cons
         return SystemSettingDone{};
     // The file is right whatever openbox does: a later reading takes it up.
     if (options_.reconfigure(changeOf(document, key)) == OpenboxReload::Outcome::notTakenUp)
-        logger_.error("openbox did not take up " + place + ", asked twice");
+        logger_.error("openbox did not take up " + place + ", asked more than once");
     return SystemSettingDone{};
 }
 

@@ -3,61 +3,57 @@
 
 #include "Platform/WindowManagerKeys/ChordSets.h"
 
-#include <algorithm>
-
 namespace platform {
 
-namespace {
-
-// The first chord of the set, in key code order.
-std::optional<BoundChord> firstChord(const KeyChordSet& chords)
-{
-    std::optional<BoundChord> first;
-    forEachChord(chords, [&](std::uint16_t keyCode, std::uint64_t flags) {
-        if (!first)
-            first = BoundChord{keyCode, flags};
-    });
-    return first;
-}
-
-} // namespace
-
-OpenboxReload::OpenboxReload(std::function<bool()> ask, std::shared_ptr<KeyChordProbe> probe,
+OpenboxReload::OpenboxReload(std::shared_ptr<OpenboxReads> openbox, std::shared_ptr<KeyChordProbe> probe,
                              std::function<void(Duration)> pause, Timing timing)
-    : ask_(std::move(ask)), probe_(std::move(probe)), pause_(std::move(pause)), timing_(timing)
+    : openbox_(std::move(openbox)), probe_(std::move(probe)), pause_(std::move(pause)), timing_(timing)
 {
 }
 
 OpenboxReload::Outcome OpenboxReload::reload(const OpenboxChange& change)
 {
-    if (!change.chord || !probe_)
-        return ask_() ? Outcome::takenUp : Outcome::noOpenbox;
-    // Looked at before asking, while openbox reads nothing of ours.
-    const auto steady = change.others.empty() ? std::nullopt : firstChord(probe_->heldElsewhere(change.others));
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!ask_())
+    // What openbox holds of the file's other chords before it reads: each it
+    // must hold again. One it could not hold before (a key the keyboard
+    // lacks) is not waited for; one another program holds reads as held
+    // before and after alike.
+    KeyChordSet wanted;
+    if (probe_ && !change.others.empty())
+        wanted = probe_->heldElsewhere(change.others).value_or(KeyChordSet{});
+    const std::optional<BoundChord> putBack = change.bound ? change.chord : std::nullopt;
+    if (putBack)
+        wanted.add(putBack->keyCode, putBack->flags);
+    for (int ask = 0; ask < timing_.asks; ++ask) {
+        if (putBack)
+            awaitFree(*putBack);
+        if (!openbox_->ask())
             return Outcome::noOpenbox;
-        if (waitForTakeUp(*change.chord, change.bound, steady))
+        if (openbox_->awaitRead(timing_.limit) && allHeld(wanted))
             return Outcome::takenUp;
     }
     return Outcome::notTakenUp;
 }
 
-bool OpenboxReload::waitForTakeUp(BoundChord changed, bool bound, const std::optional<BoundChord>& steady)
+void OpenboxReload::awaitFree(BoundChord chord)
 {
+    if (!probe_)
+        return;
     KeyChordSet looked;
-    looked.add(changed.keyCode, changed.flags);
-    if (steady)
-        looked.add(steady->keyCode, steady->flags);
-    const auto looks = std::max<Duration::rep>(1, timing_.limit / timing_.look);
-    for (Duration::rep look = 0; look < looks; ++look) {
+    looked.add(chord.keyCode, chord.flags);
+    for (Duration waited{}; waited < timing_.limit; waited += timing_.look) {
+        const auto held = probe_->heldElsewhere(looked);
+        if (held && held->empty())
+            return;
         pause_(timing_.look);
-        const KeyChordSet held = probe_->heldElsewhere(looked);
-        if (held.contains(changed.keyCode, changed.flags) == bound
-            && (!steady || held.contains(steady->keyCode, steady->flags)))
-            return true;
     }
-    return false;
+}
+
+bool OpenboxReload::allHeld(const KeyChordSet& chords)
+{
+    if (!probe_)
+        return true;
+    const auto held = probe_->heldElsewhere(chords);
+    return held && commonChords(chords, *held) == chords;
 }
 
 } // namespace platform

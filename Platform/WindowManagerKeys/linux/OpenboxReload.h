@@ -5,6 +5,7 @@
 #include "Platform/Input/KeyChordSet.h"
 #include "Platform/WindowManagerKeys/KeyChordProbe.h"
 #include "Platform/WindowManagerKeys/linux/KeyBindingText.h"
+#include "Platform/WindowManagerKeys/linux/OpenboxReads.h"
 
 #include <chrono>
 #include <functional>
@@ -28,39 +29,43 @@ struct OpenboxChange {
 };
 
 // Has openbox read its configuration file again, and makes sure it took the
-// change up. openbox lets go of every chord while it reads and grabs those of
-// the file again at the end; a chord another program holds just then (as
-// anything that asks the display who holds a chord does, for a round trip)
-// stays without openbox, which never tries again by itself, and openbox tells
-// nobody when it has read the file. So after asking, this looks until openbox
-// holds the changed chord exactly when the file binds it, and holds again a
-// chord of the file that it held before (a chord let go of proves nothing
-// while it still reads). When openbox does not within the limit, it is asked
-// once more. A look is such a question too: it asks about those two chords
-// only, and seldom, so that one it spoils is one it sees. Blocks its caller:
-// never on a thread that must not wait.
+// change up. A chord another program grabs while openbox reads stays without
+// openbox (see OpenboxReads), and no program can be kept from grabbing. So
+// once openbox has ended the reading it was asked for, this looks at every
+// chord openbox is to hold: each other chord of the file that it held
+// before, and the changed one when the file binds it. When one is missing,
+// openbox is asked to read again, a few times at most. A chord set aside
+// needs no look: openbox let go of it when it began to read, so whoever
+// holds it after is another program. Nothing here looks while openbox may be
+// reading. Blocks its caller: never on a thread that must not wait.
 class OpenboxReload {
 public:
     struct Timing {
+        // How long openbox may take to begin a reading, and then to end it,
+        // before it is asked again; and how long a chord put back may stay
+        // another program's before openbox is asked all the same.
+        Duration limit = std::chrono::seconds(5);
+        // How many times openbox is asked at most.
+        int asks = 3;
+        // The gap between two looks at a chord another program holds.
         Duration look = std::chrono::milliseconds(50);
-        // How long openbox may take to read its file before it is asked
-        // again, and after that before it is given up on.
-        Duration limit = std::chrono::seconds(2);
     };
     enum class Outcome { noOpenbox, takenUp, notTakenUp };
 
-    // `ask` sends the request, false when no openbox runs to hear it.
-    // `pause` waits between two looks.
-    OpenboxReload(std::function<bool()> ask, std::shared_ptr<KeyChordProbe> probe,
+    // Without a probe only the reading is waited for. `pause` waits between
+    // two looks.
+    OpenboxReload(std::shared_ptr<OpenboxReads> openbox, std::shared_ptr<KeyChordProbe> probe,
                   std::function<void(Duration)> pause, Timing timing);
 
     Outcome reload(const OpenboxChange& change);
 
 private:
-    // Looks until openbox holds what the file says, at most the limit.
-    bool waitForTakeUp(BoundChord changed, bool bound, const std::optional<BoundChord>& steady);
+    // Waits until no other program holds `chord`, at most the limit: openbox
+    // could not take it then, and it would seem to hold it.
+    void awaitFree(BoundChord chord);
+    bool allHeld(const KeyChordSet& chords);
 
-    const std::function<bool()> ask_;
+    const std::shared_ptr<OpenboxReads> openbox_;
     const std::shared_ptr<KeyChordProbe> probe_;
     const std::function<void(Duration)> pause_;
     const Timing timing_;

@@ -18,7 +18,7 @@ public:
         held_ = chords;
     }
 
-    KeyChordSet heldElsewhere(const KeyChordSet& chords) override
+    std::optional<KeyChordSet> heldElsewhere(const KeyChordSet& chords) override
     {
         std::lock_guard lock(mutex_);
         return commonChords(chords, held_);

@@ -12,20 +12,31 @@
 
 namespace platform {
 
-X11KeyChordProbe::X11KeyChordProbe(std::shared_ptr<X11Connection> connection) : connection_(std::move(connection)) {}
+X11KeyChordProbe::X11KeyChordProbe(std::shared_ptr<X11Connection> connection, std::shared_ptr<OpenboxReads> openbox)
+    : connection_(std::move(connection)), openbox_(std::move(openbox))
+{
+}
 
-KeyChordSet X11KeyChordProbe::heldElsewhere(const KeyChordSet& chords)
+std::optional<KeyChordSet> X11KeyChordProbe::heldElsewhere(const KeyChordSet& chords)
 {
     std::lock_guard lock(mutex_);
     KeyChordSet held;
-    if (chords.empty() || connection_->hasError())
+    if (chords.empty())
         return held;
+    if (connection_->hasError())
+        return std::nullopt;
     std::shared_ptr<const X11Keymap> keymap;
     try {
         keymap = X11Keymap::load(connection_->get());
     } catch (const X11Error& error) {
         logger_.error(std::string("Cannot tell who holds which chord: ") + error.what());
-        return held;
+        return std::nullopt;
+    }
+    // Last before the grabs: openbox may begin a reading meanwhile only when
+    // another program asks it to just then.
+    if (!openbox_->awaitQuiet(quietLimit)) {
+        logger_.notice("Cannot tell who holds which chord now: openbox is still reading its configuration");
+        return std::nullopt;
     }
 
     struct Probe {

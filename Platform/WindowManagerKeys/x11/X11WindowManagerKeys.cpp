@@ -2,6 +2,8 @@
 #include "Platform/WindowManagerKeys/x11/X11WindowManagerKeys.h"
 
 #include "Platform/WindowManagerKeys/x11/X11KeyChordProbe.h"
+#include "Platform/WindowManagerKeys/x11/X11OpenboxReads.h"
+#include "Platform/WindowManagerKeys/x11/X11WindowManagerName.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Properties.h"
 
@@ -20,16 +22,19 @@ std::string lowerCase(std::string text)
     return text;
 }
 
-// openbox's own client message: 1 reads the configuration again.
-constexpr std::uint32_t openboxReconfigure = 1;
+// The probe of a reload waits for the same openbox as the reload.
+OpenboxReload openboxReloadOn(const std::shared_ptr<X11Connection>& connection, OpenboxReload::Timing timing)
+{
+    auto openbox = std::make_shared<X11OpenboxReads>(connection);
+    auto probe = connection ? std::make_shared<X11KeyChordProbe>(connection, openbox) : nullptr;
+    return OpenboxReload(
+        std::move(openbox), std::move(probe), [](Duration pause) { std::this_thread::sleep_for(pause); }, timing);
+}
 
 } // namespace
 
 X11WindowManagerKeys::X11WindowManagerKeys(std::shared_ptr<X11Connection> connection, Options options)
-    : connection_(std::move(connection)),
-      openboxReload_([this] { return askOpenboxToReconfigure(); },
-                     connection_ ? std::make_shared<X11KeyChordProbe>(connection_) : nullptr,
-                     [](Duration pause) { std::this_thread::sleep_for(pause); }, options.openboxReload),
+    : connection_(std::move(connection)), openboxReload_(openboxReloadOn(connection_, options.openboxReload)),
       gnome_(std::move(options.gsettings)), xfce_(options.xfconf), kwin_({options.files, options.xfconf.busAddress}),
       openbox_({[this] { return openboxConfigFile(); },
                 [this](const OpenboxChange& change) { return openboxReload_.reload(change); },
@@ -39,14 +44,7 @@ X11WindowManagerKeys::X11WindowManagerKeys(std::shared_ptr<X11Connection> connec
 
 std::optional<std::string> X11WindowManagerKeys::windowManagerName() const
 {
-    if (!connection_)
-        return std::nullopt;
-    const X11Properties properties(*connection_);
-    const auto check = properties.window(connection_->root(), "_NET_SUPPORTING_WM_CHECK");
-    // The check window names itself too while the window manager runs.
-    if (!check || properties.window(*check, "_NET_SUPPORTING_WM_CHECK") != check)
-        return std::nullopt;
-    return properties.text(*check, "_NET_WM_NAME");
+    return connection_ ? x11WindowManagerName(*connection_) : std::nullopt;
 }
 
 std::optional<std::filesystem::path> X11WindowManagerKeys::openboxConfigFile() const
@@ -55,23 +53,6 @@ std::optional<std::filesystem::path> X11WindowManagerKeys::openboxConfigFile() c
         return std::nullopt;
     const auto file = X11Properties(*connection_).text(connection_->root(), "_OB_CONFIG_FILE");
     return file ? std::optional<std::filesystem::path>(*file) : std::nullopt;
-}
-
-bool X11WindowManagerKeys::askOpenboxToReconfigure() const
-{
-    if (!connection_ || lowerCase(windowManagerName().value_or("")) != "openbox")
-        return false;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = connection_->root();
-    message.type = connection_->atoms().get("_OB_CONTROL");
-    message.data.data32[0] = openboxReconfigure;
-    xcb_send_event(connection_->get(), 0, connection_->root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&message));
-    connection_->flush();
-    return true;
 }
 
 SystemSettingResult<std::vector<WindowManagerKeySetting>> X11WindowManagerKeys::settingsBinding(const KeyChordSet& chords)

@@ -50,9 +50,6 @@ private:
     // The settings a place belongs to, by its scheme; null for none.
     WindowManagerKeys* settingsOf(const std::string& place);
     std::optional<std::filesystem::path> openboxConfigFile() const;
-    // Asks the running openbox to read its configuration again; false when
-    // no openbox runs.
-    bool askOpenboxToReconfigure() const;
 
     const std::shared_ptr<X11Connection> connection_;
     OpenboxReload openboxReload_;

@@ -15,6 +15,9 @@ using namespace std::chrono_literals;
 
 const BoundChord altTab{48, InputEventFlags::alternate};
 const BoundChord altF4{118, InputEventFlags::alternate};
+const BoundChord superD{2, InputEventFlags::command};
+// A key the keyboard lacks: openbox never holds it, whatever its file says.
+const BoundChord lacking{105, InputEventFlags::control};
 
 KeyChordSet chords(std::initializer_list<BoundChord> list)
 {
@@ -24,104 +27,186 @@ KeyChordSet chords(std::initializer_list<BoundChord> list)
     return set;
 }
 
-// openbox as the reload sees it: the chords it holds, which it lets go of
-// while it reads its file, for a request it does not drop.
-class FakeOpenbox final : public KeyChordProbe {
+KeyChordSet without(const KeyChordSet& chords, const KeyChordSet& taken)
+{
+    KeyChordSet left;
+    forEachChord(chords, [&](std::uint16_t keyCode, std::uint64_t flags) {
+        if (!taken.contains(keyCode, flags))
+            left.add(keyCode, flags);
+    });
+    return left;
+}
+
+// openbox and the display as the reload sees them. openbox lets go of every
+// chord when it begins to read and grabs those of its file at the end; a
+// chord grabbed by anyone meanwhile, a look of the reload's own or another
+// program's grab, stays without it, and so does one another program holds
+// at the end.
+class FakeOpenbox final : public OpenboxReads, public KeyChordProbe {
 public:
-    FakeOpenbox(KeyChordSet before, KeyChordSet after, std::vector<bool> readsFor, int readingLooks)
-        : held_(std::move(before)), after_(std::move(after)), readsFor_(std::move(readsFor)),
-          readingLooks_(readingLooks)
+    // What openbox does when asked for the nth time.
+    struct Read {
+        // False: the request is lost.
+        bool happens = true;
+        // Grabbed by another program while openbox reads, and let go before
+        // it ends.
+        KeyChordSet grabbedMeanwhile{};
+    };
+
+    FakeOpenbox(KeyChordSet held, KeyChordSet file, std::vector<Read> reads)
+        : held_(without(std::move(held), chords({lacking}))), file_(std::move(file)), reads_(std::move(reads))
     {
     }
 
-    bool ask()
+    bool ask() override
     {
-        const bool reads = asks < readsFor_.size() && readsFor_[asks];
-        ++asks;
-        if (reads) {
-            reading = readingLooks_;
-            if (reading == 0)
-                held_ = after_;
+        const std::size_t index = asks++;
+        if (index < reads_.size() && reads_[index].happens) {
+            reading_ = true;
+            lost_ = reads_[index].grabbedMeanwhile;
+            held_ = {};
         }
         return true;
     }
 
-    KeyChordSet heldElsewhere(const KeyChordSet& asked) override
+    // Another program holds `chords` for the next `looks` looks.
+    void anotherHolds(KeyChordSet chords, int looks)
     {
-        if (reading > 0) {
-            if (--reading == 0)
-                held_ = after_;
-            return {};
-        }
-        return commonChords(asked, held_);
+        another_ = looks > 0 ? std::move(chords) : KeyChordSet{};
+        anotherLooks_ = looks;
     }
 
+    bool awaitRead(Duration) override
+    {
+        if (!reading_)
+            return false;
+        reading_ = false;
+        held_ = without(without(without(file_, chords({lacking})), lost_), another_);
+        return true;
+    }
+
+    bool awaitQuiet(Duration) override { return !reading_; }
+
+    std::optional<KeyChordSet> heldElsewhere(const KeyChordSet& asked) override
+    {
+        if (reading_) {
+            ++looksWhileReading;
+            forEachChord(asked, [&](std::uint16_t keyCode, std::uint64_t flags) { lost_.add(keyCode, flags); });
+            return KeyChordSet{};
+        }
+        KeyChordSet holders = held_;
+        forEachChord(another_, [&](std::uint16_t keyCode, std::uint64_t flags) { holders.add(keyCode, flags); });
+        if (anotherLooks_ > 0 && --anotherLooks_ == 0)
+            another_ = {};
+        return commonChords(asked, holders);
+    }
+
+    // What openbox itself holds.
+    const KeyChordSet& held() const { return held_; }
+
     std::size_t asks = 0;
-    int reading = 0;
+    int looksWhileReading = 0;
 
 private:
     KeyChordSet held_;
-    const KeyChordSet after_;
-    const std::vector<bool> readsFor_;
-    const int readingLooks_;
+    const KeyChordSet file_;
+    const std::vector<Read> reads_;
+    bool reading_ = false;
+    KeyChordSet lost_;
+    KeyChordSet another_;
+    int anotherLooks_ = 0;
 };
 
 struct ReloadCase {
     std::string name;
     // Alt+Tab bound in the file after the change.
     bool bound = false;
-    // Whether openbox reads its file for each request, and for how many
-    // looks it holds nothing meanwhile.
-    std::vector<bool> readsFor;
-    int readingLooks = 0;
+    std::vector<FakeOpenbox::Read> reads;
+    // Another program holds Alt+Tab for that many looks from the start.
+    int altTabElsewhere = 0;
     std::size_t asks = 0;
     OpenboxReload::Outcome outcome = OpenboxReload::Outcome::takenUp;
 };
 
-TEST(OpenboxReloadTest, WaitsUntilOpenboxHoldsWhatTheFileSaysAndAsksOnceMoreWhenItDoesNot)
+TEST(OpenboxReloadTest, LooksAtEveryChordOfTheFileOnceOpenboxHasReadItAndAsksAgainWhenOneIsMissing)
 {
+    const KeyChordSet others = chords({altF4, superD, lacking});
     const std::vector<ReloadCase> cases = {
-        {"set aside and read at once", false, {true}, 0, 1, OpenboxReload::Outcome::takenUp},
-        {"put back and read at once", true, {true}, 0, 1, OpenboxReload::Outcome::takenUp},
-        // Nothing held while it reads: Alt+Tab let go of proves nothing yet.
-        {"set aside, read slowly", false, {true}, 5, 1, OpenboxReload::Outcome::takenUp},
-        {"put back, dropped once", true, {false, true}, 2, 2, OpenboxReload::Outcome::takenUp},
-        {"set aside, dropped once", false, {false, true}, 2, 2, OpenboxReload::Outcome::takenUp},
-        {"put back, never read", true, {false, false, true}, 0, 2, OpenboxReload::Outcome::notTakenUp},
+        {"set aside", false, {{}}, 0, 1, OpenboxReload::Outcome::takenUp},
+        {"put back", true, {{}}, 0, 1, OpenboxReload::Outcome::takenUp},
+        {"set aside, the request lost once", false, {{false}, {}}, 0, 2, OpenboxReload::Outcome::takenUp},
+        {"put back, the request lost once", true, {{false}, {}}, 0, 2, OpenboxReload::Outcome::takenUp},
+        // Neither the changed chord nor the first one: every one counts.
+        {"another program grabs Alt+F4 during the first reading", false, {{true, chords({altF4})}, {}}, 0, 2,
+         OpenboxReload::Outcome::takenUp},
+        {"another program grabs Alt+Tab during the first reading", true, {{true, chords({altTab})}, {}}, 0, 2,
+         OpenboxReload::Outcome::takenUp},
+        {"another program grabs a chord during every reading", false,
+         {{true, chords({superD})}, {true, chords({superD})}, {true, chords({superD})}}, 0, 3,
+         OpenboxReload::Outcome::notTakenUp},
+        {"never read", true, {{false}, {false}, {false}}, 0, 3, OpenboxReload::Outcome::notTakenUp},
+        // Asked while another program held it, openbox could not take it
+        // and would seem to hold it.
+        {"put back while another program holds Alt+Tab for a moment", true, {{}}, 5, 1,
+         OpenboxReload::Outcome::takenUp},
+        {"set aside while another program holds Alt+Tab", false, {{}}, 1000, 1, OpenboxReload::Outcome::takenUp},
     };
     for (const ReloadCase& test : cases) {
         SCOPED_TRACE(test.name);
-        const KeyChordSet withAltTab = chords({altTab, altF4});
-        const KeyChordSet withoutAltTab = chords({altF4});
+        const KeyChordSet withAltTab = chords({altTab, altF4, superD, lacking});
+        const KeyChordSet withoutAltTab = others;
         auto openbox = std::make_shared<FakeOpenbox>(test.bound ? withoutAltTab : withAltTab,
-                                                     test.bound ? withAltTab : withoutAltTab, test.readsFor,
-                                                     test.readingLooks);
+                                                     test.bound ? withAltTab : withoutAltTab, test.reads);
+        openbox->anotherHolds(chords({altTab}), test.altTabElsewhere);
         Duration paused{};
-        OpenboxReload reload([&] { return openbox->ask(); }, openbox, [&](Duration pause) { paused += pause; },
-                             {50ms, 1s});
+        OpenboxReload reload(openbox, openbox, [&](Duration pause) { paused += pause; }, {1s, 3, 50ms});
 
-        const auto outcome = reload.reload({altTab, test.bound, chords({altF4})});
-        EXPECT_EQ(outcome, test.outcome);
+        EXPECT_EQ(reload.reload({altTab, test.bound, others}), test.outcome);
         EXPECT_EQ(openbox->asks, test.asks);
-        EXPECT_EQ(openbox->reading, 0) << "returned while openbox was still reading";
-        EXPECT_LE(paused, 2s) << "waits a bounded time";
+        EXPECT_EQ(openbox->looksWhileReading, 0) << "looked while openbox was reading";
+        EXPECT_LE(paused, 3s) << "waits a bounded time";
+        if (test.outcome == OpenboxReload::Outcome::takenUp) {
+            EXPECT_EQ(openbox->held(), without(test.bound ? withAltTab : withoutAltTab, chords({lacking})))
+                << "openbox holds every chord of its file";
+        }
     }
+}
+
+TEST(OpenboxReloadTest, AChangeOfAKeyWithoutAChordStillHasEveryOtherChordHeldAgain)
+{
+    const KeyChordSet file = chords({altF4, superD});
+    auto openbox = std::make_shared<FakeOpenbox>(file, file,
+                                                 std::vector<FakeOpenbox::Read>{{true, chords({altF4})}, {}});
+    OpenboxReload reload(openbox, openbox, [](Duration) {}, {1s, 3, 50ms});
+    EXPECT_EQ(reload.reload({std::nullopt, false, file}), OpenboxReload::Outcome::takenUp);
+    EXPECT_EQ(openbox->asks, 2u);
+    EXPECT_EQ(openbox->held(), file);
 }
 
 TEST(OpenboxReloadTest, WithoutOpenboxNothingIsWaitedFor)
 {
-    auto openbox = std::make_shared<FakeOpenbox>(KeyChordSet{}, KeyChordSet{}, std::vector<bool>{}, 0);
-    int asks = 0;
-    Duration paused{};
-    OpenboxReload reload(
-        [&] {
+    class NoOpenbox final : public OpenboxReads {
+    public:
+        bool ask() override
+        {
             ++asks;
             return false;
-        },
-        openbox, [&](Duration pause) { paused += pause; }, {50ms, 1s});
+        }
+        bool awaitRead(Duration) override
+        {
+            ++waits;
+            return false;
+        }
+        bool awaitQuiet(Duration) override { return true; }
+        int asks = 0;
+        int waits = 0;
+    };
+    auto none = std::make_shared<NoOpenbox>();
+    auto display = std::make_shared<FakeOpenbox>(KeyChordSet{}, KeyChordSet{}, std::vector<FakeOpenbox::Read>{});
+    OpenboxReload reload(none, display, [](Duration) {}, {1s, 3, 50ms});
     EXPECT_EQ(reload.reload({altTab, true, chords({altF4})}), OpenboxReload::Outcome::noOpenbox);
-    EXPECT_EQ(asks, 1);
-    EXPECT_EQ(paused, Duration::zero());
+    EXPECT_EQ(none->asks, 1);
+    EXPECT_EQ(none->waits, 0);
 }
 
 } // namespace

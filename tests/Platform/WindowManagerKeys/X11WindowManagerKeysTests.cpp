@@ -4,17 +4,22 @@
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/Input/x11/X11Keymap.h"
+#include "Platform/WindowManagerKeys/ChordSets.h"
+#include "Platform/WindowManagerKeys/linux/KeyBindingText.h"
 #include "Platform/WindowManagerKeys/x11/X11KeyChordProbe.h"
+#include "Platform/WindowManagerKeys/x11/X11OpenboxReads.h"
 #include "Platform/WindowManagerKeys/x11/X11WindowManagerKeys.h"
 #include "Platform/X11/X11Connection.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -39,6 +44,40 @@ public:
 private:
     fs::path folder_;
 };
+
+// Every chord the keybinds of an openbox configuration name.
+KeyChordSet chordsOf(const fs::path& file)
+{
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    const std::string content = text.str();
+    const std::regex key("<keybind key=\"([^\"]+)\"");
+    KeyChordSet chords;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), key); it != std::sregex_iterator(); ++it) {
+        if (const auto chord = parseOpenboxKey((*it)[1].str()))
+            chords.add(chord->keyCode, chord->flags);
+    }
+    return chords;
+}
+
+// A probe as the input agent makes one: it waits until openbox is quiet.
+X11KeyChordProbe probeOn(const std::shared_ptr<X11Connection>& connection)
+{
+    return X11KeyChordProbe(connection, std::make_shared<X11OpenboxReads>(connection));
+}
+
+// The chords of `expected` that `held` lacks, as key code and flags.
+std::string missing(const KeyChordSet& expected, const std::optional<KeyChordSet>& held)
+{
+    if (!held)
+        return "the probe could not tell";
+    std::string text;
+    forEachChord(expected, [&](std::uint16_t keyCode, std::uint64_t flags) {
+        if (!held->contains(keyCode, flags))
+            text += " " + std::to_string(keyCode) + "/" + std::to_string(flags);
+    });
+    return text.empty() ? "none" : text;
+}
 
 class X11WindowManagerKeysTest : public ::testing::Test {
 protected:
@@ -74,7 +113,7 @@ TEST_F(X11WindowManagerKeysTest, OpenboxLetsGoOfAChordSetAsideAndHoldsItAgainOnc
 {
     KeyChordSet altTab;
     altTab.add(48, InputEventFlags::alternate);
-    X11KeyChordProbe probe(session_->connection());
+    X11KeyChordProbe probe = probeOn(session_->connection());
     ASSERT_TRUE(eventually([&] { return probe.heldElsewhere(altTab) == altTab; })) << "openbox holds Alt+Tab";
 
     X11WindowManagerKeys keys(session_->connection(), {{}, {}, files()});
@@ -92,7 +131,7 @@ TEST_F(X11WindowManagerKeysTest, OpenboxLetsGoOfAChordSetAsideAndHoldsItAgainOnc
     KeyChordSet altF4;
     altF4.add(118, InputEventFlags::alternate);
     EXPECT_TRUE(eventually(
-        [&] { return probe.heldElsewhere(altTab).empty() && probe.heldElsewhere(altF4) == altF4; }))
+        [&] { return probe.heldElsewhere(altTab) == KeyChordSet{} && probe.heldElsewhere(altF4) == altF4; }))
         << "openbox read its configuration again\n" << session_->logs();
 
     ASSERT_TRUE(keys.setValue(setting.place, setting.value).ok());
@@ -108,7 +147,7 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
 {
     KeyChordSet altTab;
     altTab.add(48, InputEventFlags::alternate);
-    X11KeyChordProbe probe(session_->connection());
+    X11KeyChordProbe probe = probeOn(session_->connection());
     ASSERT_TRUE(eventually([&] { return probe.heldElsewhere(altTab) == altTab; })) << "openbox holds Alt+Tab";
     X11WindowManagerKeys keys(session_->connection(), {{}, {}, files()});
     const auto found = keys.settingsBinding(altTab);
@@ -156,6 +195,74 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
     EXPECT_TRUE(eventually([&] { return probe.heldElsewhere(altTab) == altTab; })) << session_->logs();
 }
 
+// Another program that asks the display over and over who holds each of
+// `chords`, as the input agent does for the chords taken from us and as a
+// test waits for openbox, from its first look on until it is told to stop.
+class Looker {
+public:
+    Looker(const std::string& display, KeyChordSet chords)
+    {
+        std::promise<void> looking;
+        auto first = looking.get_future();
+        looks_ = std::async(std::launch::async, [this, display, chords, looking = std::move(looking)]() mutable {
+            X11KeyChordProbe probe = probeOn(X11Connection::open(display));
+            int count = 0;
+            while (!done_) {
+                probe.heldElsewhere(chords);
+                if (++count == 1)
+                    looking.set_value();
+            }
+            return count;
+        });
+        first.wait();
+    }
+    // How many looks it made.
+    int stop()
+    {
+        done_ = true;
+        return looks_.get();
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::future<int> looks_;
+};
+
+// A look that grabbed a chord while openbox reads its file would leave
+// openbox without it, and openbox never tries again by itself. Both changes
+// end with openbox holding every chord it held before but the one set
+// aside, and then that one too.
+TEST_F(X11WindowManagerKeysTest, LooksAtTheFilesChordsWhileOpenboxReadsItLeaveItHoldingEveryOne)
+{
+    KeyChordSet altTab;
+    altTab.add(48, InputEventFlags::alternate);
+    const KeyChordSet chords = chordsOf(rcFile());
+    X11KeyChordProbe probe = probeOn(session_->connection());
+    std::optional<KeyChordSet> before;
+    ASSERT_TRUE(eventually([&] {
+        before = probe.heldElsewhere(chords);
+        return before && before->contains(48, InputEventFlags::alternate)
+            && before->contains(118, InputEventFlags::alternate);
+    })) << "openbox holds its chords";
+    KeyChordSet aside;
+    forEachChord(*before, [&](std::uint16_t keyCode, std::uint64_t flags) {
+        if (!altTab.contains(keyCode, flags))
+            aside.add(keyCode, flags);
+    });
+    X11WindowManagerKeys keys(session_->connection(), {{}, {}, files()});
+    const auto found = keys.settingsBinding(altTab);
+    ASSERT_TRUE(found.ok() && found.value().size() == 1u);
+    const WindowManagerKeySetting setting = found.value().front();
+
+    for (const auto& [value, expected] : {std::pair{setting.withoutChords, aside}, std::pair{setting.value, *before}}) {
+        Looker looker(session_->display(), chords);
+        ASSERT_TRUE(keys.setValue(setting.place, value).ok());
+        EXPECT_GT(looker.stop(), 1) << "it looked during the change";
+        const auto held = probe.heldElsewhere(chords);
+        EXPECT_EQ(held, expected) << "missing:" << missing(expected, held) << "\n" << session_->logs();
+    }
+}
+
 TEST_F(X11WindowManagerKeysTest, TheProbeTellsOnlyChordsAnotherClientHolds)
 {
     KeyChordSet chords;
@@ -163,7 +270,7 @@ TEST_F(X11WindowManagerKeysTest, TheProbeTellsOnlyChordsAnotherClientHolds)
     chords.add(6, InputEventFlags::command);     // nobody's
     KeyChordSet openbox;
     openbox.add(48, InputEventFlags::alternate);
-    X11KeyChordProbe probe(session_->connection());
+    X11KeyChordProbe probe = probeOn(session_->connection());
     EXPECT_TRUE(eventually([&] { return probe.heldElsewhere(chords) == openbox; }));
     // The probe let go of what it tried: nothing is held twice.
     EXPECT_EQ(probe.heldElsewhere(chords), openbox);

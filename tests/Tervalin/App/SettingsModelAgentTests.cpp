@@ -588,6 +588,8 @@ struct TakenChordsStep {
     std::vector<std::string> taken;
     std::optional<std::string> expected;
     std::optional<std::string> otherErrorBefore = std::nullopt;
+    // False: the agent could not tell which chords are taken.
+    bool told = true;
 };
 struct TakenChordsCase {
     std::string name;
@@ -612,7 +614,8 @@ TEST_P(TakenChordsTable, TheStatusLineFollowsTheLatestRecord)
         const TakenChordsStep& step = GetParam().steps[index];
         if (step.otherErrorBefore)
             model->lastError.set(step.otherErrorBefore);
-        world.agents.input->health.takenChords = step.taken;
+        world.agents.input->health.takenChords =
+            step.told ? std::optional<std::vector<std::string>>(step.taken) : std::nullopt;
         world.scheduler.advance(platform::seconds(20));
         EXPECT_EQ(model->lastError.get(), step.expected) << "record " << index;
     }
@@ -637,6 +640,11 @@ INSTANTIATE_TEST_SUITE_P(
         TakenChordsCase{"AChordNewlyTakenIsNewsOverAnotherError",
                         {{{"Alt+Tab"}, "Alt+Tab is taken by another program"},
                          {{"Alt+Tab", "Super+Up"}, "Alt+Tab and Super+Up are taken by other programs", otherError}}},
+        TakenChordsCase{"ARecordThatCouldNotTellChangesNothing",
+                        {{{"Alt+Tab"}, "Alt+Tab is taken by another program"},
+                         {{}, "Alt+Tab is taken by another program", std::nullopt, false},
+                         {{}, std::nullopt},
+                         {{"Alt+Tab"}, std::nullopt, std::nullopt, false}}},
         TakenChordsCase{"ChordsStillTakenShowAgainOnceTheLineWasCleared",
                         {{{"Alt+Tab"}, "Alt+Tab is taken by another program"},
                          {{"Alt+Tab"}, "Alt+Tab is taken by another program", std::optional<std::string>()}}}),

@@ -5,6 +5,7 @@
 
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/WindowManagerKeys/x11/X11KeyChordProbe.h"
+#include "Platform/WindowManagerKeys/x11/X11OpenboxReads.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Properties.h"
 
@@ -64,6 +65,7 @@ protected:
     }
     void TearDown() override
     {
+        probe_.reset();
         installation_.reset();
         session_.reset();
         if (!directory_.empty())
@@ -164,11 +166,17 @@ protected:
             << driverLog();
     }
 
+    // A look waits until openbox reads nothing, as the input agent's does: a
+    // chord grabbed while openbox reads its file would stay without openbox.
     bool openboxHolds(std::uint16_t keyCode, std::uint64_t flags) const
     {
+        if (!probe_) {
+            probe_ = std::make_unique<platform::X11KeyChordProbe>(
+                session_->connection(), std::make_shared<platform::X11OpenboxReads>(session_->connection()));
+        }
         platform::KeyChordSet chord;
         chord.add(keyCode, flags);
-        return platform::X11KeyChordProbe(session_->connection()).heldElsewhere(chord) == chord;
+        return probe_->heldElsewhere(chord) == chord;
     }
     bool openboxHoldsAltTab() const { return openboxHolds(48, platform::InputEventFlags::alternate); }
     // Openbox lets go of every key when it starts reading its configuration
@@ -332,6 +340,7 @@ protected:
     fs::path directory_;
     std::unique_ptr<X11Session> session_;
     std::unique_ptr<testing::AppInstallation> installation_;
+    mutable std::unique_ptr<platform::X11KeyChordProbe> probe_;
     vantrel::ipc::testing::ChildProcess* driver_ = nullptr;
     pid_t inputAgent_ = -1;
     pid_t windowAgent_ = -1;
