@@ -10,6 +10,7 @@
 #include "Platform/WindowManagerKeys/x11/X11OpenboxReads.h"
 #include "Platform/WindowManagerKeys/x11/X11WindowManagerKeys.h"
 #include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Reply.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,44 @@ TEST_F(X11WindowManagerKeysTest, LooksAtTheFilesChordsWhileOpenboxReadsItLeaveIt
         EXPECT_GT(looker.stop(), 1) << "it looked during the change";
         const auto held = probe.heldElsewhere(chords);
         EXPECT_EQ(held, expected) << "missing:" << missing(expected, held) << "\n" << session_->logs();
+    }
+}
+
+// openbox says it has read its file once it holds that file's chords: no
+// longer Alt+Tab once the file binds it no more, Alt+Tab again once it does,
+// Alt+F4 throughout. Another program's grab right then finds so, every
+// time.
+TEST_F(X11WindowManagerKeysTest, OpenboxSaysItHasReadItsFileOnceItHoldsThatFilesChords)
+{
+    std::stringstream text;
+    text << std::ifstream(rcFile()).rdbuf();
+    const std::string withAltTab = text.str();
+    const std::string withoutAltTab = std::regex_replace(withAltTab, std::regex("key=\"A-Tab\""), "key=\"W-A-Tab\"");
+    ASSERT_NE(withoutAltTab, withAltTab);
+    const auto other = X11Connection::open(session_->display());
+    xcb_connection_t* c = other->get();
+    const auto keymap = X11Keymap::load(c);
+    const auto tab = keymap->keycode(48);
+    const auto f4 = keymap->keycode(118);
+    ASSERT_TRUE(tab && f4);
+    const auto heldElsewhere = [&](xcb_keycode_t key) {
+        const X11ErrorReply refused = x11Check(
+            c, xcb_grab_key_checked(c, 0, other->root(), XCB_MOD_MASK_1, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        if (!refused)
+            xcb_ungrab_key(c, key, other->root(), XCB_MOD_MASK_1);
+        return refused && refused->error_code == XCB_ACCESS;
+    };
+
+    X11OpenboxReads openbox(session_->connection());
+    ASSERT_TRUE(openbox.awaitQuiet(10s));
+    for (int reading = 0; reading < 10; ++reading) {
+        SCOPED_TRACE(reading);
+        const bool bindsAltTab = reading % 2 == 1;
+        std::ofstream(rcFile()) << (bindsAltTab ? withAltTab : withoutAltTab);
+        ASSERT_TRUE(openbox.ask());
+        ASSERT_TRUE(openbox.awaitRead(10s)) << session_->logs();
+        EXPECT_EQ(heldElsewhere(*tab), bindsAltTab);
+        EXPECT_TRUE(heldElsewhere(*f4));
     }
 }
 
