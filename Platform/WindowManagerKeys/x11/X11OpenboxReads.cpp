@@ -69,9 +69,6 @@ X11OpenboxReads::Watch* X11OpenboxReads::watch()
     const std::uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, made->window, connection.root(), -10, -10, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &propertyChanges);
-    // This connection is the only one of the process that asks for events
-    // of the root window here, so it sets its mask outright.
-    xcb_change_window_attributes(c, connection.root(), XCB_CW_EVENT_MASK, &propertyChanges);
     if (!connection.sync())
         return nullptr;
     watch_ = std::move(made);
@@ -86,6 +83,9 @@ bool X11OpenboxReads::ask()
     Watch* current = watch();
     if (current == nullptr)
         return false;
+    // The root window's changes only from now until the reading has begun:
+    // nothing reads this connection between two calls.
+    hearRootChanges(*current, true);
     forgetEarlierEvents(*current);
     sendToWindowManager(*current->connection, current->connection->root(), current->control, openboxReconfigure);
     return true;
@@ -96,9 +96,10 @@ bool X11OpenboxReads::awaitRead(Duration limit)
     std::lock_guard lock(mutex_);
     if (!watch_)
         return false;
-    const auto begun = std::chrono::steady_clock::now() + limit;
-    const bool ended = awaitNewValue(*watch_, watch_->connection->root(), watch_->theme, begun)
-                    && answered(*watch_, std::chrono::steady_clock::now() + limit);
+    const bool begun =
+        awaitNewValue(*watch_, watch_->connection->root(), watch_->theme, std::chrono::steady_clock::now() + limit);
+    hearRootChanges(*watch_, false);
+    const bool ended = begun && answered(*watch_, std::chrono::steady_clock::now() + limit);
     if (!ended)
         watch_.reset();
     return ended;
@@ -117,6 +118,14 @@ bool X11OpenboxReads::awaitQuiet(Duration limit)
     if (!quiet)
         watch_.reset();
     return quiet;
+}
+
+void X11OpenboxReads::hearRootChanges(Watch& watch, bool hear)
+{
+    // This connection is the only one of the process that asks for events
+    // of the root window here, so it sets its mask outright.
+    const std::uint32_t mask = hear ? XCB_EVENT_MASK_PROPERTY_CHANGE : XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(watch.connection->get(), watch.connection->root(), XCB_CW_EVENT_MASK, &mask);
 }
 
 void X11OpenboxReads::forgetEarlierEvents(Watch& watch)

@@ -41,6 +41,7 @@ private:
     // The watch, opened when there is none; null when the display cannot be
     // reached.
     Watch* watch();
+    static void hearRootChanges(Watch& watch, bool hear);
     // Takes every event that came before now, so that none is taken for an
     // answer to what is sent next.
     static void forgetEarlierEvents(Watch& watch);

@@ -205,8 +205,9 @@ public:
     {
         std::promise<void> looking;
         auto first = looking.get_future();
-        looks_ = std::async(std::launch::async, [this, display, chords, looking = std::move(looking)]() mutable {
-            X11KeyChordProbe probe = probeOn(X11Connection::open(display));
+        looks_ = std::async(std::launch::async, [this, connection = X11Connection::open(display), chords,
+                                                 looking = std::move(looking)]() mutable {
+            X11KeyChordProbe probe = probeOn(connection);
             int count = 0;
             while (!done_) {
                 probe.heldElsewhere(chords);
@@ -216,6 +217,12 @@ public:
             return count;
         });
         first.wait();
+    }
+    ~Looker()
+    {
+        done_ = true;
+        if (looks_.valid())
+            looks_.wait();
     }
     // How many looks it made.
     int stop()
