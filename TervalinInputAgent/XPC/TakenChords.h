@@ -15,6 +15,7 @@ namespace tervalin::input_agent {
 // window manager that did not let go of them), named as the desktop names
 // them ("Alt+Tab"), in key-code order; none when the probe cannot tell now.
 // Asks the display: never on the event tap's thread.
-std::optional<std::vector<std::string>> takenChordNames(platform::KeyChordProbe& probe, const vantrel::core::EffectiveConfig& cfg);
+std::optional<std::vector<std::string>> takenChordNames(platform::KeyChordProbe& probe,
+                                                        const vantrel::core::EffectiveConfig& cfg);
 
 } // namespace tervalin::input_agent

@@ -289,8 +289,9 @@ TEST_F(X11WindowManagerKeysTest, OpenboxSaysItHasReadItsFileOnceItHoldsThatFiles
     const auto f4 = keymap->keycode(118);
     ASSERT_TRUE(tab && f4);
     const auto heldElsewhere = [&](xcb_keycode_t key) {
-        const X11ErrorReply refused = x11Check(
-            c, xcb_grab_key_checked(c, 0, other->root(), XCB_MOD_MASK_1, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        const X11ErrorReply refused =
+            x11Check(c, xcb_grab_key_checked(c, 0, other->root(), XCB_MOD_MASK_1, key, XCB_GRAB_MODE_ASYNC,
+                                             XCB_GRAB_MODE_ASYNC));
         if (!refused)
             xcb_ungrab_key(c, key, other->root(), XCB_MOD_MASK_1);
         return refused && refused->error_code == XCB_ACCESS;
