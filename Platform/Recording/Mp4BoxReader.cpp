@@ -9,11 +9,16 @@
 
 namespace platform::mp4 {
 
-std::size_t FileBytes::readSome(std::uint64_t at, unsigned char* into, std::size_t count) const
+namespace {
+
+// How much a small read brings into memory: a page, which the system reads
+// from the disk whole in any case.
+constexpr std::size_t pageSize = 4096;
+
+} // namespace
+
+std::size_t FileBytes::readFile(std::uint64_t at, unsigned char* into, std::size_t count) const
 {
-    if (at >= size_)
-        return 0;
-    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - at));
     std::size_t filled = 0;
     while (filled < count) {
         const ssize_t got = ::pread(fd_, into + filled, count - filled, static_cast<off_t>(at + filled));
@@ -24,6 +29,26 @@ std::size_t FileBytes::readSome(std::uint64_t at, unsigned char* into, std::size
         if (got == 0)
             break; // The file is shorter than it was.
         filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
+std::size_t FileBytes::readSome(std::uint64_t at, unsigned char* into, std::size_t count) const
+{
+    if (at >= size_)
+        return 0;
+    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - at));
+    std::size_t filled = 0;
+    if (count >= pageSize) {
+        filled = readFile(at, into, count);
+    } else {
+        if (at < pageAt_ || at + count > pageAt_ + page_.size()) {
+            page_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(pageSize, size_ - at)));
+            page_.resize(readFile(at, reinterpret_cast<unsigned char*>(page_.data()), page_.size()));
+            pageAt_ = at;
+        }
+        filled = static_cast<std::size_t>(std::min<std::uint64_t>(count, pageAt_ + page_.size() - at));
+        std::memcpy(into, page_.data() + (at - pageAt_), filled);
     }
     // The changes that reach into what was read: the last one that begins
     // before it, and those that begin inside it.

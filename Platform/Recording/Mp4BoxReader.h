@@ -23,6 +23,10 @@ struct Unreadable {
 // asked for, with changes laid over them and its end moved in: what the
 // file would hold once those were written. Throws Unreadable when the file
 // system refuses a read.
+//
+// A box header is a few bytes: a small read brings the page from there on
+// into memory, so that the boxes after it, and the bytes around a candidate
+// index, cost no read of the file of their own. Not for two threads at once.
 class FileBytes {
 public:
     FileBytes(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
@@ -49,10 +53,16 @@ public:
     void endAt(std::uint64_t length);
 
 private:
+    // The file's own bytes, without the changes.
+    std::size_t readFile(std::uint64_t at, unsigned char* into, std::size_t count) const;
+
     int fd_;
     std::uint64_t size_;
     // Where each change begins, and its bytes; changes do not overlap.
     std::map<std::uint64_t, std::string> changes_;
+    // The file's bytes from pageAt_ on, as the last small read brought them.
+    mutable std::string page_;
+    mutable std::uint64_t pageAt_ = 0;
 };
 
 std::uint64_t bigEndian(const unsigned char* bytes, int count);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
-#include <vector>
 
 namespace platform::mp4 {
 
@@ -16,11 +15,17 @@ namespace {
 constexpr std::uint64_t indexSearchLength = std::uint64_t{64} << 20;
 constexpr std::size_t searchPiece = std::size_t{1} << 20;
 
+// How many boxes deep the sample-size box may stand below an index: a
+// recording's stands five deep (track, media, media information, sample
+// table, sizes). Deeper nesting is no recording's, and is not followed, so
+// that no file can run the reading out of stack.
+constexpr int deepestSampleSizes = 8;
+
 // Whether a whole sample-size box (`stsz` or its compact form `stz2`)
-// inside `box` counts at least one sample.
-bool listsASample(const FileBytes& bytes, const Box& box)
+// inside `box`, `depth` boxes below the index, counts at least one sample.
+bool listsASample(const FileBytes& bytes, const Box& box, int depth)
 {
-    if (!box.whole)
+    if (!box.whole || depth > deepestSampleSizes)
         return false;
     if (box.type == "stsz" || box.type == "stz2") {
         // Version and flags, then the common sample size (or the field
@@ -32,18 +37,17 @@ bool listsASample(const FileBytes& bytes, const Box& box)
     if (std::find(std::begin(containers), std::end(containers), box.type) == std::end(containers))
         return false;
     bool lists = false;
-    walkBoxes(bytes, box.content, box.end, [&](const Box& inner) { return lists = listsASample(bytes, inner); });
+    walkBoxes(bytes, box.content, box.end,
+              [&](const Box& inner) { return lists = listsASample(bytes, inner, depth + 1); });
     return lists;
 }
 
-std::vector<Box> topLevelBoxes(const FileBytes& bytes)
+// Whether the whole `index` lists at least one sample.
+bool indexListsASample(const FileBytes& bytes, const Box& index)
 {
-    std::vector<Box> boxes;
-    walkBoxes(bytes, 0, bytes.size(), [&](const Box& box) {
-        boxes.push_back(box);
-        return false;
-    });
-    return boxes;
+    bool lists = false;
+    walkBoxes(bytes, index.content, index.end, [&](const Box& inner) { return lists = listsASample(bytes, inner, 1); });
+    return lists;
 }
 
 // Whether `box` is an index under whatever name: whole, and opening with a
@@ -71,15 +75,6 @@ std::optional<Box> boxAt(const FileBytes& bytes, std::uint64_t at, std::uint64_t
     return found;
 }
 
-// Where the file's bytes are kept to: a final index that the finishing left
-// half written at the end goes, everything else stays.
-std::uint64_t keptLength(const FileBytes& bytes, const std::vector<Box>& top)
-{
-    if (!top.empty() && top.back().type == "moov" && !top.back().whole)
-        return top.back().start;
-    return bytes.size();
-}
-
 // The header that makes the data box from `start` to `content` end at
 // `index` again, in the room its header has; nothing when it does not fit.
 std::optional<std::string> dataHeaderEndingAt(std::uint64_t start, std::uint64_t content, std::uint64_t index)
@@ -99,15 +94,27 @@ std::optional<std::string> dataHeaderEndingAt(std::uint64_t start, std::uint64_t
 // Whether, after `index`, the fragments' boxes (data boxes, the boxes that
 // list them, and the empty boxes the muxer keeps room with) fill the rest
 // of the widened data box exactly, or run to the end of a file that ends
-// inside it.
-bool fragmentsFollow(const FileBytes& bytes, const Box& index, const Box& data)
+// inside it. Each box read takes one of `steps`; none left, the answer is
+// no, and `steps` says so.
+bool fragmentsFollow(const FileBytes& bytes, const Box& index, const Box& data, std::uint64_t& steps)
 {
     constexpr std::string_view fragmentParts[] = {"mdat", "moof", "free", "skip"};
     const WalkEnd rest = walkBoxes(bytes, index.end, data.end, [&](const Box& box) {
+        if (steps == 0)
+            return true;
+        --steps;
         return std::find(std::begin(fragmentParts), std::end(fragmentParts), box.type) == std::end(fragmentParts);
     });
     return rest == WalkEnd::atTheEnd || (rest == WalkEnd::cutShort && !data.whole);
 }
+
+// How many boxes the walks after the candidate indexes may read in all,
+// beyond as many as the data box could hold (each box has an 8-byte
+// header): the walk after the set-aside index reads no more than that, and
+// the walk after pictures that happen to look like an index ends at its
+// first box. However the candidates lie, the reading of a file then takes
+// time in proportion to its size.
+constexpr std::uint64_t lookalikeSteps = 4096;
 
 // The set-aside index inside the widened data box: the first box in it
 // that is an index and after which the fragments follow. Pictures may hold
@@ -116,6 +123,7 @@ bool fragmentsFollow(const FileBytes& bytes, const Box& index, const Box& data)
 std::optional<std::uint64_t> indexInside(const FileBytes& bytes, const Box& data)
 {
     const std::uint64_t searchEnd = std::min(data.end, data.content + indexSearchLength);
+    std::uint64_t steps = (data.end - data.content) / 8 + lookalikeSteps;
     std::string piece;
     // An index's header, then its movie header's: "mvhd" stands 12 bytes
     // into the index.
@@ -127,8 +135,10 @@ std::optional<std::uint64_t> indexInside(const FileBytes& bytes, const Box& data
             const auto box = boxAt(bytes, index, data.end);
             if (!box || !isAnIndex(bytes, *box))
                 continue;
-            if (fragmentsFollow(bytes, *box, data))
+            if (fragmentsFollow(bytes, *box, data, steps))
                 return index;
+            if (steps == 0)
+                return std::nullopt;
         }
         if (piece.size() < 16)
             break;
@@ -138,17 +148,37 @@ std::optional<std::uint64_t> indexInside(const FileBytes& bytes, const Box& data
     return std::nullopt;
 }
 
+// What the finishing left of the file's top-level boxes: its first data
+// box, the first index after that, and where the file's bytes are kept to
+// (a final index that the finishing left half written at the end goes,
+// everything else stays).
+struct FinishingLeft {
+    std::optional<Box> data;
+    std::optional<Box> setAside;
+    std::uint64_t keptLength = 0;
+};
+
+FinishingLeft finishingLeft(const FileBytes& bytes)
+{
+    FinishingLeft left;
+    left.keptLength = bytes.size();
+    walkBoxes(bytes, 0, bytes.size(), [&](const Box& box) {
+        if (!left.data && box.type == "mdat")
+            left.data = box;
+        else if (left.data && !left.setAside && isAnIndex(bytes, box))
+            left.setAside = box;
+        left.keptLength = box.type == "moov" && !box.whole ? box.start : bytes.size();
+        return false;
+    });
+    return left;
+}
+
 } // namespace
 
 bool playsAsIs(const FileBytes& bytes)
 {
-    return walkBoxes(bytes, 0, bytes.size(), [&](const Box& box) {
-               if (box.type != "moov" || !box.whole)
-                   return false;
-               bool lists = false;
-               walkBoxes(bytes, box.content, box.end, [&](const Box& inner) { return lists = listsASample(bytes, inner); });
-               return lists;
-           })
+    return walkBoxes(bytes, 0, bytes.size(),
+                     [&](const Box& box) { return box.type == "moov" && box.whole && indexListsASample(bytes, box); })
         == WalkEnd::stopped;
 }
 
@@ -169,28 +199,26 @@ std::optional<FileBytes> asBeforeItsFinishing(const FileBytes& bytes)
 {
     if (playsAsIs(bytes))
         return std::nullopt;
-    const std::vector<Box> top = topLevelBoxes(bytes);
-    const auto data = std::find_if(top.begin(), top.end(), [](const Box& box) { return box.type == "mdat"; });
-    if (data == top.end())
+    const FinishingLeft left = finishingLeft(bytes);
+    if (!left.data)
         return std::nullopt;
     FileBytes before = bytes;
-    const auto setAside = std::find_if(data + 1, top.end(), [&](const Box& box) { return isAnIndex(bytes, box); });
-    if (setAside != top.end()) {
+    if (left.setAside) {
         // Cut before the data box was widened: the index stands after it
         // under its other name.
-        before.overwrite(setAside->start + 4, "moov");
+        before.overwrite(left.setAside->start + 4, "moov");
     } else {
         // Widened over the index and everything after it.
-        const auto index = indexInside(bytes, *data);
+        const auto index = indexInside(bytes, *left.data);
         if (!index)
             return std::nullopt;
-        const auto header = dataHeaderEndingAt(data->start, data->content, *index);
+        const auto header = dataHeaderEndingAt(left.data->start, left.data->content, *index);
         if (!header)
             return std::nullopt;
         before.overwrite(*index + 4, "moov");
-        before.overwrite(data->start, *header);
+        before.overwrite(left.data->start, *header);
     }
-    before.endAt(keptLength(bytes, top));
+    before.endAt(left.keptLength);
     if (!playsAsIs(before))
         return std::nullopt;
     return before;

@@ -21,6 +21,11 @@
 // (a kill, a power cut) holds every fragment but no index a player reads;
 // putting the first index back and ending the first data box where it
 // began again gives back the file as it was before the finishing began.
+//
+// Whatever a file's bytes, reading it takes time in proportion to its size:
+// boxes nested much deeper than a recording's are not followed, and the
+// boxes after the candidates for the set-aside index are read no more often
+// in all than the data box could hold boxes, and a few thousand more.
 namespace platform::mp4 {
 
 // Whether a whole `moov` at the top of the file lists at least one sample.

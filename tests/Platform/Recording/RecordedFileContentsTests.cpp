@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 
 namespace platform {
@@ -95,6 +96,73 @@ TEST(RecordedFileContents, AFileWhoseFinishingWasCutShortIsToldApart)
         const auto file = home.root() / "recording.mp4";
         std::ofstream(file, std::ios::binary | std::ios::trunc) << writes->fileAt(moment);
         EXPECT_EQ(recordedFileContents(file), expected);
+    }
+}
+
+// `depth` boxes of `type`, each the only content of the one around it, around
+// `innermost`; built from the outside in, so that a deep nesting costs no
+// more than its bytes.
+std::string nestedBoxes(std::string_view type, std::size_t depth, std::string_view innermost)
+{
+    std::string boxes;
+    boxes.reserve(8 * depth + innermost.size());
+    for (std::size_t level = 0; level < depth; ++level)
+        boxes += bigEndian32(8 * (depth - level) + innermost.size()) + std::string(type);
+    return boxes + std::string(innermost);
+}
+
+// An index whose sample-size box, counting one sample, stands `depth` tracks
+// deep.
+std::string deepIndex(std::string_view type, std::size_t depth)
+{
+    const std::string sampleSizes = mp4Box("stsz", std::string(8, '\0') + bigEndian32(1));
+    return mp4Box(type, mp4Box("mvhd", std::string(100, '\0')) + nestedBoxes("trak", depth, sampleSizes));
+}
+
+// A first data box widened over `count` small indexes, each alone in an
+// empty box of the kind the muxer keeps room with, and a last box that no
+// fragment is: each is taken for the set-aside index, and after each the
+// fragments' boxes seem to follow, up to that last box.
+std::string manyCandidateIndexes(std::size_t count)
+{
+    const std::string candidate = mp4Box("free", mp4Box("hoov", mp4Box("mvhd", "")));
+    std::string inside;
+    inside.reserve(count * candidate.size() + 8);
+    for (std::size_t each = 0; each < count; ++each)
+        inside += candidate;
+    return mp4Start() + mp4Box("mdat", inside + mp4Box("junk", ""));
+}
+
+double processorSecondsOfThisThread()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Bytes made to be read slowly or deeply: boxes nested fifty thousand deep
+// (which a reading that descends without a limit runs out of stack on), and
+// ten thousand candidate indexes each followed by boxes up to the end of the
+// data (which a reading that follows each to the end takes a minute over).
+// Each is kept as holding what no player can show, after a moment's work.
+TEST(RecordedFileContents, CraftedBoxesAreToldApartQuicklyWithoutCrashing)
+{
+    TemporaryHome home;
+    const std::string pictures = mp4Box("mdat", std::string(500, 'p'));
+    const std::pair<std::string, std::string> files[] = {
+        {"an index nested a hundred deep", mp4Start() + pictures + deepIndex("moov", 100)},
+        {"an index nested fifty thousand deep", mp4Start() + pictures + deepIndex("moov", 50'000)},
+        {"a set-aside index nested fifty thousand deep",
+         mp4Start() + pictures + deepIndex("hoov", 50'000) + std::string("\0\0\0\0mdat", 8)},
+        {"ten thousand candidate indexes", manyCandidateIndexes(10'000)},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const auto file = home.root() / "recording.mp4";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        const double began = processorSecondsOfThisThread();
+        EXPECT_EQ(recordedFileContents(file), RecordedFileContents::notPlayable);
+        EXPECT_LT(processorSecondsOfThisThread() - began, 1.0) << bytes.size() << " bytes";
     }
 }
 
