@@ -32,6 +32,8 @@ public:
     FileBytes(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
 
     std::uint64_t size() const { return size_; }
+    // The changes laid over the file's bytes, by where each begins.
+    const std::map<std::uint64_t, std::string>& changes() const { return changes_; }
 
     // Up to `count` bytes at `at` into `into`; fewer only where the bytes
     // end. Answers how many.

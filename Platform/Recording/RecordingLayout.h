@@ -38,7 +38,9 @@ bool holdsNothingRecorded(const FileBytes& bytes);
 
 // The file as it was before its finishing began, when the finishing was cut
 // short and the file plays once its first index is put back; nothing for
-// any other file.
+// any other file. It is the file's bytes with a few changed in place (its
+// changes(): the index's name, and the data box's header when the box was
+// widened) and, when a final index was left half written, a shorter end.
 std::optional<FileBytes> asBeforeItsFinishing(const FileBytes& bytes);
 
 } // namespace platform::mp4

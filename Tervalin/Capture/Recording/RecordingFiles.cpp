@@ -52,10 +52,10 @@ Offers offersIn(std::string_view list, platform::WallTime now)
     return offers;
 }
 
-// A recording is restored by writing the new file beside it under a hidden
-// name (".<name>.tmp-<UUID>") and renaming it over the recording. One that
-// a crash cut short leaves that half-written file; the recording is whole.
-// Only a sweep writes these, and no two sweep at once.
+// Earlier versions restored a recording by writing a new file beside it
+// under a hidden name (".<name>.tmp-<UUID>") and renaming it over the
+// recording; one that a crash cut short left that half-written file, which
+// takes room on the disk the recording is on. The recording is whole.
 bool isLeftOfARestoring(std::string_view name)
 {
     return name.starts_with("." + std::string(temporaryPrefix)) && name.find(".mp4.tmp-") != std::string_view::npos;
@@ -65,10 +65,10 @@ bool isLeftOfARestoring(std::string_view name)
 // quit that could not wait, a power cut): every fragment is in the file,
 // but no index a player reads. It is put back as it was before the
 // finishing, when it played; should that fail, it is kept as it is.
-void restoreBeforeItsFinishing(platform::FileManager& files, const std::filesystem::path& recording)
+void restoreBeforeItsFinishing(const std::filesystem::path& recording)
 {
     try {
-        if (platform::restoreRecordingBeforeItsFinishing(files, recording))
+        if (platform::restoreRecordingBeforeItsFinishing(recording))
             recordingLogger().notice("An unfinished recording whose finishing was cut short plays again: "
                                      + recording.string());
     } catch (const std::exception& error) {
@@ -177,7 +177,7 @@ std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManag
                 continue;
             }
             if (contents == platform::RecordedFileContents::finishingCutShort)
-                restoreBeforeItsFinishing(files, entry);
+                restoreBeforeItsFinishing(entry);
             else if (contents == platform::RecordedFileContents::notPlayable)
                 recordingLogger().notice("An unfinished recording holds data that no player can show, so it is kept as "
                                          "it is: " + entry.string());

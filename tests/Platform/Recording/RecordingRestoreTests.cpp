@@ -3,18 +3,34 @@
 // finishing began.
 #include "Platform/Recording/RecordingRestore.h"
 
-#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Recording/RecordedFileContents.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 #include "tests/Platform/Recording/MuxerWrites.h"
+#include "tests/Platform/Recording/SmallDisk.h"
+#include "tests/Support/TestRequirement.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace platform {
+
+std::ostream& operator<<(std::ostream& out, const RestoringStep& step)
+{
+    switch (step.kind) {
+    case RestoringStep::Kind::cut:
+        return out << "cut at " << step.at;
+    case RestoringStep::Kind::overwrite:
+        return out << step.bytes.size() << " bytes at " << step.at;
+    case RestoringStep::Kind::sync:
+        return out << "sync";
+    }
+    return out;
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -75,11 +91,10 @@ TEST_F(RecordingRestoreTest, AFinishingCutShortIsUndoneAndAFileThatPlaysIsLeftAl
         {FinishingMoment::finalIndexHalfWritten, true},
         {FinishingMoment::finished, false},
     };
-    LinuxFileManager files;
     for (const auto& [moment, restored] : moments) {
         SCOPED_TRACE(::testing::PrintToString(moment));
         leftAt(moment);
-        EXPECT_EQ(restoreRecordingBeforeItsFinishing(files, recording), restored);
+        EXPECT_EQ(restoreRecordingBeforeItsFinishing(recording), restored);
         EXPECT_EQ(contentsOf(recording) == before, restored || moment == FinishingMoment::notBegun);
         EXPECT_EQ(contentsOf(recording) == writes->fileAt(moment), !restored);
         EXPECT_EQ(recordedFileContents(recording), RecordedFileContents::playable);
@@ -102,8 +117,7 @@ TEST_F(RecordingRestoreTest, AWideningWhoseRenamingWasLostIsUndoneToo)
     std::ofstream(recording, std::ios::binary) << widened;
 
     EXPECT_EQ(recordedFileContents(recording), RecordedFileContents::finishingCutShort);
-    LinuxFileManager files;
-    EXPECT_TRUE(restoreRecordingBeforeItsFinishing(files, recording));
+    EXPECT_TRUE(restoreRecordingBeforeItsFinishing(recording));
     EXPECT_EQ(contentsOf(recording), writes->fileAt(FinishingMoment::notBegun));
 }
 
@@ -124,68 +138,140 @@ TEST_F(RecordingRestoreTest, PicturesThatLookLikeAnIndexAreNotTakenForIt)
     before.replace(100, lookalike.size(), lookalike);
     std::ofstream(recording, std::ios::binary) << widened;
 
-    LinuxFileManager files;
-    EXPECT_TRUE(restoreRecordingBeforeItsFinishing(files, recording));
+    EXPECT_TRUE(restoreRecordingBeforeItsFinishing(recording));
     EXPECT_EQ(contentsOf(recording), before);
 }
 
-// A file manager whose disk fills up after `room` bytes of a file written
-// in pieces.
-class FillingDisk final : public LinuxFileManager {
-public:
-    explicit FillingDisk(std::size_t room) : room_(room) {}
+const FinishingMoment cutMoments[] = {FinishingMoment::indexSetAside, FinishingMoment::dataWidened,
+                                      FinishingMoment::finalIndexHalfWritten};
 
-    void writeFileInPieces(const std::filesystem::path& path, const std::function<void(FilePieces&)>& write,
-                           mode_t mode) override
-    {
-        LinuxFileManager::writeFileInPieces(
-            path,
-            [&](FilePieces& pieces) {
-                Filling filling(pieces, room_, path);
-                write(filling);
-            },
-            mode);
-    }
+// How a test ends a restoring at a step, as a kill would.
+struct Killed {};
 
-private:
-    class Filling final : public FilePieces {
-    public:
-        Filling(FilePieces& pieces, std::size_t room, const std::filesystem::path& path)
-            : pieces_(pieces), room_(room), path_(path)
-        {
-        }
-        void append(std::string_view bytes) override
-        {
-            const std::size_t fits = std::min(bytes.size(), room_);
-            pieces_.append(bytes.substr(0, fits));
-            room_ -= fits;
-            if (fits < bytes.size())
-                throw FileError::fromErrno(ENOSPC, "write", path_);
-        }
-
-    private:
-        FilePieces& pieces_;
-        std::size_t room_;
-        const std::filesystem::path& path_;
-    };
-
-    std::size_t room_;
-};
-
-// The disk fills up while the restored file is written: the recording
-// stays as the cut left it, with nothing beside it, and the failure is
-// told; with room, the next try restores it.
-TEST_F(RecordingRestoreTest, ADiskThatFillsUpLeavesTheRecordingAsItWas)
+// A restoring killed at any step, and the restoring at the next start
+// killed at any step again, leave a file whose finishing was cut short, or
+// the file put back; the restoring after that puts it back, byte for byte.
+// No step lengthens the file.
+TEST_F(RecordingRestoreTest, ARestoringKilledAtAnyStepLeavesAFileTheNextOnePutsBack)
 {
-    leftAt(FinishingMoment::finalIndexHalfWritten);
-    FillingDisk full(1000);
-    EXPECT_THROW(restoreRecordingBeforeItsFinishing(full, recording), FileError);
-    EXPECT_EQ(contentsOf(recording), writes->fileAt(FinishingMoment::finalIndexHalfWritten));
-    EXPECT_EQ(entriesOf(folder), std::vector{recording});
+    const std::string before = writes->fileAt(FinishingMoment::notBegun);
+    // A restoring that comes as far as that step; one that has fewer ends.
+    const auto restoringKilledAt = [&](std::size_t step) {
+        std::size_t taken = 0;
+        try {
+            restoreRecordingBeforeItsFinishing(recording, [&](const RestoringStep&) {
+                if (taken++ == step)
+                    throw Killed{};
+            });
+        } catch (const Killed&) {
+        }
+        const RecordedFileContents left = recordedFileContents(recording);
+        EXPECT_TRUE(left == RecordedFileContents::finishingCutShort
+                    || (left == RecordedFileContents::playable && contentsOf(recording) == before))
+            << static_cast<int>(left);
+    };
+    for (const auto moment : cutMoments) {
+        SCOPED_TRACE(::testing::PrintToString(moment));
+        leftAt(moment);
+        std::vector<RestoringStep> steps;
+        ASSERT_TRUE(restoreRecordingBeforeItsFinishing(recording, [&](const RestoringStep& step) {
+            steps.push_back(step);
+            if (step.kind == RestoringStep::Kind::overwrite) {
+                EXPECT_LE(step.at + step.bytes.size(), std::filesystem::file_size(recording)) << step;
+            }
+        }));
+        ASSERT_TRUE(contentsOf(recording) == before);
+        for (std::size_t first = 0; first < steps.size(); ++first) {
+            for (std::size_t second = 0; second <= steps.size(); ++second) {
+                SCOPED_TRACE("killed at " + ::testing::PrintToString(steps[first]) + ", then at step "
+                             + std::to_string(second));
+                leftAt(moment);
+                restoringKilledAt(first);
+                if (second < steps.size())
+                    restoringKilledAt(second);
+                restoreRecordingBeforeItsFinishing(recording);
+                EXPECT_TRUE(contentsOf(recording) == before);
+                EXPECT_EQ(std::filesystem::last_write_time(recording), made);
+                EXPECT_EQ(entriesOf(folder), std::vector{recording});
+            }
+        }
+    }
+}
 
-    LinuxFileManager files;
-    EXPECT_TRUE(restoreRecordingBeforeItsFinishing(files, recording));
-    EXPECT_EQ(contentsOf(recording), writes->fileAt(FinishingMoment::notBegun));
+// A power cut writes out what was not synced in any order, or not at all:
+// whichever of a restoring's changes reach the disk, so long as all those
+// before a sync do before any after it, the file is one whose finishing was
+// cut short, or the file put back, and a restoring puts it back.
+TEST_F(RecordingRestoreTest, WhateverAPowerCutLetsReachTheDiskARestoringPutsBack)
+{
+    const std::string before = writes->fileAt(FinishingMoment::notBegun);
+    for (const auto moment : cutMoments) {
+        SCOPED_TRACE(::testing::PrintToString(moment));
+        const std::string left = writes->fileAt(moment);
+        leftAt(moment);
+        // The changes, each with how many syncs came before it.
+        std::vector<std::pair<RestoringStep, int>> changes;
+        int syncs = 0;
+        ASSERT_TRUE(restoreRecordingBeforeItsFinishing(recording, [&](const RestoringStep& step) {
+            if (step.kind == RestoringStep::Kind::sync)
+                ++syncs;
+            else
+                changes.emplace_back(step, syncs);
+        }));
+        for (unsigned landed = 0; landed < 1u << changes.size(); ++landed) {
+            const auto lands = [&](std::size_t change) { return (landed >> change & 1u) != 0; };
+            bool possible = true;
+            for (std::size_t later = 0; later < changes.size(); ++later)
+                for (std::size_t earlier = 0; earlier < changes.size(); ++earlier)
+                    if (lands(later) && changes[earlier].second < changes[later].second && !lands(earlier))
+                        possible = false;
+            if (!possible)
+                continue;
+            std::string onDisk = left;
+            std::string said;
+            for (std::size_t change = 0; change < changes.size(); ++change) {
+                if (!lands(change))
+                    continue;
+                const RestoringStep& step = changes[change].first;
+                said += ::testing::PrintToString(step) + "; ";
+                if (step.kind == RestoringStep::Kind::cut)
+                    onDisk.resize(step.at);
+                else
+                    onDisk.replace(step.at, step.bytes.size(), step.bytes);
+            }
+            SCOPED_TRACE("reached the disk: " + said);
+            std::ofstream(recording, std::ios::binary | std::ios::trunc) << onDisk;
+            const RecordedFileContents contents = recordedFileContents(recording);
+            EXPECT_TRUE(contents == RecordedFileContents::finishingCutShort
+                        || (contents == RecordedFileContents::playable && onDisk == before))
+                << static_cast<int>(contents);
+            restoreRecordingBeforeItsFinishing(recording);
+            EXPECT_TRUE(contentsOf(recording) == before);
+        }
+    }
+}
+
+// The next start finds the recording whose finishing was cut short on a
+// disk that holds no byte more (the final index is what filled it): the
+// recording is put back on that disk all the same, whichever moment of the
+// finishing the cut came at.
+TEST_F(RecordingRestoreTest, ARecordingIsPutBackOnADiskThatHoldsNoByteMore)
+{
+    TERVALIN_REQUIRE(::geteuid() == 0, "a private tmpfs needs root");
+    std::filesystem::create_directory(home.root() / "disk");
+    const SmallDisk disk(home.root() / "disk", 1 << 20);
+    ASSERT_TRUE(disk.mounted());
+    const auto onIt = disk.path() / "pelvarin-rec-1.mp4";
+    for (const auto moment : cutMoments) {
+        SCOPED_TRACE(::testing::PrintToString(moment));
+        std::ofstream(onIt, std::ios::binary | std::ios::trunc) << writes->fileAt(moment);
+        ASSERT_TRUE(disk.fill("everything else"));
+
+        EXPECT_TRUE(restoreRecordingBeforeItsFinishing(onIt));
+        EXPECT_TRUE(contentsOf(onIt) == writes->fileAt(FinishingMoment::notBegun));
+        EXPECT_EQ(entriesOf(disk.path()).size(), 2u);
+        std::filesystem::remove(disk.path() / "everything else");
+    }
 }
 
 } // namespace

@@ -209,8 +209,9 @@ TEST_F(UnfinishedRecordingsTest, ARecordingWhoseFinishingWasCutShortIsOfferedAnd
     }
 }
 
-// A restoring cut short (a crash, a power cut) leaves the new file it was
-// writing beside the recording, which is whole: the next sweep removes it.
+// A restoring of an earlier version, which wrote a new file beside the
+// recording, cut short (a crash, a power cut) left that file, and the
+// recording whole: the next sweep removes it.
 TEST_F(UnfinishedRecordingsTest, WhatARestoringCutShortLeftIsRemoved)
 {
     const auto recording = leftRecording(0 * day);
