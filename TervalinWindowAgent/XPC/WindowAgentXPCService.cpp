@@ -115,10 +115,13 @@ void WindowAgentXPCService::applyConfigData(vantrel::ipc::Data data, vantrel::ip
         return;
     }
     VantrelLogger::windowAgent().info("WindowAgent accepted config snapshot");
-    controller_->runOnMain([configuration = configuration_, config = std::move(config)]() mutable {
+    // The yes waits for the adoption: whatever the application asks once it
+    // has it (its window list, above all) is answered under these settings.
+    controller_->runOnMain([configuration = configuration_, config = std::move(config),
+                            reply = std::move(reply)]() mutable {
         configuration->adoptPushedConfig(std::move(config));
+        reply(true);
     });
-    reply(true);
 }
 
 void WindowAgentXPCService::setRuntimeKillSwitchEngaged(bool engaged, vantrel::ipc::BoolReply reply)

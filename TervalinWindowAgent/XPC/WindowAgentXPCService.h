@@ -43,7 +43,8 @@ public:
 
     void ping(vantrel::ipc::TextReply reply) override;
     void healthData(vantrel::ipc::DataReply reply) override;
-    // YES once the adoption is queued for the main thread.
+    // YES once the main thread has adopted it, so that a request the
+    // application makes after the answer is served under it.
     void applyConfigData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
     void setRuntimeKillSwitchEngaged(bool engaged, vantrel::ipc::BoolReply reply) override;
     void currentPointerDevicesData(vantrel::ipc::DataReply reply) override;

@@ -154,6 +154,24 @@ TEST_F(WindowAgentServiceTest, TheLastAdoptionWinsOnTheMainThread)
     EXPECT_TRUE(controller->currentConfig().altTab.includeMinimized);
 }
 
+// The application asks for its window list again once the agent said yes
+// to the settings: by then the agent acts on them, so the list it answers
+// is made under them.
+TEST_F(WindowAgentServiceTest, APushIsAnsweredOnceTheAgentActsOnIt)
+{
+    world.saveConfig(testing::windowsModeOn());
+    start();
+    auto pushed = testing::windowsModeOn();
+    pushed.altTab.scope = vantrel::core::AltTabScope::currentSpace;
+    std::optional<vantrel::core::AltTabScope> scopeAtTheAnswer;
+    service->applyConfigData(vantrel::core::encodeConfig(pushed), [&](bool ok) {
+        if (ok)
+            scopeAtTheAnswer = controller->currentConfig().altTab.scope;
+    });
+    world.scheduler.runUntilIdle();
+    EXPECT_EQ(scopeAtTheAnswer, vantrel::core::AltTabScope::currentSpace);
+}
+
 TEST_F(WindowAgentServiceTest, EngagingTheKillSwitchDropsEveryQueuedActionEvenWhenReleasedBeforeItRuns)
 {
     world.saveConfig(testing::windowsModeOn());
