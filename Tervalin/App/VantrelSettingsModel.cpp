@@ -158,10 +158,14 @@ void VantrelSettingsModel::sendConfigToAgents(const VantrelConfig& configuration
     }
     // The input agent first; neither reply is waited for. Only the input
     // agent's failure is worth telling the user: it is the one that handles
-    // input.
+    // input. The window agent's yes is published.
+    const auto windowAgentTook = lifetime_.guard([this, configuration](bool taken) {
+        if (taken)
+            windowAgentConfig.set(configuration);
+    });
     if (!reportUnreachable) {
         inputAgentClient_->connect()->applyConfigData(data, [](bool) {});
-        windowAgentClient_->connect()->applyConfigData(data, [](bool) {});
+        windowAgentClient_->connect()->applyConfigData(data, windowAgentTook);
         return;
     }
     // NO is either the agent's own answer or no answer at all; only the
@@ -184,7 +188,7 @@ void VantrelSettingsModel::sendConfigToAgents(const VantrelConfig& configuration
         inputAgentMissedPush_ = true;
         reportAgentCallError(std::string(inputAgentUnreachableText));
     }));
-    windowAgentClient_->connect()->applyConfigData(data, [](bool) {});
+    windowAgentClient_->connect()->applyConfigData(data, windowAgentTook);
 }
 
 void VantrelSettingsModel::dismissConfigNotice()

@@ -109,6 +109,11 @@ public:
     platform::Published<std::optional<std::string>> configNotice;
     platform::Published<std::optional<std::filesystem::path>> diagnosticsExportURL;
     platform::Published<std::vector<vantrel::core::VantrelWindowRecord>> currentWindows;
+    // The settings the window agent took last, published when its yes to
+    // them comes, which it gives once it acts on them: what asks the agent
+    // for something they decide (its window list) asks again then. None
+    // until it took any.
+    platform::Published<std::optional<vantrel::core::VantrelConfig>> windowAgentConfig;
     platform::Published<MenuActionMap> taskbarAppMenuActions;
     platform::Published<AgentHealthMap> agentHealth;
     platform::Published<AgentErrorMap> agentHealthErrors;

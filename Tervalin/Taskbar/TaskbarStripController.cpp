@@ -52,10 +52,25 @@ void TaskbarStripController::start()
         if (stripActive())
             sync(false);
     }));
-    spaceChangeObserver_ = s_.desktop.observeSpaceChanges([this] { schedule([this] { refresh(); }); });
+    // The agent lists by the settings it has taken, which reach it after
+    // the save: the list is asked for again once it says it has them.
+    cancellables_.push_back(model_.windowAgentConfig.subscribe(
+        [this](const std::optional<VantrelConfig>&) { windowListChanged(); }));
+    // A desktop switch or a screen change may bring windows on screen or
+    // take them off (a full-screen one above all) without any word of the
+    // window list: the windows on screen are read again.
+    spaceChangeObserver_ = s_.desktop.observeSpaceChanges([this] {
+        schedule([this] {
+            windowServerChanged_ = true;
+            refresh();
+        });
+    });
     screenChangeObserver_ = s_.desktop.observeScreenChanges([this] {
         schedule([this] { taskbar_.previews().hideTaskbarPreview(); });
-        schedule([this] { refresh(); });
+        schedule([this] {
+            windowServerChanged_ = true;
+            refresh();
+        });
     });
     previewCardObserver_ = taskbar_.previews().previewUp.subscribe([this](bool up) { followPreviewCard(up); });
     blankClickObserver_ = s_.notificationCenter.addObserver(std::string(taskbarBlankClickedNotification), [this] {
@@ -66,10 +81,7 @@ void TaskbarStripController::start()
         // for another task.
         windowListObserver_ = s_.windowListWatch->observeWindowListChanges(mainQueue_, lifetime_.guard([this] {
             windowServerChanged_ = true;
-            if (stripActive() && !visiblePanelIDs().empty())
-                taskbar_.windowList().windowListChanged();
-            else
-                taskbar_.windowList().windowDetailsChanged();
+            windowListChanged();
         }));
         windowDetailObserver_ =
             s_.windowListWatch->observeWindowDetailChanges(mainQueue_, lifetime_.guard([this] {
@@ -78,6 +90,14 @@ void TaskbarStripController::start()
             }));
     }
     refresh();
+}
+
+void TaskbarStripController::windowListChanged()
+{
+    if (stripActive() && !visiblePanelIDs().empty())
+        taskbar_.windowList().refreshWindows();
+    else
+        taskbar_.windowList().windowDetailsChanged();
 }
 
 void TaskbarStripController::requestDock(bool taskbarShown)

@@ -69,12 +69,14 @@ struct TaskbarStripActions {
 // the runtime is paused or the taskbar is disabled, and ordered out on a
 // display where another application shows a full-screen window. While a
 // strip shows, it asks for the window list as soon as the desktop says its
-// windows changed; its refresh every second re-places the panels and reads
-// the windows again only after the desktop said they changed, so a strip
-// at rest asks the X server and the window agent nothing. It hands the dock
-// switch to the dock controller, owns the tray panel that the strip's clock
-// opens, and keeps the window agent's hover preview from lingering. Main
-// queue only; one per process, made by the launch sequence.
+// windows changed, the desktop switches, the screens change or the window
+// agent has taken new settings; it reads the windows on screen again at a
+// desktop switch or a screen change, and at its refresh every second (which
+// re-places the panels) only after the desktop said they changed, so a
+// strip at rest asks the X server and the window agent nothing. It hands
+// the dock switch to the dock controller, owns the tray panel that the
+// strip's clock opens, and keeps the window agent's hover preview from
+// lingering. Main queue only; one per process, made by the launch sequence.
 class TaskbarStripController final : public TaskbarStripHost {
 public:
     static constexpr platform::Duration refreshInterval = platform::seconds(1.0);
@@ -147,6 +149,9 @@ private:
     // syncPanels; the refresh's tick asks for the window list only when the
     // desktop said its windows changed (askForWindows false).
     void sync(bool askForWindows);
+    // The list may differ now: a visible strip asks for it at once, a
+    // hidden one once it shows.
+    void windowListChanged();
     void requestDock(bool taskbarShown);
     bool shouldDismissTray(const MonitoredEvent& event) const;
     bool isOutsideStrips(const MonitoredEvent& event) const;

@@ -120,8 +120,8 @@ void TaskbarWindowActions::playOutcome(bool succeeded)
 void TaskbarWindowActions::refreshWindowsAfterReply(std::optional<platform::Duration> again)
 {
     windowList_.refreshWindows();
-    // The desktop settles a moment after the action; the second request is
-    // dropped when the first is still out.
+    // The desktop settles a moment after the action; while the first
+    // request is still out, the second follows once it is answered.
     if (again)
         mainQueue_->asyncAfter(*again, lifetime_.guard([this] { windowList_.refreshWindows(); }));
 }

@@ -32,9 +32,7 @@ TaskbarWindowList::TaskbarWindowList(VantrelSettingsModel& model, TaskbarService
     }));
 }
 
-void TaskbarWindowList::refreshWindows() { requestWindowList(); }
-
-void TaskbarWindowList::windowListChanged()
+void TaskbarWindowList::refreshWindows()
 {
     if (!requestWindowList())
         refreshAgain_ = true;
@@ -44,7 +42,7 @@ void TaskbarWindowList::refreshWindowsIfChanged()
 {
     if (!std::exchange(detailsChanged_, false) && listCurrent_)
         return;
-    windowListChanged();
+    refreshWindows();
 }
 
 bool TaskbarWindowList::requestWindowList()

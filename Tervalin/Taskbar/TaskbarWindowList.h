@@ -36,7 +36,8 @@ struct TaskbarInsets {
 // its next second when a window's title, position or size changed or the
 // last request brought no list; a desktop that tells nothing is asked
 // every second. At most one request is out at a time, under a 2-second
-// deadline, and an unchanged list is not published again. Pins of
+// deadline; what asks meanwhile is asked for once more when it ends. An
+// unchanged list is not published again. Pins of
 // applications that are no longer installed are dropped. Names, icons and
 // pins are read from the desktop's applications as last read, kept here
 // and replaced when the desktop announces a change, so that nothing here
@@ -50,17 +51,16 @@ public:
     // Runs after every window list applied (the menus' refresh).
     void setListAppliedHandler(std::function<void()> handler) { listApplied_ = std::move(handler); }
 
-    // Asks the window agent for its list unless a request is out; a call
-    // made meanwhile is dropped, not queued.
+    // Asks the window agent for its list at once, or, while a request is
+    // out, once more as soon as that one ends: whatever changed after the
+    // outstanding request started (a window, a desktop switch, the
+    // settings) is in the list that follows. Calls made meanwhile make that
+    // one request together.
     void refreshWindows();
-    // The desktop says its windows changed: the list is asked for at once,
-    // or, while a request is out, once more as soon as it is answered, so
-    // the change made after the outstanding request started is not missed.
-    void windowListChanged();
     // The desktop says a window's title, position or size changed: the list
     // is asked for at the next refreshWindowsIfChanged().
     void windowDetailsChanged() { detailsChanged_ = true; }
-    // Asks as windowListChanged() does, but only when the details changed
+    // Asks as refreshWindows() does, but only when the details changed
     // since the last request, or no list came of it: a strip at rest asks
     // the window agent nothing.
     void refreshWindowsIfChanged();
@@ -109,7 +109,7 @@ private:
 
     vantrel::core::ReplyDeadline windowRefresh_;
     bool didInitialWindowRefresh_ = false;
-    // The desktop's windows changed while a request was out.
+    // The list was asked for while a request was out.
     bool refreshAgain_ = false;
     bool detailsChanged_ = false;
     // The last request that ended brought a list.

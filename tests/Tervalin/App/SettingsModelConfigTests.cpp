@@ -239,6 +239,37 @@ TEST(SettingsModelPush, ChangesReachTheAgentsOnlyOnceTheEngineRuns)
     EXPECT_EQ(world.agents.window->appliedConfigs.back(), world.agents.input->appliedConfigs.back());
 }
 
+// The settings the window agent took are published when its yes comes, and
+// a NO publishes nothing: what asks the agent for something the settings
+// decide asks again then.
+TEST(SettingsModelPush, TheSettingsTheWindowAgentTookArePublishedWhenItSaysYes)
+{
+    AppWorld world;
+    world.agents.startBoth();
+    world.agents.window->replyDelay = platform::seconds(0.1);
+    auto model = world.makeModel();
+    model->startEngineIfNeeded();
+    world.scheduler.advance(platform::seconds(0.05));
+    EXPECT_EQ(model->windowAgentConfig.get(), std::nullopt) << "not before its answer";
+    world.scheduler.advance(platform::seconds(0.05));
+    EXPECT_EQ(model->windowAgentConfig.get(), model->config.get());
+
+    VantrelConfig changed = model->config.get();
+    changed.snapping.gap = 10;
+    model->updateConfig(changed);
+    world.scheduler.advance(VantrelSettingsModel::saveDelay);
+    EXPECT_NE(model->windowAgentConfig.get(), model->config.get()) << "sent, not yet answered";
+    world.scheduler.advance(platform::seconds(0.1));
+    EXPECT_EQ(model->windowAgentConfig.get(), model->config.get());
+
+    world.agents.window->refusesConfigs = true;
+    changed.snapping.gap = 12;
+    model->updateConfig(changed);
+    world.scheduler.advance(platform::seconds(0.5));
+    ASSERT_TRUE(model->windowAgentConfig.get().has_value());
+    EXPECT_EQ(model->windowAgentConfig.get()->snapping.gap, 10);
+}
+
 TEST(SettingsModelPause, APauseFileThatIsNoBooleanPausesAndEveryReloadHidesTheFeaturesAgain)
 {
     AppWorld world;

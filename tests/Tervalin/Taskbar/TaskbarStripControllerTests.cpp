@@ -266,6 +266,114 @@ TEST_F(TaskbarStripControllerTest, AChangeOfTheDesktopsWindowsBringsTheListAtOnc
     EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 2);
 }
 
+// The window agent lists by the settings it has taken, which reach it only
+// after the model's save: the strip asks again once the agent said it took
+// them, so that a new scope shows although no window changed.
+TEST_F(TaskbarStripControllerTest, ASettingsChangeIsAskedForAgainOnceTheWindowAgentHasTakenIt)
+{
+    using vantrel::core::AltTabScope;
+    // Window 1 on this desktop, window 2 on another.
+    const auto listed = [](AltTabScope scope) {
+        std::vector<vantrel::core::VantrelWindowRecord> windows{testing::windowRecord(1, 10, "org.example.A", "A")};
+        if (scope == AltTabScope::allSpaces)
+            windows.push_back(testing::windowRecord(2, 20, "org.example.B", "B"));
+        return windows;
+    };
+    const auto shown = [&] {
+        std::vector<std::uint32_t> numbers;
+        for (const auto& window : world.model().currentWindows.get())
+            numbers.push_back(window.windowID);
+        return numbers;
+    };
+    world.taskbar.agentReports(listed(AltTabScope::allSpaces));
+    world.taskbar.agent->replyDelay = platform::seconds(0.05);
+    world.taskbar.agent->takeConfig = [&](const vantrel::core::VantrelConfig& config) {
+        world.taskbar.agentReports(listed(config.altTab.scope));
+    };
+    start();
+    world.turnOn();
+    world.model().startEngineIfNeeded();
+    world.advance(1.0);
+    ASSERT_THAT(shown(), ElementsAre(1, 2));
+
+    for (const AltTabScope scope : {AltTabScope::currentSpace, AltTabScope::allSpaces, AltTabScope::currentSpace}) {
+        world.configure([scope](auto& config) { config.altTab.scope = scope; });
+        world.advance(1.0);
+        std::vector<std::uint32_t> expected{1};
+        if (scope == AltTabScope::allSpaces)
+            expected.push_back(2);
+        EXPECT_EQ(shown(), expected) << "scope " << vantrel::core::rawValue(scope);
+    }
+}
+
+// Whatever asks for the list while another request is out (a desktop
+// switch, a screen change, a settings change) asks once more as soon as
+// that request is answered: what it changed is in the next list.
+struct RefreshWhileOutCase {
+    std::string name;
+    std::function<void(StripWorld&)> change;
+};
+
+class RefreshWhileOutTest : public TaskbarStripControllerTest,
+                            public ::testing::WithParamInterface<RefreshWhileOutCase> {};
+
+TEST_P(RefreshWhileOutTest, AChangeWhileAListIsOutIsAskedForOnceThatListIsAnswered)
+{
+    start();
+    world.turnOn();
+    world.advance(1.0);
+    world.taskbar.agent->replyDelay = platform::seconds(0.5);
+    const int before = world.taskbar.agent->windowListRequests;
+    world.windowListWatch.announceChange();
+    world.run();
+    ASSERT_EQ(world.taskbar.agent->windowListRequests, before + 1);
+
+    const std::vector<vantrel::core::VantrelWindowRecord> after{testing::windowRecord(3, 30, "org.example.C", "C")};
+    world.taskbar.agentReports(after);
+    GetParam().change(world);
+    world.run();
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 1) << "one request is out at a time";
+    world.advance(0.5);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 2) << "asked once more as the first was answered";
+    world.advance(0.5);
+    EXPECT_EQ(world.model().currentWindows.get(), after);
+    world.advance(3.0);
+    EXPECT_EQ(world.taskbar.agent->windowListRequests, before + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RefreshWhileOutTest,
+    ::testing::Values(
+        RefreshWhileOutCase{"DesktopSwitch", [](StripWorld& world) { world.desktop.announceSpaceChange(); }},
+        RefreshWhileOutCase{"ScreenChange", [](StripWorld& world) { world.desktop.announceScreenChange(); }},
+        RefreshWhileOutCase{"SettingsChange",
+                            [](StripWorld& world) {
+                                world.configure([](auto& config) { config.taskbar.showLabels = false; });
+                            }}),
+    [](const auto& row) { return row.param.name; });
+
+// A desktop switch can take a full-screen window off screen, or bring one
+// back, without any word of the window list: the strip reads the windows
+// on screen again at the switch.
+TEST_F(TaskbarStripControllerTest, AFullScreenWindowADesktopSwitchTakesAwayGivesTheStripBack)
+{
+    start();
+    world.turnOn();
+    world.windowServer.open({.ownerPID = 77, .x = 0, .y = 0, .width = 1440, .height = 900});
+    world.advance(1.0);
+    ASSERT_TRUE(world.visibleStrips().empty());
+
+    world.windowServer.answerWith(platform::json::parse("[]"));
+    world.desktop.announceSpaceChange();
+    world.run();
+    EXPECT_THAT(world.visibleStrips(), ElementsAre("1")) << "the player stayed on the other desktop";
+
+    world.windowServer.answerNormally();
+    world.desktop.announceSpaceChange();
+    world.run();
+    EXPECT_TRUE(world.visibleStrips().empty()) << "back where the player is";
+}
+
 TEST_F(TaskbarStripControllerTest, PausingHidesStripsTrayAndPreviewAndGivesTheDockBack)
 {
     start();

@@ -34,22 +34,25 @@ TEST_F(TaskbarWindowListTest, OneRequestIsOutWhileTheAgentIsSlowAndTheDeadlineDr
     world.list().refreshWindows();
     world.advance(1.0);
     world.list().refreshWindows();
-    EXPECT_EQ(world.agent->windowListRequests, 1) << "a call made while one is out is dropped";
+    world.list().refreshWindows();
+    EXPECT_EQ(world.agent->windowListRequests, 1) << "one request is out at a time";
 
     world.advance(0.5);
     EXPECT_EQ(world.model->currentWindows.get(), mail);
+    EXPECT_EQ(world.agent->windowListRequests, 2) << "the calls made meanwhile ask once more, together";
+    world.advance(1.5);
+    EXPECT_EQ(world.agent->windowListRequests, 2);
 
     world.agent->hung = true;
     world.list().refreshWindows();
-    EXPECT_EQ(world.agent->windowListRequests, 2) << "answered: the next may go";
+    EXPECT_EQ(world.agent->windowListRequests, 3) << "answered: the next may go";
     world.advance(1.9);
     world.list().refreshWindows();
-    EXPECT_EQ(world.agent->windowListRequests, 2);
+    EXPECT_EQ(world.agent->windowListRequests, 3);
     EXPECT_EQ(world.connection->invalidations, 0);
     world.advance(0.1);
     EXPECT_EQ(world.connection->invalidations, 1) << "2.0 s without an answer drops the connection";
-    world.list().refreshWindows();
-    EXPECT_EQ(world.agent->windowListRequests, 3) << "and the next request may start at once";
+    EXPECT_EQ(world.agent->windowListRequests, 4) << "and the call made meanwhile goes out at once";
     EXPECT_EQ(world.model->currentWindows.get(), mail) << "the list stays as it was";
     EXPECT_EQ(world.model->lastError.get(), std::nullopt) << "nothing is said";
 }

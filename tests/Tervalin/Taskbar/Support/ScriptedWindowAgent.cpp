@@ -1,7 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptedWindowAgent.h"
 
+#include "VantrelCore/Config/ConfigCoding.h"
+
 namespace tervalin::app::testing {
+
+void ScriptedWindowAgent::applyConfigData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply)
+{
+    if (hung)
+        return;
+    replies_->asyncAfter(replyDelay, [this, data = std::move(data), reply = std::move(reply)] {
+        if (takeConfig)
+            takeConfig(vantrel::core::decodeConfig(data));
+        reply(true);
+    });
+}
 
 void ScriptedWindowAgent::currentWindowsData(vantrel::ipc::DataReply reply)
 {

@@ -4,8 +4,10 @@
 #include "Tervalin/App/AgentConnection.h"
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "VantrelCore/Config/VantrelConfig.h"
 #include "VantrelIPC/AgentCommanding.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +33,10 @@ public:
     std::map<std::string, std::string> menuActionsData;
     platform::Duration replyDelay{};
     bool hung = false;
+    // Each configuration the application sends is handed here as the agent
+    // takes it, just before its yes goes out (the real agent answers once it
+    // acts on it): a test changes what the agent lists there.
+    std::function<void(const vantrel::core::VantrelConfig&)> takeConfig;
 
     // What it was asked, in order.
     int windowListRequests = 0;
@@ -43,6 +49,7 @@ public:
 
     void ping(vantrel::ipc::TextReply reply) override { answer(std::move(reply), std::optional<std::string>("OK")); }
     void healthData(vantrel::ipc::DataReply reply) override { answer(std::move(reply), std::optional<std::string>()); }
+    void applyConfigData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
     void currentWindowsData(vantrel::ipc::DataReply reply) override;
     void performTaskbarClickData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
     void closeTaskbarWindowData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
