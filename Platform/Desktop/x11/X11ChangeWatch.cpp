@@ -6,6 +6,7 @@
 #include "Platform/X11/X11Properties.h"
 #include "Platform/X11/X11Reply.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -95,9 +96,7 @@ void X11ChangeWatch::takeWaitingEvents()
                 if (notify.window == root && notify.atom == clientList_)
                     clientListChanged_ = true;
             } else if (type == XCB_REPARENT_NOTIFY) {
-                const auto& notify = reinterpret_cast<const xcb_reparent_notify_event_t&>(*event);
-                if (clients_.count(notify.window) != 0)
-                    reparented_.insert(notify.window);
+                movedInTree(reinterpret_cast<const xcb_reparent_notify_event_t&>(*event).window);
             }
         }
         if (xcb_connection_has_error(c) != 0) {
@@ -108,6 +107,21 @@ void X11ChangeWatch::takeWaitingEvents()
             return;
         // Round trips: the events that come meanwhile wait for the next turn.
         followClients();
+    }
+}
+
+// A client, or a window between one and the root (its frame moved into a
+// container of the window manager's after it was mapped, say), has a new
+// parent: the clients below it are followed up to the root again.
+void X11ChangeWatch::movedInTree(xcb_window_t window)
+{
+    if (clients_.count(window) != 0) {
+        reparented_.insert(window);
+        return;
+    }
+    for (const auto& [client, ancestors] : ancestors_) {
+        if (std::find(ancestors.begin(), ancestors.end(), window) != ancestors.end())
+            reparented_.insert(client);
     }
 }
 
@@ -129,6 +143,7 @@ void X11ChangeWatch::followClients()
             }
         }
         clients_ = std::move(now);
+        std::erase_if(ancestors_, [this](const auto& entry) { return clients_.count(entry.first) == 0; });
     }
     const auto reparented = std::exchange(reparented_, {});
     for (const auto window : reparented) {
@@ -144,6 +159,8 @@ void X11ChangeWatch::followClients()
 void X11ChangeWatch::followAncestors(xcb_window_t client)
 {
     xcb_connection_t* c = connection_->get();
+    std::vector<xcb_window_t>& ancestors = ancestors_[client];
+    ancestors.clear();
     xcb_window_t current = client;
     for (;;) {
         const auto tree = x11Reply(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr));
@@ -151,6 +168,7 @@ void X11ChangeWatch::followAncestors(xcb_window_t client)
             return;
         current = tree->parent;
         select(c, current, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        ancestors.push_back(current);
     }
 }
 

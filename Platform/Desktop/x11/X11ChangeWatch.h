@@ -30,8 +30,9 @@ namespace platform {
 // - of every managed client window (_NET_CLIENT_LIST): its properties
 //   (title, state, type, desktop, frame extents, struts, ...), its size,
 //   its mapping, its reparenting;
-// - of every window between a client and the root (its frame): moved,
-//   resized, mapped, unmapped.
+// - of every window between a client and the root (its frame, and any
+//   container the window manager puts the frame in, also after the client
+//   was mapped): moved, resized, mapped, unmapped, given a new parent.
 //
 // It listens on a connection of its own that nothing else reads, so that a
 // question sees everything the server has sent until it is asked: a thread
@@ -69,6 +70,8 @@ private:
     void takeWaitingEvents();
     void followClients();
     void followAncestors(xcb_window_t client);
+    // With the lock held: that window got a new parent.
+    void movedInTree(xcb_window_t window);
     void run();
 
     const std::shared_ptr<X11Connection> connection_;
@@ -83,6 +86,9 @@ private:
     // Clients whose place in the window tree changed since they were last
     // followed up to the root.
     std::set<xcb_window_t> reparented_;
+    // The windows between each client and the root, as last followed,
+    // nearest first.
+    std::map<xcb_window_t, std::vector<xcb_window_t>> ancestors_;
     bool clientListChanged_ = false;
     int wakeFd_ = -1;
     std::atomic<bool> stopping_{false};

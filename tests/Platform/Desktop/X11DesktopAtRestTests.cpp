@@ -3,6 +3,7 @@
 
 #include "Platform/Accessibility/AccessibilityNames.h"
 #include "Platform/Desktop/WindowServerList.h"
+#include "Platform/Desktop/x11/X11ClientList.h"
 #include "Platform/Desktop/x11/X11Desktop.h"
 #include "Platform/Desktop/x11/X11ProcessTrust.h"
 #include "Platform/X11/X11Properties.h"
@@ -147,6 +148,66 @@ TEST_F(X11DesktopAtRestTest, ADesktopWhereNothingChangesIsReadWithoutAskingTheSe
         return true;
     }));
     EXPECT_TRUE(quiet);
+}
+
+// A window manager may move a frame into a container of its own after the
+// window was mapped (a tab group, a virtual root): what was read at rest
+// is never read again in its place once that container moves or hides.
+// The test plays the window manager's part on openbox's frame.
+TEST_F(X11DesktopAtRestTest, AFrameMovedIntoANewContainerIsFollowedThere)
+{
+    ASSERT_TRUE(eventually([&] { return read() == truth(); })) << ::testing::PrintToString(read());
+    auto& connection = *session_->connection();
+    xcb_connection_t* c = connection.get();
+    const xcb_window_t frame = X11ClientList::topLevelOf(connection, window_);
+    ASSERT_NE(frame, window_) << "openbox frames its clients";
+    const auto before = session_->state().geometry(frame);
+    ASSERT_TRUE(before.has_value());
+
+    // A container inside another at the top left of the screen, both
+    // override-redirect so that openbox manages neither; the frame keeps
+    // its place on the screen inside it. Only the outer one is a child of
+    // the root, whose children the watch hears of anyway.
+    const auto makeWindow = [&](xcb_window_t parent) {
+        const xcb_window_t made = xcb_generate_id(c);
+        const std::uint32_t overrideRedirect = 1;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, made, parent, 0, 0, 1000, 700, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+        xcb_map_window(c, made);
+        return made;
+    };
+    const xcb_window_t outer = makeWindow(connection.root());
+    const xcb_window_t container = makeWindow(outer);
+    xcb_reparent_window(c, frame, container, static_cast<std::int16_t>(before->x),
+                        static_cast<std::int16_t>(before->y));
+    connection.flush();
+    // Kept at rest: a reading that no word of the server disturbed, so that
+    // only the watch's own hearing can make the next one ask again.
+    ASSERT_TRUE(eventually([&] {
+        const auto generation = desktop_->changes()->generation();
+        return read() == truth() && desktop_->changes()->generation() == generation;
+    })) << ::testing::PrintToString(read());
+
+    const std::uint32_t moved[] = {120, 90};
+    xcb_configure_window(c, container, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
+    connection.flush();
+    ASSERT_TRUE(eventually([&] {
+        const auto now = truth();
+        return now && now->bounds.x > before->x + 100;
+    })) << ::testing::PrintToString(truth());
+    std::optional<Seen> seen;
+    EXPECT_TRUE(eventually([&] {
+        seen = read();
+        return seen == truth();
+    })) << "the container moved: " << ::testing::PrintToString(seen) << " while the session shows "
+        << ::testing::PrintToString(truth());
+
+    xcb_unmap_window(c, container);
+    connection.flush();
+    EXPECT_TRUE(eventually([&] {
+        seen = read();
+        return seen && !seen->onScreen;
+    })) << "the container was hidden: " << ::testing::PrintToString(seen);
 }
 
 struct Change {
