@@ -10,9 +10,10 @@
 namespace platform {
 
 // Tells, as soon as the desktop knows, that its window list may have
-// changed: a window came or went, the stacking changed, a listed window
-// was minimised or restored, changed its state or its desktop, or another
-// window became the active one. Apart from that it tells of what a list
+// changed: a window came or went, was shown or hidden, the stacking
+// changed, a listed window was minimised or restored, changed its state or
+// its desktop, another window became the active one, or another desktop
+// became the current one. Apart from that it tells of what a list
 // describes of each window without changing which windows it holds: a
 // title, a position or a size. It says nothing about what changed;
 // whoever listens asks for the list again, so that one who heard nothing

@@ -17,14 +17,17 @@ namespace platform {
 class X11EventPump;
 
 // The X server's word that the window list changed: the window manager's
-// _NET_CLIENT_LIST, _NET_CLIENT_LIST_STACKING and _NET_ACTIVE_WINDOW on the
-// root window, and WM_STATE, _NET_WM_STATE and _NET_WM_DESKTOP of every
-// listed window (which change as a window is minimised, restored,
-// maximised, shaded or sent to another desktop). A listed window's details
-// come from its own events: _NET_WM_NAME and WM_NAME for its title, and
-// ConfigureNotify for its position and size (the window manager sends one
-// for a move, the server one for a resize). Works on a connection of its
-// own, whose event thread also follows the list as it changes; without a
+// _NET_CLIENT_LIST, _NET_CLIENT_LIST_STACKING, _NET_ACTIVE_WINDOW and
+// _NET_CURRENT_DESKTOP on the root window, a frame (a child of the root
+// that is not override-redirect) mapped or unmapped, and WM_STATE,
+// _NET_WM_STATE and _NET_WM_DESKTOP of every listed window (which change
+// as a window is minimised, restored, maximised, shaded or sent to another
+// desktop). A listed window's details come from its own events:
+// _NET_WM_NAME and WM_NAME for its title, and ConfigureNotify for its
+// position and size (the window manager sends one for a move, the server
+// one for a resize), and from its frame's ConfigureNotify, for a window
+// manager that moves only the frame. Works on a connection of its own,
+// whose event thread also follows the list as it changes; without a
 // connection it announces nothing.
 class X11WindowListWatch final : public WindowListWatch {
 public:
@@ -40,6 +43,8 @@ public:
 
 private:
     void handle(const xcb_generic_event_t& event);
+    // On the event thread: a child of the root mapped, unmapped or gone.
+    void frameMappingChanged(const xcb_generic_event_t& event);
     // On the event thread: hears the state of every window listed now.
     void followListedWindows();
 
@@ -52,6 +57,9 @@ private:
     xcb_atom_t clientList_ = XCB_ATOM_NONE;
     // The event thread's own.
     std::set<xcb_window_t> followed_;
+    // The override-redirect children of the root mapped now, whose
+    // unmapping is no frame's.
+    std::set<xcb_window_t> overrideRedirect_;
     SimObserverList<> observers_;
     SimObserverList<> detailObservers_;
 };

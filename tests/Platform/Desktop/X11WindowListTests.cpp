@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 #include <unistd.h>
 
@@ -332,6 +333,82 @@ TEST_F(X11WindowListTest, TheWatchHearsATitleAMoveAndAResizeAsDetails)
     EXPECT_TRUE(eventually([&] { return details > 0; })) << "the window was resized";
 
     subscription.cancel();
+}
+
+// A window manager may switch the desktop, or show, hide and move a window,
+// through the root's property and the window's frame alone, without a word
+// to the client: the watch hears the list change, and the move as a
+// detail. The test is that window manager: it lists a client of its own
+// inside a frame of its own; menus and tooltips (override-redirect
+// windows) shown and hidden on the root are no frames.
+TEST_F(X11WindowListTest, TheWatchHearsADesktopSwitchAndAFrameShownHiddenOrMovedWithoutItsClient)
+{
+    X11SessionOptions options;
+    options.windowManager = false;
+    start(options);
+    auto& connection = *session_->connection();
+    xcb_connection_t* c = connection.get();
+    const X11Properties properties(connection);
+    const auto makeWindow = [&](xcb_window_t parent, X11Rect rect, bool overrideRedirect) {
+        const xcb_window_t made = xcb_generate_id(c);
+        const std::uint32_t redirect = overrideRedirect ? 1 : 0;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, made, parent, static_cast<std::int16_t>(rect.x),
+                          static_cast<std::int16_t>(rect.y), static_cast<std::uint16_t>(rect.width),
+                          static_cast<std::uint16_t>(rect.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &redirect);
+        return made;
+    };
+    const xcb_window_t frame = makeWindow(connection.root(), {40, 40, 320, 240}, false);
+    const xcb_window_t client = makeWindow(frame, {0, 20, 320, 220}, false);
+    xcb_map_window(c, client);
+    properties.setCardinals(connection.root(), "_NET_CURRENT_DESKTOP", {0});
+    connection.sync();
+
+    X11WindowListWatch watch(session_->display());
+    ASSERT_TRUE(watch.isConnected());
+    auto queue = std::make_shared<SerialQueueThread>("window-frame-watch-test");
+    std::atomic<int> heard{0};
+    std::atomic<int> details{0};
+    auto listSubscription = watch.observeWindowListChanges(queue, [&] { ++heard; });
+    auto detailSubscription = watch.observeWindowDetailChanges(queue, [&] { ++details; });
+    const auto act = [&](const std::function<void()> change) {
+        heard = 0;
+        details = 0;
+        change();
+        connection.flush();
+    };
+
+    act([&] { properties.setValues(connection.root(), "_NET_CLIENT_LIST", "WINDOW", {client}); });
+    ASSERT_TRUE(eventually([&] { return heard > 0; })) << "the client was listed";
+
+    act([&] { xcb_map_window(c, frame); });
+    EXPECT_TRUE(eventually([&] { return heard > 0; })) << "the frame was shown";
+    act([&] { properties.setCardinals(connection.root(), "_NET_CURRENT_DESKTOP", {1}); });
+    EXPECT_TRUE(eventually([&] { return heard > 0; })) << "the desktop switched";
+    act([&] { xcb_unmap_window(c, frame); });
+    EXPECT_TRUE(eventually([&] { return heard > 0; })) << "the frame was hidden";
+    act([&] {
+        const std::uint32_t moved[] = {260, 180};
+        xcb_configure_window(c, frame, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
+    });
+    EXPECT_TRUE(eventually([&] { return details > 0; })) << "the frame moved";
+
+    // A menu shown, moved and hidden is no frame: once a later switch is
+    // heard, that switch was the only word.
+    const xcb_window_t menu = makeWindow(connection.root(), {500, 300, 120, 200}, true);
+    act([&] {
+        xcb_map_window(c, menu);
+        const std::uint32_t moved[] = {520, 320};
+        xcb_configure_window(c, menu, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
+        xcb_unmap_window(c, menu);
+        properties.setCardinals(connection.root(), "_NET_CURRENT_DESKTOP", {0});
+    });
+    EXPECT_TRUE(eventually([&] { return heard > 0; })) << "the desktop switched back";
+    EXPECT_EQ(heard, 1) << "a word of the menu";
+    EXPECT_EQ(details, 0) << "a word of the menu";
+
+    listSubscription.cancel();
+    detailSubscription.cancel();
 }
 
 TEST(X11WindowListWatchTest, WithoutADisplayItAnnouncesNothing)
