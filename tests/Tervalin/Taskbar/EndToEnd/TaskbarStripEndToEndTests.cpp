@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AtspiTree.h"
+#include "SettingsWindowDriver.h"
+#include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
 #include "Support/BuiltPrograms.h"
 #include "X11Session.h"
@@ -20,10 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using tervalin::testing::AtspiTree;
 using tervalin::testing::eventually;
+using tervalin::testing::SettingsWindowDriver;
 using tervalin::testing::X11Rect;
 using tervalin::testing::X11Session;
 using tervalin::testing::X11SessionOptions;
+using vantrel::core::AltTabScope;
 using vantrel::core::TaskbarDisplayMode;
 using vantrel::core::TaskbarPosition;
 
@@ -41,8 +47,9 @@ protected:
 
     virtual X11SessionOptions sessionOptions() const { return X11SessionOptions::sideBySide(800, 600); }
 
-    // Windows mode on, a strip on every display.
-    void configure(TaskbarPosition position, std::vector<std::string> pinned = {}) const
+    // Windows mode on, a strip on every display; `adjust` changes the rest.
+    void configure(TaskbarPosition position, std::vector<std::string> pinned = {},
+                   const std::function<void(vantrel::core::VantrelConfig&)>& adjust = {}) const
     {
         vantrel::core::VantrelConfig config;
         config.onboarding.completed = true;
@@ -53,7 +60,37 @@ protected:
         config.taskbar.order = {};
         // Only the pins the test names: the file manager is not pinned.
         config.taskbar.didSeedDefaultPins = true;
+        if (adjust)
+            adjust(config);
         installation->writeConfig(config);
+    }
+
+    std::uint32_t rootCardinal(const char* name) const
+    {
+        auto& connection = *session->connection();
+        return platform::X11Properties(connection).cardinal(connection.root(), name).value_or(0);
+    }
+
+    // A message to the window manager about `window` (the root: the
+    // desktop), as a pager sends it.
+    void askTheWindowManager(xcb_window_t window, const char* type, std::uint32_t value) const
+    {
+        auto& connection = *session->connection();
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = connection.atoms().get(type);
+        message.data.data32[0] = value;
+        message.data.data32[1] = window == connection.root() ? XCB_CURRENT_TIME : 2;
+        xcb_send_event(connection.get(), 0, connection.root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        connection.flush();
+    }
+    void askTheWindowManager(const char* type, std::uint32_t value) const
+    {
+        askTheWindowManager(session->connection()->root(), type, value);
     }
 
     vantrel::ipc::testing::ChildProcess& startApplication()
@@ -180,6 +217,17 @@ protected:
         return found;
     }
 
+    // What a strip said it shows last; empty before it said anything.
+    static std::string lastStripLine(vantrel::ipc::testing::ChildProcess& application)
+    {
+        std::string last;
+        for (const std::string& line : application.errorLines()) {
+            if (line.find("Taskbar strip") != std::string::npos)
+                last = line;
+        }
+        return last;
+    }
+
     // The application's log and the agents' logs beside it: the strip shows
     // what the window agent lists.
     std::string applicationLog(vantrel::ipc::testing::ChildProcess& application) const
@@ -255,22 +303,6 @@ TEST_F(TaskbarStripEndToEndTest, EveryVirtualDesktopHasTheStripsAndKeepsTheirEdg
 
     auto& connection = *session->connection();
     const platform::X11Properties properties(connection);
-    const auto rootCardinal = [&](const char* name) {
-        return properties.cardinal(connection.root(), name).value_or(0);
-    };
-    const auto askTheWindowManager = [&](const char* type, std::uint32_t value) {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = connection.root();
-        message.type = connection.atoms().get(type);
-        message.data.data32[0] = value;
-        message.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection.get(), 0, connection.root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
-        connection.flush();
-    };
     askTheWindowManager("_NET_NUMBER_OF_DESKTOPS", 3);
     ASSERT_TRUE(eventually([&] { return rootCardinal("_NET_NUMBER_OF_DESKTOPS") == 3; })) << session->logs();
     askTheWindowManager("_NET_CURRENT_DESKTOP", 2);
@@ -523,13 +555,83 @@ TEST_F(TaskbarEditorCellEndToEndTest, AnOpenEditorHasItsCellOnTheStripUntilItsOw
     click(editor->x + 27, editor->y + 24);
     EXPECT_TRUE(eventually([&] { return !viewable("Pelvarin").has_value(); })) << applicationLog(application);
     EXPECT_TRUE(eventually([&] {
-        std::string last;
-        for (const std::string& line : application.errorLines()) {
-            if (line.find("Taskbar strip") != std::string::npos)
-                last = line;
-        }
+        const std::string last = lastStripLine(application);
         return !last.empty() && last.find("Pelvarin") == std::string::npos;
     })) << "the cell goes with the last editor\n" << applicationLog(application);
+}
+
+// Two virtual desktops on one monitor of 1280 x 800, a program's window on
+// each, Alt-Tab's scope on the current desktop; the settings window is
+// found on the accessibility bus.
+class TaskbarDesktopsEndToEndTest : public TaskbarStripEndToEndTest {
+protected:
+    X11SessionOptions sessionOptions() const override { return {.accessibilityBus = true}; }
+
+    // The strip shows these programs' buttons, and of the two programs no
+    // other.
+    static bool shows(const std::string& line, const std::vector<std::string>& names)
+    {
+        for (const char* name : {"Near", "Far"}) {
+            const bool wanted = std::find(names.begin(), names.end(), name) != names.end();
+            if ((line.find("\"" + std::string(name) + "\" (") != std::string::npos) != wanted)
+                return false;
+        }
+        return true;
+    }
+};
+
+// The strip follows every switch of the desktop within a second, and the
+// scope chosen in the settings window while it runs within a second too:
+// the window agent lists by the scope it has taken, which reaches it a
+// moment after the choice is saved.
+TEST_F(TaskbarDesktopsEndToEndTest, TheStripShowsOnlyTheCurrentDesktopsWindowAtEverySwitchAndFollowsTheChosenScope)
+{
+    installApplication("org.tervalin.test.Near", "Near", "Near");
+    installApplication("org.tervalin.test.Far", "Far", "Far");
+    configure(TaskbarPosition::bottom, {},
+              [](vantrel::core::VantrelConfig& config) { config.altTab.scope = AltTabScope::currentSpace; });
+    askTheWindowManager("_NET_NUMBER_OF_DESKTOPS", 2);
+    ASSERT_TRUE(eventually([&] { return rootCardinal("_NET_NUMBER_OF_DESKTOPS") == 2; })) << session->logs();
+    session->startWindowClient({"--class", "Near", "--window-title", "Here", "--size", "300x200"}, "near");
+    ASSERT_TRUE(session->waitForActiveClass("Near")) << session->logs();
+    session->startWindowClient({"--class", "Far", "--window-title", "There", "--size", "300x200"}, "far");
+    ASSERT_TRUE(session->waitForActiveClass("Far")) << session->logs();
+    const auto far = session->state().activeWindow();
+    ASSERT_TRUE(far.has_value());
+    askTheWindowManager(*far, "_NET_WM_DESKTOP", 1);
+    ASSERT_TRUE(eventually([&] {
+        return platform::X11Properties(*session->connection()).cardinal(*far, "_NET_WM_DESKTOP") == 1u
+               && !session->state().isViewable(*far);
+    })) << "the far window went to the second desktop\n" << session->logs();
+
+    AtspiTree tree(*session->sessionBusAddress());
+    auto& application = testing::startOnAccessibilityBus(*installation, *session);
+    ASSERT_TRUE(eventually([&] { return shows(lastStripLine(application), {"Near"}); }, 30s))
+        << lastStripLine(application) << "\n" << applicationLog(application);
+
+    for (int number = 1; number <= 10; ++number) {
+        const std::uint32_t desktop = number % 2;
+        const std::vector<std::string> expected{desktop == 0 ? "Near" : "Far"};
+        askTheWindowManager("_NET_CURRENT_DESKTOP", desktop);
+        EXPECT_TRUE(eventually([&] {
+            return rootCardinal("_NET_CURRENT_DESKTOP") == desktop && shows(lastStripLine(application), expected);
+        }, 1s)) << "switch " << number << " to desktop " << desktop << ": " << lastStripLine(application) << "\n"
+                << applicationLog(application);
+    }
+
+    // Back on the first desktop, where the settings window shows.
+    SettingsWindowDriver settings(*session, application, &tree);
+    ASSERT_TRUE(settings.waitUntilReady()) << settings.log();
+    ASSERT_TRUE(settings.openSection("Alt-Tab")) << settings.describe();
+    for (const auto& [segment, expected] : {std::pair<std::string, std::vector<std::string>>{"All Workspaces",
+                                                                                            {"Near", "Far"}},
+                                            {"Current", {"Near"}}}) {
+        const auto choice = settings.find("check box", segment);
+        ASSERT_TRUE(choice.has_value()) << segment << "\n" << settings.describe();
+        ASSERT_TRUE(settings.click(*choice)) << segment << "\n" << settings.describe();
+        EXPECT_TRUE(eventually([&] { return shows(lastStripLine(application), expected); }, 1s))
+            << segment << ": " << lastStripLine(application) << "\n" << applicationLog(application);
+    }
 }
 
 } // namespace
