@@ -51,17 +51,11 @@ protected:
     }
 
     std::vector<xcb_window_t> trayIcons() const { return testing::trayIcons(*session, *tray); }
-    bool trayIconsLaidOut(const std::vector<xcb_window_t>& icons) const
-    {
-        return testing::trayIconsLaidOut(*session, icons);
-    }
 
     std::optional<xcb_window_t> viewableWindowTitled(const std::string& title) const
     {
         return testing::viewableWindowTitled(*session, title);
     }
-
-    void clickWindow(xcb_window_t window) { testing::clickInWindow(*session, window, std::nullopt); }
 
     // What the agents the application started wrote.
     std::string agentLogs() const { return installation->agentLogs(); }
@@ -85,12 +79,16 @@ TEST_F(ApplicationEndToEndTest, TheStatusItemsSitInTheTrayAndAClickOnTheTrayItem
     EXPECT_FALSE(viewableWindowTitled("Tervalin Tray").has_value());
 
     // The tray item was made first.
+    const auto shown = testing::laidOutTray(*session, *tray, 20s);
+    ASSERT_TRUE(shown) << testing::trayLayout(*session, *tray) << "\n" << session->logs();
     const auto icons = trayIcons();
-    ASSERT_TRUE(eventually([&] { return trayIconsLaidOut(icons); })) << session->logs();
-    clickWindow(*std::min_element(icons.begin(), icons.end()));
-    EXPECT_TRUE(eventually([&] { return viewableWindowTitled("Tervalin Tray").has_value(); }, 10s))
+    EXPECT_TRUE(testing::clickTrayIcon(*session, *tray, *std::min_element(icons.begin(), icons.end()),
+                                       [&] { return viewableWindowTitled("Tervalin Tray").has_value(); }, 20s))
         << "the popover did not open\n" << session->logs() << applicationLog(application);
     EXPECT_TRUE(viewableWindowTitled("Tervalin").has_value()) << "the settings window shows at launch";
+    // Each icon was shown once and stays where it was: an icon that docks
+    // again moves the others under the user's pointer.
+    EXPECT_EQ(testing::trayLayout(*session, *tray), *shown);
 }
 
 TEST_F(ApplicationEndToEndTest, TheApplicationStartsBothAgentsThroughTheBuiltInLauncherAndHearsTheirHealth)

@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
 #include <regex>
 #include <set>
@@ -99,27 +98,13 @@ protected:
     {
         ASSERT_TRUE(eventually([&] { return testing::trayIcons(*session, *tray).size() == 3; }, 30s)) << log();
         auto icons = testing::trayIcons(*session, *tray);
-        ASSERT_TRUE(eventually([&] { return testing::trayIconsLaidOut(*session, icons); })) << log();
         icons.erase(std::min_element(icons.begin(), icons.end()));
         const auto popover = [&] { return testing::viewableWindowTitled(*session, "Tervalin Tray").has_value(); };
-        // Where an icon is, for a failure to say whether the click missed it.
-        const auto place = [&](xcb_window_t icon) {
-            const auto origin = testing::screenOrigin(*session, icon);
-            const auto size = session->state().geometry(icon);
-            std::ostringstream text;
-            if (origin && size)
-                text << "(" << origin->first << ", " << origin->second << ") " << size->width << " x " << size->height;
-            else
-                text << "gone";
-            return text.str();
-        };
         for (const xcb_window_t icon : icons) {
-            const std::string clickedAt = place(icon);
-            testing::clickInWindow(*session, icon, std::nullopt);
             bool menu = false;
-            ASSERT_TRUE(eventually([&] { return popover() || (menu = menuShown()); }, 30s))
-                << "a click on a tray icon did nothing; the icon was at " << clickedAt << " when clicked and is at "
-                << place(icon) << " now\n" << log();
+            ASSERT_TRUE(testing::clickTrayIcon(*session, *tray, icon, [&] { return popover() || (menu = menuShown()); },
+                                               30s))
+                << log();
             if (menu)
                 return;
             session->input().tap(XKB_KEY_Escape);

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppWindows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <sstream>
 
 #include <poll.h>
 
@@ -155,30 +158,172 @@ std::vector<xcb_window_t> trayIcons(const tervalin::testing::X11Session& session
     return icons;
 }
 
-bool trayIconsLaidOut(const tervalin::testing::X11Session& session, const std::vector<xcb_window_t>& icons)
+namespace {
+
+using tervalin::testing::X11Rect;
+
+bool contains(const X11Rect& outer, const X11Rect& inner)
 {
-    const auto& screen = session.connection()->screen();
-    std::vector<tervalin::testing::X11Rect> places;
-    for (const xcb_window_t icon : icons) {
-        const auto origin = screenOrigin(session, icon);
-        const auto size = session.state().geometry(icon);
-        if (!origin || !size || !isViewable(session.connection()->get(), icon))
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width
+        && inner.y + inner.height <= outer.y + outer.height;
+}
+
+bool overlap(const X11Rect& one, const X11Rect& other)
+{
+    return one.x < other.x + other.width && other.x < one.x + one.width && one.y < other.y + other.height
+        && other.y < one.y + one.height;
+}
+
+std::optional<xcb_window_t> parentOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (tree == nullptr)
+        return std::nullopt;
+    const xcb_window_t parent = tree->parent;
+    free(tree);
+    return parent;
+}
+
+// Whether all of the window at `place` shows: it is mapped, and each window
+// that holds it, up to the root and so the screen, holds all of it.
+bool showsWhole(const tervalin::testing::X11Session& session, xcb_window_t window, const X11Rect& place)
+{
+    xcb_connection_t* connection = session.connection()->get();
+    if (!isViewable(connection, window))
+        return false;
+    for (auto holder = parentOf(connection, window); holder && *holder != XCB_WINDOW_NONE;
+         holder = parentOf(connection, *holder)) {
+        const auto area = session.state().geometry(*holder);
+        if (!area || !contains(*area, place))
             return false;
-        places.push_back({origin->first, origin->second, size->width, size->height});
+        if (*holder == session.connection()->root())
+            return true;
     }
-    for (std::size_t at = 0; at < places.size(); ++at) {
-        const auto& rect = places[at];
-        if (rect.x < 0 || rect.y < 0 || rect.x + static_cast<int>(rect.width) > screen.width_in_pixels
-            || rect.y + static_cast<int>(rect.height) > screen.height_in_pixels)
+    return false;
+}
+
+} // namespace
+
+bool TrayLayout::laidOut() const
+{
+    if (!tray)
+        return false;
+    for (auto one = icons.begin(); one != icons.end(); ++one) {
+        if (!one->place || !one->wholeOnScreen)
             return false;
-        for (std::size_t other = at + 1; other < places.size(); ++other) {
-            const auto& next = places[other];
-            if (rect.x < next.x + static_cast<int>(next.width) && next.x < rect.x + static_cast<int>(rect.width)
-                && rect.y < next.y + static_cast<int>(next.height) && next.y < rect.y + static_cast<int>(rect.height))
+        for (auto other = std::next(one); other != icons.end(); ++other) {
+            if (other->place && overlap(*one->place, *other->place))
                 return false;
         }
     }
     return true;
+}
+
+const TrayLayout::Icon* TrayLayout::icon(xcb_window_t window) const
+{
+    const auto found = std::find_if(icons.begin(), icons.end(), [&](const Icon& icon) { return icon.window == window; });
+    return found != icons.end() ? &*found : nullptr;
+}
+
+std::ostream& operator<<(std::ostream& out, const TrayLayout& layout)
+{
+    out << "the tray ";
+    if (layout.tray)
+        out << "at " << *layout.tray;
+    else
+        out << "gone";
+    out << "; its icons:";
+    if (layout.icons.empty())
+        out << " none";
+    const char* separator = " ";
+    for (const TrayLayout::Icon& icon : layout.icons) {
+        out << separator << "window 0x" << std::hex << icon.window << std::dec;
+        if (icon.place)
+            out << " at " << *icon.place << (icon.wholeOnScreen ? "" : " (not all of it shows)");
+        else
+            out << " gone";
+        separator = ", ";
+    }
+    return out;
+}
+
+TrayLayout trayLayout(const tervalin::testing::X11Session& session, xcb_window_t tray)
+{
+    TrayLayout layout;
+    layout.tray = session.state().geometry(tray);
+    for (const xcb_window_t window : trayIcons(session, tray)) {
+        TrayLayout::Icon icon{.window = window, .place = session.state().geometry(window)};
+        icon.wholeOnScreen = icon.place && showsWhole(session, window, *icon.place);
+        layout.icons.push_back(icon);
+    }
+    return layout;
+}
+
+std::optional<TrayLayout> laidOutTray(const tervalin::testing::X11Session& session, xcb_window_t tray,
+                                      std::chrono::milliseconds limit)
+{
+    // As two looks in a row find it: a look reads window after window while
+    // the tray may move them.
+    TrayLayout before;
+    TrayLayout seen;
+    if (!tervalin::testing::eventually(
+            [&] {
+                seen = trayLayout(session, tray);
+                const bool settled = seen.laidOut() && seen == before;
+                before = seen;
+                return settled;
+            },
+            limit))
+        return std::nullopt;
+    return seen;
+}
+
+::testing::AssertionResult clickTrayIcon(tervalin::testing::X11Session& session, xcb_window_t tray,
+                                         xcb_window_t icon, const std::function<bool()>& done,
+                                         std::chrono::milliseconds limit, int button)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + limit;
+    const auto left = [&] {
+        return std::max(std::chrono::milliseconds(0),
+                        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+    };
+    std::ostringstream clicks;
+    for (int click = 1;; ++click) {
+        const auto seen = laidOutTray(session, tray, left());
+        // What the last click did may have come while the tray settled.
+        if (click > 1 && done())
+            return ::testing::AssertionSuccess();
+        if (!seen)
+            return ::testing::AssertionFailure() << clicks.str() << "the tray never laid its icons out within "
+                                                 << limit.count() << " ms: " << trayLayout(session, tray);
+        const TrayLayout::Icon* target = seen->icon(icon);
+        if (target == nullptr)
+            return ::testing::AssertionFailure() << clicks.str() << "window 0x" << std::hex << icon << std::dec
+                                                 << " is no icon of the tray: " << *seen;
+        const int x = target->place->x + target->place->width / 2;
+        const int y = target->place->y + target->place->height / 2;
+        session.input().movePointer(x, y);
+        session.input().click(button);
+        session.input().sync();
+        clicks << "click " << click << " on window 0x" << std::hex << icon << std::dec << " at (" << x << ", " << y
+               << "), when " << *seen << "\n";
+        TrayLayout now;
+        const bool answered = tervalin::testing::eventually(
+            [&] {
+                if (done())
+                    return true;
+                now = trayLayout(session, tray);
+                return now != *seen;
+            },
+            left());
+        if (done())
+            return ::testing::AssertionSuccess();
+        if (!answered)
+            return ::testing::AssertionFailure() << clicks.str() << "nothing came of it within " << limit.count()
+                                                 << " ms, and the tray did not move: " << now;
+        clicks << "before anything came of it, the tray moved: " << now << "\n";
+    }
 }
 
 } // namespace tervalin::app::testing

@@ -4,10 +4,14 @@
 #include "X11Session.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
@@ -56,9 +60,57 @@ void activateWindow(tervalin::testing::X11Session& session, xcb_window_t window)
 tervalin::testing::SessionProcess& startTray(tervalin::testing::X11Session& session);
 // The application's windows that the tray `tray` has embedded.
 std::vector<xcb_window_t> trayIcons(const tervalin::testing::X11Session& session, xcb_window_t tray);
-// trayer embeds an icon before it lays its icons out and moves itself to the
-// screen's edge: the icons are where a click finds them once each shows
-// whole on the screen and none lies over another.
-bool trayIconsLaidOut(const tervalin::testing::X11Session& session, const std::vector<xcb_window_t>& icons);
+
+// Where a tray and the application's icons in it are on the screen, as one
+// look finds them.
+struct TrayLayout {
+    struct Icon {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        // None once the window is gone.
+        std::optional<tervalin::testing::X11Rect> place;
+        // Mapped, and inside every window that holds it, the screen too:
+        // all of it shows.
+        bool wholeOnScreen = false;
+
+        bool operator==(const Icon&) const = default;
+    };
+
+    std::optional<tervalin::testing::X11Rect> tray;
+    std::vector<Icon> icons;
+
+    bool operator==(const TrayLayout&) const = default;
+
+    // trayer lays a new icon out in steps: it widens its window where the
+    // window was, past the screen's edge, moves it, and places the new
+    // icon's socket outside the window before it moves every socket to its
+    // place. For a moment every icon lies whole on the screen, apart from the
+    // others, while the tray is neither where nor as wide as it ends; a click
+    // then hits what moves away under it. The icons are laid out once each
+    // shows whole inside every window that holds it and none lies over
+    // another.
+    bool laidOut() const;
+    const Icon* icon(xcb_window_t window) const;
+};
+
+// As failure messages show it: the tray's place, then every icon's window
+// and place.
+std::ostream& operator<<(std::ostream& out, const TrayLayout& layout);
+
+TrayLayout trayLayout(const tervalin::testing::X11Session& session, xcb_window_t tray);
+// The tray's layout once it has laid its icons out; none when it has not
+// within `limit`.
+std::optional<TrayLayout> laidOutTray(const tervalin::testing::X11Session& session, xcb_window_t tray,
+                                      std::chrono::milliseconds limit);
+
+// Clicks the icon `icon` of the tray `tray` as a user does: once the tray has
+// laid its icons out, at the icon's middle where it is at that moment. When
+// the click came to nothing (`done` is still false) and the tray's icons
+// moved meanwhile, the click may have found another window where the icon
+// was: it is given again where the icon is now. Fails once `done` has not held
+// within `limit`, saying where the tray and each icon were at every click
+// and where they are at the end.
+::testing::AssertionResult clickTrayIcon(tervalin::testing::X11Session& session, xcb_window_t tray,
+                                         xcb_window_t icon, const std::function<bool()>& done,
+                                         std::chrono::milliseconds limit, int button = 1);
 
 } // namespace tervalin::app::testing

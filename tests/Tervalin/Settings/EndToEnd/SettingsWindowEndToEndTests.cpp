@@ -91,10 +91,8 @@ TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitch
     ASSERT_TRUE(eventually([&] { return !driver.window().has_value(); }, 10s))
         << "the settings window did not close";
 
-    ASSERT_TRUE(eventually([&] {
-        const auto icons = app::testing::trayIcons(*session, *tray);
-        return icons.size() == 3 && app::testing::trayIconsLaidOut(*session, icons);
-    }, 20s)) << driver.log();
+    ASSERT_TRUE(eventually([&] { return app::testing::trayIcons(*session, *tray).size() == 3; }, 20s))
+        << driver.log();
     const auto icons = app::testing::trayIcons(*session, *tray);
     const std::set<xcb_window_t> before = shownApplicationWindows();
     std::optional<xcb_window_t> menu;
@@ -105,8 +103,9 @@ TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitch
         }
         return menu.has_value();
     };
-    clickInWindow(*session, *std::min_element(icons.begin(), icons.end()), std::nullopt, 3);
-    ASSERT_TRUE(eventually(menuShown, 20s)) << "the tray item's menu did not open\n" << driver.log();
+    ASSERT_TRUE(app::testing::clickTrayIcon(*session, *tray, *std::min_element(icons.begin(), icons.end()), menuShown,
+                                            20s, 3))
+        << "the tray item's menu did not open\n" << driver.log();
     // "Settings" is the menu's first item.
     clickInWindow(*session, *menu, std::pair<int, int>{40, 14});
     ASSERT_TRUE(eventually([&] { return driver.window().has_value(); }, 10s))
