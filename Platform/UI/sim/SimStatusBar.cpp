@@ -17,12 +17,28 @@ void SimStatusItem::setImage(const StatusItemImage& image)
 {
     image_ = image;
     title_.reset();
+    countShowing();
 }
 
 void SimStatusItem::setTitle(const std::string& title)
 {
     title_ = title;
     image_.reset();
+    countShowing();
+}
+
+void SimStatusItem::setVisible(bool visible)
+{
+    visible_ = visible;
+    countShowing();
+}
+
+void SimStatusItem::countShowing()
+{
+    const bool shows = visible_ && (image_ || title_);
+    if (shows && !shows_)
+        ++timesShown_;
+    shows_ = shows;
 }
 
 void SimStatusItem::setClickHandler(std::function<void(const StatusItemClick&)> handler)

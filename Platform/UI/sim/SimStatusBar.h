@@ -19,7 +19,7 @@ public:
     void setImage(const StatusItemImage& image) override;
     void setTitle(const std::string& title) override;
     void setToolTip(const std::string& toolTip) override { toolTip_ = toolTip; }
-    void setVisible(bool visible) override { visible_ = visible; }
+    void setVisible(bool visible) override;
     bool isVisible() const override { return visible_; }
     void setClickHandler(std::function<void(const StatusItemClick&)> handler) override;
     void popUpMenu(const Menu& menu) override { poppedUpMenus_.push_back(menu); }
@@ -31,6 +31,9 @@ public:
     const std::optional<std::string>& title() const { return title_; }
     const std::string& toolTip() const { return toolTip_; }
     const std::vector<Menu>& poppedUpMenus() const { return poppedUpMenus_; }
+    // How often the item came into the bar: visible, with a picture or a
+    // title, as a tray shows an item only once it has something to show.
+    int timesShown() const { return timesShown_; }
     void setFrame(std::optional<ScreenRect> frame) { frame_ = frame; }
     // Does nothing without a handler.
     void click(StatusItemClick click = {});
@@ -38,6 +41,7 @@ public:
 private:
     friend class SimStatusBar;
     SimStatusItem(std::shared_ptr<std::vector<SimStatusItem*>> bar, StatusItemLength length);
+    void countShowing();
 
     std::shared_ptr<std::vector<SimStatusItem*>> bar_;
     StatusItemLength length_;
@@ -45,6 +49,8 @@ private:
     std::optional<std::string> title_;
     std::string toolTip_;
     bool visible_ = true;
+    bool shows_ = false;
+    int timesShown_ = 0;
     std::function<void(const StatusItemClick&)> handler_;
     std::vector<Menu> poppedUpMenus_;
     std::optional<ScreenRect> frame_;

@@ -102,6 +102,8 @@ platform::Menu StatusItemsController::trayItemMenu()
 void StatusItemsController::installTrayStatusItem()
 {
     statusItem_ = d_.statusBar.addItem(platform::StatusItemLength::square);
+    // Hidden before it has a picture: an item tucked away never shows.
+    statusItem_->setVisible(!tuckedAway_);
     statusItem_->setImage(d_.trayIcon);
     statusItem_->setToolTip(trayToolTip);
     statusItem_->setClickHandler(lifetime_.guard(
@@ -190,11 +192,11 @@ void StatusItemsController::updateTrayClockTitle()
 void StatusItemsController::installScreenshotStatusItem()
 {
     screenshotStatusItem_ = d_.statusBar.addItem(platform::StatusItemLength::square);
+    updateVisibility();
     screenshotStatusItem_->setImage({.symbolName = "camera.viewfinder", .file = {}, .isTemplate = true});
     screenshotStatusItem_->setToolTip(screenshotToolTip);
     screenshotStatusItem_->setClickHandler(
         lifetime_.guard([this](const platform::StatusItemClick& click) { handleScreenshotItemClick(click); }));
-    updateVisibility();
 }
 
 void StatusItemsController::setItemsTuckedAway(bool tucked)

@@ -41,6 +41,14 @@ void VantrelApp::finishLaunching()
     didCompleteLaunch_ = true;
 
     statusItems_->buildMainMenu();
+    // Whether the items sit behind the divider is settled before they are
+    // made: an item that docks and leaves the tray again moves the others.
+    dividerObserver_ = menuBarHiding_->length().subscribe(
+        [this](double) { statusItems_->setItemsTuckedAway(menuBarHiding_->tucksItemsAway()); });
+    if (s_.defaults.boolValue(MenuBarHidingController::enabledKey).value_or(false))
+        menuBarHiding_->install();
+    else
+        menuBarHiding_->remove();
     // The runtime, the settings model and the loaded configuration exist
     // from here on.
     statusItems_->installTrayStatusItem();
@@ -71,13 +79,6 @@ void VantrelApp::finishLaunching()
         if (paused)
             s_.scheduler.mainQueue()->async(lifetime_.guard([this] { statusItems_->closeTrayPopover(); }));
     });
-
-    dividerObserver_ = menuBarHiding_->length().subscribe(
-        [this](double) { statusItems_->setItemsTuckedAway(menuBarHiding_->tucksItemsAway()); });
-    if (s_.defaults.boolValue(MenuBarHidingController::enabledKey).value_or(false))
-        menuBarHiding_->install();
-    else
-        menuBarHiding_->remove();
 
     // The configuration's copy of the clipboard history's switch and
     // shortcut matches the history's own from launch on.

@@ -35,6 +35,8 @@ TEST_F(VantrelAppTest, TheLaunchSequenceRunsOnceInItsOrderAndStartsTheRuntimeASe
     EXPECT_EQ(world.item(0).toolTip(), "Tervalin Tray");
     EXPECT_TRUE(world.item(1).title().has_value()) << "the clock";
     EXPECT_EQ(world.item(2).image()->symbolName, "camera.viewfinder");
+    for (std::size_t index = 0; index < 3; ++index)
+        EXPECT_EQ(world.item(index).timesShown(), 1) << "item " << index << " docks once and stays";
     EXPECT_TRUE(world.updater.isStarted());
     EXPECT_FALSE(world.togglePanel.shown) << "desktop-icon hiding is off by default";
     EXPECT_FALSE(app.menuBarHiding().isInstalled());
@@ -296,6 +298,8 @@ TEST(VantrelAppUpgrade, RestartsAReplacedAgentAndOffersToRestartTheApplication)
     }
 }
 
+// Tucked away from the start: an item shown at launch and hidden behind the
+// divider at once would leave the tray and make the others jump.
 TEST_F(VantrelAppTest, MenuBarHidingFollowsItsDefaultsKeyAtLaunchAndTucksTheItemsAway)
 {
     world.app.defaults->set(std::string(MenuBarHidingController::enabledKey), true);
@@ -303,11 +307,21 @@ TEST_F(VantrelAppTest, MenuBarHidingFollowsItsDefaultsKeyAtLaunchAndTucksTheItem
     app.finishLaunching();
     world.app.scheduler.runUntilIdle();
     ASSERT_TRUE(app.menuBarHiding().isInstalled());
-    EXPECT_FALSE(world.item(0).isVisible()) << "behind the divider";
+    const std::vector<platform::StatusItem*> items{app.statusItems().trayItem(), app.statusItems().trayClockItem(),
+                                                   app.statusItems().screenshotItem()};
+    const auto sim = [](platform::StatusItem* item) { return static_cast<platform::SimStatusItem*>(item); };
+    for (platform::StatusItem* item : items) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isVisible()) << "behind the divider";
+        EXPECT_EQ(sim(item)->timesShown(), 0) << sim(item)->toolTip() << " never showed";
+    }
 
     world.screens.pointer = {1500, 10};
     world.app.scheduler.advance(seconds(0.5));
-    EXPECT_TRUE(world.item(0).isVisible()) << "peeking brings them back";
+    for (platform::StatusItem* item : items) {
+        EXPECT_TRUE(item->isVisible()) << "peeking brings them back";
+        EXPECT_EQ(sim(item)->timesShown(), 1) << sim(item)->toolTip();
+    }
 }
 
 } // namespace
