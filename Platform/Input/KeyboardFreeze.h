@@ -23,6 +23,10 @@ class KeyboardFreeze {
 public:
     // The input agent's mark of a hold, while it stands.
     struct HoldMark {
+        // Which mark this is: each one set, also right after another was
+        // taken away or over one that stands, has a number of its own, so a
+        // look that missed the change still tells the new mark from the old.
+        std::uint64_t number = 0;
         // Since when it stands, as this watch saw it set.
         Duration standing{};
         // The agent that set it has left the display since: nothing will

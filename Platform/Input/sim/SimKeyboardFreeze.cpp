@@ -36,6 +36,7 @@ void SimKeyboardFreeze::markHoldBy(std::filesystem::path program)
         std::lock_guard lock(mutex_);
         marker_ = std::move(program);
         markedSince_ = clock_.uptime();
+        ++marks_;
         markerGone_ = false;
     }
     watcher_.tell(Change::hold);
@@ -94,7 +95,7 @@ std::optional<KeyboardFreeze::HoldMark> SimKeyboardFreeze::holdMark()
     std::lock_guard lock(mutex_);
     if (!marker_)
         return std::nullopt;
-    return HoldMark{clock_.uptime() - markedSince_, markerGone_};
+    return HoldMark{marks_, clock_.uptime() - markedSince_, markerGone_};
 }
 
 std::optional<Duration> SimKeyboardFreeze::takeLongestEndedHold()
@@ -114,6 +115,7 @@ std::optional<int> SimKeyboardFreeze::endClientsOf(const std::filesystem::path& 
     bool thawed = false;
     {
         std::lock_guard lock(mutex_);
+        ++clientEndingsAsked_;
         if (displayHolder_)
             return std::nullopt;
         if (clientsHidden_ || processesHidden_)
@@ -180,6 +182,12 @@ std::vector<std::filesystem::path> SimKeyboardFreeze::endedByProcess() const
 {
     std::lock_guard lock(mutex_);
     return endedByProcess_;
+}
+
+int SimKeyboardFreeze::clientEndingsAsked() const
+{
+    std::lock_guard lock(mutex_);
+    return clientEndingsAsked_;
 }
 
 int SimKeyboardFreeze::releases() const

@@ -30,8 +30,8 @@ public:
     // The program that runs `program` holds the keyboard from now on.
     void freezeBy(std::filesystem::path program);
     void thaw();
-    // The agent `program` marks a hold from now on, and takes the mark
-    // away again.
+    // The agent `program` marks a hold from now on (a new mark, also over
+    // one that stands), and takes the mark away again.
     void markHoldBy(std::filesystem::path program);
     void unmarkHold();
     // The agent leaves the display, as its connection ends.
@@ -57,6 +57,9 @@ public:
     // What was ended, in order: by the display, and by process alone.
     std::vector<std::filesystem::path> ended() const;
     std::vector<std::filesystem::path> endedByProcess() const;
+    // How many times the display was asked to end a program's clients,
+    // whatever it found.
+    int clientEndingsAsked() const;
     int releases() const;
 
 private:
@@ -74,12 +77,14 @@ private:
     Duration since_{};
     std::optional<std::filesystem::path> marker_;
     Duration markedSince_{};
+    std::uint64_t marks_ = 0;
     bool markerGone_ = false;
     std::optional<Duration> longestEnded_;
     std::uint64_t departures_ = 0;
     std::optional<std::filesystem::path> displayHolder_;
     std::vector<std::filesystem::path> ended_;
     std::vector<std::filesystem::path> endedByProcess_;
+    int clientEndingsAsked_ = 0;
     int releases_ = 0;
 };
 

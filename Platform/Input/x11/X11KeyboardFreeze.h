@@ -30,8 +30,11 @@ class X11EventPump;
 // sent it, and from the master keyboard once the key has gone through it to
 // the programs. While a synchronous grab freezes the master, the first
 // copies keep coming and the second wait: a key whose second copy is late
-// is a key held back. Keyboards that never pass a key through a master (a
-// floating device) are not counted.
+// is a key held back. Which keyboards pass their keys through a master is
+// read from the display's list of devices at the start, and from each
+// change of it since, so a freeze that began before the watch and a
+// keyboard plugged in since are seen from their first key; a keyboard that
+// passes nothing through a master (a floating one) is not counted.
 //
 // The input agent's hold mark and its selection (X11InputAgentMarks.h)
 // come as events too, also while another client holds the server, so that
@@ -76,16 +79,18 @@ private:
     static constexpr std::size_t mostWaiting = 256;
 
     void onEvent(const xcb_generic_event_t& event);
+    void onProperty(const xcb_generic_event_t& event);
     void onRawKey(const xcb_generic_event_t& event);
+    void onHierarchy(const xcb_generic_event_t& event);
     void onSelection(const xcb_generic_event_t& event);
     // A key of XTest's keyboard, or (XInput 1's device event) of `device`,
     // goes up.
     void sendRelease(xcb_input_device_id_t device, xcb_keycode_t keycode);
     // With mutex_ held: the key the user let go of, if it waited for that.
     void releaseAtUsersReleaseLocked(std::uint16_t device, xcb_keycode_t keycode);
-    // With mutex_ held: whether no key of a keyboard that passes its keys
-    // through a master waits.
-    bool noneWaitingLocked() const;
+    // With mutex_ held: whether no key waits any more since a look found
+    // some, which the watcher is then told of once.
+    bool thawedLocked();
     // The keys the record of an agent that left says it owed, taken from
     // the record, while no agent has the display; nothing otherwise.
     std::vector<X11OwedKey> takeOwedKeys();
@@ -113,8 +118,13 @@ private:
     // By the keyboard that sent them, the times of its keys whose master
     // copy has not come yet.
     std::map<std::uint16_t, std::deque<Clock::time_point>> waiting_;
-    // The keyboards whose keys have come through a master.
-    std::set<std::uint16_t> attached_;
+    // The keyboards that pass their keys through a master.
+    std::set<std::uint16_t> feeding_;
+    // The requests that asked at the start for the mark and for the
+    // devices: changes the server sent before it handled them are in their
+    // answers already.
+    std::uint32_t markAskedAt_ = 0;
+    std::uint32_t devicesAskedAt_ = 0;
     // The agent's hold mark, while it stands: since when, and whether the
     // agent has left the display since.
     std::optional<Clock::time_point> markSince_;
@@ -122,6 +132,8 @@ private:
     // hold is as long as the server's times say, however late this thread
     // got to read of its start and its end.
     std::optional<xcb_timestamp_t> markSetAt_;
+    // How many marks were set since the watch began, the standing one last.
+    std::uint64_t marksSet_ = 0;
     bool markHolderGone_ = false;
     std::optional<Clock::duration> longestEndedHold_;
     std::uint64_t departures_ = 0;

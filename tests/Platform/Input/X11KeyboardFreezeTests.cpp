@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Session.h"
+#include "X11SessionInput.h"
 
 #include "Platform/Input/x11/X11InputAgentMarks.h"
+#include "Platform/Input/x11/X11InputDevices.h"
 #include "Platform/Input/x11/X11KeyboardFreeze.h"
 #include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Extensions.h"
 #include "Platform/X11/X11Reply.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using tervalin::testing::eventually;
 using tervalin::testing::X11Session;
+using tervalin::testing::X11SessionInput;
 
 // Our agent's program in a folder of its own, and another program, each
 // with a window on a real X server.
@@ -91,6 +95,16 @@ public:
         xcb_create_window(c, 0, window_, connection_->root(), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, 0, nullptr);
         xcb_set_selection_owner(c, window_, connection_->atoms().get(inputAgentSelection), XCB_CURRENT_TIME);
+        connection_->sync();
+    }
+    // Takes the mark away and sets it again, in one go: whoever reads of
+    // it reads of both at once.
+    void markAgain()
+    {
+        xcb_connection_t* c = connection_->get();
+        const xcb_atom_t mark = connection_->atoms().get(keyboardHoldMark);
+        xcb_delete_property(c, connection_->root(), mark);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection_->root(), mark, XCB_ATOM_WINDOW, 32, 1, &window_);
         connection_->sync();
     }
     void mark(bool on)
@@ -172,6 +186,27 @@ TEST_F(X11KeyboardFreezeTest, TheAgentsMarkAndItsDepartureAreSeen)
     EXPECT_FALSE(keyboard.takeLongestEndedHold()) << "by someone else than the agent that held";
 }
 
+// Each mark set is another, also one taken away and set again before the
+// watch's thread read of either, and one set over a mark that stands (a new
+// agent's over the one an ended agent left).
+TEST_F(X11KeyboardFreezeTest, AMarkSetAgainIsAnotherMark)
+{
+    X11KeyboardFreeze keyboard(session_->display());
+    FakeAgent agent(session_->display());
+    agent.mark(true);
+    ASSERT_TRUE(eventually([&] { return keyboard.holdMark().has_value(); }));
+    const std::uint64_t first = keyboard.holdMark()->number;
+
+    agent.markAgain();
+    std::optional<KeyboardFreeze::HoldMark> again;
+    ASSERT_TRUE(eventually([&] { return (again = keyboard.holdMark()) && again->number != first; }));
+    agent.mark(true);
+    EXPECT_TRUE(eventually([&] {
+        const auto mark = keyboard.holdMark();
+        return mark && mark->number != first && mark->number != again->number;
+    }));
+}
+
 // The watch's thread reads of a hold only once it has ended (on a busy
 // machine it may not run for a second): the hold is as long as the X
 // server's times say, not as the moments this thread read of it.
@@ -243,6 +278,140 @@ TEST_F(X11KeyboardFreezeTest, KeysWaitingAndTheirThawAreToldOncePerLook)
     EXPECT_TRUE(eventually([&] { return told.count(Change::thawed) == thawed + 1; }));
     EXPECT_FALSE(keyboard.frozenFor()) << "told once every key had gone through";
     EXPECT_EQ(told.count(Change::keysWait), toldOfKeys + 1) << "once for all the keys typed meanwhile";
+}
+
+// The keyboard frozen for every program by another client's synchronous
+// grab, which it does not answer.
+class FrozenKeyboard {
+public:
+    explicit FrozenKeyboard(const std::string& display) : holder_(X11Connection::open(display))
+    {
+        xcb_connection_t* c = holder_->get();
+        const auto grab = x11Reply(xcb_grab_keyboard_reply(
+            c, xcb_grab_keyboard(c, 0, holder_->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC),
+            nullptr));
+        grabbed_ = grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
+    }
+    bool grabbed() const { return grabbed_; }
+    void thaw()
+    {
+        xcb_ungrab_keyboard(holder_->get(), XCB_CURRENT_TIME);
+        holder_->sync();
+    }
+
+private:
+    std::shared_ptr<X11Connection> holder_;
+    bool grabbed_ = false;
+};
+
+// Attaches the X server's own keyboard to the master keyboard, or floats
+// it (no master), as plugging it in and out does.
+class KeyboardPlug {
+public:
+    explicit KeyboardPlug(const std::string& display) : connection_(X11Connection::open(display))
+    {
+        announceXInput2(connection_->get());
+        devices_ = X11InputDevices::query(connection_->get());
+    }
+    bool found() const { return devices_.isValid() && !devices_.physicalKeyboards.empty(); }
+    void attach(bool attached)
+    {
+        const xcb_input_device_id_t keyboard = devices_.physicalKeyboards.front();
+        if (attached) {
+            const xcb_input_attach_slave_t change{XCB_INPUT_HIERARCHY_CHANGE_TYPE_ATTACH_SLAVE, 2, keyboard,
+                                                  devices_.masterKeyboard};
+            xcb_input_xi_change_hierarchy(connection_->get(), 1,
+                                          reinterpret_cast<const xcb_input_hierarchy_change_t*>(&change));
+        } else {
+            const xcb_input_detach_slave_t change{XCB_INPUT_HIERARCHY_CHANGE_TYPE_DETACH_SLAVE, 2, keyboard, {}};
+            xcb_input_xi_change_hierarchy(connection_->get(), 1,
+                                          reinterpret_cast<const xcb_input_hierarchy_change_t*>(&change));
+        }
+        connection_->sync();
+    }
+
+private:
+    std::shared_ptr<X11Connection> connection_;
+    X11InputDevices devices_;
+};
+
+// When the X server's own keyboard came to feed the master keyboard, as the
+// watch sees it: before the watch began, with the keyboard frozen already
+// (an application started while an agent holds it); or since (a keyboard
+// plugged in). Either way the watch knows it before any key of it has come
+// through the master, and its first key held back is a freeze.
+struct FeedingCase {
+    const char* name;
+    bool frozenBeforeTheWatch;
+    bool attachedSinceTheWatch;
+};
+
+class KeyboardFeedingTest : public X11KeyboardFreezeTest, public ::testing::WithParamInterface<FeedingCase> {};
+
+TEST_P(KeyboardFeedingTest, TheFirstKeyHeldBackIsAFreeze)
+{
+    using Change = KeyboardFreeze::Change;
+    const FeedingCase& feeding = GetParam();
+    KeyboardPlug plug(session_->display());
+    ASSERT_TRUE(plug.found());
+    auto& typing = session_->input();
+    typing.useKeyboard(X11SessionInput::Keyboard::server);
+    if (feeding.attachedSinceTheWatch)
+        plug.attach(false);
+    std::unique_ptr<FrozenKeyboard> frozen;
+    if (feeding.frozenBeforeTheWatch)
+        frozen = std::make_unique<FrozenKeyboard>(session_->display());
+
+    X11KeyboardFreeze keyboard(session_->display());
+    Told told;
+    const auto watching = keyboard.watch([&told](Change change) { told(change); });
+    if (feeding.attachedSinceTheWatch)
+        plug.attach(true);
+    if (!frozen)
+        frozen = std::make_unique<FrozenKeyboard>(session_->display());
+    ASSERT_TRUE(frozen->grabbed());
+    typing.type("bcd");
+    EXPECT_TRUE(eventually([&] { return told.count(Change::keysWait) == 1; }));
+    EXPECT_TRUE(eventually([&] { return keyboard.frozenFor().has_value(); }));
+
+    frozen->thaw();
+    EXPECT_TRUE(eventually([&] { return told.count(Change::thawed) == 1; }));
+    EXPECT_FALSE(keyboard.frozenFor());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, KeyboardFeedingTest,
+    ::testing::Values(FeedingCase{"FrozenBeforeTheWatchBegan", true, false},
+                      FeedingCase{"AttachedSinceTheWatchBegan", false, true}),
+    [](const ::testing::TestParamInfo<FeedingCase>& param) { return std::string(param.param.name); });
+
+// A keyboard floated off the master (unplugged, or taken aside by xinput)
+// passes no key through it: its keys are no freeze, though one of its keys
+// came through the master before.
+TEST_F(X11KeyboardFreezeTest, AKeyboardFloatedOffTheMasterHoldsNothingBack)
+{
+    using Change = KeyboardFreeze::Change;
+    KeyboardPlug plug(session_->display());
+    ASSERT_TRUE(plug.found());
+    auto& typing = session_->input();
+    typing.useKeyboard(X11SessionInput::Keyboard::server);
+    X11KeyboardFreeze keyboard(session_->display());
+    Told told;
+    const auto watching = keyboard.watch([&told](Change change) { told(change); });
+    FakeAgent agent(session_->display());
+    // Every copy of the key is read once the mark set after it is heard of.
+    typing.type("a");
+    typing.sync();
+    agent.mark(true);
+    ASSERT_TRUE(eventually([&] { return told.count(Change::hold) == 1; }));
+    ASSERT_FALSE(keyboard.frozenFor());
+
+    plug.attach(false);
+    typing.type("bcd");
+    typing.sync();
+    agent.mark(false);
+    ASSERT_TRUE(eventually([&] { return told.count(Change::hold) == 2; }));
+    EXPECT_FALSE(keyboard.frozenFor());
 }
 
 // Another client holds the server, as a stopped agent does in the middle of
