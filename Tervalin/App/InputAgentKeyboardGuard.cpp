@@ -4,8 +4,10 @@
 #include "Platform/Input/KeyboardFreeze.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace tervalin::app {
@@ -51,11 +53,21 @@ struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
     enum class Asked { nothing, forAFreeze, forALateHold };
     std::uint64_t question = 0;
     Asked asked = Asked::nothing;
-    // Decided during this freeze, or for this hold's mark: nothing more
-    // until it ends, or until an ending that found nothing to end.
+    // Decided during this freeze, or for the mark of this number: nothing
+    // more until the freeze thaws, or for another mark.
     bool decidedThisFreeze = false;
-    bool decidedThisHold = false;
+    std::optional<std::uint64_t> decidedHold;
     bool endingAgent = false;
+    // Why an ending was asked for while another was under way: it follows
+    // that one, which may not have ended what this one is for (an agent
+    // started meanwhile). What the endings so far have ended, until the
+    // last of them is over.
+    std::optional<std::string> endingAsked;
+    int endedSoFar = 0;
+    // While tries in a row find nothing of the agent and its mark stands,
+    // how long until the next; the first such try says so, the others wait
+    // twice as long each and say nothing unless they end something.
+    std::optional<platform::Duration> nextTryAfter;
     std::uint64_t departuresSeen = 0;
     // The deadlines a change set: a mark's limit, a freeze's, a retry.
     platform::WorkItem holdDeadline;
@@ -68,10 +80,16 @@ struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
     void releaseKeysIfTheAgentLeft();
     void lookAtTheHold();
     void lookAtTheFreeze();
+    // What was decided or asked of a freeze that has thawed counts no more.
+    void forgetTheFreeze();
     void ask(Asked why);
     void heard(std::uint64_t answered, AgentAnswer answer);
     void endAgent(const std::string& why);
+    // Says why, or nothing (a try again) unless it ends something.
+    void startEnding(const std::optional<std::string>& why);
     void agentEnded(int processes);
+    void tryEndingAgain();
+    void stopTrying();
     // Looks by `then` after `delay`, in place of what `timer` had set.
     void lookAfter(platform::WorkItem& timer, platform::Duration delay, Look then);
 };
@@ -106,6 +124,9 @@ void InputAgentKeyboardGuard::Watch::changed(Change change)
         }
         return;
     case Change::thawed:
+        // Also when a key typed since waits by the look below: that is a
+        // freeze of its own.
+        forgetTheFreeze();
         lookAtTheFreeze();
         return;
     }
@@ -139,11 +160,12 @@ void InputAgentKeyboardGuard::Watch::lookAtTheHold()
     const auto mark = keyboard->holdMark();
     const auto longestEnded = keyboard->takeLongestEndedHold();
     if (!mark) {
-        decidedThisHold = false;
+        decidedHold.reset();
         holdDeadline.cancel();
-    } else if (!decidedThisHold) {
+        stopTrying();
+    } else if (mark->number != decidedHold) {
         if (mark->holderGone || mark->standing >= holdLimit) {
-            decidedThisHold = true;
+            decidedHold = mark->number;
             holdDeadline.cancel();
             endAgent(mark->holderGone ? "its mark of a hold stands after it left the display"
                                       : "it holds the keyboard's keys and does not let go of them");
@@ -161,12 +183,7 @@ void InputAgentKeyboardGuard::Watch::lookAtTheFreeze()
     freezeDeadline.cancel();
     const std::optional<platform::Duration> frozen = keyboard->frozenFor();
     if (!frozen) {
-        decidedThisFreeze = false;
-        // What was asked of a freeze that has thawed counts no more.
-        if (asked == Asked::forAFreeze) {
-            asked = Asked::nothing;
-            ++question;
-        }
+        forgetTheFreeze();
         return;
     }
     // Decided, or asked: the thaw, or the answer, says what comes next.
@@ -178,6 +195,15 @@ void InputAgentKeyboardGuard::Watch::lookAtTheFreeze()
         return;
     }
     ask(Asked::forAFreeze);
+}
+
+void InputAgentKeyboardGuard::Watch::forgetTheFreeze()
+{
+    decidedThisFreeze = false;
+    if (asked == Asked::forAFreeze) {
+        asked = Asked::nothing;
+        ++question;
+    }
 }
 
 void InputAgentKeyboardGuard::Watch::ask(Asked why)
@@ -227,23 +253,39 @@ void InputAgentKeyboardGuard::Watch::heard(std::uint64_t answered, AgentAnswer a
 
 void InputAgentKeyboardGuard::Watch::endAgent(const std::string& why)
 {
-    if (stopped || endingAgent)
+    if (stopped)
         return;
+    if (endingAgent) {
+        if (!endingAsked)
+            endingAsked = why;
+        return;
+    }
+    startEnding(why);
+}
+
+void InputAgentKeyboardGuard::Watch::startEnding(const std::optional<std::string>& why)
+{
     endingAgent = true;
     retry.cancel();
-    guardLog().error("The keyboard does not reach the programs and the input helper is ended, as " + why
-                + ", so that the keys reach the programs");
-    platform::asyncUnjoined(ending, [watch = shared_from_this()] {
+    const bool quietly = !why;
+    if (why)
+        guardLog().error("The keyboard does not reach the programs and the input helper is ended, as " + *why
+                         + ", so that the keys reach the programs");
+    platform::asyncUnjoined(ending, [watch = shared_from_this(), quietly] {
+        const auto say = [quietly](const std::string& line) {
+            if (!quietly)
+                guardLog().error(line);
+        };
         auto processes = watch->keyboard->endClientsOf(watch->program, displayAnswerLimit);
         if (!processes) {
-            guardLog().error("The display does not answer while the input helper holds it: its processes are ended");
+            say("The display does not answer while the input helper holds it: its processes are ended");
             processes = watch->keyboard->endProcessesOf(watch->program);
         } else if (*processes == 0) {
-            guardLog().error("The display names no connection of the input helper: its processes on this display "
-                             "are ended");
+            say("The display names no connection of the input helper: its processes on this display are ended");
             processes = watch->keyboard->endProcessesOf(watch->program);
         }
-        guardLog().notice("Ended " + std::to_string(*processes) + " input helper process(es) of this display");
+        if (!quietly || *processes > 0)
+            guardLog().notice("Ended " + std::to_string(*processes) + " input helper process(es) of this display");
         watch->queue->async([watch, ended = *processes] { watch->agentEnded(ended); });
     });
 }
@@ -253,18 +295,51 @@ void InputAgentKeyboardGuard::Watch::agentEnded(int processes)
     endingAgent = false;
     if (stopped)
         return;
+    endedSoFar += processes;
+    if (endingAsked) {
+        startEnding(std::exchange(endingAsked, std::nullopt));
+        return;
+    }
+    const bool endedAny = std::exchange(endedSoFar, 0) > 0;
     const auto mark = keyboard->holdMark();
     if (processes > 0 || !mark || mark->holderGone) {
+        stopTrying();
         ended();
         return;
     }
+    if (endedAny)
+        ended();
     // Nothing of it was found, and its mark says it still holds the keys:
     // found a while later (its process may have been starting), it is
-    // ended then.
-    guardLog().error("No process of the input helper was found to end while it holds the keyboard's keys; "
-                     "the guard tries again in a second");
-    decidedThisHold = false;
-    lookAfter(retry, retryAfter, &Watch::look);
+    // ended then. One found by nothing the guard can ask (an agent reached
+    // over the network, or started from another program file) may never
+    // be: each try grabs the server and reads every process, so they come
+    // less and less often.
+    if (!nextTryAfter)
+        guardLog().error("No process of the input helper was found to end while it holds the keyboard's keys; "
+                         "the guard tries again in a second, then less and less often, and says nothing more "
+                         "of it unless it ends one");
+    const platform::Duration wait = nextTryAfter.value_or(retryAfter);
+    nextTryAfter = std::min<platform::Duration>(2 * wait, retryAtMost);
+    lookAfter(retry, wait, &Watch::tryEndingAgain);
+}
+
+void InputAgentKeyboardGuard::Watch::tryEndingAgain()
+{
+    const auto mark = keyboard->holdMark();
+    if (!mark || mark->number != decidedHold) {
+        // Not the mark the tries were for: it goes its own way.
+        stopTrying();
+        lookAtTheHold();
+        return;
+    }
+    startEnding(std::nullopt);
+}
+
+void InputAgentKeyboardGuard::Watch::stopTrying()
+{
+    retry.cancel();
+    nextTryAfter.reset();
 }
 
 InputAgentKeyboardGuard::InputAgentKeyboardGuard(Services services)

@@ -29,22 +29,27 @@ namespace tervalin::app {
 // answers that it holds the keyboard, is ended; one that answers that it
 // holds nothing is left running: another program holds the keyboard, and
 // ending ours would not free it. The guard decides once per freeze, and
-// waits for the keyboard to thaw before it asks again.
+// waits for the keyboard to thaw before it asks again; a key held back
+// after the thaw is a freeze of its own.
 //
 // Held: for a moment after a chord the agent takes the keyboard's keys
 // itself, which freezes nothing but takes every key typed, and marks that
 // on the display. A living agent lets go within half a second; a mark that
 // stands twice that long, or after its agent left the display, is an agent
-// that cannot let go, and it is ended without asking, once per mark. One
+// that cannot let go, and it is ended without asking, once per mark (a
+// mark set again, also before the guard looked, is another). One
 // that let go only at its limit may have done so because its thread that
 // reads the keys is stuck: it is asked, and ended only when it says so.
 //
 // Ending the agent: its display connections first, which frees the keyboard
 // at once, then its processes there; when the display does not answer
 // (the stopped agent holds all of it), or names no connection of it, its
-// processes alone. Then, by the owner's `ended`, it is started again. When
-// nothing of it was found to end while it still holds the keyboard, the
-// guard tries again a while later, rather than wait for the health watch.
+// processes alone. Then, by the owner's `ended`, it is started again. An
+// ending asked for while another is under way follows that one, and the
+// agent is started again once, after both. When nothing of it was found to
+// end while its mark still stands, the guard tries again a second later,
+// rather than wait for the health watch, then twice as long after each try
+// that finds nothing, and says so once.
 //
 // Gone: whenever the agent leaves the display, in whatever way it ended,
 // the keys it left down are let go of at once, beside whatever ending it
@@ -74,8 +79,10 @@ public:
     // its processes alone.
     static constexpr platform::Duration displayAnswerLimit = platform::seconds(0.5);
     // How long after an ending that found nothing of the agent to end, while
-    // the keyboard is still held, the guard tries again.
+    // the keyboard is still held, the guard tries again; each try that finds
+    // nothing again doubles the wait, up to the longest.
     static constexpr platform::Duration retryAfter = platform::seconds(1.0);
+    static constexpr platform::Duration retryAtMost = platform::seconds(30.0);
 
     // What the agent says when asked.
     enum class AgentAnswer { none, holdsTheKeyboard, holdsNothing };

@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/App/InputAgentKeyboardGuard.h"
 
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 #include "Platform/Input/sim/SimKeyboardFreeze.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tervalin::app {
 namespace {
@@ -60,6 +66,147 @@ TEST(InputAgentKeyboardGuardTest, AtRestNothingWaitsToRunAndAChangeSetsOnlyItsDe
     EXPECT_EQ(keyboard->releases(), 1) << "at once";
     EXPECT_EQ(scheduler.pendingCount(), 0u);
     EXPECT_EQ(ended, 0);
+}
+
+// A moment after a change, when the guard has done what it does at once.
+constexpr platform::Duration shortly = platform::seconds(0.01);
+
+// The guard alone on virtual time, with an agent that answers as `answer`
+// says (none: it gives no answer at all), and a keyboard that records what
+// was ended. `whileEnding`, once set, runs inside the next ending of the
+// agent's processes, as the time a process takes to end.
+class KeyboardGuardTest : public ::testing::Test {
+protected:
+    using AgentAnswer = InputAgentKeyboardGuard::AgentAnswer;
+
+    void startGuard()
+    {
+        guard = std::make_unique<InputAgentKeyboardGuard>(InputAgentKeyboardGuard::Services{
+            scheduler, keyboard, agentProgram,
+            [this](std::function<void(AgentAnswer)> answered) {
+                ++asked;
+                if (answer != AgentAnswer::none)
+                    answered(answer);
+            },
+            [this] { ++restarts; }});
+        scheduler.runUntilIdle();
+    }
+
+    std::vector<std::string> errors() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& record : logs.records()) {
+            if (record.level == platform::LogLevel::error)
+                lines.push_back(record.message);
+        }
+        return lines;
+    }
+
+    platform::ScopedLogCapture logs;
+    platform::VirtualScheduler scheduler;
+    std::function<void()> whileEnding;
+    const std::shared_ptr<platform::SimKeyboardFreeze> keyboard = std::make_shared<platform::SimKeyboardFreeze>(
+        scheduler, [this](const std::filesystem::path&) {
+            if (whileEnding)
+                std::exchange(whileEnding, nullptr)();
+        });
+    AgentAnswer answer = AgentAnswer::holdsNothing;
+    int asked = 0;
+    int restarts = 0;
+    std::unique_ptr<InputAgentKeyboardGuard> guard;
+};
+
+// Another program's freeze was decided (our agent holds nothing of it).
+// That program lets go, and a key typed right after waits on our agent,
+// which has stopped, before the guard looks at the thaw: the new freeze is
+// timed from its own start, and the agent is ended for it.
+TEST_F(KeyboardGuardTest, AThawEndsTheDecisionSoTheFreezeRightAfterItIsTimed)
+{
+    startGuard();
+    keyboard->freezeBy("/usr/bin/another-program");
+    scheduler.advance(InputAgentKeyboardGuard::askAfter + shortly);
+    ASSERT_EQ(asked, 1);
+
+    answer = AgentAnswer::none;
+    keyboard->thaw();
+    keyboard->freezeBy(agentProgram);
+    scheduler.advance(InputAgentKeyboardGuard::askAfter + InputAgentKeyboardGuard::answerLimit + shortly);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(keyboard->ended(), std::vector<std::filesystem::path>{agentProgram});
+    EXPECT_EQ(restarts, 1);
+}
+
+// A stopped agent that held the whole display is ended by its processes,
+// and its mark stands. The next agent takes it away and marks a hold of its
+// own that it cannot let go of, both before the guard looks: the new mark is
+// not the old one, and its agent is ended at its own limit.
+TEST_F(KeyboardGuardTest, AMarkTakenAwayAndSetAgainBeforeTheGuardLooksIsANewHold)
+{
+    startGuard();
+    keyboard->holdDisplay(agentProgram);
+    keyboard->markHoldBy(agentProgram);
+    scheduler.advance(InputAgentKeyboardGuard::holdLimit + shortly);
+    ASSERT_EQ(keyboard->endedByProcess().size(), 1u);
+    ASSERT_TRUE(keyboard->holdMark() && keyboard->holdMark()->holderGone);
+
+    keyboard->unmarkHold();
+    keyboard->markHoldBy(agentProgram);
+    scheduler.advance(InputAgentKeyboardGuard::holdLimit - shortly);
+    EXPECT_TRUE(keyboard->ended().empty()) << "not before its own limit";
+    scheduler.advance(2 * shortly);
+    EXPECT_EQ(keyboard->ended(), std::vector<std::filesystem::path>{agentProgram});
+    EXPECT_FALSE(keyboard->holdMark());
+    EXPECT_EQ(restarts, 2);
+}
+
+// The agent says it holds the keyboard, and is ended; its process takes two
+// seconds to end. Meanwhile another agent (one the health watch started,
+// say) marks a hold it cannot let go of, and the guard decides to end it
+// while the first ending is under way: that ending follows the first, and
+// the agent is started again once, after both.
+TEST_F(KeyboardGuardTest, AnEndingAskedForWhileAnotherIsUnderWayFollowsIt)
+{
+    startGuard();
+    whileEnding = [this] {
+        scheduler.elapse(platform::seconds(0.2));
+        keyboard->markHoldBy(agentProgram);
+        scheduler.elapse(platform::seconds(2));
+    };
+    guard->agentHoldsTheKeyboard();
+    scheduler.advance(shortly);
+    scheduler.advance(shortly);
+    EXPECT_EQ(keyboard->ended(), (std::vector<std::filesystem::path>{agentProgram, agentProgram}));
+    EXPECT_FALSE(keyboard->holdMark());
+    EXPECT_EQ(restarts, 1);
+}
+
+// An agent that holds the keys and that nothing names (one reached over
+// localhost:0, or started from another program file): the guard tries again
+// a second later, then less and less often, and says so once, not three
+// lines a second. Once the agent can be found, it is ended at the next try.
+TEST_F(KeyboardGuardTest, WhenNothingOfTheAgentIsFoundTheGuardTriesLessOftenAndSaysSoOnce)
+{
+    startGuard();
+    keyboard->hideClients(true);
+    keyboard->hideProcesses(true);
+    keyboard->markHoldBy(agentProgram);
+    scheduler.advance(InputAgentKeyboardGuard::holdLimit + InputAgentKeyboardGuard::retryAfter + shortly);
+    EXPECT_EQ(keyboard->clientEndingsAsked(), 2) << "a second later";
+
+    scheduler.advance(platform::seconds(600));
+    EXPECT_LE(keyboard->clientEndingsAsked(), 2 + 600 / 20);
+    const auto lines = errors();
+    EXPECT_EQ(lines.size(), 3u) << "the first try's lines alone";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("tries again") != std::string::npos; }),
+              1);
+    EXPECT_EQ(restarts, 0);
+
+    keyboard->hideClients(false);
+    keyboard->hideProcesses(false);
+    scheduler.advance(InputAgentKeyboardGuard::retryAtMost + shortly);
+    EXPECT_EQ(keyboard->ended(), std::vector<std::filesystem::path>{agentProgram});
+    EXPECT_EQ(restarts, 1);
 }
 
 } // namespace
