@@ -49,6 +49,27 @@ std::string fileText(const fs::path& file)
     return text.str();
 }
 
+// The reply to `sequence` on `c` once the server gives it, but no later than
+// `deadline`: none then. A server another client holds answers nobody else.
+template <typename Reply>
+std::optional<platform::X11Reply<Reply>> replyBy(xcb_connection_t* c, unsigned int sequence, Clock::time_point deadline)
+{
+    xcb_flush(c);
+    for (;;) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(c, sequence, &reply, &error) != 0) {
+            std::free(error);
+            return platform::x11Reply(static_cast<Reply*>(reply));
+        }
+        if (Clock::now() >= deadline) {
+            xcb_discard_reply(c, sequence);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
 // The application's model on the real backends (the driver at the
 // application's place) and both agents, in Windows mode, on a real X server
 // with openbox: what the application does when the input agent stops,
@@ -118,53 +139,6 @@ protected:
         session_->input().chord({XKB_KEY_Super_L, XKB_KEY_Shift_L}, XKB_KEY_s);
     }
 
-    std::string log() const
-    {
-        std::string text = installation_->agentLogs() + "--- driver\n";
-        for (const std::string& line : driver_ ? driver_->errorLines() : std::vector<std::string>{})
-            text += line + "\n";
-        return text + session_->logs();
-    }
-
-    std::unique_ptr<testing::AppInstallation> installation_;
-    std::unique_ptr<X11Session> session_;
-    vantrel::ipc::testing::ChildProcess* driver_ = nullptr;
-    pid_t inputAgent_ = 0;
-};
-
-// The reply to `sequence` on `c` once the server gives it, but no later than
-// `deadline`: none then. A server another client holds answers nobody else.
-template <typename Reply>
-std::optional<platform::X11Reply<Reply>> replyBy(xcb_connection_t* c, unsigned int sequence, Clock::time_point deadline)
-{
-    xcb_flush(c);
-    for (;;) {
-        void* reply = nullptr;
-        xcb_generic_error_t* error = nullptr;
-        if (xcb_poll_for_reply(c, sequence, &reply, &error) != 0) {
-            std::free(error);
-            return platform::x11Reply(static_cast<Reply*>(reply));
-        }
-        if (Clock::now() >= deadline) {
-            xcb_discard_reply(c, sequence);
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-}
-
-// How the agent stands when it is stopped in the middle of a hold: in its
-// moment alone with the server (the server held), or after it (the
-// keyboard's keys still taken, the server free); and the guard's line that
-// says how it was ended.
-struct StoppedCase {
-    const char* name;
-    const char* stall;
-    const char* endedBy;
-};
-
-class StoppedAgentTest : public KeyboardGuardEndToEndTest, public ::testing::WithParamInterface<StoppedCase> {
-protected:
     // Whether the keyboard answers another client by `deadline`: the server
     // serves it, nobody else holds the keyboard, and no key is down. Asked
     // on a connection opened before the stop: none is opened while the
@@ -199,8 +173,32 @@ protected:
                                      [](std::uint8_t bits) { return bits != 0; });
     }
 
+    std::string log() const
+    {
+        std::string text = installation_->agentLogs() + "--- driver\n";
+        for (const std::string& line : driver_ ? driver_->errorLines() : std::vector<std::string>{})
+            text += line + "\n";
+        return text + session_->logs();
+    }
+
+    std::unique_ptr<testing::AppInstallation> installation_;
+    std::unique_ptr<X11Session> session_;
+    vantrel::ipc::testing::ChildProcess* driver_ = nullptr;
+    pid_t inputAgent_ = 0;
     std::shared_ptr<platform::X11Connection> probe_;
 };
+
+// How the agent stands when it is stopped in the middle of a hold: in its
+// moment alone with the server (the server held), or after it (the
+// keyboard's keys still taken, the server free); and the guard's line that
+// says how it was ended.
+struct StoppedCase {
+    const char* name;
+    const char* stall;
+    const char* endedBy;
+};
+
+class StoppedAgentTest : public KeyboardGuardEndToEndTest, public ::testing::WithParamInterface<StoppedCase> {};
 
 // The agent is stopped in the middle of a hold (its input thread stands
 // still right after the hold took the keyboard, holding everything of the
@@ -257,6 +255,44 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StoppedCase{"WithTheServerHeld", "whole", "its processes are ended"},
                       StoppedCase{"WithTheKeyboardsKeysTaken", "keys", ""}),
     [](const ::testing::TestParamInfo<StoppedCase>& param) { return std::string(param.param.name); });
+
+// The application ended, and the agent it started runs on and is stopped:
+// a chord it holds back freezes the keyboard for every program, and every
+// key typed from then on waits. The user starts the application again (with
+// the mouse, the keyboard being of no use) and types: the application sees
+// the keys held back although none of the keyboard's keys came through the
+// master since it started, and within three seconds of the first of them
+// the keyboard answers again, no key is down, the keys reach the terminal,
+// and a new agent answers.
+TEST_F(KeyboardGuardEndToEndTest, AnAgentThatFrozeTheKeyboardBeforeTheApplicationStartedIsEnded)
+{
+    const fs::path bytes = session_->directory() / "xterm-bytes.log";
+    session_->startXtermRecordingBytes(bytes);
+    ASSERT_TRUE(session_->waitForActiveClass("XTerm")) << session_->logs();
+    ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n"; })) << session_->logs();
+    ASSERT_NO_FATAL_FAILURE(start());
+    probe_ = platform::X11Connection::open(session_->display());
+    driver_->kill();
+    ASSERT_EQ(::kill(inputAgent_, SIGSTOP), 0);
+    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }, 10s));
+    typeAHeldBackChord();
+    session_->input().sync();
+    ASSERT_FALSE(keyboardAnswersBy(Clock::now())) << "the stopped agent's grab holds the keyboard";
+
+    auto environment = session_->environment();
+    environment["TERVALIN_DESKTOP"] = "x11";
+    driver_ = &installation_->startApplication(environment);
+    ASSERT_TRUE(driver_->waitForLine("ready", 20s)) << log();
+    driver_->writeLine("start");
+    session_->input().type("abc");
+    const auto typed = Clock::now();
+
+    EXPECT_TRUE(keyboardAnswersBy(typed + 3s)) << log();
+    EXPECT_TRUE(eventually([&] { return fileText(bytes).ends_with("61\n62\n63\n"); }, 10s))
+        << fileText(bytes) << log();
+    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended", 5s)) << log();
+    EXPECT_GT(nextInputAgent(inputAgent_), 0) << "started again" << log();
+}
 
 // The same thread stands still with the agent's lock, but the agent lives:
 // its watchdog lets go of the keyboard and the server at its limit, keys
