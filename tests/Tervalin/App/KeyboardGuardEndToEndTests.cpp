@@ -271,13 +271,22 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentThatFrozeTheKeyboardBeforeTheApplicatio
     ASSERT_TRUE(session_->waitForActiveClass("XTerm")) << session_->logs();
     ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n"; })) << session_->logs();
     ASSERT_NO_FATAL_FAILURE(start());
+    // Registered, so that the next start ends no agent itself.
+    ASSERT_TRUE(eventually([&] { return installation_->agentsRegistered(); }, 20s)) << log();
     probe_ = platform::X11Connection::open(session_->display());
-    driver_->kill();
+    // Stopped first, so that it does nothing more at the application's end:
+    // it holds back the chords it held while the application ran.
     ASSERT_EQ(::kill(inputAgent_, SIGSTOP), 0);
     ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }, 10s));
+    driver_->kill();
     typeAHeldBackChord();
     session_->input().sync();
-    ASSERT_FALSE(keyboardAnswersBy(Clock::now())) << "the stopped agent's grab holds the keyboard";
+    xcb_connection_t* c = probe_->get();
+    const auto grab = platform::x11Reply(xcb_grab_keyboard_reply(
+        c, xcb_grab_keyboard(c, 0, probe_->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED)
+        << "the stopped agent's grab holds the keyboard" << log();
 
     auto environment = session_->environment();
     environment["TERVALIN_DESKTOP"] = "x11";

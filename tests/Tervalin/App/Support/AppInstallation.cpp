@@ -44,6 +44,14 @@ AppInstallation::AppInstallation(const Programs& programs, ProgramFiles files) :
     preferences.set(std::string(StatusItemsController::noTrayNoticeShownKey), true);
 }
 
+bool AppInstallation::agentsRegistered() const
+{
+    // Read afresh: a store holds the file as it was when made.
+    const platform::Defaults preferences(configFolder(), std::string(preferencesDomain),
+                                         std::make_shared<platform::LinuxFileManager>());
+    return preferences.stringValue(agentFingerprintKey).has_value();
+}
+
 fs::path AppInstallation::configFolder() const
 {
     // Where the application looks for it inside the temporary home.

@@ -81,6 +81,10 @@ public:
     // configuration saved before the mark are held once this holds, when
     // they differ from the earlier ones.
     bool heldBackSince(std::size_t mark) const { return inputAgentSaidSince(mark, "Keyboard watch holds back "); }
+    // Whether the application has registered the agents (it stores their
+    // fingerprint once both are registered and started): its next start
+    // only starts them, and ends none that runs.
+    bool agentsRegistered() const;
     // Whether a program of the installation listens for the notification
     // `name`: its socket is in the notifications' folder (LinuxNotify).
     bool listensFor(std::string_view name) const;
