@@ -7,7 +7,6 @@
 #include "Platform/X11/X11Extensions.h"
 #include "Platform/X11/X11Reply.h"
 
-#include <xcb/xcbext.h>
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
 
