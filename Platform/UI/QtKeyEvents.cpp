@@ -66,7 +66,7 @@ std::optional<std::uint16_t> virtualKeyOfQtKey(int key, bool keypad)
                                                            45, 31, 35, 12, 15, 1,  17, 32, 9,  13, 7,  16, 6};
     static constexpr std::array<std::uint16_t, 10> digits{29, 18, 19, 20, 21, 23, 22, 26, 28, 25};
     static constexpr std::array<std::uint16_t, 24> functionKeys{122, 120, 99,  118, 96,  97,  98,  100,
-                                                                101, 109, 103, 111, 130, 107, 113, 106,
+                                                                101, 109, 103, 111, 130, 135, 136, 106,
                                                                 64,  79,  80,  90,  131, 132, 133, 134};
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return letters[static_cast<std::size_t>(key - Qt::Key_A)];
@@ -82,7 +82,7 @@ std::optional<std::uint16_t> virtualKeyOfQtKey(int key, bool keypad)
         {Qt::Key_Minus, 27},       {Qt::Key_Equal, 24},       {Qt::Key_BracketLeft, 33}, {Qt::Key_BracketRight, 30},
         {Qt::Key_Backslash, 42},   {Qt::Key_Semicolon, 41},   {Qt::Key_Apostrophe, 39},  {Qt::Key_Comma, 43},
         {Qt::Key_Period, 47},      {Qt::Key_Slash, 44},       {Qt::Key_QuoteLeft, 50},   {Qt::Key_Insert, 114},
-        {Qt::Key_Print, 105},      {Qt::Key_ScrollLock, 128}, {Qt::Key_Pause, 129},      {Qt::Key_Menu, 110},
+        {Qt::Key_Print, 105},      {Qt::Key_ScrollLock, 107}, {Qt::Key_Pause, 113},      {Qt::Key_Menu, 110},
     }};
     for (const auto& [qtKey, virtualKey] : others) {
         if (qtKey == key)

@@ -3,6 +3,7 @@
 
 #include "Platform/Json/JsonParser.h"
 #include "Platform/Json/JsonWriter.h"
+#include "VantrelCore/Input/KeyCode.h"
 #include "VantrelCore/Input/KeyDisplayText.h"
 #include "VantrelCore/Input/KeyboardEventFlags.h"
 
@@ -91,8 +92,8 @@ HotKeyCombo decodeHotKeyCombo(const platform::json::Reader& reader)
 {
     reader.object();
     HotKeyCombo combo;
-    combo.keyCode = static_cast<std::uint32_t>(
-        reader.member("keyCode").integer(0, std::numeric_limits<std::uint32_t>::max()));
+    combo.keyCode = vantrel::core::keyCodeOfStoredCode(static_cast<std::uint32_t>(
+        reader.member("keyCode").integer(0, std::numeric_limits<std::uint32_t>::max())));
     combo.modifierFlags = static_cast<std::uint64_t>(reader.member("modifierFlags").integer(0));
     combo.label = reader.member("label").string();
     return combo;

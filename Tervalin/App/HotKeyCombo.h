@@ -46,7 +46,8 @@ inline const HotKeyCombo taskManagerHotKey{53, HotKeyCombo::controlFlag | HotKey
 
 // The JSON form {"keyCode", "modifierFlags", "label"}. Reading needs all
 // three (throws platform::json::DecodeError naming the member) and ignores
-// other members.
+// other members; a code an earlier version stored reads as the key it was
+// recorded on (keyCodeOfStoredCode).
 HotKeyCombo decodeHotKeyCombo(const platform::json::Reader& reader);
 // The compact JSON text, its members in the order of the fields.
 std::string encodeHotKeyComboData(const HotKeyCombo& combo);

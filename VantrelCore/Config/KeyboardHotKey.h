@@ -14,7 +14,8 @@ namespace vantrel::core {
 struct KeyboardEventSnapshot;
 
 // A stored hot key: a virtual key code and the modifiers that must be held.
-// Decodes strictly: both keys are required.
+// Decodes strictly: both keys are required; a code an earlier version
+// stored reads as the key it was recorded on (keyCodeOfStoredCode).
 struct KeyboardHotKey {
     std::uint16_t keyCode = 0;
     KeyboardModifiers modifiers;

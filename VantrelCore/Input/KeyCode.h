@@ -42,23 +42,34 @@ struct KeyCode {
     static constexpr std::uint16_t rightArrow = 124;
     static constexpr std::uint16_t downArrow = 125;
     static constexpr std::uint16_t upArrow = 126;
-    // On a PC keyboard the key with this code is Print Screen; its F13
-    // key has a code of its own below.
-    static constexpr std::uint16_t f13 = 105;
-    static constexpr std::uint16_t f14 = 107;
-    static constexpr std::uint16_t f15 = 113;
+    // Print Screen, Scroll Lock and Pause sit where the keyboards these
+    // codes come from have F13, F14 and F15, and have those keys' codes.
+    static constexpr std::uint16_t printScreen = 105;
+    static constexpr std::uint16_t scrollLock = 107;
+    static constexpr std::uint16_t pause = 113;
     static constexpr std::uint16_t insert = 114;
-    // Keys of a PC keyboard that the codes above give no code of their own
-    // (Print Screen has F13's, Scroll Lock and Pause would share F14's and
-    // F15's): they take codes above the last of that set, 127.
-    static constexpr std::uint16_t scrollLock = 128;
-    static constexpr std::uint16_t pause = 129;
-    static constexpr std::uint16_t pcF13 = 130;
-    // F21 to F24 run on from here.
+    // The keys of a PC keyboard that those keyboards lack have codes above
+    // the last of theirs, 127: F13 130, F21 to F24 131 to 134, F14 135 and
+    // F15 136. 128 and 129 are no key's (see keyCodeOfStoredCode).
+    static constexpr std::uint16_t f13 = 130;
     static constexpr std::uint16_t f21 = 131;
+    static constexpr std::uint16_t f14 = 135;
+    static constexpr std::uint16_t f15 = 136;
     // The Command keys, Super on a PC keyboard.
     static constexpr std::uint16_t leftCommand = 55;
     static constexpr std::uint16_t rightCommand = 54;
 };
+
+// The key a code read from a stored shortcut names. One version recorded
+// Scroll Lock and Pause as 128 and 129: those are Scroll Lock and Pause,
+// which have their codes of before again. Every other code is its key.
+constexpr std::uint32_t keyCodeOfStoredCode(std::uint32_t code)
+{
+    switch (code) {
+    case 128: return KeyCode::scrollLock;
+    case 129: return KeyCode::pause;
+    default: return code;
+    }
+}
 
 } // namespace vantrel::core

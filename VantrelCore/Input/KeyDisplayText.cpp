@@ -19,17 +19,18 @@ constexpr std::pair<std::uint16_t, const char*> characterKeys[] = {
     {46, "M"},   {47, "."},   {50, "`"},
 };
 
-// Every other key of a PC keyboard, by the name printed on it. Print Screen
-// sits on the code of the other keyboards' F13, so the F13 key has a code
-// of its own, as have F21 to F24, Scroll Lock and Pause.
+// Every other key of a PC keyboard, by the name printed on it. Print
+// Screen, Scroll Lock and Pause sit on the codes of the other keyboards'
+// F13 to F15, so the F13 to F15 keys have codes of their own, as have F21
+// to F24.
 constexpr std::pair<std::uint16_t, const char*> namedKeys[] = {
     {36, "Return"},        {48, "Tab"},           {49, "Space"},         {51, "Backspace"},     {53, "Esc"},
     {122, "F1"},           {120, "F2"},           {99, "F3"},            {118, "F4"},           {96, "F5"},
     {97, "F6"},            {98, "F7"},            {100, "F8"},           {101, "F9"},           {109, "F10"},
-    {103, "F11"},          {111, "F12"},          {130, "F13"},          {107, "F14"},          {113, "F15"},
+    {103, "F11"},          {111, "F12"},          {130, "F13"},          {135, "F14"},          {136, "F15"},
     {106, "F16"},          {64, "F17"},           {79, "F18"},           {80, "F19"},           {90, "F20"},
     {131, "F21"},          {132, "F22"},          {133, "F23"},          {134, "F24"},          {105, "PrtSc"},
-    {128, "Scroll Lock"},  {129, "Pause"},        {114, "Insert"},       {117, "Del"},          {115, "Home"},
+    {107, "Scroll Lock"},  {113, "Pause"},        {114, "Insert"},       {117, "Del"},          {115, "Home"},
     {119, "End"},          {116, "Page Up"},      {121, "Page Down"},    {123, "Left"},         {124, "Right"},
     {125, "Down"},         {126, "Up"},           {82, "Num 0"},         {83, "Num 1"},         {84, "Num 2"},
     {85, "Num 3"},         {86, "Num 4"},         {87, "Num 5"},         {88, "Num 6"},         {89, "Num 7"},

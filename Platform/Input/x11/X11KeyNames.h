@@ -18,16 +18,17 @@ namespace platform {
 //   LFSH 56, LSGT 10, AB01-AB10 6 7 8 9 11 45 46 43 47 44, RTSH 60
 //   LCTL 59, LWIN 55, LALT 58, SPCE 49, RALT 61, RWIN 54, COMP 110, RCTL 62
 //   ESC 53, FK01-FK12 122 120 99 118 96 97 98 100 101 109 103 111,
-//   PRSC 105, SCLK 128, PAUS 129,
-//   FK13-FK24 130 107 113 106 64 79 80 90 131 132 133 134
+//   PRSC 105, SCLK 107, PAUS 113,
+//   FK13-FK24 130 135 136 106 64 79 80 90 131 132 133 134
 //   INS 114, HOME 115, PGUP 116, DELE 117, END 119, PGDN 121,
 //   LEFT 123, RGHT 124, DOWN 125, UP 126
 //   keypad: KP0-KP9 82 83 84 85 86 87 88 89 91 92, KPDL 65, KPMU 67,
 //   KPAD 69, NMLK 71, KPDV 75, KPEN 76, KPSU 78, KPEQ 81
 //
-// Print Screen has the code that F13 has on the keyboards whose codes
-// these are; the F13 key, F21 to F24, Scroll Lock and Pause, which those
-// keyboards lack, have codes from 128 on.
+// Print Screen, Scroll Lock and Pause have the codes of the keys in their
+// places on the keyboards whose codes these are, F13, F14 and F15; a PC
+// keyboard's own F13 to F15 and F21 to F24, which those keyboards lack,
+// have codes from 130 on.
 std::optional<std::uint16_t> virtualKeyForKeyName(std::string_view name);
 
 // The key name to press for a virtual key code: the first position of the

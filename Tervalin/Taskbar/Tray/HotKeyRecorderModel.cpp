@@ -12,11 +12,11 @@ constexpr std::uint16_t escapeKey = 53;
 constexpr std::uint16_t xKey = 7;
 constexpr std::uint16_t cKey = 8;
 constexpr std::uint16_t vKey = 9;
-// F1 to F15: keys that make a shortcut without any modifier. Print Screen
-// has the code of the other keyboards' F13, so a PC keyboard's F13 key is
-// here by its own code.
-constexpr std::array<std::uint16_t, 16> functionKeys{122, 120, 99,  118, 96,  97,  98,  100,
-                                                     101, 109, 103, 111, 105, 107, 113, 130};
+// F1 to F15: keys that make a shortcut without any modifier. Print Screen,
+// Scroll Lock and Pause have the codes of the other keyboards' F13 to F15,
+// so a PC keyboard's F13 to F15 keys are here by their own codes too.
+constexpr std::array<std::uint16_t, 18> functionKeys{122, 120, 99,  118, 96,  97,  98,  100, 101,
+                                                     109, 103, 111, 105, 107, 113, 130, 135, 136};
 
 } // namespace
 

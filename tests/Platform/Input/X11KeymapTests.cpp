@@ -38,7 +38,8 @@ TEST(X11KeyNamesTest, EveryPositionMapsBackToAKeyOfTheSameCode)
 {
     // Each name's code leads back to a name with that code.
     for (const char* name :
-         {"AC01", "AB03", "TAB", "LWIN", "HOME", "PRSC", "FK13", "SCLK", "FK21", "KPEQ", "LSGT", "UP"}) {
+         {"AC01", "AB03", "TAB", "LWIN", "HOME", "PRSC", "FK13", "SCLK", "PAUS", "FK14", "FK15", "FK21", "KPEQ", "LSGT",
+          "UP"}) {
         const auto code = virtualKeyForKeyName(name);
         ASSERT_TRUE(code.has_value()) << name;
         const auto back = keyNameForVirtualKey(*code);
@@ -49,14 +50,22 @@ TEST(X11KeyNamesTest, EveryPositionMapsBackToAKeyOfTheSameCode)
     EXPECT_EQ(virtualKeyForKeyName("AB03"), 8);
     EXPECT_EQ(virtualKeyForKeyName("PRSC"), 105);
     EXPECT_EQ(keyNameForVirtualKey(105), "PRSC");
-    // The keys the ANSI codes lack have codes of their own: a chord held on
-    // F14 is not held on Scroll Lock.
+    // Print Screen, Scroll Lock and Pause have the codes of the keys in their
+    // places, F13 to F15 of the keyboards those codes come from, which
+    // shortcuts stored on them hold; a PC keyboard's own F13 to F15 and the
+    // keys after F20 have codes of their own, so a chord held on F14 is not
+    // held on Scroll Lock.
+    EXPECT_EQ(virtualKeyForKeyName("SCLK"), 107);
+    EXPECT_EQ(virtualKeyForKeyName("PAUS"), 113);
     EXPECT_EQ(virtualKeyForKeyName("FK13"), 130);
-    EXPECT_EQ(virtualKeyForKeyName("SCLK"), 128);
-    EXPECT_EQ(virtualKeyForKeyName("PAUS"), 129);
+    EXPECT_EQ(virtualKeyForKeyName("FK14"), 135);
+    EXPECT_EQ(virtualKeyForKeyName("FK15"), 136);
     EXPECT_EQ(virtualKeyForKeyName("FK24"), 134);
-    EXPECT_EQ(keyNameForVirtualKey(107), "FK14");
-    EXPECT_EQ(keyNameForVirtualKey(113), "FK15");
+    EXPECT_EQ(keyNameForVirtualKey(107), "SCLK");
+    EXPECT_EQ(keyNameForVirtualKey(113), "PAUS");
+    // The codes one version gave Scroll Lock and Pause are no key's.
+    EXPECT_FALSE(keyNameForVirtualKey(128).has_value());
+    EXPECT_FALSE(keyNameForVirtualKey(129).has_value());
     EXPECT_FALSE(virtualKeyForKeyName("I999").has_value());
     EXPECT_FALSE(keyNameForVirtualKey(52).has_value());
 }

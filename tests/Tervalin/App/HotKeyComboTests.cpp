@@ -28,6 +28,14 @@ TEST(HotKeyCombo, ShowsANamedKeyByItsNameWhateverLabelWasStored)
     EXPECT_EQ(stored(R"({"keyCode":51,"modifierFlags":1048576,"label":"\u232b"})"), "Super+Backspace");
     EXPECT_EQ(stored(R"({"keyCode":116,"modifierFlags":1572864,"label":"Key 116"})"), "Alt+Super+Page Up");
     EXPECT_EQ(stored(R"({"keyCode":36,"modifierFlags":262144,"label":"\u21a9"})"), "Ctrl+Return");
+    // Scroll Lock and Pause as one version recorded them, and as the others
+    // did.
+    EXPECT_EQ(stored(R"({"keyCode":128,"modifierFlags":1048576,"label":"Scroll Lock"})"), "Super+Scroll Lock");
+    EXPECT_EQ(stored(R"({"keyCode":129,"modifierFlags":262144,"label":"Pause"})"), "Ctrl+Pause");
+    EXPECT_EQ(decodeHotKeyComboData(R"({"keyCode":128,"modifierFlags":0,"label":"Scroll Lock"})").value().keyCode,
+              107u);
+    EXPECT_EQ(stored(R"({"keyCode":107,"modifierFlags":1048576,"label":"F14"})"), "Super+Scroll Lock");
+    EXPECT_EQ(stored(R"({"keyCode":113,"modifierFlags":262144,"label":"F15"})"), "Ctrl+Pause");
     // A lettered key keeps the label the layout gave it.
     EXPECT_EQ(stored(R"({"keyCode":12,"modifierFlags":1048576,"label":"A"})"), "Super+A");
 }
@@ -41,7 +49,8 @@ TEST(HotKeyCombo, LabelsKeysByNameOrTypedCharacters)
     };
     const Case cases[] = {
         {122, "x", "F1"},         // a named key keeps its name whatever it types
-        {113, std::nullopt, "F15"},
+        {136, std::nullopt, "F15"},
+        {113, std::nullopt, "Pause"},
         {96, std::nullopt, "F5"},
         {134, std::nullopt, "F24"},
         {49, " ", "Space"},

@@ -32,9 +32,19 @@ void AgentSession::writeConfig(const vantrel::core::VantrelConfig& config)
         .save(config);
 }
 
-fs::path AgentSession::pauseFile() const
+void AgentSession::writeConfigText(std::string_view text)
 {
-    return vantrel::core::AppGroupConfig::sharedStateURL(files_, vantrel::core::RuntimePauseStore::fileName);
+    const fs::path file = vantrel::core::AppGroupConfig::configURL(files_);
+    files_.createDirectory(file.parent_path(), true, 0700);
+    files_.writeFileAtomically(file, text);
+}
+
+std::string AgentSession::pauseState() const
+{
+    std::ifstream in(vantrel::core::AppGroupConfig::sharedStateURL(files_, vantrel::core::RuntimePauseStore::fileName));
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
 }
 
 void AgentSession::startAgent()

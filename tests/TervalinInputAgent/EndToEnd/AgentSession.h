@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tervalin::input_agent::testing {
 
@@ -25,11 +26,15 @@ public:
 
     tervalin::testing::X11Session& x11() { return *session_; }
     void writeConfig(const vantrel::core::VantrelConfig& config);
+    // The configuration file as an earlier version left it, byte for byte.
+    void writeConfigText(std::string_view text);
     // Starts the agent and waits until its tap holds keys back.
     void startAgent();
     tervalin::testing::SessionProcess& agent() { return *agent_; }
     std::string agentLog() const;
-    std::filesystem::path pauseFile() const;
+    // What the kill switch's file says ("true" while engaged, "false"); empty
+    // before the agent first wrote it.
+    std::string pauseState() const;
 
     static std::string applicationOf(const std::string& recorder) { return "org.tervalin.test." + recorder; }
     // Starts a recorder with a desktop entry of its own, waits until it is

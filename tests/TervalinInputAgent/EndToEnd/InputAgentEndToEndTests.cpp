@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,14 +41,6 @@ Strokes strokes(const std::filesystem::path& log)
 bool recorded(const std::filesystem::path& log, std::size_t count)
 {
     return eventually([&] { return readKeyLog(log).size() >= count; }, std::chrono::seconds(5));
-}
-
-std::string fileContent(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 // Control+C as Full swap delivers it to an application with the
@@ -130,7 +120,7 @@ TEST_F(InputAgentEndToEndTest, EachApplicationsProfileDecidesAndTheKillSwitchLet
     ASSERT_TRUE(eventually([&] { return session_->heldBackChords() == alphaChords; })) << session_->agentLog();
     auto& input = session_->x11().input();
     input.chord({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Super_L}, XKB_KEY_Escape);
-    ASSERT_TRUE(eventually([&] { return fileContent(session_->pauseFile()) == "true"; })) << session_->agentLog();
+    ASSERT_TRUE(eventually([&] { return session_->pauseState() == "true"; })) << session_->agentLog();
     ASSERT_TRUE(eventually([&] { return session_->heldBackChords() == 0; })) << session_->agentLog();
     // The chord's own releases reach the client after the switch engages:
     // count from after them, or they land among the keys compared below.
@@ -319,7 +309,7 @@ TEST_F(InputAgentEndToEndTest, WindowsModeScrollsTheMouseTheWindowsWayUntilTheKi
     ASSERT_TRUE(eventually([&] { return natural() == 0u; })) << session_->agentLog();
 
     session_->x11().input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Super_L}, XKB_KEY_Escape);
-    ASSERT_TRUE(eventually([&] { return fileContent(session_->pauseFile()) == "true"; })) << session_->agentLog();
+    ASSERT_TRUE(eventually([&] { return session_->pauseState() == "true"; })) << session_->agentLog();
     ASSERT_TRUE(eventually([&] { return natural() == 1u; })) << session_->agentLog();
     EXPECT_EQ(session_->agentLogLines(" error "), 0) << session_->agentLog();
 }

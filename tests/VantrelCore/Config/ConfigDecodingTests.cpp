@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ConfigTestSupport.h"
 
+#include "VantrelCore/Input/KeyCode.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -82,6 +84,26 @@ const AcceptedDocument acceptedDocuments[] = {
      }},
     {"UnnamedModifierBitsAreKept", R"({"keyboard":{"killSwitch":{"keyCode":65535,"modifiers":32}}})",
      [](VantrelConfig& c) { c.keyboard.killSwitch = {65535, {32}}; }},
+    // One version recorded Scroll Lock as 128 and Pause as 129; every other
+    // stored them, and Print Screen, by the codes of their places.
+    {"ScrollLockAndPauseOfEveryVersionAreScrollLockAndPause",
+     R"({"schemaVersion":7,"keyboard":{"killSwitch":{"keyCode":129,"modifiers":6}},
+         "clipboard":{"enabled":true,"hotKey":{"keyCode":128,"modifiers":8}},
+         "launcher":{"triggerMode":"hotKey","triggerHotKey":{"keyCode":113,"modifiers":4}},
+         "screenshot":{"hotKey":{"keyCode":105,"modifiers":0},"windowHotKey":{"keyCode":107,"modifiers":1},
+                       "fullScreenHotKey":{"keyCode":128,"modifiers":1},"scrollingHotKey":{"keyCode":129,"modifiers":1},
+                       "lastRegionHotKey":{"keyCode":130,"modifiers":1}}})",
+     [](VantrelConfig& c) {
+         c.keyboard.killSwitch = {KeyCode::pause, {6}};
+         c.clipboard.hotKey = {KeyCode::scrollLock, {8}};
+         c.launcher.triggerMode = LauncherTriggerMode::hotKey;
+         c.launcher.triggerHotKey = {KeyCode::pause, {4}};
+         c.screenshot.hotKey = {KeyCode::printScreen, {0}};
+         c.screenshot.windowHotKey = KeyboardHotKey{KeyCode::scrollLock, {1}};
+         c.screenshot.fullScreenHotKey = KeyboardHotKey{KeyCode::scrollLock, {1}};
+         c.screenshot.scrollingHotKey = KeyboardHotKey{KeyCode::pause, {1}};
+         c.screenshot.lastRegionHotKey = KeyboardHotKey{KeyCode::f13, {1}};
+     }},
 
     // Pointer: `defaults` required, the rest lenient.
     {"PointerWithOnlyDefaults",

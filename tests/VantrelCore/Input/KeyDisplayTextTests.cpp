@@ -41,15 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
         // editing and the keys around the letters
         LabelCase{36, "Return"}, LabelCase{48, "Tab"}, LabelCase{49, "Space"}, LabelCase{51, "Backspace"},
         LabelCase{53, "Esc"}, LabelCase{114, "Insert"}, LabelCase{117, "Del"}, LabelCase{110, "Menu"},
-        LabelCase{105, "PrtSc"}, LabelCase{128, "Scroll Lock"}, LabelCase{129, "Pause"},
+        LabelCase{105, "PrtSc"}, LabelCase{107, "Scroll Lock"}, LabelCase{113, "Pause"},
         // navigation
         LabelCase{115, "Home"}, LabelCase{119, "End"}, LabelCase{116, "Page Up"}, LabelCase{121, "Page Down"},
         LabelCase{123, "Left"}, LabelCase{124, "Right"}, LabelCase{125, "Down"}, LabelCase{126, "Up"},
         // F1 to F24
         LabelCase{122, "F1"}, LabelCase{120, "F2"}, LabelCase{99, "F3"}, LabelCase{118, "F4"}, LabelCase{96, "F5"},
         LabelCase{97, "F6"}, LabelCase{98, "F7"}, LabelCase{100, "F8"}, LabelCase{101, "F9"}, LabelCase{109, "F10"},
-        LabelCase{103, "F11"}, LabelCase{111, "F12"}, LabelCase{130, "F13"}, LabelCase{107, "F14"},
-        LabelCase{113, "F15"}, LabelCase{106, "F16"}, LabelCase{64, "F17"}, LabelCase{79, "F18"}, LabelCase{80, "F19"},
+        LabelCase{103, "F11"}, LabelCase{111, "F12"}, LabelCase{130, "F13"}, LabelCase{135, "F14"},
+        LabelCase{136, "F15"}, LabelCase{106, "F16"}, LabelCase{64, "F17"}, LabelCase{79, "F18"}, LabelCase{80, "F19"},
         LabelCase{90, "F20"}, LabelCase{131, "F21"}, LabelCase{132, "F22"}, LabelCase{133, "F23"},
         LabelCase{134, "F24"},
         // the keypad
@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{55, "Super"}, LabelCase{54, "Super"}, LabelCase{56, "Shift"}, LabelCase{59, "Ctrl"},
         LabelCase{58, "Alt"}, LabelCase{57, "Caps Lock"},
         // codes no key has
-        LabelCase{52, "52"}, LabelCase{135, "135"}, LabelCase{65535, "65535"}));
+        LabelCase{52, "52"}, LabelCase{128, "128"}, LabelCase{129, "129"}, LabelCase{137, "137"},
+        LabelCase{65535, "65535"}));
 
 TEST(DisplayKeyTest, EveryLabelIsOfOneKindAndNoSignOfAnotherSystem)
 {

@@ -65,8 +65,11 @@ TEST(KeyCodeTest, NamesTheKeysOfTheAnsiLayout)
     EXPECT_EQ(KeyCode::end, 119);
     EXPECT_EQ(KeyCode::f2, 120);
     EXPECT_EQ(KeyCode::upArrow, 126);
-    EXPECT_EQ(KeyCode::f13, 105);
-    EXPECT_EQ(KeyCode::f15, 113);
+    EXPECT_EQ(KeyCode::printScreen, 105);
+    EXPECT_EQ(KeyCode::scrollLock, 107);
+    EXPECT_EQ(KeyCode::pause, 113);
+    EXPECT_EQ(KeyCode::f13, 130);
+    EXPECT_EQ(KeyCode::f15, 136);
 }
 
 // The bridge to a real event: the snapshot reads the key code and the five
