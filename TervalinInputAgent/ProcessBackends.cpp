@@ -74,7 +74,7 @@ platform::X11InputOptions::HoldStall testHoldStall()
 ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displayLost)
 {
     if (platform::demoDesktopRequested())
-        return simulatedDesktop("the simulated desktop (TERVALIN_DESKTOP=sim)");
+        return simulatedDesktop("the simulated desktop");
     try {
         // Every backend opens its own connection; the first proves that the
         // display answers at all, within a limit.

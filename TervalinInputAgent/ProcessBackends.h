@@ -25,8 +25,8 @@ namespace tervalin::input_agent {
 // are the X session's when the X display (DISPLAY) answers: XInput 2 and
 // XTest for the event tap and posting, EWMH and the desktop entries for the
 // applications, libinput's device properties for the pointers, core grabs
-// to tell which chords another program holds. With
-// TERVALIN_DESKTOP=sim, which only tests set, they are the simulated
+// to tell which chords another program holds. With TERVALIN_DESKTOP=sim,
+// which only tests set and only a test build reads, they are the simulated
 // backends instead: an empty demo desktop whose user has granted
 // Accessibility and Input Monitoring. Accessibility queries, the window list,
 // wake and display notices are simulated either way. Each lives as

@@ -49,7 +49,7 @@ ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler, const Pro
                                        ProcessBackends::ScaleOf scaleOf)
 {
     if (platform::demoDesktopRequested())
-        return simulatedDesktop(scheduler, "the simulated desktop (TERVALIN_DESKTOP=sim)");
+        return simulatedDesktop(scheduler, "the simulated desktop");
     try {
         // Every backend opens its own connection; the first proves that the
         // display answers at all, within a limit.

@@ -28,9 +28,9 @@ namespace tervalin::window_agent {
 // EWMH and ICCCM through the window manager, the X resource extension for
 // processes, RandR for displays, the accessibility bus for menus, desktop
 // entries for applications, XTest for input, Composite for window pictures.
-// With TERVALIN_DESKTOP=sim, which only tests set, they are simulated
-// instead: a demo desktop whose user has granted Accessibility. Each lives as
-// long as the process. On the X display, `displayLost` hears (once, on a
+// With TERVALIN_DESKTOP=sim, which only tests set and only a test build
+// reads, they are simulated instead: a demo desktop whose user has granted
+// Accessibility. Each lives as long as the process. On the X display, `displayLost` hears (once, on a
 // thread of its own) that the display went away: nothing is left to serve.
 class ProcessBackends {
 public:

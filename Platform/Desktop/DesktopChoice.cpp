@@ -5,10 +5,17 @@
 
 namespace platform {
 
+// A release build acts on the X session whatever its environment says: the
+// variable would put both agents on the demo desktop and turn the keyboard
+// guard off.
 bool demoDesktopRequested()
 {
+#ifdef TERVALIN_TEST_HOOKS
     const char* choice = std::getenv("TERVALIN_DESKTOP");
     return choice != nullptr && std::string_view(choice) == "sim";
+#else
+    return false;
+#endif
 }
 
 NoDisplayError::NoDisplayError(std::string_view cause)

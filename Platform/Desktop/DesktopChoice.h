@@ -9,7 +9,8 @@ namespace platform {
 
 // Which desktop a process acts on: the X session's, or, only when a test
 // asks for it by name (TERVALIN_DESKTOP=sim), the built-in demo desktop.
-// Nothing else chooses the demo desktop, a missing display least of all.
+// Only a test build (TERVALIN_TEST_HOOKS) reads the variable. Nothing else
+// chooses the demo desktop, a missing display least of all.
 bool demoDesktopRequested();
 
 // An agent without an X display to act on: it ends with this, and the

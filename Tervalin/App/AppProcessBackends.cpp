@@ -93,8 +93,7 @@ AppProcessBackends::windowManagerKeys(std::shared_ptr<platform::FileManager> fil
 
 std::shared_ptr<platform::KeyboardFreeze> AppProcessBackends::keyboardFreeze()
 {
-    const char* choice = std::getenv("TERVALIN_DESKTOP");
-    if (choice != nullptr && std::string_view(choice) == "sim")
+    if (platform::demoDesktopRequested())
         return nullptr;
     try {
         const std::string display = platform::ownDisplay().value_or("");
