@@ -49,7 +49,7 @@ void VantrelSettingsModel::connectAgents()
     refreshLaunchAgentApproval();
     probeAgentHealth(inputAgentEntry.key);
     probeAgentHealth(windowAgentEntry.key);
-    reprobeUntilBothAnswer(reprobeAfterConnect);
+    reprobeUntilBothAnswer();
     pushConfigToAgents(config.get());
     refreshPointerDevices();
     if (hooks_.refreshWindows)
@@ -63,35 +63,37 @@ void VantrelSettingsModel::reprobeAgents()
     probeAgentHealth(windowAgentEntry.key);
 }
 
-void VantrelSettingsModel::reprobeUntilBothAnswer(platform::Duration gap)
+void VantrelSettingsModel::reprobeUntilBothAnswer()
 {
     const unsigned generation = ++reprobeGeneration_;
-    mainQueue_->asyncAfter(gap, lifetime_.guard([this, generation, gap] { reprobeStep(generation, gap, gap); }));
+    mainQueue_->asyncAfter(reprobeAfterConnect, lifetime_.guard([this, generation] {
+                               reprobeStep(generation, reprobeAfterConnect);
+                           }));
 }
 
-void VantrelSettingsModel::reprobeStep(unsigned generation, platform::Duration gap, platform::Duration waited)
+void VantrelSettingsModel::reprobeStep(unsigned generation, platform::Duration waited)
 {
     if (generation != reprobeGeneration_ || !supervisingAgents_)
         return;
-    const bool first = waited == gap;
+    // The steps at 0.75 s and 1.5 s are the re-probe of both; later ones
+    // ask only an agent still silent.
+    const bool ofBoth = waited <= reprobeAfterRevival;
     bool anyMissing = false;
     for (const AgentEntry* agent : {&inputAgentEntry, &windowAgentEntry}) {
         if (agentHealth.get().contains(agent->key))
             continue;
         anyMissing = true;
-        // The first step is the re-probe of both; later ones ask only an
-        // agent still silent.
-        if (!first)
+        if (!ofBoth)
             probeAgentHealth(agent->key);
     }
-    if (first)
+    if (ofBoth)
         reprobeAgents();
-    const platform::Duration next = gap * 2;
-    if (!anyMissing || waited + next > healthWatchInterval - revivalCheckDelay)
+    // After the second, each step comes twice as long after the start as
+    // the one before.
+    const platform::Duration next = waited < reprobeAfterRevival ? reprobeAfterRevival : waited * 2;
+    if ((waited >= reprobeAfterRevival && !anyMissing) || next > healthWatchInterval - revivalCheckDelay)
         return;
-    mainQueue_->asyncAfter(next, lifetime_.guard([this, generation, next, waited] {
-                               reprobeStep(generation, next, waited + next);
-                           }));
+    mainQueue_->asyncAfter(next - waited, lifetime_.guard([this, generation, next] { reprobeStep(generation, next); }));
 }
 
 void VantrelSettingsModel::refreshLaunchAgentApproval()

@@ -178,7 +178,7 @@ void VantrelSettingsModel::reviveAgentIfUnresponsive(std::string_view key, std::
     vantrel::core::VantrelLogger::app().notice("Auto-reviving unresponsive helper " + std::string(label)
                                                + " (attempt " + std::to_string(attempts) + ")");
     kickstartAgent(label);
-    reprobeUntilBothAnswer(reprobeAfterRevival);
+    reprobeUntilBothAnswer();
 }
 
 void VantrelSettingsModel::guardTheKeyboard()

@@ -73,6 +73,8 @@ public:
 
     static constexpr platform::Duration saveDelay = platform::seconds(0.2);
     static constexpr platform::Duration healthReplyDeadline = platform::seconds(1.25);
+    // Both agents are probed again this long after a start and after a
+    // revival, and again at reprobeAfterRevival (reprobeUntilBothAnswer).
     static constexpr platform::Duration reprobeAfterConnect = platform::seconds(0.75);
     static constexpr platform::Duration healthWatchInterval = platform::seconds(20);
     static constexpr platform::Duration revivalCheckDelay = platform::seconds(1.5);
@@ -360,14 +362,16 @@ private:
     void expireAgentHealthProbe(const std::string& key, const std::string& token);
     void healthWatchTick();
     void reprobeAgents();
-    // The re-probe step after `gap`, then probes of an agent that has not
-    // answered yet, each gap twice the last, until both have answered or
-    // the watch's next tick is near. A started agent listens only once it
-    // has set itself up, which takes seconds on a busy machine: a single
-    // probe soon after its start finds nobody, and its answer would
-    // otherwise wait for the watch's tick. Asks nothing once both answered.
-    void reprobeUntilBothAnswer(platform::Duration gap);
-    void reprobeStep(unsigned generation, platform::Duration gap, platform::Duration waited);
+    // The re-probe step of both agents 0.75 s and 1.5 s from now (after a
+    // start or a revival), then probes of an agent that has not answered
+    // yet at 3, 6 and 12 s, each gap twice the last, until both have
+    // answered or the watch's next tick is near. A started agent listens
+    // only once it has set itself up, which takes seconds on a busy
+    // machine: a probe soon after its start finds nobody, and its answer
+    // would otherwise wait for the watch's tick.
+    void reprobeUntilBothAnswer();
+    // The step `waited` after the start of the re-probes.
+    void reprobeStep(unsigned generation, platform::Duration waited);
     // The agent gives no answer: its record goes, and the health views say
     // `text` instead.
     void markAgentDown(const std::string& key, std::string text);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tervalin::app {
@@ -51,7 +52,8 @@ protected:
         world.scheduler.advance(platform::seconds(0.01));
     }
 
-    // Both agents answering, a second into a model that watches the keyboard.
+    // Both agents answering, in a model that watches the keyboard, once the
+    // re-probes of its start are over.
     std::shared_ptr<platform::SimKeyboardFreeze> startWatchingTheKeyboard()
     {
         // Ending the agent's clients ends its process, which the launcher
@@ -61,7 +63,7 @@ protected:
         world.keyboardFreeze = keyboard;
         world.agents.startBoth();
         startModel();
-        world.scheduler.advance(platform::seconds(1));
+        world.scheduler.advance(platform::seconds(2));
         return keyboard;
     }
 
@@ -84,6 +86,27 @@ protected:
         return found;
     }
     std::optional<std::string> storedFingerprint() const { return world.defaults->stringValue(agentFingerprintKey); }
+    // The moments, in seconds after the model started, at which each agent
+    // was asked for its health, looked at every quarter of a second up to
+    // `until`.
+    struct Asked {
+        std::vector<double> input;
+        std::vector<double> window;
+    };
+    Asked askedUntil(double until)
+    {
+        Asked asked;
+        int input = world.agents.input->healthRequests;
+        int window = world.agents.window->healthRequests;
+        for (int quarter = 1; quarter <= static_cast<int>(until * 4); ++quarter) {
+            world.scheduler.advance(platform::seconds(0.25));
+            if (std::exchange(input, world.agents.input->healthRequests) != input)
+                asked.input.push_back(quarter / 4.0);
+            if (std::exchange(window, world.agents.window->healthRequests) != window)
+                asked.window.push_back(quarter / 4.0);
+        }
+        return asked;
+    }
     int kickstartsWithKill(const std::string& label) const
     {
         const auto calls = callsOf("kickstart -k");
@@ -202,15 +225,17 @@ TEST_F(AgentEngineTest, AHungAgentTimesOutIsDisconnectedAndRevived)
 {
     world.agents.startBoth();
     startModel();
-    world.scheduler.advance(platform::seconds(1));
+    world.scheduler.advance(platform::seconds(2));
     world.agents.launch.hang(windowLabel);
 
-    world.scheduler.advance(platform::seconds(20 + 1.25));
+    // Asked at the watch's tick, 20 s after the start, and unanswered 1.25 s
+    // later.
+    world.scheduler.advance(platform::seconds(20 + 1.25 + 0.05 - 2));
     EXPECT_EQ(model->agentHealthErrors.get().at("window-agent"), "Helper response timed out");
     EXPECT_FALSE(model->agentHealth.get().contains("window-agent"));
     EXPECT_EQ(*world.agents.windowInvalidations, 1);
 
-    world.scheduler.advance(platform::seconds(0.25 + 1.5 + 0.1));
+    world.scheduler.advance(platform::seconds(0.2 + 0.75 + 0.1));
     EXPECT_EQ(kickstartsWithKill(windowLabel), 1);
     EXPECT_TRUE(model->agentHealth.get().contains("window-agent")) << "the restarted agent answers the re-probe";
 }
@@ -250,6 +275,24 @@ TEST_F(AgentEngineTest, AnAgentThatComesUpSecondsAfterItsStartIsHeardBeforeTheWa
     EXPECT_TRUE(model->agentHealth.get().contains("window-agent")) << "heard before the next tick";
     world.scheduler.advance(platform::seconds(20));
     EXPECT_EQ(kickstartsWithKill(windowLabel), 1) << "an agent that answers is not revived again";
+}
+
+// Both agents are asked again 0.75 s and 1.5 s after the start and after a
+// revival; one that is still silent then at 3, 6 and 12 s, until the watch's
+// next tick.
+TEST_F(AgentEngineTest, BothAgentsAreAskedAgainAtThreeQuartersAndOneAndAHalfSecondsAfterAStartOrARevival)
+{
+    world.agents.startBoth();
+    world.agents.launch.crash(windowLabel);
+    world.agents.launch.setRefusesToStart(windowLabel, true);
+    model = world.makeModel();
+    model->start();
+
+    const Asked asked = askedUntil(41);
+    EXPECT_EQ(asked.input, (std::vector<double>{0.75, 1.5, 20, 22.25, 23, 40}));
+    EXPECT_EQ(asked.window, (std::vector<double>{0.75, 1.5, 3, 6, 12, 20, 22.25, 23, 24.5, 27.5, 33.5, 40}))
+        << "revived 1.5 s after the tick at 20 s";
+    EXPECT_EQ(kickstartsWithKill(windowLabel), 1);
 }
 
 // A moment after a change, when the guard, which acts on the change itself,
