@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/App/Shell/WindowManagerKeysController.h"
 
+#include "Platform/WindowManagerKeys/ChordSets.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <algorithm>
@@ -57,43 +58,70 @@ void WindowManagerKeysController::apply(const platform::KeyChordSet& chords)
 {
     if (chords == owned_)
         return;
-    // Another set of chords: the window manager gets back what it had
-    // before it gives up the new set, so that only the user's values are
-    // ever kept.
-    restoreOriginals();
+    // Only chords added (the window agent answers after the input agent):
+    // what is set aside stays so, and only the settings that bind a new
+    // chord change, so that a setting is not given back and set aside
+    // again for nothing. Any other set: the window manager gets back what it
+    // had before it gives up the new set, so that only the user's values
+    // are ever kept.
+    const bool onlyAdded = !owned_.empty() && platform::commonChords(owned_, chords) == owned_;
+    platform::KeyChordSet newlyOwned;
+    platform::forEachChord(chords, [&](std::uint16_t keyCode, std::uint64_t flags) {
+        if (!onlyAdded || !owned_.contains(keyCode, flags))
+            newlyOwned.add(keyCode, flags);
+    });
+    if (!onlyAdded)
+        restoreOriginals();
     owned_ = chords;
     reported_.clear();
-    if (chords.empty())
+    if (newlyOwned.empty())
         return;
 
-    const auto found = keys_.settingsBinding(chords);
+    const auto found = keys_.settingsBinding(newlyOwned);
     if (!found) {
         report(found.error().message);
         return;
     }
-    // What could not be given back stays kept; a setting among it stays as
-    // it is, its user's value already kept.
     std::vector<Original> originals = storedOriginals();
+    // Settings set aside now, and those set aside before that go further.
     std::vector<Original> added;
+    std::vector<Original> further;
     for (const auto& setting : found.value()) {
-        if (std::none_of(originals.begin(), originals.end(),
-                         [&](const Original& kept) { return kept.place == setting.place; }))
+        const auto kept = std::find_if(originals.begin(), originals.end(),
+                                       [&](const Original& original) { return original.place == setting.place; });
+        if (kept == originals.end()) {
             added.push_back({setting.place, setting.value, setting.withoutChords});
+            continue;
+        }
+        // What could not be given back stays kept; a setting among it stays
+        // as it is, its user's value already kept. One set aside for the
+        // chords owned before goes further aside, its user's value still
+        // kept, unless the user has changed it since.
+        if (!onlyAdded)
+            continue;
+        if (setting.value != kept->aside)
+            kept->value = setting.value;
+        kept->aside = setting.withoutChords;
+        further.push_back(*kept);
     }
-    if (added.empty())
+    if (added.empty() && further.empty())
         return;
     originals.insert(originals.end(), added.begin(), added.end());
     // Without the user's values kept, nothing is changed: they could not be
     // given back.
     if (!storeOriginals(originals))
         return;
-    for (const Original& original : added) {
-        const auto outcome = keys_.setValue(original.place, original.aside);
-        if (!outcome)
-            report(outcome.error().message);
-        else
-            vantrel::core::VantrelLogger::app().notice("Set aside the window manager's shortcut " + original.place);
-    }
+    const auto setAside = [this](const std::vector<Original>& settings, const std::string& done) {
+        for (const Original& original : settings) {
+            const auto outcome = keys_.setValue(original.place, original.aside);
+            if (!outcome)
+                report(outcome.error().message);
+            else
+                vantrel::core::VantrelLogger::app().notice(done + original.place);
+        }
+    };
+    setAside(added, "Set aside the window manager's shortcut ");
+    setAside(further, "Took more chords from the window manager's shortcut ");
     // The window manager reads its settings again after each change, and
     // may drop a key pressed meanwhile: this line says it has read the last.
     vantrel::core::VantrelLogger::app().notice("The window manager's shortcuts are set aside");

@@ -2,6 +2,7 @@
 #include "ShellWorld.h"
 
 #include "Platform/Input/InputEventFlags.h"
+#include "VantrelCore/Input/KeyCode.h"
 #include "VantrelCore/Input/WindowManagerChords.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,40 @@ TEST_F(WindowManagerKeysTest, ChordsNoLongerOursGoBackWhileTheOthersStayAside)
     const int changes = keys().changes();
     own(*controller, withoutSnapping);
     EXPECT_EQ(keys().changes(), changes) << "the same chords change nothing";
+}
+
+// The switcher's and the snap keys' chords added to the clipboard's key:
+// only the settings that bind them change, a setting already set aside for
+// the clipboard's key goes further aside, and the one that binds nothing new
+// is not given back and set aside again meanwhile.
+TEST_F(WindowManagerKeysTest, AddedChordsChangeOnlyTheSettingsThatBindThem)
+{
+    const std::string superV = SimWindowManagerKeys::chord(vantrel::core::KeyCode::v, InputEventFlags::command);
+    keys().addSetting("toggle-message-tray", superV);
+    keys().addSetting("clipboard-or-switcher", superV + "," + altTab);
+    auto controller = makeController();
+    auto withoutSwitcherOrSnapping = windowsMode;
+    withoutSwitcherOrSnapping.altTab.enabled = false;
+    withoutSwitcherOrSnapping.snapping.edgeSnap = withoutSwitcherOrSnapping.snapping.cornerSnap = false;
+    withoutSwitcherOrSnapping.snapping.dragTopMaximize = withoutSwitcherOrSnapping.snapping.snapLayouts = false;
+    withoutSwitcherOrSnapping.snapping.crossDisplayMove = false;
+    own(*controller, withoutSwitcherOrSnapping);
+    ASSERT_EQ(keys().storedValue("toggle-message-tray"), "");
+    ASSERT_EQ(keys().storedValue("clipboard-or-switcher"), altTab);
+    ASSERT_EQ(keys().storedValue("switch-applications"), std::nullopt);
+
+    const int changes = keys().changes();
+    own(*controller, windowsMode);
+    EXPECT_EQ(keys().changes(), changes + 3) << "Super+Tab, Super+Left and the one further aside";
+    EXPECT_EQ(keys().storedValue("toggle-message-tray"), "");
+    EXPECT_EQ(keys().storedValue("clipboard-or-switcher"), "");
+    EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
+
+    own(*controller, {});
+    EXPECT_EQ(keys().storedValue("toggle-message-tray"), std::nullopt);
+    EXPECT_EQ(keys().storedValue("clipboard-or-switcher"), std::nullopt) << "back to its default, as the user had it";
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt);
+    EXPECT_FALSE(keepsOriginals());
 }
 
 TEST_F(WindowManagerKeysTest, ADesktopWeCannotAdjustIsReportedOnceAndNothingIsKept)
