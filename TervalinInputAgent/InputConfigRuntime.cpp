@@ -98,6 +98,12 @@ bool InputConfigRuntime::replace(Derive&& derive)
     EffectiveConfig next = snapshot_.load();
     const bool previousKillSwitch = next.killSwitchEngaged;
     derive(next);
+    swapInLocked(std::move(next));
+    return previousKillSwitch;
+}
+
+void InputConfigRuntime::swapInLocked(EffectiveConfig next)
+{
     snapshot_.swap(next);
     // Queued under the lock on a serial queue: publications run in the order
     // of the swaps.
@@ -105,7 +111,6 @@ bool InputConfigRuntime::replace(Derive&& derive)
         if (auto self = weak.lock())
             self->publish(value);
     });
-    return previousKillSwitch;
 }
 
 void InputConfigRuntime::loadInitialState()
@@ -129,25 +134,37 @@ void InputConfigRuntime::reload()
         VantrelLogger::inputAgent().error(std::string("Config reload failed: ") + error.what());
         return;
     }
-    // Normalised outside the lock; only the two facts of the current value
-    // are taken under it.
-    EffectiveConfig fresh = EffectiveConfig::fromConfig(config, true, std::nullopt);
-    replace([&fresh](EffectiveConfig& value) {
-        fresh.killSwitchEngaged = value.killSwitchEngaged;
-        fresh.frontmostBundleID = std::move(value.frontmostBundleID);
-        value = std::move(fresh);
-    });
+    replaceConfig(config);
     VantrelLogger::inputAgent().info("Reloaded config snapshot");
 }
 
-void InputConfigRuntime::applyConfig(const VantrelConfig& config)
+void InputConfigRuntime::applyConfig(const VantrelConfig& config) { replaceConfig(config); }
+
+void InputConfigRuntime::replaceConfig(const VantrelConfig& config)
 {
+    // Normalised outside the lock; only the facts of the current value are
+    // taken under it.
     EffectiveConfig fresh = EffectiveConfig::fromConfig(config, true, std::nullopt);
     replace([&fresh](EffectiveConfig& value) {
         fresh.killSwitchEngaged = value.killSwitchEngaged;
+        fresh.windowAgentAway = value.windowAgentAway;
         fresh.frontmostBundleID = std::move(value.frontmostBundleID);
         value = std::move(fresh);
     });
+}
+
+bool InputConfigRuntime::setWindowAgentAway(bool away)
+{
+    std::lock_guard lock(writeLock_);
+    EffectiveConfig next = snapshot_.load();
+    if (next.windowAgentAway == away)
+        return false;
+    // Before the swap, so that the keys held back after it are logged after
+    // this line.
+    VantrelLogger::inputAgent().notice(away ? std::string(windowAgentAwayText) : std::string(windowAgentBackText));
+    next.windowAgentAway = away;
+    swapInLocked(std::move(next));
+    return true;
 }
 
 void InputConfigRuntime::engageKillSwitch()

@@ -21,10 +21,11 @@
 namespace tervalin::input_agent {
 
 // The agent's one current EffectiveConfig, published so that the event-tap
-// thread reads it on every event without a lock. Four things change it: the
+// thread reads it on every event without a lock. Five things change it: the
 // configuration file (loaded at start, reloaded on the configuration-changed
-// notification), a configuration pushed by the application, the kill switch
-// and the frontmost application. Each change derives the new value from the
+// notification), a configuration pushed by the application, the kill switch,
+// whether the window agent answers the application (as it says) and the
+// frontmost application. Each change derives the new value from the
 // current one, so no change loses another, and each is announced in order:
 // every new value to the snapshot callback, and afterwards a changed kill
 // switch to the kill-switch callback.
@@ -44,6 +45,12 @@ public:
     static constexpr std::string_view reloadQueueLabel = "com.caldremon.tervalin.input-agent.config-reload";
     static constexpr std::string_view publicationQueueLabel =
         "com.caldremon.tervalin.input-agent.snapshot-publication";
+    // Logged when the window agent's chords go to the window manager, and
+    // when they come back.
+    static constexpr std::string_view windowAgentAwayText =
+        "The window agent does not answer: Alt+Tab and the snap keys are left to the window manager";
+    static constexpr std::string_view windowAgentBackText =
+        "The window agent answers: Alt+Tab and the snap keys are taken again";
 
     // Registers for the configuration-changed notification and schedules the
     // initial load on the reload queue. The backends must outlive the
@@ -79,6 +86,10 @@ public:
     // runtime-pause.json on the pause-persistence queue, waiting for it, and
     // fails, leaving the switch engaged, when the write fails.
     bool setKillSwitchEngaged(bool engaged);
+    // Whether the application finds the window agent away; until it says,
+    // the agent is taken to answer. Publishes only a change, which it
+    // returns. Any thread.
+    bool setWindowAgentAway(bool away);
 
     // Follows the desktop's frontmost application from now on (on the main
     // queue).
@@ -99,6 +110,11 @@ private:
     // kill-switch state.
     template <typename Derive>
     bool replace(Derive&& derive);
+    // Swaps `next` in and queues its publication; under the write lock.
+    void swapInLocked(vantrel::core::EffectiveConfig next);
+    // A configuration from the file or the application, with the facts of
+    // the current value.
+    void replaceConfig(const vantrel::core::VantrelConfig& config);
     void publish(const vantrel::core::EffectiveConfig& value);
 
     const std::shared_ptr<vantrel::core::ConfigStore> store_;

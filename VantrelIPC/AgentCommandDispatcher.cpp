@@ -106,6 +106,7 @@ void invoke(AgentCommanding& object, const AgentOperationSignature& signature, s
                                boolReply(pending));
         break;
     case AgentOperation::synthesizePaste: object.synthesizePaste(boolReply(pending)); break;
+    case AgentOperation::setWindowAgentAway: object.setWindowAgentAway(flag(0), boolReply(pending)); break;
     }
 }
 

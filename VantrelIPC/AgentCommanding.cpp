@@ -24,5 +24,6 @@ void AgentCommanding::commitAltTab(BoolReply reply) { reply(false); }
 void AgentCommanding::cancelAltTab(BoolReply reply) { reply(false); }
 void AgentCommanding::postScrollWheel(std::int64_t, double, double, BoolReply reply) { reply(false); }
 void AgentCommanding::synthesizePaste(BoolReply reply) { reply(false); }
+void AgentCommanding::setWindowAgentAway(bool, BoolReply reply) { reply(false); }
 
 } // namespace vantrel::ipc

@@ -50,6 +50,10 @@ public:
     virtual void cancelAltTab(BoolReply reply);
     virtual void postScrollWheel(std::int64_t deltaY, double x, double y, BoolReply reply);
     virtual void synthesizePaste(BoolReply reply);
+    // The application tells the input agent whether the window agent answers
+    // it: while it does not, the input agent leaves the switcher's and the
+    // snap keys' chords to the window manager.
+    virtual void setWindowAgentAway(bool away, BoolReply reply);
 };
 
 } // namespace vantrel::ipc

@@ -36,6 +36,7 @@ const std::array<AgentOperationSignature, agentOperationCount>& agentOperations(
         {AgentOperation::postScrollWheel, "postScrollWheelWithDeltaY:atX:atY:reply:",
          {Kind::integer, Kind::floating, Kind::floating}, AgentReplyKind::boolean},
         {AgentOperation::synthesizePaste, "synthesizePaste:", {}, AgentReplyKind::boolean},
+        {AgentOperation::setWindowAgentAway, "setWindowAgentAway:reply:", {Kind::boolean}, AgentReplyKind::boolean},
     }};
     return table;
 }

@@ -36,9 +36,10 @@ enum class AgentOperation {
     cancelAltTab,
     postScrollWheel,
     synthesizePaste,
+    setWindowAgentAway,
 };
 
-inline constexpr std::size_t agentOperationCount = 23;
+inline constexpr std::size_t agentOperationCount = 24;
 
 enum class AgentReplyKind { text, data, boolean };
 

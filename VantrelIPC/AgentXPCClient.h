@@ -47,7 +47,7 @@ public:
 
     // The live connection's view of the agent, connecting first when there
     // is none. Operations without a wrapper (applyConfigData,
-    // currentPointerDevicesData) are called through it.
+    // currentPointerDevicesData, setWindowAgentAway) are called through it.
     std::shared_ptr<AgentCommanding> connect();
 
     // Ends the current connection, if any; the next call connects again.

@@ -160,4 +160,9 @@ void RemoteAgent::postScrollWheel(std::int64_t deltaY, double x, double y, BoolR
 
 void RemoteAgent::synthesizePaste(BoolReply reply) { callBool(AgentOperation::synthesizePaste, {}, std::move(reply)); }
 
+void RemoteAgent::setWindowAgentAway(bool away, BoolReply reply)
+{
+    callBool(AgentOperation::setWindowAgentAway, {away}, std::move(reply));
+}
+
 } // namespace vantrel::ipc

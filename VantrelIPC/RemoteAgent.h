@@ -46,6 +46,7 @@ public:
     void cancelAltTab(BoolReply reply) override;
     void postScrollWheel(std::int64_t deltaY, double x, double y, BoolReply reply) override;
     void synthesizePaste(BoolReply reply) override;
+    void setWindowAgentAway(bool away, BoolReply reply) override;
 
 private:
     void callBool(AgentOperation operation, std::vector<platform::ipc::WireValue> arguments, BoolReply reply);

@@ -47,6 +47,12 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
     }
     upgradeStartProblems_.erase(key);
     auto errors = agentHealthErrors.get();
+    // Who takes the switcher's and the snap keys' chords follows before the
+    // record is heard of, so that whoever waits for it finds that under way.
+    if (key == inputAgentEntry.key)
+        tellInputAgentWhetherWindowAgentIsAway();
+    else
+        setWindowAgentAway(false);
 
     // An agent of another protocol may mean something else by its fields:
     // its record is shown, but nothing is decided by it.
@@ -72,9 +78,7 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
         // program instead: the user hears of it, not only the log, for as
         // long as it does.
         auto shown = takenChordsLine_->follow(
-            lastError.get(), record->takenChords,
-            vantrel::core::windowManagerChords(
-                vantrel::core::EffectiveConfig::fromConfig(config.get(), runtimePaused.get(), std::nullopt)),
+            lastError.get(), record->takenChords, chordsWeTake(),
             inputAgentProbes_);
         if (shown != lastError.get()) {
             if (shown)
@@ -102,6 +106,28 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
                                          + " does not match app protocol "
                                          + std::to_string(vantrel::ipc::VantrelAgentProtocolVersion::current));
     agentHealthErrors.set(std::move(errors));
+}
+
+platform::KeyChordSet VantrelSettingsModel::chordsWeTake() const
+{
+    auto effective = vantrel::core::EffectiveConfig::fromConfig(config.get(), runtimePaused.get(), std::nullopt);
+    effective.windowAgentAway = windowAgentAway.get();
+    return vantrel::core::windowManagerChords(effective);
+}
+
+void VantrelSettingsModel::setWindowAgentAway(bool away)
+{
+    if (windowAgentAway.get() == away)
+        return;
+    windowAgentAway.set(away);
+    tellInputAgentWhetherWindowAgentIsAway();
+}
+
+void VantrelSettingsModel::tellInputAgentWhetherWindowAgentIsAway()
+{
+    // An input agent that cannot take it (not there, or of a build without
+    // it) is told again with its next record.
+    inputAgentClient_->connect()->setWindowAgentAway(windowAgentAway.get(), [](bool) {});
 }
 
 std::function<void()> VantrelSettingsModel::windowManagerGivesUp(const platform::KeyChordSet& chords)
@@ -138,6 +164,8 @@ void VantrelSettingsModel::markAgentDown(const std::string& key, std::string tex
     agentHealthErrors.set(std::move(errors));
     if (key == inputAgentEntry.key && !inputAgentAway.get())
         inputAgentAway.set(true);
+    if (key == windowAgentEntry.key)
+        setWindowAgentAway(true);
 }
 
 void VantrelSettingsModel::startAgentHealthWatch()

@@ -128,6 +128,16 @@ public:
     // ended for holding the keyboard, or not running; until it answers a
     // health probe, the window manager keeps the chords the agent would take.
     platform::Published<bool> inputAgentAway{true};
+    // The window agent is not there to show the switcher or snap a window:
+    // it has not answered yet, or a probe found nobody serving it. Until it
+    // answers again, the input agent leaves the switcher's and the snap
+    // keys' chords to the window manager, which keeps them. A probe that
+    // only waits too long changes nothing (a busy machine may answer late,
+    // and each change has the window manager read its settings again): the
+    // revival that follows ends a hung agent, and a probe that then finds
+    // nobody says it is away. The input agent is told at every change and
+    // with every record of its own, so that a new input agent learns it too.
+    platform::Published<bool> windowAgentAway{true};
     platform::Published<std::optional<SettingsSection>> selectedSection{SettingsSection::dashboard};
     platform::Published<std::vector<std::string>> taskbarItemOrder;
     // The launcher's catalogue, sorted by name, and the files its search
@@ -177,6 +187,10 @@ public:
     void startEngineIfNeeded();
 
     // --- The agents.
+    // The chords the window manager is to leave to the input agent now:
+    // those of the configuration and the pause (windowManagerChords), the
+    // switcher's and the snap keys' only while the window agent answers.
+    platform::KeyChordSet chordsWeTake() const;
     void registerAgents();
     void connectAgents();
     void startAgentHealthWatch();
@@ -375,6 +389,10 @@ private:
     // The agent gives no answer: its record goes, and the health views say
     // `text` instead.
     void markAgentDown(const std::string& key, std::string text);
+    // Publishes whether the window agent is away and tells the input agent
+    // of a change.
+    void setWindowAgentAway(bool away);
+    void tellInputAgentWhetherWindowAgentIsAway();
     // What a failed probe of the agent says: why it did not come up from
     // its new program, when it did not, else `otherwise`.
     std::string agentDownText(std::string_view key, std::string otherwise) const;

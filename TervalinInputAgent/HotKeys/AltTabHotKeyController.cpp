@@ -47,7 +47,7 @@ std::optional<SwitcherModifier> AltTabHotKeyController::switcherModifier(std::ui
 bool AltTabHotKeyController::mayConsumeKeyDown(std::uint16_t keyCode, KeyboardModifiers modifiers,
                                                const EffectiveConfig& cfg, bool sessionOpen)
 {
-    if (!cfg.allowsTransforms() || !cfg.altTab.drivesOwnSwitcher())
+    if (!cfg.allowsWindowAgentKeys() || !cfg.altTab.drivesOwnSwitcher())
         return false;
     if (switcherModifier(keyCode, modifiers, cfg))
         return true;
@@ -67,7 +67,7 @@ bool AltTabHotKeyController::mayConsumeKeyDown(std::uint16_t keyCode, KeyboardMo
 
 bool AltTabHotKeyController::handle(InputEventType type, const InputEvent& event, const EffectiveConfig& cfg)
 {
-    const bool open = cfg.allowsTransforms() && cfg.altTab.drivesOwnSwitcher();
+    const bool open = cfg.allowsWindowAgentKeys() && cfg.altTab.drivesOwnSwitcher();
     if (!open)
         cancelSession();
     // Owed key-ups are swallowed even after the gate closed: the key-down

@@ -30,12 +30,13 @@ enum class SwitcherModifier { option, command };
 // With the desktop's style ("Overview", "App windows") the chords are not
 // ours: they pass untouched to the desktop, whose window manager keeps its
 // own Alt+Tab, and no session starts. Handing them on to some overview
-// would take Alt+Tab away wherever the desktop has none to open.
+// would take Alt+Tab away wherever the desktop has none to open. So do they
+// while the window agent is away: nobody would show the switcher.
 //
 // A session that the gate ends (Windows mode off, the kill switch engaged,
-// Alt-Tab switched off or given to the desktop) is cancelled on the window
-// agent, so no switcher is left on screen waiting for a release that will
-// never be reported.
+// Alt-Tab switched off or given to the desktop, the window agent away) is
+// cancelled on the window agent, so no switcher is left on screen waiting
+// for a release that will never be reported.
 //
 // The state lives on the event-tap thread. Requests leave it at once: they
 // go, in key order, from the controller's own serial queue over its own line

@@ -80,7 +80,7 @@ std::optional<SnapHotKeyController::Action> SnapHotKeyController::actionFor(std:
                                                                         KeyboardModifiers modifiers,
                                                                         const EffectiveConfig& cfg)
 {
-    if (!cfg.allowsTransforms() || !anySnapHotKeyOption(cfg.snapping))
+    if (!cfg.allowsWindowAgentKeys() || !anySnapHotKeyOption(cfg.snapping))
         return std::nullopt;
     const KeyboardModifiers held = withoutFunction(modifiers);
     const KeyboardModifiers tiling = cfg.snapping.tilingModifiers;

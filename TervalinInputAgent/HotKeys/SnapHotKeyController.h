@@ -22,6 +22,8 @@ namespace tervalin::input_agent {
 // they show or hide the Snap Layouts panel. What a direction does to the
 // window is the window agent's decision. The keys used are swallowed with
 // their key-ups; the Fn key never matters, so compact keyboards' arrows work.
+// While the window agent is away they pass untouched, to the window manager
+// when it binds them.
 //
 // The state lives on the event-tap thread. Requests go from the controller's
 // own serial queue over its own line to the window agent, in key order, and

@@ -30,11 +30,13 @@ struct InputAgentServiceParts {
     using DevicesCompletion = std::function<void(std::vector<vantrel::core::PointerDeviceRecord>)>;
 
     // The configuration runtime: its current kill-switch state (a lock-free
-    // read), a pushed configuration, and the kill switch as the application
-    // sets it (true when the switch now has the wanted state).
+    // read), a pushed configuration, the kill switch as the application
+    // sets it (true when the switch now has the wanted state), and whether
+    // the window agent is away, as the application finds it.
     std::function<bool()> killSwitchEngaged;
     std::function<void(const vantrel::core::VantrelConfig&)> applyConfig;
     std::function<bool(bool engaged)> setKillSwitchEngaged;
+    std::function<void(bool away)> setWindowAgentAway;
     // The pointer controller's device list; the completion may run later, on
     // another thread.
     std::function<void(DevicesCompletion)> currentPointerDevices;

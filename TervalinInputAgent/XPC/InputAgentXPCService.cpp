@@ -98,6 +98,12 @@ void InputAgentXPCService::setRuntimeKillSwitchEngaged(bool engaged, vantrel::ip
     reply(parts_.setKillSwitchEngaged(engaged));
 }
 
+void InputAgentXPCService::setWindowAgentAway(bool away, vantrel::ipc::BoolReply reply)
+{
+    parts_.setWindowAgentAway(away);
+    reply(true);
+}
+
 void InputAgentXPCService::currentPointerDevicesData(vantrel::ipc::DataReply reply)
 {
     parts_.currentPointerDevices([reply = std::move(reply)](std::vector<vantrel::core::PointerDeviceRecord> devices) {

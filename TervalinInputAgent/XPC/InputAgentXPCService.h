@@ -14,8 +14,8 @@ namespace tervalin::input_agent {
 
 // The object the input agent serves to the application on its service: the
 // liveness text, the health record, configuration pushes, the kill switch,
-// the connected pointer devices and paste synthesis for the clipboard
-// history. Every operation that belongs to the window agent is refused at
+// whether the window agent answers, the connected pointer devices and paste
+// synthesis for the clipboard history. Every operation that belongs to the window agent is refused at
 // once, its arguments unread; the one exception, hiding a taskbar preview,
 // answers YES, as there is never one to hide here.
 //
@@ -40,6 +40,8 @@ public:
     // Releasing waits until runtime-pause.json holds the release, and answers
     // NO when it could not be written.
     void setRuntimeKillSwitchEngaged(bool engaged, vantrel::ipc::BoolReply reply) override;
+    // YES once the chords the window agent needs follow the state.
+    void setWindowAgentAway(bool away, vantrel::ipc::BoolReply reply) override;
     // Answers later, from the pointer controller's queue.
     void currentPointerDevicesData(vantrel::ipc::DataReply reply) override;
     void hideTaskbarPreview(vantrel::ipc::BoolReply reply) override;

@@ -13,13 +13,17 @@ namespace vantrel::core {
 
 // The configuration as the input agent applies it: the normalised sections
 // that matter at run time, plus the facts the file does not hold: the kill
-// switch, the frontmost application and how the desktop's applications spell
-// their shortcuts. A holder replaces it whole when one of its inputs changes;
+// switch, whether the window agent answers, the frontmost application and
+// how the desktop's applications spell their shortcuts. A holder replaces it whole when one of its inputs changes;
 // readers copy it per event. Member-wise construction is aggregate
 // initialisation in field order.
 struct EffectiveConfig {
     bool windowsMode = false;
     bool killSwitchEngaged = false;
+    // The application finds no window agent to answer it (not started yet,
+    // ended, or unable to start): nobody would show the switcher or snap a
+    // window, so their chords stay the window manager's meanwhile.
+    bool windowAgentAway = false;
     PointerConfig pointer;
     KeyboardConfig keyboard;
     AltTabConfig altTab;
@@ -46,6 +50,9 @@ struct EffectiveConfig {
 
     // Every remapping and every hot key except the kill switch needs this.
     bool allowsTransforms() const { return windowsMode && !killSwitchEngaged; }
+    // The switcher's and the snap keys' chords, which the window agent
+    // carries out, need this as well.
+    bool allowsWindowAgentKeys() const { return allowsTransforms() && !windowAgentAway; }
     // The scroll transform and the pointer-acceleration policy need this.
     bool allowsPointerTransforms() const { return allowsTransforms() && pointer.enabled; }
 

@@ -56,6 +56,8 @@ platform::KeyChordSet windowManagerChords(const EffectiveConfig& cfg)
         chords.add(KeyCode::leftCommand, 0);
         chords.add(KeyCode::rightCommand, 0);
     }
+    if (!cfg.allowsWindowAgentKeys())
+        return chords;
     for (unsigned combination = 0; combination < platform::KeyChordSet::combinationCount; ++combination) {
         const std::uint64_t flags = platform::KeyChordSet::combinationFlags(combination);
         const Modifiers held = KeyboardEventFlags::toModifiers(flags);

@@ -18,10 +18,10 @@ namespace vantrel::core {
 // arrows, with Shift and Left or Right to move across displays, and with Z
 // for Snap Layouts, each only while the feature that uses it is on (the
 // same chords the input agent's Alt-Tab and snap stages start with; the
-// keys of a running switcher session are not among them); the clipboard's
-// hot key while the history is on; and, while the launcher opens on Command
-// (Super) pressed alone, either Command key without modifiers. Empty while
-// transforms are off.
+// keys of a running switcher session are not among them), neither while
+// the window agent is away; the clipboard's hot key while the history is
+// on; and, while the launcher opens on Command (Super) pressed alone, either
+// Command key without modifiers. Empty while transforms are off.
 platform::KeyChordSet windowManagerChords(const EffectiveConfig& cfg);
 
 // A chord named as every chord Tervalin shows: "Alt+Tab", "Shift+Super+Left",

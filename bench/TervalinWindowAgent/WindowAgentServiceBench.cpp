@@ -123,6 +123,7 @@ struct Agents {
             .killSwitchEngaged = [] { return false; },
             .applyConfig = [](const VantrelConfig&) {},
             .setKillSwitchEngaged = [](bool) { return true; },
+            .setWindowAgentAway = [](bool) {},
             .currentPointerDevices = [](auto done) { done({}); },
             .eventSourceStatus = [] { return vantrel::core::EventSourceStatus::running(); },
             .input = sim.input,

@@ -187,6 +187,35 @@ TEST_F(InputConfigRuntimeTest, ReloadAndPushKeepTheKillSwitchAndTheFrontmostAppl
     EXPECT_EQ(std::count(heard.calls.begin(), heard.calls.end(), "killSwitch=true"), 0);
 }
 
+// Each change makes the event tap grab its keys again: the same word twice
+// publishes nothing, and a pushed or reloaded configuration keeps the word.
+TEST_F(InputConfigRuntimeTest, TheWindowAgentsAbsencePublishesOnlyChangesAndOutlivesReloadsAndPushes)
+{
+    auto store = std::make_shared<MemoryConfigStore>(windowsConfig());
+    auto runtime = makeRuntime(store);
+    world.scheduler.runUntilIdle();
+    ASSERT_FALSE(runtime->snapshot().read()->windowAgentAway) << "taken to answer until the application says";
+    heard = {};
+
+    EXPECT_TRUE(runtime->setWindowAgentAway(true));
+    EXPECT_FALSE(runtime->setWindowAgentAway(true));
+    world.scheduler.runUntilIdle();
+    EXPECT_EQ(heard.calls, (std::vector<std::string>{"snapshot"}));
+    EXPECT_TRUE(heard.snapshots.back().windowAgentAway);
+    EXPECT_EQ(logCount(std::string(InputConfigRuntime::windowAgentAwayText)), 1);
+
+    runtime->applyConfig(VantrelConfig::recommendedWindowsMode());
+    EXPECT_TRUE(runtime->snapshot().read()->windowAgentAway);
+    store->save(windowsConfig());
+    runtime->reload();
+    EXPECT_TRUE(runtime->snapshot().read()->windowAgentAway);
+
+    EXPECT_TRUE(runtime->setWindowAgentAway(false));
+    world.scheduler.runUntilIdle();
+    EXPECT_FALSE(heard.snapshots.back().windowAgentAway);
+    EXPECT_EQ(logCount(std::string(InputConfigRuntime::windowAgentBackText)), 1);
+}
+
 TEST_F(InputConfigRuntimeTest, FrontmostApplicationFollowsActivationsAndAnUnnamedOneClearsIt)
 {
     auto runtime = makeRuntime();

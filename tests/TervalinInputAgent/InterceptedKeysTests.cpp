@@ -35,6 +35,7 @@ struct InterceptionCase {
     bool killSwitchEngaged = false;
     std::vector<Chord> chords;
     bool switcherOpen = false;
+    bool windowAgentAway = false;
 };
 
 void windowsMode(VantrelConfig& config) { config = VantrelConfig::recommendedWindowsMode(); }
@@ -101,6 +102,19 @@ const std::vector<InterceptionCase> cases{
      true},
     {"TheKillSwitchLetsEverythingThrough", windowsMode, std::nullopt, true,
      {{KeyCode::c, ctrl, false}, {KeyCode::tab, opt, false}, {KeyCode::home, 0, false}}},
+    // The window manager's Alt+Tab and snap keys answer while the window
+    // agent is away; the hot keys the application carries out stay ours.
+    {"AWindowAgentAwayLeavesTheSwitcherAndTheSnapKeys", windowsMode, std::nullopt, false,
+     {{KeyCode::tab, opt, false},
+      {KeyCode::tab, opt | shift, false},
+      {KeyCode::escape, opt, false},
+      {KeyCode::leftArrow, cmd, false},
+      {KeyCode::rightArrow, cmd | shift, false},
+      {KeyCode::z, cmd, false},
+      {KeyCode::v, cmd, true},
+      {KeyCode::s, shift | cmd, true},
+      {KeyCode::forwardDelete, ctrl | opt, true}},
+     true, true},
 };
 
 class InterceptedKeysTable : public ::testing::TestWithParam<InterceptionCase> {};
@@ -110,8 +124,9 @@ TEST_P(InterceptedKeysTable, NamesExactlyWhatTheStagesMaySwallowOrRewrite)
     const auto& scenario = GetParam();
     VantrelConfig config;
     scenario.configure(config);
-    const auto keys = interceptedKeys(EffectiveConfig::fromConfig(config, scenario.killSwitchEngaged, scenario.frontmost),
-                                      scenario.switcherOpen);
+    auto cfg = EffectiveConfig::fromConfig(config, scenario.killSwitchEngaged, scenario.frontmost);
+    cfg.windowAgentAway = scenario.windowAgentAway;
+    const auto keys = interceptedKeys(cfg, scenario.switcherOpen);
     for (const auto& chord : scenario.chords) {
         EXPECT_EQ(keys.contains(chord.keyCode, chord.flags), chord.intercepted)
             << "key " << chord.keyCode << " flags 0x" << std::hex << chord.flags;

@@ -20,6 +20,7 @@ using namespace vantrel::core;
 struct ConfigCase {
     std::string name;
     std::function<void(VantrelConfig&)> change;
+    bool windowAgentAway = false;
 };
 
 class WindowManagerChordsAgreementTest : public ::testing::TestWithParam<ConfigCase> {};
@@ -31,7 +32,8 @@ TEST_P(WindowManagerChordsAgreementTest, AreTheChordsTheSwitcherAndSnapStagesSta
 {
     VantrelConfig config = VantrelConfig::recommendedWindowsMode();
     GetParam().change(config);
-    const auto cfg = EffectiveConfig::fromConfig(config, false, std::nullopt);
+    auto cfg = EffectiveConfig::fromConfig(config, false, std::nullopt);
+    cfg.windowAgentAway = GetParam().windowAgentAway;
     const platform::KeyChordSet chords = windowManagerChords(cfg);
     const platform::KeyChordSet intercepted = interceptedKeys(cfg);
     for (std::uint16_t keyCode : {KeyCode::tab, KeyCode::z, KeyCode::leftArrow, KeyCode::rightArrow,
@@ -53,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     Configurations, WindowManagerChordsAgreementTest,
     ::testing::Values(
         ConfigCase{"Recommended", [](VantrelConfig&) {}},
+        ConfigCase{"WindowAgentAway", [](VantrelConfig&) {}, true},
         ConfigCase{"WindowsModeOff", [](VantrelConfig& c) { c.windowsMode = false; }},
         ConfigCase{"CapturingSuperTab", [](VantrelConfig& c) { c.altTab.captureCmdTab = true; }},
         ConfigCase{"OverviewStyle", [](VantrelConfig& c) { c.altTab.style = AltTabStyle::missionControl; }},

@@ -4,24 +4,12 @@
 #include "Tervalin/App/Shell/WindowManagerKeysController.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 
-#include "VantrelCore/Input/WindowManagerChords.h"
+#include "Platform/Input/KeyChordSet.h"
 
 #include <memory>
 #include <optional>
 
 namespace tervalin::app {
-
-namespace {
-
-// Nothing while the input agent is away: no one would take the chords.
-platform::KeyChordSet ownedChords(const vantrel::core::VantrelConfig& config, bool paused, bool agentAway)
-{
-    if (agentAway)
-        return {};
-    return vantrel::core::windowManagerChords(vantrel::core::EffectiveConfig::fromConfig(config, paused, std::nullopt));
-}
-
-} // namespace
 
 std::vector<platform::Subscription> followOwnedChords(VantrelSettingsModel& model,
                                                       WindowManagerKeysController& controller)
@@ -30,8 +18,8 @@ std::vector<platform::Subscription> followOwnedChords(VantrelSettingsModel& mode
     // window manager is asked again only for another set.
     auto asked = std::make_shared<std::optional<platform::KeyChordSet>>();
     const auto follow = [&model, &controller, asked] {
-        platform::KeyChordSet chords =
-            ownedChords(model.config.get(), model.runtimePaused.get(), model.inputAgentAway.get());
+        // Nothing while the input agent is away: no one would take the chords.
+        platform::KeyChordSet chords = model.inputAgentAway.get() ? platform::KeyChordSet{} : model.chordsWeTake();
         if (*asked == chords)
             return;
         *asked = chords;
@@ -44,6 +32,7 @@ std::vector<platform::Subscription> followOwnedChords(VantrelSettingsModel& mode
     subscriptions.push_back(model.config.subscribe([follow](const auto&) { follow(); }));
     subscriptions.push_back(model.runtimePaused.subscribe([follow](const auto&) { follow(); }));
     subscriptions.push_back(model.inputAgentAway.subscribe([follow](const auto&) { follow(); }));
+    subscriptions.push_back(model.windowAgentAway.subscribe([follow](const auto&) { follow(); }));
     return subscriptions;
 }
 

@@ -295,6 +295,59 @@ TEST_F(AgentEngineTest, BothAgentsAreAskedAgainAtThreeQuartersAndOneAndAHalfSeco
     EXPECT_EQ(kickstartsWithKill(windowLabel), 1);
 }
 
+// The switcher and the snap keys need the window agent: it counts as away
+// until it answers, and again once a probe finds nobody serving it, but not
+// for an answer that is only late. The input agent hears each change, and
+// with each of its own records what holds then, so that one that started
+// anew meanwhile learns it too.
+TEST_F(AgentEngineTest, TheWindowAgentIsAwayUntilItAnswersAndTheInputAgentHearsItWithEachRecord)
+{
+    world.agents.startBoth();
+    world.agents.launch.crash(windowLabel);
+    world.agents.launch.setRefusesToStart(windowLabel, true);
+    std::vector<bool>& told = world.agents.input->windowAgentAwayStates;
+    startModel();
+    world.scheduler.advance(platform::seconds(1));
+    EXPECT_FALSE(model->inputAgentAway.get());
+    EXPECT_TRUE(model->windowAgentAway.get());
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(std::count(told.begin(), told.end(), false), 0);
+
+    told.clear();
+    world.agents.launch.setRefusesToStart(windowLabel, false);
+    world.agents.launch.kickstart(windowLabel, false);
+    world.scheduler.advance(platform::seconds(1));
+    EXPECT_FALSE(model->windowAgentAway.get()) << "it answered the re-probe at 1.5 s";
+    ASSERT_FALSE(told.empty());
+    EXPECT_FALSE(told.back());
+
+    // Hung: its probe at the tick times out, and the agent the revival
+    // starts answers the re-probe after it.
+    std::vector<bool> changes;
+    const auto watch = model->windowAgentAway.subscribe([&](bool away) { changes.push_back(away); });
+    world.agents.launch.hang(windowLabel);
+    world.scheduler.advance(platform::seconds(20.5));
+    ASSERT_EQ(kickstartsWithKill(windowLabel), 1);
+    ASSERT_TRUE(model->agentHealth.get().contains("window-agent"));
+    EXPECT_TRUE(changes.empty()) << "a late answer is no absence";
+
+    // Gone for good: the next tick finds nobody.
+    told.clear();
+    world.agents.launch.crash(windowLabel);
+    world.agents.launch.setRefusesToStart(windowLabel, true);
+    world.scheduler.advance(platform::seconds(17.6));
+    EXPECT_EQ(changes, std::vector<bool>{true});
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(told.back());
+
+    // Told again with its records, changed or not: an input agent that
+    // started anew meanwhile takes the window agent to answer until then.
+    told.clear();
+    world.scheduler.advance(platform::seconds(20));
+    EXPECT_FALSE(told.empty()) << "told with its records";
+    EXPECT_EQ(std::count(told.begin(), told.end(), false), 0);
+}
+
 // A moment after a change, when the guard, which acts on the change itself,
 // has done what it does at once.
 constexpr platform::Duration shortly = platform::seconds(0.01);
@@ -710,7 +763,8 @@ TEST_F(AgentEngineTest, ChordsTheWindowManagerIsGivingUpAreNotReportedMeanwhile)
     model = world.makeModel();
     const auto givenUp = model->windowManagerGivesUp(altTabAndSuperLeft());
     model->start();
-    world.scheduler.advance(platform::seconds(0.5));
+    // The snap keys are ours once the window agent has answered too.
+    world.scheduler.advance(platform::seconds(1));
     EXPECT_EQ(model->lastError.get(), "Super+Z is taken by another program") << "not one it is giving up";
 
     world.agents.input->health.takenChords = std::vector<std::string>{"Super+Z"};
@@ -775,7 +829,7 @@ TEST_F(AgentEngineTest, OnlyTheLatestGivingUpOfTheWindowManagersChordsCounts)
     const auto second = model->windowManagerGivesUp(altTabAndSuperLeft());
     first();
     model->start();
-    world.scheduler.advance(platform::seconds(0.5));
+    world.scheduler.advance(platform::seconds(1));
     EXPECT_EQ(model->lastError.get(), std::nullopt) << "the second is under way still";
     second();
     world.scheduler.advance(platform::seconds(20));

@@ -548,6 +548,42 @@ TEST_F(WindowManagerKeysEndToEndTest, AnApplicationThatEndedWithOpenboxsChordsSe
     EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
 }
 
+// A window agent that ends at once whenever it is started: nobody would
+// show our switcher or snap a window, so openbox keeps Alt+Tab and the snap
+// keys it binds (Super+Shift+Left moves a window to another desktop there),
+// and its Alt+Tab moves the focus back and forth.
+TEST_F(WindowManagerKeysEndToEndTest, AltTabMovesTheFocusWhileTheWindowAgentCannotStart)
+{
+    installation_ = std::make_unique<testing::AppInstallation>(
+        testing::AppInstallation::Programs{APP_DRIVER, INPUT_AGENT_PATH, "/bin/false"});
+    fs::create_directories(rcFile().parent_path());
+    fs::copy_file("/etc/xdg/openbox/rc.xml", rcFile());
+    X11SessionOptions options;
+    options.windowManagerConfig = rcFile();
+    prepare(options, true);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    driver_->writeLine("start");
+    ASSERT_TRUE(driver_->waitForLine([](const std::string& line) { return line.starts_with("health input-agent "); },
+                                     30s))
+        << driverLog();
+    ASSERT_TRUE(eventually(
+        [&] {
+            return installation_->heldBackWithoutTheWindowAgent() > 0 && openboxHoldsAltTab() && openboxSettled();
+        },
+        30s))
+        << driverLog();
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto [seen, switched] = switchWindows();
+        EXPECT_FALSE(seen.ours);
+        EXPECT_TRUE(switched) << "Alt+Tab moves the focus while the window agent cannot start\n" << driverLog();
+    }
+    EXPECT_TRUE(openboxHolds(123, platform::InputEventFlags::command | platform::InputEventFlags::shift))
+        << driverLog();
+    EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
+}
+
 // GNOME as the window manager the application sees: the supporting-WM check
 // window names itself "GNOME Shell", as Mutter's does; openbox still
 // manages the windows.

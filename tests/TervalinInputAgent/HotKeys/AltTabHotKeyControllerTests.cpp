@@ -89,6 +89,10 @@ const std::vector<AltTabCase> cases{
      {false, false, false, false, false}, {}},
     {"DisabledAltTabLetsTheChordThrough", [](EffectiveConfig& cfg) { cfg.altTab.enabled = false; },
      {down(tab, opt), up(tab, opt), flagsChanged(0)}, {false, false, false}, {}},
+    // Nobody would show the switcher: the window manager's Alt+Tab answers.
+    {"AWindowAgentAwayLeavesAltTabToTheDesktop", [](EffectiveConfig& cfg) { cfg.windowAgentAway = true; },
+     {down(tab, opt | shift), up(tab, opt | shift), down(tab, opt), up(tab, opt), flagsChanged(0)},
+     {false, false, false, false, false}, {}},
 };
 
 class AltTabWorld {
@@ -164,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(Gates, AltTabGateTest,
                                            GateCase{"AltTabGivenToTheDesktop",
                                                     [](EffectiveConfig& cfg) {
                                                         cfg.altTab.style = AltTabStyle::missionControl;
-                                                    }}),
+                                                    }},
+                                           GateCase{"WindowAgentAway",
+                                                    [](EffectiveConfig& cfg) { cfg.windowAgentAway = true; }}),
                          [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST_F(AltTabTest, DroppedSessionsEachCancelOnceOnTheWindowAgent)

@@ -91,6 +91,8 @@ const std::vector<SnapCase> cases{
      {down(right, cmd | shift), up(right, cmd | shift)}, {true, true}, {snap("right", false)}},
     {"NothingSnapsWhileTheKillSwitchIsEngaged", [](EffectiveConfig& cfg) { cfg.killSwitchEngaged = true; },
      {down(left, cmd), up(left, cmd), down(z, cmd)}, {false, false, false}, {}},
+    {"NothingSnapsWhileTheWindowAgentIsAway", [](EffectiveConfig& cfg) { cfg.windowAgentAway = true; },
+     {down(left, cmd), up(left, cmd), down(right, cmd | shift), down(z, cmd)}, {false, false, false, false}, {}},
 };
 
 class SnapWorld {

@@ -256,6 +256,14 @@ TEST_F(InputAgentXPCServiceTest, EngagingAlwaysSucceedsAndAReleaseSucceedsOnlyOn
     EXPECT_EQ(service->health().runtimeKillSwitchEngaged, false);
 }
 
+TEST_F(InputAgentXPCServiceTest, WhatTheApplicationSaysOfTheWindowAgentIsWhatTheKeysFollow)
+{
+    EXPECT_EQ(answerOf([&](auto reply) { service->setWindowAgentAway(true, reply); }), true);
+    EXPECT_TRUE(snapshot().windowAgentAway);
+    EXPECT_EQ(answerOf([&](auto reply) { service->setWindowAgentAway(false, reply); }), true);
+    EXPECT_FALSE(snapshot().windowAgentAway);
+}
+
 TEST_F(InputAgentXPCServiceTest, DevicesAreAnsweredFromThePointerControllersQueueInItsOrder)
 {
     EXPECT_EQ(devicesData(), "[]") << "before the controller has looked";

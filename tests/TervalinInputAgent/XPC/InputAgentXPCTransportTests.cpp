@@ -46,6 +46,7 @@ std::string inputAgentAnswer(AgentOperation operation)
     case AgentOperation::currentPointerDevicesData: return "data:[]";
     case AgentOperation::hideTaskbarPreview: return "true";
     case AgentOperation::synthesizePaste: return "true";
+    case AgentOperation::setWindowAgentAway: return "true";
     default: return vantrel::ipc::testing::failureReply(operation);
     }
 }

@@ -88,6 +88,7 @@ void callOperation(AgentXPCClient& client, AgentOperation operation, std::functi
     case AgentOperation::cancelAltTab: client.cancelAltTab(renderBool(done)); break;
     case AgentOperation::postScrollWheel: client.postScrollWheel(-120, 10.5, 20.25, renderBool(done)); break;
     case AgentOperation::synthesizePaste: client.synthesizePaste(renderBool(done)); break;
+    case AgentOperation::setWindowAgentAway: client.connect()->setWindowAgentAway(true, renderBool(done)); break;
     }
 }
 

@@ -187,4 +187,9 @@ void ScriptedAgent::postScrollWheel(std::int64_t deltaY, double x, double y, Boo
 
 void ScriptedAgent::synthesizePaste(BoolReply reply) { answerBool(AgentOperation::synthesizePaste, "", std::move(reply)); }
 
+void ScriptedAgent::setWindowAgentAway(bool away, BoolReply reply)
+{
+    answerBool(AgentOperation::setWindowAgentAway, renderFlag(away), std::move(reply));
+}
+
 } // namespace vantrel::ipc::testing

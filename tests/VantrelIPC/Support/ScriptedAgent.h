@@ -61,6 +61,7 @@ public:
     void cancelAltTab(BoolReply reply) override;
     void postScrollWheel(std::int64_t deltaY, double x, double y, BoolReply reply) override;
     void synthesizePaste(BoolReply reply) override;
+    void setWindowAgentAway(bool away, BoolReply reply) override;
 
 private:
     // Records the call; false when its reply is to be held.

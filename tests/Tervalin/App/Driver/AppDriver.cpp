@@ -133,6 +133,10 @@ public:
     {
         inner_->setRuntimeKillSwitchEngaged(engaged, std::move(reply));
     }
+    void setWindowAgentAway(bool away, vantrel::ipc::BoolReply reply) override
+    {
+        inner_->setWindowAgentAway(away, std::move(reply));
+    }
     void currentPointerDevicesData(vantrel::ipc::DataReply reply) override
     {
         inner_->currentPointerDevicesData(std::move(reply));

@@ -291,6 +291,48 @@ TEST_F(WindowManagerKeysTest, ChordsTheWindowManagerGivesUpAtLaunchAreNeverRepor
     app.applicationWillTerminate();
 }
 
+// Nobody would show our switcher or snap a window while the window agent
+// is away: the window manager keeps those chords, or has them back, and
+// gives up the others all the same; the window agent's answer takes them.
+TEST_F(WindowManagerKeysTest, TheSwitcherAndTheSnapKeysStayTheWindowManagersWhileTheWindowAgentIsAway)
+{
+    const std::string superV = SimWindowManagerKeys::chord(vantrel::core::KeyCode::v, InputEventFlags::command);
+    keys().addSetting("toggle-message-tray", superV);
+    const std::string windowLabel(windowAgentEntry.label);
+    auto& agents = world.app.agents;
+    world.writeConfig(windowsMode);
+    agents.startBoth();
+    agents.launch.crash(windowLabel);
+    agents.launch.setRefusesToStart(windowLabel, true);
+    agents.input->health.takenChords = std::vector<std::string>{"Alt+Tab"};
+    VantrelApp& app = world.makeShell();
+    app.finishLaunching();
+    world.app.scheduler.advance(platform::seconds(1));
+    EXPECT_EQ(keys().storedValue("toggle-message-tray"), "") << "the clipboard's key is ours";
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt);
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt);
+    EXPECT_EQ(world.runtime->model().lastError.get(), std::nullopt) << "Alt+Tab is the window manager's to hold";
+
+    agents.input->health.takenChords = std::vector<std::string>{};
+    agents.launch.setRefusesToStart(windowLabel, false);
+    agents.launch.kickstart(windowLabel, false);
+    world.app.scheduler.advance(platform::seconds(1));
+    EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), "");
+    EXPECT_EQ(keys().storedValue("toggle-message-tray"), "");
+
+    // Gone at the watch's next tick.
+    agents.launch.crash(windowLabel);
+    agents.launch.setRefusesToStart(windowLabel, true);
+    world.app.scheduler.advance(platform::seconds(20));
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt);
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt);
+    EXPECT_EQ(keys().storedValue("toggle-message-tray"), "");
+
+    app.applicationWillTerminate();
+    EXPECT_FALSE(keepsOriginals());
+}
+
 TEST_F(WindowManagerKeysTest, TheApplicationsStatusSaysWhenTheDesktopCannotBeAdjusted)
 {
     keys().setAdjustable(false);

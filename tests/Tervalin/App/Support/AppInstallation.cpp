@@ -122,12 +122,43 @@ std::string AppInstallation::agentLogs() const
     return text;
 }
 
+namespace {
+
+// The number of the input agent's last "holds back" line in `log` that comes
+// after `from`; 0 when none does.
+int heldBackAfter(const std::string& log, std::size_t from)
+{
+    const std::string marker = "Keyboard watch holds back ";
+    const auto at = log.rfind(marker);
+    return at == std::string::npos || at < from ? 0 : std::atoi(log.c_str() + at + marker.size());
+}
+
+constexpr std::string_view windowAgentAwayLine = "The window agent does not answer";
+constexpr std::string_view windowAgentBackLine = "The window agent answers";
+
+} // namespace
+
 int AppInstallation::heldBackChords() const
 {
     const std::string log = agentLog("com.caldremon.tervalin.input-agent");
-    const std::string marker = "Keyboard watch holds back ";
-    const auto at = log.rfind(marker);
-    return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + marker.size());
+    // Told that the window agent does not answer, the input agent leaves the
+    // switcher's and the snap keys' chords to the window manager: its keys
+    // count once it has been told that it answers again.
+    const auto away = log.rfind(windowAgentAwayLine);
+    if (away == std::string::npos)
+        return heldBackAfter(log, 0);
+    const auto back = log.rfind(windowAgentBackLine);
+    return back == std::string::npos || back < away ? 0 : heldBackAfter(log, back);
+}
+
+int AppInstallation::heldBackWithoutTheWindowAgent() const
+{
+    const std::string log = agentLog("com.caldremon.tervalin.input-agent");
+    const auto away = log.rfind(windowAgentAwayLine);
+    const auto back = log.rfind(windowAgentBackLine);
+    if (away == std::string::npos || (back != std::string::npos && back > away))
+        return 0;
+    return heldBackAfter(log, away);
 }
 
 std::size_t AppInstallation::inputAgentLogMark() const

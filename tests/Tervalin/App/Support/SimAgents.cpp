@@ -57,6 +57,13 @@ void SimAgentService::setRuntimeKillSwitchEngaged(bool engaged, vantrel::ipc::Bo
     answer(std::move(reply), true, false);
 }
 
+void SimAgentService::setWindowAgentAway(bool away, vantrel::ipc::BoolReply reply)
+{
+    if (answering())
+        windowAgentAwayStates.push_back(away);
+    answer(std::move(reply), true, false);
+}
+
 void SimAgentService::currentPointerDevicesData(vantrel::ipc::DataReply reply)
 {
     answer(std::move(reply), pointerDevicesData, std::optional<std::string>());

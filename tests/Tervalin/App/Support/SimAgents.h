@@ -39,6 +39,9 @@ public:
 
     std::vector<std::string> appliedConfigs;
     std::vector<bool> killSwitchStates;
+    // What the application said of the window agent, in order (input agent
+    // only).
+    std::vector<bool> windowAgentAwayStates;
     std::vector<std::string> reminimizeRequests;
     int healthRequests = 0;
     // The switcher and scroll requests in the order they came, as
@@ -50,6 +53,7 @@ public:
     void healthData(vantrel::ipc::DataReply reply) override;
     void applyConfigData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
     void setRuntimeKillSwitchEngaged(bool engaged, vantrel::ipc::BoolReply reply) override;
+    void setWindowAgentAway(bool away, vantrel::ipc::BoolReply reply) override;
     void currentPointerDevicesData(vantrel::ipc::DataReply reply) override;
     void reminimizeWindowsData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
     void showAltTab(bool reverse, vantrel::ipc::BoolReply reply) override;
