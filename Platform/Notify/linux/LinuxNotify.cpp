@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -251,12 +252,15 @@ void LinuxNotify::Receiver::run()
             return;
         }
         for (int index = 0; index < count; ++index) {
-            if (events[index].data.u64 == wakeKey)
+            // A copy: the kernel's epoll_event is packed, and its key lies
+            // where no reference to a 64-bit number may point.
+            const std::uint64_t key = events[index].data.u64;
+            if (key == wakeKey)
                 return;
             std::shared_ptr<Registration> registration;
             {
                 std::lock_guard lock(mutex_);
-                if (auto found = registrations_.find(events[index].data.u64); found != registrations_.end())
+                if (auto found = registrations_.find(key); found != registrations_.end())
                     registration = found->second;
             }
             if (registration)
