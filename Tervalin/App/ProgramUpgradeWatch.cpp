@@ -124,7 +124,7 @@ void ProgramUpgradeWatch::started(const std::map<std::string, platform::ProgramF
         // A newer file came meanwhile: that one is started at the next look.
         if (pending == pending_.end() || pending->second.file != file)
             continue;
-        const auto failure = std::find_if(failures.begin(), failures.end(), [&](const AgentStartFailure& each) {
+        const auto failure = std::find_if(failures.begin(), failures.end(), [&program = program](const AgentStartFailure& each) {
             return each.agent.programName == program;
         });
         if (failure == failures.end()) {

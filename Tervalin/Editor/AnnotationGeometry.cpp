@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 
 namespace tervalin::app {
 
@@ -156,9 +155,9 @@ bool isCornerHandle(ResizeHandle handle) { return std::ranges::find(cornerHandle
 Rect annotationBounds(const ScreenshotAnnotation& annotation)
 {
     if (annotation.tool == EditorTool::pencil && !annotation.points.empty()) {
-        const auto [minX, maxX] = std::ranges::minmax(annotation.points | std::views::transform(&Point::x));
-        const auto [minY, maxY] = std::ranges::minmax(annotation.points | std::views::transform(&Point::y));
-        return {minX, minY, maxX - minX, maxY - minY};
+        const auto [left, right] = std::ranges::minmax(annotation.points, {}, &Point::x);
+        const auto [top, bottom] = std::ranges::minmax(annotation.points, {}, &Point::y);
+        return {left.x, top.y, right.x - left.x, bottom.y - top.y};
     }
     if (annotation.tool == EditorTool::step)
         return {annotation.start.x - stepSide / 2, annotation.start.y - stepSide / 2, stepSide, stepSide};
@@ -175,7 +174,8 @@ Rect annotatedContentRect(std::span<const ScreenshotAnnotation> annotations)
 
 std::optional<AnnotationID> hitTestAnnotation(std::span<const ScreenshotAnnotation> annotations, Point point)
 {
-    for (const ScreenshotAnnotation& annotation : annotations | std::views::reverse) {
+    for (auto each = annotations.rbegin(); each != annotations.rend(); ++each) {
+        const ScreenshotAnnotation& annotation = *each;
         bool hit = false;
         if (isLineKind(annotation.tool)) {
             hit = distanceToSegment(point, annotation.start, annotation.end) <= lineHitTolerance;

@@ -149,7 +149,8 @@ void CanvasGesture::ended(const CanvasDragEvent& event)
 
 void CanvasGesture::drawChanged(const CanvasDragEvent& event, const Points& points)
 {
-    const auto [S, P, s, p] = points;
+    const Point s = points.s;
+    const Point p = points.p;
     editor_.document().update([&](EditorState& state) {
         const EditorTool tool = state.tool;
         switch (tool) {
@@ -317,7 +318,10 @@ void CanvasGesture::drawEnded(const CanvasDragEvent& event, const Points& points
 void CanvasGesture::selectChanged(const CanvasDragEvent& event, const Points& points)
 {
     EditorDocument& document = editor_.document();
-    const auto [S, P, s, p] = points;
+    const Point S = points.S;
+    const Point P = points.P;
+    const Point s = points.s;
+    const Point p = points.p;
     if (!decided_) {
         // What the press grabs decides the whole gesture: a resize, a move,
         // or a pan that never grabs what passes under the pointer.

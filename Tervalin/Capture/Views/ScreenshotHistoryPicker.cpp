@@ -23,7 +23,7 @@ namespace tervalin::app {
 
 namespace {
 
-constexpr int columns = 3;
+constexpr int tileColumns = 3;
 
 // One capture, its thumbnail filling the tile; a warning sign when it has
 // none.
@@ -170,7 +170,7 @@ void ScreenshotHistoryPicker::rebuild()
             if (onPick_)
                 onPick_(std::move(whole));
         });
-        gridLayout_->addWidget(tile, index / columns, index % columns);
+        gridLayout_->addWidget(tile, index / tileColumns, index % tileColumns);
         tiles_.append(tile);
         ++index;
     }

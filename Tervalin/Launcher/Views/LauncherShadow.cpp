@@ -79,8 +79,8 @@ QImage softShadow(const QImage& shape, int radius, const QColor& colour)
 
 void paintLauncherIcon(QPainter& painter, const QIcon& icon, const QRectF& box)
 {
-    constexpr double shadowRadius = 2;
-    constexpr double shadowDrop = 1;
+    constexpr double iconShadowRadius = 2;
+    constexpr double iconShadowDrop = 1;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels(static_cast<int>(std::lround(box.width() * ratio)),
                        static_cast<int>(std::lround(box.height() * ratio)));
@@ -92,12 +92,12 @@ void paintLauncherIcon(QPainter& painter, const QIcon& icon, const QRectF& box)
     if (found == shadows.end()) {
         const QImage shape = icon.pixmap(pixels).toImage();
         found = shadows
-                    .emplace(key, softShadow(shape, static_cast<int>(std::lround(shadowRadius * ratio)),
+                    .emplace(key, softShadow(shape, static_cast<int>(std::lround(iconShadowRadius * ratio)),
                                              QColor::fromRgbF(0, 0, 0, 0.16F)))
                     .first;
     }
-    const QRectF shadowBox = box.adjusted(-shadowRadius, -shadowRadius, shadowRadius, shadowRadius)
-                                 .translated(0, shadowDrop);
+    const QRectF shadowBox = box.adjusted(-iconShadowRadius, -iconShadowRadius, iconShadowRadius, iconShadowRadius)
+                                 .translated(0, iconShadowDrop);
     painter.drawImage(shadowBox, found->second);
     icon.paint(&painter, box.toRect());
 }

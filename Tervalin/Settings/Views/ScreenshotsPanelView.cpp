@@ -171,7 +171,7 @@ ScreenshotsPanelView::ScreenshotsPanelView(Environment environment, QWidget* par
     {
         jpegQuality_ = new SliderWithValue(QStringLiteral("JPEG quality"), 300, sliderScale,
                                            {.sliderWidth = 160, .valueWidth = 40});
-        connect(&jpegQuality_->slider(), &QSlider::valueChanged, this, [this, &model](int value) {
+        connect(&jpegQuality_->slider(), &QSlider::valueChanged, this, [&model](int value) {
             const double quality = storedJpegQuality(static_cast<double>(value) / sliderScale);
             if (quality == model.config.get().screenshot.jpegQuality)
                 return;

@@ -114,9 +114,9 @@ void SnapLayoutPreview::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(drawingScale(), drawingScale());
-    QPainterPath background;
-    background.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(sizeHint())), 12, 12);
-    painter.fillPath(background,
+    QPainterPath card;
+    card.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(sizeHint())), 12, 12);
+    painter.fillPath(card,
                      vantrel::design::resolve(DesignColor::semantic(SemanticStyle::regularMaterial), *this));
 
     const QColor accent = settingsColors().brandAccent;

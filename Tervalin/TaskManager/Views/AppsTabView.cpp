@@ -14,7 +14,7 @@
 namespace tervalin::app {
 namespace {
 
-constexpr AppColumn columns[] = {AppColumn::name, AppColumn::cpu, AppColumn::memory};
+constexpr AppColumn appColumns[] = {AppColumn::name, AppColumn::cpu, AppColumn::memory};
 
 QIcon appIcon(const std::optional<std::string>& icon)
 {
@@ -47,7 +47,7 @@ AppsTabView::AppsTabView(TaskManagerViewServices services, QWidget* parent, Task
 
     published_ = refillOnEachSample(monitor_.apps(), services_.scheduler, lifetime_, [this] { refill(); });
     sampleWhileShown(*this, lifetime_, [this] { monitor_.start(); }, [this] { monitor_.stop(); });
-    wireTableFrame(this, *frame_, model_, columns, [this] { monitor_.sample(); }, [this] { refill(); });
+    wireTableFrame(this, *frame_, model_, appColumns, [this] { monitor_.sample(); }, [this] { refill(); });
     connect(frame_, &TaskTableFrame::selectionChangedByUser, this, [this] {
         const int key = frame_->selectedPid();
         std::optional<RunningAppInfo> selected;

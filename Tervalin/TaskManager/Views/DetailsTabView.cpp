@@ -71,8 +71,8 @@ void DetailsTabView::showRowMenu(int pid, const QPoint& at)
                                                   {"Normal", DetailsTabModel::normalPriority},
                                                   {"Low", DetailsTabModel::lowPriority}};
     for (const auto& [title, value] : levels) {
-        priority->addAction(QString::fromUtf8(title), this, [this, chosen = *process, value] {
-            if (const auto note = model_.setPriority(chosen, value))
+        priority->addAction(QString::fromUtf8(title), this, [this, chosen = *process, level = value] {
+            if (const auto note = model_.setPriority(chosen, level))
                 dialogs_.tell(QStringLiteral("Set Priority"), QString::fromStdString(*note));
         });
     }

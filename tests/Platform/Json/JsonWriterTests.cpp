@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"emptyObject", Object{}, "{}", "{}"},
         WriteCase{"membersSortedAndSlashEscaped", Object{{"b", Array{1, 2}}, {"a", "x/y"}},
                   "{\n  \"a\" : \"x\\/y\",\n  \"b\" : [\n    1,\n    2\n  ]\n}", R"({"a":"x\/y","b":[1,2]})"},
-        WriteCase{"nestedEmptyContainers", Object{{"c", Array{Array{}}}, {"b", Object{}}, {"a", Array{}}},
+        WriteCase{"nestedEmptyContainers", Object{{"c", Array{Value{Array{}}}}, {"b", Object{}}, {"a", Array{}}},
                   "{\n  \"a\" : [],\n  \"b\" : {},\n  \"c\" : [\n    []\n  ]\n}", R"({"a":[],"b":{},"c":[[]]})"},
         WriteCase{"keysInByteOrder",
                   Object{{"\xC3\xA9", 5}, {"b", 4}, {"a b", 3}, {"a", 2}, {"B", 1}, {"/", 0}},

@@ -93,7 +93,7 @@ public:
     class ScrollingCapture final : public ScrollingCaptureControlling {
     public:
         explicit ScrollingCapture(FakeCapture& owner) : owner_(owner) {}
-        void setScrollInjector(ScrollInjector injector) override { owner_.injector = std::move(injector); }
+        void setScrollInjector(ScrollInjector given) override { owner_.injector = std::move(given); }
         void start(CaptureCompletion completion) override
         {
             owner_.scrollingCompletions.push_back(std::move(completion));

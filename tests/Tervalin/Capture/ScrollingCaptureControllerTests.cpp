@@ -228,8 +228,8 @@ TEST_F(ScrollingCaptureTest, ParksThePointerSixteenPointsAboveTheRegionButNeverA
         posted.clear();
         overlays.shown.clear();
         startAndSelect(row.chosen);
-        EXPECT_EQ(controller->parkPoint(), Point(1200 + 300, row.parkY));
-        EXPECT_EQ(controller->scrollPoint(), Point(1200 + 300, row.chosen.midY()));
+        EXPECT_EQ(controller->parkPoint(), (Point{1200 + 300, row.parkY}));
+        EXPECT_EQ(controller->scrollPoint(), (Point{1200 + 300, row.chosen.midY()}));
         ASSERT_FALSE(posted.empty());
         EXPECT_EQ(posted.front(), (Posted{1500, row.parkY, 0})) << "parked through the agent";
     }

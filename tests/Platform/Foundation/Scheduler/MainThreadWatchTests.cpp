@@ -178,7 +178,8 @@ TEST_F(MainThreadWatchTest, QueuedWorkIsMeasuredOnTheWatchedThreadAndNamedAfterI
 
     ASSERT_EQ(stalls.size(), 1U);
     EXPECT_THAT(stalls[0].name, HasSubstr("QueuedWorkIsMeasuredOnTheWatchedThreadAndNamedAfterItself"));
-    EXPECT_THAT(stalls[0].name, HasSubstr("lambda"));
+    // The lambda within the test, whichever way the compiler names it.
+    EXPECT_THAT(stalls[0].name, HasSubstr("TestBody()::"));
 }
 
 TEST(ThreadRunQueueClockTest, ReadsTheTimesOfASchedstatLineAndTheThreadsOwnFile)

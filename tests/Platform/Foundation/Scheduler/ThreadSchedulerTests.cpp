@@ -63,7 +63,7 @@ TEST_F(ThreadSchedulerTest, AsyncAfterFiresNoEarlierThanItsDelayAndInDueOrder)
     const auto uptimeAtStart = scheduler.uptime();
     Duration uptimeAtLast{};
     for (auto [id, delay] : {std::pair{1, Duration(30ms)}, std::pair{2, Duration(10ms)}, std::pair{3, Duration(0ms)}}) {
-        serial->asyncAfter(delay, [&, id] {
+        serial->asyncAfter(delay, [&, id = id] {
             firings.push_back({id, SteadyClock::now() - start});
             uptimeAtLast = scheduler.uptime();
             fired.release();

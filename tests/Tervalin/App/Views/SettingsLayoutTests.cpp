@@ -70,7 +70,7 @@ struct WindowSize {
     const char* name;
     QSize size;
 
-    friend void PrintTo(const WindowSize& size, std::ostream* out) { *out << size.name; }
+    friend void PrintTo(const WindowSize& shown, std::ostream* out) { *out << shown.name; }
 };
 
 const WindowSize defaultSize{"DefaultSize", {SettingsWindow::defaultWidth, SettingsWindow::defaultHeight}};

@@ -98,7 +98,7 @@ TEST_F(SettingsRootTest, TheAccentTableTintsTheWindowAtOnceAlsoInsideTheWizard)
         change([&](VantrelConfig& config) { config.onboarding.completed = completed; });
         ASSERT_EQ(window.wizard() != nullptr, !completed);
         for (const auto& [accent, colour] : rows) {
-            change([&](VantrelConfig& config) { config.appearance.accent = accent; });
+            change([&, chosen = accent](VantrelConfig& config) { config.appearance.accent = chosen; });
             EXPECT_EQ(window.tint(), colour) << static_cast<int>(accent);
             if (window.wizard()) {
                 EXPECT_EQ(window.wizard()->palette().color(QPalette::Highlight), colour) << "inherited by the wizard";
