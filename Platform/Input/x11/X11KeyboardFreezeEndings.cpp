@@ -4,17 +4,14 @@
 #include "Platform/Input/x11/X11InputDevices.h"
 #include "Platform/Input/x11/X11OwedKeys.h"
 #include "Platform/Launch/linux/ProgramProcesses.h"
-#include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11ReplyBy.h"
 
 #include <xcb/res.h>
-#include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace platform {
@@ -40,28 +37,6 @@ public:
 private:
     X11Connection& connection_;
 };
-
-// The reply to `sequence` once the server gives it, but no later than
-// `deadline`: none then, and the reply is dropped whenever it comes. A
-// server that another client holds answers nobody else meanwhile.
-template <typename Reply>
-std::optional<X11Reply<Reply>> replyBy(xcb_connection_t* c, unsigned int sequence, std::chrono::steady_clock::time_point deadline)
-{
-    xcb_flush(c);
-    for (;;) {
-        void* reply = nullptr;
-        xcb_generic_error_t* error = nullptr;
-        if (xcb_poll_for_reply(c, sequence, &reply, &error) != 0) {
-            std::free(error);
-            return x11Reply(static_cast<Reply*>(reply));
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            xcb_discard_reply(c, sequence);
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
 
 } // namespace
 
@@ -99,7 +74,7 @@ std::optional<int> X11KeyboardFreeze::endClientsOf(const std::filesystem::path& 
         const ServerHeld held(*connection_);
         // Every client's process, as the server knows it.
         const xcb_res_client_id_spec_t all{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        const auto reply = replyBy<xcb_res_query_client_ids_reply_t>(
+        const auto reply = x11ReplyBy<xcb_res_query_client_ids_reply_t>(
             c, xcb_res_query_client_ids(c, 1, &all).sequence, deadline);
         if (!reply)
             return std::nullopt;
@@ -129,7 +104,7 @@ std::optional<int> X11KeyboardFreeze::endClientsOf(const std::filesystem::path& 
             xcb_delete_property(c, connection_->root(), holdMarkAtom_);
     }
     // Done once the server has answered what followed.
-    replyBy<xcb_get_input_focus_reply_t>(c, xcb_get_input_focus(c).sequence, deadline);
+    x11ReplyBy<xcb_get_input_focus_reply_t>(c, xcb_get_input_focus(c).sequence, deadline);
     if (!clients.empty()) {
         // What was held back flows now: its master copies come with nothing
         // left to match.
@@ -207,7 +182,7 @@ std::vector<X11OwedKey> X11KeyboardFreeze::takeOwedKeys()
     const std::lock_guard holding(serverHoldMutex_);
     xcb_grab_server(c);
     const ServerHeld held(*connection_);
-    const auto owner = replyBy<xcb_get_selection_owner_reply_t>(
+    const auto owner = x11ReplyBy<xcb_get_selection_owner_reply_t>(
         c, xcb_get_selection_owner(c, agentSelection_).sequence,
         Clock::now() + std::chrono::duration_cast<Clock::duration>(ownerAnswerLimit));
     if (!owner || !*owner || (*owner)->owner != XCB_WINDOW_NONE)

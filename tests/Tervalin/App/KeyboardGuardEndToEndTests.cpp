@@ -7,17 +7,15 @@
 
 #include "Platform/Input/x11/X11InputDevices.h"
 #include "Platform/X11/X11Connection.h"
-#include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11ReplyBy.h"
 
 #include <gtest/gtest.h>
 
-#include <xcb/xcbext.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,27 +45,6 @@ std::string fileText(const fs::path& file)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The reply to `sequence` on `c` once the server gives it, but no later than
-// `deadline`: none then. A server another client holds answers nobody else.
-template <typename Reply>
-std::optional<platform::X11Reply<Reply>> replyBy(xcb_connection_t* c, unsigned int sequence, Clock::time_point deadline)
-{
-    xcb_flush(c);
-    for (;;) {
-        void* reply = nullptr;
-        xcb_generic_error_t* error = nullptr;
-        if (xcb_poll_for_reply(c, sequence, &reply, &error) != 0) {
-            std::free(error);
-            return platform::x11Reply(static_cast<Reply*>(reply));
-        }
-        if (Clock::now() >= deadline) {
-            xcb_discard_reply(c, sequence);
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
 }
 
 // The application's model on the real backends (the driver at the
@@ -147,7 +124,7 @@ protected:
     {
         xcb_connection_t* c = probe_->get();
         while (Clock::now() < deadline) {
-            const auto grab = replyBy<xcb_grab_keyboard_reply_t>(
+            const auto grab = platform::x11ReplyBy<xcb_grab_keyboard_reply_t>(
                 c,
                 xcb_grab_keyboard(c, 0, probe_->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
                     .sequence,
