@@ -95,11 +95,14 @@ void X11WindowListWatch::handle(const xcb_generic_event_t& event)
     }
     if (onRoot ? !rootProperties_.contains(notify.atom) : !windowProperties_.contains(notify.atom))
         return;
-    // Told before the list is followed: the listener's request starts while
-    // this thread asks the server about the new windows.
+    // A new list is told only once its new windows are heard: a listener
+    // that read it earlier could miss a title or state set meanwhile. What
+    // a new window changed before it was heard came as no event of its own,
+    // so its details are told too.
+    const bool newWindows = onRoot && notify.atom == clientList_ && followListedWindows();
     observers_.notify();
-    if (onRoot && notify.atom == clientList_)
-        followListedWindows();
+    if (newWindows)
+        detailObservers_.notify();
 }
 
 // A frame shown or hidden on the root brings windows on screen or takes them
@@ -133,19 +136,27 @@ void X11WindowListWatch::frameMappingChanged(const xcb_generic_event_t& event)
     observers_.notify();
 }
 
-void X11WindowListWatch::followListedWindows()
+bool X11WindowListWatch::followListedWindows()
 {
     X11Connection& connection = *connection_;
     std::set<xcb_window_t> listed;
     for (const xcb_window_t window :
          X11Properties(connection).windows(connection.root(), "_NET_CLIENT_LIST").value_or(std::vector<xcb_window_t>{}))
         listed.insert(window);
+    bool followsNew = false;
     for (const xcb_window_t window : listed) {
-        if (!followed_.contains(window))
+        if (!followed_.contains(window)) {
             xcb_change_window_attributes(connection.get(), window, XCB_CW_EVENT_MASK, &listedWindowEvents);
+            followsNew = true;
+        }
     }
-    connection.flush();
+    // The round trip puts the new windows' events in force before anyone
+    // is told, and so before any reading that follows on another
+    // connection.
+    if (followsNew)
+        connection.sync();
     followed_ = std::move(listed);
+    return followsNew;
 }
 
 } // namespace platform

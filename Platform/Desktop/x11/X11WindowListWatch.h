@@ -27,8 +27,9 @@ class X11EventPump;
 // position and size (the window manager sends one for a move, the server
 // one for a resize), and from its frame's ConfigureNotify, for a window
 // manager that moves only the frame. Works on a connection of its own,
-// whose event thread also follows the list as it changes; without a
-// connection it announces nothing.
+// whose event thread also follows the list as it changes, and tells of a
+// new list only once it hears its new windows; without a connection it
+// announces nothing.
 class X11WindowListWatch final : public WindowListWatch {
 public:
     // The display of that name; empty: the one DISPLAY names.
@@ -45,8 +46,10 @@ private:
     void handle(const xcb_generic_event_t& event);
     // On the event thread: a child of the root mapped, unmapped or gone.
     void frameMappingChanged(const xcb_generic_event_t& event);
-    // On the event thread: hears the state of every window listed now.
-    void followListedWindows();
+    // On the event thread: hears the state of every window listed now;
+    // true when that began for a window, whose events are in force once it
+    // returns.
+    bool followListedWindows();
 
     std::shared_ptr<X11Connection> connection_;
     std::unique_ptr<X11EventPump> pump_;

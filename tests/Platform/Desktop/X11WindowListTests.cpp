@@ -417,5 +417,38 @@ TEST(X11WindowListWatchTest, WithoutADisplayItAnnouncesNothing)
     EXPECT_FALSE(watch.isConnected());
 }
 
+// A program may name its window the moment it is listed, before the watch
+// could ask to hear of the window; the title must still come as a detail,
+// or a strip at rest would show the old one. The test lists the window
+// itself, as a window manager would, and names it while it holds the
+// server, so that the name always comes first.
+TEST_F(X11WindowListTest, ATitleGivenAsTheWindowIsListedComesAsADetail)
+{
+    X11SessionOptions options;
+    options.windowManager = false;
+    start(options);
+    X11WindowListWatch watch(session_->display());
+    ASSERT_TRUE(watch.isConnected());
+    auto queue = std::make_shared<SerialQueueThread>("window-detail-watch-test");
+    std::atomic<int> changes{0};
+    std::atomic<int> details{0};
+    auto listSubscription = watch.observeWindowListChanges(queue, [&] { ++changes; });
+    auto detailSubscription = watch.observeWindowDetailChanges(queue, [&] { ++details; });
+    const xcb_window_t window = createWindow({20, 30, 300, 200}, "_NET_WM_WINDOW_TYPE_NORMAL");
+
+    auto& connection = *session_->connection();
+    const X11Properties properties(connection);
+    xcb_grab_server(connection.get());
+    properties.setValues(connection.root(), "_NET_CLIENT_LIST", "WINDOW", {window});
+    properties.setUtf8(window, "_NET_WM_NAME", "Named at once");
+    xcb_ungrab_server(connection.get());
+    connection.flush();
+    EXPECT_TRUE(eventually([&] { return changes > 0; })) << "the window was listed";
+    EXPECT_TRUE(eventually([&] { return details > 0; })) << "the title given meanwhile";
+
+    listSubscription.cancel();
+    detailSubscription.cancel();
+}
+
 } // namespace
 } // namespace platform
