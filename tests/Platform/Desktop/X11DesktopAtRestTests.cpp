@@ -90,9 +90,10 @@ protected:
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
         session_.emplace();
-        process_ = &session_->startWindowClient({"--class", "Resting", "--window-title", "Resting window", "--size",
-                                                 "400x300", "--position", "100,100"},
-                                                "resting");
+        pid_ = session_->startWindowClient({"--class", "Resting", "--window-title", "Resting window", "--size",
+                                             "400x300", "--position", "100,100"},
+                                            "resting")
+                   .pid();
         const auto found = session_->waitForClient("Resting");
         ASSERT_TRUE(found && session_->waitForActiveClass("Resting")) << session_->logs();
         window_ = *found;
@@ -102,7 +103,7 @@ protected:
 
     void TearDown() override { desktop_.reset(); }
 
-    std::optional<Seen> read() { return readEverything(*desktop_, process_->pid(), window_); }
+    std::optional<Seen> read() { return readEverything(*desktop_, pid_, window_); }
 
     // What the session itself sees of the window now.
     std::optional<Seen> truth() const
@@ -116,7 +117,9 @@ protected:
     }
 
     std::optional<X11Session> session_;
-    tervalin::testing::SessionProcess* process_ = nullptr;
+    // The client's number, not its process record: a change may stop the
+    // client, and the session's record of it goes with it.
+    pid_t pid_ = 0;
     xcb_window_t window_ = XCB_WINDOW_NONE;
     std::unique_ptr<X11Desktop> desktop_;
 };
