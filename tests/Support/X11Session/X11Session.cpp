@@ -488,10 +488,17 @@ void X11Session::endServer()
 
 X11Session::Environment X11Session::environment() const
 {
-    // An X11 session, also when the tests run inside a Wayland one.
+    // An X11 session, also when the tests run inside a Wayland one. GTK 4
+    // draws with OpenGL, which on Xvfb is Mesa's software rasteriser: a
+    // thread for every core, and each frame of a spinner a frame's worth of
+    // work on all of them. On a busy machine a file manager showing
+    // "Loading…" then spends its main thread drawing, answers the
+    // accessibility bus seconds late and reads its folder minutes late;
+    // cairo draws the same on the main thread alone.
     Environment env{{"DISPLAY", display_},
                     {"XDG_SESSION_TYPE", "x11"},
                     {"WAYLAND_DISPLAY", ""},
+                    {"GSK_RENDERER", "cairo"},
                     {std::string(platform::mainThreadStallFileVariable), stallFile().string()}};
     if (busAddress_)
         env["DBUS_SESSION_BUS_ADDRESS"] = *busAddress_;

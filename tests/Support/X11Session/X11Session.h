@@ -120,9 +120,10 @@ public:
     // other test's server answers to this display's name meanwhile.
     void endServer();
     // DISPLAY, an X11 session type (XDG_SESSION_TYPE=x11, no
-    // WAYLAND_DISPLAY), DBUS_SESSION_BUS_ADDRESS when the session has a bus,
-    // and where our programs report stalls of their main threads: what a
-    // program started against this session needs.
+    // WAYLAND_DISPLAY), GTK 4 drawing with cairo rather than with OpenGL on
+    // a server that has no GPU, DBUS_SESSION_BUS_ADDRESS when the session
+    // has a bus, and where our programs report stalls of their main threads:
+    // what a program started against this session needs.
     Environment environment() const;
     // The stalls our programs reported so far, each a line
     // "<subsystem>: Main thread stalled <n> ms ... in <work>", of those that
