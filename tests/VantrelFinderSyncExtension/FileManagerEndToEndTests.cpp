@@ -99,6 +99,8 @@ struct FileManagerCase {
     // The view's object of the folder's items, on the accessibility bus.
     const char* viewRole;
     const char* viewName;
+    // The role of an item in that view.
+    const char* itemRole;
     // Selects an item and opens its context menu as a user does.
     void (*openItemMenu)(X11Session&, AtspiTree&, pid_t, const PlaceOnScreen&, const std::string& item);
 };
@@ -324,6 +326,10 @@ TEST_P(FileManagerEndToEndTest, TheContextMenusCreateAFolderAndCutAndMoveAFile)
     EXPECT_THAT(background, ::testing::Not(::testing::Contains("Cut with Tervalin")));
     choose("New Folder");
     EXPECT_TRUE(eventually([&] { return fs::is_directory(a / "New Folder"); }, actionLimit)) << session->logs();
+    // The view shows the new folder between "b" and the note, which moves
+    // aside for it: the note is picked only once the view shows the folder,
+    // not where it stood before.
+    EXPECT_TRUE(tree->waitFor(process, GetParam().itemRole, "New Folder", actionLimit)) << tree->describe(process);
 
     // A selection's menu cuts it.
     openItemMenu("note.txt");
@@ -393,9 +399,9 @@ TEST_P(FileManagerEndToEndTest, AMoveThatFailsLosesNothingAndStaysCut)
 INSTANTIATE_TEST_SUITE_P(
     FileManagers, FileManagerEndToEndTest,
     ::testing::Values(FileManagerCase{"Nautilus", "nautilus", "org.gnome.Nautilus", TERVALIN_NAUTILUS_SYSTEM_FOLDER,
-                                      "extensions-4", "grid", "GtkGridView", rightClickTheCell},
+                                      "extensions-4", "grid", "GtkGridView", "grid cell", rightClickTheCell},
                       FileManagerCase{"Nemo", "nemo", "Nemo", TERVALIN_NEMO_SYSTEM_FOLDER, "extensions-3.0",
-                                      "layered pane", "Icon View", typeTheNameAndPressMenu}),
+                                      "layered pane", "Icon View", "icon", typeTheNameAndPressMenu}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Open Clipboard Path only ever asks the file manager to show the item:
