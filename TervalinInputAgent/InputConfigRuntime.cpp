@@ -153,18 +153,31 @@ void InputConfigRuntime::replaceConfig(const VantrelConfig& config)
     });
 }
 
-bool InputConfigRuntime::setWindowAgentAway(bool away)
+bool InputConfigRuntime::setWindowAgentAway(bool away, std::function<void()> followed)
 {
     std::lock_guard lock(writeLock_);
     EffectiveConfig next = snapshot_.load();
-    if (next.windowAgentAway == away)
-        return false;
-    // Before the swap, so that the keys held back after it are logged after
-    // this line.
-    VantrelLogger::inputAgent().notice(away ? std::string(windowAgentAwayText) : std::string(windowAgentBackText));
-    next.windowAgentAway = away;
-    swapInLocked(std::move(next));
-    return true;
+    const bool changed = next.windowAgentAway != away;
+    if (changed) {
+        next.windowAgentAway = away;
+        swapInLocked(std::move(next));
+    }
+    // Queued under the lock, after the publication of this value: the line
+    // comes once the keys held back follow the word, after the line that
+    // says which they are.
+    publicationQueue_->async([weak = weak_from_this(), away, followed = std::move(followed)] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (self->loggedWindowAgentAway_ != away) {
+            self->loggedWindowAgentAway_ = away;
+            VantrelLogger::inputAgent().notice(away ? std::string(windowAgentAwayText)
+                                                    : std::string(windowAgentBackText));
+        }
+        if (followed)
+            followed();
+    });
+    return changed;
 }
 
 void InputConfigRuntime::engageKillSwitch()

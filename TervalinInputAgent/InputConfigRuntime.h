@@ -45,8 +45,9 @@ public:
     static constexpr std::string_view reloadQueueLabel = "com.caldremon.tervalin.input-agent.config-reload";
     static constexpr std::string_view publicationQueueLabel =
         "com.caldremon.tervalin.input-agent.snapshot-publication";
-    // Logged when the window agent's chords go to the window manager, and
-    // when they come back.
+    // Logged once the keys follow the first word of the window agent and
+    // every change of it: its chords left to the window manager, and taken
+    // again.
     static constexpr std::string_view windowAgentAwayText =
         "The window agent does not answer: Alt+Tab and the snap keys are left to the window manager";
     static constexpr std::string_view windowAgentBackText =
@@ -88,8 +89,10 @@ public:
     bool setKillSwitchEngaged(bool engaged);
     // Whether the application finds the window agent away; until it says,
     // the agent is taken to answer. Publishes only a change, which it
-    // returns. Any thread.
-    bool setWindowAgentAway(bool away);
+    // returns. `followed` runs on the publication queue once the snapshot
+    // callback has had the value, so once the keys held back follow it.
+    // Any thread.
+    bool setWindowAgentAway(bool away, std::function<void()> followed = {});
 
     // Follows the desktop's frontmost application from now on (on the main
     // queue).
@@ -140,6 +143,8 @@ private:
     bool snapshotPublishedUnheard_ = false;
     bool publishedKillSwitch_ = true;
     bool announcedKillSwitch_ = true;
+    // The word of the window agent last logged; none before the first.
+    std::optional<bool> loggedWindowAgentAway_;
 };
 
 } // namespace tervalin::input_agent

@@ -98,6 +98,7 @@ VantrelAgentHealth decodeAgentHealth(const platform::json::Reader& reader)
     health.takenChords = optionalStrings(reader.member("takenChords"));
     health.hotKeyConflicts = optionalStrings(reader.member("hotKeyConflicts"));
     health.keyboardHeld = reader.member("keyboardHeld").optionalBoolean();
+    health.windowAgentAway = reader.member("windowAgentAway").optionalBoolean();
     return health;
 }
 
@@ -121,6 +122,7 @@ std::string encodeAgentHealthData(const VantrelAgentHealth& health)
     object.optionalMember("takenChords", health.takenChords);
     object.optionalMember("hotKeyConflicts", health.hotKeyConflicts);
     object.optionalMember("keyboardHeld", health.keyboardHeld);
+    object.optionalMember("windowAgentAway", health.windowAgentAway);
     object.finish();
     return out;
 }

@@ -42,6 +42,12 @@ struct VantrelAgentHealth {
     // thread is stuck): a frozen keyboard is then the agent's doing, and
     // another program's otherwise. Reported by the input agent only.
     std::optional<bool> keyboardHeld = std::nullopt;
+    // What the application last said of the window agent, which the agent's
+    // keys follow: while it is away, the switcher's and the snap keys'
+    // chords are left to the window manager. Reported by the input agent
+    // only; one of a build that reports nothing knows no such word and takes
+    // those chords whenever it runs.
+    std::optional<bool> windowAgentAway = std::nullopt;
 
     bool isCompatibleWithCurrentApp() const { return protocolVersion == VantrelAgentProtocolVersion::current; }
 

@@ -50,7 +50,7 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
     // Who takes the switcher's and the snap keys' chords follows before the
     // record is heard of, so that whoever waits for it finds that under way.
     if (key == inputAgentEntry.key)
-        tellInputAgentWhetherWindowAgentIsAway();
+        inputAgentAnswered(*record);
     else
         setWindowAgentAway(false);
 
@@ -111,7 +111,7 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
 platform::KeyChordSet VantrelSettingsModel::chordsWeTake() const
 {
     auto effective = vantrel::core::EffectiveConfig::fromConfig(config.get(), runtimePaused.get(), std::nullopt);
-    effective.windowAgentAway = windowAgentAway.get();
+    effective.windowAgentAway = !windowAgentKeysTaken.get();
     return vantrel::core::windowManagerChords(effective);
 }
 
@@ -120,14 +120,66 @@ void VantrelSettingsModel::setWindowAgentAway(bool away)
     if (windowAgentAway.get() == away)
         return;
     windowAgentAway.set(away);
+    if (inputAgentRefusesWindowAgentWord_)
+        return;
+    // Back to the window manager at once, while the input agent still holds
+    // them: it lets go only once told, and the window manager takes each
+    // chord once nobody else holds it.
+    if (away)
+        setWindowAgentKeysTaken(false);
+    tellInputAgentWhetherWindowAgentIsAway();
+}
+
+void VantrelSettingsModel::inputAgentAnswered(const vantrel::ipc::VantrelAgentHealth& record)
+{
+    // A build that reports no word of the window agent knows none: it takes
+    // the window agent's chords whenever it runs, as it always did, and is
+    // not told (it would refuse the call and end the line).
+    if (!record.windowAgentAway) {
+        inputAgentRefusesWindowAgentWord_ = true;
+        setWindowAgentKeysTaken(true);
+        return;
+    }
+    // Told with every record, so that one that started anew, taking the
+    // window agent to answer, learns what holds.
+    if (inputAgentRefusesWindowAgentWord_) {
+        inputAgentRefusesWindowAgentWord_ = false;
+        setWindowAgentKeysTaken(false);
+    }
     tellInputAgentWhetherWindowAgentIsAway();
 }
 
 void VantrelSettingsModel::tellInputAgentWhetherWindowAgentIsAway()
 {
-    // An input agent that cannot take it (not there, or of a build without
-    // it) is told again with its next record.
-    inputAgentClient_->connect()->setWindowAgentAway(windowAgentAway.get(), [](bool) {});
+    const bool away = windowAgentAway.get();
+    const std::uint64_t telling = ++windowAgentTellings_;
+    if (windowAgentWord_ != away) {
+        windowAgentWord_ = away;
+        windowAgentWordSince_ = telling;
+    }
+    // It answers once its keys follow the word. One not reached is told
+    // again with its next record.
+    inputAgentClient_->connect()->setWindowAgentAway(away, lifetime_.guard([this, telling, away](bool followed) {
+        // Told something else since, or gone: what its keys do now is for a
+        // later answer to say.
+        if (followed && telling >= windowAgentWordSince_)
+            setWindowAgentKeysTaken(!away);
+    }));
+}
+
+void VantrelSettingsModel::setWindowAgentKeysTaken(bool taken)
+{
+    if (windowAgentKeysTaken.get() != taken)
+        windowAgentKeysTaken.set(taken);
+}
+
+void VantrelSettingsModel::markInputAgentAway()
+{
+    if (!inputAgentAway.get())
+        inputAgentAway.set(true);
+    windowAgentWordSince_ = windowAgentTellings_ + 1;
+    inputAgentRefusesWindowAgentWord_ = false;
+    setWindowAgentKeysTaken(false);
 }
 
 std::function<void()> VantrelSettingsModel::windowManagerGivesUp(const platform::KeyChordSet& chords)
@@ -162,8 +214,8 @@ void VantrelSettingsModel::markAgentDown(const std::string& key, std::string tex
     auto errors = agentHealthErrors.get();
     errors.insert_or_assign(key, std::move(text));
     agentHealthErrors.set(std::move(errors));
-    if (key == inputAgentEntry.key && !inputAgentAway.get())
-        inputAgentAway.set(true);
+    if (key == inputAgentEntry.key)
+        markInputAgentAway();
     if (key == windowAgentEntry.key)
         setWindowAgentAway(true);
 }
@@ -251,8 +303,7 @@ void VantrelSettingsModel::inputAgentEndedForHoldingTheKeyboard()
     // meanwhile. Its processes on this display are gone already; a new one
     // starts, and nothing else is ended (another display's agent is not
     // this one's to end).
-    if (!inputAgentAway.get())
-        inputAgentAway.set(true);
+    markInputAgentAway();
     connection(inputAgentEntry.key).invalidate();
     startAgent(inputAgentEntry.label);
     mainQueue_->asyncAfter(reprobeAfterRevival, lifetime_.guard([this] { reprobeAgents(); }));

@@ -138,6 +138,16 @@ public:
     // nobody says it is away. The input agent is told at every change and
     // with every record of its own, so that a new input agent learns it too.
     platform::Published<bool> windowAgentAway{true};
+    // The input agent takes the switcher's and the snap keys' chords (as
+    // far as the configuration and the pause let it): it said so once its
+    // keys followed the word that the window agent answers, or it is of a
+    // build that knows no such word and takes them whenever it runs. False
+    // from the moment the window agent is found away, before the input
+    // agent has let go of them, and while the input agent is away, until a
+    // new one says it again: the window manager has them back at once and
+    // gives them up only to an input agent that holds them, so that at no
+    // moment does neither answer them.
+    platform::Published<bool> windowAgentKeysTaken{false};
     platform::Published<std::optional<SettingsSection>> selectedSection{SettingsSection::dashboard};
     platform::Published<std::vector<std::string>> taskbarItemOrder;
     // The launcher's catalogue, sorted by name, and the files its search
@@ -189,7 +199,8 @@ public:
     // --- The agents.
     // The chords the window manager is to leave to the input agent now:
     // those of the configuration and the pause (windowManagerChords), the
-    // switcher's and the snap keys' only while the window agent answers.
+    // switcher's and the snap keys' only while the input agent takes them
+    // (windowAgentKeysTaken).
     platform::KeyChordSet chordsWeTake() const;
     void registerAgents();
     void connectAgents();
@@ -392,7 +403,16 @@ private:
     // Publishes whether the window agent is away and tells the input agent
     // of a change.
     void setWindowAgentAway(bool away);
+    // The input agent's record came: it is told whether the window agent is
+    // away, unless it is of a build that knows no such word.
+    void inputAgentAnswered(const vantrel::ipc::VantrelAgentHealth& record);
+    // Tells the input agent whether the window agent is away; its answer
+    // says that its keys follow, so whether it takes their chords.
     void tellInputAgentWhetherWindowAgentIsAway();
+    void setWindowAgentKeysTaken(bool taken);
+    // The input agent is gone: the window manager has every chord back, and
+    // a new input agent must say again what it takes.
+    void markInputAgentAway();
     // What a failed probe of the agent says: why it did not come up from
     // its new program, when it did not, else `otherwise`.
     std::string agentDownText(std::string_view key, std::string otherwise) const;
@@ -474,6 +494,16 @@ private:
     // The probes of the input agent asked so far: as one is outstanding at
     // a time, the number of the one a record answers.
     std::uint64_t inputAgentProbes_ = 0;
+    // The input agent's tellings of whether the window agent is away so far,
+    // the word of the last, and the number of the first since which it has
+    // been told nothing else (nor gone): only the answer to a telling from
+    // then on says what its keys do now.
+    std::uint64_t windowAgentTellings_ = 0;
+    std::optional<bool> windowAgentWord_;
+    std::uint64_t windowAgentWordSince_ = 0;
+    // The input agent's record reports no such word: of an earlier build,
+    // it takes the window agent's chords whatever the window agent does.
+    bool inputAgentRefusesWindowAgentWord_ = false;
     // lastError's line of the chords another program holds.
     std::unique_ptr<TakenChordsLine> takenChordsLine_;
     platform::Subscription agentHealthWatchTimer_;

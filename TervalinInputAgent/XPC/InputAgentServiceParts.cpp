@@ -21,7 +21,10 @@ InputAgentServiceParts InputAgentServiceParts::of(std::shared_ptr<InputConfigRun
         .killSwitchEngaged = [runtime] { return runtime->snapshot().read()->killSwitchEngaged; },
         .applyConfig = [runtime](const vantrel::core::VantrelConfig& config) { runtime->applyConfig(config); },
         .setKillSwitchEngaged = [runtime](bool engaged) { return runtime->setKillSwitchEngaged(engaged); },
-        .setWindowAgentAway = [runtime](bool away) { runtime->setWindowAgentAway(away); },
+        .setWindowAgentAway = [runtime](bool away, std::function<void()> followed) {
+            runtime->setWindowAgentAway(away, std::move(followed));
+        },
+        .windowAgentAway = [runtime] { return runtime->snapshot().read()->windowAgentAway; },
         .currentPointerDevices =
             [pointerController = std::move(pointerController)](DevicesCompletion completion) {
                 pointerController->currentPointerDevices(std::move(completion));

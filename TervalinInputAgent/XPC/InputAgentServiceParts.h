@@ -32,11 +32,14 @@ struct InputAgentServiceParts {
     // The configuration runtime: its current kill-switch state (a lock-free
     // read), a pushed configuration, the kill switch as the application
     // sets it (true when the switch now has the wanted state), and whether
-    // the window agent is away, as the application finds it.
+    // the window agent is away, as the application finds it (`followed`
+    // runs, on another thread, once the keys held back follow it) and as it
+    // was last told (a lock-free read).
     std::function<bool()> killSwitchEngaged;
     std::function<void(const vantrel::core::VantrelConfig&)> applyConfig;
     std::function<bool(bool engaged)> setKillSwitchEngaged;
-    std::function<void(bool away)> setWindowAgentAway;
+    std::function<void(bool away, std::function<void()> followed)> setWindowAgentAway;
+    std::function<bool()> windowAgentAway;
     // The pointer controller's device list; the completion may run later, on
     // another thread.
     std::function<void(DevicesCompletion)> currentPointerDevices;

@@ -63,6 +63,7 @@ vantrel::ipc::VantrelAgentHealth InputAgentXPCService::health() const
         .takenChords = parts_.takenChords ? parts_.takenChords() : std::nullopt,
         .hotKeyConflicts = parts_.hotKeyConflicts ? parts_.hotKeyConflicts() : std::nullopt,
         .keyboardHeld = parts_.input.holdsKeyboardTooLong(),
+        .windowAgentAway = parts_.windowAgentAway(),
     };
 }
 
@@ -100,8 +101,7 @@ void InputAgentXPCService::setRuntimeKillSwitchEngaged(bool engaged, vantrel::ip
 
 void InputAgentXPCService::setWindowAgentAway(bool away, vantrel::ipc::BoolReply reply)
 {
-    parts_.setWindowAgentAway(away);
-    reply(true);
+    parts_.setWindowAgentAway(away, [reply = std::move(reply)] { reply(true); });
 }
 
 void InputAgentXPCService::currentPointerDevicesData(vantrel::ipc::DataReply reply)

@@ -40,7 +40,9 @@ public:
     // Releasing waits until runtime-pause.json holds the release, and answers
     // NO when it could not be written.
     void setRuntimeKillSwitchEngaged(bool engaged, vantrel::ipc::BoolReply reply) override;
-    // YES once the chords the window agent needs follow the state.
+    // YES once the keys held back follow the word: the window agent's
+    // chords taken, or let go of. Answers later, from the runtime's
+    // publication queue.
     void setWindowAgentAway(bool away, vantrel::ipc::BoolReply reply) override;
     // Answers later, from the pointer controller's queue.
     void currentPointerDevicesData(vantrel::ipc::DataReply reply) override;

@@ -189,6 +189,9 @@ TEST_F(InputConfigRuntimeTest, ReloadAndPushKeepTheKillSwitchAndTheFrontmostAppl
 
 // Each change makes the event tap grab its keys again: the same word twice
 // publishes nothing, and a pushed or reloaded configuration keeps the word.
+// Whoever told it hears back once the snapshot callback (which has the keys
+// grabbed) has had the word, and the line that says it comes then: the
+// first word, and every change.
 TEST_F(InputConfigRuntimeTest, TheWindowAgentsAbsencePublishesOnlyChangesAndOutlivesReloadsAndPushes)
 {
     auto store = std::make_shared<MemoryConfigStore>(windowsConfig());
@@ -196,13 +199,25 @@ TEST_F(InputConfigRuntimeTest, TheWindowAgentsAbsencePublishesOnlyChangesAndOutl
     world.scheduler.runUntilIdle();
     ASSERT_FALSE(runtime->snapshot().read()->windowAgentAway) << "taken to answer until the application says";
     heard = {};
+    const auto followed = [this](bool away) {
+        return [this, away] {
+            const std::string line(away ? InputConfigRuntime::windowAgentAwayText
+                                        : InputConfigRuntime::windowAgentBackText);
+            heard.calls.push_back("followed, said " + std::to_string(logCount(line)));
+        };
+    };
 
-    EXPECT_TRUE(runtime->setWindowAgentAway(true));
-    EXPECT_FALSE(runtime->setWindowAgentAway(true));
+    EXPECT_FALSE(runtime->setWindowAgentAway(false, followed(false)));
     world.scheduler.runUntilIdle();
-    EXPECT_EQ(heard.calls, (std::vector<std::string>{"snapshot"}));
+    EXPECT_EQ(heard.calls, (std::vector<std::string>{"followed, said 1"})) << "the first word is said";
+
+    heard = {};
+    EXPECT_TRUE(runtime->setWindowAgentAway(true, followed(true)));
+    EXPECT_EQ(logCount(std::string(InputConfigRuntime::windowAgentAwayText)), 0) << "said once the keys follow";
+    EXPECT_FALSE(runtime->setWindowAgentAway(true, followed(true)));
+    world.scheduler.runUntilIdle();
+    EXPECT_EQ(heard.calls, (std::vector<std::string>{"snapshot", "followed, said 1", "followed, said 1"}));
     EXPECT_TRUE(heard.snapshots.back().windowAgentAway);
-    EXPECT_EQ(logCount(std::string(InputConfigRuntime::windowAgentAwayText)), 1);
 
     runtime->applyConfig(VantrelConfig::recommendedWindowsMode());
     EXPECT_TRUE(runtime->snapshot().read()->windowAgentAway);
@@ -213,7 +228,7 @@ TEST_F(InputConfigRuntimeTest, TheWindowAgentsAbsencePublishesOnlyChangesAndOutl
     EXPECT_TRUE(runtime->setWindowAgentAway(false));
     world.scheduler.runUntilIdle();
     EXPECT_FALSE(heard.snapshots.back().windowAgentAway);
-    EXPECT_EQ(logCount(std::string(InputConfigRuntime::windowAgentBackText)), 1);
+    EXPECT_EQ(logCount(std::string(InputConfigRuntime::windowAgentBackText)), 2);
 }
 
 TEST_F(InputConfigRuntimeTest, FrontmostApplicationFollowsActivationsAndAnUnnamedOneClearsIt)

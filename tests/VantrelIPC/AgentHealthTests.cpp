@@ -72,6 +72,7 @@ TEST(AgentHealth, RoundTripsWithEveryOptionalItem)
     health.takenChords = std::vector<std::string>{"Alt+Tab", "Super+Left"};
     health.hotKeyConflicts = std::vector<std::string>{"Super+V is also what Ctrl+V becomes in Full swap"};
     health.keyboardHeld = false;
+    health.windowAgentAway = true;
     EXPECT_EQ(decodeAgentHealthData(encodeAgentHealthData(health)), health);
     health.takenChords = std::vector<std::string>{};
     EXPECT_EQ(decodeAgentHealthData(encodeAgentHealthData(health)), health) << "none taken differs from not told";

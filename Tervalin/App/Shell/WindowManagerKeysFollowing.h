@@ -14,9 +14,10 @@ class WindowManagerKeysController;
 // the window manager while Windows mode is active (on, and the input agent
 // not paused) and the input agent is there to take them, as the model says
 // now and after every change, and give them back when it is not; the
-// switcher's and the snap keys' chords only while the window agent is there
-// to carry them out as well. Main queue; the subscriptions end the
-// following when they go.
+// switcher's and the snap keys' chords only while the input agent has said
+// it takes them, which it does only while the window agent is there to
+// carry them out. Main queue; the subscriptions end the following when
+// they go.
 std::vector<platform::Subscription> followOwnedChords(VantrelSettingsModel& model,
                                                       WindowManagerKeysController& controller);
 

@@ -102,6 +102,7 @@ TEST_F(InputAgentXPCServiceTest, HealthReportsWhoTheAgentIsItsUptimeAndWhatItKno
         .screenRecordingPermission = std::nullopt,
         .hotKeyConflicts = std::vector<std::string>{},
         .keyboardHeld = false,
+        .windowAgentAway = false,
     };
     EXPECT_EQ(service->health(), expected);
 
@@ -115,7 +116,8 @@ TEST_F(InputAgentXPCServiceTest, HealthReportsWhoTheAgentIsItsUptimeAndWhatItKno
     EXPECT_EQ(members, (std::set<std::string>{"agentID", "protocolVersion", "appVersion", "build", "processID",
                                               "uptimeSeconds", "configSchemaVersion", "runtimeKillSwitchEngaged",
                                               "runtimeStatus", "inputMonitoringPermission",
-                                              "accessibilityPermission", "hotKeyConflicts", "keyboardHeld"}))
+                                              "accessibilityPermission", "hotKeyConflicts", "keyboardHeld",
+                                              "windowAgentAway"}))
         << "the input agent never reports screen recording";
 
     // A frozen keyboard is the agent's doing only while it says so.
@@ -256,12 +258,21 @@ TEST_F(InputAgentXPCServiceTest, EngagingAlwaysSucceedsAndAReleaseSucceedsOnlyOn
     EXPECT_EQ(service->health().runtimeKillSwitchEngaged, false);
 }
 
-TEST_F(InputAgentXPCServiceTest, WhatTheApplicationSaysOfTheWindowAgentIsWhatTheKeysFollow)
+// The answer says that the keys held back follow the word, so it comes
+// only once the new value has been published; the record says the word.
+TEST_F(InputAgentXPCServiceTest, WhatTheApplicationSaysOfTheWindowAgentIsAnsweredOnceTheKeysFollowIt)
 {
-    EXPECT_EQ(answerOf([&](auto reply) { service->setWindowAgentAway(true, reply); }), true);
-    EXPECT_TRUE(snapshot().windowAgentAway);
-    EXPECT_EQ(answerOf([&](auto reply) { service->setWindowAgentAway(false, reply); }), true);
-    EXPECT_FALSE(snapshot().windowAgentAway);
+    EXPECT_EQ(service->health().windowAgentAway, false) << "taken to answer until told";
+    for (const bool away : {true, true, false}) {
+        SCOPED_TRACE(away);
+        std::optional<bool> answer;
+        service->setWindowAgentAway(away, [&answer](bool value) { answer = value; });
+        EXPECT_FALSE(answer.has_value()) << "answered before the value was published";
+        world.agent.scheduler.runUntilIdle();
+        EXPECT_EQ(answer, true);
+        EXPECT_EQ(snapshot().windowAgentAway, away);
+        EXPECT_EQ(service->health().windowAgentAway, away);
+    }
 }
 
 TEST_F(InputAgentXPCServiceTest, DevicesAreAnsweredFromThePointerControllersQueueInItsOrder)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tervalin::app {
 namespace {
 
@@ -328,6 +330,98 @@ TEST_F(WindowManagerKeysTest, TheSwitcherAndTheSnapKeysStayTheWindowManagersWhil
     EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt);
     EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt);
     EXPECT_EQ(keys().storedValue("toggle-message-tray"), "");
+
+    app.applicationWillTerminate();
+    EXPECT_FALSE(keepsOriginals());
+}
+
+// The input agent's keys take two seconds to follow what it hears of the
+// window agent. The window manager gives up the switcher's and the snap
+// keys' chords only once the input agent has said it takes them, also when
+// the input agent started anew, and it has them back as soon as the window
+// agent is found away, before the input agent has let go of them: at no
+// moment does neither of them hold Alt+Tab.
+TEST_F(WindowManagerKeysTest, TheWindowManagerGivesUpTheWindowAgentsChordsOnlyOnceTheInputAgentHasTakenThem)
+{
+    const std::string windowLabel(windowAgentEntry.label);
+    const std::string inputLabel(inputAgentEntry.label);
+    auto& agents = world.app.agents;
+    auto& scheduler = world.app.scheduler;
+    world.writeConfig(windowsMode);
+    agents.startBoth();
+    agents.launch.crash(windowLabel);
+    agents.launch.setRefusesToStart(windowLabel, true);
+    const platform::Duration following = platform::seconds(2);
+    agents.input->windowAgentAwayDelay = following;
+    VantrelApp& app = world.makeShell();
+    app.finishLaunching();
+    VantrelSettingsModel& model = world.runtime->model();
+    const auto until = [&](const std::function<bool()>& condition) {
+        for (int step = 0; step < 600 && !condition(); ++step)
+            scheduler.advance(platform::seconds(0.05));
+        return condition();
+    };
+    const auto windowManagerHoldsThem = [&] {
+        return keys().storedValue("switch-applications") == std::nullopt
+            && keys().storedValue("toggle-tiled-left") == std::nullopt;
+    };
+    const auto inputAgentHoldsThem = [&] {
+        return keys().storedValue("switch-applications") == superTab && keys().storedValue("toggle-tiled-left") == "";
+    };
+    ASSERT_TRUE(until([&] { return !model.inputAgentAway.get(); }));
+    scheduler.advance(following * 2);
+    EXPECT_TRUE(windowManagerHoldsThem());
+
+    agents.launch.setRefusesToStart(windowLabel, false);
+    agents.launch.kickstart(windowLabel, false);
+    ASSERT_TRUE(until([&] { return !model.windowAgentAway.get(); }));
+    scheduler.advance(following - platform::seconds(0.1));
+    EXPECT_TRUE(windowManagerHoldsThem()) << "the input agent has not said it takes them";
+    scheduler.advance(platform::seconds(0.2));
+    EXPECT_TRUE(inputAgentHoldsThem());
+
+    // Started anew, it takes them at once, but says so only once told that
+    // the window agent answers.
+    agents.launch.crash(inputLabel);
+    ASSERT_TRUE(until([&] { return model.inputAgentAway.get(); }));
+    EXPECT_TRUE(windowManagerHoldsThem());
+    ASSERT_TRUE(until([&] { return !model.inputAgentAway.get(); }));
+    scheduler.advance(following - platform::seconds(0.1));
+    EXPECT_TRUE(windowManagerHoldsThem()) << "the new input agent has not said it takes them";
+    scheduler.advance(platform::seconds(0.2));
+    EXPECT_TRUE(inputAgentHoldsThem());
+
+    agents.launch.crash(windowLabel);
+    agents.launch.setRefusesToStart(windowLabel, true);
+    ASSERT_TRUE(until([&] { return model.windowAgentAway.get(); }));
+    scheduler.advance(platform::seconds(0.1));
+    EXPECT_TRUE(windowManagerHoldsThem()) << "back before the input agent has said it let go of them";
+    ASSERT_FALSE(agents.input->windowAgentAwayStates.empty());
+    EXPECT_TRUE(agents.input->windowAgentAwayStates.back());
+
+    app.applicationWillTerminate();
+    EXPECT_FALSE(keepsOriginals());
+}
+
+// An input agent of a build that knows nothing of the window agent's
+// absence refuses to hear of it and takes the switcher's and the snap keys'
+// chords whenever it runs: the window manager gives them up to it as it
+// always did, also while the window agent is away.
+TEST_F(WindowManagerKeysTest, AnInputAgentThatRefusesToHearOfTheWindowAgentHasItsChordsAsBefore)
+{
+    const std::string windowLabel(windowAgentEntry.label);
+    auto& agents = world.app.agents;
+    world.writeConfig(windowsMode);
+    agents.startBoth();
+    agents.launch.crash(windowLabel);
+    agents.launch.setRefusesToStart(windowLabel, true);
+    agents.input->refusesWindowAgentAway = true;
+    VantrelApp& app = world.makeShell();
+    app.finishLaunching();
+    world.app.scheduler.advance(platform::seconds(1));
+    ASSERT_TRUE(world.runtime->model().windowAgentAway.get());
+    EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), "");
 
     app.applicationWillTerminate();
     EXPECT_FALSE(keepsOriginals());

@@ -20,7 +20,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include <sys/wait.h>
 
@@ -124,41 +126,50 @@ std::string AppInstallation::agentLogs() const
 
 namespace {
 
-// The number of the input agent's last "holds back" line in `log` that comes
-// after `from`; 0 when none does.
-int heldBackAfter(const std::string& log, std::size_t from)
+// The lines of the input agent that runs now: those since its last start.
+std::string latestInputAgent(const std::string& log)
+{
+    const auto start = log.rfind("InputAgent launching");
+    return start == std::string::npos ? log : log.substr(start);
+}
+
+// The number of the last "holds back" line in `log`; 0 when there is none.
+int lastHeldBack(const std::string& log)
 {
     const std::string marker = "Keyboard watch holds back ";
     const auto at = log.rfind(marker);
-    return at == std::string::npos || at < from ? 0 : std::atoi(log.c_str() + at + marker.size());
+    return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + marker.size());
 }
 
 constexpr std::string_view windowAgentAwayLine = "The window agent does not answer";
 constexpr std::string_view windowAgentBackLine = "The window agent answers";
 
+// Whether the last word of the window agent in `log` says it is away (true)
+// or answers (false); none before the first.
+std::optional<bool> lastWindowAgentWord(const std::string& log)
+{
+    const auto away = log.rfind(windowAgentAwayLine);
+    const auto back = log.rfind(windowAgentBackLine);
+    if (away == std::string::npos && back == std::string::npos)
+        return std::nullopt;
+    return back == std::string::npos || (away != std::string::npos && away > back);
+}
+
 } // namespace
 
 int AppInstallation::heldBackChords() const
 {
-    const std::string log = agentLog("com.caldremon.tervalin.input-agent");
-    // Told that the window agent does not answer, the input agent leaves the
-    // switcher's and the snap keys' chords to the window manager: its keys
-    // count once it has been told that it answers again.
-    const auto away = log.rfind(windowAgentAwayLine);
-    if (away == std::string::npos)
-        return heldBackAfter(log, 0);
-    const auto back = log.rfind(windowAgentBackLine);
-    return back == std::string::npos || back < away ? 0 : heldBackAfter(log, back);
+    // The input agent says what it heard of the window agent once its keys
+    // follow it: until it has heard that it answers, it may still leave the
+    // switcher's and the snap keys' chords to the window manager.
+    const std::string log = latestInputAgent(agentLog("com.caldremon.tervalin.input-agent"));
+    return lastWindowAgentWord(log) == false ? lastHeldBack(log) : 0;
 }
 
 int AppInstallation::heldBackWithoutTheWindowAgent() const
 {
-    const std::string log = agentLog("com.caldremon.tervalin.input-agent");
-    const auto away = log.rfind(windowAgentAwayLine);
-    const auto back = log.rfind(windowAgentBackLine);
-    if (away == std::string::npos || (back != std::string::npos && back > away))
-        return 0;
-    return heldBackAfter(log, away);
+    const std::string log = latestInputAgent(agentLog("com.caldremon.tervalin.input-agent"));
+    return lastWindowAgentWord(log) == true ? lastHeldBack(log) : 0;
 }
 
 std::size_t AppInstallation::inputAgentLogMark() const

@@ -69,14 +69,16 @@ public:
     std::string agentLog(std::string_view label) const;
     // Both agents' logs, each under a heading: for a failing test's message.
     std::string agentLogs() const;
-    // The key chords the input agent's event tap holds back, as it last
-    // logged them once its grabs were in place; 0 before it did, and while
-    // it leaves the switcher's and the snap keys' chords to the window
-    // manager, told that the window agent does not answer.
+    // The key chords the running input agent's event tap holds back, as it
+    // last logged them once its grabs were in place, the switcher's and the
+    // snap keys' among them: once the application has told it that the
+    // window agent answers, and its keys follow that. 0 before, and while it
+    // leaves those chords to the window manager, told that the window agent
+    // does not answer.
     int heldBackChords() const;
     // The key chords it holds back while it leaves those to the window
-    // manager; 0 before its grabs without them were in place, and once told
-    // that the window agent answers.
+    // manager, once its keys follow that word; 0 before, and once told that
+    // the window agent answers.
     int heldBackWithoutTheWindowAgent() const;
     // Where the input agent's log ends now, and whether it logged `text`
     // after that.

@@ -22,11 +22,11 @@ SimAgentService::SimAgentService(platform::SimLaunchControl& launch, AgentEntry 
 bool SimAgentService::answering() const { return launch_.isAnswering(entry_.label); }
 
 template <typename Reply, typename Value>
-void SimAgentService::answer(Reply reply, Value value, Value failure)
+void SimAgentService::answer(Reply reply, Value value, Value failure, platform::Duration later)
 {
     if (launch_.isRunning(entry_.label) && !answering())
         return;
-    replies_->asyncAfter(replyDelay, [reply = std::move(reply), result = answering() ? value : failure]() mutable {
+    replies_->asyncAfter(replyDelay + later, [reply = std::move(reply), result = answering() ? value : failure]() mutable {
         reply(std::move(result));
     });
 }
@@ -39,7 +39,10 @@ void SimAgentService::ping(vantrel::ipc::TextReply reply)
 void SimAgentService::healthData(vantrel::ipc::DataReply reply)
 {
     ++healthRequests;
-    answer(std::move(reply), std::optional<std::string>(vantrel::ipc::encodeAgentHealthData(health)),
+    auto record = health;
+    if (entry_.key == inputAgentEntry.key && !refusesWindowAgentAway)
+        record.windowAgentAway = windowAgentAway_;
+    answer(std::move(reply), std::optional<std::string>(vantrel::ipc::encodeAgentHealthData(record)),
            std::optional<std::string>());
 }
 
@@ -59,9 +62,11 @@ void SimAgentService::setRuntimeKillSwitchEngaged(bool engaged, vantrel::ipc::Bo
 
 void SimAgentService::setWindowAgentAway(bool away, vantrel::ipc::BoolReply reply)
 {
-    if (answering())
+    if (answering() && !refusesWindowAgentAway) {
         windowAgentAwayStates.push_back(away);
-    answer(std::move(reply), true, false);
+        windowAgentAway_ = away;
+    }
+    answer(std::move(reply), !refusesWindowAgentAway, false, windowAgentAwayDelay);
 }
 
 void SimAgentService::currentPointerDevicesData(vantrel::ipc::DataReply reply)

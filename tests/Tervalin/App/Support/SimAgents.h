@@ -25,7 +25,8 @@ public:
     SimAgentService(platform::SimLaunchControl& launch, AgentEntry entry, std::shared_ptr<platform::Queue> replies);
 
     // The record a health probe gets; the agent's identity and the current
-    // protocol unless changed.
+    // protocol unless changed. The input agent's adds the word it was last
+    // told of the window agent, unless it refuses such words.
     vantrel::ipc::VantrelAgentHealth health;
     platform::Duration replyDelay{};
     // The reply to the pointer-device query (input agent only).
@@ -36,6 +37,13 @@ public:
 
     // Whether the switcher has windows to show (window agent only).
     bool altTabHasWindows = true;
+
+    // How long the input agent's keys take to follow what it is told of the
+    // window agent: it answers that it follows only then.
+    platform::Duration windowAgentAwayDelay{};
+    // An input agent of a build that knows no such word: its record has
+    // none, and it refuses the call, as an unknown call is refused.
+    bool refusesWindowAgentAway = false;
 
     std::vector<std::string> appliedConfigs;
     std::vector<bool> killSwitchStates;
@@ -63,11 +71,13 @@ public:
 
 private:
     bool answering() const;
+    // After `replyDelay`, and `later` on top of it.
     template <typename Reply, typename Value>
-    void answer(Reply reply, Value value, Value failure);
+    void answer(Reply reply, Value value, Value failure, platform::Duration later = {});
 
     platform::SimLaunchControl& launch_;
     AgentEntry entry_;
+    bool windowAgentAway_ = false;
     std::shared_ptr<platform::Queue> replies_;
 };
 
