@@ -47,6 +47,7 @@ struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
     // The owner's side, set once before the first look.
     std::function<void(std::function<void(AgentAnswer)>)> askAgent;
     std::function<void()> ended;
+    std::function<void()> agentLeft;
     std::atomic<bool> stopped{false};
 
     // Why the agent was last asked, while it has not answered.
@@ -77,7 +78,7 @@ struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
 
     void changed(Change change);
     void look();
-    void releaseKeysIfTheAgentLeft();
+    void followTheAgentsDeparture();
     void lookAtTheHold();
     void lookAtTheFreeze();
     // What was decided or asked of a freeze that has thawed counts no more.
@@ -112,7 +113,7 @@ void InputAgentKeyboardGuard::Watch::changed(Change change)
         lookAtTheHold();
         return;
     case Change::departure:
-        releaseKeysIfTheAgentLeft();
+        followTheAgentsDeparture();
         lookAtTheHold();
         return;
     case Change::keysWait:
@@ -136,17 +137,18 @@ void InputAgentKeyboardGuard::Watch::look()
 {
     if (stopped)
         return;
-    releaseKeysIfTheAgentLeft();
+    followTheAgentsDeparture();
     lookAtTheHold();
     lookAtTheFreeze();
 }
 
-void InputAgentKeyboardGuard::Watch::releaseKeysIfTheAgentLeft()
+void InputAgentKeyboardGuard::Watch::followTheAgentsDeparture()
 {
     const auto departures = keyboard->agentDepartures();
     if (departures == departuresSeen)
         return;
     departuresSeen = departures;
+    agentLeft();
     platform::asyncUnjoined(releasing, [keyboard = keyboard] {
         const auto left = keyboard->releaseKeysLeftDown();
         guardLog().notice("The input helper left the display; let go of " + std::to_string(left.released)
@@ -355,6 +357,10 @@ InputAgentKeyboardGuard::InputAgentKeyboardGuard(Services services)
                                 if (ended)
                                     ended();
                             })] { main->async(ended); };
+    watch_->agentLeft = [main, left = lifetime_.guard([left = std::move(services.left)] {
+                               if (left)
+                                   left();
+                           })] { main->async(left); };
     changes_ = watch_->keyboard->watch([weak = std::weak_ptr<Watch>(watch_)](platform::KeyboardFreeze::Change change) {
         if (const auto watch = weak.lock())
             watch->queue->async([weak, change] {

@@ -53,7 +53,8 @@ namespace tervalin::app {
 //
 // Gone: whenever the agent leaves the display, in whatever way it ended,
 // the keys it left down are let go of at once, beside whatever ending it
-// takes.
+// takes, and the owner hears of it at once by `left`: the agent's grabs
+// went with it, and nobody takes its chords until someone is given them.
 //
 // The guard looks only when the keyboard's watch tells of a change, and at
 // the deadlines that a change sets (a mark's limit, a freeze's, an answer's,
@@ -62,8 +63,8 @@ namespace tervalin::app {
 // can hold up the thread that draws our windows too; what waits on the
 // display or on processes runs on two more, one for ending the agent and
 // one for letting go of keys, so that neither waits for the other.
-// `askAgent` and `ended` are called on the main queue; the guard is made
-// and destroyed there.
+// `askAgent`, `ended` and `left` are called on the main queue; the guard
+// is made and destroyed there.
 class InputAgentKeyboardGuard {
 public:
     // Twice what the agent itself takes at most to answer a grab, or to let
@@ -98,6 +99,8 @@ public:
         // The agent's display connections and processes were ended: start
         // it again.
         std::function<void()> ended;
+        // The agent left the display, once or more since the last look.
+        std::function<void()> left = {};
     };
 
     explicit InputAgentKeyboardGuard(Services services);

@@ -284,7 +284,10 @@ void VantrelSettingsModel::guardTheKeyboard()
                                                                             : Answer::holdsNothing);
                 });
         },
-        [this] { inputAgentEndedForHoldingTheKeyboard(); }});
+        [this] { inputAgentEndedForHoldingTheKeyboard(); },
+        // Its grabs went with it: the window manager has the chords back now,
+        // not once a probe finds it gone, and until a new one answers.
+        [this] { markInputAgentAway(); }});
 }
 
 void VantrelSettingsModel::inputAgentHoldsTheKeyboard()

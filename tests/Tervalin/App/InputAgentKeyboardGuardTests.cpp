@@ -30,12 +30,13 @@ TEST(InputAgentKeyboardGuardTest, AtRestNothingWaitsToRunAndAChangeSetsOnlyItsDe
     const auto keyboard = std::make_shared<platform::SimKeyboardFreeze>(scheduler);
     int asked = 0;
     int ended = 0;
+    int left = 0;
     InputAgentKeyboardGuard guard({scheduler, keyboard, agentProgram,
                                    [&](std::function<void(InputAgentKeyboardGuard::AgentAnswer)> answered) {
                                        ++asked;
                                        answered(InputAgentKeyboardGuard::AgentAnswer::holdsNothing);
                                    },
-                                   [&] { ++ended; }});
+                                   [&] { ++ended; }, [&] { ++left; }});
     scheduler.runUntilIdle();
     EXPECT_EQ(scheduler.pendingCount(), 0u);
     scheduler.advance(platform::seconds(60));
@@ -61,9 +62,11 @@ TEST(InputAgentKeyboardGuardTest, AtRestNothingWaitsToRunAndAChangeSetsOnlyItsDe
     scheduler.runUntilIdle();
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 
+    EXPECT_EQ(left, 0);
     keyboard->agentLeaves();
     scheduler.runUntilIdle();
     EXPECT_EQ(keyboard->releases(), 1) << "at once";
+    EXPECT_EQ(left, 1) << "the owner hears of it at once";
     EXPECT_EQ(scheduler.pendingCount(), 0u);
     EXPECT_EQ(ended, 0);
 }

@@ -602,6 +602,31 @@ TEST_F(AgentEngineTest, KeysAreLetGoOfWheneverTheInputAgentLeavesTheDisplay)
     EXPECT_EQ(keyboard->releases(), 2) << "once for what happened since the last look";
 }
 
+// Its grabs go with its connection: the window manager has every chord of
+// the input agent's back as soon as the agent leaves the display, not once
+// a probe finds it gone, and the switcher's and the snap keys' only once a
+// new agent says again that it takes them.
+TEST_F(AgentEngineTest, AnInputAgentThatLeavesTheDisplayLeavesItsChordsToTheWindowManagerAtOnce)
+{
+    const auto keyboard = startWatchingTheKeyboard();
+    ASSERT_FALSE(model->inputAgentAway.get());
+    ASSERT_TRUE(model->windowAgentKeysTaken.get());
+    world.agents.input->windowAgentAwayDelay = platform::seconds(2);
+
+    world.agents.launch.crash(inputLabel);
+    keyboard->agentLeaves();
+    world.scheduler.advance(shortly);
+    EXPECT_TRUE(model->inputAgentAway.get());
+    EXPECT_FALSE(model->windowAgentKeysTaken.get());
+
+    // Started again by the watch's revival.
+    while (model->inputAgentAway.get())
+        world.scheduler.advance(platform::seconds(0.1));
+    EXPECT_FALSE(model->windowAgentKeysTaken.get()) << "not yet said";
+    world.scheduler.advance(platform::seconds(2.1));
+    EXPECT_TRUE(model->windowAgentKeysTaken.get());
+}
+
 // A living agent whose thread that reads the keys is stuck says so in its
 // health record: it is ended and started again on that reply, not once its
 // record goes missing.
