@@ -73,8 +73,10 @@ protected:
     }
 
     // The driver and both agents, once the input agent holds back its
-    // chords. `agentEnvironment` reaches the agents, which the driver
-    // starts.
+    // chords for good: told that the window agent answers, it grabs those
+    // of the switcher and the snap keys again, and a key typed while it
+    // changes its grabs would meet them half done. `agentEnvironment`
+    // reaches the agents, which the driver starts.
     void start(const std::map<std::string, std::string>& agentEnvironment = {})
     {
         auto environment = session_->environment();
@@ -82,11 +84,10 @@ protected:
         environment.insert(agentEnvironment.begin(), agentEnvironment.end());
         driver_ = &installation_->startApplication(environment);
         ASSERT_TRUE(driver_->waitForLine("ready", 20s)) << log();
-        const std::size_t mark = installation_->inputAgentLogMark();
         driver_->writeLine("start");
         inputAgent_ = nextInputAgent(0);
         ASSERT_GT(inputAgent_, 0) << log();
-        ASSERT_TRUE(eventually([&] { return installation_->heldBackSince(mark); }, 20s)) << log();
+        ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; }, 30s)) << log();
     }
 
     // The input agent that answers next other than `other`; 0 when none

@@ -154,7 +154,8 @@ protected:
     // Switches Windows mode and waits until both agents have taken it.
     // The input agent grabs the chords of a configuration it took a moment
     // after it answers, and says so once the server has them: Alt+Tab
-    // reaches it, or no longer does, from then on.
+    // reaches it, or no longer does, from then on (when on, once it has
+    // also been told that the window agent answers).
     void switchWindowsMode(const std::string& state)
     {
         const std::size_t mark = installation_->inputAgentLogMark();
@@ -162,7 +163,12 @@ protected:
         ASSERT_TRUE(driver_->waitForLine(
             [&](const std::string& line) { return line.starts_with("held windows-mode " + state + " "); }, 20s))
             << driverLog();
-        ASSERT_TRUE(eventually([&] { return installation_->inputAgentSaidSince(mark, "Keyboard watch holds back "); }, 20s))
+        ASSERT_TRUE(eventually(
+            [&] {
+                return installation_->inputAgentSaidSince(mark, "Keyboard watch holds back ")
+                    && (state != "on" || installation_->heldBackChords() > 0);
+            },
+            20s))
             << driverLog();
     }
 
@@ -458,7 +464,10 @@ TEST_F(WindowManagerKeysEndToEndTest, AltTabSwitchesWindowsWithEverySwitcherStyl
 TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEndedAndOpenboxHasAltTabUntilItIsBack)
 {
     startWithStockOpenbox(true);
-    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); }, 20s)) << driverLog();
+    // The agent holds Alt+Tab, and openbox has let go of it.
+    ASSERT_TRUE(eventually(
+        [&] { return installation_->heldBackChords() > 0 && !openboxHoldsAltTab() && openboxSettled(); }, 20s))
+        << driverLog();
     const fs::path bytes = directory_ / "xterm-bytes.log";
     session_->startXtermRecordingBytes(bytes);
     ASSERT_TRUE(session_->waitForActiveClass("XTerm")) << session_->logs();
