@@ -56,7 +56,7 @@ struct RecordingOutcome {
     std::optional<std::filesystem::path> file;
     std::optional<RecordingFailure> failure;
     // With a failure: what was written before the file could not be
-    // finished (a full disk, an encoder that did not finish in time), left
+    // finished (a full disk, an encoder that stopped taking frames), left
     // where it was written; it plays up to about a second before the end.
     std::optional<std::filesystem::path> unfinishedFile;
     // Frames in the file, and frames the screen should have given at the
@@ -100,8 +100,9 @@ public:
     // Settings other than the prepared ones are readied first.
     virtual void start(const RecordingSettings& settings, std::shared_ptr<Queue> queue, StartHandler done) = 0;
     // Ends the capture, lets the encoder finish the file and answers with
-    // it. Also after a failed start or an unexpected stop; a second stop
-    // answers like the first.
+    // it, however long the encoder takes for the frames captured before the
+    // stop while it keeps taking them. Also after a failed start or an
+    // unexpected stop; a second stop answers like the first.
     virtual void stop(std::shared_ptr<Queue> queue, StopHandler done) = 0;
 };
 

@@ -443,8 +443,8 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     // the other captures' files.
     if (captureAssembly) {
         captureAssembly->setRecording({toasts, *backends.fileManager, backends.defaults, fileReveal});
-        unfinishedWork.add([captureAssembly](std::function<void()> finished) {
-            captureAssembly->finishRecordingsForQuit(std::move(finished));
+        unfinishedWork.add([captureAssembly](std::function<void()> finished, std::function<void()> moved) {
+            captureAssembly->finishRecordingsForQuit(std::move(finished), std::move(moved));
         });
         displayLoss.add("the recording", [captureAssembly] {
             captureAssembly->endRecordingsForLostDisplay(platform::seconds(2));
@@ -580,7 +580,9 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     };
     clipboardController = &clipboardHistory;
     // A copy, pin or removal of the last second is saved before the end.
-    unfinishedWork.add([&clipboardStore](std::function<void()> finished) { clipboardStore.saveNow(std::move(finished)); });
+    unfinishedWork.add([&clipboardStore](std::function<void()> finished, std::function<void()>) {
+        clipboardStore.saveNow(std::move(finished));
+    });
     displayLoss.add("the clipboard history", [&clipboardStore, &scheduler] {
         bool saved = false;
         clipboardStore.saveNow([&saved] { saved = true; });

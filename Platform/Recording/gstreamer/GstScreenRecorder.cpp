@@ -32,8 +32,13 @@ constexpr const char* recordingFactories[] = {
     "ximagesrc", "capsfilter", "queue", "videorate", "videoconvert", "x264enc", "mp4mux", "filesink",
     "pulsesrc", "audioconvert", "audioresample", "audiomixer", "audiorate", "avenc_aac"};
 
-// The longest the muxer may take to finish the file after the stop.
-constexpr auto finishLimit = std::chrono::seconds(10);
+// After the stop, the encoder works through the frames captured before it:
+// on a busy machine seconds of them, which may take longer than they took
+// to record. The stop waits for every one and fails only once the encoder
+// has taken none for this long.
+constexpr auto finishingStall = std::chrono::seconds(10);
+// How often the waiting stop looks whether the encoder has moved on.
+constexpr auto finishingLook = std::chrono::seconds(1);
 // How long the pipeline may take to start capturing.
 constexpr GstClockTime startLimit = 10 * GST_SECOND;
 
@@ -54,6 +59,8 @@ struct RecordingState : std::enable_shared_from_this<RecordingState> {
     std::optional<Clock::time_point> firstFrame;
     std::shared_ptr<Queue> unexpectedQueue;
     ScreenRecording::UnexpectedStopHandler unexpected;
+    // Tells the recorder's watcher that a stop's finishing has moved on.
+    std::function<void()> finishingMoved;
     std::optional<RecordingOutcome> outcome;
     int framesPerSecond = 30;
     std::filesystem::path output;
@@ -341,11 +348,13 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
 
 class GstRecording final : public ScreenRecording {
 public:
-    GstRecording(Scheduler& scheduler, std::shared_ptr<Queue> work, std::string displayName)
+    GstRecording(Scheduler& scheduler, std::shared_ptr<Queue> work, std::string displayName,
+                 std::function<void()> finishingMoved)
         : work_(std::move(work)), displayName_(std::move(displayName)), state_(std::make_shared<RecordingState>())
     {
         state_->work = work_;
         state_->scheduler = &scheduler;
+        state_->finishingMoved = std::move(finishingMoved);
     }
 
     const std::shared_ptr<RecordingState>& state() const { return state_; }
@@ -530,9 +539,22 @@ private:
         {
             std::unique_lock lock(state.mutex);
             state.recording = false;
-            finished = state.changed.wait_for(lock, finishLimit,
-                                              [&] { return state.endOfStream || state.writingError.has_value(); }) &&
-                       state.endOfStream && !state.writingError;
+            const auto ended = [&] { return state.endOfStream || state.writingError.has_value(); };
+            long encoded = state.framesEncoded;
+            auto movedAt = stoppedAt;
+            while (!state.changed.wait_until(lock, std::min(movedAt + finishingStall, Clock::now() + finishingLook),
+                                             ended)) {
+                const auto now = Clock::now();
+                if (state.framesEncoded != encoded) {
+                    encoded = state.framesEncoded;
+                    movedAt = now;
+                    if (state.finishingMoved)
+                        state.finishingMoved();
+                } else if (now >= movedAt + finishingStall) {
+                    break;
+                }
+            }
+            finished = state.endOfStream && !state.writingError;
             writingError = state.writingError;
             if (state.firstFrame) {
                 outcome.duration = std::chrono::duration<double>(stoppedAt - *state.firstFrame).count();
@@ -587,6 +609,20 @@ struct GstScreenRecorder::Tracked {
     std::weak_ptr<void> state;
 };
 
+// Whom the recordings tell that a stop's finishing moved on; any thread.
+struct GstScreenRecorder::FinishingWatch {
+    std::mutex mutex;
+    std::shared_ptr<Queue> queue;
+    std::function<void()> moved;
+
+    void tell()
+    {
+        std::lock_guard lock(mutex);
+        if (queue && moved)
+            queue->async(moved);
+    }
+};
+
 namespace {
 
 // Runs `work` on `queue` after what waits there, and waits for it until
@@ -605,7 +641,7 @@ bool runAfterWaitingWork(Queue& queue, std::chrono::steady_clock::time_point dea
 } // namespace
 
 GstScreenRecorder::GstScreenRecorder(Scheduler& scheduler, std::string displayName)
-    : scheduler_(scheduler), displayName_(std::move(displayName))
+    : scheduler_(scheduler), displayName_(std::move(displayName)), finishingWatch_(std::make_shared<FinishingWatch>())
 {
     parkThreadsThatLoseTheDisplay();
 }
@@ -665,6 +701,13 @@ void GstScreenRecorder::endRecordings(Duration limit)
     }
 }
 
+void GstScreenRecorder::watchFinishing(std::shared_ptr<Queue> queue, std::function<void()> moved)
+{
+    std::lock_guard lock(finishingWatch_->mutex);
+    finishingWatch_->queue = std::move(queue);
+    finishingWatch_->moved = std::move(moved);
+}
+
 void GstScreenRecorder::warmUp()
 {
     std::call_once(warmingUp_, [this] {
@@ -681,7 +724,8 @@ void GstScreenRecorder::warmUp()
 std::unique_ptr<ScreenRecording> GstScreenRecorder::makeRecording()
 {
     auto queue = scheduler_.makeSerialQueue("com.caldremon.tervalin.screenrecorder");
-    auto recording = std::make_unique<GstRecording>(scheduler_, queue, displayName_);
+    auto recording =
+        std::make_unique<GstRecording>(scheduler_, queue, displayName_, [watch = finishingWatch_] { watch->tell(); });
     std::vector<std::shared_ptr<Tracked>> finished;
     std::lock_guard lock(trackedMutex_);
     // A queue that only the recorder holds any more has no recording and no

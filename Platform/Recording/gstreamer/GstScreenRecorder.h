@@ -4,6 +4,7 @@
 #include "Platform/Recording/ScreenRecorder.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,9 +45,16 @@ public:
     // whole up to that moment, waiting at most `limit` in all. The
     // recordings' own answers never come. Any thread.
     void endRecordings(Duration limit);
+    // While a recording's stop lets the encoder finish its file, `moved` is
+    // called on `queue` about once a second in which the encoder took
+    // frames: such a stop is slow (a busy machine's encoder may be seconds
+    // of frames behind the screen, and the stop waits for all of them), not
+    // stuck. Replaces an earlier handler; any thread.
+    void watchFinishing(std::shared_ptr<Queue> queue, std::function<void()> moved);
 
 private:
     struct Tracked;
+    struct FinishingWatch;
 
     Scheduler& scheduler_;
     std::string displayName_;
@@ -54,6 +62,7 @@ private:
     std::shared_ptr<Queue> warmUpQueue_;
     std::mutex trackedMutex_;
     std::vector<std::shared_ptr<Tracked>> tracked_;
+    std::shared_ptr<FinishingWatch> finishingWatch_;
 };
 
 } // namespace platform

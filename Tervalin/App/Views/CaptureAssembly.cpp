@@ -227,10 +227,11 @@ void CaptureAssembly::setRecording(RecordingParts parts)
     recordingParts_.emplace(parts);
 }
 
-void CaptureAssembly::finishRecordingsForQuit(std::function<void()> finished)
+void CaptureAssembly::finishRecordingsForQuit(std::function<void()> finished, std::function<void()> moved)
 {
     if (!recording_)
         return finished();
+    recording_->recorder.watchFinishing(parts_.scheduler.mainQueue(), std::move(moved));
     recording_->controller->finishForQuit(std::move(finished));
 }
 

@@ -67,8 +67,9 @@ public:
     };
     void setRecording(RecordingParts parts);
     // The application is ending: a recording is stopped and saved first;
-    // `finished` once nothing is left to save.
-    void finishRecordingsForQuit(std::function<void()> finished);
+    // `finished` once nothing is left to save, `moved` each time the
+    // finishing of a stopped recording's file got further meanwhile.
+    void finishRecordingsForQuit(std::function<void()> finished, std::function<void()> moved);
     // The display went away and the application ends at once: a recording
     // under way ends with end-of-stream, its file kept where it was
     // written, within `limit`.

@@ -120,7 +120,9 @@ TEST_F(ClipboardHistorySaveTest, QuittingDuringAWriteEndsOnceTheLastCopyIsWritte
 {
     auto& store = world.startedStore();
     UnfinishedWork unfinished(main);
-    unfinished.add([&store](std::function<void()> finished) { store.saveNow(std::move(finished)); });
+    unfinished.add([&store](std::function<void()> finished, std::function<void()>) {
+        store.saveNow(std::move(finished));
+    });
     std::optional<Strings> fileAtQuit;
     world.files->beforeWriting = [&](const fs::path&) {
         if (world.savesWritten() > 0)
@@ -160,7 +162,9 @@ TEST_F(ClipboardHistorySaveTest, ACopyMadeWhileTheHistoryLoadsIsSavedWithItBefor
         ASSERT_EQ(slow.texts(), Strings{"early"});
 
         UnfinishedWork unfinished(slow.scheduler.mainQueue());
-        unfinished.add([&store](std::function<void()> finished) { store.saveNow(std::move(finished)); });
+        unfinished.add([&store](std::function<void()> finished, std::function<void()>) {
+            store.saveNow(std::move(finished));
+        });
         std::optional<Strings> fileAtQuit;
         unfinished.finishThenQuit([&] {
             fileAtQuit.emplace();
@@ -194,7 +198,9 @@ TEST_F(ClipboardHistorySaveTest, AQuitWaitsForALoadThatNeverEndsOnlyUntilItsLimi
     world.poll();
 
     UnfinishedWork unfinished(main);
-    unfinished.add([&store](std::function<void()> finished) { store.saveNow(std::move(finished)); });
+    unfinished.add([&store](std::function<void()> finished, std::function<void()>) {
+        store.saveNow(std::move(finished));
+    });
     bool quit = false;
     unfinished.finishThenQuit([&] { quit = true; });
     world.scheduler.advance(UnfinishedWork::quitLimit - platform::seconds(0.1));

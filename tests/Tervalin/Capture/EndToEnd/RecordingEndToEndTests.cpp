@@ -27,7 +27,11 @@
 #include <functional>
 #include <future>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include <sched.h>
 
 namespace tervalin::testing {
 namespace {
@@ -217,6 +221,51 @@ private:
     std::thread thread_;
 };
 
+// A processor as a busy machine has it: every thread of this process runs
+// on one processor only, beside `spinners` threads that never rest, until
+// it goes. Threads made meanwhile (the recording's) keep to it as well.
+class StarvedProcessor {
+public:
+    explicit StarvedProcessor(int spinners)
+    {
+        ::sched_getaffinity(0, sizeof whole_, &whole_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
+            if (CPU_ISSET(processor, &whole_)) {
+                CPU_SET(processor, &one);
+                break;
+            }
+        }
+        keepEveryThreadTo(one);
+        for (int spinner = 0; spinner < spinners; ++spinner)
+            spinners_.emplace_back([this] {
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~StarvedProcessor()
+    {
+        stop_ = true;
+        for (auto& spinner : spinners_)
+            spinner.join();
+        keepEveryThreadTo(whole_);
+    }
+    StarvedProcessor(const StarvedProcessor&) = delete;
+    StarvedProcessor& operator=(const StarvedProcessor&) = delete;
+
+private:
+    static void keepEveryThreadTo(const cpu_set_t& processors)
+    {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+            ::sched_setaffinity(std::stoi(task.path().filename().string()), sizeof processors, &processors);
+    }
+
+    cpu_set_t whole_{};
+    std::atomic<bool> stop_ = false;
+    std::vector<std::thread> spinners_;
+};
+
 class RecordingEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -291,6 +340,7 @@ protected:
         app::ScreenRecordingEngine engine(folder / name, *recorder, answers);
         engine.prepare(settings);
         std::promise<std::optional<app::RecorderError>> started;
+        const auto startAsked = std::chrono::steady_clock::now();
         engine.start(settings, [&](auto failure) { started.set_value(failure); });
         auto startFuture = started.get_future();
         EXPECT_EQ(startFuture.wait_for(30s), std::future_status::ready);
@@ -302,11 +352,17 @@ protected:
         std::this_thread::sleep_for(length - length / 2);
         std::promise<ScreenRecordingEngine::Result> stopped;
         const auto stopAsked = std::chrono::steady_clock::now();
+        startToStop = stopAsked - startAsked;
+        // When the encoder last took frames while the stop waited, as the
+        // recorder tells it on the answers' queue, before the answer.
+        const auto lastMove = std::make_shared<std::chrono::steady_clock::time_point>(stopAsked);
+        recorder->watchFinishing(answers, [lastMove] { *lastMove = std::chrono::steady_clock::now(); });
         engine.stop([&](ScreenRecordingEngine::Result result) { stopped.set_value(std::move(result)); });
         auto stopFuture = stopped.get_future();
         EXPECT_EQ(stopFuture.wait_for(30s), std::future_status::ready);
-        stopToSaved = std::chrono::steady_clock::now() - stopAsked;
-        return stopFuture.get();
+        const auto result = stopFuture.get();
+        quietBeforeSaved = std::chrono::steady_clock::now() - *lastMove;
+        return result;
     }
 
     platform::testing::PrivatePulseServer pulse;
@@ -315,7 +371,11 @@ protected:
     std::shared_ptr<platform::Queue> answers = scheduler.makeSerialQueue("test answers");
     std::unique_ptr<platform::GstScreenRecorder> recorder;
     std::filesystem::path folder;
-    std::chrono::steady_clock::duration stopToSaved{};
+    // From the start's request to the stop's, which the file's length
+    // cannot pass; and from the encoder's last move (or the stop) to the
+    // saved file.
+    std::chrono::steady_clock::duration startToStop{};
+    std::chrono::steady_clock::duration quietBeforeSaved{};
 };
 
 TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
@@ -334,16 +394,17 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
     EXPECT_NE(facts->videoCaps.find("profile=(string)high"), std::string::npos) << facts->videoCaps;
     EXPECT_EQ(std::tuple(facts->width, facts->height), std::tuple(640, 480));
     // Three seconds from the start's answer; on a busy machine the capture
-    // may begin a little before that answer arrives.
+    // may begin well before that answer arrives, never before it was asked.
     EXPECT_GE(facts->duration, 2.8);
-    EXPECT_LE(facts->duration, 4.5);
+    EXPECT_LE(facts->duration, std::chrono::duration<double>(startToStop).count() + 0.5);
     EXPECT_NE(facts->audioCaps.find("audio/mpeg"), std::string::npos) << facts->audioCaps;
     EXPECT_NE(facts->audioCaps.find("mpegversion=(int)4"), std::string::npos) << facts->audioCaps;
     EXPECT_GT(soundLevel(file), 0.05);
     // Saved as soon as the encoder has caught up with the stop: a busy
-    // machine's encoder may be a second behind, and a stop that waited for
-    // its limit instead of the file's end would take 10 s.
-    EXPECT_LT(stopToSaved, 3s);
+    // machine's encoder may be seconds of frames behind, which the stop
+    // waits for, but a stop that waited for its limit instead of the file's
+    // end would answer 10 s after the encoder's last frame.
+    EXPECT_LT(quietBeforeSaved, 3s);
 
     // The stop reports what was written and dropped.
     bool reported = false;
@@ -361,6 +422,43 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
         centres.insert(frame->image->pixel(320, 240) & 0xF0F0F0);
     EXPECT_FALSE(reader->failed());
     EXPECT_GE(centres.size(), 4u);
+}
+
+// On a busy machine the encoder falls seconds of frames behind the screen,
+// and working through them after the stop may take longer than recording
+// them did: the stop waits for every frame captured before it, and the
+// recorder's watch hears that it moves on meanwhile. Here the recording's
+// threads share one processor with many that never rest, from the start
+// until the stop has waited for more than 10 s.
+TEST_F(RecordingEndToEndTest, AStopFarBehindTheScreenWaitsForEveryFrameCapturedBeforeIt)
+{
+    BlinkingWindow window(session->display());
+    const auto moves = std::make_shared<std::atomic<int>>(0);
+    recorder->watchFinishing(answers, [moves] { ++*moves; });
+    const auto settings = topLeftArea(app::RecorderAudioMode::off);
+    app::ScreenRecordingEngine engine(folder / "behind.mp4", *recorder, answers);
+    std::promise<std::optional<app::RecorderError>> started;
+    engine.start(settings, [&](auto failure) { started.set_value(failure); });
+    auto startFuture = started.get_future();
+    ASSERT_EQ(startFuture.wait_for(30s), std::future_status::ready);
+    ASSERT_EQ(startFuture.get(), std::nullopt);
+    auto starved = std::make_unique<StarvedProcessor>(64);
+    std::this_thread::sleep_for(4s);
+    std::promise<ScreenRecordingEngine::Result> stopped;
+    engine.stop([&](ScreenRecordingEngine::Result result) { stopped.set_value(std::move(result)); });
+    auto stopFuture = stopped.get_future();
+    // Starved for more than 10 s after the stop, which waits as long as the
+    // encoder moves on; then the processor is free again and the encoder
+    // catches up.
+    stopFuture.wait_for(12s);
+    starved.reset();
+    ASSERT_EQ(stopFuture.wait_for(30s), std::future_status::ready);
+    const auto result = stopFuture.get();
+    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
+        << std::get<app::RecorderError>(result).description();
+    EXPECT_GT(moves->load(), 0) << "the encoder had caught up with the screen by the stop";
+    const auto [lastFrame, frames] = decodedVideo(std::get<std::filesystem::path>(result));
+    EXPECT_GE(lastFrame, 3.0) << frames << " frames";
 }
 
 // What a recording holds 3 s in is what a crash or a kill -9 would leave:

@@ -137,7 +137,9 @@ int main(int argc, char** argv)
     const auto reporting = store.items.subscribe(
         [](const std::vector<tervalin::app::ClipboardItem>& items) { report("items " + summary(items)); });
     tervalin::app::UnfinishedWork unfinishedWork(scheduler.mainQueue());
-    unfinishedWork.add([&store](std::function<void()> finished) { store.saveNow(std::move(finished)); });
+    unfinishedWork.add([&store](std::function<void()> finished, std::function<void()>) {
+        store.saveNow(std::move(finished));
+    });
     const platform::ProcessEnding ending(
         stopSignals,
         [mainQueue = scheduler.mainQueue(), &unfinishedWork] {
