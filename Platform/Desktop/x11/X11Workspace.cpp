@@ -37,7 +37,6 @@ X11Workspace::X11Workspace(std::shared_ptr<X11EventPump> pump, std::shared_ptr<X
             worker_->async([this] { activeWindowChanged(); });
     });
     connection->selectEvents(root, XCB_EVENT_MASK_PROPERTY_CHANGE);
-    worker_->async([this] { announced_ = frontmostApplication(); });
 }
 
 X11Workspace::~X11Workspace()
@@ -60,7 +59,7 @@ void X11Workspace::activeWindowChanged()
 {
     auto frontmost = frontmostApplication();
     // Another window of the same application is no activation.
-    if (frontmost == announced_)
+    if (announced_ && *announced_ == frontmost)
         return;
     announced_ = frontmost;
     if (frontmost)

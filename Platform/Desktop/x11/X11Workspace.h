@@ -19,7 +19,8 @@ class SerialQueueThread;
 // The applications of an X session, as the window manager publishes them
 // (EWMH): the frontmost one owns _NET_ACTIVE_WINDOW, the running ones own the
 // windows of _NET_CLIENT_LIST (see X11RunningApplications). Observers hear
-// of each change of the frontmost application.
+// of each change of the frontmost application; the first activation after
+// the start is told whatever it finds.
 class X11Workspace final : public Workspace {
 public:
     // Opens a connection of its own. Throws X11Error when the display does
@@ -47,7 +48,11 @@ private:
     const std::shared_ptr<X11RunningApplications> applications_;
     std::shared_ptr<SerialQueueThread> worker_;
     SimObserverList<std::optional<RunningApplication>> observers_;
-    std::optional<RunningApplication> announced_; // the worker's
+    // What the last activation found, on the worker; nothing before the
+    // first. No look is taken at the start: the worker may take it after
+    // the first changes (a busy machine), and it would hide them, since
+    // each activation compares what it finds then with this.
+    std::optional<std::optional<RunningApplication>> announced_;
     Subscription pumpSubscription_;
 };
 

@@ -54,22 +54,29 @@ TEST_F(X11DesktopTest, TheFrontmostApplicationFollowsTheActiveWindowAndObservers
         heard.push_back(a);
     });
 
-    const pid_t first = startRecorder("First");
-    const pid_t second = startRecorder("Second");
+    const auto lastHeard = [&](const RunningApplication& application) {
+        return eventually([&] {
+            std::lock_guard lock(mutex);
+            return !heard.empty() && heard.back() == application;
+        });
+    };
     // Without a desktop entry the class names the application; the process
     // is the one that made the window (its pid and start time), and runs
     // our program as this user.
     const auto recorder = X11Session::keyRecorderPath();
+    const pid_t first = startRecorder("First");
+    const RunningApplication firstApp{"First", "First", first, ApplicationActivationPolicy::regular, false,
+                                      recorder, ::getuid(), std::nullopt, std::nullopt, processStartTicks(first)};
+    // Heard before the second comes: the watch reads the frontmost
+    // application when it hears of a change, and a busy machine's watch may
+    // otherwise read it only once the second is frontmost.
+    ASSERT_TRUE(lastHeard(firstApp));
+    const pid_t second = startRecorder("Second");
     const RunningApplication secondApp{"Second", "Second", second, ApplicationActivationPolicy::regular, false,
                                        recorder, ::getuid(), std::nullopt, std::nullopt, processStartTicks(second)};
     ASSERT_TRUE(eventually([&] { return workspace.frontmostApplication() == secondApp; }));
-    const RunningApplication firstApp{"First", "First", first, ApplicationActivationPolicy::regular, false,
-                                      recorder, ::getuid(), std::nullopt, std::nullopt, processStartTicks(first)};
     EXPECT_EQ(workspace.runningApplications(), (std::vector{firstApp, secondApp}));
-    ASSERT_TRUE(eventually([&] {
-        std::lock_guard lock(mutex);
-        return !heard.empty() && heard.back() == secondApp;
-    }));
+    ASSERT_TRUE(lastHeard(secondApp));
     std::lock_guard lock(mutex);
     EXPECT_EQ(heard.front(), firstApp);
 }
