@@ -101,8 +101,20 @@ std::optional<std::pair<int, int>> SettingsWindowDriver::bringIntoView(const pla
         return std::nullopt;
     std::optional<X11Rect> last;
     int still = 0;
-    // Each wheel step is waited for: the place is read again before the next.
+    // The scroll bar that takes the wheel over the panel's right edge, and
+    // where it stood before the last step, until the panel has taken that
+    // step: a busy application may answer the bus before it has read the
+    // wheel, and a place read then, or a step given on its word, would be
+    // wrong once it has.
+    std::optional<platform::AtspiObject> bar;
+    std::optional<double> steppedFrom;
     eventually([&] {
+        if (steppedFrom) {
+            const auto standing = tree_->value(*bar);
+            if (!standing || standing->current == *steppedFrom)
+                return false;
+            steppedFrom.reset();
+        }
         const auto shown = window();
         const auto frame = shown ? session_.state().geometry(*shown) : std::nullopt;
         const auto origin = shown ? app::testing::screenOrigin(session_, *shown) : std::nullopt;
@@ -114,20 +126,32 @@ std::optional<std::pair<int, int>> SettingsWindowDriver::bringIntoView(const pla
         const int top = origin->second;
         const int bottom = origin->second + static_cast<int>(frame->height) - bottomMargin;
         const bool above = extents->y < top;
-        // A part that the last step did not move lies at the panel's end:
-        // taken where it is once it shows whole.
-        const bool stuck = extents == last && extents->y + extents->height <= bottom + bottomMargin;
-        const bool below = extents->y + extents->height > bottom && !stuck;
+        const bool below = extents->y + extents->height > bottom;
         if (above || below) {
             // Over the panel's right edge, where its scroll bar lies and no
             // slider takes the wheel.
-            session_.input().movePointer(origin->first + static_cast<int>(frame->width) - 6,
-                                         origin->second + static_cast<int>(frame->height) / 2);
-            session_.input().click(above ? 4 : 5);
-            session_.input().sync();
-            still = 0;
-            last = extents;
-            return false;
+            const int wheelX = origin->first + static_cast<int>(frame->width) - 6;
+            const int wheelY = origin->second + static_cast<int>(frame->height) / 2;
+            if (!bar)
+                bar = tree_->shownAt(application_.pid(), "scroll bar", wheelX, wheelY);
+            const auto standing = bar ? tree_->value(*bar) : std::nullopt;
+            const bool canMove =
+                standing && (above ? standing->current > standing->minimum : standing->current < standing->maximum);
+            if (canMove) {
+                session_.input().movePointer(wheelX, wheelY);
+                session_.input().click(above ? 4 : 5);
+                session_.input().sync();
+                steppedFrom = standing->current;
+                still = 0;
+                last.reset();
+                return false;
+            }
+            // At the panel's end: a part that lies whole in the window is
+            // taken where it is.
+            if (above || extents->y + extents->height > bottom + bottomMargin) {
+                still = 0;
+                return false;
+            }
         }
         still = extents == last ? still + 1 : 0;
         last = extents;

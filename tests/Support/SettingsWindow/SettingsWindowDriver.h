@@ -54,7 +54,9 @@ public:
     bool openSection(const std::string& title);
     // Scrolls the panel with the mouse wheel until the part lies whole in
     // the window, clear of the bottom edge where the taskbar strip may lie
-    // over it, and has stopped moving; its middle on the screen.
+    // over it (or whole in the window at the panel's end), and has stopped
+    // moving; its middle on the screen. A step is given once the panel's
+    // scroll bar shows the one before taken.
     std::optional<std::pair<int, int>> bringIntoView(const platform::AtspiObject& object);
     // Clicks the part's middle with `button`, once it is in view.
     bool click(const platform::AtspiObject& object, int button = 1);

@@ -255,6 +255,38 @@ std::optional<bool> AtspiTree::hasState(const platform::AtspiObject& object, uns
     return found;
 }
 
+std::optional<AtspiValue> AtspiTree::value(const platform::AtspiObject& object)
+{
+    AtspiValue found;
+    for (auto [property, into] : {std::pair{"CurrentValue", &found.current}, std::pair{"MinimumValue", &found.minimum},
+                                  std::pair{"MaximumValue", &found.maximum}}) {
+        GVariant* reply = bus_->call(object, "org.freedesktop.DBus.Properties", "Get",
+                                     g_variant_new("(ss)", "org.a11y.atspi.Value", property), "(v)", callLimit);
+        if (reply == nullptr)
+            return std::nullopt;
+        GVariant* number = nullptr;
+        g_variant_get(reply, "(v)", &number);
+        const bool isDouble = g_variant_is_of_type(number, G_VARIANT_TYPE_DOUBLE);
+        if (isDouble)
+            *into = g_variant_get_double(number);
+        g_variant_unref(number);
+        g_variant_unref(reply);
+        if (!isDouble)
+            return std::nullopt;
+    }
+    return found;
+}
+
+std::optional<platform::AtspiObject> AtspiTree::shownAt(pid_t process, const std::string& role, int x, int y)
+{
+    return visitBelow(bus_->applicationsOf(process, callLimit), {}, [&](const platform::AtspiObject& object) {
+        if (roleName(object) != role || !isOnScreen(object))
+            return false;
+        const auto place = screenExtents(object);
+        return place && x >= place->x && x < place->x + place->width && y >= place->y && y < place->y + place->height;
+    });
+}
+
 std::optional<platform::AtspiObject> AtspiTree::showingMenu(pid_t process)
 {
     // A menu bar's closed menus are visible, though not showing: its

@@ -16,6 +16,13 @@
 
 namespace tervalin::testing {
 
+// Where a slider or a scroll bar stands in its range.
+struct AtspiValue {
+    double current = 0;
+    double minimum = 0;
+    double maximum = 0;
+};
+
 // A test's look at a client's user interface on the accessibility bus
 // (AT-SPI): finds objects by role and name, as a screen reader would, tells
 // where they are, and carries out their actions. Every call waits at most a
@@ -77,6 +84,12 @@ public:
     // Whether the object's state set holds the state numbered `state` in
     // AT-SPI's list (4 checked, 8 enabled); nothing when it cannot be read.
     std::optional<bool> hasState(const platform::AtspiObject& object, unsigned state);
+    // Where the object (a slider, a scroll bar) stands now; nothing when it
+    // has no value or it cannot be read.
+    std::optional<AtspiValue> value(const platform::AtspiObject& object);
+    // The object of the role, on screen, whose rectangle on the screen holds
+    // the point; nothing when there is none right now.
+    std::optional<platform::AtspiObject> shownAt(pid_t process, const std::string& role, int x, int y);
 
 private:
     std::optional<X11Rect> extents(const platform::AtspiObject& object, unsigned coordinateType);
