@@ -256,17 +256,22 @@ TEST_F(KeyboardPanelEndToEndTest, AnExceptionsPolicyDecidesWhatARealClientReceiv
     // swallows Control-C in a client that becomes active again after one of
     // Tervalin's own windows was (a known fault, left for the agent's work).
     // Pressed once the agent, having read the policy, holds the client's
-    // chords: it holds more with the client in front than with our own
-    // window, where it rewrites nothing.
+    // chords: with the client in front it holds every chord it rewrites
+    // there (Control with each key), many times the few it holds with our
+    // own window in front, where it rewrites nothing. The policy's change
+    // alone moves that count by a chord or two, before or after the client
+    // comes: a new count by itself does not say the client's are held.
     app::testing::closeWindow(*session, *firstWindow);
     ASSERT_TRUE(settings->bringToFront()) << settings->log();
     choose(0);
     ASSERT_TRUE(eventually([&] { return savedPolicy() == vantrel::core::AppKeyboardPolicy::windows; }, 5s))
         << "config.json did not get Windows\n" << settings->log();
-    const std::size_t beforeClient = installation->inputAgentLogMark();
+    int heldWithOurWindow = 0;
+    ASSERT_TRUE(eventually([&] { return (heldWithOurWindow = installation->heldBackChords()) > 0; }, 20s))
+        << installation->agentLogs();
     const auto second = startClient("Event Tester 2");
     ASSERT_TRUE(second.has_value()) << session->logs();
-    ASSERT_TRUE(eventually([&] { return installation->heldBackSince(beforeClient); }, 20s))
+    ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 2 * heldWithOurWindow; }, 20s))
         << installation->agentLogs();
     session->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
     session->input().sync();
