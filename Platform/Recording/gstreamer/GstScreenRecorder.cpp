@@ -32,11 +32,6 @@ constexpr const char* recordingFactories[] = {
     "ximagesrc", "capsfilter", "queue", "videorate", "videoconvert", "x264enc", "mp4mux", "filesink",
     "pulsesrc", "audioconvert", "audioresample", "audiomixer", "audiorate", "avenc_aac"};
 
-// After the stop, the encoder works through the frames captured before it:
-// on a busy machine seconds of them, which may take longer than they took
-// to record. The stop waits for every one and fails only once the encoder
-// has taken none for this long.
-constexpr auto finishingStall = std::chrono::seconds(10);
 // How often the waiting stop looks whether the encoder has moved on.
 constexpr auto finishingLook = std::chrono::seconds(1);
 // How long the pipeline may take to start capturing.
@@ -59,7 +54,9 @@ struct RecordingState : std::enable_shared_from_this<RecordingState> {
     std::optional<Clock::time_point> firstFrame;
     std::shared_ptr<Queue> unexpectedQueue;
     ScreenRecording::UnexpectedStopHandler unexpected;
-    // Tells the recorder's watcher that a stop's finishing has moved on.
+    // How long the stop waits for an encoder that takes no frame, and how
+    // it tells the recorder's watcher that the encoder moved on.
+    Duration stall{GstScreenRecorder::stallLimit};
     std::function<void()> finishingMoved;
     std::optional<RecordingOutcome> outcome;
     int framesPerSecond = 30;
@@ -348,12 +345,13 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
 
 class GstRecording final : public ScreenRecording {
 public:
-    GstRecording(Scheduler& scheduler, std::shared_ptr<Queue> work, std::string displayName,
+    GstRecording(Scheduler& scheduler, std::shared_ptr<Queue> work, std::string displayName, Duration stall,
                  std::function<void()> finishingMoved)
         : work_(std::move(work)), displayName_(std::move(displayName)), state_(std::make_shared<RecordingState>())
     {
         state_->work = work_;
         state_->scheduler = &scheduler;
+        state_->stall = stall;
         state_->finishingMoved = std::move(finishingMoved);
     }
 
@@ -542,7 +540,7 @@ private:
             const auto ended = [&] { return state.endOfStream || state.writingError.has_value(); };
             long encoded = state.framesEncoded;
             auto movedAt = stoppedAt;
-            while (!state.changed.wait_until(lock, std::min(movedAt + finishingStall, Clock::now() + finishingLook),
+            while (!state.changed.wait_until(lock, std::min(movedAt + state.stall, Clock::now() + finishingLook),
                                              ended)) {
                 const auto now = Clock::now();
                 if (state.framesEncoded != encoded) {
@@ -550,7 +548,7 @@ private:
                     movedAt = now;
                     if (state.finishingMoved)
                         state.finishingMoved();
-                } else if (now >= movedAt + finishingStall) {
+                } else if (now >= movedAt + state.stall) {
                     break;
                 }
             }
@@ -640,8 +638,9 @@ bool runAfterWaitingWork(Queue& queue, std::chrono::steady_clock::time_point dea
 
 } // namespace
 
-GstScreenRecorder::GstScreenRecorder(Scheduler& scheduler, std::string displayName)
-    : scheduler_(scheduler), displayName_(std::move(displayName)), finishingWatch_(std::make_shared<FinishingWatch>())
+GstScreenRecorder::GstScreenRecorder(Scheduler& scheduler, std::string displayName, Duration stall)
+    : scheduler_(scheduler), displayName_(std::move(displayName)), stall_(stall),
+      finishingWatch_(std::make_shared<FinishingWatch>())
 {
     parkThreadsThatLoseTheDisplay();
 }
@@ -724,8 +723,8 @@ void GstScreenRecorder::warmUp()
 std::unique_ptr<ScreenRecording> GstScreenRecorder::makeRecording()
 {
     auto queue = scheduler_.makeSerialQueue("com.caldremon.tervalin.screenrecorder");
-    auto recording =
-        std::make_unique<GstRecording>(scheduler_, queue, displayName_, [watch = finishingWatch_] { watch->tell(); });
+    auto recording = std::make_unique<GstRecording>(scheduler_, queue, displayName_, stall_,
+                                                    [watch = finishingWatch_] { watch->tell(); });
     std::vector<std::shared_ptr<Tracked>> finished;
     std::lock_guard lock(trackedMutex_);
     // A queue that only the recorder holds any more has no recording and no

@@ -27,9 +27,14 @@ public:
     // pipeline going down, or the rest of a stop, which had its own time
     // before the program began to end.
     static constexpr auto endLimit = std::chrono::seconds(5);
+    // After the stop the encoder works through the frames captured before
+    // it: on a busy machine seconds of them, which may take longer than they
+    // took to record. The stop waits for every one, and fails (the file
+    // kept unfinished) only once the encoder has taken none for this long.
+    static constexpr auto stallLimit = std::chrono::seconds(10);
 
     // `displayName` as X clients take it (":0"); empty: $DISPLAY.
-    GstScreenRecorder(Scheduler& scheduler, std::string displayName = {});
+    GstScreenRecorder(Scheduler& scheduler, std::string displayName = {}, Duration stall = stallLimit);
     ~GstScreenRecorder() override;
     GstScreenRecorder(const GstScreenRecorder&) = delete;
     GstScreenRecorder& operator=(const GstScreenRecorder&) = delete;
@@ -58,6 +63,7 @@ private:
 
     Scheduler& scheduler_;
     std::string displayName_;
+    Duration stall_;
     std::once_flag warmingUp_;
     std::shared_ptr<Queue> warmUpQueue_;
     std::mutex trackedMutex_;

@@ -426,33 +426,34 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
 
 // On a busy machine the encoder falls seconds of frames behind the screen,
 // and working through them after the stop may take longer than recording
-// them did: the stop waits for every frame captured before it, and the
-// recorder's watch hears that it moves on meanwhile. Here the recording's
-// threads share one processor with many that never rest, from the start
-// until the stop has waited for more than 10 s.
+// them did: the stop waits for every frame captured before it, however long
+// that takes in all, as long as the encoder keeps taking them, and the
+// recorder's watch hears that it moves on. Here the recorder gives up on an
+// encoder that takes no frame for a second, and the whole screen's
+// recording shares one processor with threads that never rest.
 TEST_F(RecordingEndToEndTest, AStopFarBehindTheScreenWaitsForEveryFrameCapturedBeforeIt)
 {
+    recorder = std::make_unique<platform::GstScreenRecorder>(scheduler, session->display(), 1s);
     BlinkingWindow window(session->display());
     const auto moves = std::make_shared<std::atomic<int>>(0);
     recorder->watchFinishing(answers, [moves] { ++*moves; });
-    const auto settings = topLeftArea(app::RecorderAudioMode::off);
+    platform::DisplayScreen screen;
+    screen.frame = {0, 0, 1280, 800};
+    const auto settings = app::recordingSettings(app::CaptureRequest{}, screen, 800);
     app::ScreenRecordingEngine engine(folder / "behind.mp4", *recorder, answers);
     std::promise<std::optional<app::RecorderError>> started;
     engine.start(settings, [&](auto failure) { started.set_value(failure); });
     auto startFuture = started.get_future();
     ASSERT_EQ(startFuture.wait_for(30s), std::future_status::ready);
     ASSERT_EQ(startFuture.get(), std::nullopt);
-    auto starved = std::make_unique<StarvedProcessor>(64);
-    std::this_thread::sleep_for(4s);
     std::promise<ScreenRecordingEngine::Result> stopped;
-    engine.stop([&](ScreenRecordingEngine::Result result) { stopped.set_value(std::move(result)); });
     auto stopFuture = stopped.get_future();
-    // Starved for more than 10 s after the stop, which waits as long as the
-    // encoder moves on; then the processor is free again and the encoder
-    // catches up.
-    stopFuture.wait_for(12s);
-    starved.reset();
-    ASSERT_EQ(stopFuture.wait_for(30s), std::future_status::ready);
+    {
+        StarvedProcessor starved(8);
+        std::this_thread::sleep_for(4s);
+        engine.stop([&](ScreenRecordingEngine::Result result) { stopped.set_value(std::move(result)); });
+        ASSERT_EQ(stopFuture.wait_for(60s), std::future_status::ready);
+    }
     const auto result = stopFuture.get();
     ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
         << std::get<app::RecorderError>(result).description();
