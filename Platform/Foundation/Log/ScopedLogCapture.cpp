@@ -46,6 +46,16 @@ ScopedLogCapture::ScopedLogCapture(Stderr stderrMode)
 
 std::vector<LogRecord> ScopedLogCapture::records() const { return sink_->records(); }
 
+std::vector<std::string> ScopedLogCapture::messagesAt(LogLevel level) const
+{
+    std::vector<std::string> messages;
+    for (const LogRecord& record : sink_->records()) {
+        if (record.level == level)
+            messages.push_back(record.message);
+    }
+    return messages;
+}
+
 void ScopedLogCapture::clear() { sink_->clear(); }
 
 } // namespace platform

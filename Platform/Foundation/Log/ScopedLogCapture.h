@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Subscription.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -21,6 +22,8 @@ public:
     ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
 
     std::vector<LogRecord> records() const;
+    // The messages of the records at `level`, in the order they came.
+    std::vector<std::string> messagesAt(LogLevel level) const;
     void clear();
 
 private:

@@ -290,11 +290,7 @@ TEST_F(QtSchedulerTest, WorkThatThrowsIsLoggedAndTheQueueGoesOn)
 
     ASSERT_TRUE(runEventsUntil([&] { return ran.size() == 2; }));
     EXPECT_THAT(ran, ::testing::ElementsAre(1, 2));
-    std::vector<std::string> errors;
-    for (const LogRecord& record : capture.records())
-        if (record.level == LogLevel::error)
-            errors.push_back(record.message);
-    EXPECT_THAT(errors, ::testing::ElementsAre("Work on main failed and was dropped: Permission denied: /run/share/locked",
+    EXPECT_THAT(capture.messagesAt(LogLevel::error), ::testing::ElementsAre("Work on main failed and was dropped: Permission denied: /run/share/locked",
                                                "Work on main failed and was dropped"));
 }
 

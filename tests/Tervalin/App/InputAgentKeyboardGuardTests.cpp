@@ -95,15 +95,7 @@ protected:
         scheduler.runUntilIdle();
     }
 
-    std::vector<std::string> errors() const
-    {
-        std::vector<std::string> lines;
-        for (const auto& record : logs.records()) {
-            if (record.level == platform::LogLevel::error)
-                lines.push_back(record.message);
-        }
-        return lines;
-    }
+    std::vector<std::string> errors() const { return logs.messagesAt(platform::LogLevel::error); }
 
     platform::ScopedLogCapture logs;
     platform::VirtualScheduler scheduler;

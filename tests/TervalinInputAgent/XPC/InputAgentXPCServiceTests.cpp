@@ -70,15 +70,7 @@ protected:
 
     EffectiveConfig snapshot() const { return world.runtime->snapshot().load(); }
 
-    std::vector<std::string> errors() const
-    {
-        std::vector<std::string> lines;
-        for (const auto& record : logs.records()) {
-            if (record.level == platform::LogLevel::error)
-                lines.push_back(record.message);
-        }
-        return lines;
-    }
+    std::vector<std::string> errors() const { return logs.messagesAt(platform::LogLevel::error); }
 };
 
 TEST_F(InputAgentXPCServiceTest, HealthReportsWhoTheAgentIsItsUptimeAndWhatItKnowsNow)

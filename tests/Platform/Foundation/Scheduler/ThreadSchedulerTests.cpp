@@ -116,12 +116,7 @@ TEST_F(ThreadSchedulerTest, AsyncWorkThatThrowsIsLoggedWithTheQueueAndTheQueueGo
     serial->sync([&] { stillRunning = true; });
 
     EXPECT_TRUE(stillRunning);
-    std::vector<std::string> messages;
-    for (const LogRecord& record : capture.records()) {
-        if (record.level == LogLevel::error)
-            messages.push_back(record.message);
-    }
-    EXPECT_THAT(messages, ::testing::ElementsAre("Work on test.serial failed and was dropped: basic_string::substr",
+    EXPECT_THAT(capture.messagesAt(LogLevel::error), ::testing::ElementsAre("Work on test.serial failed and was dropped: basic_string::substr",
                                                  "Work on test.serial failed and was dropped"));
 }
 

@@ -112,14 +112,7 @@ protected:
         EXPECT_TRUE(done);
     }
 
-    std::vector<std::string> errorLines() const
-    {
-        std::vector<std::string> lines;
-        for (const auto& record : logs.records())
-            if (record.level == platform::LogLevel::error)
-                lines.push_back(record.message);
-        return lines;
-    }
+    std::vector<std::string> errorLines() const { return logs.messagesAt(platform::LogLevel::error); }
 
     std::vector<std::filesystem::path> folderContents() const
     {
