@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QStyleHints>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -197,13 +198,29 @@ protected:
             resizeAnchor_ = pin_geometry::resizeAnchor(*resizeCorner_, rectOf(frameGeometry()));
             return;
         }
-        // Moved by the window manager, as a title bar would be.
-        if (QWindow* window = windowHandle())
-            window->startSystemMove();
+        movePress_ = event->globalPosition();
     }
 
     void mouseMoveEvent(QMouseEvent* event) override
     {
+        if (movePress_) {
+            // Moved by the window manager, as a title bar would be, once the
+            // pointer moves with the button down: a move begun at the press
+            // would take the second click of a double-click, which closes
+            // the pin, when the window manager starts it after the first
+            // click ended.
+            if ((event->buttons() & Qt::LeftButton) == 0) {
+                movePress_.reset();
+                return;
+            }
+            const double moved = (event->globalPosition() - *movePress_).manhattanLength();
+            if (moved < QGuiApplication::styleHints()->startDragDistance())
+                return;
+            movePress_.reset();
+            if (QWindow* window = windowHandle())
+                window->startSystemMove();
+            return;
+        }
         if (!resizeCorner_)
             return;
         const QPointF global = event->globalPosition();
@@ -211,7 +228,11 @@ protected:
                                                        resizeAspect_, screenWidthOf(*this))));
     }
 
-    void mouseReleaseEvent(QMouseEvent*) override { resizeCorner_.reset(); }
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        resizeCorner_.reset();
+        movePress_.reset();
+    }
 
     void wheelEvent(QWheelEvent* event) override
     {
@@ -238,6 +259,7 @@ private:
     PinCloseButton* close_ = nullptr;
     std::vector<QWidget*> grips_;
     std::optional<int> resizeCorner_;
+    std::optional<QPointF> movePress_;
     Point resizeAnchor_;
     double resizeAspect_ = 1;
 };

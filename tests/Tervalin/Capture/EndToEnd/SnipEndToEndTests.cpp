@@ -286,41 +286,76 @@ TEST_F(SnipEndToEndTest, ThePointerFullScreenAndTheLastRegion)
     expectReleased("Escape on a presented capture");
 }
 
-TEST_F(SnipEndToEndTest, APinStaysAboveWithoutTheFocusAndADoubleClickClosesIt)
+TEST_F(SnipEndToEndTest, APinStaysAboveWithoutTheFocusADoubleClickClosesItAndADragMovesIt)
 {
     startSolidClient();
     const auto solid = session_->state().activeWindow();
     startSnipClient({});
-    capture("region");
-    drag(400, 300, 600, 450);
-    click(snip_->button("Pin", 1));
-    expectReleased("Pin");
+    // The selection's size, in the screen's bottom-right corner 24 px in
+    // from both edges.
+    const X11Rect placed{1600 - 24 - 200, 900 - 24 - 150, 200, 150};
+    std::optional<X11Rect> frame;
+    const auto pinSelection = [&]() -> std::optional<xcb_window_t> {
+        capture("region");
+        drag(400, 300, 600, 450);
+        click(snip_->button("Pin", 1));
+        expectReleased("Pin");
+        std::optional<xcb_window_t> pin;
+        if (!eventually([&] { return (pin = shownWindowTitled("Tervalin Pin")).has_value(); })) {
+            ADD_FAILURE() << "no pin shown\n" << session_->logs();
+            return std::nullopt;
+        }
+        // Once the window manager has placed it: until then it may still be
+        // where it was mapped.
+        if (!eventually([&] { return (frame = session_->state().geometry(*pin)) == placed; })) {
+            ADD_FAILURE() << "the pin is at "
+                          << (frame ? std::to_string(frame->x) + "," + std::to_string(frame->y) + " "
+                                          + std::to_string(frame->width) + "x" + std::to_string(frame->height)
+                                    : std::string("no place"))
+                          << "\n" << session_->logs();
+            return std::nullopt;
+        }
+        return pin;
+    };
 
-    std::optional<xcb_window_t> pin;
-    ASSERT_TRUE(eventually([&] { return (pin = shownWindowTitled("Tervalin Pin")).has_value(); })) << session_->logs();
+    auto pin = pinSelection();
+    ASSERT_TRUE(pin);
     const auto hasState = [&](const std::string& state) {
         const auto states = session_->state().wmState(*pin);
         return std::find(states.begin(), states.end(), state) != states.end();
     };
     EXPECT_TRUE(eventually([&] { return hasState("_NET_WM_STATE_ABOVE"); }));
     EXPECT_TRUE(eventually([&] { return hasState("_NET_WM_STATE_SKIP_TASKBAR"); }));
-    // The selection's size, in the screen's bottom-right corner 24 px in
-    // from both edges, once the window manager has placed it: until then it
-    // may still be where it was mapped.
-    const X11Rect placed{1600 - 24 - 200, 900 - 24 - 150, 200, 150};
-    std::optional<X11Rect> frame;
-    ASSERT_TRUE(eventually([&] { return (frame = session_->state().geometry(*pin)) == placed; }))
-        << "the pin is at " << (frame ? std::to_string(frame->x) + "," + std::to_string(frame->y) + " "
-                                            + std::to_string(frame->width) + "x" + std::to_string(frame->height)
-                                      : std::string("no place"))
-        << "\n" << session_->logs();
     EXPECT_EQ(session_->state().activeWindow(), solid) << "pinning took no focus";
 
-    session_->input().movePointer(placed.x + placed.width / 2, placed.y + placed.height / 2);
+    // A double-click starts no move of the window manager's, and closes it.
+    const int middleX = placed.x + placed.width / 2;
+    const int middleY = placed.y + placed.height / 2;
+    session_->input().movePointer(middleX, middleY);
     session_->input().click(1);
     session_->input().click(1);
     session_->input().sync();
-    EXPECT_TRUE(eventually([&] { return !shownWindowTitled("Tervalin Pin"); })) << session_->logs();
+    ASSERT_TRUE(eventually([&] { return !shownWindowTitled("Tervalin Pin"); })) << session_->logs();
+
+    // Dragged, another follows the pointer as a window by its title bar does.
+    // The window manager's move begins once the pointer has moved with the
+    // button down, from where the pointer is then: each look moves it a step
+    // on.
+    pin = pinSelection();
+    ASSERT_TRUE(pin);
+    session_->input().movePointer(middleX, middleY);
+    session_->input().pressButton(1);
+    int step = 0;
+    EXPECT_TRUE(eventually([&] {
+        step = std::min(step + 1, 100);
+        session_->input().movePointer(middleX - 4 * step, middleY - 3 * step);
+        session_->input().sync();
+        frame = session_->state().geometry(*pin);
+        return frame && frame->x <= placed.x - 40 && frame->y <= placed.y - 30;
+    })) << "the pin is at " << (frame ? std::to_string(frame->x) + "," + std::to_string(frame->y) : std::string("no place"))
+        << "\n" << session_->logs();
+    session_->input().releaseButton(1);
+    session_->input().sync();
 }
 
 TEST_F(SnipEndToEndTest, EditHidesOurOtherWindowsAndClosingItGivesTheFocusBack)
