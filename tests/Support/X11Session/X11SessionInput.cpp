@@ -57,6 +57,12 @@ void X11SessionInput::useKeyboard(Keyboard keyboard)
 
 void X11SessionInput::fake(std::uint8_t type, std::uint8_t detail, int x, int y)
 {
+    queueFake(type, detail, x, y);
+    connection_.flush();
+}
+
+void X11SessionInput::queueFake(std::uint8_t type, std::uint8_t detail, int x, int y)
+{
     if (keyboardDevice_ != 0 && (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)) {
         // XInput 1's DeviceKeyPress and DeviceKeyRelease follow the
         // extension's first event.
@@ -67,7 +73,6 @@ void X11SessionInput::fake(std::uint8_t type, std::uint8_t detail, int x, int y)
         xcb_test_fake_input(connection_.get(), type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? connection_.root() : xcb_window_t{XCB_WINDOW_NONE},
                             static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
     }
-    connection_.flush();
 }
 
 void X11SessionInput::pressKeycode(xcb_keycode_t keycode) { fake(XCB_KEY_PRESS, keycode); }
@@ -148,6 +153,16 @@ void X11SessionInput::click(int button)
 {
     pressButton(button);
     releaseButton(button);
+}
+
+void X11SessionInput::doubleClick(int button)
+{
+    const auto detail = static_cast<std::uint8_t>(button);
+    for (int click = 0; click < 2; ++click) {
+        queueFake(XCB_BUTTON_PRESS, detail);
+        queueFake(XCB_BUTTON_RELEASE, detail);
+    }
+    connection_.flush();
 }
 
 void X11SessionInput::sync() { connection_.sync(); }

@@ -64,12 +64,17 @@ public:
     void pressButton(int button);
     void releaseButton(int button);
     void click(int button = 1);
+    // Both clicks go to the server in one write, so that a test descheduled
+    // between them never makes them two single clicks.
+    void doubleClick(int button = 1);
 
     // A round trip: the server has handled every event posted so far.
     void sync();
 
 private:
     void fake(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0);
+    // As fake(), left in the connection's buffer.
+    void queueFake(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0);
     // keysym -> (keycode, needs shift)
     std::pair<xcb_keycode_t, bool> lookUp(std::uint32_t keysym) const;
 

@@ -332,8 +332,7 @@ TEST_F(SnipEndToEndTest, APinStaysAboveWithoutTheFocusADoubleClickClosesItAndADr
     const int middleX = placed.x + placed.width / 2;
     const int middleY = placed.y + placed.height / 2;
     session_->input().movePointer(middleX, middleY);
-    session_->input().click(1);
-    session_->input().click(1);
+    session_->input().doubleClick(1);
     session_->input().sync();
     ASSERT_TRUE(eventually([&] { return !shownWindowTitled("Tervalin Pin"); })) << session_->logs();
 
