@@ -64,6 +64,11 @@ protected:
         environment["XDG_DATA_DIRS"] = noData.string();
         application = &app::testing::startOnAccessibilityBus(*installation, *session, environment);
         ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "input-agent", 30s)) << applicationLog();
+        // Once the input agent holds its chords for good, told that the
+        // window agent answers: what it says of its chords after this is
+        // what a saved shortcut changed, not that word.
+        ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 0; }, 30s))
+            << applicationLog() << installation->agentLogs();
         ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); }, 20s)) << applicationLog();
         ASSERT_TRUE(tree->waitForWindow(application->pid(), "Tervalin")) << applicationLog();
     }
