@@ -161,6 +161,9 @@ private:
     struct Hold {
         std::uint32_t fence = 0;
         bool grabbing = false;           // our active grab takes the keyboard's keys
+        // The watchdog let go of our grab after the fence went out: what
+        // the grab took until then may come behind that fence.
+        bool letGoSinceFence = false;
         std::vector<xcb_keycode_t> chordKeys; // decided presses, until the first release of each
         // Our own posts our grab took on their way out: the keys they stand
         // for were typed before any the grab took, so they go out first.

@@ -170,6 +170,16 @@ void X11InputStream::onHoldFenceLocked(std::uint32_t token)
         return;
     holdLetGoLate_ = false;
     followStuckHoldLetGoLocked();
+    // The watchdog let go of our grab after this fence went out: keys the
+    // grab took before that, a chord's releases among them, may follow it.
+    // A fence sent now comes behind the ungrab and all of them.
+    if (hold_->letGoSinceFence) {
+        hold_->letGoSinceFence = false;
+        hold_->fence = ++holdFences_;
+        sendFenceLocked(hold_->fence, true);
+        connection_->flush();
+        return;
+    }
     if (!hold_->grabbing && hold_->taken.empty()) {
         hold_.reset();
         ungrabServerLocked();

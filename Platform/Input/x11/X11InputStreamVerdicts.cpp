@@ -87,8 +87,10 @@ void X11InputStream::followStuckHoldLetGoLocked()
     holdMarked_ = false;
     holdGrabbedUntil_.reset();
     serverGrabbedUntil_.reset();
-    if (hold_)
+    if (hold_) {
         hold_->grabbing = false;
+        hold_->letGoSinceFence = true;
+    }
 }
 
 void X11InputStream::allowLocked(std::uint8_t mode)
@@ -181,7 +183,10 @@ void X11InputStream::holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, x
     hold_->chordKeys.push_back(chordKey);
     if (!chord.strokes.empty())
         hold_->postings.push_back({std::move(chord), source, true});
+    // Sent after any earlier let-go of the grab: whatever that grab took
+    // comes before this fence.
     hold_->fence = ++holdFences_;
+    hold_->letGoSinceFence = false;
     sendFenceLocked(hold_->fence, true);
     connection_->flush();
     if (options_.holdStall.length > Duration::zero()) {
@@ -267,8 +272,10 @@ std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
         const bool holdLate = holdGrabbedUntil_ && *holdGrabbedUntil_ <= now;
         if (heldLate || holdLate) {
             heldDeadline_.reset();
-            if (hold_)
+            if (hold_) {
                 hold_->grabbing = false;
+                hold_->letGoSinceFence = true;
+            }
             ungrabMasterKeyboardLocked();
         }
         if (holdLate && !heldLate) {

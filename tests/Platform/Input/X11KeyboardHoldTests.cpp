@@ -144,6 +144,25 @@ TEST_P(X11StuckHoldTest, TheWatchdogLetsGoOfAHoldTheThreadThatTookItDoesNotEnd)
     EXPECT_TRUE(eventually([&] { return letGoOf(XKB_KEY_Control_L); }, 5s)) << describe(readKeyLog(log_));
 }
 
+// The chord's keys go up after the hold's fence has come back, while the
+// grab of the stalled thread still takes the keyboard: the watchdog lets go
+// of the grab, and once the thread is back what the grab took reaches the
+// client all the same, behind that fence. No key stays down.
+TEST_P(X11StuckHoldTest, KeysTheGrabTookAfterTheHoldsFenceReachTheClientOnceTheThreadIsBack)
+{
+    const auto input = startInput(1500ms, {3s, GetParam()});
+    session_->input().press(XKB_KEY_Control_L);
+    session_->input().press(XKB_KEY_x);
+    session_->input().sync();
+    ASSERT_TRUE(eventually([&] { return marks_->marked(); }, 5s));
+    session_->input().release(XKB_KEY_x);
+    session_->input().release(XKB_KEY_Control_L);
+    session_->input().sync();
+    ASSERT_TRUE(eventually([&] { return !marks_->marked(); }, 5s));
+    EXPECT_TRUE(eventually([&] { return letGoOf(XKB_KEY_Control_L); }, 10s)) << describe(readKeyLog(log_));
+    EXPECT_FALSE(letGoOf(XKB_KEY_x)) << "the dropped chord's key never went down for the client";
+}
+
 INSTANTIATE_TEST_SUITE_P(Stalls, X11StuckHoldTest,
                          ::testing::Values(X11InputOptions::HoldStall::Mode::afterTheLock,
                                            X11InputOptions::HoldStall::Mode::holdingTheLock),
