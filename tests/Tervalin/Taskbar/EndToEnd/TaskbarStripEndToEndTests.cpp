@@ -93,9 +93,22 @@ protected:
         askTheWindowManager(session->connection()->root(), type, value);
     }
 
+    // Without a tray the application shows its settings window as it starts,
+    // and asks for the focus for it. A program started once that window has
+    // the focus is the newer one and takes it, as it would for a user who
+    // starts it then; started before, a busy machine may see the settings
+    // window's request come after it and take the focus from it.
     vantrel::ipc::testing::ChildProcess& startApplication()
     {
-        return installation->startApplication(session->environment());
+        auto& application = installation->startApplication(session->environment());
+        EXPECT_TRUE(eventually(
+            [&] {
+                const auto active = session->state().activeWindow();
+                return active && session->state().title(*active) == "Tervalin";
+            },
+            30s))
+            << session->logs();
+        return application;
     }
 
     // The application's strips on screen, left to right.
