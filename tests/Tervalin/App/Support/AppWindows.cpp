@@ -108,7 +108,11 @@ void clickInWindow(tervalin::testing::X11Session& session, xcb_window_t window, 
 
 namespace {
 
-// A request to the window manager about the window, as a pager makes it.
+// The source indication of a pager's request: the user's own.
+constexpr std::uint32_t fromPager = 2;
+
+} // namespace
+
 void askWindowManager(tervalin::testing::X11Session& session, xcb_window_t window, const char* type,
                       std::uint32_t first, std::uint32_t second)
 {
@@ -125,11 +129,6 @@ void askWindowManager(tervalin::testing::X11Session& session, xcb_window_t windo
                    reinterpret_cast<const char*>(&event));
     xcb_flush(connection.get());
 }
-
-// The source indication of a pager's request: the user's own.
-constexpr std::uint32_t fromPager = 2;
-
-} // namespace
 
 void closeWindow(tervalin::testing::X11Session& session, xcb_window_t window)
 {

@@ -15,11 +15,17 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
+
 namespace tervalin::app::testing {
 
 // Every window below `parent`, depth first.
 std::vector<xcb_window_t> descendants(xcb_connection_t* connection, xcb_window_t parent);
 bool isViewable(xcb_connection_t* connection, xcb_window_t window);
+// A request to the window manager about `window` (the root: the desktop),
+// as a pager makes it.
+void askWindowManager(tervalin::testing::X11Session& session, xcb_window_t window, const char* type,
+                      std::uint32_t first, std::uint32_t second);
 // A viewable window anywhere on the screen with that title.
 std::optional<xcb_window_t> viewableWindowTitled(const tervalin::testing::X11Session& session,
                                                  const std::string& title);

@@ -3,6 +3,7 @@
 #include "SettingsWindowDriver.h"
 #include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
+#include "Support/AppWindows.h"
 #include "Support/BuiltPrograms.h"
 #include "X11Session.h"
 
@@ -75,19 +76,10 @@ protected:
     // desktop), as a pager sends it.
     void askTheWindowManager(xcb_window_t window, const char* type, std::uint32_t value) const
     {
-        auto& connection = *session->connection();
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = connection.atoms().get(type);
-        message.data.data32[0] = value;
-        message.data.data32[1] = window == connection.root() ? XCB_CURRENT_TIME : 2;
-        xcb_send_event(connection.get(), 0, connection.root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
-        connection.flush();
+        const bool desktop = window == session->connection()->root();
+        app::testing::askWindowManager(*session, window, type, value, desktop ? XCB_CURRENT_TIME : 2);
     }
+
     void askTheWindowManager(const char* type, std::uint32_t value) const
     {
         askTheWindowManager(session->connection()->root(), type, value);
