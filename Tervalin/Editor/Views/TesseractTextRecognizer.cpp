@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Editor/Views/TesseractTextRecognizer.h"
 
-#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
@@ -10,6 +9,10 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+
+// GCC's OpenMP runtime, which Tesseract runs on, declared here: clang's
+// header would name clang's runtime, a second one Tesseract never uses.
+extern "C" void omp_set_dynamic(int dynamicThreads);
 
 namespace tervalin::app {
 
