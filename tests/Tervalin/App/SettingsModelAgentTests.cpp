@@ -831,6 +831,32 @@ TEST_F(AgentEngineTest, ARecordAskedForBeforeTheWindowManagerGaveUpItsChordsDoes
     EXPECT_EQ(model->lastError.get(), "Alt+Tab and Super+Left are taken by other programs");
 }
 
+// The input agent answers what its last look found, which may be older
+// than the question: a look made before the window manager let go of its
+// chords found them held, and they are not reported however late it is
+// told; a look made since tells what holds now.
+TEST_F(AgentEngineTest, ALookMadeBeforeTheWindowManagerGaveUpItsChordsDoesNotReportThemHoweverLateItIsTold)
+{
+    world.agents.startBoth();
+    startModel();
+    world.scheduler.advance(platform::seconds(2));
+    const auto givenUp = model->windowManagerGivesUp(altTabAndSuperLeft());
+    world.scheduler.advance(platform::seconds(3));
+    givenUp();
+    world.scheduler.advance(platform::seconds(10));
+
+    world.agents.input->health.takenChords = std::vector<std::string>{"Alt+Tab", "Super+Left"};
+    world.agents.input->health.takenChordsAgeSeconds = 12;
+    model->probeAgentHealth("input-agent");
+    world.scheduler.advance(platform::seconds(0.1));
+    EXPECT_EQ(model->lastError.get(), std::nullopt) << "looked 2 s before the window manager had let go";
+
+    world.agents.input->health.takenChordsAgeSeconds = 8;
+    world.scheduler.advance(platform::seconds(20));
+    EXPECT_EQ(model->lastError.get(), "Alt+Tab and Super+Left are taken by other programs")
+        << "looked 2 s after: it did not let go of them after all";
+}
+
 // An agent that has not taken the latest configuration yet may still want
 // a chord that is ours no more: the desktop's own switcher has Alt+Tab.
 TEST_F(AgentEngineTest, OnlyChordsTheConfigurationHasUsTakeAreReported)
