@@ -91,8 +91,9 @@ void InputAgentApp::observePermissionRequests()
 
 // The runtime's initial load runs on its own queue from here on; the pointer
 // controller starts from whatever has been published so far and follows
-// every later snapshot, and so do the keys the event tap holds back. The
-// event source is made here, started only once Accessibility allows it.
+// every later snapshot, and so do the keys the event tap holds back and the
+// look at who else holds them. The event source is made here, started only
+// once Accessibility allows it.
 void InputAgentApp::startConfiguration()
 {
     // Found afresh at each load: the application may move an earlier
@@ -104,14 +105,20 @@ void InputAgentApp::startConfiguration()
         configRuntime_->snapshot().load(),
         {backends_.scheduler, backends_.hid, backends_.wakeNotices, backends_.displays, backends_.fileManager});
     makeEventSource();
+    if (backends_.chordProbe != nullptr)
+        takenChords_ = TakenChordsWatch::create(*backends_.chordProbe, backends_.scheduler);
     configRuntime_->setOnSnapshotChanged([pointer = std::weak_ptr<HIDPointerController>(pointerController_),
                                           source = std::weak_ptr<EventTapSource>(eventSource_),
-                                          keys = interceptedKeys_](const vantrel::core::EffectiveConfig& cfg) {
+                                          keys = interceptedKeys_,
+                                          taken = std::weak_ptr<TakenChordsWatch>(takenChords_)](
+                                             const vantrel::core::EffectiveConfig& cfg) {
         if (auto alive = pointer.lock())
             alive->update(cfg);
         keys->update(cfg);
         if (auto alive = source.lock())
             alive->refreshInterceptedKeys();
+        if (auto alive = taken.lock())
+            alive->follow(cfg);
     });
 }
 
@@ -156,7 +163,7 @@ void InputAgentApp::announceKillSwitchChanges()
 void InputAgentApp::serveCommands()
 {
     xpcService_ = std::make_shared<InputAgentXPCService>(
-        InputAgentServiceParts::of(configRuntime_, pointerController_, supervisor_, backends_));
+        InputAgentServiceParts::of(configRuntime_, pointerController_, supervisor_, backends_, takenChords_));
     xpcListener_ = makeInputAgentListener(xpcService_, backends_.ipcEnvironment);
     xpcListener_->resume();
 }

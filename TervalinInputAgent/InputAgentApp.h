@@ -9,6 +9,7 @@
 #include "TervalinInputAgent/KillSwitchPersistence.h"
 #include "TervalinInputAgent/Pointer/HIDPointerController.h"
 #include "TervalinInputAgent/XPC/InputAgentXPCService.h"
+#include "TervalinInputAgent/XPC/TakenChordsWatch.h"
 
 #include "VantrelCore/Notifications/DarwinNotificationObserver.h"
 #include "VantrelIPC/AgentXPCListener.h"
@@ -67,6 +68,8 @@ private:
     std::shared_ptr<HIDPointerController> pointerController_;
     std::shared_ptr<KillSwitchPersistence> killSwitchPersistence_;
     std::shared_ptr<InterceptedKeysCache> interceptedKeys_ = std::make_shared<InterceptedKeysCache>();
+    // Who else holds our chords, as last found; none without a probe.
+    std::shared_ptr<TakenChordsWatch> takenChords_;
     std::shared_ptr<EventTapSource> eventSource_;
     std::shared_ptr<InputAgentXPCService> xpcService_;
     // Last, so that it goes first: no call reaches the service while the

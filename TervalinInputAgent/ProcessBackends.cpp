@@ -18,6 +18,7 @@
 #include "Platform/WindowManagerKeys/x11/X11OpenboxReads.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Error.h"
+#include "Platform/X11/X11EventPump.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <chrono>
@@ -84,11 +85,15 @@ ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displ
         desktop.input = std::make_unique<platform::X11InputSystem>(
             probe->displayName(), desktop.trust, platform::X11InputSystem::defaultTapTimeout,
             platform::X11InputOptions{true, platform::X11OwedKeysRecord::pathFor(probe->displayName()), testHoldStall()});
-        desktop.workspace = std::make_unique<platform::X11Workspace>(probe->displayName());
+        // The frontmost application and the readings of openbox are both
+        // told by the root window's properties: one connection hears them.
+        const auto rootEvents =
+            std::make_shared<platform::X11EventPump>(platform::X11Connection::open(probe->displayName()));
+        desktop.workspace = std::make_unique<platform::X11Workspace>(rootEvents, nullptr);
         desktop.hid = std::make_unique<platform::X11HIDSystem>(probe->displayName());
         desktop.description = "the X display " + probe->displayName();
         desktop.chordProbe = std::make_unique<platform::X11KeyChordProbe>(
-            probe, std::make_shared<platform::X11OpenboxReads>(probe));
+            probe, std::make_shared<platform::X11OpenboxReads>(probe), rootEvents);
         desktop.focusedWindow = std::make_unique<platform::X11FocusedWindowClass>(probe);
         desktop.displayWatch = std::make_unique<platform::X11DisplayWatch>(
             probe, [displayLost, display = probe->displayName()] { displayLost(display); });

@@ -96,6 +96,7 @@ VantrelAgentHealth decodeAgentHealth(const platform::json::Reader& reader)
     health.accessibilityPermission = reader.member("accessibilityPermission").optionalBoolean();
     health.screenRecordingPermission = reader.member("screenRecordingPermission").optionalBoolean();
     health.takenChords = optionalStrings(reader.member("takenChords"));
+    health.takenChordsAgeSeconds = reader.member("takenChordsAgeSeconds").optionalNumber();
     health.hotKeyConflicts = optionalStrings(reader.member("hotKeyConflicts"));
     health.keyboardHeld = reader.member("keyboardHeld").optionalBoolean();
     health.windowAgentAway = reader.member("windowAgentAway").optionalBoolean();
@@ -120,6 +121,7 @@ std::string encodeAgentHealthData(const VantrelAgentHealth& health)
     object.optionalMember("accessibilityPermission", health.accessibilityPermission);
     object.optionalMember("screenRecordingPermission", health.screenRecordingPermission);
     object.optionalMember("takenChords", health.takenChords);
+    object.optionalMember("takenChordsAgeSeconds", health.takenChordsAgeSeconds);
     object.optionalMember("hotKeyConflicts", health.hotKeyConflicts);
     object.optionalMember("keyboardHeld", health.keyboardHeld);
     object.optionalMember("windowAgentAway", health.windowAgentAway);

@@ -33,6 +33,10 @@ struct VantrelAgentHealth {
     // session holds, in the desktop's words ("Alt+Tab"): they reach that
     // program, not us. Reported by the input agent only.
     std::optional<std::vector<std::string>> takenChords = std::nullopt;
+    // How long before this answer the agent looked for takenChords: it
+    // answers what it last found and never waits for a look. None: it
+    // looked as it answered (an agent of an earlier build).
+    std::optional<double> takenChordsAgeSeconds = std::nullopt;
     // The hot keys that a keyboard rule in force also produces, each as a
     // sentence for the user ("Super+V is also what Ctrl+V becomes in Full
     // swap"). Reported by the input agent only.

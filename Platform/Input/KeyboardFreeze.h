@@ -16,9 +16,12 @@ namespace platform {
 // grab; one that is stopped or hung never answers, and only another program
 // can end it. The input agent also takes the keyboard's keys for a moment
 // (a hold), and marks that on the display; a hold that does not end takes
-// every key from the programs without freezing anything. The queries may be
-// called from any thread and wait for nothing; the operations wait on the
-// display or on processes: call them off the main thread.
+// every key from the programs without freezing anything. Each input agent
+// that takes the display (it owns the agent's selection while it runs) has
+// a number of its own, so that what is done for one never reaches another
+// that started since. The queries may be called from any thread and wait
+// for nothing; the operations wait on the display or on processes: call
+// them off the main thread.
 class KeyboardFreeze {
 public:
     // The input agent's mark of a hold, while it stands.
@@ -32,6 +35,9 @@ public:
         // The agent that set it has left the display since: nothing will
         // take the mark away, and nothing of that agent holds the keys.
         bool holderGone = false;
+        // The number of the agent that set it (see agentOnDisplay); 0 when
+        // no agent had the display.
+        std::uint64_t agent = 0;
     };
 
     // What changed, as watch() tells it.
@@ -43,8 +49,10 @@ public:
         // A key waits to go through, and none had since the last look
         // (frozenFor) that found none.
         keysWait,
-        // Every key that waited at the last look that found some has gone
-        // through (or been let go of).
+        // Keys that waited at the last look that found some have gone
+        // through (or been let go of): all of them, or some while others
+        // still wait, which wait on a hold of their own from then (another
+        // program let go, and a key it let through was grabbed again).
         thawed,
     };
 
@@ -56,8 +64,10 @@ public:
     // needs no look but at a change or at a deadline of its own.
     [[nodiscard]] virtual Subscription watch(std::function<void(Change)> changed) = 0;
 
-    // How long the oldest key typed has been held back by the display; none
-    // while every key typed has gone through.
+    // How long the keyboard has held back the keys typed: since the oldest
+    // of those still waiting was typed, or since a key last went through
+    // while it waited, whichever came later; none while every key typed has
+    // gone through.
     virtual std::optional<Duration> frozenFor() = 0;
     virtual std::optional<HoldMark> holdMark() = 0;
     // How long the longest of the marks that went since the last call had
@@ -68,18 +78,24 @@ public:
     // How many times the input agent has left the display (its connection
     // closed, in whatever way it ended) since the watch began.
     virtual std::uint64_t agentDepartures() = 0;
+    // The number of the input agent that has the display now, 0 when none
+    // has it. Each agent that takes the display has the next number; the
+    // first seen is 1.
+    virtual std::uint64_t agentOnDisplay() = 0;
 
-    // Ends the display connections of this user's processes that run
-    // `program`, and with them their grabs, so the keys held back flow again
-    // in order, and takes away a hold's mark they left; then those processes
-    // themselves, and no other process of that program (another display's
-    // is left alone). Answers how many processes it ended, or none when the
+    // Ends the input agent of this number, and nothing of any other: the
+    // display connections of its process, and with them its grabs, so the
+    // keys held back flow again in order, and the mark of a hold they left;
+    // then that process, when it is this user's and runs `program`. One that
+    // left the display has only its process ended, if it still runs.
+    // Answers how many processes it ended (0: nothing of it was found, as
+    // for an agent the display names no process of), or none when the
     // display did not answer within `limit` (a process that holds the whole
     // display keeps it from answering anyone): nothing was ended then.
-    virtual std::optional<int> endClientsOf(const std::filesystem::path& program, Duration limit) = 0;
-    // Ends this display's processes of this user that run `program` at once
-    // (SIGKILL), without asking the display anything. Answers how many.
-    virtual int endProcessesOf(const std::filesystem::path& program) = 0;
+    virtual std::optional<int> endAgent(std::uint64_t agent, const std::filesystem::path& program, Duration limit) = 0;
+    // Ends the process of the input agent of this number at once (SIGKILL),
+    // without asking the display anything. Answers how many it ended.
+    virtual int endAgentProcess(std::uint64_t agent, const std::filesystem::path& program) = 0;
     // Lets go of what the input agent left down when it ended: the keys of
     // XTest's keyboard that no keyboard of the user's holds, at once, and
     // those the user holds too once the user lets go of them; and the keys

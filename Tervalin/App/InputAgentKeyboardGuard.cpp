@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -50,20 +51,26 @@ struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
     std::function<void()> agentLeft;
     std::atomic<bool> stopped{false};
 
-    // Why the agent was last asked, while it has not answered.
+    // Why the agent was last asked, while it has not answered, and which
+    // agent (its number on the display) was asked: an ending for that
+    // question is for that one.
     enum class Asked { nothing, forAFreeze, forALateHold };
     std::uint64_t question = 0;
     Asked asked = Asked::nothing;
+    std::uint64_t askedAgent = 0;
     // Decided during this freeze, or for the mark of this number: nothing
     // more until the freeze thaws, or for another mark.
     bool decidedThisFreeze = false;
     std::optional<std::uint64_t> decidedHold;
-    bool endingAgent = false;
-    // Why an ending was asked for while another was under way: it follows
-    // that one, which may not have ended what this one is for (an agent
-    // started meanwhile). What the endings so far have ended, until the
-    // last of them is over.
-    std::optional<std::string> endingAsked;
+    // The agent being ended, while it is; the endings asked for meanwhile
+    // for other agents, each with why, which follow it; and what the
+    // endings so far have ended, until the last of them is over.
+    std::optional<std::uint64_t> endingAgent;
+    struct Ending {
+        std::uint64_t agent = 0;
+        std::string why;
+    };
+    std::deque<Ending> endingsAsked;
     int endedSoFar = 0;
     // While tries in a row find nothing of the agent and its mark stands,
     // how long until the next; the first such try says so, the others wait
@@ -85,9 +92,10 @@ struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
     void forgetTheFreeze();
     void ask(Asked why);
     void heard(std::uint64_t answered, AgentAnswer answer);
-    void endAgent(const std::string& why);
+    // Ends the agent of this number, and no other.
+    void endAgent(std::uint64_t agent, const std::string& why);
     // Says why, or nothing (a try again) unless it ends something.
-    void startEnding(const std::optional<std::string>& why);
+    void startEnding(std::uint64_t agent, const std::optional<std::string>& why);
     void agentEnded(int processes);
     void tryEndingAgain();
     void stopTrying();
@@ -169,8 +177,8 @@ void InputAgentKeyboardGuard::Watch::lookAtTheHold()
         if (mark->holderGone || mark->standing >= holdLimit) {
             decidedHold = mark->number;
             holdDeadline.cancel();
-            endAgent(mark->holderGone ? "its mark of a hold stands after it left the display"
-                                      : "it holds the keyboard's keys and does not let go of them");
+            endAgent(mark->agent, mark->holderGone ? "its mark of a hold stands after it left the display"
+                                                   : "it holds the keyboard's keys and does not let go of them");
             return;
         }
         lookAfter(holdDeadline, holdLimit - mark->standing, &Watch::lookAtTheHold);
@@ -211,6 +219,7 @@ void InputAgentKeyboardGuard::Watch::forgetTheFreeze()
 void InputAgentKeyboardGuard::Watch::ask(Asked why)
 {
     asked = why;
+    askedAgent = keyboard->agentOnDisplay();
     const std::uint64_t asking = ++question;
     const std::weak_ptr<Watch> weak = weak_from_this();
     const auto hear = [weak, asking](AgentAnswer answer) {
@@ -236,10 +245,10 @@ void InputAgentKeyboardGuard::Watch::heard(std::uint64_t answered, AgentAnswer a
         // One that let go of its hold holds nothing now: the health watch
         // deals with an agent that does not answer.
         if (why == Asked::forAFreeze)
-            endAgent("it does not answer");
+            endAgent(askedAgent, "it does not answer");
         break;
     case AgentAnswer::holdsTheKeyboard:
-        endAgent("it holds the keyboard");
+        endAgent(askedAgent, "it holds the keyboard");
         break;
     case AgentAnswer::holdsNothing:
         if (why == Asked::forAFreeze)
@@ -253,38 +262,35 @@ void InputAgentKeyboardGuard::Watch::heard(std::uint64_t answered, AgentAnswer a
         lookAtTheFreeze();
 }
 
-void InputAgentKeyboardGuard::Watch::endAgent(const std::string& why)
+void InputAgentKeyboardGuard::Watch::endAgent(std::uint64_t agent, const std::string& why)
 {
     if (stopped)
         return;
     if (endingAgent) {
-        if (!endingAsked)
-            endingAsked = why;
+        const bool followsAlready = agent == *endingAgent
+                                    || std::any_of(endingsAsked.begin(), endingsAsked.end(),
+                                                   [agent](const Ending& next) { return next.agent == agent; });
+        if (!followsAlready)
+            endingsAsked.push_back({agent, why});
         return;
     }
-    startEnding(why);
+    startEnding(agent, why);
 }
 
-void InputAgentKeyboardGuard::Watch::startEnding(const std::optional<std::string>& why)
+void InputAgentKeyboardGuard::Watch::startEnding(std::uint64_t agent, const std::optional<std::string>& why)
 {
-    endingAgent = true;
+    endingAgent = agent;
     retry.cancel();
     const bool quietly = !why;
     if (why)
         guardLog().error("The keyboard does not reach the programs and the input helper is ended, as " + *why
                          + ", so that the keys reach the programs");
-    platform::asyncUnjoined(ending, [watch = shared_from_this(), quietly] {
-        const auto say = [quietly](const std::string& line) {
-            if (!quietly)
-                guardLog().error(line);
-        };
-        auto processes = watch->keyboard->endClientsOf(watch->program, displayAnswerLimit);
+    platform::asyncUnjoined(ending, [watch = shared_from_this(), agent, quietly] {
+        auto processes = watch->keyboard->endAgent(agent, watch->program, displayAnswerLimit);
         if (!processes) {
-            say("The display does not answer while the input helper holds it: its processes are ended");
-            processes = watch->keyboard->endProcessesOf(watch->program);
-        } else if (*processes == 0) {
-            say("The display names no connection of the input helper: its processes on this display are ended");
-            processes = watch->keyboard->endProcessesOf(watch->program);
+            if (!quietly)
+                guardLog().error("The display does not answer while the input helper holds it: its process is ended");
+            processes = watch->keyboard->endAgentProcess(agent, watch->program);
         }
         if (!quietly || *processes > 0)
             guardLog().notice("Ended " + std::to_string(*processes) + " input helper process(es) of this display");
@@ -294,12 +300,14 @@ void InputAgentKeyboardGuard::Watch::startEnding(const std::optional<std::string
 
 void InputAgentKeyboardGuard::Watch::agentEnded(int processes)
 {
-    endingAgent = false;
+    endingAgent.reset();
     if (stopped)
         return;
     endedSoFar += processes;
-    if (endingAsked) {
-        startEnding(std::exchange(endingAsked, std::nullopt));
+    if (!endingsAsked.empty()) {
+        const Ending next = endingsAsked.front();
+        endingsAsked.pop_front();
+        startEnding(next.agent, next.why);
         return;
     }
     const bool endedAny = std::exchange(endedSoFar, 0) > 0;
@@ -312,11 +320,10 @@ void InputAgentKeyboardGuard::Watch::agentEnded(int processes)
     if (endedAny)
         ended();
     // Nothing of it was found, and its mark says it still holds the keys:
-    // found a while later (its process may have been starting), it is
-    // ended then. One found by nothing the guard can ask (an agent reached
-    // over the network, or started from another program file) may never
-    // be: each try grabs the server and reads every process, so they come
-    // less and less often.
+    // found a while later (the display may not have said yet which process
+    // it is), it is ended then. One the display names no process of (an
+    // agent reached over the network) may never be: the tries come less and
+    // less often.
     if (!nextTryAfter)
         guardLog().error("No process of the input helper was found to end while it holds the keyboard's keys; "
                          "the guard tries again in a second, then less and less often, and says nothing more "
@@ -335,7 +342,7 @@ void InputAgentKeyboardGuard::Watch::tryEndingAgain()
         lookAtTheHold();
         return;
     }
-    startEnding(std::nullopt);
+    startEnding(mark->agent, std::nullopt);
 }
 
 void InputAgentKeyboardGuard::Watch::stopTrying()
@@ -383,7 +390,9 @@ InputAgentKeyboardGuard::~InputAgentKeyboardGuard()
 
 void InputAgentKeyboardGuard::agentHoldsTheKeyboard()
 {
-    watch_->queue->async([watch = watch_] { watch->endAgent("it says it holds the keyboard longer than it may"); });
+    watch_->queue->async([watch = watch_, agent = watch_->keyboard->agentOnDisplay()] {
+        watch->endAgent(agent, "it says it holds the keyboard longer than it may");
+    });
 }
 
 } // namespace tervalin::app

@@ -30,7 +30,9 @@ namespace tervalin::app {
 // holds nothing is left running: another program holds the keyboard, and
 // ending ours would not free it. The guard decides once per freeze, and
 // waits for the keyboard to thaw before it asks again; a key held back
-// after the thaw is a freeze of its own.
+// after the thaw is a freeze of its own, and so is what still waits once
+// some of the keys held back went through (another program let go of the
+// keyboard, and a key it let through froze it again for our agent's grab).
 //
 // Held: for a moment after a chord the agent takes the keyboard's keys
 // itself, which freezes nothing but takes every key typed, and marks that
@@ -41,15 +43,18 @@ namespace tervalin::app {
 // that let go only at its limit may have done so because its thread that
 // reads the keys is stuck: it is asked, and ended only when it says so.
 //
-// Ending the agent: its display connections first, which frees the keyboard
-// at once, then its processes there; when the display does not answer
-// (the stopped agent holds all of it), or names no connection of it, its
-// processes alone. Then, by the owner's `ended`, it is started again. An
-// ending asked for while another is under way follows that one, and the
-// agent is started again once, after both. When nothing of it was found to
-// end while its mark still stands, the guard tries again a second later,
-// rather than wait for the health watch, then twice as long after each try
-// that finds nothing, and says so once.
+// Ending the agent: only the agent that holds, as the guard found it (the
+// one that set the mark, or the one it asked), and never one that took the
+// display since: its display connections first, which frees the keyboard at
+// once, then its process; when the display does not answer (the stopped
+// agent holds all of it), its process alone; of one that left the display,
+// its process if it still runs. Then, by the owner's `ended`, the agent is
+// started again. An ending asked for while another is under way follows
+// that one, unless it is for the same agent, and the agent is started again
+// once, after both. When nothing of it was found to end while its mark
+// still stands, the guard tries again a second later, rather than wait for
+// the health watch, then twice as long after each try that finds nothing,
+// and says so once.
 //
 // Gone: whenever the agent leaves the display, in whatever way it ended,
 // the keys it left down are let go of at once, beside whatever ending it
@@ -109,7 +114,8 @@ public:
     InputAgentKeyboardGuard& operator=(const InputAgentKeyboardGuard&) = delete;
 
     // The agent says, unasked, that it holds the keyboard longer than it
-    // may: it is ended as one the guard found holding it.
+    // may: it is ended as one the guard found holding it, the agent that has
+    // the display as this is called.
     void agentHoldsTheKeyboard();
 
 private:

@@ -20,7 +20,7 @@ void VantrelSettingsModel::probeAgentHealth(std::string_view key)
     if (!token)
         return;
     if (key == inputAgentEntry.key)
-        ++inputAgentProbes_;
+        inputAgentAskedAt_ = backends_.scheduler.uptime();
     // The last record stays until this probe ends: the views that show it
     // would otherwise fall back to "checking" on every probe, and the
     // permission guide probes every second.
@@ -76,10 +76,11 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
         }
         // A chord we take that another program still holds reaches that
         // program instead: the user hears of it, not only the log, for as
-        // long as it does.
+        // long as it does. The agent tells what its last look found, which
+        // may be older than the question.
         auto shown = takenChordsLine_->follow(
             lastError.get(), record->takenChords, chordsWeTake(),
-            inputAgentProbes_);
+            inputAgentAskedAt_ - platform::seconds(record->takenChordsAgeSeconds.value_or(0)));
         if (shown != lastError.get()) {
             if (shown)
                 vantrel::core::VantrelLogger::app().error(*shown);
@@ -185,7 +186,7 @@ void VantrelSettingsModel::markInputAgentAway()
 std::function<void()> VantrelSettingsModel::windowManagerGivesUp(const platform::KeyChordSet& chords)
 {
     const std::uint64_t number = takenChordsLine_->givingUp(chords);
-    return lifetime_.guard([this, number] { takenChordsLine_->settled(number, inputAgentProbes_); });
+    return lifetime_.guard([this, number] { takenChordsLine_->settled(number, backends_.scheduler.uptime()); });
 }
 
 void VantrelSettingsModel::expireAgentHealthProbe(const std::string& key, const std::string& token)

@@ -43,22 +43,22 @@ std::uint64_t TakenChordsLine::givingUp(const platform::KeyChordSet& chords)
     return ++latest_;
 }
 
-void TakenChordsLine::settled(std::uint64_t number, std::uint64_t probesAsked)
+void TakenChordsLine::settled(std::uint64_t number, platform::Duration at)
 {
     if (number != latest_)
         return;
     underWay_ = false;
-    askedBeforeTheEnd_ = probesAsked;
+    settledAt_ = at;
 }
 
 std::optional<std::string> TakenChordsLine::follow(const std::optional<std::string>& shown,
                                                    const std::optional<std::vector<std::string>>& taken,
-                                                   const platform::KeyChordSet& ours, std::uint64_t probe)
+                                                   const platform::KeyChordSet& ours, platform::Duration lookedNoEarlier)
 {
     if (!taken)
         return shown;
     const std::set<std::string> ourNames = namesOf(ours);
-    const bool givingUpMeanwhile = underWay_ || probe <= askedBeforeTheEnd_;
+    const bool givingUpMeanwhile = underWay_ || lookedNoEarlier < settledAt_;
     std::vector<std::string> named;
     for (const std::string& chord : *taken) {
         if (ourNames.contains(chord) && !(givingUpMeanwhile && givingUp_.contains(chord)))

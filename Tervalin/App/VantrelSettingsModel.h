@@ -491,9 +491,9 @@ private:
     // reset: nothing may start an agent again (runAgentStartingJob).
     bool supervisingAgents_ = true;
     std::map<std::string, vantrel::core::ReplyDeadline, std::less<>> healthProbes_;
-    // The probes of the input agent asked so far: as one is outstanding at
-    // a time, the number of the one a record answers.
-    std::uint64_t inputAgentProbes_ = 0;
+    // When the latest probe of the input agent was asked: as one is
+    // outstanding at a time, when the one a record answers was.
+    platform::Duration inputAgentAskedAt_{};
     // The input agent's tellings of whether the window agent is away so far,
     // the word of the last, and the number of the first since which it has
     // been told nothing else (nor gone): only the answer to a telling from

@@ -4,7 +4,6 @@
 #include "TervalinInputAgent/EventSourceSupervisor.h"
 #include "TervalinInputAgent/InputConfigRuntime.h"
 #include "TervalinInputAgent/Pointer/HIDPointerController.h"
-#include "TervalinInputAgent/XPC/TakenChords.h"
 
 #include "VantrelCore/Input/HotKeyConflicts.h"
 
@@ -15,7 +14,8 @@ namespace tervalin::input_agent {
 InputAgentServiceParts InputAgentServiceParts::of(std::shared_ptr<InputConfigRuntime> runtime,
                                                   std::shared_ptr<HIDPointerController> pointerController,
                                                   std::shared_ptr<EventSourceSupervisor> supervisor,
-                                                  const InputAgentBackends& backends)
+                                                  const InputAgentBackends& backends,
+                                                  std::shared_ptr<TakenChordsWatch> takenChords)
 {
     return {
         .killSwitchEngaged = [runtime] { return runtime->snapshot().read()->killSwitchEngaged; },
@@ -30,10 +30,10 @@ InputAgentServiceParts InputAgentServiceParts::of(std::shared_ptr<InputConfigRun
                 pointerController->currentPointerDevices(std::move(completion));
             },
         .eventSourceStatus = [supervisor = std::move(supervisor)] { return *supervisor->status().read(); },
-        .takenChords = [runtime, probe = backends.chordProbe]() -> std::optional<std::vector<std::string>> {
-            if (probe == nullptr)
+        .takenChords = [runtime, takenChords = std::move(takenChords)]() -> std::optional<TakenChordsWatch::Found> {
+            if (takenChords == nullptr)
                 return std::nullopt;
-            return takenChordNames(*probe, *runtime->snapshot().read());
+            return takenChords->found(*runtime->snapshot().read());
         },
         .hotKeyConflicts = [runtime]() -> std::optional<std::vector<std::string>> {
             std::vector<std::string> texts;

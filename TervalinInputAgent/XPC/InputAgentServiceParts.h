@@ -2,6 +2,7 @@
 #pragma once
 
 #include "TervalinInputAgent/InputAgentBackends.h"
+#include "TervalinInputAgent/XPC/TakenChordsWatch.h"
 
 #include "Platform/Desktop/FocusedWindowClass.h"
 #include "Platform/Desktop/ProcessTrust.h"
@@ -45,10 +46,10 @@ struct InputAgentServiceParts {
     std::function<void(DevicesCompletion)> currentPointerDevices;
     // The event tap's last reported status (a lock-free read).
     std::function<vantrel::core::EventSourceStatus()> eventSourceStatus;
-    // The chords of the switcher and the snap keys that another program
-    // holds (see takenChordNames); none when the agent cannot tell. Asks
-    // the display.
-    std::function<std::optional<std::vector<std::string>>()> takenChords = {};
+    // What the agent last found of the chords of the switcher and the snap
+    // keys that another program holds (see TakenChordsWatch); none when it
+    // cannot tell. Waits for nothing.
+    std::function<std::optional<TakenChordsWatch::Found>()> takenChords = {};
     // The hot keys that a keyboard rule in force also produces, as
     // sentences (see hotKeyConflicts); none: not reported.
     std::function<std::optional<std::vector<std::string>>()> hotKeyConflicts = {};
@@ -64,11 +65,13 @@ struct InputAgentServiceParts {
     // The version the health record reports: the agent's own.
     vantrel::core::BuildVersion version = vantrel::core::BuildVersion::current();
 
-    // The parts of a running agent. The service keeps them alive.
+    // The parts of a running agent. The service keeps them alive. Without
+    // `takenChords` the agent does not tell which chords others hold.
     static InputAgentServiceParts of(std::shared_ptr<InputConfigRuntime> runtime,
                                      std::shared_ptr<HIDPointerController> pointerController,
                                      std::shared_ptr<EventSourceSupervisor> supervisor,
-                                     const InputAgentBackends& backends);
+                                     const InputAgentBackends& backends,
+                                     std::shared_ptr<TakenChordsWatch> takenChords = nullptr);
 };
 
 } // namespace tervalin::input_agent

@@ -45,6 +45,7 @@ InputAgentXPCService::InputAgentXPCService(InputAgentServiceParts parts)
 
 vantrel::ipc::VantrelAgentHealth InputAgentXPCService::health() const
 {
+    const auto taken = parts_.takenChords ? parts_.takenChords() : std::nullopt;
     return {
         .agentID = std::string(agentID),
         .protocolVersion = vantrel::ipc::VantrelAgentProtocolVersion::current,
@@ -60,7 +61,8 @@ vantrel::ipc::VantrelAgentHealth InputAgentXPCService::health() const
         .inputMonitoringPermission = parts_.trust.preflightListenEventAccess(),
         .accessibilityPermission = parts_.trust.isAccessibilityTrusted(),
         .screenRecordingPermission = std::nullopt,
-        .takenChords = parts_.takenChords ? parts_.takenChords() : std::nullopt,
+        .takenChords = taken ? std::optional(taken->names) : std::nullopt,
+        .takenChordsAgeSeconds = taken ? std::optional(platform::toSeconds(taken->age)) : std::nullopt,
         .hotKeyConflicts = parts_.hotKeyConflicts ? parts_.hotKeyConflicts() : std::nullopt,
         .keyboardHeld = parts_.input.holdsKeyboardTooLong(),
         .windowAgentAway = parts_.windowAgentAway(),

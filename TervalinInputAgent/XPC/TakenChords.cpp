@@ -7,10 +7,9 @@
 namespace tervalin::input_agent {
 
 std::optional<std::vector<std::string>> takenChordNames(platform::KeyChordProbe& probe,
-                                                        const vantrel::core::EffectiveConfig& cfg)
+                                                        const platform::KeyChordSet& wanted)
 {
     std::vector<std::string> names;
-    const platform::KeyChordSet wanted = vantrel::core::windowManagerChords(cfg);
     if (wanted.empty())
         return names;
     const auto held = probe.heldElsewhere(wanted);

@@ -70,6 +70,7 @@ TEST(AgentHealth, RoundTripsWithEveryOptionalItem)
     health.accessibilityPermission = false;
     health.screenRecordingPermission = true;
     health.takenChords = std::vector<std::string>{"Alt+Tab", "Super+Left"};
+    health.takenChordsAgeSeconds = 2.5;
     health.hotKeyConflicts = std::vector<std::string>{"Super+V is also what Ctrl+V becomes in Full swap"};
     health.keyboardHeld = false;
     health.windowAgentAway = true;
@@ -108,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AgentHealthDecoding,
         DecodeCase{"PermissionNotABoolean", [](auto& o) { o["accessibilityPermission"] = 1; }, false},
         DecodeCase{"TakenChordsNotAList", [](auto& o) { o["takenChords"] = "Alt+Tab"; }, false},
         DecodeCase{"TakenChordNotAString", [](auto& o) { o["takenChords"] = platform::json::Array{1}; }, false},
+        DecodeCase{"TakenChordsAgeAsText", [](auto& o) { o["takenChordsAgeSeconds"] = "2"; }, false},
         DecodeCase{"UnknownFutureMember", [](auto& o) { o["futureField"] = platform::json::Array{1, 2}; }, true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 

@@ -11,30 +11,50 @@ Subscription SimKeyboardFreeze::watch(std::function<void(Change)> changed)
     return watcher_.watch(std::move(changed));
 }
 
-void SimKeyboardFreeze::freezeBy(std::filesystem::path program)
+void SimKeyboardFreeze::freezeByTheAgent()
 {
     {
         std::lock_guard lock(mutex_);
-        holder_ = std::move(program);
+        freezer_ = agentPresent_ ? agents_ : 0;
         since_ = clock_.uptime();
     }
     watcher_.tell(Change::keysWait);
+}
+
+void SimKeyboardFreeze::freezeByAnotherProgram()
+{
+    {
+        std::lock_guard lock(mutex_);
+        freezer_ = 0;
+        since_ = clock_.uptime();
+    }
+    watcher_.tell(Change::keysWait);
+}
+
+void SimKeyboardFreeze::thawUntilTheAgentsGrab()
+{
+    {
+        std::lock_guard lock(mutex_);
+        freezer_ = agentPresent_ ? agents_ : 0;
+        since_ = clock_.uptime();
+    }
+    watcher_.tell(Change::thawed);
 }
 
 void SimKeyboardFreeze::thaw()
 {
     {
         std::lock_guard lock(mutex_);
-        holder_.reset();
+        freezer_.reset();
     }
     watcher_.tell(Change::thawed);
 }
 
-void SimKeyboardFreeze::markHoldBy(std::filesystem::path program)
+void SimKeyboardFreeze::markHold()
 {
     {
         std::lock_guard lock(mutex_);
-        marker_ = std::move(program);
+        marker_ = agentPresent_ ? agents_ : 0;
         markedSince_ = clock_.uptime();
         ++marks_;
         markerGone_ = false;
@@ -53,39 +73,49 @@ void SimKeyboardFreeze::unmarkHold()
     watcher_.tell(Change::hold);
 }
 
+std::uint64_t SimKeyboardFreeze::agentArrives()
+{
+    std::lock_guard lock(mutex_);
+    agentPresent_ = true;
+    running_.insert(++agents_);
+    return agents_;
+}
+
 void SimKeyboardFreeze::agentLeaves()
 {
+    bool thawed = false;
     {
         std::lock_guard lock(mutex_);
         ++departures_;
         if (marker_)
             markerGone_ = true;
+        // Its grabs went with its connection.
+        thawed = agentPresent_ && freezer_ == agents_;
+        if (thawed)
+            freezer_.reset();
+        agentPresent_ = false;
     }
     watcher_.tell(Change::departure);
+    if (thawed)
+        watcher_.tell(Change::thawed);
 }
 
-void SimKeyboardFreeze::holdDisplay(std::filesystem::path program)
+void SimKeyboardFreeze::holdDisplay()
 {
     std::lock_guard lock(mutex_);
-    displayHolder_ = std::move(program);
+    displayHolder_ = agents_;
 }
 
-void SimKeyboardFreeze::hideClients(bool hidden)
+void SimKeyboardFreeze::hideAgents(bool hidden)
 {
     std::lock_guard lock(mutex_);
-    clientsHidden_ = hidden;
-}
-
-void SimKeyboardFreeze::hideProcesses(bool hidden)
-{
-    std::lock_guard lock(mutex_);
-    processesHidden_ = hidden;
+    agentsHidden_ = hidden;
 }
 
 std::optional<Duration> SimKeyboardFreeze::frozenFor()
 {
     std::lock_guard lock(mutex_);
-    if (!holder_)
+    if (!freezer_)
         return std::nullopt;
     return clock_.uptime() - since_;
 }
@@ -95,7 +125,7 @@ std::optional<KeyboardFreeze::HoldMark> SimKeyboardFreeze::holdMark()
     std::lock_guard lock(mutex_);
     if (!marker_)
         return std::nullopt;
-    return HoldMark{marks_, clock_.uptime() - markedSince_, markerGone_};
+    return HoldMark{marks_, clock_.uptime() - markedSince_, markerGone_, *marker_};
 }
 
 std::optional<Duration> SimKeyboardFreeze::takeLongestEndedHold()
@@ -110,59 +140,72 @@ std::uint64_t SimKeyboardFreeze::agentDepartures()
     return departures_;
 }
 
-std::optional<int> SimKeyboardFreeze::endClientsOf(const std::filesystem::path& program, Duration)
+std::uint64_t SimKeyboardFreeze::agentOnDisplay()
 {
-    bool thawed = false;
+    std::lock_guard lock(mutex_);
+    return agentPresent_ ? agents_ : 0;
+}
+
+std::optional<int> SimKeyboardFreeze::endAgent(std::uint64_t agent, const std::filesystem::path&, Duration)
+{
+    std::vector<Change> changes;
     {
         std::lock_guard lock(mutex_);
-        ++clientEndingsAsked_;
+        ++endingsAsked_;
         if (displayHolder_)
             return std::nullopt;
-        if (clientsHidden_ || processesHidden_)
+        if (agentsHidden_ || !running_.contains(agent))
             return 0;
-        ended_.push_back(program);
-        thawed = endLocked(program);
-        // Its mark goes with its clients.
-        if (marker_ == program)
+        ended_.push_back(agent);
+        // Its mark goes with its connections, when it still had the display.
+        if (agentPresent_ && agent == agents_ && marker_ == agent)
             marker_.reset();
+        changes = endLocked(agent);
     }
-    watcher_.tell(Change::departure);
-    if (thawed)
-        watcher_.tell(Change::thawed);
-    if (endProcesses_)
-        endProcesses_(program);
+    tell(changes, agent);
     return 1;
 }
 
-int SimKeyboardFreeze::endProcessesOf(const std::filesystem::path& program)
+int SimKeyboardFreeze::endAgentProcess(std::uint64_t agent, const std::filesystem::path&)
 {
-    bool thawed = false;
+    std::vector<Change> changes;
     {
         std::lock_guard lock(mutex_);
-        if (processesHidden_)
+        if (agentsHidden_ || !running_.contains(agent))
             return 0;
-        endedByProcess_.push_back(program);
-        thawed = endLocked(program);
-        if (displayHolder_ == program)
-            displayHolder_.reset();
+        endedByProcess_.push_back(agent);
+        changes = endLocked(agent);
     }
-    watcher_.tell(Change::departure);
-    if (thawed)
-        watcher_.tell(Change::thawed);
-    if (endProcesses_)
-        endProcesses_(program);
+    tell(changes, agent);
     return 1;
 }
 
-bool SimKeyboardFreeze::endLocked(const std::filesystem::path& program)
+std::vector<KeyboardFreeze::Change> SimKeyboardFreeze::endLocked(std::uint64_t agent)
 {
-    const bool thawed = holder_ == program;
-    if (thawed)
-        holder_.reset();
-    if (marker_ == program)
-        markerGone_ = true;
-    ++departures_;
-    return thawed;
+    std::vector<Change> changes;
+    running_.erase(agent);
+    if (displayHolder_ == agent)
+        displayHolder_.reset();
+    if (agentPresent_ && agent == agents_) {
+        agentPresent_ = false;
+        ++departures_;
+        if (marker_)
+            markerGone_ = true;
+        changes.push_back(Change::departure);
+    }
+    if (freezer_ == agent) {
+        freezer_.reset();
+        changes.push_back(Change::thawed);
+    }
+    return changes;
+}
+
+void SimKeyboardFreeze::tell(const std::vector<Change>& changes, std::uint64_t ended)
+{
+    for (const Change change : changes)
+        watcher_.tell(change);
+    if (processEnded_)
+        processEnded_(ended);
 }
 
 KeyboardFreeze::KeysLeftDown SimKeyboardFreeze::releaseKeysLeftDown()
@@ -172,22 +215,28 @@ KeyboardFreeze::KeysLeftDown SimKeyboardFreeze::releaseKeysLeftDown()
     return {};
 }
 
-std::vector<std::filesystem::path> SimKeyboardFreeze::ended() const
+std::vector<std::uint64_t> SimKeyboardFreeze::ended() const
 {
     std::lock_guard lock(mutex_);
     return ended_;
 }
 
-std::vector<std::filesystem::path> SimKeyboardFreeze::endedByProcess() const
+std::vector<std::uint64_t> SimKeyboardFreeze::endedByProcess() const
 {
     std::lock_guard lock(mutex_);
     return endedByProcess_;
 }
 
-int SimKeyboardFreeze::clientEndingsAsked() const
+bool SimKeyboardFreeze::runs(std::uint64_t agent) const
 {
     std::lock_guard lock(mutex_);
-    return clientEndingsAsked_;
+    return running_.contains(agent);
+}
+
+int SimKeyboardFreeze::endingsAsked() const
+{
+    std::lock_guard lock(mutex_);
+    return endingsAsked_;
 }
 
 int SimKeyboardFreeze::releases() const

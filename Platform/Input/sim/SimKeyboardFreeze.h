@@ -6,85 +6,98 @@
 
 #include <functional>
 #include <mutex>
-#include <string>
+#include <set>
 #include <vector>
 
 namespace platform {
 
-// A keyboard the test freezes and thaws, and an input agent's hold mark the
-// test sets and takes away: frozen or marked since a moment of the
-// scheduler's clock, until the program holding it is ended. Ending a
-// program's clients ends its processes in the simulated session through
-// `endProcesses` (the test's launcher, say), unless the display is held by
-// a stopped program (holdDisplay), which only ending the processes ends.
-// The watcher hears of each change the script makes, on the thread that
-// makes it.
+// A keyboard the test freezes and thaws, input agents that take the display
+// and leave it, and an agent's hold mark the test sets and takes away:
+// frozen or marked since a moment of the scheduler's clock, until the one
+// holding it is ended. Agent 1 has the display from the start. An agent's
+// process runs until it is ended, also after the agent left the display;
+// ending it calls `processEnded` (the test's launcher, say) with its
+// number. A display held by a stopped agent (holdDisplay) answers nobody
+// until that agent's process ends. The watcher hears of each change the
+// script makes, on the thread that makes it.
 class SimKeyboardFreeze final : public KeyboardFreeze {
 public:
-    explicit SimKeyboardFreeze(const Scheduler& clock,
-                               std::function<void(const std::filesystem::path&)> endProcesses = {})
-        : clock_(clock), endProcesses_(std::move(endProcesses))
+    explicit SimKeyboardFreeze(const Scheduler& clock, std::function<void(std::uint64_t agent)> processEnded = {})
+        : clock_(clock), processEnded_(std::move(processEnded))
     {
     }
 
-    // The program that runs `program` holds the keyboard from now on.
-    void freezeBy(std::filesystem::path program);
+    // The agent that has the display freezes the keyboard from now on (a
+    // chord it grabbed), or another program does.
+    void freezeByTheAgent();
+    void freezeByAnotherProgram();
+    // Some of the keys held back go through: another program let go, and a
+    // key it let through froze the keyboard again for the agent's grab.
+    void thawUntilTheAgentsGrab();
     void thaw();
-    // The agent `program` marks a hold from now on (a new mark, also over
-    // one that stands), and takes the mark away again.
-    void markHoldBy(std::filesystem::path program);
+    // The agent that has the display marks a hold from now on (a new mark,
+    // also over one that stands), and takes the mark away again.
+    void markHold();
     void unmarkHold();
-    // The agent leaves the display, as its connection ends.
+    // A new agent takes the display; answers its number.
+    std::uint64_t agentArrives();
+    // The agent that has the display leaves it, as its connection ends, and
+    // a freeze of its grab with it; its process runs on until it is ended.
     void agentLeaves();
-    // The program holds the whole display: it answers nobody until that
-    // program's processes end.
-    void holdDisplay(std::filesystem::path program);
-    // The display names no connection of any process of ours from now on
-    // (a process of another pid namespace, say), or again does; and no
-    // process of the program is found on this display, or again is.
-    void hideClients(bool hidden);
-    void hideProcesses(bool hidden);
+    // The agent that has the display holds the whole display: it answers
+    // nobody until that agent's process ends.
+    void holdDisplay();
+    // The display names no process of any agent from now on (an agent
+    // reached over the network, say), or again does.
+    void hideAgents(bool hidden);
 
     Subscription watch(std::function<void(Change)> changed) override;
     std::optional<Duration> frozenFor() override;
     std::optional<HoldMark> holdMark() override;
     std::optional<Duration> takeLongestEndedHold() override;
     std::uint64_t agentDepartures() override;
-    std::optional<int> endClientsOf(const std::filesystem::path& program, Duration limit) override;
-    int endProcessesOf(const std::filesystem::path& program) override;
+    std::uint64_t agentOnDisplay() override;
+    std::optional<int> endAgent(std::uint64_t agent, const std::filesystem::path& program, Duration limit) override;
+    int endAgentProcess(std::uint64_t agent, const std::filesystem::path& program) override;
     KeysLeftDown releaseKeysLeftDown() override;
 
-    // What was ended, in order: by the display, and by process alone.
-    std::vector<std::filesystem::path> ended() const;
-    std::vector<std::filesystem::path> endedByProcess() const;
-    // How many times the display was asked to end a program's clients,
-    // whatever it found.
-    int clientEndingsAsked() const;
+    // The agents ended, in order: through the display, and by process alone.
+    std::vector<std::uint64_t> ended() const;
+    std::vector<std::uint64_t> endedByProcess() const;
+    // Whether the agent's process still runs.
+    bool runs(std::uint64_t agent) const;
+    // How many times the display was asked to end an agent, whatever it
+    // found.
+    int endingsAsked() const;
     int releases() const;
 
 private:
-    // With the mutex held: whatever `program` held goes with it; whether
-    // the keyboard thawed.
-    bool endLocked(const std::filesystem::path& program);
+    // With the mutex held: the agent's process ends, and whatever it held
+    // goes with it; what the watcher is to hear of.
+    std::vector<Change> endLocked(std::uint64_t agent);
+    void tell(const std::vector<Change>& changes, std::uint64_t ended);
 
     const Scheduler& clock_;
-    const std::function<void(const std::filesystem::path&)> endProcesses_;
+    const std::function<void(std::uint64_t)> processEnded_;
     SoleWatcher<Change> watcher_;
     mutable std::mutex mutex_;
-    bool clientsHidden_ = false;
-    bool processesHidden_ = false;
-    std::optional<std::filesystem::path> holder_;
+    std::uint64_t agents_ = 1;
+    bool agentPresent_ = true;
+    std::set<std::uint64_t> running_{1};
+    bool agentsHidden_ = false;
+    // Who freezes the keyboard: an agent, or another program (0).
+    std::optional<std::uint64_t> freezer_;
     Duration since_{};
-    std::optional<std::filesystem::path> marker_;
+    std::optional<std::uint64_t> marker_;
     Duration markedSince_{};
     std::uint64_t marks_ = 0;
     bool markerGone_ = false;
     std::optional<Duration> longestEnded_;
     std::uint64_t departures_ = 0;
-    std::optional<std::filesystem::path> displayHolder_;
-    std::vector<std::filesystem::path> ended_;
-    std::vector<std::filesystem::path> endedByProcess_;
-    int clientEndingsAsked_ = 0;
+    std::optional<std::uint64_t> displayHolder_;
+    std::vector<std::uint64_t> ended_;
+    std::vector<std::uint64_t> endedByProcess_;
+    int endingsAsked_ = 0;
     int releases_ = 0;
 };
 

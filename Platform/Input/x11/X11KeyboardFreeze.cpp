@@ -7,6 +7,7 @@
 #include "Platform/X11/X11Extensions.h"
 #include "Platform/X11/X11Reply.h"
 
+#include <xcb/res.h>
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
 
@@ -52,10 +53,18 @@ X11KeyboardFreeze::X11KeyboardFreeze(const std::string& displayName,
     xinputOpcode_ = xinput->majorOpcode;
     xinputFirstEvent_ = xcb_get_extension_data(c, &xcb_input_id)->first_event;
     xfixesFirstEvent_ = xfixesData->first_event;
+    // Known before the pump runs: asking for an agent's process from the
+    // pump's thread must never wait for the extension's number.
+    const auto* res = xcb_get_extension_data(c, &xcb_res_id);
+    if (res == nullptr || !res->present)
+        throw X11Error("the display offers no X resource extension");
     holdMarkAtom_ = connection_->atoms().get(keyboardHoldMark);
     agentSelection_ = connection_->atoms().get(inputAgentSelection);
     pump_ = std::make_unique<X11EventPump>(connection_);
     subscription_ = pump_->subscribe([this](const xcb_generic_event_t& event) { onEvent(event); });
+    // Held from before the first event selected to the answers below: the
+    // pump waits for it, and by then knows which changes they hold.
+    std::lock_guard lock(mutex_);
     // Both copies of every key, the devices' own and the masters', and
     // each change of which keyboard feeds which master.
     struct Mask {
@@ -82,10 +91,10 @@ X11KeyboardFreeze::X11KeyboardFreeze(const std::string& displayName,
     // already, so that what an answer says is never put over a later change
     // (a mark taken away between the question and its answer, say), nor an
     // earlier change over the answer.
-    std::lock_guard lock(mutex_);
     const auto ownerCookie = xcb_get_selection_owner(c, agentSelection_);
     const auto markCookie = xcb_get_property(c, 0, connection_->root(), holdMarkAtom_, XCB_ATOM_ANY, 0, 1);
     const auto devicesCookie = xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL);
+    ownerAskedAt_ = ownerCookie.sequence;
     markAskedAt_ = markCookie.sequence;
     devicesAskedAt_ = devicesCookie.sequence;
     const auto owner = x11Reply(xcb_get_selection_owner_reply(c, ownerCookie, nullptr));
@@ -101,19 +110,20 @@ X11KeyboardFreeze::X11KeyboardFreeze(const std::string& displayName,
         std::erase_if(waiting_, [&feeding](const auto& entry) { return !feeding.contains(entry.first); });
         feeding_ = std::move(feeding);
     }
-    if (!mark || mark->type == XCB_ATOM_NONE) {
-        markSince_.reset();
-        markSetAt_.reset();
-    } else if (owner && owner->owner != XCB_WINDOW_NONE) {
-        if (!markSince_) {
+    const bool agentThere = owner && owner->owner != XCB_WINDOW_NONE;
+    if (agentThere) {
+        agentPresent_ = true;
+        askForTheProcessOf(++agentsSeen_, owner->owner);
+    }
+    if (mark && mark->type != XCB_ATOM_NONE) {
+        if (agentThere) {
             markSince_ = Clock::now();
+            markAgent_ = agentsSeen_;
             ++marksSet_;
+        } else {
+            xcb_delete_property(c, connection_->root(), holdMarkAtom_);
+            connection_->flush();
         }
-    } else {
-        markSince_.reset();
-        markSetAt_.reset();
-        xcb_delete_property(c, connection_->root(), holdMarkAtom_);
-        connection_->flush();
     }
 }
 
@@ -180,6 +190,7 @@ void X11KeyboardFreeze::onProperty(const xcb_generic_event_t& event)
             markSince_ = Clock::now();
             markSetAt_ = property.time;
             markHolderGone_ = false;
+            markAgent_ = agentPresent_ ? agentsSeen_ : 0;
             ++marksSet_;
         }
     }
@@ -210,9 +221,13 @@ void X11KeyboardFreeze::onRawKey(const xcb_generic_event_t& event)
         } else {
             // The master's copy of the oldest key of that keyboard. (A
             // repeat the master makes by itself has nothing to match.)
-            if (const auto found = waiting_.find(raw.sourceid); found != waiting_.end() && !found->second.empty())
+            bool wentThrough = false;
+            if (const auto found = waiting_.find(raw.sourceid); found != waiting_.end() && !found->second.empty()) {
                 found->second.pop_front();
-            if (thawedLocked())
+                lastThrough_[raw.sourceid] = Clock::now();
+                wentThrough = true;
+            }
+            if (thawedLocked(wentThrough))
                 change = Change::thawed;
         }
     }
@@ -238,23 +253,27 @@ void X11KeyboardFreeze::onHierarchy(const xcb_generic_event_t& event)
             } else {
                 feeding_.erase(it.data->deviceid);
                 waiting_.erase(it.data->deviceid);
+                lastThrough_.erase(it.data->deviceid);
             }
         }
-        thawed = thawedLocked();
+        thawed = thawedLocked(false);
     }
     if (thawed)
         watcher_.tell(Change::thawed);
 }
 
-bool X11KeyboardFreeze::thawedLocked()
+// A key that went through while others still wait is as much news as the
+// last one: what waits now waits on another hold, maybe a stopped one's.
+bool X11KeyboardFreeze::thawedLocked(bool wentThrough)
 {
     const bool noneWaiting = std::all_of(waiting_.begin(), waiting_.end(),
                                          [](const auto& entry) { return entry.second.empty(); });
-    return noneWaiting && std::exchange(toldOfFreeze_, false);
+    return (noneWaiting || wentThrough) && std::exchange(toldOfFreeze_, false);
 }
 
 // The agent's selection loses its owner with the agent's connection,
-// however the agent ended; a new agent takes it at its start.
+// however the agent ended; a new agent takes it at its start. A change the
+// answer at the start holds already is no news.
 void X11KeyboardFreeze::onSelection(const xcb_generic_event_t& event)
 {
     const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
@@ -262,15 +281,25 @@ void X11KeyboardFreeze::onSelection(const xcb_generic_event_t& event)
         return;
     const bool left = notify.subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER
                       || notify.owner == XCB_WINDOW_NONE;
-    if (!left)
-        return;
+    std::uint64_t arrived = 0;
     {
         std::lock_guard lock(mutex_);
-        ++departures_;
-        if (markSince_)
-            markHolderGone_ = true;
+        if (sentBefore(event.full_sequence, ownerAskedAt_))
+            return;
+        if (left) {
+            ++departures_;
+            agentPresent_ = false;
+            if (markSince_)
+                markHolderGone_ = true;
+        } else {
+            agentPresent_ = true;
+            arrived = ++agentsSeen_;
+        }
     }
-    watcher_.tell(Change::departure);
+    if (arrived != 0)
+        askForTheProcessOf(arrived, notify.owner);
+    else
+        watcher_.tell(Change::departure);
 }
 
 std::optional<Duration> X11KeyboardFreeze::frozenFor()
@@ -278,8 +307,13 @@ std::optional<Duration> X11KeyboardFreeze::frozenFor()
     std::lock_guard lock(mutex_);
     std::optional<Clock::time_point> oldest;
     for (const auto& [device, waiting] : waiting_) {
-        if (!waiting.empty() && (!oldest || waiting.front() < *oldest))
-            oldest = waiting.front();
+        if (waiting.empty())
+            continue;
+        Clock::time_point since = waiting.front();
+        if (const auto through = lastThrough_.find(device); through != lastThrough_.end())
+            since = std::max(since, through->second);
+        if (!oldest || since < *oldest)
+            oldest = since;
     }
     if (!oldest) {
         toldOfKeys_ = false;
@@ -294,7 +328,8 @@ std::optional<KeyboardFreeze::HoldMark> X11KeyboardFreeze::holdMark()
     std::lock_guard lock(mutex_);
     if (!markSince_)
         return std::nullopt;
-    return HoldMark{marksSet_, std::chrono::duration_cast<Duration>(Clock::now() - *markSince_), markHolderGone_};
+    return HoldMark{marksSet_, std::chrono::duration_cast<Duration>(Clock::now() - *markSince_), markHolderGone_,
+                    markAgent_};
 }
 
 std::optional<Duration> X11KeyboardFreeze::takeLongestEndedHold()
@@ -310,6 +345,12 @@ std::uint64_t X11KeyboardFreeze::agentDepartures()
 {
     std::lock_guard lock(mutex_);
     return departures_;
+}
+
+std::uint64_t X11KeyboardFreeze::agentOnDisplay()
+{
+    std::lock_guard lock(mutex_);
+    return agentPresent_ ? agentsSeen_ : 0;
 }
 
 } // namespace platform

@@ -14,10 +14,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
@@ -38,7 +40,10 @@ class X11EventPump;
 //
 // The input agent's hold mark and its selection (X11InputAgentMarks.h)
 // come as events too, also while another client holds the server, so that
-// what they tell is known without asking the display anything.
+// what they tell is known without asking the display anything. Each agent
+// that takes the selection is asked for at once, by its window, through
+// the X resource extension: the answer names its process, by which it and
+// no agent started since is ended.
 class X11KeyboardFreeze final : public KeyboardFreeze {
 public:
     // Throws X11Error when the display cannot be reached or offers no
@@ -55,21 +60,23 @@ public:
     std::optional<HoldMark> holdMark() override;
     std::optional<Duration> takeLongestEndedHold() override;
     std::uint64_t agentDepartures() override;
-    // Finds the connections by the process the X resource extension names
-    // for each and kills them, with the server held still from the question
-    // to the kills, so that no connection found can go and have another
-    // take its place. Each process is opened as a pidfd before it is checked
-    // to be this user's and to run `program`, and is ended through it.
-    std::optional<int> endClientsOf(const std::filesystem::path& program, Duration limit) override;
-    int endProcessesOf(const std::filesystem::path& program) override;
+    std::uint64_t agentOnDisplay() override;
+    // The agent's process is opened as a pidfd before it is checked to be
+    // this user's and to run `program`, and is ended through it; while the
+    // pidfd holds it, no other process has its pid. Its connections are
+    // found by the process the X resource extension names for each and
+    // killed, with the server held still from the question to the kills.
+    std::optional<int> endAgent(std::uint64_t agent, const std::filesystem::path& program, Duration limit) override;
+    int endAgentProcess(std::uint64_t agent, const std::filesystem::path& program) override;
     KeysLeftDown releaseKeysLeftDown() override;
 
     // How long a process whose connections were ended gets to end on SIGTERM
     // before SIGKILL.
     static constexpr Duration endGrace = std::chrono::seconds(2);
     // How long the display may take to say whether an input agent has it,
-    // before the record of owed keys is taken; the record is left for the
-    // agent's next start when it does not answer.
+    // before the record of owed keys is taken (the record is left for the
+    // agent's next start when it does not answer), and to have said which
+    // process an agent is, before its process is ended by signal alone.
     static constexpr Duration ownerAnswerLimit = std::chrono::milliseconds(500);
 
 private:
@@ -77,6 +84,16 @@ private:
     // The most keys kept waiting per keyboard: one that floats (no master)
     // never matches.
     static constexpr std::size_t mostWaiting = 256;
+    // The agents whose processes are remembered, the latest ones.
+    static constexpr std::size_t agentsRemembered = 8;
+
+    // What the display answered, or is to answer, of one agent's process.
+    struct AgentProcess {
+        std::uint64_t agent = 0;
+        // The question, while its answer has not been read.
+        std::optional<unsigned int> asked;
+        std::optional<pid_t> pid;
+    };
 
     void onEvent(const xcb_generic_event_t& event);
     void onProperty(const xcb_generic_event_t& event);
@@ -88,9 +105,16 @@ private:
     void sendRelease(xcb_input_device_id_t device, xcb_keycode_t keycode);
     // With mutex_ held: the key the user let go of, if it waited for that.
     void releaseAtUsersReleaseLocked(std::uint16_t device, xcb_keycode_t keycode);
-    // With mutex_ held: whether no key waits any more since a look found
-    // some, which the watcher is then told of once.
-    bool thawedLocked();
+    // With mutex_ held: whether keys a look found waiting have gone through
+    // since, all of them or (`wentThrough`: one did just now) some, which
+    // the watcher is then told of once.
+    bool thawedLocked(bool wentThrough);
+    // Asks the display which process the agent of this number is, by the
+    // window that owns its selection; the answer is read when needed.
+    void askForTheProcessOf(std::uint64_t agent, xcb_window_t owner);
+    // The process of the agent of this number, by `deadline`; none when it
+    // is not known (the display named none, or did not answer in time).
+    std::optional<pid_t> processOf(std::uint64_t agent, Clock::time_point deadline);
     // The keys the record of an agent that left says it owed, taken from
     // the record, while no agent has the display; nothing otherwise.
     std::vector<X11OwedKey> takeOwedKeys();
@@ -116,13 +140,15 @@ private:
     bool toldOfKeys_ = false;
     bool toldOfFreeze_ = false;
     // By the keyboard that sent them, the times of its keys whose master
-    // copy has not come yet.
+    // copy has not come yet, and when the last of its keys came through.
     std::map<std::uint16_t, std::deque<Clock::time_point>> waiting_;
+    std::map<std::uint16_t, Clock::time_point> lastThrough_;
     // The keyboards that pass their keys through a master.
     std::set<std::uint16_t> feeding_;
-    // The requests that asked at the start for the mark and for the
-    // devices: changes the server sent before it handled them are in their
-    // answers already.
+    // The requests that asked at the start for the agent's selection, the
+    // mark and the devices: changes the server sent before it handled them
+    // are in their answers already.
+    std::uint32_t ownerAskedAt_ = 0;
     std::uint32_t markAskedAt_ = 0;
     std::uint32_t devicesAskedAt_ = 0;
     // The agent's hold mark, while it stands: since when, and whether the
@@ -137,6 +163,15 @@ private:
     bool markHolderGone_ = false;
     std::optional<Clock::duration> longestEndedHold_;
     std::uint64_t departures_ = 0;
+    // How many agents took the display, whether the last still has it, and
+    // which one set the standing mark.
+    std::uint64_t agentsSeen_ = 0;
+    bool agentPresent_ = false;
+    std::uint64_t markAgent_ = 0;
+    // One reader of the answers at a time; kept apart from mutex_, since a
+    // reader may wait for the display.
+    std::mutex processesMutex_;
+    std::deque<AgentProcess> processes_;
     // XTest's keys an ended agent left down while the user held them too,
     // let go of at the user's release on one of these keyboards.
     std::vector<xcb_keycode_t> atUsersRelease_;

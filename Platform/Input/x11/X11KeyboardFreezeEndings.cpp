@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -60,46 +62,93 @@ void X11KeyboardFreeze::sendRelease(xcb_input_device_id_t device, xcb_keycode_t 
                         XCB_CURRENT_TIME, connection_->root(), 0, 0, static_cast<std::uint8_t>(device));
 }
 
-std::optional<int> X11KeyboardFreeze::endClientsOf(const std::filesystem::path& program, Duration limit)
+void X11KeyboardFreeze::askForTheProcessOf(std::uint64_t agent, xcb_window_t owner)
+{
+    xcb_connection_t* c = connection_->get();
+    const xcb_res_client_id_spec_t spec{owner, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    const unsigned int asked = xcb_res_query_client_ids(c, 1, &spec).sequence;
+    connection_->flush();
+    std::lock_guard lock(processesMutex_);
+    processes_.push_back({agent, asked, std::nullopt});
+    while (processes_.size() > agentsRemembered) {
+        if (processes_.front().asked)
+            xcb_discard_reply(c, *processes_.front().asked);
+        processes_.pop_front();
+    }
+}
+
+std::optional<pid_t> X11KeyboardFreeze::processOf(std::uint64_t agent, Clock::time_point deadline)
+{
+    std::lock_guard lock(processesMutex_);
+    const auto found = std::find_if(processes_.begin(), processes_.end(),
+                                    [agent](const AgentProcess& process) { return process.agent == agent; });
+    if (found == processes_.end())
+        return std::nullopt;
+    // Asked as the agent took the display, so answered long since unless
+    // the display held still from then on: an answer not come yet is
+    // looked for again at the next need.
+    xcb_connection_t* c = connection_->get();
+    while (found->asked) {
+        void* answer = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(c, *found->asked, &answer, &error) != 0) {
+            std::free(error);
+            found->asked.reset();
+            const auto reply = x11Reply(static_cast<xcb_res_query_client_ids_reply_t*>(answer));
+            for (auto it = reply ? xcb_res_query_client_ids_ids_iterator(reply.get())
+                                 : xcb_res_client_id_value_iterator_t{};
+                 it.rem > 0; xcb_res_client_id_value_next(&it)) {
+                if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0
+                    && xcb_res_client_id_value_value_length(it.data) > 0)
+                    found->pid = static_cast<pid_t>(*xcb_res_client_id_value_value(it.data));
+            }
+            break;
+        }
+        if (Clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return found->pid;
+}
+
+std::optional<int> X11KeyboardFreeze::endAgent(std::uint64_t agent, const std::filesystem::path& program,
+                                               Duration limit)
 {
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(limit);
+    const auto pid = processOf(agent, deadline);
+    if (!pid)
+        return 0;
+    // Held from here on: no other process can take its pid, so every
+    // connection of that pid is the agent's.
+    const auto process = ProcessWatch::openChecked(*pid, program, std::nullopt);
+    if (!process)
+        return 0;
     xcb_connection_t* c = connection_->get();
     std::vector<std::uint32_t> clients;
-    std::vector<ProcessWatch> processes;
     {
         // No other client's request or disconnection is handled while the
         // server is held: a client found is the one killed.
         const std::lock_guard holding(serverHoldMutex_);
         xcb_grab_server(c);
         const ServerHeld held(*connection_);
-        // Every client's process, as the server knows it.
         const xcb_res_client_id_spec_t all{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
         const auto reply = x11ReplyBy<xcb_res_query_client_ids_reply_t>(
             c, xcb_res_query_client_ids(c, 1, &all).sequence, deadline);
         if (!reply)
             return std::nullopt;
-        const auto found = [&](pid_t pid) {
-            const bool known = std::any_of(processes.begin(), processes.end(),
-                                           [pid](const ProcessWatch& process) { return process.pid() == pid; });
-            if (known)
-                return true;
-            auto watch = ProcessWatch::openChecked(pid, program, std::nullopt);
-            if (watch)
-                processes.push_back(std::move(*watch));
-            return watch.has_value();
-        };
         for (auto it = *reply ? xcb_res_query_client_ids_ids_iterator(reply->get())
                               : xcb_res_client_id_value_iterator_t{};
              it.rem > 0; xcb_res_client_id_value_next(&it)) {
             if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0
                 && xcb_res_client_id_value_value_length(it.data) > 0
-                && found(static_cast<pid_t>(*xcb_res_client_id_value_value(it.data))))
+                && static_cast<pid_t>(*xcb_res_client_id_value_value(it.data)) == *pid)
                 clients.push_back(it.data->spec.client);
         }
         for (const std::uint32_t client : clients)
             xcb_kill_client(c, client);
         // Its hold ended with its connection; the mark stays on the root
-        // window unless taken away.
+        // window unless taken away. Only the agent on the display sets one,
+        // and that was this one.
         if (!clients.empty())
             xcb_delete_property(c, connection_->root(), holdMarkAtom_);
     }
@@ -117,24 +166,20 @@ std::optional<int> X11KeyboardFreeze::endClientsOf(const std::filesystem::path& 
         if (thawed)
             watcher_.tell(Change::thawed);
     }
-    for (const ProcessWatch& process : processes)
-        process.end(endGrace);
-    return static_cast<int>(processes.size());
+    process->end(endGrace);
+    return 1;
 }
 
-int X11KeyboardFreeze::endProcessesOf(const std::filesystem::path& program)
+int X11KeyboardFreeze::endAgentProcess(std::uint64_t agent, const std::filesystem::path& program)
 {
-    int ended = 0;
-    for (const auto& process : processesRunningProgram(program, connection_->displayName())) {
-        const auto watch = ProcessWatch::openChecked(process.pid, program, process.startTicks);
-        if (!watch)
-            continue;
-        watch->signal(SIGKILL);
-        watch->waitForEnd(endGrace);
-        watch->collectIfChild();
-        ++ended;
-    }
-    return ended;
+    const auto pid = processOf(agent, Clock::now() + std::chrono::duration_cast<Clock::duration>(ownerAnswerLimit));
+    const auto process = pid ? ProcessWatch::openChecked(*pid, program, std::nullopt) : std::nullopt;
+    if (!process)
+        return 0;
+    process->signal(SIGKILL);
+    process->waitForEnd(endGrace);
+    process->collectIfChild();
+    return 1;
 }
 
 KeyboardFreeze::KeysLeftDown X11KeyboardFreeze::releaseKeysLeftDown()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/Foundation/Observation/SoleWatcher.h"
 #include "Platform/WindowManagerKeys/ChordSets.h"
 #include "Platform/WindowManagerKeys/KeyChordProbe.h"
 
@@ -17,16 +18,29 @@ public:
         std::lock_guard lock(mutex_);
         held_ = chords;
     }
+    // The window manager begins to read its settings again: the watcher
+    // hears of it, on the thread that calls this.
+    void windowManagerRereads() { watcher_.tell(); }
+    // How many looks were made, also those that told nothing.
+    int looks() const
+    {
+        std::lock_guard lock(mutex_);
+        return looks_;
+    }
 
     std::optional<KeyChordSet> heldElsewhere(const KeyChordSet& chords) override
     {
         std::lock_guard lock(mutex_);
+        ++looks_;
         return commonChords(chords, held_);
     }
+    Subscription watchHolders(std::function<void()> changed) override { return watcher_.watch(std::move(changed)); }
 
 private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     KeyChordSet held_;
+    int looks_ = 0;
+    SoleWatcher<> watcher_;
 };
 
 } // namespace platform

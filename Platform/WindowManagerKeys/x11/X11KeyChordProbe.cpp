@@ -6,15 +6,39 @@
 #include "Platform/WindowManagerKeys/ChordSets.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Error.h"
+#include "Platform/X11/X11EventPump.h"
 
 #include <cstdlib>
 #include <vector>
 
 namespace platform {
 
-X11KeyChordProbe::X11KeyChordProbe(std::shared_ptr<X11Connection> connection, std::shared_ptr<OpenboxReads> openbox)
-    : connection_(std::move(connection)), openbox_(std::move(openbox))
+X11KeyChordProbe::X11KeyChordProbe(std::shared_ptr<X11Connection> connection, std::shared_ptr<OpenboxReads> openbox,
+                                   std::shared_ptr<X11EventPump> rootEvents)
+    : connection_(std::move(connection)), openbox_(std::move(openbox)), rootEvents_(std::move(rootEvents))
 {
+}
+
+Subscription X11KeyChordProbe::watchHolders(std::function<void()> changed)
+{
+    if (!rootEvents_)
+        return {};
+    const auto& connection = rootEvents_->connection();
+    connection->atoms().prefetch({"_OB_THEME", "_NET_SUPPORTING_WM_CHECK"});
+    const xcb_atom_t theme = connection->atoms().get("_OB_THEME");
+    const xcb_atom_t manager = connection->atoms().get("_NET_SUPPORTING_WM_CHECK");
+    const xcb_window_t root = connection->root();
+    auto subscription = rootEvents_->subscribe(
+        [theme, manager, root, changed = std::move(changed)](const xcb_generic_event_t& event) {
+            if ((event.response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+                return;
+            const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (notify.window == root && notify.state == XCB_PROPERTY_NEW_VALUE
+                && (notify.atom == theme || notify.atom == manager))
+                changed();
+        });
+    connection->selectEvents(root, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    return subscription;
 }
 
 std::optional<KeyChordSet> X11KeyChordProbe::heldElsewhere(const KeyChordSet& chords)

@@ -12,6 +12,7 @@
 namespace platform {
 
 class X11Connection;
+class X11EventPump;
 
 // Asks the X server which chords another client has grabbed on the root
 // window, as window managers and hot-key programs do: a core grab of the
@@ -21,19 +22,29 @@ class X11Connection;
 // while openbox reads its file would take the chord from openbox, so the
 // probe first waits until openbox is quiet, and tells nothing when it is not
 // within `quietLimit`. Safe to use from any thread.
+//
+// With `rootEvents`, the pump of a connection that may hear the root
+// window's property changes, it tells its watcher of each reading openbox
+// begins (openbox sets _OB_THEME once it has parsed its file, before it
+// grabs the file's chords) and of each window manager that takes the display
+// (_NET_SUPPORTING_WM_CHECK); without it, it tells nothing.
 class X11KeyChordProbe final : public KeyChordProbe {
 public:
-    // Short of the time the application gives the input agent's health
-    // record, which tells the chords found.
+    // How long a look waits for openbox to end a reading: it runs off any
+    // thread that answers anyone, and openbox rereads a large file on a busy
+    // machine in a few tenths of a second.
     static constexpr Duration quietLimit = std::chrono::milliseconds(750);
 
-    X11KeyChordProbe(std::shared_ptr<X11Connection> connection, std::shared_ptr<OpenboxReads> openbox);
+    X11KeyChordProbe(std::shared_ptr<X11Connection> connection, std::shared_ptr<OpenboxReads> openbox,
+                     std::shared_ptr<X11EventPump> rootEvents = nullptr);
 
     std::optional<KeyChordSet> heldElsewhere(const KeyChordSet& chords) override;
+    Subscription watchHolders(std::function<void()> changed) override;
 
 private:
     const std::shared_ptr<X11Connection> connection_;
     const std::shared_ptr<OpenboxReads> openbox_;
+    const std::shared_ptr<X11EventPump> rootEvents_;
     std::mutex mutex_;
     const Logger logger_{"com.caldremon.tervalin.platform", "window-manager-keys"};
 };

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xkbcommon/xkbcommon-keysyms.h>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -47,6 +49,17 @@ protected:
         ::chmod(program_.c_str(), 0755);
     }
 
+    // A process of our agent's program that takes the display as the agent
+    // does (it owns the agent's selection), with a window of this class.
+    pid_t startAgent(const std::string& className)
+    {
+        return session_
+            ->startClient({program_.string(), "--class", className, "--title", className, "--log",
+                           (session_->directory() / (className + ".log")).string(), "--own-selection",
+                           std::string(inputAgentSelection)})
+            .pid();
+    }
+
     bool shown(const std::string& className) const
     {
         const auto clients = session_->state().clientList();
@@ -60,28 +73,54 @@ protected:
     fs::path program_;
 };
 
+bool runs(pid_t pid) { return ::kill(pid, 0) == 0; }
+
 // An update replaced the agent's program file while it runs (the kernel
 // names its executable "<path> (deleted)"): its connection and its process
 // are ended all the same, and another program's are left alone.
-TEST_F(X11KeyboardFreezeTest, OnlyTheClientsOfOurProgramEndAlsoOnceAnUpdateReplacedItsFile)
+TEST_F(X11KeyboardFreezeTest, TheAgentEndsAlsoOnceAnUpdateReplacedItsFileAndNoOtherProgramDoes)
 {
-    const pid_t ours = session_
-                           ->startClient({program_.string(), "--class", "Ours", "--title", "Ours", "--log",
-                                          (session_->directory() / "ours.log").string()})
-                           .pid();
+    X11KeyboardFreeze keyboard(session_->display());
+    const pid_t ours = startAgent("Ours");
     auto& other = session_->startKeyRecorder("Other", "Other", session_->directory() / "other.log");
     ASSERT_TRUE(session_->waitForClient("Ours") && session_->waitForClient("Other")) << session_->logs();
+    ASSERT_TRUE(eventually([&] { return keyboard.agentOnDisplay() == 1; }));
     const fs::path update = program_.parent_path() / "update";
     fs::copy_file(program_, update);
     fs::rename(update, program_);
     ASSERT_TRUE(fs::read_symlink("/proc/" + std::to_string(ours) + "/exe").string().ends_with(" (deleted)"));
 
-    X11KeyboardFreeze keyboard(session_->display());
-    EXPECT_EQ(keyboard.endClientsOf(program_, std::chrono::seconds(5)), 1);
+    EXPECT_EQ(keyboard.endAgent(1, program_, std::chrono::seconds(5)), 1);
     EXPECT_TRUE(eventually([&] { return !shown("Ours"); })) << session_->logs();
-    EXPECT_NE(::kill(ours, 0), 0) << "its process ended too";
+    EXPECT_FALSE(runs(ours)) << "its process ended too";
     EXPECT_TRUE(shown("Other"));
     EXPECT_TRUE(other.isRunning());
+}
+
+// Each agent that takes the display has a number of its own. An ending for
+// one that has gone finds nothing, and never reaches the agent that took
+// the display since, although it runs the same program; an ending for that
+// one ends it.
+TEST_F(X11KeyboardFreezeTest, AnEndingIsOnlyForTheAgentOfItsNumber)
+{
+    using namespace std::chrono_literals;
+    X11KeyboardFreeze keyboard(session_->display());
+    const pid_t first = startAgent("First");
+    ASSERT_TRUE(eventually([&] { return keyboard.agentOnDisplay() == 1; })) << session_->logs();
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    ASSERT_TRUE(eventually([&] { return keyboard.agentOnDisplay() == 0 && keyboard.agentDepartures() == 1; }));
+    const pid_t second = startAgent("Second");
+    ASSERT_TRUE(session_->waitForClient("Second")) << session_->logs();
+    ASSERT_TRUE(eventually([&] { return keyboard.agentOnDisplay() == 2; }));
+
+    EXPECT_EQ(keyboard.endAgent(1, program_, 5s), 0);
+    EXPECT_EQ(keyboard.endAgentProcess(1, program_), 0);
+    EXPECT_TRUE(runs(second));
+    EXPECT_TRUE(shown("Second"));
+
+    EXPECT_EQ(keyboard.endAgent(2, program_, 5s), 1);
+    EXPECT_TRUE(eventually([&] { return !shown("Second"); })) << session_->logs();
+    EXPECT_FALSE(runs(second));
 }
 
 // An input agent as the watch knows it: the selection it owns, and the
@@ -163,6 +202,8 @@ TEST_F(X11KeyboardFreezeTest, TheAgentsMarkAndItsDepartureAreSeen)
     ASSERT_TRUE(eventually([&] { return keyboard.holdMark().has_value(); }));
     EXPECT_TRUE(eventually([&] { return told.count(Change::hold) == 1; }));
     EXPECT_FALSE(keyboard.holdMark()->holderGone);
+    EXPECT_EQ(keyboard.holdMark()->agent, 1u) << "set by the agent that has the display";
+    EXPECT_EQ(keyboard.agentOnDisplay(), 1u);
     std::this_thread::sleep_for(200ms);
     agent->mark(false);
     ASSERT_TRUE(eventually([&] { return !keyboard.holdMark(); }));
@@ -177,6 +218,7 @@ TEST_F(X11KeyboardFreezeTest, TheAgentsMarkAndItsDepartureAreSeen)
     agent->leave();
     ASSERT_TRUE(eventually([&] { return keyboard.agentDepartures() == 1; }));
     EXPECT_TRUE(keyboard.holdMark()->holderGone);
+    EXPECT_EQ(keyboard.agentOnDisplay(), 0u);
     EXPECT_TRUE(eventually([&] { return told.count(Change::departure) == 1; }));
     EXPECT_EQ(told.count(Change::hold), 3u);
 
@@ -416,29 +458,76 @@ TEST_F(X11KeyboardFreezeTest, AKeyboardFloatedOffTheMasterHoldsNothingBack)
 
 // Another client holds the server, as a stopped agent does in the middle of
 // a hold: the display is not waited for past the limit, and the agent's
-// processes on this display end by signal alone.
-TEST_F(X11KeyboardFreezeTest, ADisplayThatDoesNotAnswerIsNotWaitedForAndTheProcessesEndAllTheSame)
+// process ends by signal alone, known by what the display said of it when
+// it took the display.
+TEST_F(X11KeyboardFreezeTest, ADisplayThatDoesNotAnswerIsNotWaitedForAndTheAgentEndsAllTheSame)
 {
     using namespace std::chrono_literals;
-    const pid_t ours = session_
-                           ->startClient({program_.string(), "--class", "Ours", "--title", "Ours", "--log",
-                                          (session_->directory() / "ours.log").string()})
-                           .pid();
-    ASSERT_TRUE(session_->waitForClient("Ours")) << session_->logs();
     X11KeyboardFreeze keyboard(session_->display());
+    const pid_t ours = startAgent("Ours");
+    ASSERT_TRUE(session_->waitForClient("Ours")) << session_->logs();
+    ASSERT_TRUE(eventually([&] { return keyboard.agentOnDisplay() == 1; }));
+    // An ending that checks the program finds nothing to end, but it has
+    // read what the display said of the agent's process: the display holds
+    // still from now on.
+    ASSERT_EQ(keyboard.endAgent(1, program_.parent_path() / "another-program", 5s), 0);
+    ASSERT_TRUE(runs(ours));
     const auto holder = X11Connection::open(session_->display());
     xcb_grab_server(holder->get());
     holder->sync();
 
     const auto asked = std::chrono::steady_clock::now();
-    EXPECT_FALSE(keyboard.endClientsOf(program_, 300ms).has_value());
+    EXPECT_FALSE(keyboard.endAgent(1, program_, 300ms).has_value());
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
-    EXPECT_EQ(::kill(ours, 0), 0) << "nothing was ended through the display";
+    EXPECT_TRUE(runs(ours)) << "nothing was ended through the display";
 
-    EXPECT_EQ(keyboard.endProcessesOf(program_), 1);
-    EXPECT_NE(::kill(ours, 0), 0);
+    EXPECT_EQ(keyboard.endAgentProcess(1, program_), 1);
+    EXPECT_FALSE(runs(ours));
     xcb_ungrab_server(holder->get());
     holder->sync();
+}
+
+// Another client freezes the keyboard, and a key typed meanwhile is held
+// back. Then that client lets go: the keys held back go through up to one
+// that a stopped client's passive grab takes, which freezes the keyboard
+// again, and the keys after it wait on. The watcher hears that keys went
+// through, and what waits now is timed from then, not from the first key
+// held back: it waits on a hold of its own.
+TEST_F(X11KeyboardFreezeTest, WhatStillWaitsOnceSomeKeysWentThroughIsTimedFromThen)
+{
+    using Change = KeyboardFreeze::Change;
+    using Clock = std::chrono::steady_clock;
+    X11KeyboardFreeze keyboard(session_->display());
+    Told told;
+    const auto watching = keyboard.watch([&told](Change change) { told(change); });
+    auto& typing = session_->input();
+    // Every copy of a key typed before is read once a mark set after it is
+    // heard of: the watch knows the keyboard.
+    typing.type("a");
+    typing.sync();
+    FakeAgent(session_->display()).mark(true);
+    ASSERT_TRUE(eventually([&] { return told.count(Change::hold) == 1; }));
+    ASSERT_FALSE(keyboard.frozenFor());
+
+    const auto stopped = X11Connection::open(session_->display());
+    const xcb_keycode_t grabbed = typing.keycode(XKB_KEY_x);
+    ASSERT_FALSE(x11Reply(xcb_request_check(stopped->get(),
+                                            xcb_grab_key_checked(stopped->get(), 0, stopped->root(),
+                                                                 XCB_MOD_MASK_ANY, grabbed, XCB_GRAB_MODE_ASYNC,
+                                                                 XCB_GRAB_MODE_SYNC))));
+    FrozenKeyboard frozen(session_->display());
+    ASSERT_TRUE(frozen.grabbed());
+    typing.type("bxc");
+    typing.sync();
+    ASSERT_TRUE(eventually([&] { return keyboard.frozenFor() >= std::chrono::milliseconds(300); }));
+    const std::size_t thawed = told.count(Change::thawed);
+
+    const auto letGo = Clock::now();
+    frozen.thaw();
+    ASSERT_TRUE(eventually([&] { return told.count(Change::thawed) == thawed + 1; }));
+    const auto frozenFor = keyboard.frozenFor();
+    ASSERT_TRUE(frozenFor.has_value()) << "what follows x waits on its grab";
+    EXPECT_LE(*frozenFor, std::chrono::duration_cast<Duration>(Clock::now() - letGo));
 }
 
 } // namespace

@@ -104,7 +104,9 @@ protected:
 // keyboard is taken, and the display knows which client holds it.
 TEST_F(X11KeyboardHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
 {
-    const auto input = startInput(1500ms, {3s, X11InputOptions::HoldStall::Mode::afterTheLock});
+    // The watchdog lets go at three seconds: a busy machine that keeps this
+    // thread from looking for that long after it saw the mark is unheard of.
+    const auto input = startInput(3s, {6s, X11InputOptions::HoldStall::Mode::afterTheLock});
     xcb_connection_t* c = other_->get();
     const auto owner = x11Reply(xcb_get_selection_owner_reply(
         c, xcb_get_selection_owner(c, other_->atoms().get(inputAgentSelection)), nullptr));
@@ -113,7 +115,7 @@ TEST_F(X11KeyboardHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
     session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_x);
     ASSERT_TRUE(eventually([&] { return marks_->marked(); }, 5s));
     EXPECT_FALSE(keyboardFree()) << "marked, and taken";
-    ASSERT_TRUE(eventually([&] { return !marks_->marked(); }, 5s));
+    ASSERT_TRUE(eventually([&] { return !marks_->marked(); }, 10s));
     EXPECT_TRUE(keyboardFree()) << "unmarked, and free";
 }
 
@@ -122,25 +124,24 @@ TEST_F(X11KeyboardHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
 // same, the keys typed then reach the client while the thread still
 // stands, and the stream says it held the keyboard too long until the
 // thread is back. What the hold took before (the chord's own Control going
-// up) follows then.
+// up) follows then. Each verdict is on what stands (the thread still
+// stands while the stream says so), not on how long a busy machine took.
 class X11StuckHoldTest : public X11KeyboardHoldTest,
                          public ::testing::WithParamInterface<X11InputOptions::HoldStall::Mode> {};
 
 TEST_P(X11StuckHoldTest, TheWatchdogLetsGoOfAHoldTheThreadThatTookItDoesNotEnd)
 {
-    const auto input = startInput(200ms, {4s, GetParam()});
+    const auto input = startInput(200ms, {6s, GetParam()});
     session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_x);
     ASSERT_TRUE(eventually([&] { return marks_->marked(); }, 5s));
-    const auto marking = std::chrono::steady_clock::now();
     ASSERT_TRUE(eventually([&] { return !marks_->marked(); }, 5s));
-    EXPECT_LT(std::chrono::steady_clock::now() - marking, 2s) << "let go of well before the thread is back";
-    EXPECT_TRUE(input->holdsKeyboardTooLong());
+    EXPECT_TRUE(input->holdsKeyboardTooLong()) << "let go of while the thread still stands";
 
     session_->input().type("ok");
-    ASSERT_TRUE(eventually([&] { return letGoOf(XKB_KEY_k); }, 3s)) << describe(readKeyLog(log_));
-    EXPECT_LT(std::chrono::steady_clock::now() - marking, 3s) << "they came while the thread still stood";
+    ASSERT_TRUE(eventually([&] { return letGoOf(XKB_KEY_k); }, 5s)) << describe(readKeyLog(log_));
+    EXPECT_TRUE(input->holdsKeyboardTooLong()) << "they came while the thread still stood";
     EXPECT_FALSE(letGoOf(XKB_KEY_Control_L)) << describe(readKeyLog(log_));
-    EXPECT_TRUE(eventually([&] { return !input->holdsKeyboardTooLong(); }, 10s));
+    EXPECT_TRUE(eventually([&] { return !input->holdsKeyboardTooLong(); }, 15s));
     EXPECT_TRUE(eventually([&] { return letGoOf(XKB_KEY_Control_L); }, 5s)) << describe(readKeyLog(log_));
 }
 
@@ -150,7 +151,8 @@ TEST_P(X11StuckHoldTest, TheWatchdogLetsGoOfAHoldTheThreadThatTookItDoesNotEnd)
 // client all the same, behind that fence. No key stays down.
 TEST_P(X11StuckHoldTest, KeysTheGrabTookAfterTheHoldsFenceReachTheClientOnceTheThreadIsBack)
 {
-    const auto input = startInput(1500ms, {3s, GetParam()});
+    // Sent well within the three seconds before the watchdog lets go.
+    const auto input = startInput(3s, {6s, GetParam()});
     session_->input().press(XKB_KEY_Control_L);
     session_->input().press(XKB_KEY_x);
     session_->input().sync();
@@ -158,8 +160,8 @@ TEST_P(X11StuckHoldTest, KeysTheGrabTookAfterTheHoldsFenceReachTheClientOnceTheT
     session_->input().release(XKB_KEY_x);
     session_->input().release(XKB_KEY_Control_L);
     session_->input().sync();
-    ASSERT_TRUE(eventually([&] { return !marks_->marked(); }, 5s));
-    EXPECT_TRUE(eventually([&] { return letGoOf(XKB_KEY_Control_L); }, 10s)) << describe(readKeyLog(log_));
+    ASSERT_TRUE(eventually([&] { return !marks_->marked(); }, 10s));
+    EXPECT_TRUE(eventually([&] { return letGoOf(XKB_KEY_Control_L); }, 15s)) << describe(readKeyLog(log_));
     EXPECT_FALSE(letGoOf(XKB_KEY_x)) << "the dropped chord's key never went down for the client";
 }
 

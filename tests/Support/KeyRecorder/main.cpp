@@ -4,11 +4,14 @@
 //   press <keycode> <keysym hex> <state hex>
 //   release <keycode> <keysym hex> <state hex>
 // plus "ready" once mapped, "focus-in"/"focus-out" as its focus changes and
-// "mapping" whenever the server tells it to read the keymap again.
+// "mapping" whenever the server tells it to read the keymap again. With
+// --own-selection it owns that selection with its window, as the input
+// agent owns its own on the display while it runs.
 // The keysym is the key's first level, so a line says which key it was
 // whatever the modifiers. Lines are flushed one by one.
 //
 //   key-recorder --class Recorder --title Recorder --log /tmp/keys.log
+//                [--own-selection _TERVALIN_INPUT_AGENT]
 
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Properties.h"
@@ -28,6 +31,7 @@ struct Arguments {
     std::string className = "TervalinKeyRecorder";
     std::string title = "Key recorder";
     std::string log;
+    std::string selection;
 };
 
 Arguments parse(int argc, char** argv)
@@ -41,6 +45,8 @@ Arguments parse(int argc, char** argv)
             arguments.title = argv[i + 1];
         else if (flag == "--log")
             arguments.log = argv[i + 1];
+        else if (flag == "--own-selection")
+            arguments.selection = argv[i + 1];
     }
     return arguments;
 }
@@ -104,6 +110,8 @@ int main(int argc, char** argv)
         properties.setCardinals(window, "_NET_WM_PID", {static_cast<std::uint32_t>(::getpid())});
         const xcb_atom_t deleteWindow = connection->atoms().get("WM_DELETE_WINDOW");
         properties.setAtoms(window, "WM_PROTOCOLS", {deleteWindow});
+        if (!arguments.selection.empty())
+            xcb_set_selection_owner(c, window, connection->atoms().get(arguments.selection), XCB_CURRENT_TIME);
         xcb_map_window(c, window);
         xcb_flush(c);
 

@@ -42,7 +42,7 @@ TEST(InputAgentKeyboardGuardTest, AtRestNothingWaitsToRunAndAChangeSetsOnlyItsDe
     scheduler.advance(platform::seconds(60));
     EXPECT_EQ(scheduler.pendingCount(), 0u) << "a minute at rest";
 
-    keyboard->markHoldBy(agentProgram);
+    keyboard->markHold();
     scheduler.runUntilIdle();
     EXPECT_EQ(scheduler.pendingCount(), 1u) << "the mark's limit";
     scheduler.advance(platform::seconds(0.005));
@@ -50,7 +50,7 @@ TEST(InputAgentKeyboardGuardTest, AtRestNothingWaitsToRunAndAChangeSetsOnlyItsDe
     scheduler.runUntilIdle();
     EXPECT_EQ(scheduler.pendingCount(), 0u) << "the hold ended well within it";
 
-    keyboard->freezeBy("/usr/bin/another-program");
+    keyboard->freezeByAnotherProgram();
     scheduler.runUntilIdle();
     EXPECT_EQ(scheduler.pendingCount(), 1u) << "the freeze's limit";
     scheduler.advance(InputAgentKeyboardGuard::askAfter + InputAgentKeyboardGuard::answerLimit);
@@ -76,8 +76,8 @@ constexpr platform::Duration shortly = platform::seconds(0.01);
 
 // The guard alone on virtual time, with an agent that answers as `answer`
 // says (none: it gives no answer at all), and a keyboard that records what
-// was ended. `whileEnding`, once set, runs inside the next ending of the
-// agent's processes, as the time a process takes to end.
+// was ended. `whileEnding`, once set, runs as the next agent's process
+// ends, as the time a process takes to end.
 class KeyboardGuardTest : public ::testing::Test {
 protected:
     using AgentAnswer = InputAgentKeyboardGuard::AgentAnswer;
@@ -100,8 +100,8 @@ protected:
     platform::ScopedLogCapture logs;
     platform::VirtualScheduler scheduler;
     std::function<void()> whileEnding;
-    const std::shared_ptr<platform::SimKeyboardFreeze> keyboard = std::make_shared<platform::SimKeyboardFreeze>(
-        scheduler, [this](const std::filesystem::path&) {
+    const std::shared_ptr<platform::SimKeyboardFreeze> keyboard =
+        std::make_shared<platform::SimKeyboardFreeze>(scheduler, [this](std::uint64_t) {
             if (whileEnding)
                 std::exchange(whileEnding, nullptr)();
         });
@@ -111,6 +111,8 @@ protected:
     std::unique_ptr<InputAgentKeyboardGuard> guard;
 };
 
+using Agents = std::vector<std::uint64_t>;
+
 // Another program's freeze was decided (our agent holds nothing of it).
 // That program lets go, and a key typed right after waits on our agent,
 // which has stopped, before the guard looks at the thaw: the new freeze is
@@ -118,38 +120,63 @@ protected:
 TEST_F(KeyboardGuardTest, AThawEndsTheDecisionSoTheFreezeRightAfterItIsTimed)
 {
     startGuard();
-    keyboard->freezeBy("/usr/bin/another-program");
+    keyboard->freezeByAnotherProgram();
     scheduler.advance(InputAgentKeyboardGuard::askAfter + shortly);
     ASSERT_EQ(asked, 1);
 
     answer = AgentAnswer::none;
     keyboard->thaw();
-    keyboard->freezeBy(agentProgram);
+    keyboard->freezeByTheAgent();
     scheduler.advance(InputAgentKeyboardGuard::askAfter + InputAgentKeyboardGuard::answerLimit + shortly);
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(keyboard->ended(), std::vector<std::filesystem::path>{agentProgram});
+    EXPECT_EQ(keyboard->ended(), Agents{1});
     EXPECT_EQ(restarts, 1);
 }
 
-// A stopped agent that held the whole display is ended by its processes,
+// The same, but the thaw is partial: some keys go through once the other
+// program lets go, and one of them freezes the keyboard again for our
+// agent's grab, the agent having stopped in that moment. What still waits
+// waits on a hold of its own: it is timed from then, and the agent is asked
+// and ended for it.
+TEST_F(KeyboardGuardTest, WhatStillWaitsAfterAPartialThawIsAHoldOfItsOwn)
+{
+    startGuard();
+    keyboard->freezeByAnotherProgram();
+    scheduler.advance(InputAgentKeyboardGuard::askAfter + shortly);
+    ASSERT_EQ(asked, 1);
+    scheduler.advance(platform::seconds(5));
+
+    answer = AgentAnswer::none;
+    keyboard->thawUntilTheAgentsGrab();
+    scheduler.advance(InputAgentKeyboardGuard::askAfter - shortly);
+    EXPECT_EQ(asked, 1) << "timed from the partial thaw, not from the first key held back";
+    scheduler.advance(2 * shortly + InputAgentKeyboardGuard::answerLimit);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(keyboard->ended(), Agents{1});
+    EXPECT_FALSE(keyboard->frozenFor());
+    EXPECT_EQ(restarts, 1);
+}
+
+// A stopped agent that held the whole display is ended by its process,
 // and its mark stands. The next agent takes it away and marks a hold of its
 // own that it cannot let go of, both before the guard looks: the new mark is
 // not the old one, and its agent is ended at its own limit.
 TEST_F(KeyboardGuardTest, AMarkTakenAwayAndSetAgainBeforeTheGuardLooksIsANewHold)
 {
     startGuard();
-    keyboard->holdDisplay(agentProgram);
-    keyboard->markHoldBy(agentProgram);
+    keyboard->holdDisplay();
+    keyboard->markHold();
     scheduler.advance(InputAgentKeyboardGuard::holdLimit + shortly);
-    ASSERT_EQ(keyboard->endedByProcess().size(), 1u);
+    ASSERT_EQ(keyboard->endedByProcess(), Agents{1});
     ASSERT_TRUE(keyboard->holdMark() && keyboard->holdMark()->holderGone);
 
+    ASSERT_EQ(keyboard->agentArrives(), 2u);
     keyboard->unmarkHold();
-    keyboard->markHoldBy(agentProgram);
+    keyboard->markHold();
     scheduler.advance(InputAgentKeyboardGuard::holdLimit - shortly);
     EXPECT_TRUE(keyboard->ended().empty()) << "not before its own limit";
     scheduler.advance(2 * shortly);
-    EXPECT_EQ(keyboard->ended(), std::vector<std::filesystem::path>{agentProgram});
+    EXPECT_EQ(keyboard->ended(), Agents{2});
     EXPECT_FALSE(keyboard->holdMark());
     EXPECT_EQ(restarts, 2);
 }
@@ -158,49 +185,96 @@ TEST_F(KeyboardGuardTest, AMarkTakenAwayAndSetAgainBeforeTheGuardLooksIsANewHold
 // seconds to end. Meanwhile another agent (one the health watch started,
 // say) marks a hold it cannot let go of, and the guard decides to end it
 // while the first ending is under way: that ending follows the first, and
-// the agent is started again once, after both.
+// the agent is started again once, after both. Asked again meanwhile to end
+// the first, the guard does not end it twice.
 TEST_F(KeyboardGuardTest, AnEndingAskedForWhileAnotherIsUnderWayFollowsIt)
 {
     startGuard();
     whileEnding = [this] {
         scheduler.elapse(platform::seconds(0.2));
-        keyboard->markHoldBy(agentProgram);
+        keyboard->agentArrives();
+        keyboard->markHold();
+        guard->agentHoldsTheKeyboard();
         scheduler.elapse(platform::seconds(2));
     };
     guard->agentHoldsTheKeyboard();
+    guard->agentHoldsTheKeyboard();
     scheduler.advance(shortly);
     scheduler.advance(shortly);
-    EXPECT_EQ(keyboard->ended(), (std::vector<std::filesystem::path>{agentProgram, agentProgram}));
+    EXPECT_EQ(keyboard->ended(), (Agents{1, 2}));
     EXPECT_FALSE(keyboard->holdMark());
     EXPECT_EQ(restarts, 1);
 }
 
+// Each ending is for the agent that held, never for one that took the
+// display since: a hold whose agent left the display, with a new agent
+// started before the guard acts; and a hold whose agent could not be found
+// at first, tried again once it had left and a new agent had started. The
+// one that held is ended, also after it left the display; the new one runs
+// on.
+struct SuccessorCase {
+    const char* name;
+    std::function<void(platform::SimKeyboardFreeze& keyboard, platform::VirtualScheduler& scheduler)> script;
+};
+
+class SuccessorTest : public KeyboardGuardTest, public ::testing::WithParamInterface<SuccessorCase> {};
+
+TEST_P(SuccessorTest, AnEndingIsOnlyForTheAgentThatHeld)
+{
+    startGuard();
+    GetParam().script(*keyboard, scheduler);
+    scheduler.advance(platform::seconds(10));
+    EXPECT_EQ(keyboard->agentOnDisplay(), 2u);
+    EXPECT_TRUE(keyboard->runs(2)) << "the agent started since runs on";
+    EXPECT_EQ(keyboard->ended(), Agents{1});
+    EXPECT_FALSE(keyboard->runs(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, SuccessorTest,
+    ::testing::Values(SuccessorCase{"AMarkWhoseAgentLeftWithANewAgentStartedAtOnce",
+                                    [](platform::SimKeyboardFreeze& keyboard, platform::VirtualScheduler& scheduler) {
+                                        keyboard.markHold();
+                                        scheduler.advance(platform::seconds(0.2));
+                                        keyboard.agentLeaves();
+                                        keyboard.agentArrives();
+                                    }},
+                      SuccessorCase{"ATryAgainAfterTheHolderLeftAndANewAgentStarted",
+                                    [](platform::SimKeyboardFreeze& keyboard, platform::VirtualScheduler& scheduler) {
+                                        keyboard.hideAgents(true);
+                                        keyboard.markHold();
+                                        scheduler.advance(InputAgentKeyboardGuard::holdLimit + shortly);
+                                        keyboard.agentLeaves();
+                                        keyboard.agentArrives();
+                                        keyboard.hideAgents(false);
+                                    }}),
+    [](const ::testing::TestParamInfo<SuccessorCase>& param) { return std::string(param.param.name); });
+
 // An agent that holds the keys and that nothing names (one reached over
-// localhost:0, or started from another program file): the guard tries again
-// a second later, then less and less often, and says so once, not three
-// lines a second. Once the agent can be found, it is ended at the next try.
+// localhost:0, whose process the display does not name): the guard tries
+// again a second later, then less and less often, and says so once, not
+// three lines a second. Once the agent can be found, it is ended at the
+// next try.
 TEST_F(KeyboardGuardTest, WhenNothingOfTheAgentIsFoundTheGuardTriesLessOftenAndSaysSoOnce)
 {
     startGuard();
-    keyboard->hideClients(true);
-    keyboard->hideProcesses(true);
-    keyboard->markHoldBy(agentProgram);
+    keyboard->hideAgents(true);
+    keyboard->markHold();
     scheduler.advance(InputAgentKeyboardGuard::holdLimit + InputAgentKeyboardGuard::retryAfter + shortly);
-    EXPECT_EQ(keyboard->clientEndingsAsked(), 2) << "a second later";
+    EXPECT_EQ(keyboard->endingsAsked(), 2) << "a second later";
 
     scheduler.advance(platform::seconds(600));
-    EXPECT_LE(keyboard->clientEndingsAsked(), 2 + 600 / 20);
+    EXPECT_LE(keyboard->endingsAsked(), 2 + 600 / 20);
     const auto lines = errors();
-    EXPECT_EQ(lines.size(), 3u) << "the first try's lines alone";
+    EXPECT_EQ(lines.size(), 2u) << "the first try's lines alone";
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.find("tries again") != std::string::npos; }),
               1);
     EXPECT_EQ(restarts, 0);
 
-    keyboard->hideClients(false);
-    keyboard->hideProcesses(false);
+    keyboard->hideAgents(false);
     scheduler.advance(InputAgentKeyboardGuard::retryAtMost + shortly);
-    EXPECT_EQ(keyboard->ended(), std::vector<std::filesystem::path>{agentProgram});
+    EXPECT_EQ(keyboard->ended(), Agents{1});
     EXPECT_EQ(restarts, 1);
 }
 

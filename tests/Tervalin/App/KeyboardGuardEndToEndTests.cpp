@@ -230,7 +230,7 @@ TEST_P(StoppedAgentTest, TheKeyboardAnswersAndNoKeyIsDownWithinThreeSecondsOfThe
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, StoppedAgentTest,
-    ::testing::Values(StoppedCase{"WithTheServerHeld", "whole", "its processes are ended"},
+    ::testing::Values(StoppedCase{"WithTheServerHeld", "whole", "its process is ended"},
                       StoppedCase{"WithTheKeyboardsKeysTaken", "keys", ""}),
     [](const ::testing::TestParamInfo<StoppedCase>& param) { return std::string(param.param.name); });
 
@@ -278,6 +278,49 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentThatFrozeTheKeyboardBeforeTheApplicatio
     EXPECT_TRUE(eventually([&] { return fileText(bytes).ends_with("61\n62\n63\n"); }, 10s))
         << fileText(bytes) << log();
     EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended", 5s)) << log();
+    EXPECT_GT(nextInputAgent(inputAgent_), 0) << "started again" << log();
+}
+
+// Another program holds the keyboard (a synchronous grab it does not
+// answer): asked after a second, the agent says that it holds nothing, and
+// runs on. Then it stops, and the other program lets go: the keys held back
+// go through up to the agent's chord, whose grab freezes the keyboard again
+// with the agent stopped. What waits then waits on a hold of its own: the
+// guard asks again and ends the agent for it, well before the health watch
+// would start it anew, and every key typed reaches the terminal.
+TEST_F(KeyboardGuardEndToEndTest, AnAgentStoppedAsAnotherProgramLetsGoIsEndedForTheHoldThatFollows)
+{
+    const fs::path bytes = session_->directory() / "xterm-bytes.log";
+    session_->startXtermRecordingBytes(bytes);
+    ASSERT_TRUE(session_->waitForActiveClass("XTerm")) << session_->logs();
+    ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n"; })) << session_->logs();
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto other = platform::X11Connection::open(session_->display());
+    xcb_connection_t* c = other->get();
+    const auto grab = platform::x11Reply(xcb_grab_keyboard_reply(
+        c, xcb_grab_keyboard(c, 0, other->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC),
+        nullptr));
+    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+    session_->input().type("a");
+    session_->input().sync();
+    ASSERT_TRUE(driver_->waitForErrorLine("Another program holds the keyboard", 10s)) << log();
+
+    ASSERT_EQ(::kill(inputAgent_, SIGSTOP), 0);
+    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }, 10s));
+    typeAHeldBackChord();
+    session_->input().type("bc");
+    session_->input().sync();
+    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    other->sync();
+
+    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended, as it does not answer", 10s)) << log();
+    EXPECT_TRUE(eventually(
+        [&] {
+            const std::string typed = fileText(bytes);
+            return typed.find("61\n") != std::string::npos && typed.ends_with("62\n63\n");
+        },
+        10s))
+        << fileText(bytes) << log();
     EXPECT_GT(nextInputAgent(inputAgent_), 0) << "started again" << log();
 }
 

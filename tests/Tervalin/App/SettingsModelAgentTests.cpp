@@ -59,7 +59,7 @@ protected:
         // Ending the agent's clients ends its process, which the launcher
         // then no longer finds running.
         auto keyboard = std::make_shared<platform::SimKeyboardFreeze>(
-            world.scheduler, [this](const std::filesystem::path&) { world.agents.launch.crash(inputLabel); });
+            world.scheduler, [this](std::uint64_t) { world.agents.launch.crash(inputLabel); });
         world.keyboardFreeze = keyboard;
         world.agents.startBoth();
         startModel();
@@ -352,11 +352,10 @@ TEST_F(AgentEngineTest, TheWindowAgentIsAwayUntilItAnswersAndTheInputAgentHearsI
 // has done what it does at once.
 constexpr platform::Duration shortly = platform::seconds(0.01);
 
-// The input agent's program, by which its display connections are found.
-std::filesystem::path inputAgentProgram(const AppWorld& world)
-{
-    return *AppProgramFolder(world.programFolder).agentExecutableURL(inputAgentEntry.programName);
-}
+// The agents the keyboard's watch ended, by their numbers on the display:
+// the one there from the start is the first.
+using Agents = std::vector<std::uint64_t>;
+const Agents firstAgent{1};
 
 TEST_F(AgentEngineTest, AnInputAgentThatHoldsTheKeyboardAndDoesNotAnswerIsEndedAndStartedAgain)
 {
@@ -366,11 +365,11 @@ TEST_F(AgentEngineTest, AnInputAgentThatHoldsTheKeyboardAndDoesNotAnswerIsEndedA
 
     // Stopped with a chord of it grabbed: the keyboard stays frozen.
     world.agents.launch.hang(inputLabel);
-    keyboard->freezeBy(inputAgentProgram(world));
+    keyboard->freezeByTheAgent();
     world.scheduler.advance(platform::seconds(0.9));
     EXPECT_TRUE(keyboard->ended().empty()) << "a living agent answers its grabs itself within half a second";
     world.scheduler.advance(platform::seconds(1.25));
-    EXPECT_EQ(keyboard->ended(), std::vector<std::filesystem::path>{inputAgentProgram(world)})
+    EXPECT_EQ(keyboard->ended(), firstAgent)
         << "asked after a second, unanswered three quarters of a second later";
     EXPECT_FALSE(keyboard->frozenFor().has_value());
     EXPECT_TRUE(model->inputAgentAway.get()) << "the window manager has its chords back meanwhile";
@@ -392,7 +391,7 @@ TEST_F(AgentEngineTest, OnlyAnAgentThatSaysItHoldsTheKeyboardIsEndedAndOnlyOnceP
     const int starts = world.agents.launch.startCount(inputLabel);
 
     world.agents.input->health.keyboardHeld = false;
-    keyboard->freezeBy("/usr/bin/another-program");
+    keyboard->freezeByAnotherProgram();
     world.scheduler.advance(platform::seconds(10));
     EXPECT_EQ(world.agents.input->healthRequests, probes + 1) << "asked once";
     EXPECT_TRUE(keyboard->ended().empty()) << "another program's grab";
@@ -404,10 +403,10 @@ TEST_F(AgentEngineTest, OnlyAnAgentThatSaysItHoldsTheKeyboardIsEndedAndOnlyOnceP
     world.scheduler.advance(platform::seconds(0.5));
     world.agents.input->health.keyboardHeld = true;
     const int asked = world.agents.input->healthRequests;
-    keyboard->freezeBy(inputAgentProgram(world));
+    keyboard->freezeByTheAgent();
     world.scheduler.advance(platform::seconds(1.3));
     EXPECT_EQ(world.agents.input->healthRequests, asked + 1) << "asked again in a new freeze";
-    EXPECT_EQ(keyboard->ended(), std::vector<std::filesystem::path>{inputAgentProgram(world)})
+    EXPECT_EQ(keyboard->ended(), firstAgent)
         << "ended as soon as it says so, without waiting for more";
     EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts + 1);
 }
@@ -434,19 +433,21 @@ TEST_P(KeyboardHoldTest, OnlyAMarkThatOutlivesTheAgentsOwnLimitOrItsAgentEndsIt)
     world.agents.launch.hang(inputLabel);
 
     if (hold.marked)
-        keyboard->markHoldBy(inputAgentProgram(world));
+        keyboard->markHold();
     world.scheduler.advance(hold.standing);
     if (hold.agentLeft)
         keyboard->agentLeaves();
     world.scheduler.advance(shortly);
 
-    const std::vector<std::filesystem::path> ended =
-        hold.ended ? std::vector{inputAgentProgram(world)} : std::vector<std::filesystem::path>{};
-    EXPECT_EQ(keyboard->ended(), ended);
+    EXPECT_EQ(keyboard->ended(), hold.ended ? firstAgent : Agents{});
     EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts + (hold.ended ? 1 : 0));
     EXPECT_EQ(world.agents.input->healthRequests, probes) << "the mark says it all: nobody is asked";
     if (hold.ended) {
-        EXPECT_FALSE(keyboard->holdMark().has_value()) << "the mark went with the agent's connections";
+        if (hold.agentLeft)
+            EXPECT_TRUE(keyboard->holdMark() && keyboard->holdMark()->holderGone)
+                << "it stands until the next agent takes it away";
+        else
+            EXPECT_FALSE(keyboard->holdMark().has_value()) << "the mark went with the agent's connections";
         world.scheduler.advance(platform::seconds(5));
         EXPECT_EQ(keyboard->ended().size(), 1u) << "once";
     }
@@ -467,7 +468,7 @@ TEST_F(AgentEngineTest, AHoldLetGoOfOnlyAtTheAgentsLimitIsAskedAbout)
 {
     const auto keyboard = startWatchingTheKeyboard();
     const auto hold = [&](platform::Duration length) {
-        keyboard->markHoldBy(inputAgentProgram(world));
+        keyboard->markHold();
         world.scheduler.advance(length);
         keyboard->unmarkHold();
         world.scheduler.advance(platform::seconds(0.3));
@@ -484,7 +485,7 @@ TEST_F(AgentEngineTest, AHoldLetGoOfOnlyAtTheAgentsLimitIsAskedAbout)
     world.agents.input->health.keyboardHeld = true;
     hold(platform::seconds(0.5));
     world.scheduler.advance(InputAgentKeyboardGuard::answerLimit);
-    EXPECT_EQ(keyboard->ended(), std::vector{inputAgentProgram(world)});
+    EXPECT_EQ(keyboard->ended(), firstAgent);
 
     // The agent started again says nothing at all.
     world.agents.input->health.keyboardHeld = false;
@@ -500,7 +501,7 @@ TEST_F(AgentEngineTest, AHoldLetGoOfOnlyAtTheAgentsLimitIsAskedAbout)
 TEST_F(AgentEngineTest, AMarkTheNextAgentTakesAwayIsNotAHoldOfItsOwn)
 {
     const auto keyboard = startWatchingTheKeyboard();
-    keyboard->markHoldBy(inputAgentProgram(world));
+    keyboard->markHold();
     world.scheduler.advance(platform::seconds(0.6));
     keyboard->agentLeaves();
     world.scheduler.advance(shortly);
@@ -522,12 +523,12 @@ TEST_F(AgentEngineTest, AnAgentHoldingTheWholeDisplayIsEndedByItsProcesses)
     const auto keyboard = startWatchingTheKeyboard();
     const int starts = world.agents.launch.startCount(inputLabel);
     world.agents.launch.hang(inputLabel);
-    keyboard->holdDisplay(inputAgentProgram(world));
-    keyboard->markHoldBy(inputAgentProgram(world));
+    keyboard->holdDisplay();
+    keyboard->markHold();
 
     world.scheduler.advance(InputAgentKeyboardGuard::holdLimit + shortly);
     EXPECT_TRUE(keyboard->ended().empty()) << "the display did not answer";
-    EXPECT_EQ(keyboard->endedByProcess(), std::vector{inputAgentProgram(world)});
+    EXPECT_EQ(keyboard->endedByProcess(), firstAgent);
     EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts + 1);
     EXPECT_TRUE(keyboard->holdMark()->holderGone) << "its mark stands until the next agent takes it away";
 
@@ -536,52 +537,44 @@ TEST_F(AgentEngineTest, AnAgentHoldingTheWholeDisplayIsEndedByItsProcesses)
     EXPECT_TRUE(keyboard->ended().empty());
 }
 
-// An agent whose mark stands past the limit is ended whichever way it can be
-// found: by its display connections; by its processes on this display when
-// the display names no connection of it (the server names the processes of
-// another pid namespace by pids that are not ours); and, when nothing of it
-// is found at all at first, a second later, not at the health watch's
-// twenty seconds.
+// An agent whose mark stands past the limit is ended once it is found: at
+// once by its display connections, and when the display has not named its
+// process at first, a second later, not at the health watch's twenty
+// seconds.
 struct FoundCase {
     const char* name;
-    bool clientsNamed;
-    bool processesFoundAtFirst;
-    bool byConnections;
+    bool foundAtFirst;
     platform::Duration endedAfter;
 };
 
 class AgentFoundTest : public AgentEngineTest, public ::testing::WithParamInterface<FoundCase> {};
 
-TEST_P(AgentFoundTest, AnAgentThatHoldsTheKeysIsEndedWhicheverWayItIsFound)
+TEST_P(AgentFoundTest, AnAgentThatHoldsTheKeysIsEndedOnceItIsFound)
 {
     const FoundCase& found = GetParam();
     const auto keyboard = startWatchingTheKeyboard();
     const int starts = world.agents.launch.startCount(inputLabel);
     world.agents.launch.hang(inputLabel);
-    keyboard->hideClients(!found.clientsNamed);
-    keyboard->hideProcesses(!found.processesFoundAtFirst);
+    keyboard->hideAgents(!found.foundAtFirst);
 
-    keyboard->markHoldBy(inputAgentProgram(world));
+    keyboard->markHold();
     world.scheduler.advance(found.endedAfter - shortly);
     EXPECT_TRUE(keyboard->ended().empty() && keyboard->endedByProcess().empty()) << "not before";
     EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts) << "nothing was ended: nothing to start again";
-    keyboard->hideProcesses(false);
+    keyboard->hideAgents(false);
     world.scheduler.advance(2 * shortly);
 
-    const std::vector<std::filesystem::path> program{inputAgentProgram(world)};
-    EXPECT_EQ(keyboard->ended(), found.byConnections ? program : std::vector<std::filesystem::path>{});
-    EXPECT_EQ(keyboard->endedByProcess(), found.byConnections ? std::vector<std::filesystem::path>{} : program);
+    EXPECT_EQ(keyboard->ended(), firstAgent);
+    EXPECT_TRUE(keyboard->endedByProcess().empty());
     EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts + 1);
     world.scheduler.advance(platform::seconds(5));
-    EXPECT_EQ(keyboard->ended().size() + keyboard->endedByProcess().size(), 1u) << "once";
+    EXPECT_EQ(keyboard->ended().size(), 1u) << "once";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, AgentFoundTest,
-    ::testing::Values(FoundCase{"ByItsConnections", true, true, true, InputAgentKeyboardGuard::holdLimit},
-                      FoundCase{"ByItsProcessesWhenTheDisplayNamesNoConnectionOfIt", false, true, false,
-                                InputAgentKeyboardGuard::holdLimit},
-                      FoundCase{"ASecondLaterWhenNothingOfItIsFoundAtFirst", true, false, true,
+    ::testing::Values(FoundCase{"AtOnce", true, InputAgentKeyboardGuard::holdLimit},
+                      FoundCase{"ASecondLaterWhenNothingOfItIsFoundAtFirst", false,
                                 InputAgentKeyboardGuard::holdLimit + InputAgentKeyboardGuard::retryAfter}),
     [](const ::testing::TestParamInfo<FoundCase>& param) { return std::string(param.param.name); });
 
@@ -642,7 +635,7 @@ TEST_F(AgentEngineTest, AHealthRecordSayingTheKeyboardIsHeldEndsTheAgentAtOnce)
     while (world.agents.input->healthRequests == probes)
         world.scheduler.advance(platform::seconds(0.1));
     world.scheduler.advance(platform::seconds(0.1));
-    EXPECT_EQ(keyboard->ended(), std::vector{inputAgentProgram(world)}) << "on the next reply";
+    EXPECT_EQ(keyboard->ended(), firstAgent) << "on the next reply";
     EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts + 1);
     EXPECT_EQ(kickstartsWithKill(inputLabel), 0) << "ended by the guard alone";
 }
@@ -829,6 +822,32 @@ TEST_F(AgentEngineTest, ARecordAskedForBeforeTheWindowManagerGaveUpItsChordsDoes
     model->probeAgentHealth("input-agent");
     world.scheduler.advance(platform::seconds(0.6));
     EXPECT_EQ(model->lastError.get(), "Alt+Tab and Super+Left are taken by other programs");
+}
+
+// The input agent answers what its last look found, which may be older
+// than the question: a look made before the window manager let go of its
+// chords found them held, and they are not reported however late it is
+// told; a look made since tells what holds now.
+TEST_F(AgentEngineTest, ALookMadeBeforeTheWindowManagerGaveUpItsChordsDoesNotReportThemHoweverLateItIsTold)
+{
+    world.agents.startBoth();
+    startModel();
+    world.scheduler.advance(platform::seconds(2));
+    const auto givenUp = model->windowManagerGivesUp(altTabAndSuperLeft());
+    world.scheduler.advance(platform::seconds(3));
+    givenUp();
+    world.scheduler.advance(platform::seconds(10));
+
+    world.agents.input->health.takenChords = std::vector<std::string>{"Alt+Tab", "Super+Left"};
+    world.agents.input->health.takenChordsAgeSeconds = 12;
+    model->probeAgentHealth("input-agent");
+    world.scheduler.advance(platform::seconds(0.1));
+    EXPECT_EQ(model->lastError.get(), std::nullopt) << "looked 2 s before the window manager had let go";
+
+    world.agents.input->health.takenChordsAgeSeconds = 8;
+    world.scheduler.advance(platform::seconds(20));
+    EXPECT_EQ(model->lastError.get(), "Alt+Tab and Super+Left are taken by other programs")
+        << "looked 2 s after: it did not let go of them after all";
 }
 
 // An agent that has not taken the latest configuration yet may still want

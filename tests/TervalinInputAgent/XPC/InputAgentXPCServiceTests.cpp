@@ -49,10 +49,11 @@ protected:
         return answer;
     }
 
-    std::optional<std::string> healthData()
+    std::optional<std::string> healthData() { return healthData(*service); }
+    std::optional<std::string> healthData(InputAgentXPCService& of)
     {
         std::optional<std::optional<std::string>> answer;
-        service->healthData([&answer](std::optional<std::string> data) { answer = std::move(data); });
+        of.healthData([&answer](std::optional<std::string> data) { answer = std::move(data); });
         EXPECT_TRUE(answer.has_value());
         return answer.value_or(std::nullopt);
     }
@@ -156,7 +157,13 @@ TEST_F(InputAgentXPCServiceTest, HealthBeforeAnyReportSaysTheTapIsStopped)
     EXPECT_EQ(service->health().runtimeStatus, "keyboard watch stopped");
 }
 
-TEST_F(InputAgentXPCServiceTest, HealthNamesTheSwitcherAndSnapChordsThatAnotherProgramHolds)
+// The record never waits for a look at who holds our chords: a look may
+// wait most of a second for openbox to end a reading, longer than the
+// keyboard guard waits for the record. It says what the last look found and
+// how long ago, or that it cannot tell while no look for the chords taken
+// now has ended. Looks come when the chords taken change and when the
+// window manager begins to read its settings, never for an answer.
+TEST_F(InputAgentXPCServiceTest, HealthSaysWhatTheLastLookAtTheSwitcherAndSnapChordsFoundWithoutLooking)
 {
     // A window manager that kept Alt+Tab and Super+Left, and another
     // program's chord that the agent does not take.
@@ -166,15 +173,40 @@ TEST_F(InputAgentXPCServiceTest, HealthNamesTheSwitcherAndSnapChordsThatAnotherP
     held.add(123, InputEventFlags::command);
     held.add(0, InputEventFlags::control | InputEventFlags::alternate);
     probe.setHeld(held);
-    auto backends = world.agent.backends();
-    backends.chordProbe = &probe;
-    const InputAgentXPCService withProbe(
-        InputAgentServiceParts::of(world.runtime, world.pointer, world.supervisor, backends));
-
+    const auto watch = TakenChordsWatch::create(probe, world.agent.scheduler);
+    world.runtime->setOnSnapshotChanged([weak = std::weak_ptr<TakenChordsWatch>(watch)](const EffectiveConfig& cfg) {
+        if (const auto alive = weak.lock())
+            alive->follow(cfg);
+    });
+    InputAgentXPCService withProbe(
+        InputAgentServiceParts::of(world.runtime, world.pointer, world.supervisor, world.agent.backends(), watch));
+    world.agent.scheduler.runUntilIdle();
     EXPECT_EQ(withProbe.health().takenChords, std::vector<std::string>{}) << "Windows mode off: nothing of ours";
+
     world.runtime->applyConfig(VantrelConfig::recommendedWindowsMode());
+    EXPECT_EQ(withProbe.health().takenChords, std::nullopt) << "no look for the chords taken now has ended";
     world.agent.scheduler.runUntilIdle();
     EXPECT_EQ(withProbe.health().takenChords, (std::vector<std::string>{"Alt+Tab", "Super+Left"}));
+    const int looks = probe.looks();
+
+    world.agent.scheduler.advance(platform::seconds(30));
+    platform::KeyChordSet altTab;
+    altTab.add(48, InputEventFlags::alternate);
+    probe.setHeld(altTab);
+    for (int answer = 0; answer < 3; ++answer) {
+        const auto record = vantrel::ipc::decodeAgentHealthData(healthData(withProbe).value_or(""));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->takenChords, (std::vector<std::string>{"Alt+Tab", "Super+Left"})) << "the last look's";
+        EXPECT_EQ(record->takenChordsAgeSeconds, 30.0);
+    }
+    world.agent.scheduler.runUntilIdle();
+    EXPECT_EQ(probe.looks(), looks) << "no answer looks";
+
+    probe.windowManagerRereads();
+    world.agent.scheduler.runUntilIdle();
+    EXPECT_EQ(probe.looks(), looks + 1);
+    EXPECT_EQ(withProbe.health().takenChords, std::vector<std::string>{"Alt+Tab"});
+    EXPECT_EQ(withProbe.health().takenChordsAgeSeconds, 0.0);
     EXPECT_EQ(service->health().takenChords, std::nullopt) << "without a probe the agent does not tell";
 }
 
