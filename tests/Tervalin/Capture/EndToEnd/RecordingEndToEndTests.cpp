@@ -31,8 +31,6 @@
 #include <thread>
 #include <vector>
 
-#include <sched.h>
-
 namespace tervalin::testing {
 namespace {
 
@@ -221,51 +219,6 @@ private:
     std::thread thread_;
 };
 
-// A processor as a busy machine has it: every thread of this process runs
-// on one processor only, beside `spinners` threads that never rest, until
-// it goes. Threads made meanwhile (the recording's) keep to it as well.
-class StarvedProcessor {
-public:
-    explicit StarvedProcessor(int spinners)
-    {
-        ::sched_getaffinity(0, sizeof whole_, &whole_);
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
-            if (CPU_ISSET(processor, &whole_)) {
-                CPU_SET(processor, &one);
-                break;
-            }
-        }
-        keepEveryThreadTo(one);
-        for (int spinner = 0; spinner < spinners; ++spinner)
-            spinners_.emplace_back([this] {
-                while (!stop_.load(std::memory_order_relaxed)) {
-                }
-            });
-    }
-    ~StarvedProcessor()
-    {
-        stop_ = true;
-        for (auto& spinner : spinners_)
-            spinner.join();
-        keepEveryThreadTo(whole_);
-    }
-    StarvedProcessor(const StarvedProcessor&) = delete;
-    StarvedProcessor& operator=(const StarvedProcessor&) = delete;
-
-private:
-    static void keepEveryThreadTo(const cpu_set_t& processors)
-    {
-        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-            ::sched_setaffinity(std::stoi(task.path().filename().string()), sizeof processors, &processors);
-    }
-
-    cpu_set_t whole_{};
-    std::atomic<bool> stop_ = false;
-    std::vector<std::thread> spinners_;
-};
-
 class RecordingEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -283,7 +236,11 @@ protected:
         folder = pulse.directory() / "out";
         std::filesystem::create_directories(folder);
     }
-    void TearDown() override { ::unsetenv("PULSE_SERVER"); }
+    void TearDown() override
+    {
+        ::unsetenv("PULSE_SERVER");
+        ::unsetenv("TERVALIN_TEST_RECORDING_ENCODER_PACE");
+    }
 
     static int run(std::vector<std::string> arguments)
     {
@@ -343,7 +300,7 @@ protected:
         const auto startAsked = std::chrono::steady_clock::now();
         engine.start(settings, [&](auto failure) { started.set_value(failure); });
         auto startFuture = started.get_future();
-        EXPECT_EQ(startFuture.wait_for(30s), std::future_status::ready);
+        EXPECT_EQ(startFuture.wait_for(60s), std::future_status::ready);
         const auto failure = startFuture.get();
         EXPECT_EQ(failure, std::nullopt) << failure->description();
         std::this_thread::sleep_for(length / 2);
@@ -353,15 +310,22 @@ protected:
         std::promise<ScreenRecordingEngine::Result> stopped;
         const auto stopAsked = std::chrono::steady_clock::now();
         startToStop = stopAsked - startAsked;
-        // When the encoder last took frames while the stop waited, as the
-        // recorder tells it on the answers' queue, before the answer.
+        // When and how often the encoder took frames while the stop waited,
+        // as the recorder tells it on the answers' queue, before the answer.
         const auto lastMove = std::make_shared<std::chrono::steady_clock::time_point>(stopAsked);
-        recorder->watchFinishing(answers, [lastMove] { *lastMove = std::chrono::steady_clock::now(); });
+        const auto moves = std::make_shared<int>(0);
+        recorder->watchFinishing(answers, [lastMove, moves] {
+            *lastMove = std::chrono::steady_clock::now();
+            ++*moves;
+        });
         engine.stop([&](ScreenRecordingEngine::Result result) { stopped.set_value(std::move(result)); });
         auto stopFuture = stopped.get_future();
-        EXPECT_EQ(stopFuture.wait_for(30s), std::future_status::ready);
+        EXPECT_EQ(stopFuture.wait_for(180s), std::future_status::ready);
         const auto result = stopFuture.get();
-        quietBeforeSaved = std::chrono::steady_clock::now() - *lastMove;
+        const auto saved = std::chrono::steady_clock::now();
+        quietBeforeSaved = saved - *lastMove;
+        stopToSaved = saved - stopAsked;
+        finishingMoves = *moves;
         return result;
     }
 
@@ -372,10 +336,13 @@ protected:
     std::unique_ptr<platform::GstScreenRecorder> recorder;
     std::filesystem::path folder;
     // From the start's request to the stop's, which the file's length
-    // cannot pass; and from the encoder's last move (or the stop) to the
-    // saved file.
+    // cannot pass; from the encoder's last move (or the stop) to the saved
+    // file, and from the stop to it; and how often the finishing watch heard
+    // the encoder move on.
     std::chrono::steady_clock::duration startToStop{};
     std::chrono::steady_clock::duration quietBeforeSaved{};
+    std::chrono::steady_clock::duration stopToSaved{};
+    int finishingMoves = 0;
 };
 
 TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
@@ -428,46 +395,36 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
 // and working through them after the stop may take longer than recording
 // them did: the stop waits for every frame captured before it, however long
 // that takes in all, as long as the encoder keeps taking them, and the
-// recorder's watch hears that it moves on. Here the recorder gives up on an
-// encoder that takes no frame for a second, and the whole screen's
-// recording shares one processor with threads that never rest.
+// recorder's watch hears that it moves on. Here the encoder takes a frame
+// every 150 ms (a test build's pace), a fifth of the screen's 30 a second:
+// of 4 s recorded, over 3 s of frames wait for it at the stop, whose 14 s
+// outlast the recorder's stall limit of 10 s on any machine.
 TEST_F(RecordingEndToEndTest, AStopFarBehindTheScreenWaitsForEveryFrameCapturedBeforeIt)
 {
-    recorder = std::make_unique<platform::GstScreenRecorder>(scheduler, session->display(), 1s);
+    ::setenv("TERVALIN_TEST_RECORDING_ENCODER_PACE", "150", 1);
     BlinkingWindow window(session->display());
-    const auto moves = std::make_shared<std::atomic<int>>(0);
-    recorder->watchFinishing(answers, [moves] { ++*moves; });
-    platform::DisplayScreen screen;
-    screen.frame = {0, 0, 1280, 800};
-    const auto settings = app::recordingSettings(app::CaptureRequest{}, screen, 800);
-    app::ScreenRecordingEngine engine(folder / "behind.mp4", *recorder, answers);
-    std::promise<std::optional<app::RecorderError>> started;
-    engine.start(settings, [&](auto failure) { started.set_value(failure); });
-    auto startFuture = started.get_future();
-    ASSERT_EQ(startFuture.wait_for(30s), std::future_status::ready);
-    ASSERT_EQ(startFuture.get(), std::nullopt);
-    std::promise<ScreenRecordingEngine::Result> stopped;
-    auto stopFuture = stopped.get_future();
-    std::chrono::steady_clock::duration stopTook{};
-    {
-        StarvedProcessor starved(8);
-        std::this_thread::sleep_for(4s);
-        const auto stopAt = std::chrono::steady_clock::now();
-        engine.stop([&](ScreenRecordingEngine::Result result) { stopped.set_value(std::move(result)); });
-        ASSERT_EQ(stopFuture.wait_for(60s), std::future_status::ready);
-        stopTook = std::chrono::steady_clock::now() - stopAt;
-    }
-    const auto result = stopFuture.get();
+    const auto result = record(app::RecorderAudioMode::off, 4s, "behind.mp4");
     ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
         << std::get<app::RecorderError>(result).description();
-    // How far behind the encoder falls depends on what else the machine
-    // runs (capture starves too): a stop that outlasted the stall limit and
-    // its looks was one the encoder worked through, and the watch heard it.
-    if (stopTook > 2s) {
-        EXPECT_GT(moves->load(), 0) << "the stop took " << std::chrono::duration<double>(stopTook).count() << " s";
-    }
+    EXPECT_GT(stopToSaved, platform::GstScreenRecorder::stallLimit)
+        << "the stop took " << std::chrono::duration<double>(stopToSaved).count() << " s";
+    EXPECT_GT(finishingMoves, 0);
     const auto [lastFrame, frames] = decodedVideo(std::get<std::filesystem::path>(result));
     EXPECT_GE(lastFrame, 3.0) << frames << " frames";
+}
+
+// An encoder that takes no frame any more, here one that holds the first
+// for good while the capture fills all the room ahead of it: the stop gives
+// up once the encoder has taken none for the stall limit, rather than wait
+// for it for ever, and says that nothing was written.
+TEST_F(RecordingEndToEndTest, AStopWhoseEncoderTakesNoFrameGivesUpAfterTheStallLimit)
+{
+    ::setenv("TERVALIN_TEST_RECORDING_ENCODER_PACE", "3600000", 1);
+    const auto result = record(app::RecorderAudioMode::off, 5s, "held.mp4");
+    ASSERT_TRUE(std::holds_alternative<app::RecorderError>(result));
+    EXPECT_EQ(std::get<app::RecorderError>(result).description(), "No video frames were written");
+    EXPECT_GE(stopToSaved, platform::GstScreenRecorder::stallLimit);
+    EXPECT_EQ(finishingMoves, 0);
 }
 
 // What a recording holds 3 s in is what a crash or a kill -9 would leave:
