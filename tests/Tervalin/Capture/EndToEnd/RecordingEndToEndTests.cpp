@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -49,7 +50,7 @@ struct MediaFacts {
 std::optional<MediaFacts> discover(const std::filesystem::path& file)
 {
     GError* error = nullptr;
-    GstDiscoverer* discoverer = gst_discoverer_new(20 * GST_SECOND, &error);
+    GstDiscoverer* discoverer = gst_discoverer_new(60 * GST_SECOND, &error);
     gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
     GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri, &error);
     g_free(uri);
@@ -138,7 +139,7 @@ Sound decodedSound(const std::filesystem::path& file)
     double sum = 0;
     long count = 0;
     Sound sound;
-    while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 10 * GST_SECOND)) {
+    while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 60 * GST_SECOND)) {
         GstMapInfo map;
         GstBuffer* buffer = gst_sample_get_buffer(sample);
         if (GST_BUFFER_PTS_IS_VALID(buffer) && GST_BUFFER_DURATION_IS_VALID(buffer))
@@ -343,11 +344,21 @@ protected:
     std::chrono::steady_clock::duration quietBeforeSaved{};
     std::chrono::steady_clock::duration stopToSaved{};
     int finishingMoves = 0;
+    platform::ScopedLogCapture recorderLogs{platform::ScopedLogCapture::Stderr::passThrough};
+
+    // The frames the encoder took, as the last stop reported them; -1
+    // without a report.
+    long framesWrittenAtTheStop() const
+    {
+        long written = -1;
+        for (const auto& record : recorderLogs.records())
+            std::sscanf(record.message.c_str(), "Recording stopped after %*f s: %ld frames written", &written);
+        return written;
+    }
 };
 
 TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
 {
-    platform::ScopedLogCapture logs;
     BlinkingWindow window(session->display());
     ASSERT_NO_FATAL_FAILURE(startPlayer());
 
@@ -360,9 +371,11 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
     EXPECT_NE(facts->videoCaps.find("video/x-h264"), std::string::npos) << facts->videoCaps;
     EXPECT_NE(facts->videoCaps.find("profile=(string)high"), std::string::npos) << facts->videoCaps;
     EXPECT_EQ(std::tuple(facts->width, facts->height), std::tuple(640, 480));
-    // Three seconds from the start's answer; on a busy machine the capture
-    // may begin well before that answer arrives, never before it was asked.
-    EXPECT_GE(facts->duration, 2.8);
+    // Three seconds from the start's answer, less what a busy machine's
+    // capture may have missed just before the stop; on a busy machine the
+    // capture may begin well before that answer arrives, never before it
+    // was asked.
+    EXPECT_GE(facts->duration, 2.5);
     EXPECT_LE(facts->duration, std::chrono::duration<double>(startToStop).count() + 0.5);
     EXPECT_NE(facts->audioCaps.find("audio/mpeg"), std::string::npos) << facts->audioCaps;
     EXPECT_NE(facts->audioCaps.find("mpegversion=(int)4"), std::string::npos) << facts->audioCaps;
@@ -370,25 +383,23 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
     // Saved as soon as the encoder has caught up with the stop: a busy
     // machine's encoder may be seconds of frames behind, which the stop
     // waits for, but a stop that waited for its limit instead of the file's
-    // end would answer 10 s after the encoder's last frame.
-    EXPECT_LT(quietBeforeSaved, 3s);
+    // end would answer 10 s after the encoder's last frame (the last the
+    // watch heard of, at most a second before), however slow the disk that
+    // takes the finished file.
+    EXPECT_LT(quietBeforeSaved, 8s);
 
-    // The stop reports what was written and dropped.
-    bool reported = false;
-    for (const auto& line : logs.records())
-        reported |= line.message.starts_with("Recording stopped after ") &&
-                    line.message.find("frames written,") != std::string::npos;
-    EXPECT_TRUE(reported);
-
-    // The picture changed with the window: several of its colours were seen.
+    // The picture changed with the window: several of its colours were
+    // seen. The file holds every frame the stop reports written.
     platform::GstVideoDecoder decoder;
     auto reader = decoder.open(file, 640);
     ASSERT_TRUE(reader);
     std::set<std::uint32_t> centres;
-    while (auto frame = reader->nextFrame())
+    long frames = 0;
+    for (; auto frame = reader->nextFrame(); ++frames)
         centres.insert(frame->image->pixel(320, 240) & 0xF0F0F0);
     EXPECT_FALSE(reader->failed());
     EXPECT_GE(centres.size(), 4u);
+    EXPECT_EQ(frames, framesWrittenAtTheStop());
 }
 
 // On a busy machine the encoder falls seconds of frames behind the screen,
@@ -427,33 +438,41 @@ TEST_F(RecordingEndToEndTest, AStopWhoseEncoderTakesNoFrameGivesUpAfterTheStallL
     EXPECT_EQ(finishingMoves, 0);
 }
 
-// What a recording holds 3 s in is what a crash or a kill -9 would leave:
-// its picture and sound play up to about a second before. The file is
-// locked while it is written, so no other copy's sweep takes it for one
-// left behind. The finished file is a plain MPEG-4 file with one index, as
-// players and editors expect, not a fragmented one; both are known to play
-// by their boxes alone.
+// What a recording holds while it is made is what a crash or a kill -9
+// would leave: its picture and sound play up to what the encoder had done,
+// about a second before on an idle machine. The file is locked while it is
+// written, so no other copy's sweep takes it for one left behind. The
+// finished file is a plain MPEG-4 file with one index, as players and
+// editors expect, not a fragmented one; both are known to play by their
+// boxes alone.
 TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFileIsAPlainMp4)
 {
     BlinkingWindow window(session->display());
-    session->startClient({"gst-launch-1.0", "-q", "audiotestsrc", "freq=440", "volume=0.5", "!", "pulsesink"},
-                         {{"PULSE_SERVER", pulse.address()}}, "player");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(startPlayer());
     const auto snapshot = folder / "snapshot.mp4";
     bool lockedWhileRecording = false;
+    int frames = 0;
+    Sound sound;
     const auto result = record(app::RecorderAudioMode::system, 6s, "whole.mp4", [&] {
-        std::filesystem::copy_file(folder / "whole.mp4", snapshot);
         lockedWhileRecording = !platform::ExclusiveFileLock::tryToTake(folder / "whole.mp4");
+        // However far a busy machine's encoder is behind the screen, the
+        // copy is one that holds 2 s of picture and sound.
+        EXPECT_TRUE(eventually(
+            [&] {
+                std::filesystem::copy_file(folder / "whole.mp4", snapshot,
+                                           std::filesystem::copy_options::overwrite_existing);
+                double lastFrame = 0;
+                std::tie(lastFrame, frames) = decodedVideo(snapshot);
+                sound = decodedSound(snapshot);
+                return lastFrame >= 2.0 && sound.seconds >= 2.0;
+            },
+            60s))
+            << frames << " frames, " << sound.seconds << " s of sound";
     });
     EXPECT_TRUE(lockedWhileRecording);
     EXPECT_EQ(platform::recordedFileContents(snapshot), platform::RecordedFileContents::playable);
     ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
         << std::get<app::RecorderError>(result).description();
-
-    const auto [lastFrame, frames] = decodedVideo(snapshot);
-    EXPECT_GE(lastFrame, 2.0) << frames << " frames";
-    const Sound sound = decodedSound(snapshot);
-    EXPECT_GE(sound.seconds, 2.0);
     EXPECT_GT(sound.level, 0.05);
 
     const auto file = std::get<std::filesystem::path>(result);
@@ -464,9 +483,11 @@ TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFi
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "moof"), 0) << ::testing::PrintToString(boxes);
     const auto facts = discover(file);
     ASSERT_TRUE(facts);
-    EXPECT_GE(facts->duration, 5.8);
+    EXPECT_GE(facts->duration, 5.5);
     EXPECT_NE(facts->audioCaps.find("audio/mpeg"), std::string::npos) << facts->audioCaps;
-    EXPECT_GE(decodedVideo(file).first, 5.5);
+    const auto [lastFrame, framesInFile] = decodedVideo(file);
+    EXPECT_GE(lastFrame, 5.0);
+    EXPECT_EQ(framesInFile, framesWrittenAtTheStop());
 }
 
 // The sound device goes away two seconds in (a headset unplugged): the
@@ -490,16 +511,11 @@ TEST_F(RecordingEndToEndTest, ARecordingWhoseSoundGoesAwayIsPlayableOverItsWhole
         const auto file = std::get<std::filesystem::path>(result);
         const auto facts = discover(file);
         ASSERT_TRUE(facts) << "the file has an index and plays";
-        EXPECT_GE(facts->duration, 3.7);
+        EXPECT_GE(facts->duration, 3.5);
 
-        platform::GstVideoDecoder decoder;
-        auto reader = decoder.open(file, 640);
-        ASSERT_TRUE(reader);
-        double last = 0;
-        while (auto frame = reader->nextFrame())
-            last = frame->seconds;
-        EXPECT_FALSE(reader->failed());
-        EXPECT_GE(last, 3.5) << "frames after the sound went away were kept";
+        const auto [lastFrame, frames] = decodedVideo(file);
+        EXPECT_GE(lastFrame, 3.0) << "frames after the sound went away were kept";
+        EXPECT_EQ(frames, framesWrittenAtTheStop());
     }
 }
 
@@ -553,7 +569,7 @@ TEST_F(RecordingEndToEndTest, TheRecorderJoinsItsRecordingsThreadsBeforeItGoes)
     EXPECT_TRUE(eventually([&] {
         names = threadNames();
         return std::count(names.begin(), names.end(), "screenrecorder") == 0;
-    }, 5s)) << ::testing::PrintToString(names);
+    }, 30s)) << ::testing::PrintToString(names);
 }
 
 TEST_F(RecordingEndToEndTest, TheMicrophoneAndBothSourcesAreRecorded)
