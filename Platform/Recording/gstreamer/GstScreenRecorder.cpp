@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Files/FileError.h"
 #include "Platform/Recording/HeldRecordingFile.h"
 #include "Platform/Recording/RecorderLog.h"
+#include "Platform/Recording/gstreamer/EncoderPace.h"
 #include "Platform/Recording/gstreamer/FinishingCut.h"
 #include "Platform/Recording/gstreamer/GstPipelineParts.h"
 #include "Platform/Recording/gstreamer/RecordingMuxer.h"
@@ -19,7 +20,9 @@
 #include <future>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -54,9 +57,7 @@ struct RecordingState : std::enable_shared_from_this<RecordingState> {
     std::optional<Clock::time_point> firstFrame;
     std::shared_ptr<Queue> unexpectedQueue;
     ScreenRecording::UnexpectedStopHandler unexpected;
-    // How long the stop waits for an encoder that takes no frame, and how
-    // it tells the recorder's watcher that the encoder moved on.
-    Duration stall{GstScreenRecorder::stallLimit};
+    // Tells the recorder's watcher that a stop's finishing has moved on.
     std::function<void()> finishingMoved;
     std::optional<RecordingOutcome> outcome;
     int framesPerSecond = 30;
@@ -308,6 +309,7 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
                      nullptr);
         gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", "veryfast");
         gst_util_set_object_arg(G_OBJECT(encoder), "tune", "zerolatency");
+        gst::paceEncoderWhereTestsAsk(encoder);
         GstElement* profile = gst::addCapsFilter(pipeline, "video/x-h264,profile=high");
         GstElement* encodedQueue = addTimedQueue(pipeline, 5 * GST_SECOND);
         const auto [muxer, file] = gst::addRecordingMuxer(pipeline, settings.output);
@@ -343,15 +345,73 @@ GstElement* buildPipeline(const RecordingSettings& settings, const std::string& 
     return pipeline;
 }
 
+// What a source captures once its stream is to end goes no further: its
+// push answers end-of-stream, and the source ends its stream and rests.
+GstPadProbeReturn endInsteadOfPassing(GstPad*, GstPadProbeInfo* info, gpointer)
+{
+    gst_mini_object_unref(GST_MINI_OBJECT_CAST(GST_PAD_PROBE_INFO_DATA(info)));
+    GST_PAD_PROBE_INFO_FLOW_RETURN(info) = GST_FLOW_EOS;
+    return GST_PAD_PROBE_HANDLED;
+}
+
+// Ends every stream of the pipeline at its source: nothing captured from now
+// on goes on, and the part after each source gets the end at once, from a
+// thread of its own, which the caller joins once the pipeline is down. A
+// source whose frames wait for room ahead of a busy encoder (seconds of them
+// on a busy machine) holds that part until the encoder has made the room:
+// meanwhile the stop watches the encoder move on, and the other streams end
+// at the stop all the same. Sent through the pipeline, the end would wait
+// there holding the pipeline's state, and a pipeline whose encoder stopped
+// could never be taken down.
+std::vector<std::thread> endEveryStream(GstElement* pipeline)
+{
+    std::vector<GstPad*> afterSources;
+    GstIterator* sources = gst_bin_iterate_sources(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    for (bool more = true; more;) {
+        switch (gst_iterator_next(sources, &item)) {
+        case GST_ITERATOR_OK:
+            if (GstPad* out = gst_element_get_static_pad(GST_ELEMENT(g_value_get_object(&item)), "src")) {
+                gst_pad_add_probe(out,
+                                  static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER
+                                                               | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                                  endInsteadOfPassing, nullptr, nullptr);
+                if (GstPad* next = gst_pad_get_peer(out))
+                    afterSources.push_back(next);
+                gst_object_unref(out);
+            }
+            g_value_reset(&item);
+            break;
+        case GST_ITERATOR_RESYNC:
+            for (GstPad* pad : std::exchange(afterSources, {}))
+                gst_object_unref(pad);
+            gst_iterator_resync(sources);
+            break;
+        default:
+            more = false;
+            break;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(sources);
+    std::vector<std::thread> ending;
+    for (GstPad* pad : afterSources)
+        ending.emplace_back([pad, held = GST_ELEMENT(gst_object_ref(pipeline))] {
+            gst_pad_send_event(pad, gst_event_new_eos());
+            gst_object_unref(pad);
+            gst_object_unref(held);
+        });
+    return ending;
+}
+
 class GstRecording final : public ScreenRecording {
 public:
-    GstRecording(Scheduler& scheduler, std::shared_ptr<Queue> work, std::string displayName, Duration stall,
+    GstRecording(Scheduler& scheduler, std::shared_ptr<Queue> work, std::string displayName,
                  std::function<void()> finishingMoved)
         : work_(std::move(work)), displayName_(std::move(displayName)), state_(std::make_shared<RecordingState>())
     {
         state_->work = work_;
         state_->scheduler = &scheduler;
-        state_->stall = stall;
         state_->finishingMoved = std::move(finishingMoved);
     }
 
@@ -527,28 +587,32 @@ private:
             return outcome;
         }
         const auto stoppedAt = Clock::now();
+        long encoded = 0;
+        {
+            std::lock_guard lock(state.mutex);
+            state.recording = false;
+            encoded = state.framesEncoded;
+        }
         // Also after a part failed: a source that failed has ended its own
         // branch, the others end now, and the muxer writes its index once
         // every branch has ended. Only a muxer or file that failed cannot
         // finish; what they wrote stays where it is.
-        gst_element_send_event(state.pipeline, gst_event_new_eos());
+        std::vector<std::thread> ending = endEveryStream(state.pipeline);
         bool finished = false;
         std::optional<std::string> writingError;
         {
             std::unique_lock lock(state.mutex);
-            state.recording = false;
             const auto ended = [&] { return state.endOfStream || state.writingError.has_value(); };
-            long encoded = state.framesEncoded;
             auto movedAt = stoppedAt;
-            while (!state.changed.wait_until(lock, std::min(movedAt + state.stall, Clock::now() + finishingLook),
-                                             ended)) {
+            constexpr auto stall = GstScreenRecorder::stallLimit;
+            while (!state.changed.wait_until(lock, std::min(movedAt + stall, Clock::now() + finishingLook), ended)) {
                 const auto now = Clock::now();
                 if (state.framesEncoded != encoded) {
                     encoded = state.framesEncoded;
                     movedAt = now;
                     if (state.finishingMoved)
                         state.finishingMoved();
-                } else if (now >= movedAt + state.stall) {
+                } else if (now >= movedAt + stall) {
                     break;
                 }
             }
@@ -563,7 +627,11 @@ private:
             }
             outcome.framesWritten = state.framesEncoded;
         }
+        // Taking the pipeline down lets go of an end still waiting for room
+        // ahead of an encoder that stopped.
         state.release();
+        for (std::thread& end : ending)
+            end.join();
         // What the muxer wrote last (the finished file's index) is on the
         // disk before the file is handed on; a disk that refuses it now has
         // not got the recording.
@@ -638,9 +706,8 @@ bool runAfterWaitingWork(Queue& queue, std::chrono::steady_clock::time_point dea
 
 } // namespace
 
-GstScreenRecorder::GstScreenRecorder(Scheduler& scheduler, std::string displayName, Duration stall)
-    : scheduler_(scheduler), displayName_(std::move(displayName)), stall_(stall),
-      finishingWatch_(std::make_shared<FinishingWatch>())
+GstScreenRecorder::GstScreenRecorder(Scheduler& scheduler, std::string displayName)
+    : scheduler_(scheduler), displayName_(std::move(displayName)), finishingWatch_(std::make_shared<FinishingWatch>())
 {
     parkThreadsThatLoseTheDisplay();
 }
@@ -723,8 +790,8 @@ void GstScreenRecorder::warmUp()
 std::unique_ptr<ScreenRecording> GstScreenRecorder::makeRecording()
 {
     auto queue = scheduler_.makeSerialQueue("com.caldremon.tervalin.screenrecorder");
-    auto recording = std::make_unique<GstRecording>(scheduler_, queue, displayName_, stall_,
-                                                    [watch = finishingWatch_] { watch->tell(); });
+    auto recording =
+        std::make_unique<GstRecording>(scheduler_, queue, displayName_, [watch = finishingWatch_] { watch->tell(); });
     std::vector<std::shared_ptr<Tracked>> finished;
     std::lock_guard lock(trackedMutex_);
     // A queue that only the recorder holds any more has no recording and no

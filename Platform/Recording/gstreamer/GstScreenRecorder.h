@@ -34,7 +34,7 @@ public:
     static constexpr auto stallLimit = std::chrono::seconds(10);
 
     // `displayName` as X clients take it (":0"); empty: $DISPLAY.
-    GstScreenRecorder(Scheduler& scheduler, std::string displayName = {}, Duration stall = stallLimit);
+    GstScreenRecorder(Scheduler& scheduler, std::string displayName = {});
     ~GstScreenRecorder() override;
     GstScreenRecorder(const GstScreenRecorder&) = delete;
     GstScreenRecorder& operator=(const GstScreenRecorder&) = delete;
@@ -63,7 +63,6 @@ private:
 
     Scheduler& scheduler_;
     std::string displayName_;
-    Duration stall_;
     std::once_flag warmingUp_;
     std::shared_ptr<Queue> warmUpQueue_;
     std::mutex trackedMutex_;

@@ -95,7 +95,8 @@ std::filesystem::path temporaryRecordingPath(platform::FileManager& files)
     return folder / (std::string(temporaryPrefix) + platform::makeUuid() + ".mp4");
 }
 
-std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManager& files, platform::WallTime now)
+std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManager& files, platform::WallTime now,
+                                                             const RecordingLockAttempt& takeLock)
 {
     const auto folder = unfinishedRecordingsFolder(files);
     if (!files.isDirectory(folder))
@@ -142,21 +143,31 @@ std::vector<std::filesystem::path> sweepUnfinishedRecordings(platform::FileManag
             // A recording that is being made (by another copy, on another
             // display) holds its file locked: it is neither offered nor
             // marked offered, so it is offered once its run has ended
-            // without saving it.
-            std::optional<platform::ExclusiveFileLock> notBeingMade;
-            bool beingMade = false;
+            // without saving it. What follows is done only while this sweep
+            // holds the lock itself, to its end: a lock that cannot be
+            // looked at (no lock service on a network home, no descriptor
+            // left) says nothing of whether another copy writes the file,
+            // which then stays as it is.
+            std::optional<platform::ExclusiveFileLock> held;
             try {
-                notBeingMade = platform::ExclusiveFileLock::tryToTake(entry);
-                beingMade = !notBeingMade;
-            } catch (const platform::FileError&) {
-                // A file this user may not write is being made by nobody.
+                held = takeLock(entry);
+            } catch (const platform::FileError& error) {
+                recordingLogger().error("Could not tell whether a recording is still being made, so it is left as "
+                                        "it is: " + std::string(error.what()));
+                if (offer != offered.end())
+                    kept.insert(*offer);
+                continue;
             }
-            if (beingMade) {
+            if (!held) {
                 recordingLogger().notice("A recording is still being made, so it is left alone: " + entry.string());
                 if (offer != offered.end())
                     kept.insert(*offer);
                 continue;
             }
+            // The copy that made it saved it away while the lock was taken:
+            // the lock guards a file no longer here.
+            if (!held->isAt(entry))
+                continue;
             // Killed during the countdown: a file into which nothing was
             // recorded is no recording to rescue. Whatever holds recorded
             // data stays.

@@ -7,7 +7,9 @@
 //     byte-recorder <log> [<shown-first>]
 //
 // With a second file it first writes that file to the terminal, as a
-// program's output scrolled through afterwards.
+// program's output scrolled through afterwards, and says "ready" only once
+// the terminal has taken all of it: no output comes after a scroll then,
+// to take the terminal back to its end.
 
 #include <cstdio>
 
@@ -44,6 +46,15 @@ int main(int argc, char** argv)
     // signals, as they reach a program that reads the keyboard itself.
     ::cfmakeraw(&raw);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    if (argc == 3) {
+        // The terminal answers where its cursor is once it has read
+        // everything written before the question; the answer ends in "R".
+        std::fputs("\033[6n", stdout);
+        std::fflush(stdout);
+        unsigned char answer = 0;
+        while (::read(STDIN_FILENO, &answer, 1) == 1 && answer != 'R') {
+        }
+    }
     std::fprintf(log, "ready\n");
     std::fflush(log);
     unsigned char byte = 0;

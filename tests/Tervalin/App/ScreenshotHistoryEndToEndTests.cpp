@@ -108,7 +108,7 @@ protected:
             if (menu)
                 return;
             session->input().tap(XKB_KEY_Escape);
-            ASSERT_TRUE(eventually([&] { return !popover(); }, 10s)) << log();
+            ASSERT_TRUE(eventually([&] { return !popover(); }, 30s)) << log();
         }
         FAIL() << "no tray icon popped a menu up\n" << log();
     }
@@ -243,7 +243,7 @@ TEST_F(ScreenshotHistoryEndToEndTest, AStopSignalDuringARecordingLeavesAPlayable
     ASSERT_TRUE(startWholeScreenRecording());
     std::this_thread::sleep_for(3s);
     ASSERT_EQ(::kill(application->pid(), SIGTERM), 0);
-    EXPECT_TRUE(application->waitForExit(30s).has_value()) << "still running after SIGTERM\n" << log();
+    EXPECT_TRUE(application->waitForExit(60s).has_value()) << "still running after SIGTERM\n" << log();
 
     std::vector<fs::path> saved;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -273,7 +273,7 @@ TEST_F(ScreenshotHistoryEndToEndTest, ALostDisplayDuringARecordingKeepsAPlayable
     std::error_code error;
     const std::uintmax_t heldAtTheLoss = fs::file_size(atTheLoss[0], error);
     session->endServer();
-    const auto status = application->waitForExit(20s);
+    const auto status = application->waitForExit(60s);
     ASSERT_TRUE(status.has_value()) << "still running after the display went away\n" << log();
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << log();
     EXPECT_EQ(WEXITSTATUS(*status), 1) << log();

@@ -137,7 +137,7 @@ protected:
         EXPECT_TRUE(eventually([&] {
             const std::size_t before = log().size();
             send("controls");
-            if (!eventually([&] { return log().size() > before && log().back() == '\n'; }, 2000ms))
+            if (!eventually([&] { return log().size() > before && log().back() == '\n'; }))
                 return false;
             const std::string fresh = "\n" + log().substr(before);
             const auto taken = fresh.rfind("\nclicks ");
@@ -180,7 +180,7 @@ protected:
     {
         const std::size_t before = log().size();
         send("controls");
-        eventually([&] { return log().size() > before && log().back() == '\n'; }, 2000ms);
+        eventually([&] { return log().size() > before && log().back() == '\n'; });
         const std::string fresh = "\n" + log().substr(before);
         const std::string prefix = "\nfield " + name + " ";
         const auto position = fresh.rfind(prefix);
@@ -521,19 +521,21 @@ INSTANTIATE_TEST_SUITE_P(Steps, RecordingKilledWhileFinishedEndToEndTest,
                              return name;
                          });
 
-// Killed during the countdown, the recording leaves a file into which
-// nothing was recorded: the next start removes it and offers only what can
-// be rescued.
+// Killed during the countdown, or before its encoder took the first frame,
+// the recording leaves a file into which nothing was recorded: the next
+// start removes it and offers only what can be rescued. Here the encoder
+// holds its first frame for good (a test build's pace), so however late
+// the kill comes, nothing was recorded.
 TEST_F(RecordWindowEndToEndTest, ARecordingKilledDuringItsCountdownIsRemovedNotOffered)
 {
+    client->kill();
+    startClient("held", {{"TERVALIN_TEST_RECORDING_ENCODER_PACE", "3600000"}});
     ASSERT_NO_FATAL_FAILURE(pressRecord());
-    // Record makes the file at once; the capture begins 0.4 s later, and its
-    // first fragment is written half a second after that.
+    // Record makes the file at once.
     ASSERT_TRUE(eventually([&] { return cachedRecordings().size() == 1; }, 30s)) << log();
     client->kill();
     const auto killed = cachedRecordings().front();
-    ASSERT_EQ(platform::recordedFileContents(killed), platform::RecordedFileContents::nothingRecorded)
-        << "the kill came after the capture began: " << log();
+    ASSERT_EQ(platform::recordedFileContents(killed), platform::RecordedFileContents::nothingRecorded) << log();
     const auto left = leftRecording();
 
     startClient("record-again");

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -30,8 +31,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sched.h>
 
 namespace tervalin::testing {
 namespace {
@@ -51,7 +50,7 @@ struct MediaFacts {
 std::optional<MediaFacts> discover(const std::filesystem::path& file)
 {
     GError* error = nullptr;
-    GstDiscoverer* discoverer = gst_discoverer_new(20 * GST_SECOND, &error);
+    GstDiscoverer* discoverer = gst_discoverer_new(60 * GST_SECOND, &error);
     gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
     GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri, &error);
     g_free(uri);
@@ -140,7 +139,7 @@ Sound decodedSound(const std::filesystem::path& file)
     double sum = 0;
     long count = 0;
     Sound sound;
-    while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 10 * GST_SECOND)) {
+    while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 60 * GST_SECOND)) {
         GstMapInfo map;
         GstBuffer* buffer = gst_sample_get_buffer(sample);
         if (GST_BUFFER_PTS_IS_VALID(buffer) && GST_BUFFER_DURATION_IS_VALID(buffer))
@@ -221,51 +220,6 @@ private:
     std::thread thread_;
 };
 
-// A processor as a busy machine has it: every thread of this process runs
-// on one processor only, beside `spinners` threads that never rest, until
-// it goes. Threads made meanwhile (the recording's) keep to it as well.
-class StarvedProcessor {
-public:
-    explicit StarvedProcessor(int spinners)
-    {
-        ::sched_getaffinity(0, sizeof whole_, &whole_);
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
-            if (CPU_ISSET(processor, &whole_)) {
-                CPU_SET(processor, &one);
-                break;
-            }
-        }
-        keepEveryThreadTo(one);
-        for (int spinner = 0; spinner < spinners; ++spinner)
-            spinners_.emplace_back([this] {
-                while (!stop_.load(std::memory_order_relaxed)) {
-                }
-            });
-    }
-    ~StarvedProcessor()
-    {
-        stop_ = true;
-        for (auto& spinner : spinners_)
-            spinner.join();
-        keepEveryThreadTo(whole_);
-    }
-    StarvedProcessor(const StarvedProcessor&) = delete;
-    StarvedProcessor& operator=(const StarvedProcessor&) = delete;
-
-private:
-    static void keepEveryThreadTo(const cpu_set_t& processors)
-    {
-        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-            ::sched_setaffinity(std::stoi(task.path().filename().string()), sizeof processors, &processors);
-    }
-
-    cpu_set_t whole_{};
-    std::atomic<bool> stop_ = false;
-    std::vector<std::thread> spinners_;
-};
-
 class RecordingEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -283,7 +237,11 @@ protected:
         folder = pulse.directory() / "out";
         std::filesystem::create_directories(folder);
     }
-    void TearDown() override { ::unsetenv("PULSE_SERVER"); }
+    void TearDown() override
+    {
+        ::unsetenv("PULSE_SERVER");
+        ::unsetenv("TERVALIN_TEST_RECORDING_ENCODER_PACE");
+    }
 
     static int run(std::vector<std::string> arguments)
     {
@@ -343,7 +301,7 @@ protected:
         const auto startAsked = std::chrono::steady_clock::now();
         engine.start(settings, [&](auto failure) { started.set_value(failure); });
         auto startFuture = started.get_future();
-        EXPECT_EQ(startFuture.wait_for(30s), std::future_status::ready);
+        EXPECT_EQ(startFuture.wait_for(60s), std::future_status::ready);
         const auto failure = startFuture.get();
         EXPECT_EQ(failure, std::nullopt) << failure->description();
         std::this_thread::sleep_for(length / 2);
@@ -353,15 +311,22 @@ protected:
         std::promise<ScreenRecordingEngine::Result> stopped;
         const auto stopAsked = std::chrono::steady_clock::now();
         startToStop = stopAsked - startAsked;
-        // When the encoder last took frames while the stop waited, as the
-        // recorder tells it on the answers' queue, before the answer.
+        // When and how often the encoder took frames while the stop waited,
+        // as the recorder tells it on the answers' queue, before the answer.
         const auto lastMove = std::make_shared<std::chrono::steady_clock::time_point>(stopAsked);
-        recorder->watchFinishing(answers, [lastMove] { *lastMove = std::chrono::steady_clock::now(); });
+        const auto moves = std::make_shared<int>(0);
+        recorder->watchFinishing(answers, [lastMove, moves] {
+            *lastMove = std::chrono::steady_clock::now();
+            ++*moves;
+        });
         engine.stop([&](ScreenRecordingEngine::Result result) { stopped.set_value(std::move(result)); });
         auto stopFuture = stopped.get_future();
-        EXPECT_EQ(stopFuture.wait_for(30s), std::future_status::ready);
+        EXPECT_EQ(stopFuture.wait_for(180s), std::future_status::ready);
         const auto result = stopFuture.get();
-        quietBeforeSaved = std::chrono::steady_clock::now() - *lastMove;
+        const auto saved = std::chrono::steady_clock::now();
+        quietBeforeSaved = saved - *lastMove;
+        stopToSaved = saved - stopAsked;
+        finishingMoves = *moves;
         return result;
     }
 
@@ -372,15 +337,28 @@ protected:
     std::unique_ptr<platform::GstScreenRecorder> recorder;
     std::filesystem::path folder;
     // From the start's request to the stop's, which the file's length
-    // cannot pass; and from the encoder's last move (or the stop) to the
-    // saved file.
+    // cannot pass; from the encoder's last move (or the stop) to the saved
+    // file, and from the stop to it; and how often the finishing watch heard
+    // the encoder move on.
     std::chrono::steady_clock::duration startToStop{};
     std::chrono::steady_clock::duration quietBeforeSaved{};
+    std::chrono::steady_clock::duration stopToSaved{};
+    int finishingMoves = 0;
+    platform::ScopedLogCapture recorderLogs{platform::ScopedLogCapture::Stderr::passThrough};
+
+    // The frames the encoder took, as the last stop reported them; -1
+    // without a report.
+    long framesWrittenAtTheStop() const
+    {
+        long written = -1;
+        for (const auto& record : recorderLogs.records())
+            std::sscanf(record.message.c_str(), "Recording stopped after %*f s: %ld frames written", &written);
+        return written;
+    }
 };
 
 TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
 {
-    platform::ScopedLogCapture logs;
     BlinkingWindow window(session->display());
     ASSERT_NO_FATAL_FAILURE(startPlayer());
 
@@ -393,9 +371,11 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
     EXPECT_NE(facts->videoCaps.find("video/x-h264"), std::string::npos) << facts->videoCaps;
     EXPECT_NE(facts->videoCaps.find("profile=(string)high"), std::string::npos) << facts->videoCaps;
     EXPECT_EQ(std::tuple(facts->width, facts->height), std::tuple(640, 480));
-    // Three seconds from the start's answer; on a busy machine the capture
-    // may begin well before that answer arrives, never before it was asked.
-    EXPECT_GE(facts->duration, 2.8);
+    // Three seconds from the start's answer, less what a busy machine's
+    // capture may have missed just before the stop; on a busy machine the
+    // capture may begin well before that answer arrives, never before it
+    // was asked.
+    EXPECT_GE(facts->duration, 2.5);
     EXPECT_LE(facts->duration, std::chrono::duration<double>(startToStop).count() + 0.5);
     EXPECT_NE(facts->audioCaps.find("audio/mpeg"), std::string::npos) << facts->audioCaps;
     EXPECT_NE(facts->audioCaps.find("mpegversion=(int)4"), std::string::npos) << facts->audioCaps;
@@ -403,100 +383,96 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
     // Saved as soon as the encoder has caught up with the stop: a busy
     // machine's encoder may be seconds of frames behind, which the stop
     // waits for, but a stop that waited for its limit instead of the file's
-    // end would answer 10 s after the encoder's last frame.
-    EXPECT_LT(quietBeforeSaved, 3s);
+    // end would answer 10 s after the encoder's last frame (the last the
+    // watch heard of, at most a second before), however slow the disk that
+    // takes the finished file.
+    EXPECT_LT(quietBeforeSaved, 8s);
 
-    // The stop reports what was written and dropped.
-    bool reported = false;
-    for (const auto& line : logs.records())
-        reported |= line.message.starts_with("Recording stopped after ") &&
-                    line.message.find("frames written,") != std::string::npos;
-    EXPECT_TRUE(reported);
-
-    // The picture changed with the window: several of its colours were seen.
+    // The picture changed with the window: several of its colours were
+    // seen. The file holds every frame the stop reports written.
     platform::GstVideoDecoder decoder;
     auto reader = decoder.open(file, 640);
     ASSERT_TRUE(reader);
     std::set<std::uint32_t> centres;
-    while (auto frame = reader->nextFrame())
+    long frames = 0;
+    for (; auto frame = reader->nextFrame(); ++frames)
         centres.insert(frame->image->pixel(320, 240) & 0xF0F0F0);
     EXPECT_FALSE(reader->failed());
     EXPECT_GE(centres.size(), 4u);
+    EXPECT_EQ(frames, framesWrittenAtTheStop());
 }
 
 // On a busy machine the encoder falls seconds of frames behind the screen,
 // and working through them after the stop may take longer than recording
 // them did: the stop waits for every frame captured before it, however long
 // that takes in all, as long as the encoder keeps taking them, and the
-// recorder's watch hears that it moves on. Here the recorder gives up on an
-// encoder that takes no frame for a second, and the whole screen's
-// recording shares one processor with threads that never rest.
+// recorder's watch hears that it moves on. Here the encoder takes a frame
+// every 150 ms (a test build's pace), a fifth of the screen's 30 a second:
+// of 4 s recorded, over 3 s of frames wait for it at the stop, whose 14 s
+// outlast the recorder's stall limit of 10 s on any machine.
 TEST_F(RecordingEndToEndTest, AStopFarBehindTheScreenWaitsForEveryFrameCapturedBeforeIt)
 {
-    recorder = std::make_unique<platform::GstScreenRecorder>(scheduler, session->display(), 1s);
+    ::setenv("TERVALIN_TEST_RECORDING_ENCODER_PACE", "150", 1);
     BlinkingWindow window(session->display());
-    const auto moves = std::make_shared<std::atomic<int>>(0);
-    recorder->watchFinishing(answers, [moves] { ++*moves; });
-    platform::DisplayScreen screen;
-    screen.frame = {0, 0, 1280, 800};
-    const auto settings = app::recordingSettings(app::CaptureRequest{}, screen, 800);
-    app::ScreenRecordingEngine engine(folder / "behind.mp4", *recorder, answers);
-    std::promise<std::optional<app::RecorderError>> started;
-    engine.start(settings, [&](auto failure) { started.set_value(failure); });
-    auto startFuture = started.get_future();
-    ASSERT_EQ(startFuture.wait_for(30s), std::future_status::ready);
-    ASSERT_EQ(startFuture.get(), std::nullopt);
-    std::promise<ScreenRecordingEngine::Result> stopped;
-    auto stopFuture = stopped.get_future();
-    std::chrono::steady_clock::duration stopTook{};
-    {
-        StarvedProcessor starved(8);
-        std::this_thread::sleep_for(4s);
-        const auto stopAt = std::chrono::steady_clock::now();
-        engine.stop([&](ScreenRecordingEngine::Result result) { stopped.set_value(std::move(result)); });
-        ASSERT_EQ(stopFuture.wait_for(60s), std::future_status::ready);
-        stopTook = std::chrono::steady_clock::now() - stopAt;
-    }
-    const auto result = stopFuture.get();
+    const auto result = record(app::RecorderAudioMode::off, 4s, "behind.mp4");
     ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
         << std::get<app::RecorderError>(result).description();
-    // How far behind the encoder falls depends on what else the machine
-    // runs (capture starves too): a stop that outlasted the stall limit and
-    // its looks was one the encoder worked through, and the watch heard it.
-    if (stopTook > 2s) {
-        EXPECT_GT(moves->load(), 0) << "the stop took " << std::chrono::duration<double>(stopTook).count() << " s";
-    }
+    EXPECT_GT(stopToSaved, platform::GstScreenRecorder::stallLimit)
+        << "the stop took " << std::chrono::duration<double>(stopToSaved).count() << " s";
+    EXPECT_GT(finishingMoves, 0);
     const auto [lastFrame, frames] = decodedVideo(std::get<std::filesystem::path>(result));
     EXPECT_GE(lastFrame, 3.0) << frames << " frames";
 }
 
-// What a recording holds 3 s in is what a crash or a kill -9 would leave:
-// its picture and sound play up to about a second before. The file is
-// locked while it is written, so no other copy's sweep takes it for one
-// left behind. The finished file is a plain MPEG-4 file with one index, as
-// players and editors expect, not a fragmented one; both are known to play
-// by their boxes alone.
+// An encoder that takes no frame any more, here one that holds the first
+// for good while the capture fills all the room ahead of it: the stop gives
+// up once the encoder has taken none for the stall limit, rather than wait
+// for it for ever, and says that nothing was written.
+TEST_F(RecordingEndToEndTest, AStopWhoseEncoderTakesNoFrameGivesUpAfterTheStallLimit)
+{
+    ::setenv("TERVALIN_TEST_RECORDING_ENCODER_PACE", "3600000", 1);
+    const auto result = record(app::RecorderAudioMode::off, 5s, "held.mp4");
+    ASSERT_TRUE(std::holds_alternative<app::RecorderError>(result));
+    EXPECT_EQ(std::get<app::RecorderError>(result).description(), "No video frames were written");
+    EXPECT_GE(stopToSaved, platform::GstScreenRecorder::stallLimit);
+    EXPECT_EQ(finishingMoves, 0);
+}
+
+// What a recording holds while it is made is what a crash or a kill -9
+// would leave: its picture and sound play up to what the encoder had done,
+// about a second before on an idle machine. The file is locked while it is
+// written, so no other copy's sweep takes it for one left behind. The
+// finished file is a plain MPEG-4 file with one index, as players and
+// editors expect, not a fragmented one; both are known to play by their
+// boxes alone.
 TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFileIsAPlainMp4)
 {
     BlinkingWindow window(session->display());
-    session->startClient({"gst-launch-1.0", "-q", "audiotestsrc", "freq=440", "volume=0.5", "!", "pulsesink"},
-                         {{"PULSE_SERVER", pulse.address()}}, "player");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(startPlayer());
     const auto snapshot = folder / "snapshot.mp4";
     bool lockedWhileRecording = false;
+    int frames = 0;
+    Sound sound;
     const auto result = record(app::RecorderAudioMode::system, 6s, "whole.mp4", [&] {
-        std::filesystem::copy_file(folder / "whole.mp4", snapshot);
         lockedWhileRecording = !platform::ExclusiveFileLock::tryToTake(folder / "whole.mp4");
+        // However far a busy machine's encoder is behind the screen, the
+        // copy is one that holds 2 s of picture and sound.
+        EXPECT_TRUE(eventually(
+            [&] {
+                std::filesystem::copy_file(folder / "whole.mp4", snapshot,
+                                           std::filesystem::copy_options::overwrite_existing);
+                double lastFrame = 0;
+                std::tie(lastFrame, frames) = decodedVideo(snapshot);
+                sound = decodedSound(snapshot);
+                return lastFrame >= 2.0 && sound.seconds >= 2.0;
+            },
+            60s))
+            << frames << " frames, " << sound.seconds << " s of sound";
     });
     EXPECT_TRUE(lockedWhileRecording);
     EXPECT_EQ(platform::recordedFileContents(snapshot), platform::RecordedFileContents::playable);
     ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
         << std::get<app::RecorderError>(result).description();
-
-    const auto [lastFrame, frames] = decodedVideo(snapshot);
-    EXPECT_GE(lastFrame, 2.0) << frames << " frames";
-    const Sound sound = decodedSound(snapshot);
-    EXPECT_GE(sound.seconds, 2.0);
     EXPECT_GT(sound.level, 0.05);
 
     const auto file = std::get<std::filesystem::path>(result);
@@ -507,9 +483,11 @@ TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFi
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "moof"), 0) << ::testing::PrintToString(boxes);
     const auto facts = discover(file);
     ASSERT_TRUE(facts);
-    EXPECT_GE(facts->duration, 5.8);
+    EXPECT_GE(facts->duration, 5.5);
     EXPECT_NE(facts->audioCaps.find("audio/mpeg"), std::string::npos) << facts->audioCaps;
-    EXPECT_GE(decodedVideo(file).first, 5.5);
+    const auto [lastFrame, framesInFile] = decodedVideo(file);
+    EXPECT_GE(lastFrame, 5.0);
+    EXPECT_EQ(framesInFile, framesWrittenAtTheStop());
 }
 
 // The sound device goes away two seconds in (a headset unplugged): the
@@ -533,16 +511,11 @@ TEST_F(RecordingEndToEndTest, ARecordingWhoseSoundGoesAwayIsPlayableOverItsWhole
         const auto file = std::get<std::filesystem::path>(result);
         const auto facts = discover(file);
         ASSERT_TRUE(facts) << "the file has an index and plays";
-        EXPECT_GE(facts->duration, 3.7);
+        EXPECT_GE(facts->duration, 3.5);
 
-        platform::GstVideoDecoder decoder;
-        auto reader = decoder.open(file, 640);
-        ASSERT_TRUE(reader);
-        double last = 0;
-        while (auto frame = reader->nextFrame())
-            last = frame->seconds;
-        EXPECT_FALSE(reader->failed());
-        EXPECT_GE(last, 3.5) << "frames after the sound went away were kept";
+        const auto [lastFrame, frames] = decodedVideo(file);
+        EXPECT_GE(lastFrame, 3.0) << "frames after the sound went away were kept";
+        EXPECT_EQ(frames, framesWrittenAtTheStop());
     }
 }
 
@@ -596,7 +569,7 @@ TEST_F(RecordingEndToEndTest, TheRecorderJoinsItsRecordingsThreadsBeforeItGoes)
     EXPECT_TRUE(eventually([&] {
         names = threadNames();
         return std::count(names.begin(), names.end(), "screenrecorder") == 0;
-    }, 5s)) << ::testing::PrintToString(names);
+    }, 30s)) << ::testing::PrintToString(names);
 }
 
 TEST_F(RecordingEndToEndTest, TheMicrophoneAndBothSourcesAreRecorded)

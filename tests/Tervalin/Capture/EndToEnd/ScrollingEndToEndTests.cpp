@@ -210,17 +210,13 @@ protected:
                            keys_.string(), numbers.string()},
                           {}, "xterm");
         ASSERT_TRUE(x11().waitForActiveClass("XTerm")) << logs();
+        // Ready once the terminal has taken all the numbers: a wheel click
+        // before that would be undone by the output after it.
         ASSERT_TRUE(eventually([&] { return readFile(keys_).find("ready") != std::string::npos; })) << logs();
         const auto window = x11().state().findClient("XTerm");
         ASSERT_TRUE(window);
         terminal_ = *x11().state().geometry(*window);
-        // The terminal has drawn the last line once its picture holds
-        // still; a wheel click before that is undone by the output after it.
-        std::string shown = pixels(terminal_);
-        ASSERT_TRUE(eventually([&] {
-            const std::string before = std::exchange(shown, pixels(terminal_));
-            return eventually([&] { return pixels(terminal_) != before; }, 300ms) == false;
-        }));
+        const std::string shown = pixels(terminal_);
         auto& input = x11().input();
         input.movePointer(terminal_.x + terminal_.width / 2, terminal_.y + terminal_.height / 2);
         for (int click = 0; click < clicks; ++click)

@@ -5,16 +5,22 @@
 
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Identifiers/Iso8601.h"
+#include "Platform/Foundation/Files/FileError.h"
+#include "Platform/Foundation/Log/LogRouter.h"
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
 #include "Platform/Media/gstreamer/GstVideoDecoder.h"
 #include "Platform/Recording/HeldRecordingFile.h"
+#include "Platform/Recording/RecordedFileContents.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
 #include "tests/Platform/Recording/Mp4Boxes.h"
 #include "tests/Platform/Recording/MuxerWrites.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -207,6 +213,91 @@ TEST_F(UnfinishedRecordingsTest, ARecordingWhoseFinishingWasCutShortIsOfferedAnd
         for (const auto& entry : std::filesystem::directory_iterator(folder()))
             EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
     }
+}
+
+// Whether the recording's lock was held, by the sweep, whenever the sweep
+// removed a recording (as the file manager sees it) or had put one back (as
+// its log line says).
+class LockWatch final : public platform::LinuxFileManager, public platform::LogSink {
+public:
+    std::map<std::filesystem::path, bool> lockedWhileChanged;
+
+    void removeItem(const std::filesystem::path& path) override
+    {
+        if (path.extension() == ".mp4")
+            note(path);
+        LinuxFileManager::removeItem(path);
+    }
+    void receive(const platform::LogRecord& record) noexcept override
+    {
+        constexpr std::string_view restored = "An unfinished recording whose finishing was cut short plays again: ";
+        if (record.message.starts_with(restored))
+            note(record.message.substr(restored.size()));
+    }
+
+private:
+    void note(const std::filesystem::path& recording)
+    {
+        try {
+            lockedWhileChanged[recording] = !platform::ExclusiveFileLock::tryToTake(recording);
+        } catch (const platform::FileError&) {
+            lockedWhileChanged[recording] = false;
+        }
+    }
+};
+
+// Whether another copy is writing a recording is told by its lock alone: a
+// lock that cannot be looked at (no lock service on a network home, no
+// descriptor left) says nothing, and the recording stays as it is, neither
+// removed nor put back nor offered, whatever it holds, with the reason in
+// the log. Once the lock can be taken, the sweep holds it while it removes
+// the recording or puts it back.
+TEST_F(UnfinishedRecordingsTest, ARecordingIsRemovedOrPutBackOnlyWhileTheSweepHoldsItsLock)
+{
+    const auto writes = platform::testing::MuxerWrites::record(home.root());
+    ASSERT_TRUE(writes);
+    const auto nothingRecorded = temporaryRecordingPath(files);
+    std::ofstream(nothingRecorded, std::ios::binary) << "";
+    const auto cutShort = temporaryRecordingPath(files);
+    std::ofstream(cutShort, std::ios::binary) << writes->fileAt(platform::testing::FinishingMoment::dataWidened);
+    const auto offeredAWeekAgo = leftRecording(8 * day);
+    const std::string offers = offeredAWeekAgo.filename().string() + "\t2026-02-23T10:00:00Z\n";
+    std::ofstream(offeredList()) << offers;
+    const auto bytesOf = [](const std::filesystem::path& file) {
+        std::ostringstream bytes;
+        bytes << std::ifstream(file, std::ios::binary).rdbuf();
+        return bytes.str();
+    };
+    std::map<std::filesystem::path, std::string> left;
+    for (const auto& file : {nothingRecorded, cutShort, offeredAWeekAgo})
+        left[file] = bytesOf(file);
+
+    for (const int error : {ENOLCK, EMFILE}) {
+        SCOPED_TRACE(std::strerror(error));
+        logs.clear();
+        const RecordingLockAttempt unanswered =
+            [error](const std::filesystem::path& recording) -> std::optional<platform::ExclusiveFileLock> {
+            throw platform::FileError::fromErrno(error, "lock", recording);
+        };
+        EXPECT_EQ(sweepUnfinishedRecordings(files, now, unanswered), Paths{});
+        for (const auto& [file, bytes] : left) {
+            EXPECT_TRUE(std::filesystem::exists(file)) << file;
+            EXPECT_EQ(bytesOf(file), bytes) << file;
+            EXPECT_TRUE(logged("Could not tell whether a recording is still being made, so it is left as it is: "
+                               "lock " + file.string() + ": " + std::strerror(error)))
+                << file;
+        }
+        EXPECT_EQ(offeredListText(), offers);
+    }
+
+    const auto watch = std::make_shared<LockWatch>();
+    const auto watching = platform::LogRouter::addSink(watch, platform::LogLevel::notice);
+    EXPECT_EQ(sweepUnfinishedRecordings(*watch, now), Paths{cutShort});
+    EXPECT_EQ(watch->lockedWhileChanged,
+              (std::map<std::filesystem::path, bool>{{nothingRecorded, true}, {cutShort, true}, {offeredAWeekAgo, true}}));
+    EXPECT_FALSE(std::filesystem::exists(nothingRecorded));
+    EXPECT_FALSE(std::filesystem::exists(offeredAWeekAgo));
+    EXPECT_EQ(platform::recordedFileContents(cutShort), platform::RecordedFileContents::playable);
 }
 
 // A restoring of an earlier version, which wrote a new file beside the

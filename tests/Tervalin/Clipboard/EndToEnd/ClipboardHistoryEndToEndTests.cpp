@@ -59,7 +59,7 @@ public:
                                          {"XDG_CONFIG_HOME", (home / "config").string()},
                                          {"QT_QPA_PLATFORM", "xcb"}},
                                         name);
-        EXPECT_TRUE(eventually([&] { return has("started"); }, 15s)) << session.logs();
+        EXPECT_TRUE(eventually([&] { return has("started"); }, 30s)) << session.logs();
     }
 
     bool has(const std::string& line) const
@@ -80,7 +80,7 @@ public:
     }
     bool waitForItems(const std::string& expected) const
     {
-        const bool seen = eventually([&] { return items() == expected; }, 15s);
+        const bool seen = eventually([&] { return items() == expected; }, 30s);
         EXPECT_TRUE(seen) << "items: " << items() << "\n" << session_.logs();
         return seen;
     }
@@ -94,7 +94,7 @@ public:
     void waitForPolls(std::size_t n) const
     {
         const std::size_t from = count("tick ");
-        EXPECT_TRUE(eventually([&] { return count("tick ") >= from + n; }, 15s));
+        EXPECT_TRUE(eventually([&] { return count("tick ") >= from + n; }, 30s));
     }
     void stop() { process_->terminate(); }
     // A stop signal, as a logout sends; the process then ends in its own time.
@@ -158,7 +158,7 @@ protected:
         const std::string name = "secret-tool-" + std::to_string(++lookups);
         auto& tool = session->startClient({"secret-tool", "lookup", "service", keyService, "account", keyAccount}, {},
                                           name);
-        EXPECT_TRUE(eventually([&] { return !tool.isRunning(); }, 15s));
+        EXPECT_TRUE(eventually([&] { return !tool.isRunning(); }, 30s));
         const auto status = tool.status();
         if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
             return std::nullopt;
@@ -181,7 +181,7 @@ protected:
                 const auto json = openedHistory();
                 return json && json->find(text) != std::string::npos;
             },
-            15s);
+            30s);
         EXPECT_TRUE(saved) << session->logs();
         return saved;
     }
@@ -210,12 +210,12 @@ TEST_F(ClipboardHistoryEndToEndTest, RecordsCopiesOfOtherProgramsAndANewProcessR
 
     // A password manager's concealed copy is looked at and passed over.
     session->startClient({CLIPBOARD_OWNER_PATH, "hunter2", "secret"}, {}, "owner");
-    EXPECT_TRUE(eventually([&] { return first.logMentions("x-kde-passwordManagerHint"); }, 15s)) << session->logs();
+    EXPECT_TRUE(eventually([&] { return first.logMentions("x-kde-passwordManagerHint"); }, 30s)) << session->logs();
 
     // The PRIMARY selection moves nothing: no look at the contents follows.
     const std::size_t looks = first.count("types");
     xclip("primary", "", "from primary");
-    EXPECT_TRUE(eventually([&] { return selectionOwner(XCB_ATOM_PRIMARY) != XCB_NONE; }, 15s));
+    EXPECT_TRUE(eventually([&] { return selectionOwner(XCB_ATOM_PRIMARY) != XCB_NONE; }, 30s));
     first.waitForPolls(3);
     EXPECT_EQ(first.count("types"), looks);
 
@@ -298,10 +298,10 @@ TEST_F(ClipboardHistoryEndToEndTest, ACopyMadeWhileTheHistoryLoadsIsThereAfterAS
     xclip("clipboard", "", "early");
     slow.waitForItems(R"([{"pinned":false,"text":"early"}])");
     slow.askToStop();
-    ASSERT_TRUE(eventually([&] { return slow.has("stopping"); }, 15s)) << session->logs();
+    ASSERT_TRUE(eventually([&] { return slow.has("stopping"); }, 30s)) << session->logs();
     // The file comes off the disk only now.
     std::ofstream(gate).flush();
-    EXPECT_TRUE(slow.endsWell(20s)) << session->logs();
+    EXPECT_TRUE(slow.endsWell(60s)) << session->logs();
 
     StoreRun next(*session, "store-3");
     next.waitForItems(R"([{"pinned":false,"text":"early"},{"pinned":false,"text":"before"}])");

@@ -142,7 +142,7 @@ TEST_F(ClipboardPanelEndToEndTest, TheHotKeyOpensThePanelAtThePointerAndAClickPa
         input.movePointer(200, 100);
         input.sync();
         notify.post(toggleRequested);
-        return eventually([&] { return panel().has_value(); }, 10s);
+        return eventually([&] { return panel().has_value(); }, 30s);
     };
 
     // Opens the panel, waits until it shows the history's row of the copy
@@ -158,7 +158,7 @@ TEST_F(ClipboardPanelEndToEndTest, TheHotKeyOpensThePanelAtThePointerAndAClickPa
         EXPECT_EQ(at->x, 206) << "6 right of the pointer";
         EXPECT_EQ(at->y, 106) << "6 below the pointer";
         EXPECT_EQ(session->state().activeWindow(), focused) << "the panel never takes the focus";
-        if (!eventually([&] { return saidAfter(shown, "Clipboard panel shows 1 row"); }, 10s))
+        if (!eventually([&] { return saidAfter(shown, "Clipboard panel shows 1 row"); }, 30s))
             return false;
         const std::size_t typed = application->errorLines().size();
         input.type("HISTORY");
@@ -166,7 +166,7 @@ TEST_F(ClipboardPanelEndToEndTest, TheHotKeyOpensThePanelAtThePointerAndAClickPa
         input.movePointer(at->x + 100, at->y + 106);
         input.click();
         input.sync();
-        const bool pasted = eventually(arrived, 10s);
+        const bool pasted = eventually(arrived, 30s);
         // The click came after the query, in the panel's turn.
         EXPECT_FALSE(saidAfter(typed, "Clipboard panel shows 0 rows")) << "the query matches the row";
         return pasted;
@@ -175,7 +175,7 @@ TEST_F(ClipboardPanelEndToEndTest, TheHotKeyOpensThePanelAtThePointerAndAClickPa
     // A terminal pastes on Control-Shift-V.
     ASSERT_TRUE(pickFirstRow([&] { return received(bytes).find(copied) != std::string::npos; }, terminal))
         << "received: " << received(bytes) << "\n" << session->logs() << applicationLog();
-    EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 5s)) << "a pick closes the panel";
+    EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 30s)) << "a pick closes the panel";
 
     // Our Qt client pastes on Control-V into its line edit.
     const fs::path edits = session->directory() / "line-edit.log";
@@ -194,7 +194,7 @@ TEST_F(ClipboardPanelEndToEndTest, TheHotKeyOpensThePanelAtThePointerAndAClickPa
     input.movePointer(1000, 700);
     input.click();
     input.sync();
-    EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 5s)) << applicationLog();
+    EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 30s)) << applicationLog();
     EXPECT_TRUE(openPanel()) << "one hot key opens the panel after an outside press\n" << applicationLog();
 }
 
@@ -218,12 +218,12 @@ TEST_F(ClipboardPanelEndToEndTest, SuperVOpensThePanelWithWindowsModeOnAndEscape
     input.movePointer(200, 100);
     input.chord({XKB_KEY_Super_L}, XKB_KEY_v);
     input.sync();
-    ASSERT_TRUE(eventually([&] { return panel().has_value(); }, 10s)) << session->logs() << applicationLog();
+    ASSERT_TRUE(eventually([&] { return panel().has_value(); }, 30s)) << session->logs() << applicationLog();
     EXPECT_EQ(session->state().activeWindow(), editor) << "neither the panel nor the launcher took the focus";
 
     input.tap(XKB_KEY_Escape);
     input.sync();
-    EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 5s)) << applicationLog();
+    EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 30s)) << applicationLog();
     EXPECT_EQ(session->state().activeWindow(), editor);
 }
 

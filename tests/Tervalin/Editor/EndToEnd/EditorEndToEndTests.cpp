@@ -779,10 +779,11 @@ TEST_F(EditorEndToEnd, InTheSmallestWindowTheWheelBringsSelectTextInAndTheSheetF
         return place.x >= smallest.x && place.y >= smallest.y && place.x + place.width <= smallest.x + smallest.width
             && place.y + place.height <= smallest.y + smallest.height;
     };
-    // The strip's first buttons show; the later ones wait beyond its end.
+    // The strip's first buttons show; the later ones wait beyond its end,
+    // once the editor has laid itself out at its new size.
+    EXPECT_TRUE(eventually([&] { return !shownButton(0, "Select text (OCR)"); })) << events();
     const auto arrow = button(0, "Arrow");
     ASSERT_TRUE(arrow) << events();
-    EXPECT_FALSE(shownButton(0, "Select text (OCR)")) << events();
     session->input().movePointer(arrow->x + arrow->width / 2, arrow->y + arrow->height / 2);
     std::optional<X11Rect> recognise;
     ASSERT_TRUE(eventually(
