@@ -54,7 +54,7 @@ bool SettingsWindowDriver::activate(X11Session& session, xcb_window_t window)
     if (session.state().activeWindow() == window)
         return true;
     app::testing::activateWindow(session, window);
-    return eventually([&] { return session.state().activeWindow() == window; }, 10s);
+    return eventually([&] { return session.state().activeWindow() == window; });
 }
 
 bool SettingsWindowDriver::waitUntilReady(std::chrono::milliseconds limit)
