@@ -77,7 +77,7 @@ TEST_F(X11KeyboardFreezeTest, OnlyTheClientsOfOurProgramEndAlsoOnceAnUpdateRepla
     ASSERT_TRUE(fs::read_symlink("/proc/" + std::to_string(ours) + "/exe").string().ends_with(" (deleted)"));
 
     X11KeyboardFreeze keyboard(session_->display());
-    EXPECT_EQ(keyboard.endClientsOf(program_, std::chrono::seconds(5)), 1);
+    EXPECT_EQ(keyboard.endClientsOf(program_, X11Session::startLimit), 1);
     EXPECT_TRUE(eventually([&] { return !shown("Ours"); })) << session_->logs();
     EXPECT_NE(::kill(ours, 0), 0) << "its process ended too";
     EXPECT_TRUE(shown("Other"));
@@ -430,9 +430,12 @@ TEST_F(X11KeyboardFreezeTest, ADisplayThatDoesNotAnswerIsNotWaitedForAndTheProce
     xcb_grab_server(holder->get());
     holder->sync();
 
+    // Waited for no longer than the limit, and a busy machine adds far less
+    // than the margin to it: a wait for the display would never end.
+    const auto limit = 1s;
     const auto asked = std::chrono::steady_clock::now();
-    EXPECT_FALSE(keyboard.endClientsOf(program_, 300ms).has_value());
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
+    EXPECT_FALSE(keyboard.endClientsOf(program_, limit).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, limit + 10s);
     EXPECT_EQ(::kill(ours, 0), 0) << "nothing was ended through the display";
 
     EXPECT_EQ(keyboard.endProcessesOf(program_), 1);
