@@ -44,11 +44,11 @@ public:
 
     // The part of that role and name; waits for it.
     std::optional<platform::AtspiObject> find(const std::string& role, const std::string& name,
-                                              std::chrono::milliseconds limit = std::chrono::seconds(20));
+                                              std::chrono::milliseconds limit = X11Session::startLimit);
     // A row of one of the window's lists (the live window list's, say), by
     // the name a screen reader announces; waits for it.
     std::optional<platform::AtspiObject> findRow(const std::string& name,
-                                                 std::chrono::milliseconds limit = std::chrono::seconds(20));
+                                                 std::chrono::milliseconds limit = X11Session::startLimit);
     // The application's parts as the accessibility bus shows them.
     std::string describe();
     // Shows the sidebar's section of that title.
