@@ -226,10 +226,12 @@ protected:
 
     // A window that the window manager still places, or a view still being
     // laid out, moves things away from under the pointer: the place counts
-    // once neither the window nor the object has moved for a while.
+    // once neither the window nor the object has moved for a while, long
+    // enough that a busy machine's file manager, slow between two steps of
+    // its layout, has not merely paused.
     std::optional<X11Rect> placeOnScreen(const platform::AtspiObject& object)
     {
-        constexpr auto still = std::chrono::milliseconds(300);
+        constexpr auto still = std::chrono::seconds(1);
         std::optional<X11Rect> last;
         std::optional<X11Rect> frame;
         std::optional<X11Rect> extents;

@@ -3,6 +3,7 @@
 
 #include "Platform/Accessibility/AccessibilityNames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
@@ -45,7 +46,28 @@ std::uint32_t fieldsFor(std::string_view attribute)
     return 0;
 }
 
-constexpr std::uint32_t frameFields = X11ClientFields::frame | X11ClientFields::state;
+constexpr std::uint32_t frameFields = X11ClientFields::frame | X11ClientFields::state | X11ClientFields::sizeLimits;
+
+// The frame the window manager makes of one asked for: the client area
+// within its application's limits, the decorations around it as they are.
+X11WindowRect withinSizeLimits(const X11ClientWindow& window, X11WindowRect frame)
+{
+    const auto across = static_cast<std::int32_t>(window.extents.left + window.extents.right);
+    const auto down = static_cast<std::int32_t>(window.extents.top + window.extents.bottom);
+    auto width = std::max(1, frame.width - across);
+    auto height = std::max(1, frame.height - down);
+    if (window.minimumSize) {
+        width = std::max(width, window.minimumSize->width);
+        height = std::max(height, window.minimumSize->height);
+    }
+    if (window.maximumSize) {
+        width = std::min(width, window.maximumSize->width);
+        height = std::min(height, window.maximumSize->height);
+    }
+    frame.width = width + across;
+    frame.height = height + down;
+    return frame;
+}
 
 } // namespace
 
@@ -178,11 +200,19 @@ AccessibilityError X11WindowElements::writeFrame(const X11ClientWindow& window,
         target.width = rounded(size->width);
         target.height = rounded(size->height);
     }
-    if (!requests_->moveResize(window, target, origin.has_value(), size.has_value()))
+    // A new size keeps the top-left corner where it is, which the request
+    // then names: left to itself, openbox moves a window it resizes by its
+    // decorations.
+    if (!requests_->moveResize(window, target, true, size.has_value()))
         return AccessibilityError::cannotComplete;
 
-    // Done when the frame is where it was asked to be, or has stopped
-    // changing after it changed (the window manager adjusted it).
+    // Done when the frame is where it was asked to be, as far as the window's
+    // size limits let it; else once the part asked for has changed and then
+    // stopped changing (the window manager adjusted it in a way of its own).
+    // A window manager carries a request out in steps, one of which a slow
+    // one may hold for a while: never the end while the asked part has not
+    // moved.
+    const auto expected = size ? withinSizeLimits(window, target) : target;
     std::optional<X11WindowRect> last;
     int unchanged = 0;
     X11WindowRequests::waitUntil(
@@ -191,13 +221,15 @@ AccessibilityError X11WindowElements::writeFrame(const X11ClientWindow& window,
             if (!now)
                 return true;
             const auto frame = now->frame();
-            const bool positioned = !origin || (frame.x == target.x && frame.y == target.y);
-            const bool sized = !size || (frame.width == target.width && frame.height == target.height);
+            const bool positioned = frame.x == expected.x && frame.y == expected.y;
+            const bool sized = frame.width == expected.width && frame.height == expected.height;
             if (positioned && sized)
                 return true;
+            const bool moved = frame.x != before.x || frame.y != before.y;
+            const bool resized = frame.width != before.width || frame.height != before.height;
             unchanged = frame == last ? unchanged + 1 : 0;
             last = frame;
-            return frame != before && unchanged >= 3;
+            return (size ? resized : moved) && unchanged >= 3;
         },
         timeout);
     return AccessibilityError::success;

@@ -79,6 +79,12 @@ protected:
 
     Accessibility& accessibility() { return desktop_->accessibility(); }
 
+    // How long a write may wait for the window manager to carry it out, and
+    // a read for an application to answer on the accessibility bus: far
+    // longer than either takes on a busy machine, and a write ends as soon as
+    // it has landed.
+    static constexpr auto answerLimit = seconds(30);
+
     std::vector<AccessibilityElement> windowsOf(pid_t pid)
     {
         return readAttribute<std::vector<AccessibilityElement>>(accessibility(), accessibility().applicationElement(pid),
@@ -137,7 +143,7 @@ TEST_F(X11AccessibilityTest, AFrameWriteHasLandedWhenItReturns)
 {
     const auto client = startClient("Painter", {"--position", "50,50"});
     const auto window = onlyWindowOf(client.pid);
-    accessibility().setMessagingTimeout(window, seconds(2));
+    accessibility().setMessagingTimeout(window, answerLimit);
 
     EXPECT_EQ(accessibility().setAttributeValue(window, Attribute::size, AccessibilitySize{500, 350}),
               AccessibilityError::success);
@@ -148,23 +154,30 @@ TEST_F(X11AccessibilityTest, AFrameWriteHasLandedWhenItReturns)
     EXPECT_EQ(session_->state().frameGeometry(client.window), (X11Rect{40, 60, 500, 350}));
 }
 
-TEST_F(X11AccessibilityTest, AWindowKeepsItsSizeLimitsAndTheWriteEndsOnceItSettles)
+TEST_F(X11AccessibilityTest, AWindowKeepsItsSizeLimitsAndItsCornerAndTheWriteEndsOnceItSettles)
 {
     const auto client = startClient("Painter", {"--min-size", "400x300", "--size", "500x400"});
     const auto window = onlyWindowOf(client.pid);
-    accessibility().setMessagingTimeout(window, seconds(2));
+    accessibility().setMessagingTimeout(window, answerLimit);
     const auto area = session_->state().geometry(client.window);
     const auto frame = session_->state().frameGeometry(client.window);
     ASSERT_TRUE(area && frame);
-
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(accessibility().setAttributeValue(window, Attribute::size, AccessibilitySize{200, 150}),
-              AccessibilityError::success);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500)) << "not the whole timeout";
+    const auto corner = readAttribute<AccessibilityPoint>(accessibility(), window, Attribute::position);
+    ASSERT_TRUE(corner.has_value());
     const double decorationWidth = frame->width - area->width;
     const double decorationHeight = frame->height - area->height;
-    EXPECT_EQ(readAttribute<AccessibilitySize>(accessibility(), window, Attribute::size),
-              (AccessibilitySize{400 + decorationWidth, 300 + decorationHeight}));
+
+    // Asked again at its smallest, the window does not change at all.
+    for (const auto* when : {"from a larger size", "at its smallest already"}) {
+        SCOPED_TRACE(when);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(accessibility().setAttributeValue(window, Attribute::size, AccessibilitySize{200, 150}),
+                  AccessibilityError::success);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, answerLimit / 2) << "not the whole timeout";
+        EXPECT_EQ(readAttribute<AccessibilitySize>(accessibility(), window, Attribute::size),
+                  (AccessibilitySize{400 + decorationWidth, 300 + decorationHeight}));
+        EXPECT_EQ(readAttribute<AccessibilityPoint>(accessibility(), window, Attribute::position), corner);
+    }
 }
 
 TEST_F(X11AccessibilityTest, SizeLimitsAreTheApplicationsWithTheDecorationsAroundThem)
@@ -210,16 +223,31 @@ TEST_F(X11AccessibilityTest, ObserversHearOfMovesResizesAndTheFocusMovingUntilTh
     EXPECT_EQ(observer->addNotification(accessibility().applicationElement(::getpid()),
                                         AccessibilityNotification::windowMoved),
               AccessibilityError::illegalArgument);
+    // A second observer, made after the first, hears each move after it: once
+    // it has heard one, the first has heard it or never will.
+    std::size_t movesOfSentinel = 0;
+    auto madeSentinel = accessibility().createObserver(client.pid, queue, [&](const AccessibilityElement&,
+                                                                              const std::string&) {
+        std::lock_guard lock(mutex);
+        ++movesOfSentinel;
+    });
+    ASSERT_TRUE(madeSentinel.ok());
+    auto sentinel = std::move(madeSentinel).value();
+    EXPECT_EQ(sentinel->addNotification(app, AccessibilityNotification::windowMoved), AccessibilityError::success);
     auto heardOf = [&](std::optional<std::uint32_t> window, const std::string& name) {
         return eventually([&] {
             std::lock_guard lock(mutex);
             return std::find(heard.begin(), heard.end(), std::pair{window, name}) != heard.end();
         });
     };
+    auto sentinelMoves = [&] {
+        std::lock_guard lock(mutex);
+        return movesOfSentinel;
+    };
 
     const auto second = windows[1];
     const auto secondNumber = accessibility().windowNumber(second).optional();
-    accessibility().setMessagingTimeout(second, seconds(2));
+    accessibility().setMessagingTimeout(second, answerLimit);
     accessibility().setAttributeValue(second, Attribute::position, AccessibilityPoint{300, 200});
     EXPECT_TRUE(heardOf(secondNumber, "AXWindowMoved"));
     accessibility().setAttributeValue(second, Attribute::size, AccessibilitySize{500, 400});
@@ -232,17 +260,25 @@ TEST_F(X11AccessibilityTest, ObserversHearOfMovesResizesAndTheFocusMovingUntilTh
         std::lock_guard lock(mutex);
         heard.clear();
     }
+    const auto movesBefore = sentinelMoves();
     accessibility().setAttributeValue(second, Attribute::position, AccessibilityPoint{20, 20});
-    EXPECT_FALSE(heardOf(secondNumber, "AXWindowMoved")) << "an observer that went hears nothing";
+    ASSERT_TRUE(eventually([&] { return sentinelMoves() > movesBefore; }));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(heard.empty()) << "an observer that went hears nothing";
+    }
     EXPECT_EQ(accessibility().createObserver(0, queue, [](const AccessibilityElement&, const std::string&) {}).error(),
               AccessibilityError::illegalArgument);
+    // A handler may be running still: none is once a call queued now has run.
+    sentinel.reset();
+    queue->sync([] {});
 }
 
 TEST_F(X11AccessibilityTest, MinimisingAndRestoringChangeTheWindowManagersStateBeforeTheyReturn)
 {
     const auto client = startClient("Painter");
     const auto window = onlyWindowOf(client.pid);
-    accessibility().setMessagingTimeout(window, seconds(2));
+    accessibility().setMessagingTimeout(window, answerLimit);
     auto hidden = [&] {
         const auto states = session_->state().wmState(client.window);
         return std::find(states.begin(), states.end(), "_NET_WM_STATE_HIDDEN") != states.end();
@@ -262,7 +298,7 @@ TEST_F(X11AccessibilityTest, RaisingActivatesTheWindowAndItsCloseButtonClosesIt)
     const auto first = startClient("First");
     const auto second = startClient("Second");
     const auto window = onlyWindowOf(first.pid);
-    accessibility().setMessagingTimeout(window, seconds(2));
+    accessibility().setMessagingTimeout(window, answerLimit);
 
     EXPECT_EQ(accessibility().performAction(window, AccessibilityAction::raise), AccessibilityError::success);
     EXPECT_TRUE(eventually([&] { return session_->state().activeWindow() == first.window; }));
@@ -296,7 +332,7 @@ TEST_F(X11AccessibilityTest, MenuBarsComeFromTheAccessibilityBusWithTheirItemsAn
 {
     const auto client = startClient("Painter");
     const auto app = accessibility().applicationElement(client.pid);
-    accessibility().setMessagingTimeout(app, seconds(2));
+    accessibility().setMessagingTimeout(app, answerLimit);
     std::optional<AccessibilityElement> bar;
     ASSERT_TRUE(eventually([&] {
         return (bar = readAttribute<AccessibilityElement>(accessibility(), app, Attribute::menuBar)).has_value();
@@ -329,14 +365,16 @@ TEST_F(X11AccessibilityTest, AnApplicationThatStoppedAnsweringCostsNoMoreThanThe
 {
     const auto client = startClient("Painter");
     const auto app = accessibility().applicationElement(client.pid);
-    accessibility().setMessagingTimeout(app, seconds(2));
+    accessibility().setMessagingTimeout(app, answerLimit);
     ASSERT_TRUE(eventually([&] { return readAttribute<AccessibilityElement>(accessibility(), app, Attribute::menuBar).has_value(); }));
 
     client.process->pause();
-    accessibility().setMessagingTimeout(app, std::chrono::milliseconds(250));
+    // Its own timeout, which a busy machine adds little to, and not the
+    // default one, five seconds longer.
+    accessibility().setMessagingTimeout(app, seconds(1));
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(accessibility().attributeValue(app, Attribute::menuBar).ok());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, Accessibility::defaultMessagingTimeout);
     // Its windows are the window manager's to tell, and it answers.
     EXPECT_EQ(windowsOf(client.pid).size(), 1u);
     client.process->resume();
@@ -347,7 +385,7 @@ TEST_F(X11AccessibilityTest, AClientWithoutAMenuBarOnTheBusHasNone)
     const pid_t logo = session_->startClient({"xlogo"}).pid();
     ASSERT_TRUE(session_->waitForClient("XLogo"));
     const auto app = accessibility().applicationElement(logo);
-    accessibility().setMessagingTimeout(app, seconds(2));
+    accessibility().setMessagingTimeout(app, answerLimit);
     EXPECT_EQ(accessibility().attributeValue(app, Attribute::menuBar).error(), AccessibilityError::noValue);
     EXPECT_EQ(windowsOf(logo).size(), 1u);
 }

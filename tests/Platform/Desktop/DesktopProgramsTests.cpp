@@ -17,11 +17,11 @@ namespace {
 
 using std::filesystem::perms;
 
-// Polls `condition` until it holds or a few seconds have passed: for work a
-// detached thread does with a real child process.
+// Polls `condition` until it holds or a busy machine has had ample time:
+// for work a detached thread does with a real child process.
 bool eventually(const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

@@ -215,7 +215,7 @@ TEST_F(X11WindowListTest, ApplicationsAreActivatedHiddenAndAskedToQuitThroughThe
     // once nothing is left to ask, it is told to end.
     EXPECT_TRUE(applications.terminate(*writerApplication));
     EXPECT_TRUE(eventually([&] { return session_->state().clientList() == std::vector{painterWindow}; }));
-    EXPECT_TRUE(eventually([&] { return !writer->isRunning(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(eventually([&] { return !writer->isRunning(); }));
     EXPECT_TRUE(painter->isRunning());
 }
 

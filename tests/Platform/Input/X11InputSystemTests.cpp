@@ -40,6 +40,12 @@ constexpr InputEventMask keys = inputEventMaskBit(InputEventType::keyDown) |
 
 using testing::LoopThread;
 
+// A tap timeout that no callback here comes near, however busy the machine:
+// only the test of a hung callback holds a tap to a limit (the agent's own
+// half a second would let a chord through whenever the tap's thread waited
+// that long for a processor).
+constexpr Duration patientTap = std::chrono::seconds(30);
+
 struct Seen {
     std::mutex mutex;
     std::vector<InputEvent> events;
@@ -99,7 +105,7 @@ protected:
 
     bool recorded(std::size_t count)
     {
-        return eventually([&] { return readKeyLog(log_).size() >= count; }, std::chrono::seconds(5));
+        return eventually([&] { return readKeyLog(log_).size() >= count; });
     }
 
     std::optional<X11Session> session_;
@@ -111,7 +117,7 @@ protected:
 
 TEST_F(X11InputSystemTest, KeysOutsideTheInterceptedChordsAreWatchedAndReachTheClientUntouched)
 {
-    X11InputSystem input(session_->display(), trust_);
+    X11InputSystem input(session_->display(), trust_, patientTap);
     auto tap = makeTap(input, [](InputEvent&) { return nullptr; }); // would swallow, but may not
     tap->setInterceptedKeys(KeyChordSet());
     session_->input().chord({XKB_KEY_Shift_L}, XKB_KEY_c);
@@ -187,7 +193,7 @@ protected:
     bool waitUntilDeciding()
     {
         std::unique_lock lock(gate_);
-        return changed_.wait_for(lock, std::chrono::seconds(2), [&] { return deciding_; });
+        return changed_.wait_for(lock, X11Session::startLimit, [&] { return deciding_; });
     }
 
     void open()
@@ -208,7 +214,7 @@ protected:
 
 TEST_P(X11InputRewriteTest, AnInterceptedChordIsRewrittenWhileTheUserStillHoldsItsModifier)
 {
-    X11InputSystem input(session_->display(), trust_);
+    X11InputSystem input(session_->display(), trust_, patientTap);
     auto tap = makeRewritingTap(input);
     open();
 
@@ -329,7 +335,7 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileARewriteIsDecidedOrItsKeyIsDownFollowI
             open_ = false;
             deciding_ = false;
         }
-        X11InputSystem input(session_->display(), trust_);
+        X11InputSystem input(session_->display(), trust_, patientTap);
         auto tap = makeRewritingTap(input);
         const auto before = readKeyLog(log_).size();
         auto& keyboard = session_->input();
@@ -373,7 +379,7 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileARewriteIsDecidedOrItsKeyIsDownFollowI
 // moments are the test's own round trips to the server, one more each time.
 TEST_P(X11InputRewriteTest, ChordsTypedWhileTheLastRewriteGoesOutAreEachRewrittenInTurn)
 {
-    X11InputSystem input(session_->display(), trust_);
+    X11InputSystem input(session_->display(), trust_, patientTap);
     auto tap = makeRewritingTap(input);
     open();
     auto& keyboard = session_->input();
@@ -405,7 +411,7 @@ TEST_P(X11InputRewriteTest, ChordsTypedWhileTheLastRewriteGoesOutAreEachRewritte
 // turn, and nothing stays down.
 TEST_P(X11InputRewriteTest, KeysTypedWhileASlowTapDecidesAChordTakenMeanwhileFollowInOrder)
 {
-    X11InputSystem input(session_->display(), trust_);
+    X11InputSystem input(session_->display(), trust_, patientTap);
     std::mutex gate;
     std::condition_variable changed;
     int entered = 0;
@@ -432,7 +438,7 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileASlowTapDecidesAChordTakenMeanwhileFol
     // Until the tap has begun deciding its `count`th chord.
     const auto deciding = [&](int count) {
         std::unique_lock lock(gate);
-        return changed.wait_for(lock, std::chrono::seconds(5), [&] { return entered >= count; });
+        return changed.wait_for(lock, X11Session::startLimit, [&] { return entered >= count; });
     };
     const auto allow = [&](int count) {
         {
@@ -489,7 +495,7 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileASlowTapDecidesAChordTakenMeanwhileFol
 // key is still down reaches the client in order, and the key itself never.
 TEST_P(X11InputRewriteTest, KeysTypedWhileADroppedChordIsDecidedOrItsKeyIsDownReachTheClient)
 {
-    X11InputSystem input(session_->display(), trust_);
+    X11InputSystem input(session_->display(), trust_, patientTap);
     KeyChordSet chords;
     chords.add(keyX, InputEventFlags::control);
     auto tap = makeGatedTap(input, chords, [](InputEvent&) -> InputEvent* { return nullptr; });
@@ -534,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, X11InputRewriteTest,
 // turns them on or off, and a chord right after a lock key is held back.
 TEST_F(X11InputSystemTest, ChordsAreHeldBackWhicheverLocksAreOn)
 {
-    X11InputSystem input(session_->display(), trust_);
+    X11InputSystem input(session_->display(), trust_, patientTap);
     auto tap = makeTap(input, [](InputEvent& event) {
         event.setFlags(InputEventFlags::command);
         return &event;
@@ -580,7 +586,7 @@ TEST_F(X11InputSystemTest, ChordsAreHeldBackWhicheverLocksAreOn)
 
 TEST_F(X11InputSystemTest, ADroppedChordNeverReachesTheClientAndAnUnchangedOneDoes)
 {
-    X11InputSystem input(session_->display(), trust_);
+    X11InputSystem input(session_->display(), trust_, patientTap);
     auto tap = makeTap(input, [](InputEvent& event) -> InputEvent* {
         return event.integerValueField(InputEventField::keyboardEventKeycode) == keyX ? nullptr : &event;
     });
@@ -603,7 +609,7 @@ TEST_F(X11InputSystemTest, ADroppedChordNeverReachesTheClientAndAnUnchangedOneDo
 // server has answered that nothing else is coming.
 TEST_F(X11InputSystemTest, AChordAnotherClientsGrabTakesIsOnlyWatched)
 {
-    X11InputSystem input(session_->display(), trust_);
+    X11InputSystem input(session_->display(), trust_, patientTap);
     auto tap = makeTap(input, [](InputEvent&) -> InputEvent* { return nullptr; });
     KeyChordSet chords;
     chords.add(keyC, InputEventFlags::control);
@@ -656,7 +662,9 @@ TEST_F(X11InputSystemTest, AHungCallbackCannotFreezeTheKeyboard)
     // The held press passes unchanged once the limit is up, and the keys
     // typed meanwhile follow it in order.
     ASSERT_TRUE(recorded(8)) << describe(readKeyLog(log_));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    const auto passed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(passed, limit) << "held back until the limit";
+    EXPECT_LT(passed, std::chrono::seconds(10)) << "and let go of then, however busy the machine";
     EXPECT_EQ(strokes(log_), (std::vector<std::pair<bool, std::uint32_t>>{
                                  {true, XKB_KEY_Control_L}, {true, XKB_KEY_c}, {false, XKB_KEY_c},
                                  {false, XKB_KEY_Control_L}, {true, XKB_KEY_o}, {false, XKB_KEY_o},
@@ -680,7 +688,7 @@ TEST_F(X11InputSystemTest, AHungCallbackCannotFreezeTheKeyboard)
 
 TEST_F(X11InputSystemTest, PostedKeysReachTheClientAndAreNotTakenForTheUsers)
 {
-    X11InputSystem input(session_->display(), trust_);
+    X11InputSystem input(session_->display(), trust_, patientTap);
     auto tap = makeTap(input);
     KeyChordSet chords;
     chords.add(9, InputEventFlags::command);
@@ -728,7 +736,7 @@ TEST_F(X11InputSystemTest, ThePointerMovesScrollsInWholeWheelClicksAndTellsItsBu
     xcb_map_window(c, window);
     connection->sync();
 
-    X11InputSystem input(session_->display(), trust_);
+    X11InputSystem input(session_->display(), trust_, patientTap);
     ASSERT_TRUE(input.warp({260, 210}));
     ASSERT_TRUE(eventually([&] { return input.location() == InputPoint{260, 210}; }));
     // Down by 4.4 clicks' worth, up by less than one: 4 clicks of button 5,

@@ -90,7 +90,7 @@ TEST_F(X11KeyboardFreezeTest, TheAgentEndsAlsoOnceAnUpdateReplacedItsFileAndNoOt
     fs::rename(update, program_);
     ASSERT_TRUE(fs::read_symlink("/proc/" + std::to_string(ours) + "/exe").string().ends_with(" (deleted)"));
 
-    EXPECT_EQ(keyboard.endAgent(1, program_, std::chrono::seconds(5)), 1);
+    EXPECT_EQ(keyboard.endAgent(1, program_, X11Session::startLimit), 1);
     EXPECT_TRUE(eventually([&] { return !shown("Ours"); })) << session_->logs();
     EXPECT_FALSE(runs(ours)) << "its process ended too";
     EXPECT_TRUE(shown("Other"));
@@ -476,9 +476,12 @@ TEST_F(X11KeyboardFreezeTest, ADisplayThatDoesNotAnswerIsNotWaitedForAndTheAgent
     xcb_grab_server(holder->get());
     holder->sync();
 
+    // Waited for no longer than the limit, and a busy machine adds far less
+    // than the margin to it: a wait for the display would never end.
+    const auto limit = 1s;
     const auto asked = std::chrono::steady_clock::now();
-    EXPECT_FALSE(keyboard.endAgent(1, program_, 300ms).has_value());
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
+    EXPECT_FALSE(keyboard.endAgent(1, program_, limit).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, limit + 10s);
     EXPECT_TRUE(runs(ours)) << "nothing was ended through the display";
 
     EXPECT_EQ(keyboard.endAgentProcess(1, program_), 1);

@@ -104,18 +104,19 @@ protected:
 // keyboard is taken, and the display knows which client holds it.
 TEST_F(X11KeyboardHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
 {
-    // The watchdog lets go at three seconds: a busy machine that keeps this
-    // thread from looking for that long after it saw the mark is unheard of.
-    const auto input = startInput(3s, {6s, X11InputOptions::HoldStall::Mode::afterTheLock});
+    // The watchdog's limit long enough for the test to look at the keyboard
+    // while the hold takes it, however busy the machine; the thread stands
+    // twice as long.
+    const auto input = startInput(5s, {10s, X11InputOptions::HoldStall::Mode::afterTheLock});
     xcb_connection_t* c = other_->get();
     const auto owner = x11Reply(xcb_get_selection_owner_reply(
         c, xcb_get_selection_owner(c, other_->atoms().get(inputAgentSelection)), nullptr));
     EXPECT_TRUE(owner && owner->owner != XCB_WINDOW_NONE) << "the stream owns the display's selection";
 
     session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_x);
-    ASSERT_TRUE(eventually([&] { return marks_->marked(); }, 5s));
+    ASSERT_TRUE(eventually([&] { return marks_->marked(); }));
     EXPECT_FALSE(keyboardFree()) << "marked, and taken";
-    ASSERT_TRUE(eventually([&] { return !marks_->marked(); }, 10s));
+    ASSERT_TRUE(eventually([&] { return !marks_->marked(); }));
     EXPECT_TRUE(keyboardFree()) << "unmarked, and free";
 }
 
@@ -124,25 +125,27 @@ TEST_F(X11KeyboardHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
 // same, the keys typed then reach the client while the thread still
 // stands, and the stream says it held the keyboard too long until the
 // thread is back. What the hold took before (the chord's own Control going
-// up) follows then. Each verdict is on what stands (the thread still
-// stands while the stream says so), not on how long a busy machine took.
+// up) follows then.
 class X11StuckHoldTest : public X11KeyboardHoldTest,
                          public ::testing::WithParamInterface<X11InputOptions::HoldStall::Mode> {};
 
 TEST_P(X11StuckHoldTest, TheWatchdogLetsGoOfAHoldTheThreadThatTookItDoesNotEnd)
 {
-    const auto input = startInput(200ms, {6s, GetParam()});
+    // The stream says it holds the keyboard too long exactly until the
+    // thread is back: what happens while it says so happens while the
+    // thread stands, which it does for far longer than the test needs.
+    const auto input = startInput(200ms, {12s, GetParam()});
     session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_x);
-    ASSERT_TRUE(eventually([&] { return marks_->marked(); }, 5s));
-    ASSERT_TRUE(eventually([&] { return !marks_->marked(); }, 5s));
-    EXPECT_TRUE(input->holdsKeyboardTooLong()) << "let go of while the thread still stands";
+    ASSERT_TRUE(eventually([&] { return marks_->marked(); }));
+    ASSERT_TRUE(eventually([&] { return !marks_->marked(); }));
+    EXPECT_TRUE(input->holdsKeyboardTooLong()) << "let go of before the thread is back";
 
     session_->input().type("ok");
-    ASSERT_TRUE(eventually([&] { return letGoOf(XKB_KEY_k); }, 5s)) << describe(readKeyLog(log_));
+    ASSERT_TRUE(eventually([&] { return letGoOf(XKB_KEY_k); })) << describe(readKeyLog(log_));
     EXPECT_TRUE(input->holdsKeyboardTooLong()) << "they came while the thread still stood";
     EXPECT_FALSE(letGoOf(XKB_KEY_Control_L)) << describe(readKeyLog(log_));
-    EXPECT_TRUE(eventually([&] { return !input->holdsKeyboardTooLong(); }, 15s));
-    EXPECT_TRUE(eventually([&] { return letGoOf(XKB_KEY_Control_L); }, 5s)) << describe(readKeyLog(log_));
+    EXPECT_TRUE(eventually([&] { return !input->holdsKeyboardTooLong(); }));
+    EXPECT_TRUE(eventually([&] { return letGoOf(XKB_KEY_Control_L); })) << describe(readKeyLog(log_));
 }
 
 // The chord's keys go up after the hold's fence has come back, while the
@@ -151,17 +154,18 @@ TEST_P(X11StuckHoldTest, TheWatchdogLetsGoOfAHoldTheThreadThatTookItDoesNotEnd)
 // client all the same, behind that fence. No key stays down.
 TEST_P(X11StuckHoldTest, KeysTheGrabTookAfterTheHoldsFenceReachTheClientOnceTheThreadIsBack)
 {
-    // Sent well within the three seconds before the watchdog lets go.
-    const auto input = startInput(3s, {6s, GetParam()});
+    // The keys go up long before the watchdog's limit, however busy the
+    // machine.
+    const auto input = startInput(5s, {10s, GetParam()});
     session_->input().press(XKB_KEY_Control_L);
     session_->input().press(XKB_KEY_x);
     session_->input().sync();
-    ASSERT_TRUE(eventually([&] { return marks_->marked(); }, 5s));
+    ASSERT_TRUE(eventually([&] { return marks_->marked(); }));
     session_->input().release(XKB_KEY_x);
     session_->input().release(XKB_KEY_Control_L);
     session_->input().sync();
-    ASSERT_TRUE(eventually([&] { return !marks_->marked(); }, 10s));
-    EXPECT_TRUE(eventually([&] { return letGoOf(XKB_KEY_Control_L); }, 15s)) << describe(readKeyLog(log_));
+    ASSERT_TRUE(eventually([&] { return !marks_->marked(); }));
+    EXPECT_TRUE(eventually([&] { return letGoOf(XKB_KEY_Control_L); })) << describe(readKeyLog(log_));
     EXPECT_FALSE(letGoOf(XKB_KEY_x)) << "the dropped chord's key never went down for the client";
 }
 

@@ -21,18 +21,7 @@
 namespace platform {
 namespace {
 
-// Polls `condition` until it holds or a few seconds have passed: for work a
-// detached thread does with a real child process.
-bool eventually(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using tervalin::testing::eventually;
 
 TEST(LinuxPermissionServicesTest, WithoutADisplayScreenCaptureIsNotGrantedAndARequestCannotChangeThat)
 {
@@ -71,14 +60,19 @@ TEST(X11CaptureWatchTest, AStoppedServerNeverHoldsUpTheCallerWhichKeepsTheLastAn
     tervalin::testing::X11Session display(options);
     using std::chrono::milliseconds;
     using Clock = std::chrono::steady_clock;
-    auto watch = std::make_unique<X11CaptureWatch>(display.display(), X11CaptureWatch::Timing{milliseconds(20), milliseconds(100)});
+    // A question that waited for its answer would take the whole deadline
+    // or, with the server stopped, for ever; a busy machine makes a call
+    // that waits for nothing take a small part of it. The questions asked
+    // meanwhile run out three times over.
+    const auto deadline = milliseconds(1000);
+    auto watch = std::make_unique<X11CaptureWatch>(display.display(), X11CaptureWatch::Timing{milliseconds(20), deadline});
     // On a busy machine the first answer may take longer than the deadline,
     // which then answers no until the server's yes comes.
     ASSERT_TRUE(eventually([&] { return watch->allowsCapture(); }));
 
     ::kill(display.serverProcess(), SIGSTOP);
     milliseconds longest{0};
-    const auto until = Clock::now() + milliseconds(600);
+    const auto until = Clock::now() + 3 * deadline;
     while (Clock::now() < until) {
         watch->checkNow();
         const auto asked = Clock::now();
@@ -86,12 +80,12 @@ TEST(X11CaptureWatchTest, AStoppedServerNeverHoldsUpTheCallerWhichKeepsTheLastAn
         longest = std::max(longest, std::chrono::duration_cast<milliseconds>(Clock::now() - asked));
         std::this_thread::sleep_for(milliseconds(10));
     }
-    EXPECT_LT(longest, milliseconds(50));
+    EXPECT_LT(longest, deadline / 2);
 
     // Nor does letting it go wait on the server.
     const auto dropped = Clock::now();
     watch.reset();
-    EXPECT_LT(Clock::now() - dropped, milliseconds(50));
+    EXPECT_LT(Clock::now() - dropped, deadline / 2);
     ::kill(display.serverProcess(), SIGCONT);
 }
 

@@ -163,7 +163,7 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
     std::promise<void> taken;
     auto holder = std::async(std::launch::async, [&] {
         xcb_connection_t* c = other->get();
-        const auto giveUp = std::chrono::steady_clock::now() + 10s;
+        const auto giveUp = std::chrono::steady_clock::now() + X11Session::startLimit;
         while (std::chrono::steady_clock::now() < giveUp) {
             xcb_generic_error_t* refused = xcb_request_check(
                 c, xcb_grab_key_checked(c, 0, other->root(), XCB_MOD_MASK_1, *tab, XCB_GRAB_MODE_ASYNC,
@@ -183,7 +183,7 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
     auto aside = std::async(std::launch::async, [&] { return keys.setValue(setting.place, setting.withoutChords); });
     // The second change while the other program holds the chord that the
     // first one set aside.
-    ASSERT_EQ(taken.get_future().wait_for(10s), std::future_status::ready)
+    ASSERT_EQ(taken.get_future().wait_for(X11Session::startLimit), std::future_status::ready)
         << "the other program never took Alt+Tab\n" << session_->logs();
     const auto back = keys.setValue(setting.place, setting.value);
     ASSERT_TRUE(aside.get().ok());
@@ -298,13 +298,13 @@ TEST_F(X11WindowManagerKeysTest, OpenboxSaysItHasReadItsFileOnceItHoldsThatFiles
     };
 
     X11OpenboxReads openbox(session_->connection());
-    ASSERT_TRUE(openbox.awaitQuiet(10s));
+    ASSERT_TRUE(openbox.awaitQuiet(X11Session::startLimit));
     for (int reading = 0; reading < 10; ++reading) {
         SCOPED_TRACE(reading);
         const bool bindsAltTab = reading % 2 == 1;
         std::ofstream(rcFile()) << (bindsAltTab ? withAltTab : withoutAltTab);
         ASSERT_TRUE(openbox.ask());
-        ASSERT_TRUE(openbox.awaitRead(10s)) << session_->logs();
+        ASSERT_TRUE(openbox.awaitRead(X11Session::startLimit)) << session_->logs();
         EXPECT_EQ(heldElsewhere(*tab), bindsAltTab);
         EXPECT_TRUE(heldElsewhere(*f4));
     }

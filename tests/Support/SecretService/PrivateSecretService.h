@@ -20,7 +20,8 @@ namespace tervalin::testing {
 class PrivateSecretService {
 public:
     static constexpr const char* password = "tervalin-test-password";
-    static constexpr std::chrono::seconds startLimit{15};
+    // Generous, as X11Session's: a busy machine starts the daemon slowly.
+    static constexpr std::chrono::seconds startLimit{30};
 
     // Why the tests that need it cannot run here: gnome-keyring-daemon is not
     // installed and CI is unset. Nothing when they must run.

@@ -14,8 +14,6 @@ namespace tervalin::testing {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // Kept clear at the window's bottom edge.
 constexpr int bottomMargin = 10;
 // Readings of the same place in a row that tell the part has stopped moving.
@@ -54,7 +52,7 @@ bool SettingsWindowDriver::activate(X11Session& session, xcb_window_t window)
     if (session.state().activeWindow() == window)
         return true;
     app::testing::activateWindow(session, window);
-    return eventually([&] { return session.state().activeWindow() == window; }, 10s);
+    return eventually([&] { return session.state().activeWindow() == window; });
 }
 
 bool SettingsWindowDriver::waitUntilReady(std::chrono::milliseconds limit)
@@ -156,7 +154,7 @@ std::optional<std::pair<int, int>> SettingsWindowDriver::bringIntoView(const pla
         still = extents == last ? still + 1 : 0;
         last = extents;
         return still >= stillReadings;
-    }, 20s);
+    });
     if (still < stillReadings)
         return std::nullopt;
     return std::pair<int, int>{last->x + last->width / 2, last->y + last->height / 2};
@@ -195,7 +193,7 @@ bool SettingsWindowDriver::chooseFromMenu(const std::function<void()>& open, int
                 menu = window;
         }
         return menu.has_value();
-    }, 20s);
+    });
     if (!shown)
         return false;
     // The menu grabs the keyboard as it maps: the first Down lights its
@@ -204,7 +202,7 @@ bool SettingsWindowDriver::chooseFromMenu(const std::function<void()>& open, int
         session_.input().tap(XKB_KEY_Down);
     session_.input().tap(XKB_KEY_Return);
     session_.input().sync();
-    return eventually([&] { return !session_.state().isViewable(*menu); }, 20s);
+    return eventually([&] { return !session_.state().isViewable(*menu); });
 }
 
 } // namespace tervalin::testing

@@ -4,6 +4,7 @@
 #include "AtspiTree.h"
 #include "X11Session.h"
 
+#include "Support/AppInstallation.h"
 #include "Support/ChildProcess.h"
 
 #include <chrono>
@@ -39,15 +40,15 @@ public:
     // The same for any client window.
     static bool activate(X11Session& session, xcb_window_t window);
     // Both agents answered a health probe and the settings window shows.
-    bool waitUntilReady(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    bool waitUntilReady(std::chrono::milliseconds limit = app::testing::agentsAnswerLimit);
 
     // The part of that role and name; waits for it.
     std::optional<platform::AtspiObject> find(const std::string& role, const std::string& name,
-                                              std::chrono::milliseconds limit = std::chrono::seconds(20));
+                                              std::chrono::milliseconds limit = X11Session::startLimit);
     // A row of one of the window's lists (the live window list's, say), by
     // the name a screen reader announces; waits for it.
     std::optional<platform::AtspiObject> findRow(const std::string& name,
-                                                 std::chrono::milliseconds limit = std::chrono::seconds(20));
+                                                 std::chrono::milliseconds limit = X11Session::startLimit);
     // The application's parts as the accessibility bus shows them.
     std::string describe();
     // Shows the sidebar's section of that title.

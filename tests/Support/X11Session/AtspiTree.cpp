@@ -13,7 +13,11 @@ namespace tervalin::testing {
 
 namespace {
 
-constexpr auto callLimit = std::chrono::seconds(5);
+// A busy application answers the bus late (a file manager drawing its
+// "Loading…" took seconds per answer on a loaded machine): each call waits
+// for what a machine several times slower needs, and only an application
+// that never answers costs it.
+constexpr auto callLimit = std::chrono::seconds(20);
 constexpr const char* accessible = "org.a11y.atspi.Accessible";
 // A tree deeper than this is a cycle.
 constexpr std::size_t objectLimit = 20000;

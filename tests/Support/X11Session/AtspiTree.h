@@ -25,8 +25,8 @@ struct AtspiValue {
 
 // A test's look at a client's user interface on the accessibility bus
 // (AT-SPI): finds objects by role and name, as a screen reader would, tells
-// where they are, and carries out their actions. Every call waits at most a
-// few seconds for the bus.
+// where they are, and carries out their actions. Every call waits at most
+// twenty seconds for the bus.
 class AtspiTree {
 public:
     // On the session bus at `sessionBusAddress` (X11Session's).
@@ -78,7 +78,7 @@ public:
     // out, moves things away from under the pointer. Nothing when it does
     // not hold still within `limit`.
     std::optional<X11Rect> settledScreenExtents(const platform::AtspiObject& object,
-                                                std::chrono::milliseconds limit = std::chrono::seconds(10));
+                                                std::chrono::milliseconds limit = std::chrono::seconds(30));
     // Carries out the object's action `index` (a menu item's "click").
     bool doAction(const platform::AtspiObject& object, int index = 0);
     // Whether the object's state set holds the state numbered `state` in

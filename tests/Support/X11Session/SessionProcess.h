@@ -42,7 +42,9 @@ public:
     std::optional<int> status();
 
     // SIGTERM to the group, SIGKILL to the group after `grace`; reaps it.
-    void terminate(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
+    // The grace is what a busy machine's program needs to end as it does
+    // on SIGTERM (letting go of what it holds): a test may check that.
+    void terminate(std::chrono::milliseconds grace = std::chrono::seconds(10));
     // SIGKILL to the process alone (a crash); reaps it.
     void kill();
     // SIGKILL to the process alone, without waiting for it to go: the caller

@@ -433,6 +433,10 @@ void X11Session::waitForWindowManager()
 
     xcb_connection_t* c = connection_->get();
     const auto deadline = std::chrono::steady_clock::now() + startLimit;
+    // A probe mapped in that gap waits in vain, so each one waits a while
+    // and the next twice as long: a busy openbox that manages a window
+    // slowly still gets the time it needs.
+    auto patience = std::chrono::milliseconds(500);
     while (std::chrono::steady_clock::now() < deadline) {
         const xcb_window_t probe = xcb_generate_id(c);
         xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, connection_->root(), 0, 0, 10, 10, 0,
@@ -445,13 +449,16 @@ void X11Session::waitForWindowManager()
                 auto clients = state_->clientList();
                 return std::find(clients.begin(), clients.end(), probe) != clients.end();
             },
-            std::chrono::milliseconds(500));
+            std::min(patience, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   deadline - std::chrono::steady_clock::now())));
         xcb_destroy_window(c, probe);
         connection_->flush();
         if (managed) {
-            eventually([&] { return state_->clientList().empty(); }, std::chrono::seconds(2));
+            if (!eventually([&] { return state_->clientList().empty(); }, startLimit))
+                throw std::runtime_error("openbox keeps listing a window that is gone");
             return;
         }
+        patience *= 2;
     }
     throw std::runtime_error("openbox does not manage windows");
 }

@@ -224,8 +224,10 @@ private:
 };
 
 // Polls `condition` every few milliseconds until it holds or `limit` has
-// passed; whether it held.
+// passed; whether it held. The wait ends as soon as it holds, so the limit
+// is what a machine several times slower than a busy one needs for a state
+// that comes: it costs only a test that fails.
 bool eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+                std::chrono::milliseconds limit = X11Session::startLimit);
 
 } // namespace tervalin::testing

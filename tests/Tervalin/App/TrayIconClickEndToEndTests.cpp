@@ -254,7 +254,10 @@ TEST_F(TrayIconClickEndToEndTest, AClickThatComesToNothingNamesTheTrayAndEveryIc
 {
     const auto tray = laidOutTray();
     const auto icons = tray->icons();
-    const auto result = testing::clickTrayIcon(*session, tray->window(), icons[1], [] { return false; }, 500ms);
+    // Nothing is to come of it, so the whole limit passes: long enough that
+    // a busy machine reads the tray before the click, not so long that the
+    // test drags.
+    const auto result = testing::clickTrayIcon(*session, tray->window(), icons[1], [] { return false; }, 5s);
     ASSERT_FALSE(result);
     const std::string message = result.message();
     const auto count = [&](const std::string& text) {
@@ -273,7 +276,8 @@ TEST_F(TrayIconClickEndToEndTest, AClickThatComesToNothingNamesTheTrayAndEveryIc
                   << X11Rect{right - 68 + 1 + static_cast<int>(index) * iconWidth, 1, iconWidth, iconHeight};
         EXPECT_EQ(count(iconPlace.str()), 2u) << message;
     }
-    EXPECT_EQ(tray->presses(icons[1]), 1) << "one click, where the icon was";
+    EXPECT_TRUE(tervalin::testing::eventually([&] { return tray->presses(icons[1]) == 1; }))
+        << "one click, where the icon was";
 }
 
 } // namespace

@@ -52,7 +52,7 @@ void AgentSession::startAgent()
     agent_ = &session_->startClient({INPUT_AGENT_PATH}, {}, "input-agent");
     // Released after its first load, and the chords of that configuration
     // held back.
-    if (!eventually([&] { return heldBackChords() > 0; }, std::chrono::seconds(15)))
+    if (!eventually([&] { return heldBackChords() > 0; }, tervalin::testing::X11Session::startLimit))
         throw std::runtime_error("the agent did not start holding keys back:\n" + agentLog());
 }
 

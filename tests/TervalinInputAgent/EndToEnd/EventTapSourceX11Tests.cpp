@@ -83,11 +83,15 @@ TEST(EventTapSourceX11Test, AHungPipelineIsPassedByAndTheTapComesBackOnceItAnswe
     // while the pipeline still hangs.
     session.input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
     session.input().type("go");
-    ASSERT_TRUE(eventually([&] { return readKeyLog(log).size() == 8; }, std::chrono::seconds(3)))
-        << describe(readKeyLog(log));
+    ASSERT_TRUE(eventually([&] { return readKeyLog(log).size() == 8; })) << describe(readKeyLog(log));
+    // The tap's thread, which may come to the chord only after the limit on
+    // a busy machine, is in the pipeline then and stays there.
+    EXPECT_TRUE(eventually([&] {
+        std::lock_guard lock(mutex);
+        return decisions == 1;
+    }));
     {
         std::lock_guard lock(mutex);
-        EXPECT_EQ(decisions, 1);
         hung = false;
     }
     changed.notify_all();

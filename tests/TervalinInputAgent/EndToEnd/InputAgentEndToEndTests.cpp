@@ -40,7 +40,7 @@ Strokes strokes(const std::filesystem::path& log)
 
 bool recorded(const std::filesystem::path& log, std::size_t count)
 {
-    return eventually([&] { return readKeyLog(log).size() >= count; }, std::chrono::seconds(5));
+    return eventually([&] { return readKeyLog(log).size() >= count; });
 }
 
 // Control+C as Full swap delivers it to an application with the
@@ -321,8 +321,7 @@ TEST_F(InputAgentEndToEndTest, TheAgentEndsWithAFailureOnceItsDisplayIsGone)
     session_->startAgent();
     const std::string display = session_->x11().display();
     session_->x11().endServer();
-    ASSERT_TRUE(tervalin::testing::eventually([&] { return !session_->agent().isRunning(); },
-                                              std::chrono::seconds(5)))
+    ASSERT_TRUE(tervalin::testing::eventually([&] { return !session_->agent().isRunning(); }))
         << "still running:\n" << session_->agentLog();
     const auto status = session_->agent().status();
     ASSERT_TRUE(status.has_value());

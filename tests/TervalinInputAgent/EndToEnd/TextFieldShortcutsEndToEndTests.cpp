@@ -115,7 +115,7 @@ protected:
     {
         const std::string name = "clipboard-" + std::to_string(++reads_);
         auto& reader = x11().startClient({"xclip", "-o", "-selection", "clipboard"}, {}, name);
-        eventually([&] { return !reader.isRunning(); }, 5s);
+        eventually([&] { return !reader.isRunning(); });
         return fileText(x11().directory() / (name + ".log"));
     }
 
@@ -136,7 +136,7 @@ protected:
     bool holds(const Field& field, const fs::path& log, std::uint32_t modifier, const std::string& expected)
     {
         if (field.name == qtLineEdit.name)
-            return eventually([&] { return field.holds(log, expected); }, 10s);
+            return eventually([&] { return field.holds(log, expected); });
         return copiesAs(modifier, expected);
     }
 
@@ -148,7 +148,7 @@ protected:
     {
         chord(modifier, XKB_KEY_a);
         chord(modifier, XKB_KEY_c);
-        return eventually([&] { return clipboard() == expected; }, 10s);
+        return eventually([&] { return clipboard() == expected; });
     }
 
     // Types the text, copies all of it with `modifier`+A and +C, pastes it
@@ -174,7 +174,7 @@ protected:
             input.tap(XKB_KEY_Return);
             input.sync();
         }
-        EXPECT_TRUE(eventually([&] { return field.holds(log, "<" + text + text + ">"); }, 10s))
+        EXPECT_TRUE(eventually([&] { return field.holds(log, "<" + text + text + ">"); }))
             << fileText(log) << "\n" << session_->agentLog();
     }
 
@@ -224,7 +224,7 @@ TEST_P(TextFieldShortcutsEndToEndTest, FullSwapDecidesEachChordOfAQuickHandInTur
         text += mark;
         input.chordsApart(XKB_KEY_Super_L, XKB_KEY_a, XKB_KEY_c, roundTrips, roundTrips % 2 == 1);
         input.sync();
-        ASSERT_TRUE(eventually([&] { return clipboard() == text; }, 5s))
+        ASSERT_TRUE(eventually([&] { return clipboard() == text; }))
             << "copied: \"" << clipboard() << "\"\n" << fileText(log) << "\n" << session_->agentLog();
         if (field.name == qtLineEdit.name) {
             ASSERT_TRUE(field.holds(log, text)) << fileText(log);

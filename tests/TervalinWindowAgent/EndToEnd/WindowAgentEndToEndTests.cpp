@@ -217,9 +217,10 @@ TEST_F(WindowAgentEndToEndTest, TheAgentEndsWithAFailureOnceItsDisplayIsGone)
     session_->startAgent();
     const auto started = std::chrono::steady_clock::now();
     x11().endServer();
-    const auto status = session_->agent().waitForExit(std::chrono::seconds(10));
+    // It ends at once: far sooner than this, however busy the machine.
+    const auto status = session_->agent().waitForExit(tervalin::testing::X11Session::startLimit);
     ASSERT_TRUE(status.has_value()) << "still running:\n" << session_->agentLog();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << session_->agentLog();
     EXPECT_NE(WEXITSTATUS(*status), 0);
     EXPECT_NE(session_->agentLog().find("WindowAgent lost the X display " + x11().display()), std::string::npos)
@@ -245,11 +246,15 @@ TEST_F(WindowAgentEndToEndTest, ASIGTERMDuringAHangingAccessibilityCallEndsTheAg
     asked.wait_for(std::chrono::milliseconds(300));
     const auto signalled = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(session_->agent().pid(), SIGTERM), 0);
-    const auto status = session_->agent().waitForExit(std::chrono::seconds(15));
+    const auto status = session_->agent().waitForExit(tervalin::testing::X11Session::startLimit);
     ::kill(pid, SIGCONT);
     asked.wait();
     ASSERT_TRUE(status.has_value()) << "still running:\n" << session_->agentLog();
-    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5)) << session_->agentLog();
+    // The agent lets a running call go on for 2 s and ends with a failure
+    // when its ending takes more than 5 s: the status says whether it kept
+    // its own limits, and ending at all well within this says that it
+    // never waited for the stopped client, however busy the machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(20)) << session_->agentLog();
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << session_->agentLog();
     EXPECT_EQ(WEXITSTATUS(*status), 0) << session_->agentLog();
     EXPECT_NE(session_->agentLog().find("SIGTERM received; ending"), std::string::npos) << session_->agentLog();
@@ -382,25 +387,35 @@ TEST_F(WindowAgentEndToEndTest, SnapLayoutsCloseOnEscapeAndOnAClickElsewhereInAn
     ASSERT_TRUE(waitForRecord(window).has_value()) << session_->agentLog();
     auto& connection = *x11().connection();
     const auto panelShown = [&] { return !drawnWindowsOf(connection, session_->agent().pid()).empty(); };
-    // Well before the panel would go by itself, 8 s after it appeared.
-    const auto closesSoon = [&] { return eventually([&] { return !panelShown(); }, std::chrono::seconds(4)); };
+    // The panel goes by itself 8 s after it appeared, which is after it was
+    // asked for: gone within 8 s of the request, it was closed, however long
+    // a busy machine took to show it.
+    const auto closesBeforeItsOwnTime = [&](std::chrono::steady_clock::time_point asked) {
+        const auto left = asked + std::chrono::seconds(8) - std::chrono::steady_clock::now();
+        return eventually([&] { return !panelShown(); },
+                          std::max(std::chrono::milliseconds(0),
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(left)));
+    };
     auto& input = x11().input();
 
     // Escape typed into the client, which has the focus.
+    auto asked = std::chrono::steady_clock::now();
     ASSERT_EQ(session_->askAsInputAgent("snaplayouts"), "true") << session_->agentLog();
     ASSERT_TRUE(eventually(panelShown)) << session_->agentLog();
     input.tap(XKB_KEY_Escape);
     input.sync();
-    EXPECT_TRUE(closesSoon()) << "Escape closes the panel\n" << session_->agentLog();
+    EXPECT_TRUE(closesBeforeItsOwnTime(asked)) << "Escape closes the panel\n" << session_->agentLog();
+    ASSERT_TRUE(eventually([&] { return !panelShown(); })) << session_->agentLog();
 
     // A click into the client's lower left corner, well off the panel,
     // which lies over the window's top middle.
+    asked = std::chrono::steady_clock::now();
     ASSERT_EQ(session_->askAsInputAgent("snaplayouts"), "true") << session_->agentLog();
     ASSERT_TRUE(eventually(panelShown)) << session_->agentLog();
     input.movePointer(320, 580);
     input.click(1);
     input.sync();
-    EXPECT_TRUE(closesSoon()) << "a click elsewhere closes the panel\n" << session_->agentLog();
+    EXPECT_TRUE(closesBeforeItsOwnTime(asked)) << "a click elsewhere closes the panel\n" << session_->agentLog();
     EXPECT_TRUE(x11().state().frameGeometry(window).has_value()) << "the client stays";
 }
 

@@ -83,7 +83,7 @@ void WindowAgentSession::startBothAgents()
         installation_.install(INPUT_AGENT_PATH, std::string(vantrel::ipc::VantrelPeerIdentifier::inputAgent));
     inputAgent_ = std::make_unique<ChildProcess>(program, std::vector<std::string>{}, environment());
     // Its tap holds back the chords of the loaded configuration.
-    if (!inputAgent_->waitForErrorLine("Keyboard watch holds back", 15s))
+    if (!inputAgent_->waitForErrorLine("Keyboard watch holds back", tervalin::testing::X11Session::startLimit))
         throw std::runtime_error("the input agent did not start holding keys back:\n" + x11_->logs());
 }
 
@@ -103,7 +103,7 @@ ChildProcess& WindowAgentSession::startAgentServing(const fs::path& program,
         variables[name] = value;
     const auto installed = installation_.install(program, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
     application_ = std::make_unique<ChildProcess>(installed, std::vector<std::string>{}, variables);
-    if (!agent_->waitForErrorLine("Runtime kill switch disengaged", 15s))
+    if (!agent_->waitForErrorLine("Runtime kill switch disengaged", tervalin::testing::X11Session::startLimit))
         throw std::runtime_error("the window agent did not start:\n" + agentLog() + x11_->logs());
     return *application_;
 }
@@ -114,7 +114,7 @@ void WindowAgentSession::startWindowAgent()
     const auto client =
         installation_.install(WINDOW_AGENT_TEST_CLIENT, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
     application_ = std::make_unique<ChildProcess>(client, std::vector<std::string>{}, environment());
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    const auto deadline = std::chrono::steady_clock::now() + tervalin::testing::X11Session::startLimit;
     while (std::chrono::steady_clock::now() < deadline) {
         // Answering, and done with its first load of the configuration,
         // which a push must come after.

@@ -36,14 +36,15 @@ public:
 
     // Waits (bounded) for an output line that satisfies `match` among the
     // lines not yet taken, and takes every line up to it. None on timeout or
-    // when the output ends first.
+    // when the output ends first. The wait ends with the line, so the
+    // default is what a machine several times slower than a busy one needs.
     std::optional<std::string> waitForLine(const std::function<bool(const std::string&)>& match,
-                                           std::chrono::milliseconds deadline = std::chrono::seconds(10));
+                                           std::chrono::milliseconds deadline = std::chrono::seconds(30));
     std::optional<std::string> waitForLine(const std::string& exact,
-                                           std::chrono::milliseconds deadline = std::chrono::seconds(10));
+                                           std::chrono::milliseconds deadline = std::chrono::seconds(30));
     // Every standard error line so far.
     std::vector<std::string> errorLines() const;
-    bool waitForErrorLine(const std::string& fragment, std::chrono::milliseconds deadline = std::chrono::seconds(10));
+    bool waitForErrorLine(const std::string& fragment, std::chrono::milliseconds deadline = std::chrono::seconds(30));
 
     void kill();
     // The wait status once the program has ended by itself (it is reaped

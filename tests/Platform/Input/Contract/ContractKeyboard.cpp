@@ -25,7 +25,11 @@ using tervalin::testing::eventually;
 using tervalin::testing::readKeyLog;
 using tervalin::testing::X11Session;
 
-constexpr auto arrivalLimit = std::chrono::seconds(10);
+constexpr auto arrivalLimit = X11Session::startLimit;
+// Far longer than any callback takes on a busy machine: the backends' own
+// limits (half a second on X11) would let a chord through whenever the
+// tap's thread waited that long for a processor.
+constexpr Duration patientTap = std::chrono::seconds(30);
 
 // The flag a modifier key holds down; 0 for the others.
 std::uint64_t modifierFlag(std::uint16_t key)
@@ -54,7 +58,7 @@ class SimContractKeyboard final : public ContractKeyboard {
 public:
     explicit SimContractKeyboard(std::optional<Duration> tapTimeout)
         : input_(std::make_shared<SimProcessTrust>(true, true),
-                 tapTimeout.value_or(SimInputSystem::defaultCallbackTimeout))
+                 tapTimeout.value_or(patientTap))
     {
     }
 
@@ -124,7 +128,7 @@ public:
             !eventually([&] { return tervalin::testing::keyLogHasLine(log_, "focus-in"); }))
             throw std::runtime_error("the key recorder did not come to the front\n" + session_.logs());
         input_ = std::make_unique<X11InputSystem>(session_.display(), std::make_shared<SimProcessTrust>(true, true),
-                                                  tapTimeout.value_or(X11InputSystem::defaultTapTimeout));
+                                                  tapTimeout.value_or(patientTap));
     }
 
     InputSystem& input() override { return *input_; }

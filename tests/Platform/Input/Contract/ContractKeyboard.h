@@ -74,8 +74,8 @@ void PrintTo(const SeenKey& key, std::ostream* out);
 // XTest with our key-recording client in front.
 class ContractKeyboard {
 public:
-    // `tapTimeout`: how long a tap may take over a held key; nothing for the
-    // backend's own limit.
+    // `tapTimeout`: how long a tap may take over a held key; nothing for a
+    // limit no callback comes near.
     static std::unique_ptr<ContractKeyboard> make(Backend backend, std::optional<Duration> tapTimeout);
     virtual ~ContractKeyboard() = default;
 

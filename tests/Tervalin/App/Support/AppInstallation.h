@@ -103,6 +103,13 @@ private:
     bool started_ = false;
 };
 
+// How long, from the application's start, the agents may take to have
+// answered its health probes: it probes them at once, a few times in the
+// first seconds and then every 20 s (reviving one that has not answered), so
+// on a busy machine the word comes a tick after the agents are up. Beside a
+// compile it came up to 17 s after the start.
+inline constexpr std::chrono::seconds agentsAnswerLimit{90};
+
 // Whether the application's log says that the agent of `key` answered a
 // health probe; waits up to `limit`.
 bool waitForAgentHealth(vantrel::ipc::testing::ChildProcess& application, const std::string& key,

@@ -81,8 +81,7 @@ TEST_F(InputSettingsEndToEndTest, ThePermissionsPanelReadsBothPermissionsGranted
     auto& application = startApplication();
     ASSERT_TRUE(settings->window().has_value());
     clickInWindow(*session, *settings->window(), permissionsRow);
-    EXPECT_TRUE(application.waitForErrorLine("Permissions panel shows Input and window control On, Screen capture On",
-                                             20s))
+    EXPECT_TRUE(application.waitForErrorLine("Permissions panel shows Input and window control On, Screen capture On"))
         << settings->log();
 }
 
@@ -93,7 +92,7 @@ TEST_F(InputSettingsEndToEndTest, ThePointerPanelListsTheServersMouseAndItsSwitc
     clickInWindow(*session, *settings->window(), pointerRow);
     // Xvfb's own mouse (XTest's pointer is other programs' input, which the
     // input agent leaves out).
-    ASSERT_TRUE(application.waitForErrorLine("Pointer devices listed: Xvfb mouse, All mice, All trackpads", 20s))
+    ASSERT_TRUE(application.waitForErrorLine("Pointer devices listed: Xvfb mouse, All mice, All trackpads"))
         << settings->log();
     std::optional<vantrel::core::PointerDeviceRecord> xvfbMouse;
     ASSERT_TRUE(eventually([&] {
@@ -105,22 +104,22 @@ TEST_F(InputSettingsEndToEndTest, ThePointerPanelListsTheServersMouseAndItsSwitc
                 xvfbMouse = device;
         }
         return xvfbMouse.has_value();
-    }, 5s)) << "config.json does not know the mouse\n" << settings->log();
+    })) << "config.json does not know the mouse\n" << settings->log();
     EXPECT_EQ(xvfbMouse->signature.deviceClass, vantrel::core::DeviceClass::mouse);
 
     // The takeover switch writes pointer.enabled, and turns it back on.
     clickInWindow(*session, *settings->window(), takeoverSwitch);
-    EXPECT_TRUE(eventually([&] { return savedPointerTakeover() == false; }, 5s))
+    EXPECT_TRUE(eventually([&] { return savedPointerTakeover() == false; }))
         << "config.json did not say pointer.enabled false\n" << settings->log();
     clickInWindow(*session, *settings->window(), takeoverSwitch);
-    EXPECT_TRUE(eventually([&] { return savedPointerTakeover() == true; }, 5s)) << settings->log();
+    EXPECT_TRUE(eventually([&] { return savedPointerTakeover() == true; })) << settings->log();
 }
 
 TEST_F(InputSettingsEndToEndTest, SensitivityLevelEightOnTheMouseChipGoesToThatDeviceAndTheInputAgent)
 {
     auto& application = startApplication();
     ASSERT_TRUE(settings->openSection("Pointer")) << settings->describe();
-    ASSERT_TRUE(application.waitForErrorLine("Pointer devices listed: Xvfb mouse, All mice, All trackpads", 20s))
+    ASSERT_TRUE(application.waitForErrorLine("Pointer devices listed: Xvfb mouse, All mice, All trackpads"))
         << settings->log();
     std::optional<vantrel::core::PointerDeviceRecord> mouse;
     ASSERT_TRUE(eventually([&] {
@@ -129,7 +128,7 @@ TEST_F(InputSettingsEndToEndTest, SensitivityLevelEightOnTheMouseChipGoesToThatD
             if (device.displayName == "Xvfb mouse")
                 mouse = device;
         return mouse.has_value();
-    }, 5s)) << settings->log();
+    })) << settings->log();
 
     // The chip, then the slider: clicked for the focus, then End, to level
     // 10 (4.0), and Left twice, to level 8 (3.1667).
@@ -154,13 +153,14 @@ TEST_F(InputSettingsEndToEndTest, SensitivityLevelEightOnTheMouseChipGoesToThatD
     // state 12). One key at a time, each waited for in config.json: the
     // slider shows each stored level as it comes back.
     ASSERT_TRUE(settings->click(*slider)) << settings->describe();
-    ASSERT_TRUE(eventually([&] { return tree->hasState(*slider, 12).value_or(false); }, 20s)) << settings->describe();
+    ASSERT_TRUE(eventually([&] { return tree->hasState(*slider, 12).value_or(false); })) << settings->describe();
     const auto press = [&](std::uint32_t key, double level) {
         session->input().tap(key);
         session->input().sync();
-        return eventually([&] { return savedSensitivity() && std::abs(*savedSensitivity() - level) < 0.001; }, 10s);
+        return eventually([&] { return savedSensitivity() && std::abs(*savedSensitivity() - level) < 0.001; });
     };
-    ASSERT_TRUE(press(XKB_KEY_End, 4.0)) << "level 10 (" << savedSensitivity().value_or(-1.0) << ")\n" << settings->log();
+    ASSERT_TRUE(press(XKB_KEY_End, 4.0))
+        << "level 10 (" << savedSensitivity().value_or(-1.0) << ")\n" << settings->log();
     ASSERT_TRUE(press(XKB_KEY_Left, 3.5833)) << "level 9 (" << savedSensitivity().value_or(-1.0) << ")\n"
                                              << settings->log();
     ASSERT_TRUE(press(XKB_KEY_Left, 3.1667)) << "config.json has no perDevice entry at level 8 ("
@@ -177,7 +177,7 @@ TEST_F(InputSettingsEndToEndTest, SensitivityLevelEightOnTheMouseChipGoesToThatD
         const std::string log = inputAgentLog();
         return log.size() > readingsBefore.size()
                && log.find("Reloaded config snapshot", readingsBefore.size()) != std::string::npos;
-    }, 10s)) << inputAgentLog() << settings->log();
+    })) << inputAgentLog() << settings->log();
 }
 
 } // namespace

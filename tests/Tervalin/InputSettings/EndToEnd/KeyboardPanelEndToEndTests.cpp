@@ -88,7 +88,7 @@ protected:
             return false;
         if (!eventually([&] { return saidAfter(before, "Keyboard test field is listening"); }, 5s))
             tree->grabFocus(field);
-        return eventually([&] { return saidAfter(before, "Keyboard test field is listening"); }, 10s);
+        return eventually([&] { return saidAfter(before, "Keyboard test field is listening"); });
     }
 
     fs::path pauseFile() const { return installation->stateFolder() / vantrel::core::RuntimePauseStore::fileName; }
@@ -114,7 +114,7 @@ TEST_F(KeyboardPanelEndToEndTest, ControlCReachesTheTestFieldUnchangedAndIsCaugh
     ASSERT_TRUE(focusTestField(*field)) << "the field never came into view\n" << settings->log();
     session->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
     session->input().sync();
-    EXPECT_TRUE(application->waitForErrorLine("Keyboard test field: Caught \"Copy\"", 10s))
+    EXPECT_TRUE(application->waitForErrorLine("Keyboard test field: Caught \"Copy\""))
         << "the input agent left our own window alone: Control-C arrived as Control-C\n"
         << settings->log();
 }
@@ -125,7 +125,7 @@ TEST_F(KeyboardPanelEndToEndTest, TheKillSwitchSheetRecordsAChordThatTheInputAge
     const auto pencil = settings->find("push button", "Change kill-switch");
     ASSERT_TRUE(pencil.has_value());
     ASSERT_TRUE(tree->doAction(*pencil));
-    ASSERT_TRUE(application->waitForErrorLine("Kill-switch sheet opened", 10s)) << settings->log();
+    ASSERT_TRUE(application->waitForErrorLine("Kill-switch sheet opened")) << settings->log();
     const auto save = settings->find("push button", "Save");
     ASSERT_TRUE(save.has_value()) << settings->describe();
 
@@ -134,7 +134,7 @@ TEST_F(KeyboardPanelEndToEndTest, TheKillSwitchSheetRecordsAChordThatTheInputAge
     ASSERT_TRUE(eventually([&] {
         const auto active = session->state().activeWindow();
         return active && session->state().title(*active) == "Change kill-switch";
-    }, 10s)) << settings->log();
+    })) << settings->log();
     session->input().press(XKB_KEY_Control_L);
     session->input().press(XKB_KEY_Alt_L);
     session->input().press(XKB_KEY_Super_L);
@@ -143,14 +143,14 @@ TEST_F(KeyboardPanelEndToEndTest, TheKillSwitchSheetRecordsAChordThatTheInputAge
     session->input().release(XKB_KEY_Alt_L);
     session->input().release(XKB_KEY_Control_L);
     session->input().sync();
-    ASSERT_TRUE(application->waitForErrorLine("Kill-switch sheet shows: Ctrl Alt Super K - Ready to save.", 10s))
+    ASSERT_TRUE(application->waitForErrorLine("Kill-switch sheet shows: Ctrl Alt Super K - Ready to save."))
         << settings->log();
     const std::size_t beforeSave = installation->inputAgentLogMark();
     ASSERT_TRUE(tree->doAction(*save));
     ASSERT_TRUE(eventually([&] {
         const auto saved = installation->readConfig();
         return saved && saved->keyboard.killSwitch == vantrel::core::KeyboardHotKey{40, {14}};
-    }, 5s)) << "config.json did not get the new kill switch\n" << settings->log();
+    })) << "config.json did not get the new kill switch\n" << settings->log();
 
     // The agent watches the keys for its kill switch: the new chord pauses
     // once it has read the configuration...
@@ -158,12 +158,11 @@ TEST_F(KeyboardPanelEndToEndTest, TheKillSwitchSheetRecordsAChordThatTheInputAge
         session->input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Super_L}, key);
         session->input().sync();
     };
-    ASSERT_TRUE(eventually([&] { return installation->inputAgentSaidSince(beforeSave, "Reloaded config snapshot"); },
-                           20s))
+    ASSERT_TRUE(eventually([&] { return installation->inputAgentSaidSince(beforeSave, "Reloaded config snapshot"); }))
         << installation->agentLogs();
     ASSERT_FALSE(paused());
     pressKillSwitch(XKB_KEY_k);
-    EXPECT_TRUE(eventually([&] { return paused(); }, 10s))
+    EXPECT_TRUE(eventually([&] { return paused(); }))
         << "the input agent did not pause on the new chord\n" << settings->log();
     // The sidebar's Resume lets the agent go on: the file says so first, and
     // the agent holds its keys again once it has read it.
@@ -171,8 +170,8 @@ TEST_F(KeyboardPanelEndToEndTest, TheKillSwitchSheetRecordsAChordThatTheInputAge
     ASSERT_TRUE(resume.has_value()) << settings->describe();
     const std::size_t beforeResume = installation->inputAgentLogMark();
     ASSERT_TRUE(tree->doAction(*resume));
-    ASSERT_TRUE(eventually([&] { return !paused(); }, 10s)) << "Resume did not resume\n" << settings->log();
-    ASSERT_TRUE(eventually([&] { return installation->heldBackSince(beforeResume); }, 10s))
+    ASSERT_TRUE(eventually([&] { return !paused(); })) << "Resume did not resume\n" << settings->log();
+    ASSERT_TRUE(eventually([&] { return installation->heldBackSince(beforeResume); }))
         << installation->agentLogs();
     // ...and the old one no longer does: Super tapped after it, which the
     // agent reads after it, still asks for the launcher, as no paused agent
@@ -181,7 +180,7 @@ TEST_F(KeyboardPanelEndToEndTest, TheKillSwitchSheetRecordsAChordThatTheInputAge
     pressKillSwitch(XKB_KEY_Escape);
     session->input().tap(XKB_KEY_Super_L);
     session->input().sync();
-    ASSERT_TRUE(eventually([&] { return saidAfter(beforeOld, "Launcher toggled by its trigger"); }, 10s))
+    ASSERT_TRUE(eventually([&] { return saidAfter(beforeOld, "Launcher toggled by its trigger"); }))
         << "the old chord still paused\n" << settings->log() << installation->agentLogs();
     EXPECT_FALSE(paused()) << "the old chord still paused";
 }
@@ -242,14 +241,14 @@ TEST_F(KeyboardPanelEndToEndTest, AnExceptionsPolicyDecidesWhatARealClientReceiv
     // Native: Control-C as it was pressed; the agent holds no chord of it,
     // whether it knows the client is in front yet or not.
     choose(1);
-    ASSERT_TRUE(eventually([&] { return savedPolicy() == vantrel::core::AppKeyboardPolicy::native; }, 5s))
+    ASSERT_TRUE(eventually([&] { return savedPolicy() == vantrel::core::AppKeyboardPolicy::native; }))
         << "config.json did not get Native\n" << settings->log();
     const auto first = startClient("Event Tester 1");
     ASSERT_TRUE(first.has_value()) << session->logs();
     const auto firstWindow = session->state().activeWindow();
     session->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
     session->input().sync();
-    EXPECT_TRUE(eventually([&] { return lastPressOfC(*first) == controlMask; }, 10s))
+    EXPECT_TRUE(eventually([&] { return lastPressOfC(*first) == controlMask; }))
         << tervalin::testing::describe(tervalin::testing::readKeyLog(*first)) << "\n" << settings->log();
 
     // Windows: Full swap's rewrite, Super-C. In a new client: the input agent
@@ -264,18 +263,19 @@ TEST_F(KeyboardPanelEndToEndTest, AnExceptionsPolicyDecidesWhatARealClientReceiv
     app::testing::closeWindow(*session, *firstWindow);
     ASSERT_TRUE(settings->bringToFront()) << settings->log();
     choose(0);
-    ASSERT_TRUE(eventually([&] { return savedPolicy() == vantrel::core::AppKeyboardPolicy::windows; }, 5s))
+    ASSERT_TRUE(eventually([&] { return savedPolicy() == vantrel::core::AppKeyboardPolicy::windows; }))
         << "config.json did not get Windows\n" << settings->log();
     int heldWithOurWindow = 0;
-    ASSERT_TRUE(eventually([&] { return (heldWithOurWindow = installation->heldBackChords()) > 0; }, 20s))
+    ASSERT_TRUE(eventually([&] { return (heldWithOurWindow = installation->heldBackChords()) > 0; },
+                           app::testing::agentsAnswerLimit))
         << installation->agentLogs();
     const auto second = startClient("Event Tester 2");
     ASSERT_TRUE(second.has_value()) << session->logs();
-    ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 2 * heldWithOurWindow; }, 20s))
+    ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 2 * heldWithOurWindow; }))
         << installation->agentLogs();
     session->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
     session->input().sync();
-    EXPECT_TRUE(eventually([&] { return lastPressOfC(*second) == superMask; }, 10s))
+    EXPECT_TRUE(eventually([&] { return lastPressOfC(*second) == superMask; }))
         << tervalin::testing::describe(tervalin::testing::readKeyLog(*second)) << "\n" << settings->log()
         << installation->agentLogs();
 }

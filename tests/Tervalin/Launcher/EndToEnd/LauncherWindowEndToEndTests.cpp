@@ -55,8 +55,8 @@ protected:
         config.windowsMode = true;
         installation->writeConfig(config);
         application = &testing::startOnAccessibilityBus(*installation, *session);
-        ASSERT_TRUE(application->waitForErrorLine("Tervalin runtime starting", 20s)) << log();
-        ASSERT_TRUE(testing::waitForAgentHealth(*application, "input-agent", 30s)) << log();
+        ASSERT_TRUE(application->waitForErrorLine("Tervalin runtime starting", testing::agentsAnswerLimit)) << log();
+        ASSERT_TRUE(testing::waitForAgentHealth(*application, "input-agent", testing::agentsAnswerLimit)) << log();
     }
 
     std::string log() const
@@ -78,13 +78,13 @@ protected:
     // focus.
     bool openWithSuper()
     {
-        if (!eventually([&] { return installation->heldBackChords() > 0; }, 30s)
-            || !eventually([&] { return installation->listensFor(launcherRequested); }, 30s)
-            || !eventually([&] { return testing::openboxTookEveryChange(*application); }, 30s))
+        if (!eventually([&] { return installation->heldBackChords() > 0; }, testing::agentsAnswerLimit)
+            || !eventually([&] { return installation->listensFor(launcherRequested); })
+            || !eventually([&] { return testing::openboxTookEveryChange(*application); }))
             return false;
         session->input().tap(XKB_KEY_Super_L);
         session->input().sync();
-        if (eventually([&] { return panelIsActive(); }, 20s))
+        if (eventually([&] { return panelIsActive(); }))
             return true;
         const auto active = session->state().activeWindow();
         ADD_FAILURE() << "launcher " << (panel() ? "shown" : "not shown") << ", active window "
@@ -123,7 +123,7 @@ TEST_F(LauncherWindowEndToEndTest, SuperAloneOpensTheFocusedLauncherOnTheMonitor
     // Super again closes it.
     session->input().tap(XKB_KEY_Super_L);
     session->input().sync();
-    EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 10s)) << log();
+    EXPECT_TRUE(eventually([&] { return !panel().has_value(); })) << log();
 }
 
 TEST_F(LauncherWindowEndToEndTest, TypingAnEntryAndReturnStartsItOnceAndRecordsItAsRecent)
@@ -135,22 +135,21 @@ TEST_F(LauncherWindowEndToEndTest, TypingAnEntryAndReturnStartsItOnceAndRecordsI
     // typing to pause): Return once the best match is shown. Two Returns in
     // one showing start one program.
     tervalin::testing::AtspiTree tree(*session->sessionBusAddress());
-    ASSERT_TRUE(tree.waitForShown(application->pid(), "list item", "XTerm", 20s))
+    ASSERT_TRUE(tree.waitForShown(application->pid(), "list item", "XTerm"))
         << tree.describe(application->pid()) << log();
     session->input().tap(XKB_KEY_Return);
     session->input().tap(XKB_KEY_Return);
     session->input().sync();
-    EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 10s)) << log();
-    ASSERT_TRUE(eventually([&] { return xtermCount() == 1; }, 20s)) << log();
-    EXPECT_TRUE(session->waitForActiveClass("XTerm", 20s)) << log();
+    EXPECT_TRUE(eventually([&] { return !panel().has_value(); })) << log();
+    ASSERT_TRUE(eventually([&] { return xtermCount() == 1; })) << log();
+    EXPECT_TRUE(session->waitForActiveClass("XTerm")) << log();
     // Recorded once the opening is done, after the launcher had both
     // Returns: it asked to open it once.
     EXPECT_TRUE(eventually(
         [&] {
             const auto config = installation->readConfig();
             return config && !config->launcher.recent.empty() && config->launcher.recent.front() == "debian-xterm";
-        },
-        10s))
+        }))
         << log();
     const auto said = application->errorLines();
     EXPECT_EQ(std::count_if(said.begin(), said.end(),
@@ -170,8 +169,8 @@ TEST_F(LauncherWindowEndToEndTest, AClickOnAnotherProgramClosesTheLauncherAndTha
     ASSERT_TRUE(openWithSuper()) << log();
 
     testing::clickInWindow(*session, *xlogo, std::pair<int, int>{20, 20});
-    EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 10s)) << log();
-    EXPECT_TRUE(session->waitForActiveClass("XLogo", 10s)) << log();
+    EXPECT_TRUE(eventually([&] { return !panel().has_value(); })) << log();
+    EXPECT_TRUE(session->waitForActiveClass("XLogo")) << log();
 }
 
 TEST_F(LauncherWindowEndToEndTest, TheStartButtonTogglesTheLauncherAndGivesTheFocusBack)
@@ -206,11 +205,11 @@ TEST_F(LauncherWindowEndToEndTest, TheStartButtonTogglesTheLauncherAndGivesTheFo
     const std::pair<int, int> centre{extents->x - (onScreen ? frame.x : 0) + static_cast<int>(extents->width) / 2,
                                      extents->y - (onScreen ? frame.y : 0) + static_cast<int>(extents->height) / 2};
     testing::clickInWindow(*session, *strip, centre);
-    ASSERT_TRUE(eventually([&] { return panel().has_value(); }, 10s)) << log();
-    ASSERT_TRUE(eventually([&] { return panelIsActive(); }, 10s)) << log();
+    ASSERT_TRUE(eventually([&] { return panel().has_value(); })) << log();
+    ASSERT_TRUE(eventually([&] { return panelIsActive(); })) << log();
     testing::clickInWindow(*session, *strip, centre);
-    EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 10s)) << log();
-    EXPECT_TRUE(session->waitForActiveClass("XLogo", 10s)) << log();
+    EXPECT_TRUE(eventually([&] { return !panel().has_value(); })) << log();
+    EXPECT_TRUE(session->waitForActiveClass("XLogo")) << log();
 }
 
 } // namespace

@@ -63,13 +63,14 @@ protected:
         fs::create_directories(noData);
         environment["XDG_DATA_DIRS"] = noData.string();
         application = &app::testing::startOnAccessibilityBus(*installation, *session, environment);
-        ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "input-agent", 30s)) << applicationLog();
+        ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "input-agent", app::testing::agentsAnswerLimit))
+            << applicationLog();
         // Once the input agent holds its chords for good, told that the
         // window agent answers: what it says of its chords after this is
         // what a saved shortcut changed, not that word.
-        ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 0; }, 30s))
+        ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 0; }, app::testing::agentsAnswerLimit))
             << applicationLog() << installation->agentLogs();
-        ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); }, 20s)) << applicationLog();
+        ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); })) << applicationLog();
         ASSERT_TRUE(tree->waitForWindow(application->pid(), "Tervalin")) << applicationLog();
     }
 
@@ -104,7 +105,7 @@ protected:
             still = inside && extents == last ? still + 1 : 0;
             last = extents;
             return still >= 3;
-        }, 10s);
+        });
         if (still < 3)
             return std::nullopt;
         return std::pair<int, int>{last->x + last->width / 2, last->y + last->height / 2};
@@ -169,8 +170,7 @@ protected:
                     if (name.find(text) != std::string::npos)
                         return true;
                 return false;
-            },
-            10s);
+            });
     }
 
     // The sheet titled `title`, up and holding the focus.
@@ -180,7 +180,7 @@ protected:
         eventually([&] {
             sheet = windowTitled(title);
             return sheet && session->state().activeWindow() == sheet;
-        }, 10s);
+        });
         return sheet && session->state().activeWindow() == sheet ? sheet : std::nullopt;
     }
 
@@ -206,32 +206,31 @@ TEST_F(MediaPagesEndToEndTest, TheShortcutSheetNamesKeysAsPrintedAndPrintIsStore
     for (const auto& [keysym, name] : keys) {
         session->input().tap(keysym);
         session->input().sync();
-        ASSERT_TRUE(application->waitForErrorLine(std::string("Screenshot shortcut sheet shows: ") + name, 10s))
+        ASSERT_TRUE(application->waitForErrorLine(std::string("Screenshot shortcut sheet shows: ") + name))
             << name << "\n" << applicationLog();
     }
     session->input().chord({XKB_KEY_Control_L}, XKB_KEY_Next);
     session->input().sync();
-    ASSERT_TRUE(application->waitForErrorLine("Screenshot shortcut sheet shows: Ctrl Page Down", 10s))
+    ASSERT_TRUE(application->waitForErrorLine("Screenshot shortcut sheet shows: Ctrl Page Down"))
         << applicationLog();
 
     session->input().tap(XKB_KEY_Print);
     session->input().sync();
-    ASSERT_TRUE(application->waitForErrorLine("Screenshot shortcut sheet shows: PrtSc", 10s)) << applicationLog();
+    ASSERT_TRUE(application->waitForErrorLine("Screenshot shortcut sheet shows: PrtSc")) << applicationLog();
     const std::size_t beforeSave = installation->inputAgentLogMark();
     click("push button", "Save", *sheet);
     ASSERT_TRUE(eventually(
         [&] {
             const auto config = installation->readConfig();
             return config && config->screenshot.hotKey == KeyboardHotKey{105, {}};
-        },
-        10s))
+        }))
         << applicationLog();
-    EXPECT_TRUE(eventually([&] { return !windowTitled("Change region shortcut").has_value(); }, 10s));
+    EXPECT_TRUE(eventually([&] { return !windowTitled("Change region shortcut").has_value(); }));
 
     // The input agent takes the saved key up: once it holds it, one press
     // starts a region capture, whose overlay Escape ends once it holds the
     // keyboard.
-    ASSERT_TRUE(eventually([&] { return installation->heldBackSince(beforeSave); }, 20s))
+    ASSERT_TRUE(eventually([&] { return installation->heldBackSince(beforeSave); }))
         << installation->agentLogs();
     const auto overlayShown = [&] {
         for (const xcb_window_t window : session->state().shownPopups()) {
@@ -242,11 +241,11 @@ TEST_F(MediaPagesEndToEndTest, TheShortcutSheetNamesKeysAsPrintedAndPrintIsStore
     };
     session->input().tap(XKB_KEY_Print);
     session->input().sync();
-    ASSERT_TRUE(eventually([&] { return overlayShown() && session->state().keyboardIsGrabbed(); }, 10s))
+    ASSERT_TRUE(eventually([&] { return overlayShown() && session->state().keyboardIsGrabbed(); }))
         << applicationLog() << installation->agentLogs();
     session->input().tap(XKB_KEY_Escape);
     session->input().sync();
-    EXPECT_TRUE(eventually([&] { return !overlayShown(); }, 10s)) << applicationLog();
+    EXPECT_TRUE(eventually([&] { return !overlayShown(); })) << applicationLog();
 }
 
 TEST_F(MediaPagesEndToEndTest, AChordRecordedInTheTriggerSheetOpensTheLauncherAndSuperNoLongerDoes)
@@ -261,16 +260,16 @@ TEST_F(MediaPagesEndToEndTest, AChordRecordedInTheTriggerSheetOpensTheLauncherAn
     // input agent's request for it is heard and set aside.
     session->input().tap(XKB_KEY_Super_L);
     session->input().sync();
-    ASSERT_TRUE(application->waitForErrorLine("Launcher trigger sheet shows: Super - Modifier-only trigger", 10s))
+    ASSERT_TRUE(application->waitForErrorLine("Launcher trigger sheet shows: Super - Modifier-only trigger"))
         << applicationLog();
-    ASSERT_TRUE(application->waitForErrorLine("Launcher request ignored while the trigger is recorded", 10s))
+    ASSERT_TRUE(application->waitForErrorLine("Launcher request ignored while the trigger is recorded"))
         << applicationLog() << installation->agentLogs();
     EXPECT_FALSE(windowTitled("Tervalin Launcher").has_value()) << "the launcher opened while its trigger was recorded";
     EXPECT_EQ(session->state().activeWindow(), sheet);
 
     session->input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L}, XKB_KEY_space);
     session->input().sync();
-    ASSERT_TRUE(application->waitForErrorLine("Launcher trigger sheet shows: Ctrl Alt Space - Shortcut chord", 10s))
+    ASSERT_TRUE(application->waitForErrorLine("Launcher trigger sheet shows: Ctrl Alt Space - Shortcut chord"))
         << applicationLog();
     const std::size_t beforeSave = installation->inputAgentLogMark();
     click("push button", "Save", *sheet);
@@ -279,14 +278,13 @@ TEST_F(MediaPagesEndToEndTest, AChordRecordedInTheTriggerSheetOpensTheLauncherAn
             const auto config = installation->readConfig();
             return config && config->launcher.triggerMode == LauncherTriggerMode::hotKey
                    && config->launcher.triggerHotKey == KeyboardHotKey{49, {6}};
-        },
-        10s))
+        }))
         << applicationLog();
-    ASSERT_TRUE(eventually([&] { return !windowTitled("Change launcher trigger").has_value(); }, 10s));
+    ASSERT_TRUE(eventually([&] { return !windowTitled("Change launcher trigger").has_value(); }));
 
     // Once the input agent holds the chord, one press opens the launcher,
     // which takes the focus; Escape, once it has it, closes it.
-    ASSERT_TRUE(eventually([&] { return installation->heldBackSince(beforeSave); }, 20s))
+    ASSERT_TRUE(eventually([&] { return installation->heldBackSince(beforeSave); }))
         << installation->agentLogs();
     const auto launcherHasFocus = [&] {
         const auto launcher = windowTitled("Tervalin Launcher");
@@ -294,10 +292,10 @@ TEST_F(MediaPagesEndToEndTest, AChordRecordedInTheTriggerSheetOpensTheLauncherAn
     };
     session->input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L}, XKB_KEY_space);
     session->input().sync();
-    ASSERT_TRUE(eventually(launcherHasFocus, 20s)) << applicationLog() << installation->agentLogs();
+    ASSERT_TRUE(eventually(launcherHasFocus)) << applicationLog() << installation->agentLogs();
     session->input().tap(XKB_KEY_Escape);
     session->input().sync();
-    ASSERT_TRUE(eventually([&] { return !windowTitled("Tervalin Launcher").has_value(); }, 10s)) << applicationLog();
+    ASSERT_TRUE(eventually([&] { return !windowTitled("Tervalin Launcher").has_value(); })) << applicationLog();
 
     // Super alone, then the chord: the input agent's requests come in the
     // order pressed, so once the chord's opened the launcher, a request of
@@ -306,7 +304,7 @@ TEST_F(MediaPagesEndToEndTest, AChordRecordedInTheTriggerSheetOpensTheLauncherAn
     session->input().tap(XKB_KEY_Super_L);
     session->input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L}, XKB_KEY_space);
     session->input().sync();
-    ASSERT_TRUE(eventually(launcherHasFocus, 20s)) << applicationLog();
+    ASSERT_TRUE(eventually(launcherHasFocus)) << applicationLog();
     const auto said = application->errorLines();
     EXPECT_EQ(std::count_if(said.begin() + static_cast<std::ptrdiff_t>(beforeSuper), said.end(),
                             [](const std::string& line) { return line.ends_with("Launcher toggled by its trigger"); }),
@@ -328,14 +326,13 @@ TEST_F(MediaPagesEndToEndTest, ShowHiddenFilesFlipsTheDesktopsKey)
         text << in.rdbuf();
         return text.str();
     };
-    EXPECT_TRUE(eventually([&] { return keyFileText().find("show-hidden=true") != std::string::npos; }, 10s))
+    EXPECT_TRUE(eventually([&] { return keyFileText().find("show-hidden=true") != std::string::npos; }))
         << keyFileText() << applicationLog();
     EXPECT_TRUE(eventually(
         [&] {
             const auto stored = installation->readConfig();
             return stored && stored->finder.showHidden;
-        },
-        10s));
+        }));
 }
 
 TEST_F(MediaPagesEndToEndTest, WithoutTheSchemaTheHiddenFilesRowNamesTheReasonAndStaysOff)
@@ -356,8 +353,7 @@ TEST_F(MediaPagesEndToEndTest, WithoutTheSchemaTheHiddenFilesRowNamesTheReasonAn
         [&] {
             const auto after = installation->readConfig();
             return after && after->finder.newFileContextItems != contextItems;
-        },
-        10s))
+        }))
         << applicationLog();
     EXPECT_FALSE(installation->readConfig().value_or(vantrel::core::VantrelConfig{}).finder.showHidden);
 }

@@ -76,22 +76,24 @@ TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitch
 {
     auto& application = installation->startApplication(session->environment());
     SettingsWindowDriver driver(*session, application, nullptr);
-    ASSERT_TRUE(app::testing::waitForAgentHealth(application, "input-agent", 30s)) << driver.log();
-    ASSERT_TRUE(app::testing::waitForAgentHealth(application, "window-agent", 30s)) << driver.log();
-    ASSERT_TRUE(eventually([&] { return viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); }, 20s))
+    ASSERT_TRUE(app::testing::waitForAgentHealth(application, "input-agent", app::testing::agentsAnswerLimit))
+        << driver.log();
+    ASSERT_TRUE(app::testing::waitForAgentHealth(application, "window-agent", app::testing::agentsAnswerLimit))
+        << driver.log();
+    ASSERT_TRUE(eventually([&] { return viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); }))
         << "the strip shows while Windows Mode is on\n" << driver.log();
 
     // The window shows at launch; closed, it comes back from the tray item's
     // menu.
-    ASSERT_TRUE(eventually([&] { return driver.window().has_value(); }, 20s))
+    ASSERT_TRUE(eventually([&] { return driver.window().has_value(); }))
         << driver.log();
-    ASSERT_TRUE(application.waitForErrorLine("Settings window ordered front", 10s));
+    ASSERT_TRUE(application.waitForErrorLine("Settings window ordered front"));
     const xcb_window_t launched = *driver.window();
     app::testing::closeWindow(*session, launched);
-    ASSERT_TRUE(eventually([&] { return !driver.window().has_value(); }, 10s))
+    ASSERT_TRUE(eventually([&] { return !driver.window().has_value(); }))
         << "the settings window did not close";
 
-    ASSERT_TRUE(eventually([&] { return app::testing::trayIcons(*session, *tray).size() == 3; }, 20s))
+    ASSERT_TRUE(eventually([&] { return app::testing::trayIcons(*session, *tray).size() == 3; }))
         << driver.log();
     const auto icons = app::testing::trayIcons(*session, *tray);
     const std::set<xcb_window_t> before = shownApplicationWindows();
@@ -108,7 +110,7 @@ TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitch
         << "the tray item's menu did not open\n" << driver.log();
     // "Settings" is the menu's first item.
     clickInWindow(*session, *menu, std::pair<int, int>{40, 14});
-    ASSERT_TRUE(eventually([&] { return driver.window().has_value(); }, 10s))
+    ASSERT_TRUE(eventually([&] { return driver.window().has_value(); }))
         << "Settings did not open from the tray menu\n" << driver.log();
     const xcb_window_t settings = *driver.window();
     EXPECT_EQ(settings, launched) << "the same window, shown again";
@@ -120,23 +122,23 @@ TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitch
     // once the window is active and the click has been passed on.
     clickInWindow(*session, settings, searchField);
     ASSERT_TRUE(eventually(
-        [&] { return session->state().activeWindow() == settings && !session->state().pointerIsGrabbed(); }, 10s))
+        [&] { return session->state().activeWindow() == settings && !session->state().pointerIsGrabbed(); }))
         << "the settings window did not become active";
     session->input().type("clipboard");
     session->input().sync();
-    const bool listed = application.waitForErrorLine("Settings search lists: Screenshots, File Manager", 15s);
+    const bool listed = application.waitForErrorLine("Settings search lists: Screenshots, File Manager");
     EXPECT_TRUE(listed) << driver.log();
 
     // The sidebar's switch turns Windows Mode off: saved, and the strip goes.
     clickInWindow(*session, settings, windowsModeSwitch);
-    EXPECT_TRUE(eventually([&] { return savedWindowsMode() == false; }, 2s))
+    EXPECT_TRUE(eventually([&] { return savedWindowsMode() == false; }))
         << "config.json did not say windowsMode false\n" << driver.log();
-    EXPECT_TRUE(eventually([&] { return !viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); }, 10s))
+    EXPECT_TRUE(eventually([&] { return !viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); }))
         << "the taskbar strip is still mapped\n" << driver.log();
     // A second click brings it back.
     clickInWindow(*session, settings, windowsModeSwitch);
-    EXPECT_TRUE(eventually([&] { return savedWindowsMode() == true; }, 2s)) << driver.log();
-    EXPECT_TRUE(eventually([&] { return viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); }, 10s))
+    EXPECT_TRUE(eventually([&] { return savedWindowsMode() == true; })) << driver.log();
+    EXPECT_TRUE(eventually([&] { return viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); }))
         << "the taskbar strip did not come back\n" << driver.log();
 }
 

@@ -66,9 +66,9 @@ protected:
             << "[Desktop Entry]\nType=Application\nName=" << terminalName << "\nExec=xterm\nStartupWMClass=XTerm\n";
         application = &app::testing::startOnAccessibilityBus(*installation, *session, {{"XDG_DATA_DIRS", data.string()}});
         settings = std::make_unique<SettingsWindowDriver>(*session, *application, tree.get());
-        ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "window-agent", 30s))
+        ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "window-agent", app::testing::agentsAnswerLimit))
             << settings->log() << installation->agentLogs();
-        ASSERT_TRUE(eventually([&] { return settings->window().has_value(); }, 20s)) << settings->log();
+        ASSERT_TRUE(eventually([&] { return settings->window().has_value(); })) << settings->log();
         ASSERT_TRUE(tree->waitForWindow(application->pid(), "Tervalin")) << settings->describe() << settings->log();
     }
 
@@ -115,10 +115,10 @@ TEST_F(TaskbarPagesEndToEndTest, TheLiveListShowsTheClientsByTitleAndARowActivat
     const auto logoRow = settings->findRow(logoTitle);
     ASSERT_TRUE(logoRow) << settings->describe();
 
-    ASSERT_TRUE(eventually([&] { return session->state().activeWindow() == settings->window(); }, 10s))
+    ASSERT_TRUE(eventually([&] { return session->state().activeWindow() == settings->window(); }))
         << "the sidebar's click did not leave the settings window active";
     ASSERT_TRUE(settings->click(*logoRow)) << "the row is not on screen\n" << settings->describe();
-    EXPECT_TRUE(eventually([&] { return session->state().activeWindow() == logo; }, 10s))
+    EXPECT_TRUE(eventually([&] { return session->state().activeWindow() == logo; }))
         << "the click did not activate xlogo\n" << settings->log();
 }
 
@@ -128,7 +128,7 @@ TEST_F(TaskbarPagesEndToEndTest, LeftEdgeMovesTheStripWhoseStrutReservesTheLeftE
     ASSERT_TRUE(eventually([&] {
         strip = app::testing::viewableWindowTitled(*session, "Tervalin Taskbar");
         return strip.has_value();
-    }, 20s)) << settings->log();
+    })) << settings->log();
     openSection("Taskbar");
     clickObject("check box", "Left edge");
     EXPECT_TRUE(eventually([&] {
@@ -136,7 +136,7 @@ TEST_F(TaskbarPagesEndToEndTest, LeftEdgeMovesTheStripWhoseStrutReservesTheLeftE
         const auto frame = session->state().frameGeometry(*strip);
         return reserved.size() == 12 && reserved[0] > 0 && reserved[3] == 0 && frame && frame->x == 0
                && frame->height > frame->width;
-    }, 10s)) << ::testing::PrintToString(strut(*strip)) << settings->log();
+    })) << ::testing::PrintToString(strut(*strip)) << settings->log();
 }
 
 TEST_F(TaskbarPagesEndToEndTest, TryingAltTabShowsTheSwitcherAndHidesItWithoutSwitching)
@@ -144,20 +144,20 @@ TEST_F(TaskbarPagesEndToEndTest, TryingAltTabShowsTheSwitcherAndHidesItWithoutSw
     openSection("Alt-Tab");
     const auto button = tree->waitFor(application->pid(), "push button", "Try Alt-Tab");
     ASSERT_TRUE(button) << settings->describe();
-    ASSERT_TRUE(eventually([&] { return session->state().activeWindow() == settings->window(); }, 10s));
+    ASSERT_TRUE(eventually([&] { return session->state().activeWindow() == settings->window(); }));
     const auto active = session->state().activeWindow();
     // Timed from the click, which comes before the switcher shows: seeing it
     // shown can come late on a busy machine, and would shorten the span.
     const auto clickedAt = std::chrono::steady_clock::now();
     clickButton("Try Alt-Tab");
-    ASSERT_TRUE(eventually([&] { return app::testing::viewableWindowTitled(*session, "Window Switcher").has_value(); },
-                           10s))
+    ASSERT_TRUE(eventually([&] { return app::testing::viewableWindowTitled(*session, "Window Switcher").has_value(); }))
         << "the switcher did not show\n" << settings->log();
-    EXPECT_TRUE(eventually([&] { return !app::testing::viewableWindowTitled(*session, "Window Switcher").has_value(); },
-                           10s))
+    EXPECT_TRUE(eventually([&] {
+        return !app::testing::viewableWindowTitled(*session, "Window Switcher").has_value();
+    }))
         << "the switcher stayed\n" << settings->log();
     EXPECT_GE(std::chrono::steady_clock::now() - clickedAt, 2s) << "hidden about 2.5 s after it showed";
-    EXPECT_TRUE(eventually([&] { return session->state().activeWindow() == active; }, 5s))
+    EXPECT_TRUE(eventually([&] { return session->state().activeWindow() == active; }))
         << "the try-out switched windows";
 }
 
@@ -170,7 +170,7 @@ TEST_F(TaskbarPagesEndToEndTest, CloseWindowFromARowsMenuClosesThatClient)
     EXPECT_TRUE(eventually([&] {
         const auto clients = session->state().clientList();
         return std::find(clients.begin(), clients.end(), *logo) == clients.end();
-    }, 10s)) << "xlogo is still in _NET_CLIENT_LIST\n" << settings->log();
+    })) << "xlogo is still in _NET_CLIENT_LIST\n" << settings->log();
     const auto clients = session->state().clientList();
     EXPECT_NE(std::find(clients.begin(), clients.end(), *terminal), clients.end()) << "xterm stays";
 }
@@ -185,15 +185,15 @@ TEST_F(TaskbarPagesEndToEndTest, PinAppFromARowsMenuPinsTheApplicationOnTheStrip
         const auto saved = installation->readConfig();
         return saved && std::find(saved->taskbar.pinned.begin(), saved->taskbar.pinned.end(), terminalID)
                             != saved->taskbar.pinned.end();
-    }, 5s)) << "config.json did not pin xterm\n" << settings->log();
+    })) << "config.json did not pin xterm\n" << settings->log();
     // The pinned apps list it by its id under its name.
-    EXPECT_TRUE(settings->find("label", terminalID, 10s)) << settings->describe();
-    EXPECT_TRUE(settings->find("label", terminalName, 10s)) << settings->describe();
+    EXPECT_TRUE(settings->find("label", terminalID)) << settings->describe();
+    EXPECT_TRUE(settings->find("label", terminalName)) << settings->describe();
     // The strip keeps a button for it once its window is gone.
     app::testing::closeWindow(*session, *terminal);
     EXPECT_TRUE(eventually([&] {
         return settings->describe().find(std::string(": ") + terminalName + ", Pinned") != std::string::npos;
-    }, 20s)) << settings->describe();
+    })) << settings->describe();
 }
 
 TEST_F(TaskbarPagesEndToEndTest, SnappingLeftKeepsTheGapSetOnTheWindowsPanel)
@@ -220,7 +220,7 @@ TEST_F(TaskbarPagesEndToEndTest, SnappingLeftKeepsTheGapSetOnTheWindowsPanel)
     // it comes back).
     constexpr unsigned focusedState = 12;
     ASSERT_TRUE(settings->click(*slider)) << "the slider is not on screen\n" << settings->describe();
-    ASSERT_TRUE(eventually([&] { return tree->hasState(*slider, focusedState) == true; }, 10s))
+    ASSERT_TRUE(eventually([&] { return tree->hasState(*slider, focusedState) == true; }))
         << "the click did not give the slider the focus\n" << settings->log();
     // Each step is one save, which the application sends the agent as well.
     const std::size_t sentBefore = agentLines("accepted config snapshot");
@@ -229,14 +229,14 @@ TEST_F(TaskbarPagesEndToEndTest, SnappingLeftKeepsTheGapSetOnTheWindowsPanel)
         const std::int64_t before = savedGap().value_or(0);
         session->input().tap(before < 16 ? XKB_KEY_Right : XKB_KEY_Left);
         session->input().sync();
-        ASSERT_TRUE(eventually([&] { return savedGap() != before; }, 10s))
+        ASSERT_TRUE(eventually([&] { return savedGap() != before; }))
             << "config.json's gap stayed " << before << "\n" << settings->log();
         ++saves;
     }
     ASSERT_EQ(savedGap(), 16) << settings->log();
     // The agent snaps with the gap it last took in: a busy one may still be
     // taking in an earlier step's, so it has to have taken in the last save.
-    ASSERT_TRUE(eventually([&] { return agentLines("accepted config snapshot") >= sentBefore + saves; }, 20s))
+    ASSERT_TRUE(eventually([&] { return agentLines("accepted config snapshot") >= sentBefore + saves; }))
         << installation->agentLogs();
 
     // Super-Left on xterm, made active as a pager does (the settings window
@@ -251,10 +251,11 @@ TEST_F(TaskbarPagesEndToEndTest, SnappingLeftKeepsTheGapSetOnTheWindowsPanel)
         return frame && frame->x == static_cast<int>(workArea[0]) + 16;
     };
     // Pressed once the input agent holds its keys.
-    ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 0; }, 20s)) << installation->agentLogs();
+    ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 0; }, app::testing::agentsAnswerLimit))
+        << installation->agentLogs();
     session->input().chord({XKB_KEY_Super_L}, XKB_KEY_Left);
     session->input().sync();
-    EXPECT_TRUE(eventually(snapped, 10s))
+    EXPECT_TRUE(eventually(snapped))
         << "xterm's frame is at " << ::testing::PrintToString(session->state().frameGeometry(*terminal))
         << ", the work area at " << ::testing::PrintToString(workArea) << "\n" << settings->log()
         << installation->agentLogs();

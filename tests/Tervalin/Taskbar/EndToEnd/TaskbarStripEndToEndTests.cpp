@@ -98,7 +98,7 @@ protected:
                 const auto active = session->state().activeWindow();
                 return active && session->state().title(*active) == "Tervalin";
             },
-            30s))
+            testing::agentsAnswerLimit))
             << session->logs();
         return application;
     }
@@ -207,7 +207,7 @@ protected:
     // `wanted`.
     static std::optional<std::string> stripLine(vantrel::ipc::testing::ChildProcess& application,
                                                 const std::function<bool(const std::string&)>& wanted,
-                                                std::chrono::milliseconds limit = 20s)
+                                                std::chrono::milliseconds limit = X11Session::startLimit)
     {
         std::optional<std::string> found;
         eventually(
@@ -248,7 +248,8 @@ TEST_F(TaskbarStripEndToEndTest, AStripStandsAtTheBottomOfEachDisplayAsADockAndM
 {
     configure(TaskbarPosition::bottom);
     auto& application = startApplication();
-    ASSERT_TRUE(eventually([&] { return stripFrames().size() == 2; }, 30s)) << session->logs() << applicationLog(application);
+    ASSERT_TRUE(eventually([&] { return stripFrames().size() == 2; }, testing::agentsAnswerLimit))
+        << session->logs() << applicationLog(application);
     ASSERT_TRUE(eventually([&] {
         return stripFrames() == std::vector<X11Rect>{{0, 548, 800, 52}, {800, 548, 800, 52}};
     })) << stripFrames().size() << " strips\n" << applicationLog(application);
@@ -274,7 +275,8 @@ TEST_F(TaskbarStripEndToEndTest, TheStripMovesToTheLeftEdgeOfEveryDisplay)
 {
     configure(TaskbarPosition::bottom);
     auto& first = startApplication();
-    ASSERT_TRUE(eventually([&] { return stripFrames().size() == 2; }, 30s)) << applicationLog(first);
+    ASSERT_TRUE(eventually([&] { return stripFrames().size() == 2; }, testing::agentsAnswerLimit))
+        << applicationLog(first);
     installation->stopApplication();
     ASSERT_TRUE(eventually([&] { return strips().empty(); })) << "the strips go with the application";
 
@@ -282,7 +284,7 @@ TEST_F(TaskbarStripEndToEndTest, TheStripMovesToTheLeftEdgeOfEveryDisplay)
     auto& application = startApplication();
     ASSERT_TRUE(eventually([&] {
         return stripFrames() == std::vector<X11Rect>{{0, 0, 72, 600}, {800, 0, 72, 600}};
-    }, 30s)) << stripFrames().size() << " strips\n" << applicationLog(application);
+    }, testing::agentsAnswerLimit)) << stripFrames().size() << " strips\n" << applicationLog(application);
     const auto docks = strips();
     const std::vector<std::uint32_t> left{72, 0, 0, 0, 0, 599, 0, 0, 0, 0, 0, 0};
     EXPECT_TRUE(eventually([&] { return strut(docks[0]) == left; })) << ::testing::PrintToString(strut(docks[0]));
@@ -304,7 +306,7 @@ TEST_F(TaskbarStripEndToEndTest, EveryVirtualDesktopHasTheStripsAndKeepsTheirEdg
     auto& application = startApplication();
     ASSERT_TRUE(eventually([&] {
         return stripFrames() == std::vector<X11Rect>{{0, 548, 800, 52}, {800, 548, 800, 52}};
-    }, 30s)) << stripFrames().size() << " strips\n" << applicationLog(application);
+    }, testing::agentsAnswerLimit)) << stripFrames().size() << " strips\n" << applicationLog(application);
 
     auto& connection = *session->connection();
     const platform::X11Properties properties(connection);
@@ -336,7 +338,8 @@ TEST_F(TaskbarStripEndToEndTest, TheClockOpensTheTrayPanelWhichClosesOnTheClockA
 {
     configure(TaskbarPosition::bottom);
     auto& application = startApplication();
-    ASSERT_TRUE(eventually([&] { return stripFrames().size() == 2; }, 30s)) << applicationLog(application);
+    ASSERT_TRUE(eventually([&] { return stripFrames().size() == 2; }, testing::agentsAnswerLimit))
+        << applicationLog(application);
     ASSERT_TRUE(eventually([&] { return viewable("Tervalin").has_value(); })) << "the settings window";
     session->startClient({"xterm", "-geometry", "40x10+40+40"});
     const auto client = session->waitForClient("XTerm");
@@ -387,7 +390,7 @@ TEST_F(TaskbarStripEndToEndTest, EveryRunningProgramHasAButtonWithItsWindowCount
     // A pinned program that does not run yet shows as pinned.
     ASSERT_TRUE(stripLine(application, [](const std::string& line) {
         return line.find("\"Viewer\" (Pinned)") != std::string::npos;
-    }, 30s)) << applicationLog(application);
+    }, testing::agentsAnswerLimit)) << applicationLog(application);
 
     session->startWindowClient({"--class", "Painter", "--window-title", "Canvas", "--windows", "2", "--size", "300x200"},
                                "painter");
@@ -425,12 +428,14 @@ TEST_F(TaskbarStripEndToEndTest, EveryRunningProgramHasAButtonWithItsWindowCount
     // them, has answered; and on a busy machine the strip's cells may still
     // be laid out as before when the first click comes: a user clicks
     // again then. A click on a program not in front never minimises it.
-    ASSERT_TRUE(application.waitForErrorLine("Agent health record: window-agent", 30s))
+    ASSERT_TRUE(application.waitForErrorLine("Agent health record: window-agent", testing::agentsAnswerLimit))
         << applicationLog(application);
+    // A click raises the program within a busy machine's time; only a click
+    // that found no such cell is given again.
     ASSERT_TRUE(eventually([&] {
         button(1);
-        return eventually([&] { return activeClass() == "Painter"; }, 5s);
-    }, 20s)) << applicationLog(application);
+        return eventually([&] { return activeClass() == "Painter"; });
+    }, 60s)) << applicationLog(application);
     ASSERT_TRUE(stripLine(application, [](const std::string& line) {
         return line.find("\"Viewer\" (Photo), \"Painter\" (Active) [2]") != std::string::npos;
     })) << applicationLog(application);
@@ -451,7 +456,8 @@ TEST_F(TaskbarStripEndToEndTest, AFullScreenWindowOfAnotherProgramTakesItsDispla
 {
     configure(TaskbarPosition::bottom);
     auto& application = startApplication();
-    ASSERT_TRUE(eventually([&] { return stripFrames().size() == 2; }, 30s)) << applicationLog(application);
+    ASSERT_TRUE(eventually([&] { return stripFrames().size() == 2; }, testing::agentsAnswerLimit))
+        << applicationLog(application);
     session->startWindowClient({"--class", "Player", "--window-title", "Film", "--position", "100,100"}, "player");
     const auto player = session->waitForClient("Player");
     ASSERT_TRUE(player.has_value()) << session->logs();
@@ -472,10 +478,10 @@ TEST_F(TaskbarStripEndToEndTest, AFullScreenWindowOfAnotherProgramTakesItsDispla
         connection.flush();
     };
     fullScreen(true);
-    EXPECT_TRUE(eventually([&] { return stripFrames() == std::vector<X11Rect>{{800, 548, 800, 52}}; }, 5s))
+    EXPECT_TRUE(eventually([&] { return stripFrames() == std::vector<X11Rect>{{800, 548, 800, 52}}; }))
         << "only the other display keeps its strip\n" << applicationLog(application);
     fullScreen(false);
-    EXPECT_TRUE(eventually([&] { return stripFrames().size() == 2; }, 5s)) << applicationLog(application);
+    EXPECT_TRUE(eventually([&] { return stripFrames().size() == 2; })) << applicationLog(application);
 }
 
 // The demo desktop, asked for by name: a pinned application without
@@ -489,7 +495,8 @@ TEST_F(TaskbarStripEndToEndTest, APinnedApplicationWithoutWindowsShowsAsPinnedBe
     auto& application = installation->startApplication(environment);
     const std::string expected =
         " shows: \"Terminal\" (Pinned), \"Files\" (Home), \"Text Editor\" (Active) [2], \"Web Browser\" (Start Page)";
-    EXPECT_TRUE(stripLine(application, [&](const std::string& line) { return line.ends_with(expected); }, 30s))
+    EXPECT_TRUE(stripLine(
+        application, [&](const std::string& line) { return line.ends_with(expected); }, testing::agentsAnswerLimit))
         << applicationLog(application);
 }
 
@@ -519,7 +526,7 @@ TEST_F(TaskbarEditorCellEndToEndTest, AnOpenEditorHasItsCellOnTheStripUntilItsOw
 
     ASSERT_TRUE(stripLine(application, [](const std::string& line) {
         return line.find("\"Pelvarin\" (Screenshot editor)") != std::string::npos;
-    }, 30s)) << applicationLog(application) << session->logs();
+    }, testing::agentsAnswerLimit)) << applicationLog(application) << session->logs();
     // The editor of a 400 x 300 picture: 880 x 360, centred on the screen.
     std::optional<X11Rect> editor;
     ASSERT_TRUE(eventually([&] {
@@ -532,13 +539,14 @@ TEST_F(TaskbarEditorCellEndToEndTest, AnOpenEditorHasItsCellOnTheStripUntilItsOw
     // n x 46 + (n - 1) x 6 + 4 wide. The window agent lists the xterm, which
     // then has a cell of its own beside the editor's: the place is read from
     // the strip that shows both.
-    ASSERT_TRUE(app::testing::waitForAgentHealth(application, "window-agent", 30s)) << applicationLog(application);
+    ASSERT_TRUE(app::testing::waitForAgentHealth(application, "window-agent", testing::agentsAnswerLimit))
+        << applicationLog(application);
     session->startClient({"xterm", "-geometry", "40x10+40+40"});
     ASSERT_TRUE(session->waitForActiveClass("XTerm")) << session->logs();
     const auto shown = stripLine(application, [](const std::string& line) {
         return line.find("\"Pelvarin\" (Screenshot editor)") != std::string::npos
             && line.find("\"XTerm\" (Active)") != std::string::npos;
-    }, 30s);
+    });
     ASSERT_TRUE(shown.has_value()) << applicationLog(application);
     const auto cellsIn = [](const std::string& text) {
         int cells = 0;
@@ -585,10 +593,12 @@ protected:
     }
 };
 
-// The strip follows every switch of the desktop within a second, and the
-// scope chosen in the settings window while it runs within a second too:
-// the window agent lists by the scope it has taken, which reaches it a
-// moment after the choice is saved.
+// The strip follows every switch of the desktop, and the scope chosen in
+// the settings window while it runs: the window agent lists by the scope it
+// has taken, which reaches it a moment after the choice is saved. That it
+// asks at once, not at a later tick, is held on virtual time
+// (TaskbarStripControllerTest); here the real programs show it, in a busy
+// machine's own time.
 TEST_F(TaskbarDesktopsEndToEndTest, TheStripShowsOnlyTheCurrentDesktopsWindowAtEverySwitchAndFollowsTheChosenScope)
 {
     installApplication("org.tervalin.test.Near", "Near", "Near");
@@ -611,7 +621,7 @@ TEST_F(TaskbarDesktopsEndToEndTest, TheStripShowsOnlyTheCurrentDesktopsWindowAtE
 
     AtspiTree tree(*session->sessionBusAddress());
     auto& application = testing::startOnAccessibilityBus(*installation, *session);
-    ASSERT_TRUE(eventually([&] { return shows(lastStripLine(application), {"Near"}); }, 30s))
+    ASSERT_TRUE(eventually([&] { return shows(lastStripLine(application), {"Near"}); }, testing::agentsAnswerLimit))
         << lastStripLine(application) << "\n" << applicationLog(application);
 
     for (int number = 1; number <= 10; ++number) {
@@ -620,7 +630,7 @@ TEST_F(TaskbarDesktopsEndToEndTest, TheStripShowsOnlyTheCurrentDesktopsWindowAtE
         askTheWindowManager("_NET_CURRENT_DESKTOP", desktop);
         EXPECT_TRUE(eventually([&] {
             return rootCardinal("_NET_CURRENT_DESKTOP") == desktop && shows(lastStripLine(application), expected);
-        }, 1s)) << "switch " << number << " to desktop " << desktop << ": " << lastStripLine(application) << "\n"
+        })) << "switch " << number << " to desktop " << desktop << ": " << lastStripLine(application) << "\n"
                 << applicationLog(application);
     }
 
@@ -634,7 +644,7 @@ TEST_F(TaskbarDesktopsEndToEndTest, TheStripShowsOnlyTheCurrentDesktopsWindowAtE
         const auto choice = settings.find("check box", segment);
         ASSERT_TRUE(choice.has_value()) << segment << "\n" << settings.describe();
         ASSERT_TRUE(settings.click(*choice)) << segment << "\n" << settings.describe();
-        EXPECT_TRUE(eventually([&] { return shows(lastStripLine(application), expected); }, 1s))
+        EXPECT_TRUE(eventually([&] { return shows(lastStripLine(application), expected); }))
             << segment << ": " << lastStripLine(application) << "\n" << applicationLog(application);
     }
 }
