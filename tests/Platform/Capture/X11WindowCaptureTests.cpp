@@ -127,7 +127,7 @@ TEST_F(X11WindowCaptureTest, AMinimisedOrVanishedWindowHasNoPictureAndSaysWhy)
     accessibility.setAttributeValue(element, "AXMinimized", true);
     // The window manager marks the window hidden a moment before it
     // unmaps it, and a window still mapped is still drawn.
-    EXPECT_TRUE(tervalin::testing::eventually([&] {
+    EXPECT_TRUE(tervalin::testing::eventually([&, window = window] {
         const auto listed = shareable(window);
         return listed && !listed->isOnScreen && !session_->state().isViewable(window);
     }));

@@ -125,7 +125,8 @@ TEST_F(X11KeyboardHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
 // same, the keys typed then reach the client while the thread still
 // stands, and the stream says it held the keyboard too long until the
 // thread is back. What the hold took before (the chord's own Control going
-// up) follows then.
+// up) follows then. Each verdict is on what stands (the thread still
+// stands while the stream says so), not on how long a busy machine took.
 class X11StuckHoldTest : public X11KeyboardHoldTest,
                          public ::testing::WithParamInterface<X11InputOptions::HoldStall::Mode> {};
 
