@@ -138,7 +138,7 @@ TEST_F(X11WindowListTest, TheListDescribesEveryClientTopmostFirstWithItsFrame)
     ASSERT_TRUE(windows.ok());
     accessibility.setMessagingTimeout(std::get<std::vector<AccessibilityElement>>(*windows).front(), seconds(2));
     accessibility.setAttributeValue(std::get<std::vector<AccessibilityElement>>(*windows).front(), "AXMinimized", true);
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(eventually([&, &painterWindow = painterWindow] {
         const auto after = listed(desktop_->windowServer(), WindowListOptions::excludeDesktopElements);
         return after.size() == 2 && after[1].number == painterWindow && !after[1].onScreen;
     })) << "minimised";
@@ -191,12 +191,12 @@ TEST_F(X11WindowListTest, ApplicationsAreActivatedHiddenAndAskedToQuitThroughThe
     };
 
     EXPECT_TRUE(applications.activate(painter->pid()));
-    EXPECT_TRUE(eventually([&] { return session_->state().activeWindow() == painterWindow; }));
+    EXPECT_TRUE(eventually([&, &painterWindow = painterWindow] { return session_->state().activeWindow() == painterWindow; }));
     EXPECT_TRUE(applications.hide(painter->pid()));
-    EXPECT_TRUE(eventually([&] { return hidden(painterWindow); }));
+    EXPECT_TRUE(eventually([&, &painterWindow = painterWindow] { return hidden(painterWindow); }));
     EXPECT_TRUE(applications.activate(painter->pid()));
-    EXPECT_TRUE(eventually([&] { return !hidden(painterWindow); }));
-    EXPECT_TRUE(eventually([&] { return session_->state().activeWindow() == painterWindow; }));
+    EXPECT_TRUE(eventually([&, &painterWindow = painterWindow] { return !hidden(painterWindow); }));
+    EXPECT_TRUE(eventually([&, &painterWindow = painterWindow] { return session_->state().activeWindow() == painterWindow; }));
     EXPECT_FALSE(applications.activate(999999)) << "no such process";
 
     // A record of the pid from before the process there started (the pid
@@ -214,8 +214,8 @@ TEST_F(X11WindowListTest, ApplicationsAreActivatedHiddenAndAskedToQuitThroughThe
     // The client stays when its last window closes, as some programs do:
     // once nothing is left to ask, it is told to end.
     EXPECT_TRUE(applications.terminate(*writerApplication));
-    EXPECT_TRUE(eventually([&] { return session_->state().clientList() == std::vector{painterWindow}; }));
-    EXPECT_TRUE(eventually([&] { return !writer->isRunning(); }));
+    EXPECT_TRUE(eventually([&, &painterWindow = painterWindow] { return session_->state().clientList() == std::vector{painterWindow}; }));
+    EXPECT_TRUE(eventually([&, &writer = writer] { return !writer->isRunning(); }));
     EXPECT_TRUE(painter->isRunning());
 }
 

@@ -218,7 +218,7 @@ TEST_P(EventTapContract, KeysReachTheApplicationAsTheTapLeftThem)
     std::atomic<int> answered{0};
     // After what its work touches, so that it ends first.
     testing::LoopThread tapThread;
-    auto tap = keyboard->input().createSessionEventTap(keyEvents, [&](InputEventType type, InputEvent& event) {
+    auto tap = keyboard->input().createSessionEventTap(keyEvents, [&, &row = row](InputEventType type, InputEvent& event) {
         {
             std::lock_guard lock(mutex);
             // Runs once this call and what the stream does with its

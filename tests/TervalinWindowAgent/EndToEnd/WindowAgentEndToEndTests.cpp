@@ -133,11 +133,11 @@ TEST_F(WindowAgentEndToEndTest, TaskbarClicksMinimiseTheWindowInFrontAndRestoreI
     vantrel::core::TaskbarClickRequest click{record, record->bundleID,
                                               vantrel::core::TaskbarClickBehavior::minimizeFocused};
     EXPECT_EQ(session_->ask("click " + json(encode(click))), "true") << session_->agentLog();
-    EXPECT_TRUE(eventually([&] { return hasState(x11().state().wmState(window), "_NET_WM_STATE_HIDDEN"); }));
+    EXPECT_TRUE(eventually([&, &window = window] { return hasState(x11().state().wmState(window), "_NET_WM_STATE_HIDDEN"); }));
 
     EXPECT_EQ(session_->ask("click " + json(encode(click))), "true") << session_->agentLog();
-    EXPECT_TRUE(eventually([&] { return !hasState(x11().state().wmState(window), "_NET_WM_STATE_HIDDEN"); }));
-    EXPECT_TRUE(eventually([&] { return x11().state().activeWindow() == window; }));
+    EXPECT_TRUE(eventually([&, &window = window] { return !hasState(x11().state().wmState(window), "_NET_WM_STATE_HIDDEN"); }));
+    EXPECT_TRUE(eventually([&, &window = window] { return x11().state().activeWindow() == window; }));
 }
 
 TEST_F(WindowAgentEndToEndTest, CloseClosesTheWindow)
@@ -150,7 +150,7 @@ TEST_F(WindowAgentEndToEndTest, CloseClosesTheWindow)
 
     EXPECT_EQ(session_->ask("close " + json(encode(vantrel::core::TaskbarWindowRequest{*record}))), "true")
         << session_->agentLog();
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(eventually([&, &window = window] {
         const auto clients = x11().state().clientList();
         return std::find(clients.begin(), clients.end(), window) == clients.end();
     }));
@@ -311,7 +311,7 @@ TEST_F(WindowAgentEndToEndTest, SnappingTheFocusedWindowLeftGivesItTheHalfTheGeo
     // The left half of the 1280 x 800 screen above the 52 pixels of the
     // taskbar strip, frame and title bar included.
     const tervalin::testing::X11Rect expected{0, 0, 640, 748};
-    EXPECT_TRUE(eventually([&] { return x11().state().frameGeometry(window) == expected; }))
+    EXPECT_TRUE(eventually([&, &window = window] { return x11().state().frameGeometry(window) == expected; }))
         << "at " << ::testing::PrintToString(x11().state().frameGeometry(window)) << "\n" << session_->agentLog();
 }
 
@@ -336,7 +336,7 @@ TEST_F(WindowAgentEndToEndTest, AWindowAtRestIsPutOffTheStripWhenItsDisplayShrin
     std::this_thread::sleep_for(1500ms);
 
     x11().setMonitors({{0, 0, 1280, 600}}, 0);
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(eventually([&, &window = window] {
         const auto frame = x11().state().frameGeometry(window);
         return frame && frame->y >= 0 && frame->y + frame->height == 600 - 52;
     })) << "at " << ::testing::PrintToString(x11().state().frameGeometry(window)) << "\n"
@@ -373,7 +373,7 @@ TEST_F(WindowAgentEndToEndTest, AltTabShowsEachWindowsPictureAndCommittingRaises
         EXPECT_NE(record.processID, session_->agent().pid()) << "the panel is the agent's own, never listed";
 
     EXPECT_EQ(session_->askAsInputAgent("commit"), "true");
-    EXPECT_TRUE(eventually([&] { return x11().state().activeWindow() == green; }));
+    EXPECT_TRUE(eventually([&, &green = green] { return x11().state().activeWindow() == green; }));
     EXPECT_TRUE(eventually([&] { return drawnWindowsOf(connection, session_->agent().pid()).empty(); }))
         << "the panel is gone";
 }

@@ -644,7 +644,7 @@ TEST_F(TaskbarDesktopsEndToEndTest, TheStripShowsOnlyTheCurrentDesktopsWindowAtE
         const auto choice = settings.find("check box", segment);
         ASSERT_TRUE(choice.has_value()) << segment << "\n" << settings.describe();
         ASSERT_TRUE(settings.click(*choice)) << segment << "\n" << settings.describe();
-        EXPECT_TRUE(eventually([&] { return shows(lastStripLine(application), expected); }))
+        EXPECT_TRUE(eventually([&, &expected = expected] { return shows(lastStripLine(application), expected); }))
             << segment << ": " << lastStripLine(application) << "\n" << applicationLog(application);
     }
 }
