@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <pthread.h>
@@ -65,9 +67,15 @@ int main(int argc, char** argv)
     try {
         platform::ThreadScheduler scheduler;
         platform::ProcessEnding ending(signals, [&scheduler] { scheduler.stopMainLoop(); }, log);
-        tervalin::input_agent::ProcessBackends backends(scheduler, endForLostDisplay);
-        auto app = tervalin::input_agent::InputAgentApp::create(backends.backends());
-        app->start();
+        std::optional<tervalin::input_agent::ProcessBackends> backends;
+        std::shared_ptr<tervalin::input_agent::InputAgentApp> app;
+        // The start holds the main thread as any of its work does, and is
+        // measured as one piece of it.
+        platform::measuredOnMainThread([&] {
+            backends.emplace(scheduler, endForLostDisplay);
+            app = tervalin::input_agent::InputAgentApp::create(backends->backends());
+            app->start();
+        })();
 
         scheduler.runMainLoop();
         ending.beginTeardown(teardownLimit);

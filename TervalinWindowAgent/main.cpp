@@ -4,6 +4,7 @@
 #include "TervalinWindowAgent/WindowAgentApp.h"
 
 #include "Platform/Foundation/Ending/ProcessEnding.h"
+#include "Platform/Foundation/Scheduler/MainThreadWatch.h"
 #include "Platform/UI/IconTheme.h"
 #include "Platform/UI/QtDisplayLoss.h"
 #include "Platform/UI/QtPlatformChoice.h"
@@ -21,6 +22,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <pthread.h>
@@ -87,10 +89,17 @@ int main(int argc, char** argv)
         platform::ProcessEnding ending(
             stopSet, [mainQueue = scheduler.mainQueue()] { mainQueue->async([] { QCoreApplication::quit(); }); }, log);
         const platform::QtScreenScales scales;
-        tervalin::window_agent::ProcessBackends backends(scheduler, endForLostDisplay, scales.reader());
-        auto app = tervalin::window_agent::WindowAgentApp::create(backends.backends());
-        app->start();
-        auto views = std::make_unique<tervalin::window_agent::WindowAgentViews>(app->controller());
+        std::optional<tervalin::window_agent::ProcessBackends> backends;
+        std::shared_ptr<tervalin::window_agent::WindowAgentApp> app;
+        std::unique_ptr<tervalin::window_agent::WindowAgentViews> views;
+        // The start holds the main thread as any of its work does, and is
+        // measured as one piece of it.
+        platform::measuredOnMainThread([&] {
+            backends.emplace(scheduler, endForLostDisplay, scales.reader());
+            app = tervalin::window_agent::WindowAgentApp::create(backends->backends());
+            app->start();
+            views = std::make_unique<tervalin::window_agent::WindowAgentViews>(app->controller());
+        })();
 
         QApplication::exec();
         ending.beginTeardown(teardownLimit);
