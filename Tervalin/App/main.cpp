@@ -113,11 +113,9 @@
 #include "VantrelIPC/VantrelCodeSigning.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
-#include <QPixmap>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -411,7 +409,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     const platform::GlibcLocaleCalendar localeCalendar({});
     const QImage trayIcon = applicationIcon();
     if (!trayIcon.isNull())
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(trayIcon)));
+        QApplication::setWindowIcon(windowIcon(trayIcon));
     VantrelRuntime* runtime = nullptr;
     displayLoss.add("the configuration", [&runtime] {
         if (runtime)
@@ -720,7 +718,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
         menuBarHint, sharedRuntime,
         quit, std::move(shellFeatures),
         platform::StatusItemImage{.symbolName = {}, .file = {},
-                                  .encoded = trayIconPng(applicationIcon(), 64),
+                                  .encoded = trayIconPng(trayIcon, 64),
                                   .isTemplate = false},
         platform::StatusItemImage{.symbolName = {}, .file = {}, .encoded = dividerMarkPng(4, trayText),
                                   .isTemplate = true},
