@@ -47,6 +47,19 @@ sigset_t stopSignals()
 constexpr auto runningWorkLimit = std::chrono::seconds(2);
 constexpr auto teardownLimit = std::chrono::seconds(5);
 
+// Makes the agent's backends and the agent, and starts it. The start holds
+// the main thread as any of its work does, and is measured as one piece of
+// it, named after this function.
+void startAgent(platform::ThreadScheduler& scheduler, std::optional<tervalin::input_agent::ProcessBackends>& backends,
+                std::shared_ptr<tervalin::input_agent::InputAgentApp>& app)
+{
+    platform::measuredOnMainThread([&] {
+        backends.emplace(scheduler, endForLostDisplay);
+        app = tervalin::input_agent::InputAgentApp::create(backends->backends());
+        app->start();
+    })();
+}
+
 } // namespace
 
 // The agent runs until it is told to stop, or until its X display goes
@@ -69,13 +82,7 @@ int main(int argc, char** argv)
         platform::ProcessEnding ending(signals, [&scheduler] { scheduler.stopMainLoop(); }, log);
         std::optional<tervalin::input_agent::ProcessBackends> backends;
         std::shared_ptr<tervalin::input_agent::InputAgentApp> app;
-        // The start holds the main thread as any of its work does, and is
-        // measured as one piece of it.
-        platform::measuredOnMainThread([&] {
-            backends.emplace(scheduler, endForLostDisplay);
-            app = tervalin::input_agent::InputAgentApp::create(backends->backends());
-            app->start();
-        })();
+        startAgent(scheduler, backends, app);
 
         scheduler.runMainLoop();
         ending.beginTeardown(teardownLimit);

@@ -59,6 +59,22 @@ constexpr auto teardownLimit = std::chrono::seconds(5);
     platform::ProcessEnding::endNow(EXIT_FAILURE);
 }
 
+// Makes the agent's backends, the agent and its panels, and starts the
+// agent. The start holds the main thread as any of its work does, and is
+// measured as one piece of it, named after this function.
+void startAgent(platform::QtScheduler& scheduler, const platform::QtScreenScales& scales,
+                std::optional<tervalin::window_agent::ProcessBackends>& backends,
+                std::shared_ptr<tervalin::window_agent::WindowAgentApp>& app,
+                std::unique_ptr<tervalin::window_agent::WindowAgentViews>& views)
+{
+    platform::measuredOnMainThread([&] {
+        backends.emplace(scheduler, endForLostDisplay, scales.reader());
+        app = tervalin::window_agent::WindowAgentApp::create(backends->backends());
+        app->start();
+        views = std::make_unique<tervalin::window_agent::WindowAgentViews>(app->controller());
+    })();
+}
+
 } // namespace
 
 // The agent's main thread is Qt's event loop: its panels are widgets, and
@@ -92,14 +108,7 @@ int main(int argc, char** argv)
         std::optional<tervalin::window_agent::ProcessBackends> backends;
         std::shared_ptr<tervalin::window_agent::WindowAgentApp> app;
         std::unique_ptr<tervalin::window_agent::WindowAgentViews> views;
-        // The start holds the main thread as any of its work does, and is
-        // measured as one piece of it.
-        platform::measuredOnMainThread([&] {
-            backends.emplace(scheduler, endForLostDisplay, scales.reader());
-            app = tervalin::window_agent::WindowAgentApp::create(backends->backends());
-            app->start();
-            views = std::make_unique<tervalin::window_agent::WindowAgentViews>(app->controller());
-        })();
+        startAgent(scheduler, scales, backends, app, views);
 
         QApplication::exec();
         ending.beginTeardown(teardownLimit);
