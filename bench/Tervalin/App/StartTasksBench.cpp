@@ -12,7 +12,9 @@
 // program's longest piece is read from it, by its time on a processor ("ms
 // on one", which a loaded machine changes least) and by the time it held
 // the thread. `--runs=N` runs each start N times (5 by default); `--dump`
-// prints every piece each run reported. A report, never a gate.
+// prints every piece each run reported; `--application=PATH` starts another
+// build of the application beside this build's agents (an earlier one, to
+// compare). A report, never a gate.
 
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
@@ -48,6 +50,7 @@ using Clock = std::chrono::steady_clock;
 int runs = 5;
 // `--dump`: every reported piece of each run as well.
 bool dumpEveryPiece = false;
+std::filesystem::path applicationProgram = APPLICATION_PATH;
 // Reported work is at least this long; shorter pieces count as this.
 constexpr int reportMilliseconds = 5;
 // After the start's visible steps, long enough for its delayed ones: the
@@ -144,7 +147,7 @@ std::size_t taskbarStrips(const X11Session& session)
 std::optional<std::map<std::string, Longest>> runOnce(X11Session& session, const Start& start,
                                                       std::optional<double>& windowMilliseconds)
 {
-    AppInstallation installation(AppInstallation::Programs{APPLICATION_PATH, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM});
+    AppInstallation installation(AppInstallation::Programs{applicationProgram, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM});
     if (start.firstRun) {
         std::filesystem::remove(installation.configFolder() / "config.json");
     } else {
@@ -267,6 +270,8 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[at] + 7));
         else if (std::strcmp(argv[at], "--dump") == 0)
             dumpEveryPiece = true;
+        else if (std::strncmp(argv[at], "--application=", 14) == 0)
+            applicationProgram = argv[at] + 14;
     }
     for (const Start& start : starts())
         benchmark::RegisterBenchmark(start.name, LongestMainThreadTaskOfTheStart, start)
