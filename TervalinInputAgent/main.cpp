@@ -12,8 +12,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
-#include <memory>
-#include <optional>
 #include <string>
 
 #include <pthread.h>
@@ -47,19 +45,6 @@ sigset_t stopSignals()
 constexpr auto runningWorkLimit = std::chrono::seconds(2);
 constexpr auto teardownLimit = std::chrono::seconds(5);
 
-// Makes the agent's backends and the agent, and starts it. The start holds
-// the main thread as any of its work does, and is measured as one piece of
-// it, named after this function.
-void startAgent(platform::ThreadScheduler& scheduler, std::optional<tervalin::input_agent::ProcessBackends>& backends,
-                std::shared_ptr<tervalin::input_agent::InputAgentApp>& app)
-{
-    platform::measuredOnMainThread([&] {
-        backends.emplace(scheduler, endForLostDisplay);
-        app = tervalin::input_agent::InputAgentApp::create(backends->backends());
-        app->start();
-    })();
-}
-
 } // namespace
 
 // The agent runs until it is told to stop, or until its X display goes
@@ -80,9 +65,9 @@ int main(int argc, char** argv)
     try {
         platform::ThreadScheduler scheduler;
         platform::ProcessEnding ending(signals, [&scheduler] { scheduler.stopMainLoop(); }, log);
-        std::optional<tervalin::input_agent::ProcessBackends> backends;
-        std::shared_ptr<tervalin::input_agent::InputAgentApp> app;
-        startAgent(scheduler, backends, app);
+        tervalin::input_agent::ProcessBackends backends(scheduler, endForLostDisplay);
+        auto app = tervalin::input_agent::InputAgentApp::create(backends.backends());
+        app->start();
 
         scheduler.runMainLoop();
         ending.beginTeardown(teardownLimit);

@@ -4,7 +4,6 @@
 #include "TervalinWindowAgent/WindowAgentApp.h"
 
 #include "Platform/Foundation/Ending/ProcessEnding.h"
-#include "Platform/Foundation/Scheduler/MainThreadWatch.h"
 #include "Platform/UI/IconTheme.h"
 #include "Platform/UI/QtDisplayLoss.h"
 #include "Platform/UI/QtPlatformChoice.h"
@@ -22,7 +21,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 #include <pthread.h>
@@ -59,22 +57,6 @@ constexpr auto teardownLimit = std::chrono::seconds(5);
     platform::ProcessEnding::endNow(EXIT_FAILURE);
 }
 
-// Makes the agent's backends, the agent and its panels, and starts the
-// agent. The start holds the main thread as any of its work does, and is
-// measured as one piece of it, named after this function.
-void startAgent(platform::QtScheduler& scheduler, const platform::QtScreenScales& scales,
-                std::optional<tervalin::window_agent::ProcessBackends>& backends,
-                std::shared_ptr<tervalin::window_agent::WindowAgentApp>& app,
-                std::unique_ptr<tervalin::window_agent::WindowAgentViews>& views)
-{
-    platform::measuredOnMainThread([&] {
-        backends.emplace(scheduler, endForLostDisplay, scales.reader());
-        app = tervalin::window_agent::WindowAgentApp::create(backends->backends());
-        app->start();
-        views = std::make_unique<tervalin::window_agent::WindowAgentViews>(app->controller());
-    })();
-}
-
 } // namespace
 
 // The agent's main thread is Qt's event loop: its panels are widgets, and
@@ -105,10 +87,10 @@ int main(int argc, char** argv)
         platform::ProcessEnding ending(
             stopSet, [mainQueue = scheduler.mainQueue()] { mainQueue->async([] { QCoreApplication::quit(); }); }, log);
         const platform::QtScreenScales scales;
-        std::optional<tervalin::window_agent::ProcessBackends> backends;
-        std::shared_ptr<tervalin::window_agent::WindowAgentApp> app;
-        std::unique_ptr<tervalin::window_agent::WindowAgentViews> views;
-        startAgent(scheduler, scales, backends, app, views);
+        tervalin::window_agent::ProcessBackends backends(scheduler, endForLostDisplay, scales.reader());
+        auto app = tervalin::window_agent::WindowAgentApp::create(backends.backends());
+        app->start();
+        auto views = std::make_unique<tervalin::window_agent::WindowAgentViews>(app->controller());
 
         QApplication::exec();
         ending.beginTeardown(teardownLimit);
