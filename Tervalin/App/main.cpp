@@ -113,11 +113,9 @@
 #include "VantrelIPC/VantrelCodeSigning.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
-#include <QPixmap>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -411,7 +409,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     const platform::GlibcLocaleCalendar localeCalendar({});
     const QImage trayIcon = applicationIcon();
     if (!trayIcon.isNull())
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(trayIcon)));
+        QApplication::setWindowIcon(windowIcon(trayIcon));
     VantrelRuntime* runtime = nullptr;
     displayLoss.add("the configuration", [&runtime] {
         if (runtime)
@@ -720,7 +718,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
         menuBarHint, sharedRuntime,
         quit, std::move(shellFeatures),
         platform::StatusItemImage{.symbolName = {}, .file = {},
-                                  .encoded = trayIconPng(applicationIcon(), 64),
+                                  .encoded = trayIconPng(trayIcon, 64),
                                   .isTemplate = false},
         platform::StatusItemImage{.symbolName = {}, .file = {}, .encoded = dividerMarkPng(4, trayText),
                                   .isTemplate = true},
@@ -743,25 +741,28 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
                          if (state == Qt::ApplicationActive)
                              center.post(applicationDidBecomeActiveNotification);
                      });
-    app->scheduleLaunch();
-    // After the launch sequence, which it follows on the main queue.
-    const platform::Subscription laterStarts =
-        runningCopy->serveShowSettings(scheduler.mainQueue(), [&app] { app->applicationShouldHandleReopen(); });
-    // The file manager's pins by its desktop entry, from the launch on, when
-    // the model exists.
+    // What follows the launch sequence on the main queue, each a piece of
+    // work of its own: the file manager's pins by its desktop entry, once the
+    // model exists; the clipboard history; and a later start's request to
+    // show the settings window, which waits until then.
+    platform::Subscription laterStarts;
     std::optional<FileManagerPins> fileManagerPins;
-    scheduler.mainQueue()->async([&] {
-        fileManagerPins.emplace(sharedRuntime().model(), *applications, scheduler.mainQueue());
-    });
+    app->scheduleLaunch([&] {
+        scheduler.mainQueue()->async([&] {
+            fileManagerPins.emplace(sharedRuntime().model(), *applications, scheduler.mainQueue());
+        });
 #ifdef TERVALIN_TEST_HOOKS
-    openEditorNamedByEnvironment(scheduler, screenshotEditors);
+        openEditorNamedByEnvironment(scheduler, screenshotEditors);
 #endif
+        scheduler.mainQueue()->async([&clipboardHistory, &phoneShareFiles] {
+            clipboardHistory.start();
+            phoneShareFiles.sweepLeftovers();
+        });
+        laterStarts =
+            runningCopy->serveShowSettings(scheduler.mainQueue(), [&app] { app->applicationShouldHandleReopen(); });
+    });
     if (taskManager)
         taskManager->registerHotKey();
-    scheduler.mainQueue()->async([&clipboardHistory, &phoneShareFiles] {
-        clipboardHistory.start();
-        phoneShareFiles.sweepLeftovers();
-    });
     // Recordings an earlier run could not save, looked after once and
     // offered to the user.
     const auto leftovers = scheduler.makeSerialQueue("com.caldremon.tervalin.app.recording-leftovers");

@@ -78,8 +78,9 @@ std::optional<long long> onCPUMillisecondsIn(std::string_view line)
     return value;
 }
 
-MainThreadWatch::MainThreadWatch(Clock clock, Report report, EventNames eventNames)
-    : clock_(std::move(clock)), report_(std::move(report)), eventNames_(std::move(eventNames))
+MainThreadWatch::MainThreadWatch(Clock clock, Report report, EventNames eventNames, Duration reportLimit)
+    : clock_(std::move(clock)), report_(std::move(report)), eventNames_(std::move(eventNames)),
+      reportLimit_(reportLimit)
 {
 }
 
@@ -166,7 +167,7 @@ void MainThreadWatch::leave(std::size_t depth)
         parent->separateInside += stalled + frame.separateInside;
         parent->separateCPUInside += onCPU + frame.separateCPUInside;
     }
-    if (stalled <= reportLimit || !report_)
+    if (stalled <= reportLimit_ || !report_)
         return;
     MainThreadStall stall{describe(frame.name), stalled, wall, waited, onCPU};
     if (frame.longestPartWall > Duration::zero()) {

@@ -64,8 +64,8 @@ std::optional<long long> onCPUMillisecondsIn(std::string_view line);
 std::string readableTypeName(const std::type_info& type);
 
 // Measures the work of a program's main thread, so that work which keeps
-// the desktop from answering for longer than `reportLimit` is reported with
-// its name and time.
+// the desktop from answering for longer than its report limit (100 ms unless
+// told otherwise) is reported with its name and time.
 //
 // Work is measured in frames that nest as the work calls other work. A
 // queued item is always measured on its own. A toolkit event is measured on
@@ -79,7 +79,7 @@ std::string readableTypeName(const std::type_info& type);
 // All members but install() and current() are called on the watched thread.
 class MainThreadWatch {
 public:
-    static constexpr Duration reportLimit = std::chrono::milliseconds(100);
+    static constexpr Duration defaultReportLimit = std::chrono::milliseconds(100);
 
     // `withWait`: whether the run-queue wait is wanted, which may cost a
     // system call; the wall time alone is cheap.
@@ -88,7 +88,8 @@ public:
     // The name of a toolkit event number.
     using EventNames = std::function<std::string(int)>;
 
-    MainThreadWatch(Clock clock, Report report, EventNames eventNames = {});
+    MainThreadWatch(Clock clock, Report report, EventNames eventNames = {},
+                    Duration reportLimit = defaultReportLimit);
     MainThreadWatch(const MainThreadWatch&) = delete;
     MainThreadWatch& operator=(const MainThreadWatch&) = delete;
 
@@ -144,6 +145,7 @@ private:
     Clock clock_;
     Report report_;
     EventNames eventNames_;
+    Duration reportLimit_;
     std::vector<Open> open_;
     std::uint64_t waits_ = 0;
     bool waiting_ = false;

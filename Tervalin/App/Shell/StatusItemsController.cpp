@@ -108,14 +108,18 @@ void StatusItemsController::installTrayStatusItem()
     statusItem_->setToolTip(trayToolTip);
     statusItem_->setClickHandler(lifetime_.guard(
         [this](const platform::StatusItemClick& click) { handleTrayClick(*statusItem_, click); }));
+    trayAvailabilityObserver_ = d_.statusBar.observeAvailability(
+        lifetime_.guard([this](bool available) { trayAvailabilityChanged(available); }));
+    trayAvailabilityChanged(d_.statusBar.isAvailable());
+}
+
+void StatusItemsController::installTrayClockItem()
+{
     configureTrayClockItem();
     statusConfigurationObserver_ = d_.runtime().model().config.subscribe([this](const vantrel::core::VantrelConfig&) {
         configureTrayClockItem();
         updateVisibility();
     });
-    trayAvailabilityObserver_ = d_.statusBar.observeAvailability(
-        lifetime_.guard([this](bool available) { trayAvailabilityChanged(available); }));
-    trayAvailabilityChanged(d_.statusBar.isAvailable());
 }
 
 void StatusItemsController::trayAvailabilityChanged(bool available)

@@ -62,9 +62,11 @@ public:
     explicit StatusItemsController(Dependencies dependencies);
     ~StatusItemsController();
 
-    // The installers, in the launch sequence's order.
+    // The installers, in the launch sequence's order. The clock's makes the
+    // runtime, whose configuration says whether the tray shows one.
     void buildMainMenu();
     void installTrayStatusItem();
+    void installTrayClockItem();
     void installScreenshotStatusItem();
 
     // Closes the tray popover when it is shown.

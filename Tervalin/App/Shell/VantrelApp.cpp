@@ -10,6 +10,9 @@
 
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
+#include <tuple>
+#include <utility>
+
 namespace tervalin::app {
 
 VantrelApp::VantrelApp(Services services) : s_(std::move(services))
@@ -29,17 +32,47 @@ VantrelApp::VantrelApp(Services services) : s_(std::move(services))
 
 VantrelApp::~VantrelApp() = default;
 
-void VantrelApp::scheduleLaunch()
+const std::array<void (VantrelApp::*)(), 6> VantrelApp::launchSteps{
+    &VantrelApp::installMenus,          &VantrelApp::installTrayItem, &VantrelApp::installTrayClock,
+    &VantrelApp::installScreenshotItem, &VantrelApp::startShell,      &VantrelApp::presentAtLaunch,
+};
+
+template <std::size_t step>
+void VantrelApp::queueLaunchStep()
 {
-    s_.scheduler.mainQueue()->async(lifetime_.guard([this] { finishLaunching(); }));
+    s_.scheduler.mainQueue()->async(lifetime_.guard([this] {
+        if (launchStepsRun_ != step)
+            return;
+        runNextLaunchStep();
+        if constexpr (step + 1 < std::tuple_size_v<decltype(launchSteps)>)
+            queueLaunchStep<step + 1>();
+    }));
+}
+
+void VantrelApp::scheduleLaunch(std::function<void()> launched)
+{
+    launched_ = std::move(launched);
+    queueLaunchStep<0>();
 }
 
 void VantrelApp::finishLaunching()
 {
-    if (didCompleteLaunch_)
-        return;
-    didCompleteLaunch_ = true;
+    while (!didCompleteLaunch())
+        runNextLaunchStep();
+}
 
+void VantrelApp::runNextLaunchStep()
+{
+    // Counted first: a step that reaches for the launch again finds itself
+    // done.
+    const auto step = launchSteps.at(launchStepsRun_++);
+    (this->*step)();
+    if (didCompleteLaunch() && launched_)
+        s_.scheduler.mainQueue()->async(std::exchange(launched_, {}));
+}
+
+void VantrelApp::installMenus()
+{
     statusItems_->buildMainMenu();
     // Whether the items sit behind the divider is settled before they are
     // made: an item that docks and leaves the tray again moves the others.
@@ -49,12 +82,17 @@ void VantrelApp::finishLaunching()
         menuBarHiding_->install();
     else
         menuBarHiding_->remove();
-    // The runtime, the settings model and the loaded configuration exist
-    // from here on.
-    statusItems_->installTrayStatusItem();
-    statusItems_->installScreenshotStatusItem();
-    VantrelSettingsModel& model = s_.runtime().model();
+}
 
+void VantrelApp::installTrayItem() { statusItems_->installTrayStatusItem(); }
+
+void VantrelApp::installTrayClock() { statusItems_->installTrayClockItem(); }
+
+void VantrelApp::installScreenshotItem() { statusItems_->installScreenshotStatusItem(); }
+
+void VantrelApp::startShell()
+{
+    VantrelSettingsModel& model = s_.runtime().model();
     moveDesktopOriginals(s_.defaults, s_.desktopOriginals);
     // The switch the taskbar strip uses to hide the dock; making it gives
     // the dock back to the user when an earlier run ended with it hidden.
@@ -93,8 +131,6 @@ void VantrelApp::finishLaunching()
 
     updates_ = std::make_unique<UpdateController>(s_.updater, s_.runtime());
     watchForUpgrades();
-
-    presentAtLaunch();
 }
 
 void VantrelApp::watchForUpgrades()

@@ -24,6 +24,8 @@
 #include "Platform/Updater/Updater.h"
 #include "Platform/WindowManagerKeys/WindowManagerKeys.h"
 
+#include <array>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,6 +40,11 @@ class VantrelSettingsModel;
 // The application's delegate: the launch sequence that makes and starts the
 // long-lived pieces in a fixed order, once per process; reopening; and what
 // happens as the application ends. Main thread only.
+//
+// The sequence runs in steps, each a piece of the main thread's work of its
+// own, so that the toolkit's events run between them: each tray item and the
+// settings window (a window made costs the thread most) come in a step of
+// their own.
 class VantrelApp {
 public:
     struct Services {
@@ -97,13 +104,15 @@ public:
     VantrelApp& operator=(const VantrelApp&) = delete;
 
     // Queues the launch sequence on the main queue, so that it runs once the
-    // event loop runs.
-    void scheduleLaunch();
-    // The application object's own notice that launching finished; the
-    // sequence runs at most once, whichever of the two comes first.
+    // event loop runs, a step at a time, each step queued by the one before
+    // it; `launched` is queued once the last step has run.
+    void scheduleLaunch(std::function<void()> launched = {});
+    // The application object's own notice that launching finished: the
+    // steps not run yet run now. Each step runs once, whichever of the two
+    // comes first.
     void applicationDidFinishLaunching() { finishLaunching(); }
     void finishLaunching();
-    bool didCompleteLaunch() const { return didCompleteLaunch_; }
+    bool didCompleteLaunch() const { return launchStepsRun_ == launchSteps.size(); }
 
     // The application was started again while it runs: the settings window.
     bool applicationShouldHandleReopen();
@@ -126,8 +135,24 @@ public:
     TaskbarStripHost* taskbarStrip() { return taskbarStrip_.get(); }
 
 private:
+    // The launch sequence's steps, in their order.
+    void installMenus();
+    void installTrayItem();
+    // Makes the runtime, with the settings model and the loaded
+    // configuration, which exist from here on.
+    void installTrayClock();
+    void installScreenshotItem();
+    void startShell();
     // The settings window, or in the background only the runtime's start.
     void presentAtLaunch();
+    static const std::array<void (VantrelApp::*)(), 6> launchSteps;
+    // Runs the step at `step` unless it ran already, then queues the next
+    // one: a step of its own type for each, so that the main thread's watch
+    // names the step that holds it.
+    template <std::size_t step>
+    void queueLaunchStep();
+    // Runs the next step; the last one queues `launched_`.
+    void runNextLaunchStep();
     // The agents an upgrade replaced start again from their new programs;
     // a replaced application offers to restart.
     void watchForUpgrades();
@@ -136,7 +161,8 @@ private:
     void restartIfTheNewProgramCanStart();
 
     Services s_;
-    bool didCompleteLaunch_ = false;
+    std::size_t launchStepsRun_ = 0;
+    std::function<void()> launched_;
     std::unique_ptr<StatusItemsController> statusItems_;
     std::unique_ptr<DesktopIconsController> desktopIcons_;
     std::unique_ptr<MenuBarHidingController> menuBarHiding_;

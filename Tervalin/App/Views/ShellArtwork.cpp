@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <array>
 
@@ -41,6 +42,19 @@ QImage applicationIcon()
             return image;
     }
     return {};
+}
+
+QIcon windowIcon(const QImage& icon)
+{
+    QIcon sizes;
+    if (icon.isNull())
+        return sizes;
+    for (const int pixels : {16, 24, 32, 48, 64}) {
+        QImage scaled = icon.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(1.0);
+        sizes.addPixmap(QPixmap::fromImage(scaled));
+    }
+    return sizes;
 }
 
 std::string trayIconPng(const QImage& icon, int pixels)

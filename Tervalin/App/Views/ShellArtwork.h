@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 
 #include <string>
@@ -13,6 +14,13 @@ namespace tervalin::app {
 // loads, else the icon theme's "com.caldremon.tervalin", the application's
 // window icon, the theme's generic application icon, or an empty image.
 QImage applicationIcon();
+
+// The icon every window of the application carries for the window manager:
+// `icon` at the few small sizes task lists and switchers show. The toolkit
+// copies each size into every window it makes; the icon whole (256 pixels
+// square, 512 when scaled twice) made each window cost the main thread
+// several times what the rest of its making did.
+QIcon windowIcon(const QImage& icon);
 
 // The icon drawn into a square of `pixels` for the tray, keeping its
 // colours; PNG bytes.

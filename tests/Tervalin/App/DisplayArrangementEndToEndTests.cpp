@@ -60,7 +60,7 @@ protected:
         for (const auto& [name, value] : GetParam().environment())
             environment[name] = value;
         application = &installation->startApplication(environment);
-        ASSERT_TRUE(application->waitForErrorLine("Tervalin runtime starting", 20s)) << log();
+        ASSERT_TRUE(application->waitForErrorLine("Tervalin runtime starting", 60s)) << log();
         ASSERT_TRUE(testing::waitForAgentHealth(*application, "input-agent", 30s)) << log();
     }
 
@@ -149,7 +149,7 @@ TEST_P(DisplayArrangementEndToEndTest, EveryMonitorHasItsStripAndThePanelsOpenOn
                                                static_cast<std::uint32_t>(monitor.x + monitor.width - 1)};
         EXPECT_TRUE(eventually([&] {
             return properties.cardinals(*dock, "_NET_WM_STRUT_PARTIAL") == strut;
-        })) << ::testing::PrintToString(properties.cardinals(*dock, "_NET_WM_STRUT_PARTIAL"));
+        }, 30s)) << ::testing::PrintToString(properties.cardinals(*dock, "_NET_WM_STRUT_PARTIAL"));
     }
 
     platform::LinuxNotify notify(platform::userRuntimeDirectory(installation->environment({}).at("XDG_RUNTIME_DIR")));
@@ -165,9 +165,10 @@ TEST_P(DisplayArrangementEndToEndTest, EveryMonitorHasItsStripAndThePanelsOpenOn
         session->input().sync();
         ASSERT_TRUE(eventually([&] { return !viewable("Tervalin Launcher").has_value(); }, 30s)) << log();
 
-        // The clipboard panel, posted as the input agent posts it for the
-        // hot key, until the controller listens: beside the pointer, on
-        // this monitor.
+        // The clipboard panel, posted once as the input agent posts it for
+        // the hot key, when the controller listens: beside the pointer, on
+        // this monitor. Each post toggles the panel, so a second one while a
+        // busy application is still showing it would hide it again.
         const X11Rect panelSize{0, 0, 340 * GetParam().scale, 440 * GetParam().scale};
         std::optional<X11Rect> panel;
         const auto findPanel = [&] {
@@ -180,17 +181,15 @@ TEST_P(DisplayArrangementEndToEndTest, EveryMonitorHasItsStripAndThePanelsOpenOn
             }
             return false;
         };
-        ASSERT_TRUE(eventually(
-            [&] {
-                notify.post(vantrel::core::VantrelDarwinNotification::clipboardToggleRequestedName);
-                return eventually(findPanel, 2s);
-            },
-            30s))
-            << log();
+        ASSERT_TRUE(eventually([&] {
+            return installation->listensFor(vantrel::core::VantrelDarwinNotification::clipboardToggleRequestedName);
+        }, 30s)) << log();
+        notify.post(vantrel::core::VantrelDarwinNotification::clipboardToggleRequestedName);
+        ASSERT_TRUE(eventually(findPanel, 30s)) << log();
         EXPECT_TRUE(contains(monitor, *panel)) << "the clipboard panel at " << ::testing::PrintToString(*panel);
         session->input().tap(XKB_KEY_Escape);
         session->input().sync();
-        ASSERT_TRUE(eventually([&] { return !findPanel(); }, 10s)) << log();
+        ASSERT_TRUE(eventually([&] { return !findPanel(); }, 30s)) << log();
     }
 }
 

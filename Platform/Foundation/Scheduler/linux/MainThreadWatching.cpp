@@ -4,8 +4,12 @@
 #include "Platform/Foundation/Log/Logger.h"
 #include "Platform/Foundation/Scheduler/linux/ThreadRunQueueClock.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -40,6 +44,21 @@ std::string stallFile()
 #endif
 }
 
+// The limit over which a piece of work is reported: the watch's own, or in
+// a test build a lower one a measurement asks for.
+Duration reportLimit()
+{
+#ifdef TERVALIN_TEST_HOOKS
+    const char* configured = std::getenv(std::string(mainThreadReportMillisecondsVariable).c_str());
+    long long milliseconds = 0;
+    if (configured != nullptr
+        && std::from_chars(configured, configured + std::strlen(configured), milliseconds).ec == std::errc()
+        && milliseconds >= 0)
+        return std::min<Duration>(std::chrono::milliseconds(milliseconds), MainThreadWatch::defaultReportLimit);
+#endif
+    return MainThreadWatch::defaultReportLimit;
+}
+
 } // namespace
 
 MainThreadWatch& watchMainThread(const Logger& logger, MainThreadWatch::EventNames eventNames)
@@ -50,11 +69,12 @@ MainThreadWatch& watchMainThread(const Logger& logger, MainThreadWatch::EventNam
         [clock](bool withWait) { return clock->read(withWait); },
         [&logger, file](const MainThreadStall& stall) {
             const std::string line = formatStall(stall);
-            logger.error(line);
+            if (stall.stalled > MainThreadWatch::defaultReportLimit)
+                logger.error(line);
             if (!file.empty())
                 appendLine(file, logger.subsystem() + ": " + line);
         },
-        std::move(eventNames));
+        std::move(eventNames), reportLimit());
     MainThreadWatch& installed = *watch;
     MainThreadWatch::install(std::move(watch));
     if (!clock->knowsRunQueueWait())

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace tervalin::app {
 namespace {
 
@@ -45,6 +48,38 @@ TEST_F(VantrelAppTest, TheLaunchSequenceRunsOnceInItsOrderAndStartsTheRuntimeASe
     EXPECT_FALSE(world.runtime->didStart());
     world.app.scheduler.advance(seconds(1.01));
     EXPECT_TRUE(world.runtime->didStart());
+}
+
+// Each step of the launch is a piece of the main thread's work of its own:
+// work queued meanwhile (the toolkit's events among it) runs between them,
+// and what follows the launch runs once its last step has.
+TEST_F(VantrelAppTest, WorkQueuedDuringTheLaunchRunsBetweenItsStepsAndWhatFollowsItRunsAfterTheLast)
+{
+    VantrelApp& app = world.makeShell();
+    std::vector<std::string> seen;
+    const auto look = [&](const std::string& when) {
+        seen.push_back(when + ": menu " + std::to_string(world.presence.mainMenu().size()) + ", items "
+                       + std::to_string(world.statusBar.items().size()) + ", window "
+                       + std::to_string(world.settingsWindow.presented));
+    };
+    app.scheduleLaunch([&] {
+        EXPECT_TRUE(app.didCompleteLaunch());
+        look("launched");
+    });
+    world.app.scheduler.mainQueue()->async([&] {
+        look("between");
+        // Queued behind the step that runs next.
+        world.app.scheduler.mainQueue()->async([&] { look("later"); });
+    });
+    world.app.scheduler.runUntilIdle();
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"between: menu 2, items 0, window 0",
+                                              "later: menu 2, items 1, window 0",
+                                              "launched: menu 2, items 3, window 1"}));
+    app.finishLaunching();
+    world.app.scheduler.runUntilIdle();
+    EXPECT_EQ(seen.size(), 3u) << "the launch and what follows it run once";
+    EXPECT_EQ(world.settingsWindow.presented, 1);
 }
 
 // A reset or recovered configuration carries the clipboard section's

@@ -52,7 +52,7 @@ TEST(ShellArtwork, TheTaskManagerIconHasItsCardItsFourBarsAndItsBaseline)
     EXPECT_GT(icon.pixelColor(32, 64 - 14).lightness(), 100) << "the light baseline";
 }
 
-TEST(ShellArtwork, TheTrayIconAndTheDividerAreDrawnToTheirSizes)
+TEST(ShellArtwork, TheTrayIconTheWindowIconAndTheDividerAreDrawnToTheirSizes)
 {
     QImage source(10, 10, QImage::Format_ARGB32);
     source.fill(Qt::red);
@@ -60,6 +60,22 @@ TEST(ShellArtwork, TheTrayIconAndTheDividerAreDrawnToTheirSizes)
     QImage decoded = QImage::fromData(reinterpret_cast<const uchar*>(tray.data()), static_cast<int>(tray.size()));
     ASSERT_EQ(decoded.size(), QSize(64, 64));
     EXPECT_EQ(decoded.pixelColor(32, 32), QColor(Qt::red)) << "it keeps its colours";
+
+    // Every window the toolkit makes carries each size of the window icon:
+    // the application's icon as drawn (512 pixels square on a screen scaled
+    // twice) only in the few small ones.
+    QImage large(512, 512, QImage::Format_ARGB32);
+    large.fill(Qt::red);
+    large.setDevicePixelRatio(2.0);
+    const QIcon window = windowIcon(large);
+    const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+    EXPECT_EQ(window.availableSizes(), sizes);
+    for (const QSize& size : sizes) {
+        const QImage pixels = window.pixmap(size, 1.0).toImage();
+        EXPECT_EQ(pixels.size(), size);
+        EXPECT_EQ(pixels.pixelColor(size.width() / 2, size.height() / 2), QColor(Qt::red)) << size.width();
+    }
+    EXPECT_TRUE(windowIcon(QImage()).isNull());
 
     const std::string divider = dividerMarkPng(2, Qt::white);
     decoded = QImage::fromData(reinterpret_cast<const uchar*>(divider.data()), static_cast<int>(divider.size()));

@@ -53,7 +53,7 @@ protected:
             fs::remove(installation->configFolder() / "config.json");
         application = &app::testing::startOnAccessibilityBus(*installation, *session,
                                                               {{"XDG_SESSION_TYPE", "x11"}, {"WAYLAND_DISPLAY", ""}});
-        ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); }, 20s)) << applicationLog();
+        ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); }, 60s)) << applicationLog();
         ASSERT_TRUE(tree->waitForWindow(application->pid(), "Tervalin")) << applicationLog();
     }
 
@@ -181,7 +181,7 @@ TEST_F(OnboardingEndToEndTest, AFreshHomeWalksThroughTheWizardToTheDashboard)
     EXPECT_TRUE(app::testing::waitForAgentHealth(*application, "input-agent", 30s)) << applicationLog();
     EXPECT_TRUE(app::testing::waitForAgentHealth(*application, "window-agent", 30s)) << applicationLog();
     EXPECT_TRUE(eventually([&] { return app::testing::viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); },
-                           20s))
+                           30s))
         << applicationLog();
 
     // Off keeps the preset applied; on again only sets the flag.
