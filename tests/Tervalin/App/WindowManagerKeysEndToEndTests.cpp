@@ -190,13 +190,12 @@ protected:
     // it, held says it has finished. A change made before that may not be
     // read: the next one waits for it.
     bool openboxSettled() const { return openboxHolds(118, platform::InputEventFlags::alternate); }
-    // Each chord goes back on its own, and openbox reads its file again for
-    // each: the driver says a chord is back once openbox holds it, and
-    // openbox reads no more once it has said so of every chord it set
-    // aside.
+    // The chords go back together, openbox reading its file once for them:
+    // the driver says a chord is back once openbox holds it, and openbox
+    // reads no more once it has said so of every chord it set aside.
     bool everyChordGivenBack() const
     {
-        return said("Gave back the window manager's shortcut") == said("Set aside the window manager's shortcut");
+        return said(givenBackLine) == said("Set aside the window manager's shortcut");
     }
     // How many of the driver's log lines hold `text`.
     std::size_t said(std::string_view text) const
@@ -208,25 +207,27 @@ protected:
 
     // Chooses the switcher style as the Alt-Tab page does, and waits until
     // both agents have taken it, the input agent holds back the keys of it
-    // (Alt+Tab among them or not), and openbox has read the last change of
-    // its bindings: all of them given back, and those still ours set aside
-    // again, with Alt+Tab among them only for our own style.
+    // (Alt+Tab among them or not), and openbox has read the change of its
+    // bindings: the switcher's given back for the desktop's styles, set
+    // aside again for our own.
     void chooseSwitcherStyle(const std::string& style)
     {
         const std::size_t mark = installation_->inputAgentLogMark();
-        const std::size_t setAside = said(setAsideLine);
+        const bool ours = style == "custom";
+        const std::string_view changedLine = ours ? setAsideLine : givenBackLine;
+        const std::size_t changes = said(changedLine);
         driver_->writeLine("alt-tab-style " + style);
         ASSERT_TRUE(driver_->waitForLine(
             [&](const std::string& line) { return line.starts_with("held alt-tab-style " + style + " "); }, 20s))
             << driverLog();
         ASSERT_TRUE(eventually([&] { return installation_->inputAgentSaidSince(mark, "Keyboard watch holds back "); }, 20s))
             << driverLog();
-        const bool ours = style == "custom";
         ASSERT_TRUE(eventually(
-            [&] { return said(setAsideLine) > setAside && openboxHoldsAltTab() != ours && openboxSettled(); }, 30s))
+            [&] { return said(changedLine) > changes && openboxHoldsAltTab() != ours && openboxSettled(); }, 30s))
             << driverLog();
     }
     static constexpr std::string_view setAsideLine = "The window manager's shortcuts are set aside";
+    static constexpr std::string_view givenBackLine = "Gave back the window manager's shortcut";
 
     // The text the application's status shows now.
     std::optional<std::string> lastError()

@@ -144,6 +144,43 @@ TEST_F(WindowManagerKeysTest, ChordsNoLongerOursGoBackWhileTheOthersStayAside)
     EXPECT_EQ(keys().changes(), changes) << "the same chords change nothing";
 }
 
+// Each change has the window manager read its settings again (openbox its
+// whole file), which takes time and may drop a key pressed meanwhile: a
+// change touches only the settings of the chords that change, all in one
+// reading. The launcher moved off Super alone, which the window manager
+// never bound, touches nothing; Super+Left given back leaves Alt+Tab's
+// setting aside.
+TEST_F(WindowManagerKeysTest, AChangeTouchesOnlyTheSettingsOfTheChordsThatChangeInOneReading)
+{
+    auto controller = makeController();
+    own(*controller, windowsMode);
+    ASSERT_EQ(keys().storedValue("switch-applications"), superTab);
+    ASSERT_EQ(keys().storedValue("toggle-tiled-left"), "");
+    EXPECT_EQ(keys().readings(), 1) << "both set aside in one reading";
+
+    const int changes = keys().changes();
+    auto onAHotKey = windowsMode;
+    onAHotKey.launcher.triggerMode = vantrel::core::LauncherTriggerMode::hotKey;
+    own(*controller, onAHotKey);
+    EXPECT_EQ(keys().changes(), changes) << "the window manager never bound Super alone";
+
+    auto withoutEdgeSnapping = onAHotKey;
+    withoutEdgeSnapping.snapping.edgeSnap = false;
+    own(*controller, withoutEdgeSnapping);
+    EXPECT_EQ(keys().changes(), changes + 1) << "only Super+Left's setting goes back";
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt);
+    EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
+
+    const int readings = keys().readings();
+    own(*controller, windowsMode);
+    own(*controller, {});
+    EXPECT_EQ(keys().readings(), readings + 2) << "one reading for each change";
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt);
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt);
+    EXPECT_FALSE(keepsOriginals());
+    EXPECT_TRUE(reports.empty());
+}
+
 // The switcher's and the snap keys' chords added to the clipboard's key:
 // only the settings that bind them change, a setting already set aside for
 // the clipboard's key goes further aside, and the one that binds nothing new
