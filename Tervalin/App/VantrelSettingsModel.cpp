@@ -156,6 +156,11 @@ void VantrelSettingsModel::sendConfigToAgents(const VantrelConfig& configuration
     } catch (const std::exception&) {
         return;
     }
+    // What it may take no more it may let go of as soon as it has it: the
+    // window manager takes those back now. What it may take more it holds
+    // once it answers the telling that follows the configuration.
+    configSentToInputAgent_ = configuration;
+    inputAgentTakesAtMost(chordsTheInputAgentTakesWhenTold(windowAgentWord_.value_or(false)));
     // The input agent first; neither reply is waited for. Only the input
     // agent's failure is worth telling the user: it is the one that handles
     // input. The window agent's yes is published.
@@ -165,6 +170,7 @@ void VantrelSettingsModel::sendConfigToAgents(const VantrelConfig& configuration
     });
     if (!reportUnreachable) {
         inputAgentClient_->connect()->applyConfigData(data, [](bool) {});
+        tellInputAgentWhetherWindowAgentIsAway();
         windowAgentClient_->connect()->applyConfigData(data, windowAgentTook);
         return;
     }
@@ -188,6 +194,7 @@ void VantrelSettingsModel::sendConfigToAgents(const VantrelConfig& configuration
         inputAgentMissedPush_ = true;
         reportAgentCallError(std::string(inputAgentUnreachableText));
     }));
+    tellInputAgentWhetherWindowAgentIsAway();
     windowAgentClient_->connect()->applyConfigData(data, windowAgentTook);
 }
 
@@ -203,8 +210,15 @@ void VantrelSettingsModel::setRuntimePaused(bool paused)
     // Every health record of the input agent says it again: only a change
     // is told, or each watch tick would have the strip ask the window agent
     // for its windows anew.
-    if (runtimePaused.get() != paused)
+    if (runtimePaused.get() != paused) {
+        // Paused, the input agent has let go of its chords already; resumed,
+        // it holds them once it answers a telling sent after the resume.
+        if (paused)
+            inputAgentTakesAtMost({});
         runtimePaused.set(paused);
+        if (!paused)
+            tellInputAgentWhetherWindowAgentIsAway();
+    }
     if (!paused)
         return;
     for (const auto& hide : {hooks_.hideTaskbarPreview, hooks_.dismissLauncher, hooks_.hideClipboardPanel}) {

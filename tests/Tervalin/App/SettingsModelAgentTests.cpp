@@ -34,6 +34,12 @@ const std::string windowService(windowAgentEntry.descriptionName);
 const std::string inputLabel(inputAgentEntry.label);
 const std::string windowLabel(windowAgentEntry.label);
 
+// Whether the input agent has said it holds Alt+Tab, the switcher's chord.
+bool takesAltTab(const VantrelSettingsModel& model)
+{
+    return model.inputAgentTakes.get().contains(48, platform::InputEventFlags::alternate);
+}
+
 // The model with its engine about to start: Windows mode on, in a session
 // whose launcher and agents are simulated.
 class AgentEngineTest : public ::testing::Test {
@@ -610,21 +616,22 @@ TEST_F(AgentEngineTest, AnInputAgentThatLeavesTheDisplayLeavesItsChordsToTheWind
 {
     const auto keyboard = startWatchingTheKeyboard();
     ASSERT_FALSE(model->inputAgentAway.get());
-    ASSERT_TRUE(model->windowAgentKeysTaken.get());
+    ASSERT_TRUE(takesAltTab(*model));
     world.agents.input->windowAgentAwayDelay = platform::seconds(2);
 
     world.agents.launch.crash(inputLabel);
     keyboard->agentLeaves();
     world.scheduler.advance(shortly);
     EXPECT_TRUE(model->inputAgentAway.get());
-    EXPECT_FALSE(model->windowAgentKeysTaken.get());
+    EXPECT_TRUE(model->inputAgentTakes.get().empty());
+    EXPECT_TRUE(model->chordsWeTake().empty());
 
     // Started again by the watch's revival.
     while (model->inputAgentAway.get())
         world.scheduler.advance(platform::seconds(0.1));
-    EXPECT_FALSE(model->windowAgentKeysTaken.get()) << "not yet said";
+    EXPECT_TRUE(model->inputAgentTakes.get().empty()) << "not yet said";
     world.scheduler.advance(platform::seconds(2.1));
-    EXPECT_TRUE(model->windowAgentKeysTaken.get());
+    EXPECT_TRUE(takesAltTab(*model));
 }
 
 // A living agent whose thread that reads the keys is stuck says so in its

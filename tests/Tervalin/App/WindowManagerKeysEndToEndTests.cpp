@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Support/AppInstallation.h"
+#include "Tervalin/App/AgentTable.h"
 #include "tests/Support/StoppedProcess.h"
 #include "X11Session.h"
 
@@ -592,6 +593,40 @@ TEST_F(WindowManagerKeysEndToEndTest, AltTabMovesTheFocusWhileTheWindowAgentCann
     EXPECT_TRUE(openboxHolds(123, platform::InputEventFlags::command | platform::InputEventFlags::shift))
         << driverLog();
     EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
+}
+
+// The window agent goes away for good while Windows mode is on. The input
+// agent lets go of Alt+Tab the moment it hears so, and openbox takes it
+// only once it has read its file again: the input agent hears it only once
+// openbox holds Alt+Tab, so that Alt+Tab pressed as soon as the input agent
+// says it left it to the window manager switches windows through openbox,
+// and never reaches the window in front.
+TEST_F(WindowManagerKeysEndToEndTest, OpenboxHoldsAltTabAgainBeforeTheInputAgentLetsGoOfItWhenTheWindowAgentGoes)
+{
+    installation_ = std::make_unique<testing::AppInstallation>(
+        testing::AppInstallation::Programs{APP_DRIVER, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM},
+        testing::AppInstallation::ProgramFiles::ownCopies);
+    startWithStockOpenbox(true);
+    ASSERT_TRUE(eventually(
+        [&] { return installation_->heldBackChords() > 0 && !openboxHoldsAltTab() && openboxSettled(); }, 30s))
+        << driverLog();
+
+    // Its program replaced as a package manager replaces it, by a new file
+    // renamed over its name, by one that fails at once: the application's
+    // revival does not bring it back.
+    const fs::path program =
+        installation_->installation().programFolder() / std::string(windowAgentEntry.programName);
+    fs::copy_file("/bin/false", program.string() + ".new");
+    fs::rename(program.string() + ".new", program);
+    const std::size_t mark = installation_->inputAgentLogMark();
+    ASSERT_EQ(::kill(windowAgent_, SIGKILL), 0);
+    // Found away at the health watch's next tick, 20 s at most from now.
+    ASSERT_TRUE(eventually(
+        [&] { return installation_->inputAgentSaidSince(mark, "The window agent does not answer"); }, 60s))
+        << driverLog();
+    const auto [seen, switched] = switchWindows();
+    EXPECT_TRUE(seen.openbox) << "openbox showed its window cycling list\n" << popups() << driverLog();
+    EXPECT_TRUE(switched) << driverLog();
 }
 
 // GNOME as the window manager the application sees: the supporting-WM check

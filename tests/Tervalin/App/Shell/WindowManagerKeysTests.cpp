@@ -440,6 +440,83 @@ TEST_F(WindowManagerKeysTest, TheWindowManagerGivesUpTheWindowAgentsChordsOnlyOn
     EXPECT_FALSE(keepsOriginals());
 }
 
+// The input agent lets go of Alt+Tab and the snap keys as soon as it hears
+// that the window agent is away, and the window manager takes them only
+// once it has read its settings again: the input agent hears it only then,
+// so that Alt+Tab never reaches the application in front meanwhile.
+TEST_F(WindowManagerKeysTest, TheInputAgentLetsGoOfTheWindowAgentsChordsOnlyOnceTheWindowManagerHoldsThemAgain)
+{
+    const std::string windowLabel(windowAgentEntry.label);
+    auto& agents = world.app.agents;
+    world.writeConfig(windowsMode);
+    agents.startBoth();
+    VantrelApp& app = world.makeShell();
+    app.finishLaunching();
+    world.app.scheduler.advance(platform::seconds(1));
+    ASSERT_EQ(keys().storedValue("switch-applications"), superTab);
+    // What the window manager's settings bound as the input agent heard
+    // that the window agent is away.
+    std::vector<std::optional<std::string>> windowManagersWhenHeard;
+    agents.input->heardWindowAgentAway = [&](bool away) {
+        if (away)
+            windowManagersWhenHeard.push_back(keys().storedValue("switch-applications"));
+    };
+
+    agents.launch.crash(windowLabel);
+    agents.launch.setRefusesToStart(windowLabel, true);
+    world.app.scheduler.advance(platform::seconds(20));
+    ASSERT_TRUE(world.runtime->model().windowAgentAway.get());
+    ASSERT_FALSE(windowManagersWhenHeard.empty()) << "told at last";
+    EXPECT_EQ(windowManagersWhenHeard.front(), std::nullopt) << "the window manager held Alt+Tab before";
+
+    app.applicationWillTerminate();
+    EXPECT_FALSE(keepsOriginals());
+}
+
+// The input agent's keys take two seconds to follow what it is sent. After
+// a pause, and when Windows mode is switched on, the window manager gives up
+// Alt+Tab and the snap keys only once the input agent has said it holds
+// them again: at no moment does neither of them answer Alt+Tab.
+TEST_F(WindowManagerKeysTest, AfterAPauseOrWithWindowsModeSwitchedOnTheWindowManagerGivesUpOnlyWhatTheInputAgentHolds)
+{
+    auto& agents = world.app.agents;
+    auto& scheduler = world.app.scheduler;
+    world.writeConfig(windowsMode);
+    agents.startBoth();
+    const platform::Duration following = platform::seconds(2);
+    agents.input->windowAgentAwayDelay = following;
+    VantrelApp& app = world.makeShell();
+    app.finishLaunching();
+    VantrelSettingsModel& model = world.runtime->model();
+    scheduler.advance(following * 2);
+    ASSERT_EQ(keys().storedValue("switch-applications"), superTab);
+    const std::size_t heard = agents.input->windowAgentAwayStates.size();
+
+    model.setRuntimePaused(true);
+    scheduler.advance(platform::seconds(0.1));
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt) << "the window manager's while paused";
+    model.setRuntimePaused(false);
+    scheduler.advance(following - platform::seconds(0.1));
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt) << "not before the input agent holds it";
+    scheduler.advance(platform::seconds(0.2));
+    EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
+    EXPECT_GT(agents.input->windowAgentAwayStates.size(), heard) << "asked again after the resume";
+
+    model.setWindowsMode(false);
+    scheduler.advance(platform::seconds(1));
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt);
+    model.setWindowsMode(true);
+    scheduler.advance(VantrelSettingsModel::saveDelay + following - platform::seconds(0.1));
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt) << "not before the input agent holds it";
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt);
+    scheduler.advance(platform::seconds(0.2));
+    EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), "");
+
+    app.applicationWillTerminate();
+    EXPECT_FALSE(keepsOriginals());
+}
+
 // An input agent of a build that knows nothing of the window agent's
 // absence refuses to hear of it and takes the switcher's and the snap keys'
 // chords whenever it runs: the window manager gives them up to it as it
