@@ -205,12 +205,35 @@ void VantrelSettingsModel::tellInputAgentWhetherWindowAgentIsAway()
 
 void VantrelSettingsModel::markInputAgentAway()
 {
-    if (!inputAgentAway.get())
+    const bool wasThere = !inputAgentAway.get();
+    if (wasThere)
         inputAgentAway.set(true);
     inputAgentHearsWindowAgentWord_.reset();
     windowAgentWord_.reset();
     tellingWaits_ = false;
     inputAgentTakesAtMost({});
+    if (wasThere)
+        awaitInputAgentReturn();
+}
+
+void VantrelSettingsModel::awaitInputAgentReturn()
+{
+    const unsigned generation = ++returnGeneration_;
+    mainQueue_->asyncAfter(returnReprobeInterval, lifetime_.guard([this, generation] {
+                               returnReprobeStep(generation, returnReprobeInterval);
+                           }));
+}
+
+void VantrelSettingsModel::returnReprobeStep(unsigned generation, platform::Duration waited)
+{
+    if (generation != returnGeneration_ || !didStartEngine_ || !supervisingAgents_ || !inputAgentAway.get())
+        return;
+    probeAgentHealth(inputAgentEntry.key);
+    if (waited + returnReprobeInterval > healthWatchInterval)
+        return;
+    mainQueue_->asyncAfter(returnReprobeInterval, lifetime_.guard([this, generation, waited] {
+                               returnReprobeStep(generation, waited + returnReprobeInterval);
+                           }));
 }
 
 std::function<void()> VantrelSettingsModel::windowManagerGivesUp(const platform::KeyChordSet& chords)

@@ -76,6 +76,9 @@ public:
     static constexpr platform::Duration healthWatchInterval = platform::seconds(20);
     static constexpr platform::Duration revivalCheckDelay = platform::seconds(1.5);
     static constexpr platform::Duration reprobeAfterRevival = platform::seconds(1.5);
+    // An input agent gone without our asking is asked this often until it
+    // answers (awaitInputAgentReturn).
+    static constexpr platform::Duration returnReprobeInterval = platform::seconds(0.75);
     static constexpr int maximumRevivals = 5;
     static constexpr platform::Duration permissionPollInterval = platform::seconds(1.0);
     static constexpr std::array<platform::Duration, 2> permissionRequestRepeats{platform::seconds(0.6),
@@ -421,6 +424,13 @@ private:
     // The input agent is gone: the window manager has every chord back, and
     // a new input agent must say again what it takes.
     void markInputAgentAway();
+    // The input agent went away, and its unit may start it again without
+    // us (5 s after a crash): it is asked every returnReprobeInterval until
+    // it answers, for as long as the watch's next tick might otherwise be
+    // the first to ask, so that a new one is told within a second what it
+    // is to take.
+    void awaitInputAgentReturn();
+    void returnReprobeStep(unsigned generation, platform::Duration waited);
     // What a failed probe of the agent says: why it did not come up from
     // its new program, when it did not, else `otherwise`.
     std::string agentDownText(std::string_view key, std::string otherwise) const;
@@ -527,6 +537,8 @@ private:
     std::uint64_t windowManagerChanges_ = 0;
     std::uint64_t windowManagerChangesTakenUp_ = 0;
     platform::KeyChordSet windowManagerLeaves_;
+    // A newer wait for the input agent's return ends an older one.
+    unsigned returnGeneration_ = 0;
     // lastError's line of the chords another program holds.
     std::unique_ptr<TakenChordsLine> takenChordsLine_;
     platform::Subscription agentHealthWatchTimer_;

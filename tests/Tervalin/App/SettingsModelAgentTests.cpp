@@ -63,9 +63,12 @@ protected:
     std::shared_ptr<platform::SimKeyboardFreeze> startWatchingTheKeyboard()
     {
         // Ending the agent's clients ends its process, which the launcher
-        // then no longer finds running.
+        // then no longer finds running; the one started next holds nothing.
         auto keyboard = std::make_shared<platform::SimKeyboardFreeze>(
-            world.scheduler, [this](const std::filesystem::path&) { world.agents.launch.crash(inputLabel); });
+            world.scheduler, [this](const std::filesystem::path&) {
+                world.agents.launch.crash(inputLabel);
+                world.agents.input->health.keyboardHeld.reset();
+            });
         world.keyboardFreeze = keyboard;
         world.agents.startBoth();
         startModel();
@@ -632,6 +635,29 @@ TEST_F(AgentEngineTest, AnInputAgentThatLeavesTheDisplayLeavesItsChordsToTheWind
     EXPECT_TRUE(model->inputAgentTakes.get().empty()) << "not yet said";
     world.scheduler.advance(platform::seconds(2.1));
     EXPECT_TRUE(takesAltTab(*model));
+}
+
+// Its unit starts a crashed input agent again 5 s later, behind the
+// application's back, and the new one takes the window agent to answer
+// until it is told otherwise: the application hears it within a second,
+// not at the watch's next tick, and tells it at once.
+TEST_F(AgentEngineTest, AnInputAgentStartedAgainBehindTheApplicationsBackIsHeardAndToldWithinASecond)
+{
+    const auto keyboard = startWatchingTheKeyboard();
+    // Just after the watch's tick at 20 s and its revivals 1.5 s later.
+    world.scheduler.advance(platform::seconds(20));
+    world.agents.launch.crash(inputLabel);
+    keyboard->agentLeaves();
+    world.scheduler.advance(platform::seconds(5));
+    ASSERT_TRUE(model->inputAgentAway.get());
+    const std::size_t told = world.agents.input->windowAgentAwayStates.size();
+    const int starts = world.agents.launch.startCount(inputLabel);
+
+    world.agents.launch.kickstart(inputLabel, false);
+    world.scheduler.advance(platform::seconds(1));
+    EXPECT_FALSE(model->inputAgentAway.get()) << "heard within a second";
+    EXPECT_GT(world.agents.input->windowAgentAwayStates.size(), told) << "told at once";
+    EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts + 1) << "started by its unit alone";
 }
 
 // A living agent whose thread that reads the keys is stuck says so in its
