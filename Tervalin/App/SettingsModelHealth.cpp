@@ -98,6 +98,10 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
         }
     } else {
         windowAgentClient_->connect()->setRuntimeKillSwitchEngaged(runtimePaused.get(), [](bool) {});
+        if (windowAgentMissedPush_ && configSentToWindowAgent_ && record->isCompatibleWithCurrentApp()) {
+            windowAgentMissedPush_ = false;
+            sendConfigToWindowAgent(*configSentToWindowAgent_);
+        }
     }
 
     if (record->protocolVersion == vantrel::ipc::VantrelAgentProtocolVersion::current)

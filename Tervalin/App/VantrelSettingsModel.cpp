@@ -23,6 +23,18 @@ namespace {
 // is lost without the user knowing.
 constexpr std::string_view changesNotSavedText = " Changes made now cannot be saved.";
 
+// The configuration as the agents are sent it; none when it cannot be
+// written.
+std::optional<std::string> encodedConfig(const VantrelConfig& configuration)
+{
+    try {
+        return platform::json::write(vantrel::core::encodeConfigValue(configuration),
+                                     platform::json::WriteStyle::compact);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 VantrelSettingsModel::VantrelSettingsModel(std::shared_ptr<vantrel::core::ConfigStore> store, AppBackends backends,
@@ -149,13 +161,10 @@ void VantrelSettingsModel::pushConfigToAgents(const VantrelConfig& configuration
 
 void VantrelSettingsModel::sendConfigToAgents(const VantrelConfig& configuration, bool reportUnreachable)
 {
-    std::string data;
-    try {
-        data = platform::json::write(vantrel::core::encodeConfigValue(configuration),
-                                     platform::json::WriteStyle::compact);
-    } catch (const std::exception&) {
+    const auto encoded = encodedConfig(configuration);
+    if (!encoded)
         return;
-    }
+    const std::string& data = *encoded;
     // What it may take no more it may let go of as soon as it has it: the
     // window manager takes those back now. What it may take more it holds
     // once it answers the telling that follows the configuration.
@@ -163,15 +172,11 @@ void VantrelSettingsModel::sendConfigToAgents(const VantrelConfig& configuration
     inputAgentTakesAtMost(chordsTheInputAgentTakesWhenTold(windowAgentWord_.value_or(false)));
     // The input agent first; neither reply is waited for. Only the input
     // agent's failure is worth telling the user: it is the one that handles
-    // input. The window agent's yes is published.
-    const auto windowAgentTook = lifetime_.guard([this, configuration](bool taken) {
-        if (taken)
-            windowAgentConfig.set(configuration);
-    });
+    // input.
     if (!reportUnreachable) {
         inputAgentClient_->connect()->applyConfigData(data, [](bool) {});
         tellInputAgentWhetherWindowAgentIsAway();
-        windowAgentClient_->connect()->applyConfigData(data, windowAgentTook);
+        sendConfigToWindowAgent(configuration);
         return;
     }
     // NO is either the agent's own answer or no answer at all; only the
@@ -195,7 +200,26 @@ void VantrelSettingsModel::sendConfigToAgents(const VantrelConfig& configuration
         reportAgentCallError(std::string(inputAgentUnreachableText));
     }));
     tellInputAgentWhetherWindowAgentIsAway();
-    windowAgentClient_->connect()->applyConfigData(data, windowAgentTook);
+    sendConfigToWindowAgent(configuration);
+}
+
+void VantrelSettingsModel::sendConfigToWindowAgent(const VantrelConfig& configuration)
+{
+    const auto data = encodedConfig(configuration);
+    if (!data)
+        return;
+    // Its yes comes once it acts on them, and is published. It never says
+    // NO to a configuration of ours, so a push without a yes went
+    // unanswered (its line closed first, a probe of it having timed out, or
+    // it was gone): the latest is sent again once it answers.
+    configSentToWindowAgent_ = configuration;
+    const std::uint64_t push = ++windowAgentPushes_;
+    windowAgentClient_->connect()->applyConfigData(*data, lifetime_.guard([this, configuration, push](bool taken) {
+        if (taken)
+            windowAgentConfig.set(configuration);
+        if (push == windowAgentPushes_)
+            windowAgentMissedPush_ = !taken;
+    }));
 }
 
 void VantrelSettingsModel::dismissConfigNotice()

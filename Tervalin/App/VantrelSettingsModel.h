@@ -113,8 +113,9 @@ public:
     platform::Published<std::vector<vantrel::core::VantrelWindowRecord>> currentWindows;
     // The settings the window agent took last, published when its yes to
     // them comes, which it gives once it acts on them: what asks the agent
-    // for something they decide (its window list) asks again then. None
-    // until it took any.
+    // for something they decide (its window list) asks again then. Settings
+    // it did not answer (the line closed first) are sent again once it
+    // answers a probe. None until it took any.
     platform::Published<std::optional<vantrel::core::VantrelConfig>> windowAgentConfig;
     platform::Published<MenuActionMap> taskbarAppMenuActions;
     platform::Published<AgentHealthMap> agentHealth;
@@ -464,6 +465,9 @@ private:
     // not; `reportUnreachable`: an input agent that cannot be reached is
     // told to the user and sent the configuration again once it answers.
     void sendConfigToAgents(const vantrel::core::VantrelConfig& configuration, bool reportUnreachable);
+    // Sends the configuration to the window agent, and publishes its yes;
+    // one it did not answer is sent again once it answers a probe.
+    void sendConfigToWindowAgent(const vantrel::core::VantrelConfig& configuration);
     // Runs `job` with the launcher on the utility queue, unless the agents
     // were stopped on purpose. Every path that may start an agent
     // (registration, kickstarts) goes through here, so that none starts
@@ -505,6 +509,12 @@ private:
     // loads the file itself; the push is repeated once it answers a probe,
     // in case the configuration changed before that.
     bool inputAgentMissedPush_ = false;
+    // The window agent's yes to the configuration it was sent last did not
+    // come: it is sent again once it answers a probe. The pushes to it so
+    // far, of which only the last one's answer decides.
+    bool windowAgentMissedPush_ = false;
+    std::uint64_t windowAgentPushes_ = 0;
+    std::optional<vantrel::core::VantrelConfig> configSentToWindowAgent_;
     // Off for good once the agents were stopped on purpose or local data was
     // reset: nothing may start an agent again (runAgentStartingJob).
     bool supervisingAgents_ = true;
