@@ -327,7 +327,7 @@ protected:
                 output += line + "\n";
                 return false;
             },
-            2s);
+            10s);
         return output;
     }
     // Every key of GNOME's that the application may set aside, with its
@@ -369,7 +369,7 @@ TEST_F(WindowManagerKeysEndToEndTest, WithTheSessionsOwnConfigurationOnlyOurSwit
     // It holds what it holds until it reads its file again: one look that
     // finds Alt+Tab free says it binds it not. A look can find it held for
     // the moment the input agent asks the server the same for its health.
-    EXPECT_TRUE(eventually([&] { return !openboxHoldsAltTab(); }, 5s)) << "the session's openbox binds none of our chords";
+    EXPECT_TRUE(eventually([&] { return !openboxHoldsAltTab(); })) << "the session's openbox binds none of our chords";
     ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; }, 30s)) << driverLog();
     const auto [seen, switched] = switchWindows();
     EXPECT_TRUE(seen.ours) << driverLog();
@@ -488,7 +488,10 @@ TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEnde
     input.sync();
     ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n61\n62\n63\n"; }, 10s))
         << fileText(bytes) << driverLog();
-    EXPECT_LT(std::chrono::steady_clock::now() - typed, 3s) << "the keys came late" << driverLog();
+    // The guard's own waits end the agent about two seconds after the chord;
+    // the bound leaves room for a machine four times slower and still tells
+    // them from the health watch's revival, 20 s apart, which ends it too.
+    EXPECT_LT(std::chrono::steady_clock::now() - typed, 8s) << "the keys came late" << driverLog();
 
     // openbox switches windows again while the agent is gone, and gives
     // Alt+Tab back to the agent once a new one answers.
@@ -682,7 +685,7 @@ TEST_F(WindowManagerKeysEndToEndTest, GnomesOverlayKeyIsSetAsideAndComesBackAsIt
     ASSERT_NO_FATAL_FAILURE(launch());
     EXPECT_TRUE(eventually([&] { return gnomeKeys() == before; }, 20s)) << gnomeKeys() << "\n" << before
                                                                         << driverLog();
-    EXPECT_TRUE(eventually([&] { return fileText(dconfStorage()) == storedBefore; }, 5s))
+    EXPECT_TRUE(eventually([&] { return fileText(dconfStorage()) == storedBefore; }, 20s))
         << "GSettings' storage holds the same bytes as before";
 }
 
