@@ -31,4 +31,21 @@ inline KeyChordSet commonChords(const KeyChordSet& first, const KeyChordSet& sec
     return common;
 }
 
+// The chords of `chords` that `taken` lacks.
+inline KeyChordSet chordsWithout(const KeyChordSet& chords, const KeyChordSet& taken)
+{
+    KeyChordSet left;
+    forEachChord(chords, [&](std::uint16_t keyCode, std::uint64_t flags) {
+        if (!taken.contains(keyCode, flags))
+            left.add(keyCode, flags);
+    });
+    return left;
+}
+
+// Adds every chord of `chords` to `into`.
+inline void addChords(KeyChordSet& into, const KeyChordSet& chords)
+{
+    forEachChord(chords, [&](std::uint16_t keyCode, std::uint64_t flags) { into.add(keyCode, flags); });
+}
+
 } // namespace platform

@@ -22,8 +22,18 @@ struct WindowManagerKeySetting {
     // The value that binds all that `value` binds but the chords asked
     // about; none as above.
     std::optional<std::string> withoutChords;
+    // The chords asked about that `value` binds.
+    KeyChordSet chords;
 
     friend bool operator==(const WindowManagerKeySetting&, const WindowManagerKeySetting&) = default;
+};
+
+// A value for one setting of settingsBinding, as setValue takes it.
+struct WindowManagerKeyChange {
+    std::string place;
+    std::optional<std::string> value;
+
+    friend bool operator==(const WindowManagerKeyChange&, const WindowManagerKeyChange&) = default;
 };
 
 // The key bindings of the desktop's window manager, changed through the
@@ -47,6 +57,18 @@ public:
     // manager's default, or no binding), and has the window manager take it
     // up.
     virtual SystemSettingOutcome setValue(const std::string& place, const std::optional<std::string>& value) = 0;
+    // Gives each setting its value as setValue does, in order, and has the
+    // window manager take them up together where it would read all its
+    // settings again for each (openbox reads its file once for them all).
+    // The outcome of each change, in the order given.
+    virtual std::vector<SystemSettingOutcome> setValues(const std::vector<WindowManagerKeyChange>& changes)
+    {
+        std::vector<SystemSettingOutcome> outcomes;
+        outcomes.reserve(changes.size());
+        for (const WindowManagerKeyChange& change : changes)
+            outcomes.push_back(setValue(change.place, change.value));
+        return outcomes;
+    }
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "Tervalin/App/InputAgentKeyboardGuard.h"
 #include "Tervalin/App/TakenChordsLine.h"
 
+#include "Platform/WindowManagerKeys/ChordSets.h"
 #include "VantrelCore/Input/EffectiveConfig.h"
 #include "VantrelCore/Input/WindowManagerChords.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -98,6 +99,10 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
         }
     } else {
         windowAgentClient_->connect()->setRuntimeKillSwitchEngaged(runtimePaused.get(), [](bool) {});
+        if (windowAgentMissedPush_ && configSentToWindowAgent_ && record->isCompatibleWithCurrentApp()) {
+            windowAgentMissedPush_ = false;
+            sendConfigToWindowAgent(*configSentToWindowAgent_);
+        }
     }
 
     if (record->protocolVersion == vantrel::ipc::VantrelAgentProtocolVersion::current)
@@ -112,22 +117,37 @@ void VantrelSettingsModel::handleAgentHealthReply(std::optional<vantrel::ipc::Va
 platform::KeyChordSet VantrelSettingsModel::chordsWeTake() const
 {
     auto effective = vantrel::core::EffectiveConfig::fromConfig(config.get(), runtimePaused.get(), std::nullopt);
-    effective.windowAgentAway = !windowAgentKeysTaken.get();
+    // One of an earlier build takes the window agent's chords whatever the
+    // window agent does.
+    effective.windowAgentAway = windowAgentAway.get() && inputAgentHearsWindowAgentWord_ != false;
+    return platform::commonChords(vantrel::core::windowManagerChords(effective), inputAgentTakes.get());
+}
+
+platform::KeyChordSet VantrelSettingsModel::chordsTheInputAgentTakesWhenTold(bool away) const
+{
+    auto effective = vantrel::core::EffectiveConfig::fromConfig(configSentToInputAgent_.value_or(config.get()),
+                                                                runtimePaused.get(), std::nullopt);
+    effective.windowAgentAway = away;
     return vantrel::core::windowManagerChords(effective);
+}
+
+void VantrelSettingsModel::inputAgentTakesAtMost(const platform::KeyChordSet& chords)
+{
+    if (inputAgentHearsWindowAgentWord_ == false)
+        return;
+    tellingsHeardFrom_ = windowAgentTellings_ + 1;
+    auto narrowed = platform::commonChords(inputAgentTakes.get(), chords);
+    if (narrowed != inputAgentTakes.get())
+        inputAgentTakes.set(std::move(narrowed));
 }
 
 void VantrelSettingsModel::setWindowAgentAway(bool away)
 {
     if (windowAgentAway.get() == away)
         return;
+    // The window manager has them back at once (chordsWeTake follows the
+    // word), and the input agent lets go of them only once it holds them.
     windowAgentAway.set(away);
-    if (inputAgentRefusesWindowAgentWord_)
-        return;
-    // Back to the window manager at once, while the input agent still holds
-    // them: it lets go only once told, and the window manager takes each
-    // chord once nobody else holds it.
-    if (away)
-        setWindowAgentKeysTaken(false);
     tellInputAgentWhetherWindowAgentIsAway();
 }
 
@@ -137,56 +157,103 @@ void VantrelSettingsModel::inputAgentAnswered(const vantrel::ipc::VantrelAgentHe
     // the window agent's chords whenever it runs, as it always did, and is
     // not told (it would refuse the call and end the line).
     if (!record.windowAgentAway) {
-        inputAgentRefusesWindowAgentWord_ = true;
-        setWindowAgentKeysTaken(true);
+        if (inputAgentHearsWindowAgentWord_ != false) {
+            inputAgentHearsWindowAgentWord_ = false;
+            inputAgentTakes.set(platform::KeyChordSet::everything());
+        }
         return;
     }
+    if (inputAgentHearsWindowAgentWord_ == false) {
+        inputAgentHearsWindowAgentWord_.reset();
+        inputAgentTakesAtMost({});
+    }
+    inputAgentHearsWindowAgentWord_ = true;
     // Told with every record, so that one that started anew, taking the
     // window agent to answer, learns what holds.
-    if (inputAgentRefusesWindowAgentWord_) {
-        inputAgentRefusesWindowAgentWord_ = false;
-        setWindowAgentKeysTaken(false);
-    }
     tellInputAgentWhetherWindowAgentIsAway();
 }
 
 void VantrelSettingsModel::tellInputAgentWhetherWindowAgentIsAway()
 {
+    tellingWaits_ = false;
+    if (inputAgentHearsWindowAgentWord_ != true)
+        return;
     const bool away = windowAgentAway.get();
-    const std::uint64_t telling = ++windowAgentTellings_;
-    if (windowAgentWord_ != away) {
-        windowAgentWord_ = away;
-        windowAgentWordSince_ = telling;
+    const platform::KeyChordSet taken = chordsTheInputAgentTakesWhenTold(away);
+    // What the input agent lets go of then, the window manager holds again
+    // first, its reading confirmed: a change it is still making may be the
+    // one that takes them back.
+    const platform::KeyChordSet lettingGo =
+        platform::chordsWithout(chordsTheInputAgentTakesWhenTold(windowAgentWord_.value_or(false)), taken);
+    if (!lettingGo.empty()
+        && (windowManagerChangesTakenUp_ != windowManagerChanges_
+            || !platform::commonChords(windowManagerLeaves_, lettingGo).empty())) {
+        tellingWaits_ = true;
+        return;
     }
-    // It answers once its keys follow the word. One not reached is told
-    // again with its next record.
-    inputAgentClient_->connect()->setWindowAgentAway(away, lifetime_.guard([this, telling, away](bool followed) {
-        // Told something else since, or gone: what its keys do now is for a
-        // later answer to say.
-        if (followed && telling >= windowAgentWordSince_)
-            setWindowAgentKeysTaken(!away);
+    // Told the same again, an answer to an earlier telling says as much.
+    if (taken != lastTellingTakes_)
+        inputAgentTakesAtMost(taken);
+    lastTellingTakes_ = taken;
+    const std::uint64_t telling = ++windowAgentTellings_;
+    windowAgentWord_ = away;
+    // It answers once its keys follow the word, and so all it was sent
+    // before on the same line. One not reached is told again with its next
+    // record.
+    inputAgentClient_->connect()->setWindowAgentAway(away, lifetime_.guard([this, telling, taken](bool followed) {
+        // Sent less since, or gone: what its keys do now is for a later
+        // answer to say.
+        if (followed && telling >= tellingsHeardFrom_ && inputAgentTakes.get() != taken)
+            inputAgentTakes.set(taken);
     }));
-}
-
-void VantrelSettingsModel::setWindowAgentKeysTaken(bool taken)
-{
-    if (windowAgentKeysTaken.get() != taken)
-        windowAgentKeysTaken.set(taken);
 }
 
 void VantrelSettingsModel::markInputAgentAway()
 {
-    if (!inputAgentAway.get())
+    const bool wasThere = !inputAgentAway.get();
+    if (wasThere)
         inputAgentAway.set(true);
-    windowAgentWordSince_ = windowAgentTellings_ + 1;
-    inputAgentRefusesWindowAgentWord_ = false;
-    setWindowAgentKeysTaken(false);
+    inputAgentHearsWindowAgentWord_.reset();
+    windowAgentWord_.reset();
+    tellingWaits_ = false;
+    inputAgentTakesAtMost({});
+    if (wasThere)
+        awaitInputAgentReturn();
+}
+
+void VantrelSettingsModel::awaitInputAgentReturn()
+{
+    const unsigned generation = ++returnGeneration_;
+    mainQueue_->asyncAfter(returnReprobeInterval, lifetime_.guard([this, generation] {
+                               returnReprobeStep(generation, returnReprobeInterval);
+                           }));
+}
+
+void VantrelSettingsModel::returnReprobeStep(unsigned generation, platform::Duration waited)
+{
+    if (generation != returnGeneration_ || !didStartEngine_ || !supervisingAgents_ || !inputAgentAway.get())
+        return;
+    probeAgentHealth(inputAgentEntry.key);
+    if (waited + returnReprobeInterval > healthWatchInterval)
+        return;
+    mainQueue_->asyncAfter(returnReprobeInterval, lifetime_.guard([this, generation, waited] {
+                               returnReprobeStep(generation, waited + returnReprobeInterval);
+                           }));
 }
 
 std::function<void()> VantrelSettingsModel::windowManagerGivesUp(const platform::KeyChordSet& chords)
 {
     const std::uint64_t number = takenChordsLine_->givingUp(chords);
-    return lifetime_.guard([this, number] { takenChordsLine_->settled(number, backends_.scheduler.uptime()); });
+    const std::uint64_t change = ++windowManagerChanges_;
+    return lifetime_.guard([this, number, change, chords] {
+        takenChordsLine_->settled(number, backends_.scheduler.uptime());
+        if (change <= windowManagerChangesTakenUp_)
+            return;
+        windowManagerChangesTakenUp_ = change;
+        windowManagerLeaves_ = chords;
+        if (tellingWaits_)
+            tellInputAgentWhetherWindowAgentIsAway();
+    });
 }
 
 void VantrelSettingsModel::expireAgentHealthProbe(const std::string& key, const std::string& token)

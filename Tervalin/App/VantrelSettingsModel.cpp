@@ -23,6 +23,18 @@ namespace {
 // is lost without the user knowing.
 constexpr std::string_view changesNotSavedText = " Changes made now cannot be saved.";
 
+// The configuration as the agents are sent it; none when it cannot be
+// written.
+std::optional<std::string> encodedConfig(const VantrelConfig& configuration)
+{
+    try {
+        return platform::json::write(vantrel::core::encodeConfigValue(configuration),
+                                     platform::json::WriteStyle::compact);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 VantrelSettingsModel::VantrelSettingsModel(std::shared_ptr<vantrel::core::ConfigStore> store, AppBackends backends,
@@ -149,23 +161,22 @@ void VantrelSettingsModel::pushConfigToAgents(const VantrelConfig& configuration
 
 void VantrelSettingsModel::sendConfigToAgents(const VantrelConfig& configuration, bool reportUnreachable)
 {
-    std::string data;
-    try {
-        data = platform::json::write(vantrel::core::encodeConfigValue(configuration),
-                                     platform::json::WriteStyle::compact);
-    } catch (const std::exception&) {
+    const auto encoded = encodedConfig(configuration);
+    if (!encoded)
         return;
-    }
+    const std::string& data = *encoded;
+    // What it may take no more it may let go of as soon as it has it: the
+    // window manager takes those back now. What it may take more it holds
+    // once it answers the telling that follows the configuration.
+    configSentToInputAgent_ = configuration;
+    inputAgentTakesAtMost(chordsTheInputAgentTakesWhenTold(windowAgentWord_.value_or(false)));
     // The input agent first; neither reply is waited for. Only the input
     // agent's failure is worth telling the user: it is the one that handles
-    // input. The window agent's yes is published.
-    const auto windowAgentTook = lifetime_.guard([this, configuration](bool taken) {
-        if (taken)
-            windowAgentConfig.set(configuration);
-    });
+    // input.
     if (!reportUnreachable) {
         inputAgentClient_->connect()->applyConfigData(data, [](bool) {});
-        windowAgentClient_->connect()->applyConfigData(data, windowAgentTook);
+        tellInputAgentWhetherWindowAgentIsAway();
+        sendConfigToWindowAgent(configuration);
         return;
     }
     // NO is either the agent's own answer or no answer at all; only the
@@ -188,7 +199,27 @@ void VantrelSettingsModel::sendConfigToAgents(const VantrelConfig& configuration
         inputAgentMissedPush_ = true;
         reportAgentCallError(std::string(inputAgentUnreachableText));
     }));
-    windowAgentClient_->connect()->applyConfigData(data, windowAgentTook);
+    tellInputAgentWhetherWindowAgentIsAway();
+    sendConfigToWindowAgent(configuration);
+}
+
+void VantrelSettingsModel::sendConfigToWindowAgent(const VantrelConfig& configuration)
+{
+    const auto data = encodedConfig(configuration);
+    if (!data)
+        return;
+    // Its yes comes once it acts on them, and is published. It never says
+    // NO to a configuration of ours, so a push without a yes went
+    // unanswered (its line closed first, a probe of it having timed out, or
+    // it was gone): the latest is sent again once it answers.
+    configSentToWindowAgent_ = configuration;
+    const std::uint64_t push = ++windowAgentPushes_;
+    windowAgentClient_->connect()->applyConfigData(*data, lifetime_.guard([this, configuration, push](bool taken) {
+        if (taken)
+            windowAgentConfig.set(configuration);
+        if (push == windowAgentPushes_)
+            windowAgentMissedPush_ = !taken;
+    }));
 }
 
 void VantrelSettingsModel::dismissConfigNotice()
@@ -203,8 +234,15 @@ void VantrelSettingsModel::setRuntimePaused(bool paused)
     // Every health record of the input agent says it again: only a change
     // is told, or each watch tick would have the strip ask the window agent
     // for its windows anew.
-    if (runtimePaused.get() != paused)
+    if (runtimePaused.get() != paused) {
+        // Paused, the input agent has let go of its chords already; resumed,
+        // it holds them once it answers a telling sent after the resume.
+        if (paused)
+            inputAgentTakesAtMost({});
         runtimePaused.set(paused);
+        if (!paused)
+            tellInputAgentWhetherWindowAgentIsAway();
+    }
     if (!paused)
         return;
     for (const auto& hide : {hooks_.hideTaskbarPreview, hooks_.dismissLauncher, hooks_.hideClipboardPanel}) {

@@ -19,6 +19,7 @@
 #include "Platform/Foundation/Observation/Published.h"
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/Foundation/Subscription.h"
+#include "Platform/Input/KeyChordSet.h"
 #include "VantrelCore/Config/VantrelConfig.h"
 #include "VantrelCore/Geometry/TaskbarAppCommand.h"
 #include "VantrelCore/Geometry/TaskbarWindowRequests.h"
@@ -40,10 +41,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace platform {
-class KeyChordSet;
-}
 
 namespace tervalin::app {
 
@@ -79,6 +76,9 @@ public:
     static constexpr platform::Duration healthWatchInterval = platform::seconds(20);
     static constexpr platform::Duration revivalCheckDelay = platform::seconds(1.5);
     static constexpr platform::Duration reprobeAfterRevival = platform::seconds(1.5);
+    // An input agent gone without our asking is asked this often until it
+    // answers (awaitInputAgentReturn).
+    static constexpr platform::Duration returnReprobeInterval = platform::seconds(0.75);
     static constexpr int maximumRevivals = 5;
     static constexpr platform::Duration permissionPollInterval = platform::seconds(1.0);
     static constexpr std::array<platform::Duration, 2> permissionRequestRepeats{platform::seconds(0.6),
@@ -113,8 +113,9 @@ public:
     platform::Published<std::vector<vantrel::core::VantrelWindowRecord>> currentWindows;
     // The settings the window agent took last, published when its yes to
     // them comes, which it gives once it acts on them: what asks the agent
-    // for something they decide (its window list) asks again then. None
-    // until it took any.
+    // for something they decide (its window list) asks again then. Settings
+    // it did not answer (the line closed first) are sent again once it
+    // answers a probe. None until it took any.
     platform::Published<std::optional<vantrel::core::VantrelConfig>> windowAgentConfig;
     platform::Published<MenuActionMap> taskbarAppMenuActions;
     platform::Published<AgentHealthMap> agentHealth;
@@ -136,18 +137,19 @@ public:
     // and each change has the window manager read its settings again): the
     // revival that follows ends a hung agent, and a probe that then finds
     // nobody says it is away. The input agent is told at every change and
-    // with every record of its own, so that a new input agent learns it too.
+    // with every record of its own, so that a new input agent learns it too;
+    // that it is away only once the window manager holds those chords again.
     platform::Published<bool> windowAgentAway{true};
-    // The input agent takes the switcher's and the snap keys' chords (as
-    // far as the configuration and the pause let it): it said so once its
-    // keys followed the word that the window agent answers, or it is of a
-    // build that knows no such word and takes them whenever it runs. False
-    // from the moment the window agent is found away, before the input
-    // agent has let go of them, and while the input agent is away, until a
-    // new one says it again: the window manager has them back at once and
-    // gives them up only to an input agent that holds them, so that at no
-    // moment does neither answer them.
-    platform::Published<bool> windowAgentKeysTaken{false};
+    // Of the chords the window manager is to leave us (windowManagerChords),
+    // those the input agent holds: what it said it takes once its keys
+    // followed the configuration it was sent, the pause and the word of
+    // the window agent, as the answer to a telling of that word says;
+    // narrowed at once when it is to take less (a configuration, a pause),
+    // and emptied while it is away, until a new one says it again. Every
+    // chord for a build that knows no such word and takes whatever its
+    // configuration has it take. The window manager gives up only chords
+    // held here, so that at no moment does neither answer them.
+    platform::Published<platform::KeyChordSet> inputAgentTakes;
     platform::Published<std::optional<SettingsSection>> selectedSection{SettingsSection::dashboard};
     platform::Published<std::vector<std::string>> taskbarItemOrder;
     // The launcher's catalogue, sorted by name, and the files its search
@@ -198,9 +200,8 @@ public:
 
     // --- The agents.
     // The chords the window manager is to leave to the input agent now:
-    // those of the configuration and the pause (windowManagerChords), the
-    // switcher's and the snap keys' only while the input agent takes them
-    // (windowAgentKeysTaken).
+    // those of the configuration, the pause and the window agent's word
+    // (windowManagerChords) that the input agent holds (inputAgentTakes).
     platform::KeyChordSet chordsWeTake() const;
     void registerAgents();
     void connectAgents();
@@ -211,7 +212,9 @@ public:
     // answer once the window manager has taken that up. Meanwhile, and in
     // the records asked for before then, the status does not report them
     // as taken by another program: the window manager still holds them for
-    // that moment. The answer does nothing once the model is gone.
+    // that moment. Until then the input agent is not told anything that
+    // would have it let go of a chord the window manager does not hold
+    // again. The answer does nothing once the model is gone.
     std::function<void()> windowManagerGivesUp(const platform::KeyChordSet& chords);
     void reviveAgentIfUnresponsive(std::string_view key, std::string_view label);
     void refreshLaunchAgentApproval();
@@ -406,13 +409,29 @@ private:
     // The input agent's record came: it is told whether the window agent is
     // away, unless it is of a build that knows no such word.
     void inputAgentAnswered(const vantrel::ipc::VantrelAgentHealth& record);
-    // Tells the input agent whether the window agent is away; its answer
-    // says that its keys follow, so whether it takes their chords.
+    // Tells the input agent whether the window agent is away, once the
+    // window manager holds every chord it has left to us that the input
+    // agent would let go of then (at once when none); its answer says that
+    // its keys follow the word and everything sent before it, so which
+    // chords it takes.
     void tellInputAgentWhetherWindowAgentIsAway();
-    void setWindowAgentKeysTaken(bool taken);
+    // What the input agent takes once it has followed all it was sent and
+    // the word `away`.
+    platform::KeyChordSet chordsTheInputAgentTakesWhenTold(bool away) const;
+    // The input agent takes no more than `chords` from now on: what it
+    // holds is narrowed at once, and the answers to tellings made before
+    // count for nothing.
+    void inputAgentTakesAtMost(const platform::KeyChordSet& chords);
     // The input agent is gone: the window manager has every chord back, and
     // a new input agent must say again what it takes.
     void markInputAgentAway();
+    // The input agent went away, and its unit may start it again without
+    // us (5 s after a crash): it is asked every returnReprobeInterval until
+    // it answers, for as long as the watch's next tick might otherwise be
+    // the first to ask, so that a new one is told within a second what it
+    // is to take.
+    void awaitInputAgentReturn();
+    void returnReprobeStep(unsigned generation, platform::Duration waited);
     // What a failed probe of the agent says: why it did not come up from
     // its new program, when it did not, else `otherwise`.
     std::string agentDownText(std::string_view key, std::string otherwise) const;
@@ -446,6 +465,9 @@ private:
     // not; `reportUnreachable`: an input agent that cannot be reached is
     // told to the user and sent the configuration again once it answers.
     void sendConfigToAgents(const vantrel::core::VantrelConfig& configuration, bool reportUnreachable);
+    // Sends the configuration to the window agent, and publishes its yes;
+    // one it did not answer is sent again once it answers a probe.
+    void sendConfigToWindowAgent(const vantrel::core::VantrelConfig& configuration);
     // Runs `job` with the launcher on the utility queue, unless the agents
     // were stopped on purpose. Every path that may start an agent
     // (registration, kickstarts) goes through here, so that none starts
@@ -487,6 +509,12 @@ private:
     // loads the file itself; the push is repeated once it answers a probe,
     // in case the configuration changed before that.
     bool inputAgentMissedPush_ = false;
+    // The window agent's yes to the configuration it was sent last did not
+    // come: it is sent again once it answers a probe. The pushes to it so
+    // far, of which only the last one's answer decides.
+    bool windowAgentMissedPush_ = false;
+    std::uint64_t windowAgentPushes_ = 0;
+    std::optional<vantrel::core::VantrelConfig> configSentToWindowAgent_;
     // Off for good once the agents were stopped on purpose or local data was
     // reset: nothing may start an agent again (runAgentStartingJob).
     bool supervisingAgents_ = true;
@@ -495,15 +523,32 @@ private:
     // outstanding at a time, when the one a record answers was.
     platform::Duration inputAgentAskedAt_{};
     // The input agent's tellings of whether the window agent is away so far,
-    // the word of the last, and the number of the first since which it has
-    // been told nothing else (nor gone): only the answer to a telling from
-    // then on says what its keys do now.
+    // the word of the last (none: it was told nothing, and takes the window
+    // agent to answer), and the number of the first since which it has been
+    // sent nothing that narrowed what it takes (nor gone): only the answer
+    // to a telling from then on says what its keys do now.
     std::uint64_t windowAgentTellings_ = 0;
     std::optional<bool> windowAgentWord_;
-    std::uint64_t windowAgentWordSince_ = 0;
-    // The input agent's record reports no such word: of an earlier build,
-    // it takes the window agent's chords whatever the window agent does.
-    bool inputAgentRefusesWindowAgentWord_ = false;
+    std::uint64_t tellingsHeardFrom_ = 0;
+    // What the last telling would have it take.
+    platform::KeyChordSet lastTellingTakes_;
+    // A telling waits for the window manager to hold again what the input
+    // agent would let go of.
+    bool tellingWaits_ = false;
+    // Whether the input agent's record reports the word of the window agent:
+    // none until a record of the one running now came; false for one of an
+    // earlier build, which takes the window agent's chords whatever the
+    // window agent does.
+    std::optional<bool> inputAgentHearsWindowAgentWord_;
+    // The configuration the input agent was last sent.
+    std::optional<vantrel::core::VantrelConfig> configSentToInputAgent_;
+    // The window manager's changes asked for and those it has taken up, and
+    // the chords it leaves to us as of the last.
+    std::uint64_t windowManagerChanges_ = 0;
+    std::uint64_t windowManagerChangesTakenUp_ = 0;
+    platform::KeyChordSet windowManagerLeaves_;
+    // A newer wait for the input agent's return ends an older one.
+    unsigned returnGeneration_ = 0;
     // lastError's line of the chords another program holds.
     std::unique_ptr<TakenChordsLine> takenChordsLine_;
     platform::Subscription agentHealthWatchTimer_;

@@ -134,20 +134,21 @@ SystemSettingResult<std::vector<WindowManagerKeySetting>> GSettingsKeyBindings::
                 continue;
             gchar** accelerators = g_settings_get_strv(settings, *key);
             GPtrArray* kept = g_ptr_array_new();
-            bool binds = false;
+            KeyChordSet bound;
             for (gchar** accelerator = accelerators; *accelerator != nullptr; ++accelerator) {
                 const auto chord = parseAccelerator(*accelerator);
                 if (chord && chords.contains(chord->keyCode, chord->flags))
-                    binds = true;
+                    bound.add(chord->keyCode, chord->flags);
                 else
                     g_ptr_array_add(kept, *accelerator);
             }
-            if (binds) {
+            if (!bound.empty()) {
                 Variant without(g_variant_ref_sink(
                     g_variant_new_strv(reinterpret_cast<const gchar* const*>(kept->pdata), kept->len)));
                 Variant own(g_settings_get_user_value(settings, *key));
                 found.push_back({std::string(scheme) + ":" + schemaID + "/" + *key,
-                                 own ? std::optional(printed(own.get())) : std::nullopt, printed(without.get())});
+                                 own ? std::optional(printed(own.get())) : std::nullopt, printed(without.get()),
+                                 bound});
             }
             g_ptr_array_free(kept, TRUE);
             g_strfreev(accelerators);
@@ -173,8 +174,10 @@ SystemSettingResult<std::vector<WindowManagerKeySetting>> GSettingsKeyBindings::
             continue;
         Variant none(g_variant_ref_sink(g_variant_new_string("")));
         Variant own(g_settings_get_user_value(settings, single.key));
+        KeyChordSet bound;
+        bound.add(chord->keyCode, chord->flags);
         found.push_back({std::string(scheme) + ":" + single.schemaID + "/" + single.key,
-                         own ? std::optional(printed(own.get())) : std::nullopt, printed(none.get())});
+                         own ? std::optional(printed(own.get())) : std::nullopt, printed(none.get()), bound});
     }
     if (!anySchema)
         return notAvailableHere;

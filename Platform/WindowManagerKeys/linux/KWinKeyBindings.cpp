@@ -129,7 +129,12 @@ SystemSettingResult<std::vector<WindowManagerKeySetting>> KWinKeyBindings::setti
     // Set already to nothing: KWin leaves the key alone.
     if (current.value() && current.value()->empty())
         return found;
-    found.push_back({place, current.value(), std::string()});
+    KeyChordSet bound;
+    for (const std::uint16_t super : {leftSuper, rightSuper}) {
+        if (chords.contains(super, 0))
+            bound.add(super, 0);
+    }
+    found.push_back({place, current.value(), std::string(), bound});
     return found;
 }
 

@@ -92,19 +92,68 @@ std::optional<std::string> bindingsOf(xmlDoc* document, const std::string& key)
 }
 
 // What openbox is to hold once it has read the document, in which the
-// keybinds of `key` changed.
-OpenboxChange changeOf(xmlDoc* document, const std::string& key)
+// keybinds of `keys` changed.
+OpenboxChange changeOf(xmlDoc* document, const std::vector<std::string>& keys)
 {
+    KeyChordSet changed;
+    for (const std::string& key : keys) {
+        if (const auto chord = parseOpenboxKey(key))
+            changed.add(chord->keyCode, chord->flags);
+    }
     OpenboxChange change;
-    change.chord = parseOpenboxKey(key);
     forEachKeybind(document, [&](xmlNode*, const std::string& name) {
         const auto chord = parseOpenboxKey(name);
-        if (name == key || (chord && chord == change.chord))
-            change.bound = true;
-        else if (chord)
-            change.others.add(chord->keyCode, chord->flags);
+        if (!chord)
+            return;
+        const bool isChanged = std::find(keys.begin(), keys.end(), name) != keys.end()
+            || changed.contains(chord->keyCode, chord->flags);
+        (isChanged ? change.putBack : change.others).add(chord->keyCode, chord->flags);
     });
     return change;
+}
+
+// Gives the keyboard section the keybinds of `key` that `value` holds
+// instead of those it has; false, changing nothing, when `value` is not
+// openbox's XML.
+bool replaceKeybinds(xmlNode* keyboard, const std::string& key, const std::optional<std::string>& value)
+{
+    xmlNode* parsed = nullptr;
+    if (value
+        && xmlParseInNodeContext(keyboard, value->data(), static_cast<int>(value->size()),
+                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING, &parsed)
+            != XML_ERR_OK) {
+        xmlFreeNodeList(parsed);
+        return false;
+    }
+    for (xmlNode* child = keyboard->children; child != nullptr;) {
+        xmlNode* next = child->next;
+        if (named(child, "keybind") && keyOf(child) == key) {
+            // With the line it stood on.
+            if (blank(child->prev)) {
+                xmlNode* indent = child->prev;
+                xmlUnlinkNode(indent);
+                xmlFreeNode(indent);
+            }
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+        }
+        child = next;
+    }
+    // Before the indentation of the section's closing tag.
+    xmlNode* end = blank(keyboard->last) ? keyboard->last : nullptr;
+    for (xmlNode* node = parsed; node != nullptr;) {
+        xmlNode* next = node->next;
+        xmlUnlinkNode(node);
+        if (named(node, "keybind")) {
+            xmlNode* indent = xmlNewText(reinterpret_cast<const xmlChar*>("\n  "));
+            end != nullptr ? xmlAddPrevSibling(end, indent) : xmlAddChild(keyboard, indent);
+            end != nullptr ? xmlAddPrevSibling(end, node) : xmlAddChild(keyboard, node);
+        } else {
+            xmlFreeNode(node);
+        }
+        node = next;
+    }
+    return true;
 }
 
 Document load(const fs::path& file)
@@ -210,8 +259,13 @@ SystemSettingResult<std::vector<WindowManagerKeySetting>> OpenboxKeyBindings::se
             keys.push_back(key);
     });
     std::vector<WindowManagerKeySetting> found;
-    for (const std::string& key : keys)
-        found.push_back({std::string(scheme) + ":" + file.string() + "#" + key, bindingsOf(document, key), std::nullopt});
+    for (const std::string& key : keys) {
+        const auto chord = parseOpenboxKey(key);
+        KeyChordSet bound;
+        bound.add(chord->keyCode, chord->flags);
+        found.push_back(
+            {std::string(scheme) + ":" + file.string() + "#" + key, bindingsOf(document, key), std::nullopt, bound});
+    }
     return found;
 }
 
@@ -229,79 +283,82 @@ SystemSettingResult<std::optional<std::string>> OpenboxKeyBindings::value(const 
 
 SystemSettingOutcome OpenboxKeyBindings::setValue(const std::string& place, const std::optional<std::string>& value)
 {
-    const auto parts = placeParts(place);
-    if (!parts)
-        return notRunning;
-    const auto& [file, key] = *parts;
+    return setValues({{place, value}}).front();
+}
+
+std::vector<SystemSettingOutcome> OpenboxKeyBindings::setValues(const std::vector<WindowManagerKeyChange>& changes)
+{
+    std::vector<SystemSettingOutcome> outcomes(changes.size(), SystemSettingOutcome(notRunning));
+    // Each file once, with every change of it: openbox reads it again once.
+    std::vector<fs::path> files;
+    for (const WindowManagerKeyChange& change : changes) {
+        const auto parts = placeParts(change.place);
+        if (parts && std::find(files.begin(), files.end(), parts->first) == files.end())
+            files.push_back(parts->first);
+    }
     std::lock_guard lock(mutex_);
-    const auto read = documentOf(file);
-    if (!read)
-        return read.error();
-    xmlDoc* document = read.value().get();
-
-    xmlNode* keyboard = keyboardOf(document);
-    if (keyboard == nullptr) {
-        keyboard = xmlNewChild(xmlDocGetRootElement(document), xmlDocGetRootElement(document)->ns,
-                               reinterpret_cast<const xmlChar*>("keyboard"), nullptr);
-    }
-    for (xmlNode* child = keyboard->children; child != nullptr;) {
-        xmlNode* next = child->next;
-        if (named(child, "keybind") && keyOf(child) == key) {
-            // With the line it stood on.
-            if (blank(child->prev)) {
-                xmlNode* indent = child->prev;
-                xmlUnlinkNode(indent);
-                xmlFreeNode(indent);
+    for (const fs::path& file : files) {
+        std::vector<std::size_t> ofFile;
+        for (std::size_t index = 0; index < changes.size(); ++index) {
+            const auto parts = placeParts(changes[index].place);
+            if (parts && parts->first == file)
+                ofFile.push_back(index);
+        }
+        const auto read = documentOf(file);
+        if (!read) {
+            for (const std::size_t index : ofFile)
+                outcomes[index] = read.error();
+            continue;
+        }
+        xmlDoc* document = read.value().get();
+        xmlNode* keyboard = keyboardOf(document);
+        if (keyboard == nullptr) {
+            keyboard = xmlNewChild(xmlDocGetRootElement(document), xmlDocGetRootElement(document)->ns,
+                                   reinterpret_cast<const xmlChar*>("keyboard"), nullptr);
+        }
+        std::vector<std::size_t> made;
+        std::vector<std::string> keys;
+        for (const std::size_t index : ofFile) {
+            const std::string key = placeParts(changes[index].place)->second;
+            if (!replaceKeybinds(keyboard, key, changes[index].value)) {
+                outcomes[index] = refusedFile(file, "the shortcut to put back is not openbox's XML");
+                continue;
             }
-            xmlUnlinkNode(child);
-            xmlFreeNode(child);
+            made.push_back(index);
+            keys.push_back(key);
         }
-        child = next;
-    }
-    if (value) {
-        xmlNode* parsed = nullptr;
-        if (xmlParseInNodeContext(keyboard, value->data(), static_cast<int>(value->size()),
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING, &parsed)
-            != XML_ERR_OK) {
-            xmlFreeNodeList(parsed);
-            return refusedFile(file, "the shortcut to put back is not openbox's XML");
-        }
-        // Before the indentation of the section's closing tag.
-        xmlNode* end = blank(keyboard->last) ? keyboard->last : nullptr;
-        for (xmlNode* node = parsed; node != nullptr;) {
-            xmlNode* next = node->next;
-            xmlUnlinkNode(node);
-            if (named(node, "keybind")) {
-                xmlNode* indent = xmlNewText(reinterpret_cast<const xmlChar*>("\n  "));
-                end != nullptr ? xmlAddPrevSibling(end, indent) : xmlAddChild(keyboard, indent);
-                end != nullptr ? xmlAddPrevSibling(end, node) : xmlAddChild(keyboard, node);
-            } else {
-                xmlFreeNode(node);
-            }
-            node = next;
-        }
-    }
+        if (made.empty())
+            continue;
 
-    xmlChar* bytes = nullptr;
-    int size = 0;
-    xmlDocDumpMemoryEnc(document, &bytes, &size, "UTF-8");
-    const std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
-    xmlFree(bytes);
-    try {
-        const FileWriteTarget target = writeTargetOf(*options_.files, file, 0644);
-        options_.files->writeFileAtomically(target.path, text, target.mode);
-    } catch (const std::exception& failure) {
-        return refusedFile(file, failure.what());
+        xmlChar* bytes = nullptr;
+        int size = 0;
+        xmlDocDumpMemoryEnc(document, &bytes, &size, "UTF-8");
+        const std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+        xmlFree(bytes);
+        try {
+            const FileWriteTarget target = writeTargetOf(*options_.files, file, 0644);
+            options_.files->writeFileAtomically(target.path, text, target.mode);
+        } catch (const std::exception& failure) {
+            for (const std::size_t index : made)
+                outcomes[index] = refusedFile(file, failure.what());
+            continue;
+        }
+        std::string places;
+        for (const std::size_t index : made) {
+            outcomes[index] = SystemSettingDone{};
+            logger_.info("set " + changes[index].place);
+            places += (places.empty() ? "" : ", ") + changes[index].place;
+        }
+        // openbox, reading another file, has nothing to take up: waiting for
+        // it would only hold the caller up.
+        if (file.lexically_normal() != readFile())
+            continue;
+        // The file is right whatever openbox does: a later reading takes it
+        // up.
+        if (options_.reconfigure(changeOf(document, keys)) == OpenboxReload::Outcome::notTakenUp)
+            logger_.error("openbox did not take up " + places + ", asked more than once");
     }
-    logger_.info("set " + place);
-    // openbox, reading another file, has nothing to take up: waiting for it
-    // would only hold the caller up.
-    if (file.lexically_normal() != readFile())
-        return SystemSettingDone{};
-    // The file is right whatever openbox does: a later reading takes it up.
-    if (options_.reconfigure(changeOf(document, key)) == OpenboxReload::Outcome::notTakenUp)
-        logger_.error("openbox did not take up " + place + ", asked more than once");
-    return SystemSettingDone{};
+    return outcomes;
 }
 
 } // namespace platform

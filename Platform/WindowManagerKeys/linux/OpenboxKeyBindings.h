@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct _xmlDoc;
 
@@ -23,7 +24,8 @@ namespace platform {
 // its value the XML of those elements, none when the file binds no such key.
 // Setting a key aside removes its keybinds; everything else in the file
 // stays as it was. After each change openbox is told to read its file again,
-// and the change returns once it has (see OpenboxReload).
+// once for all the changes of one setValues, and the change returns once it
+// has (see OpenboxReload).
 //
 // openbox reads the file it was started with (--config-file), or else the
 // user's own rc.xml, or else the system's. The file it was started with is
@@ -52,6 +54,7 @@ public:
     SystemSettingResult<std::vector<WindowManagerKeySetting>> settingsBinding(const KeyChordSet& chords) override;
     SystemSettingResult<std::optional<std::string>> value(const std::string& place) override;
     SystemSettingOutcome setValue(const std::string& place, const std::optional<std::string>& value) override;
+    std::vector<SystemSettingOutcome> setValues(const std::vector<WindowManagerKeyChange>& changes) override;
 
 private:
     // The file changes go to: the one openbox reads, or the user's own when

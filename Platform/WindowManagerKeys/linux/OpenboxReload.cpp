@@ -20,12 +20,9 @@ OpenboxReload::Outcome OpenboxReload::reload(const OpenboxChange& change)
     KeyChordSet wanted;
     if (probe_ && !change.others.empty())
         wanted = probe_->heldElsewhere(change.others).value_or(KeyChordSet{});
-    const std::optional<BoundChord> putBack = change.bound ? change.chord : std::nullopt;
-    if (putBack)
-        wanted.add(putBack->keyCode, putBack->flags);
+    forEachChord(change.putBack, [&](std::uint16_t keyCode, std::uint64_t flags) { wanted.add(keyCode, flags); });
     for (int ask = 0; ask < timing_.asks; ++ask) {
-        if (putBack)
-            awaitFree(*putBack);
+        awaitFree(change.putBack);
         if (!openbox_->ask())
             return Outcome::noOpenbox;
         if (openbox_->awaitRead(timing_.limit) && allHeld(wanted))
@@ -34,14 +31,12 @@ OpenboxReload::Outcome OpenboxReload::reload(const OpenboxChange& change)
     return Outcome::notTakenUp;
 }
 
-void OpenboxReload::awaitFree(BoundChord chord)
+void OpenboxReload::awaitFree(const KeyChordSet& chords)
 {
-    if (!probe_)
+    if (!probe_ || chords.empty())
         return;
-    KeyChordSet looked;
-    looked.add(chord.keyCode, chord.flags);
     for (Duration waited{}; waited < timing_.limit; waited += timing_.look) {
-        const auto held = probe_->heldElsewhere(looked);
+        const auto held = probe_->heldElsewhere(chords);
         if (held && held->empty())
             return;
         pause_(timing_.look);

@@ -4,24 +4,20 @@
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/Input/KeyChordSet.h"
 #include "Platform/WindowManagerKeys/KeyChordProbe.h"
-#include "Platform/WindowManagerKeys/linux/KeyBindingText.h"
 #include "Platform/WindowManagerKeys/linux/OpenboxReads.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace platform {
 
 // What changed in openbox's configuration file, in the chords openbox holds
 // once it has read the file.
 struct OpenboxChange {
-    // The chord whose keybinds changed; none for a key we cannot tell a
-    // chord of.
-    std::optional<BoundChord> chord;
-    // Whether the file binds it now.
-    bool bound = false;
+    // The chords whose keybinds changed that the file binds now (a key we
+    // cannot tell a chord of is left out).
+    KeyChordSet putBack;
     // The file's other chords.
     KeyChordSet others;
 
@@ -33,7 +29,7 @@ struct OpenboxChange {
 // openbox (see OpenboxReads), and no program can be kept from grabbing. So
 // once openbox has ended the reading it was asked for, this looks at every
 // chord openbox is to hold: each other chord of the file that it held
-// before, and the changed one when the file binds it. When one is missing,
+// before, and each changed one that the file binds. When one is missing,
 // openbox is asked to read again, a few times at most. A chord set aside
 // needs no look: openbox let go of it when it began to read, so whoever
 // holds it after is another program. Nothing here looks while openbox may be
@@ -60,9 +56,9 @@ public:
     Outcome reload(const OpenboxChange& change);
 
 private:
-    // Waits until no other program holds `chord`, at most the limit: openbox
-    // could not take it then, and it would seem to hold it.
-    void awaitFree(BoundChord chord);
+    // Waits until no other program holds any of `chords`, at most the
+    // limit: openbox could not take one then, and it would seem to hold it.
+    void awaitFree(const KeyChordSet& chords);
     bool allHeld(const KeyChordSet& chords);
 
     const std::shared_ptr<OpenboxReads> openbox_;

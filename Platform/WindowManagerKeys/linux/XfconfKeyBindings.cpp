@@ -111,8 +111,10 @@ SystemSettingResult<std::vector<WindowManagerKeySetting>> XfconfKeyBindings::set
             const auto chord = parseAccelerator(property.substr(base.size() + 1));
             if (!chord || !chords.contains(chord->keyCode, chord->flags))
                 continue;
+            KeyChordSet bound;
+            bound.add(chord->keyCode, chord->flags);
             found.push_back({std::string(scheme) + ":" + channel + std::string(property),
-                             std::string(g_variant_get_string(action, nullptr)), std::nullopt});
+                             std::string(g_variant_get_string(action, nullptr)), std::nullopt, bound});
         }
         g_variant_iter_free(properties);
         g_variant_unref(all);

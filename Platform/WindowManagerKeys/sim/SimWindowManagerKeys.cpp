@@ -93,17 +93,17 @@ SystemSettingResult<std::vector<WindowManagerKeySetting>> SimWindowManagerKeys::
         return notAdjustable();
     std::vector<WindowManagerKeySetting> found;
     for (const auto& [place, setting] : settings_) {
-        bool binds = false;
+        KeyChordSet bound;
         std::string kept;
         for (const Chord& chord : parseChords(setting.value.value_or(setting.defaultValue))) {
             if (chords.contains(chord.keyCode, chord.flags)) {
-                binds = true;
+                bound.add(chord.keyCode, chord.flags);
                 continue;
             }
             kept += (kept.empty() ? "" : ",") + SimWindowManagerKeys::chord(chord.keyCode, chord.flags);
         }
-        if (binds)
-            found.push_back({place, setting.value, kept});
+        if (!bound.empty())
+            found.push_back({place, setting.value, kept, bound});
     }
     return found;
 }
@@ -119,9 +119,37 @@ SystemSettingResult<std::optional<std::string>> SimWindowManagerKeys::value(cons
     return found->second.value;
 }
 
+int SimWindowManagerKeys::readings() const
+{
+    std::lock_guard lock(mutex_);
+    return readings_;
+}
+
 SystemSettingOutcome SimWindowManagerKeys::setValue(const std::string& place, const std::optional<std::string>& value)
 {
     std::lock_guard lock(mutex_);
+    auto outcome = change(place, value);
+    if (outcome)
+        ++readings_;
+    return outcome;
+}
+
+std::vector<SystemSettingOutcome> SimWindowManagerKeys::setValues(const std::vector<WindowManagerKeyChange>& changes)
+{
+    std::lock_guard lock(mutex_);
+    std::vector<SystemSettingOutcome> outcomes;
+    bool changed = false;
+    for (const WindowManagerKeyChange& each : changes) {
+        outcomes.push_back(change(each.place, each.value));
+        changed |= outcomes.back().ok();
+    }
+    if (changed)
+        ++readings_;
+    return outcomes;
+}
+
+SystemSettingOutcome SimWindowManagerKeys::change(const std::string& place, const std::optional<std::string>& value)
+{
     if (!adjustable_)
         return notAdjustable();
     const auto found = settings_.find(place);

@@ -32,10 +32,14 @@ public:
     std::optional<std::string> storedValue(const std::string& place) const;
     // How many changes were made.
     int changes() const;
+    // How many times the window manager read its settings again: once for
+    // each setValue, once for each setValues with a change made.
+    int readings() const;
 
     SystemSettingResult<std::vector<WindowManagerKeySetting>> settingsBinding(const KeyChordSet& chords) override;
     SystemSettingResult<std::optional<std::string>> value(const std::string& place) override;
     SystemSettingOutcome setValue(const std::string& place, const std::optional<std::string>& value) override;
+    std::vector<SystemSettingOutcome> setValues(const std::vector<WindowManagerKeyChange>& changes) override;
 
 private:
     struct Setting {
@@ -43,11 +47,15 @@ private:
         std::optional<std::string> value;
     };
 
+    // Under mutex_.
+    SystemSettingOutcome change(const std::string& place, const std::optional<std::string>& value);
+
     mutable std::mutex mutex_;
     bool adjustable_ = true;
     bool refusing_ = false;
     bool dropping_ = false;
     int changes_ = 0;
+    int readings_ = 0;
     std::map<std::string, Setting, std::less<>> settings_;
 };
 

@@ -8,6 +8,7 @@
 #include "Platform/X11/X11Properties.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <thread>
 
@@ -98,9 +99,33 @@ SystemSettingResult<std::optional<std::string>> X11WindowManagerKeys::value(cons
 
 SystemSettingOutcome X11WindowManagerKeys::setValue(const std::string& place, const std::optional<std::string>& value)
 {
-    if (WindowManagerKeys* settings = settingsOf(place))
-        return settings->setValue(place, value);
-    return SystemSettingError{SystemSettingError::Kind::notAvailable, "No window manager keeps the setting " + place + "."};
+    return setValues({{place, value}}).front();
+}
+
+std::vector<SystemSettingOutcome> X11WindowManagerKeys::setValues(const std::vector<WindowManagerKeyChange>& changes)
+{
+    std::vector<SystemSettingOutcome> outcomes;
+    for (const WindowManagerKeyChange& change : changes) {
+        outcomes.emplace_back(SystemSettingError{SystemSettingError::Kind::notAvailable,
+                                                 "No window manager keeps the setting " + change.place + "."});
+    }
+    const std::array<WindowManagerKeys*, 4> everyWindowManager{&gnome_, &xfce_, &kwin_, &openbox_};
+    for (WindowManagerKeys* settings : everyWindowManager) {
+        std::vector<std::size_t> indexes;
+        std::vector<WindowManagerKeyChange> theirs;
+        for (std::size_t index = 0; index < changes.size(); ++index) {
+            if (settingsOf(changes[index].place) == settings) {
+                indexes.push_back(index);
+                theirs.push_back(changes[index]);
+            }
+        }
+        if (theirs.empty())
+            continue;
+        const std::vector<SystemSettingOutcome> made = settings->setValues(theirs);
+        for (std::size_t at = 0; at < indexes.size(); ++at)
+            outcomes[indexes[at]] = made[at];
+    }
+    return outcomes;
 }
 
 } // namespace platform

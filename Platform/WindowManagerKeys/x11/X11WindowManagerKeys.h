@@ -45,6 +45,8 @@ public:
     SystemSettingResult<std::vector<WindowManagerKeySetting>> settingsBinding(const KeyChordSet& chords) override;
     SystemSettingResult<std::optional<std::string>> value(const std::string& place) override;
     SystemSettingOutcome setValue(const std::string& place, const std::optional<std::string>& value) override;
+    // The changes of each window manager's settings go to it together.
+    std::vector<SystemSettingOutcome> setValues(const std::vector<WindowManagerKeyChange>& changes) override;
 
 private:
     // The settings a place belongs to, by its scheme; null for none.

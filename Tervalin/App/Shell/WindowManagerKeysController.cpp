@@ -34,7 +34,7 @@ WindowManagerKeysController::WindowManagerKeysController(platform::WindowManager
 {
     // An earlier run that ended while it had bindings set aside left the
     // user's values behind: they come back before anything else happens.
-    queue_->async([this] { restoreOriginals(); });
+    queue_->async([this] { restoreOriginals(everyOriginal); });
 }
 
 void WindowManagerKeysController::setOwnedChords(const platform::KeyChordSet& chords, std::function<void()> applied)
@@ -49,7 +49,8 @@ void WindowManagerKeysController::setOwnedChords(const platform::KeyChordSet& ch
 void WindowManagerKeysController::restoreBindings()
 {
     queue_->sync([this] {
-        restoreOriginals();
+        for (const std::string& place : restoreOriginals(everyOriginal).released)
+            bound_.erase(place);
         owned_ = {};
     });
 }
@@ -58,22 +59,31 @@ void WindowManagerKeysController::apply(const platform::KeyChordSet& chords)
 {
     if (chords == owned_)
         return;
-    // Only chords added (the window agent answers after the input agent):
-    // what is set aside stays so, and only the settings that bind a new
-    // chord change, so that a setting is not given back and set aside
-    // again for nothing. Any other set: the window manager gets back what it
-    // had before it gives up the new set, so that only the user's values
-    // are ever kept.
-    const bool onlyAdded = !owned_.empty() && platform::commonChords(owned_, chords) == owned_;
-    platform::KeyChordSet newlyOwned;
-    platform::forEachChord(chords, [&](std::uint16_t keyCode, std::uint64_t flags) {
-        if (!onlyAdded || !owned_.contains(keyCode, flags))
-            newlyOwned.add(keyCode, flags);
-    });
-    if (!onlyAdded)
-        restoreOriginals();
+    // Only what changes is touched: each change has the window manager read
+    // its settings again (openbox its whole file), which takes time and may
+    // drop a key pressed meanwhile. A setting set aside for a chord no
+    // longer ours goes back, and what is set aside for the chords that stay
+    // ours stays so; a chord the window manager never bound costs nothing.
+    const platform::KeyChordSet removed = platform::chordsWithout(owned_, chords);
+    platform::KeyChordSet newlyOwned = platform::chordsWithout(chords, owned_);
     owned_ = chords;
     reported_.clear();
+    std::set<std::string> notGivenBack;
+    if (!removed.empty()) {
+        const GivingBack back = restoreOriginals([this, &removed](const Original& original) {
+            const auto bound = bound_.find(original.place);
+            return bound == bound_.end() || !platform::commonChords(bound->second, removed).empty();
+        });
+        // What they bind again of the chords that stay ours goes aside
+        // again; of a setting we know nothing of, any of them may be.
+        for (const std::string& place : back.released) {
+            const auto bound = bound_.find(place);
+            platform::addChords(newlyOwned, bound == bound_.end() ? chords : platform::commonChords(bound->second, chords));
+            if (bound != bound_.end())
+                bound_.erase(bound);
+        }
+        notGivenBack = back.failed;
+    }
     if (newlyOwned.empty())
         return;
 
@@ -91,18 +101,20 @@ void WindowManagerKeysController::apply(const platform::KeyChordSet& chords)
                                        [&](const Original& original) { return original.place == setting.place; });
         if (kept == originals.end()) {
             added.push_back({setting.place, setting.value, setting.withoutChords});
+            bound_.insert_or_assign(setting.place, setting.chords);
             continue;
         }
         // What could not be given back stays kept; a setting among it stays
         // as it is, its user's value already kept. One set aside for the
         // chords owned before goes further aside, its user's value still
         // kept, unless the user has changed it since.
-        if (!onlyAdded)
+        if (notGivenBack.contains(setting.place))
             continue;
         if (setting.value != kept->aside)
             kept->value = setting.value;
         kept->aside = setting.withoutChords;
         further.push_back(*kept);
+        platform::addChords(bound_[setting.place], setting.chords);
     }
     if (added.empty() && further.empty())
         return;
@@ -111,62 +123,89 @@ void WindowManagerKeysController::apply(const platform::KeyChordSet& chords)
     // given back.
     if (!storeOriginals(originals))
         return;
-    const auto setAside = [this](const std::vector<Original>& settings, const std::string& done) {
-        for (const Original& original : settings) {
-            const auto outcome = keys_.setValue(original.place, original.aside);
-            if (!outcome)
-                report(outcome.error().message);
-            else
-                vantrel::core::VantrelLogger::app().notice(done + original.place);
+    // In one change: the window manager reads its settings again once.
+    std::vector<platform::WindowManagerKeyChange> changes;
+    for (const auto* settings : {&added, &further}) {
+        for (const Original& original : *settings)
+            changes.push_back({original.place, original.aside});
+    }
+    const std::vector<platform::SystemSettingOutcome> outcomes = keys_.setValues(changes);
+    for (std::size_t index = 0; index < changes.size(); ++index) {
+        if (!outcomes[index]) {
+            report(outcomes[index].error().message);
+            continue;
         }
-    };
-    setAside(added, "Set aside the window manager's shortcut ");
-    setAside(further, "Took more chords from the window manager's shortcut ");
+        vantrel::core::VantrelLogger::app().notice(
+            (index < added.size() ? "Set aside the window manager's shortcut "
+                                  : "Took more chords from the window manager's shortcut ")
+            + changes[index].place);
+    }
     // The window manager reads its settings again after each change, and
     // may drop a key pressed meanwhile: this line says it has read the last.
     vantrel::core::VantrelLogger::app().notice("The window manager's shortcuts are set aside");
 }
 
-void WindowManagerKeysController::restoreOriginals()
+WindowManagerKeysController::GivingBack
+WindowManagerKeysController::restoreOriginals(const std::function<bool(const Original&)>& which)
 {
+    GivingBack back;
     const std::vector<Original> originals = storedOriginals();
     if (originals.empty())
-        return;
+        return back;
     std::vector<Original> remaining;
+    std::vector<Original> givingBack;
+    const auto keep = [&](const Original& original, const std::string& why) {
+        vantrel::core::VantrelLogger::app().error(why);
+        remaining.push_back(original);
+        back.failed.insert(original.place);
+    };
     for (const Original& original : originals) {
+        if (!which(original)) {
+            remaining.push_back(original);
+            continue;
+        }
         const auto current = keys_.value(original.place);
         if (!current) {
             // Its window manager's settings cannot be reached now (not its
             // session): kept for a later run.
-            vantrel::core::VantrelLogger::app().error("Could not give the window manager's shortcut back: "
-                                                      + current.error().message);
-            remaining.push_back(original);
+            keep(original, "Could not give the window manager's shortcut back: " + current.error().message);
             continue;
         }
         // Only what still reads as the application left it goes back; what
-        // the user changed since is theirs.
-        if (current.value() != original.aside)
+        // the user changed since is theirs, and binds what they chose.
+        if (current.value() != original.aside) {
+            bound_.erase(original.place);
+            back.released.push_back(original.place);
             continue;
-        const auto outcome = keys_.setValue(original.place, original.value);
-        if (!outcome) {
-            vantrel::core::VantrelLogger::app().error("Could not give the window manager's shortcut back: "
-                                                      + outcome.error().message);
-            remaining.push_back(original);
+        }
+        givingBack.push_back(original);
+    }
+    // In one change: the window manager reads its settings again once.
+    std::vector<platform::WindowManagerKeyChange> changes;
+    for (const Original& original : givingBack)
+        changes.push_back({original.place, original.value});
+    const std::vector<platform::SystemSettingOutcome> outcomes =
+        changes.empty() ? std::vector<platform::SystemSettingOutcome>{} : keys_.setValues(changes);
+    for (std::size_t index = 0; index < givingBack.size(); ++index) {
+        const Original& original = givingBack[index];
+        if (!outcomes[index]) {
+            keep(original, "Could not give the window manager's shortcut back: " + outcomes[index].error().message);
             continue;
         }
         // Given back once it reads back as the user's, not before.
         const auto after = keys_.value(original.place);
         if (!after || after.value() != original.value) {
-            vantrel::core::VantrelLogger::app().error("The window manager's shortcut " + original.place
-                                                      + " did not read back as given back; it is kept for a later run.");
-            remaining.push_back(original);
+            keep(original, "The window manager's shortcut " + original.place
+                               + " did not read back as given back; it is kept for a later run.");
             continue;
         }
         vantrel::core::VantrelLogger::app().notice("Gave back the window manager's shortcut " + original.place);
+        back.released.push_back(original.place);
     }
     if (!remaining.empty()) {
-        storeOriginals(remaining);
-        return;
+        if (remaining.size() != originals.size())
+            storeOriginals(remaining);
+        return back;
     }
     try {
         defaults_.remove(originalsKey);
@@ -174,6 +213,7 @@ void WindowManagerKeysController::restoreOriginals()
         vantrel::core::VantrelLogger::app().error(std::string("Could not forget the window manager's shortcuts: ")
                                                   + error.what());
     }
+    return back;
 }
 
 std::vector<WindowManagerKeysController::Original> WindowManagerKeysController::storedOriginals() const

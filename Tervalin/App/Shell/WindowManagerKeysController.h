@@ -7,6 +7,7 @@
 #include "Platform/WindowManagerKeys/WindowManagerKeys.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,7 +23,9 @@ namespace tervalin::app {
 // first change it keeps the user's own values in the application's defaults,
 // and it only ever puts those back: when the chords are ours no longer, at
 // the end, and, when an earlier run ended with them set aside, at the next
-// launch. A value the user changed meanwhile is theirs and stays.
+// launch. A value the user changed meanwhile is theirs and stays. A change
+// of the chords touches only the settings of the chords that change, all of
+// them in one change of the window manager's settings.
 //
 // Every setting is read and written on the controller's own serial queue,
 // never on the caller's thread (restoreBindings waits for it).
@@ -55,9 +58,22 @@ private:
         std::optional<std::string> aside;
     };
 
+    // What a giving back did.
+    struct GivingBack {
+        // The settings no longer set aside: given back, or changed by the
+        // user since.
+        std::vector<std::string> released;
+        // Those that could not be given back, kept for a later try.
+        std::set<std::string> failed;
+    };
+
+    static bool everyOriginal(const Original&) { return true; }
+
     // All on the queue.
     void apply(const platform::KeyChordSet& chords);
-    void restoreOriginals();
+    // Puts back the user's values of the settings kept that `which` picks,
+    // in one change; the others stay kept.
+    GivingBack restoreOriginals(const std::function<bool(const Original&)>& which);
     std::vector<Original> storedOriginals() const;
     bool storeOriginals(const std::vector<Original>& originals);
     void report(const std::string& text);
@@ -69,6 +85,10 @@ private:
     std::function<void(std::string)> report_;
     // Only on the queue.
     platform::KeyChordSet owned_;
+    // The chords of ours that each setting set aside in this run binds in
+    // the user's value: a chord given back sends back only the settings
+    // that bind it. One kept by an earlier run is not here.
+    std::map<std::string, platform::KeyChordSet> bound_;
     std::set<std::string> reported_;
 };
 

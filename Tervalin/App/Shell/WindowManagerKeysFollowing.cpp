@@ -32,7 +32,8 @@ std::vector<platform::Subscription> followOwnedChords(VantrelSettingsModel& mode
     subscriptions.push_back(model.config.subscribe([follow](const auto&) { follow(); }));
     subscriptions.push_back(model.runtimePaused.subscribe([follow](const auto&) { follow(); }));
     subscriptions.push_back(model.inputAgentAway.subscribe([follow](const auto&) { follow(); }));
-    subscriptions.push_back(model.windowAgentKeysTaken.subscribe([follow](const auto&) { follow(); }));
+    subscriptions.push_back(model.windowAgentAway.subscribe([follow](const auto&) { follow(); }));
+    subscriptions.push_back(model.inputAgentTakes.subscribe([follow](const auto&) { follow(); }));
     return subscriptions;
 }
 

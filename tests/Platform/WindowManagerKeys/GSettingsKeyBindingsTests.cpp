@@ -41,13 +41,16 @@ TEST_F(GSettingsKeyBindingsTest, FindsEveryKeyThatBindsOneOfTheChordsAndWhatItKe
     // All at GNOME's defaults: no value of the user's own. Ctrl+Alt+Tab,
     // Alt+F4 and Super+P are not asked about and stay.
     EXPECT_EQ(found.value(), (std::vector<WindowManagerKeySetting>{
-                                 {wm + "maximize", std::nullopt, "[]"},
-                                 {wm + "move-to-monitor-left", std::nullopt, "[]"},
-                                 {wm + "switch-applications", std::nullopt, "['<Super>Tab']"},
-                                 {wm + "switch-applications-backward", std::nullopt, "['<Shift><Super>Tab']"},
-                                 {wm + "unmaximize", std::nullopt, "['<Alt>F5']"},
-                                 {mutter + "toggle-tiled-left", std::nullopt, "[]"},
-                                 {mutter + "toggle-tiled-right", std::nullopt, "[]"},
+                                 {wm + "maximize", std::nullopt, "[]", testing::chordsOf({{126, InputEventFlags::command}})},
+                                 {wm + "move-to-monitor-left", std::nullopt, "[]",
+                                  testing::chordsOf({{123, InputEventFlags::command | InputEventFlags::shift}})},
+                                 {wm + "switch-applications", std::nullopt, "['<Super>Tab']",
+                                  testing::chordsOf({{48, InputEventFlags::alternate}})},
+                                 {wm + "switch-applications-backward", std::nullopt, "['<Shift><Super>Tab']",
+                                  testing::chordsOf({{48, InputEventFlags::alternate | InputEventFlags::shift}})},
+                                 {wm + "unmaximize", std::nullopt, "['<Alt>F5']", testing::chordsOf({{125, InputEventFlags::command}})},
+                                 {mutter + "toggle-tiled-left", std::nullopt, "[]", testing::chordsOf({{123, InputEventFlags::command}})},
+                                 {mutter + "toggle-tiled-right", std::nullopt, "[]", testing::chordsOf({{124, InputEventFlags::command}})},
                              }));
 }
 
@@ -62,7 +65,7 @@ TEST_F(GSettingsKeyBindingsTest, AUsersOwnBindingIsFoundWithItsValue)
     ASSERT_TRUE(found.ok());
     EXPECT_EQ(found.value(), (std::vector<WindowManagerKeySetting>{
                                  {"gsettings:org.gnome.desktop.wm.keybindings/switch-windows",
-                                  "['<Alt>Tab', '<Super>w']", "['<Super>w']"}}));
+                                  "['<Alt>Tab', '<Super>w']", "['<Super>w']", altTab}}));
 }
 
 TEST_F(GSettingsKeyBindingsTest, ASettingSetAsideReadsBackAndGoesBackToTheDefault)
@@ -97,9 +100,9 @@ TEST_F(GSettingsKeyBindingsTest, TheOverlayKeyAndTheShellsSuperVAreFoundAndSetAs
     const auto found = settings.settingsBinding(ours);
     ASSERT_TRUE(found.ok()) << found.error().message;
     EXPECT_EQ(found.value(), (std::vector<WindowManagerKeySetting>{
-                                 {"gsettings:org.gnome.mutter/overlay-key", "'Super_R'", "''"},
+                                 {"gsettings:org.gnome.mutter/overlay-key", "'Super_R'", "''", testing::chordsOf({{54, 0}})},
                                  {"gsettings:org.gnome.shell.keybindings/toggle-message-tray", std::nullopt,
-                                  "['<Super>m']"},
+                                  "['<Super>m']", testing::chordsOf({{9, InputEventFlags::command}})},
                              }));
 
     const std::string overlay = "gsettings:org.gnome.mutter/overlay-key";

@@ -85,7 +85,7 @@ TEST(KWinKeyBindings, TheSuperKeyAloneIsFoundSetAsideAndPutBackByteForByte)
     const auto found = kwin.settingsBinding(superAlone);
     ASSERT_TRUE(found.ok()) << found.error().message;
     const std::string place = "kwinrc:" + kwinrc.string() + "#ModifierOnlyShortcuts/Meta";
-    ASSERT_EQ(found.value(), (std::vector<WindowManagerKeySetting>{{place, std::nullopt, ""}}));
+    ASSERT_EQ(found.value(), (std::vector<WindowManagerKeySetting>{{place, std::nullopt, "", superAlone}}));
 
     ASSERT_TRUE(kwin.setValue(place, "").ok()) << "KWin need not be on the bus";
     EXPECT_EQ(kwin.value(place).value(), "");

@@ -15,9 +15,11 @@ namespace platform {
 // How GoogleTest shows a change when a comparison fails.
 inline void PrintTo(const OpenboxChange& change, std::ostream* out)
 {
-    *out << "{chord " << (change.chord ? std::to_string(change.chord->keyCode) + "/" + std::to_string(change.chord->flags)
-                                       : std::string("none"))
-         << (change.bound ? ", bound" : ", not bound") << ", " << change.others.size() << " others}";
+    *out << "{put back";
+    forEachChord(change.putBack, [&](std::uint16_t keyCode, std::uint64_t flags) { *out << " " << keyCode << "/" << flags; });
+    *out << ", others";
+    forEachChord(change.others, [&](std::uint16_t keyCode, std::uint64_t flags) { *out << " " << keyCode << "/" << flags; });
+    *out << "}";
 }
 
 namespace {
@@ -101,7 +103,7 @@ TEST_F(OpenboxKeyBindingsTest, SetsAsideTheKeybindsOfTheChordsAndPutsThemBackAsT
     ASSERT_TRUE(settings.setValue(place, std::nullopt).ok());
     // openbox reads its file again, after which it no longer holds Alt+Tab
     // but still every other chord of the file.
-    OpenboxChange withoutAltTab{BoundChord{48, InputEventFlags::alternate}, false, {}};
+    OpenboxChange withoutAltTab;
     withoutAltTab.others.add(123, InputEventFlags::control | InputEventFlags::alternate);
     withoutAltTab.others.add(118, InputEventFlags::alternate);
     withoutAltTab.others.add(48, InputEventFlags::alternate | InputEventFlags::shift);
@@ -116,11 +118,50 @@ TEST_F(OpenboxKeyBindingsTest, SetsAsideTheKeybindsOfTheChordsAndPutsThemBackAsT
 
     ASSERT_TRUE(settings.setValue(place, original).ok());
     OpenboxChange back = withoutAltTab;
-    back.bound = true;
+    back.putBack.add(48, InputEventFlags::alternate);
     ASSERT_EQ(changes_.size(), 2u);
     EXPECT_EQ(changes_[1], back);
     EXPECT_EQ(settings.value(place).value(), original);
     EXPECT_EQ(settings.settingsBinding(testing::switcherAndSnapKeys()).value().size(), 3u);
+}
+
+// Each change has openbox read its whole file again: several changes made
+// together cost one reading, after which it is to hold every chord put back
+// and every other one of the file.
+TEST_F(OpenboxKeyBindingsTest, ChangesMadeTogetherHaveOpenboxReadItsFileOnce)
+{
+    auto settings = openbox(std::nullopt);
+    const auto found = settings.settingsBinding(testing::switcherAndSnapKeys());
+    ASSERT_TRUE(found.ok()) << found.error().message;
+    ASSERT_EQ(found.value().size(), 3u);
+    std::vector<WindowManagerKeyChange> aside;
+    std::vector<WindowManagerKeyChange> back;
+    for (const WindowManagerKeySetting& setting : found.value()) {
+        aside.push_back({setting.place, setting.withoutChords});
+        back.push_back({setting.place, setting.value});
+    }
+    const KeyChordSet others = testing::chordsOf(
+        {{123, InputEventFlags::control | InputEventFlags::alternate}, {118, InputEventFlags::alternate}});
+
+    for (const SystemSettingOutcome& outcome : settings.setValues(aside))
+        EXPECT_TRUE(outcome.ok()) << outcome.error().message;
+    ASSERT_EQ(changes_.size(), 1u);
+    EXPECT_EQ(changes_[0], (OpenboxChange{{}, others}));
+    EXPECT_TRUE(settings.settingsBinding(testing::switcherAndSnapKeys()).value().empty());
+
+    // One value that is no XML of openbox's is refused alone.
+    back.push_back({"openbox:" + userFile().string() + "#W-Right", "<keybind key=\"W-Right\">"});
+    const auto outcomes = settings.setValues(back);
+    ASSERT_EQ(outcomes.size(), 4u);
+    EXPECT_TRUE(outcomes[0].ok() && outcomes[1].ok() && outcomes[2].ok());
+    EXPECT_FALSE(outcomes[3].ok());
+    ASSERT_EQ(changes_.size(), 2u);
+    const KeyChordSet putBack = testing::chordsOf({{48, InputEventFlags::alternate},
+                                                   {48, InputEventFlags::alternate | InputEventFlags::shift},
+                                                   {123, InputEventFlags::command}});
+    EXPECT_EQ(changes_[1], (OpenboxChange{putBack, others}));
+    for (const WindowManagerKeySetting& setting : found.value())
+        EXPECT_EQ(settings.value(setting.place).value(), setting.value) << setting.place;
 }
 
 TEST_F(OpenboxKeyBindingsTest, TheSystemsFileStaysAsItIsAndTheUsersOwnStartsFromIt)

@@ -14,6 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const BoundChord altTab{48, InputEventFlags::alternate};
+const BoundChord altShiftTab{48, InputEventFlags::alternate | InputEventFlags::shift};
 const BoundChord altF4{118, InputEventFlags::alternate};
 const BoundChord superD{2, InputEventFlags::command};
 // A key the keyboard lacks: openbox never holds it, whatever its file says.
@@ -161,7 +162,7 @@ TEST(OpenboxReloadTest, LooksAtEveryChordOfTheFileOnceOpenboxHasReadItAndAsksAga
         Duration paused{};
         OpenboxReload reload(openbox, openbox, [&](Duration pause) { paused += pause; }, {1s, 3, 50ms});
 
-        EXPECT_EQ(reload.reload({altTab, test.bound, others}), test.outcome);
+        EXPECT_EQ(reload.reload({test.bound ? chords({altTab}) : KeyChordSet{}, others}), test.outcome);
         EXPECT_EQ(openbox->asks, test.asks);
         EXPECT_EQ(openbox->looksWhileReading, 0) << "looked while openbox was reading";
         EXPECT_LE(paused, 3s) << "waits a bounded time";
@@ -178,9 +179,27 @@ TEST(OpenboxReloadTest, AChangeOfAKeyWithoutAChordStillHasEveryOtherChordHeldAga
     auto openbox = std::make_shared<FakeOpenbox>(file, file,
                                                  std::vector<FakeOpenbox::Read>{{true, chords({altF4})}, {}});
     OpenboxReload reload(openbox, openbox, [](Duration) {}, {1s, 3, 50ms});
-    EXPECT_EQ(reload.reload({std::nullopt, false, file}), OpenboxReload::Outcome::takenUp);
+    EXPECT_EQ(reload.reload({{}, file}), OpenboxReload::Outcome::takenUp);
     EXPECT_EQ(openbox->asks, 2u);
     EXPECT_EQ(openbox->held(), file);
+}
+
+// Several keybinds put back at once cost one reading, once no other
+// program holds any of their chords: openbox holds every one of them then.
+TEST(OpenboxReloadTest, ChordsPutBackTogetherAreReadOnceWhenNoneIsHeldElsewhere)
+{
+    const KeyChordSet others = chords({altF4, superD});
+    const KeyChordSet putBack = chords({altTab, altShiftTab});
+    const KeyChordSet file = chords({altTab, altShiftTab, altF4, superD});
+    auto openbox = std::make_shared<FakeOpenbox>(others, file, std::vector<FakeOpenbox::Read>{{}});
+    openbox->anotherHolds(chords({altShiftTab}), 3);
+    Duration paused{};
+    OpenboxReload reload(openbox, openbox, [&](Duration pause) { paused += pause; }, {1s, 3, 50ms});
+
+    EXPECT_EQ(reload.reload({putBack, others}), OpenboxReload::Outcome::takenUp);
+    EXPECT_EQ(openbox->asks, 1u);
+    EXPECT_EQ(openbox->held(), file);
+    EXPECT_GE(paused, 100ms) << "waited for the other program to let go of Alt+Shift+Tab";
 }
 
 TEST(OpenboxReloadTest, WithoutOpenboxNothingIsWaitedFor)
@@ -204,7 +223,7 @@ TEST(OpenboxReloadTest, WithoutOpenboxNothingIsWaitedFor)
     auto none = std::make_shared<NoOpenbox>();
     auto display = std::make_shared<FakeOpenbox>(KeyChordSet{}, KeyChordSet{}, std::vector<FakeOpenbox::Read>{});
     OpenboxReload reload(none, display, [](Duration) {}, {1s, 3, 50ms});
-    EXPECT_EQ(reload.reload({altTab, true, chords({altF4})}), OpenboxReload::Outcome::noOpenbox);
+    EXPECT_EQ(reload.reload({chords({altTab}), chords({altF4})}), OpenboxReload::Outcome::noOpenbox);
     EXPECT_EQ(none->asks, 1);
     EXPECT_EQ(none->waits, 0);
 }

@@ -2,13 +2,16 @@
 #pragma once
 
 #include "Platform/Input/InputEventFlags.h"
+#include "Platform/WindowManagerKeys/ChordSets.h"
 #include "Platform/WindowManagerKeys/WindowManagerKeys.h"
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -16,10 +19,21 @@ namespace platform {
 inline void PrintTo(const WindowManagerKeySetting& setting, std::ostream* out)
 {
     *out << "{" << setting.place << ", " << setting.value.value_or("(none)") << ", "
-         << setting.withoutChords.value_or("(none)") << "}";
+         << setting.withoutChords.value_or("(none)") << ", binds";
+    forEachChord(setting.chords, [&](std::uint16_t keyCode, std::uint64_t flags) { *out << " " << keyCode << "/" << flags; });
+    *out << "}";
 }
 
 namespace testing {
+
+// The chords given as key code and flags.
+inline KeyChordSet chordsOf(std::initializer_list<std::pair<std::uint16_t, std::uint64_t>> list)
+{
+    KeyChordSet chords;
+    for (const auto& [keyCode, flags] : list)
+        chords.add(keyCode, flags);
+    return chords;
+}
 
 // The chords Windows mode takes by default, as the window managers'
 // settings are asked about them: Alt+Tab and Alt+Shift+Tab, Super with the

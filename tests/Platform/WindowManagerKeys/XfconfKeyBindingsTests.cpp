@@ -142,8 +142,9 @@ TEST_F(XfconfKeyBindingsTest, FindsXfwmsCustomShortcutsOnTheChordsAndNothingElse
     EXPECT_EQ(found.value(),
               (std::vector<WindowManagerKeySetting>{
                   {"xfconf:xfce4-keyboard-shortcuts/xfwm4/custom/<Alt><Shift>Tab", "cycle_reverse_windows_key",
-                   std::nullopt},
-                  {"xfconf:xfce4-keyboard-shortcuts/xfwm4/custom/<Alt>Tab", "cycle_windows_key", std::nullopt},
+                   std::nullopt, testing::chordsOf({{48, InputEventFlags::alternate | InputEventFlags::shift}})},
+                  {"xfconf:xfce4-keyboard-shortcuts/xfwm4/custom/<Alt>Tab", "cycle_windows_key", std::nullopt,
+                   testing::chordsOf({{48, InputEventFlags::alternate}})},
               }));
 }
 
@@ -160,7 +161,7 @@ TEST_F(XfconfKeyBindingsTest, FindsTheCommandOnTheSuperKeyAlone)
     ASSERT_TRUE(found.ok()) << found.error().message;
     EXPECT_EQ(found.value(), (std::vector<WindowManagerKeySetting>{
                                  {"xfconf:xfce4-keyboard-shortcuts/commands/custom/Super_L",
-                                  "xfce4-popup-whiskermenu", std::nullopt}}));
+                                  "xfce4-popup-whiskermenu", std::nullopt, testing::chordsOf({{55, 0}})}}));
 
     const std::string place = found.value().front().place;
     ASSERT_TRUE(settings.setValue(place, std::nullopt).ok());

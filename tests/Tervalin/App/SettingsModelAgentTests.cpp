@@ -34,6 +34,12 @@ const std::string windowService(windowAgentEntry.descriptionName);
 const std::string inputLabel(inputAgentEntry.label);
 const std::string windowLabel(windowAgentEntry.label);
 
+// Whether the input agent has said it holds Alt+Tab, the switcher's chord.
+bool takesAltTab(const VantrelSettingsModel& model)
+{
+    return model.inputAgentTakes.get().contains(48, platform::InputEventFlags::alternate);
+}
+
 // The model with its engine about to start: Windows mode on, in a session
 // whose launcher and agents are simulated.
 class AgentEngineTest : public ::testing::Test {
@@ -57,9 +63,12 @@ protected:
     std::shared_ptr<platform::SimKeyboardFreeze> startWatchingTheKeyboard()
     {
         // Ending the agent's clients ends its process, which the launcher
-        // then no longer finds running.
+        // then no longer finds running; the one started next holds nothing.
         auto keyboard = std::make_shared<platform::SimKeyboardFreeze>(
-            world.scheduler, [this](std::uint64_t) { world.agents.launch.crash(inputLabel); });
+            world.scheduler, [this](std::uint64_t) {
+                world.agents.launch.crash(inputLabel);
+                world.agents.input->health.keyboardHeld.reset();
+            });
         world.keyboardFreeze = keyboard;
         world.agents.startBoth();
         startModel();
@@ -603,21 +612,45 @@ TEST_F(AgentEngineTest, AnInputAgentThatLeavesTheDisplayLeavesItsChordsToTheWind
 {
     const auto keyboard = startWatchingTheKeyboard();
     ASSERT_FALSE(model->inputAgentAway.get());
-    ASSERT_TRUE(model->windowAgentKeysTaken.get());
+    ASSERT_TRUE(takesAltTab(*model));
     world.agents.input->windowAgentAwayDelay = platform::seconds(2);
 
     world.agents.launch.crash(inputLabel);
     keyboard->agentLeaves();
     world.scheduler.advance(shortly);
     EXPECT_TRUE(model->inputAgentAway.get());
-    EXPECT_FALSE(model->windowAgentKeysTaken.get());
+    EXPECT_TRUE(model->inputAgentTakes.get().empty());
+    EXPECT_TRUE(model->chordsWeTake().empty());
 
     // Started again by the watch's revival.
     while (model->inputAgentAway.get())
         world.scheduler.advance(platform::seconds(0.1));
-    EXPECT_FALSE(model->windowAgentKeysTaken.get()) << "not yet said";
+    EXPECT_TRUE(model->inputAgentTakes.get().empty()) << "not yet said";
     world.scheduler.advance(platform::seconds(2.1));
-    EXPECT_TRUE(model->windowAgentKeysTaken.get());
+    EXPECT_TRUE(takesAltTab(*model));
+}
+
+// Its unit starts a crashed input agent again 5 s later, behind the
+// application's back, and the new one takes the window agent to answer
+// until it is told otherwise: the application hears it within a second,
+// not at the watch's next tick, and tells it at once.
+TEST_F(AgentEngineTest, AnInputAgentStartedAgainBehindTheApplicationsBackIsHeardAndToldWithinASecond)
+{
+    const auto keyboard = startWatchingTheKeyboard();
+    // Just after the watch's tick at 20 s and its revivals 1.5 s later.
+    world.scheduler.advance(platform::seconds(20));
+    world.agents.launch.crash(inputLabel);
+    keyboard->agentLeaves();
+    world.scheduler.advance(platform::seconds(5));
+    ASSERT_TRUE(model->inputAgentAway.get());
+    const std::size_t told = world.agents.input->windowAgentAwayStates.size();
+    const int starts = world.agents.launch.startCount(inputLabel);
+
+    world.agents.launch.kickstart(inputLabel, false);
+    world.scheduler.advance(platform::seconds(1));
+    EXPECT_FALSE(model->inputAgentAway.get()) << "heard within a second";
+    EXPECT_GT(world.agents.input->windowAgentAwayStates.size(), told) << "told at once";
+    EXPECT_EQ(world.agents.launch.startCount(inputLabel), starts + 1) << "started by its unit alone";
 }
 
 // A living agent whose thread that reads the keys is stuck says so in its

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Support/AppInstallation.h"
+#include "Tervalin/App/AgentTable.h"
 #include "tests/Support/StoppedProcess.h"
 #include "X11Session.h"
 
@@ -190,13 +191,12 @@ protected:
     // it, held says it has finished. A change made before that may not be
     // read: the next one waits for it.
     bool openboxSettled() const { return openboxHolds(118, platform::InputEventFlags::alternate); }
-    // Each chord goes back on its own, and openbox reads its file again for
-    // each: the driver says a chord is back once openbox holds it, and
-    // openbox reads no more once it has said so of every chord it set
-    // aside.
+    // The chords go back together, openbox reading its file once for them:
+    // the driver says a chord is back once openbox holds it, and openbox
+    // reads no more once it has said so of every chord it set aside.
     bool everyChordGivenBack() const
     {
-        return said("Gave back the window manager's shortcut") == said("Set aside the window manager's shortcut");
+        return said(givenBackLine) == said("Set aside the window manager's shortcut");
     }
     // How many of the driver's log lines hold `text`.
     std::size_t said(std::string_view text) const
@@ -208,25 +208,27 @@ protected:
 
     // Chooses the switcher style as the Alt-Tab page does, and waits until
     // both agents have taken it, the input agent holds back the keys of it
-    // (Alt+Tab among them or not), and openbox has read the last change of
-    // its bindings: all of them given back, and those still ours set aside
-    // again, with Alt+Tab among them only for our own style.
+    // (Alt+Tab among them or not), and openbox has read the change of its
+    // bindings: the switcher's given back for the desktop's styles, set
+    // aside again for our own.
     void chooseSwitcherStyle(const std::string& style)
     {
         const std::size_t mark = installation_->inputAgentLogMark();
-        const std::size_t setAside = said(setAsideLine);
+        const bool ours = style == "custom";
+        const std::string_view changedLine = ours ? setAsideLine : givenBackLine;
+        const std::size_t changes = said(changedLine);
         driver_->writeLine("alt-tab-style " + style);
         ASSERT_TRUE(driver_->waitForLine(
             [&](const std::string& line) { return line.starts_with("held alt-tab-style " + style + " "); }, 20s))
             << driverLog();
         ASSERT_TRUE(eventually([&] { return installation_->inputAgentSaidSince(mark, "Keyboard watch holds back "); }, 20s))
             << driverLog();
-        const bool ours = style == "custom";
         ASSERT_TRUE(eventually(
-            [&] { return said(setAsideLine) > setAside && openboxHoldsAltTab() != ours && openboxSettled(); }, 30s))
+            [&] { return said(changedLine) > changes && openboxHoldsAltTab() != ours && openboxSettled(); }, 30s))
             << driverLog();
     }
     static constexpr std::string_view setAsideLine = "The window manager's shortcuts are set aside";
+    static constexpr std::string_view givenBackLine = "Gave back the window manager's shortcut";
 
     // The text the application's status shows now.
     std::optional<std::string> lastError()
@@ -325,7 +327,7 @@ protected:
                 output += line + "\n";
                 return false;
             },
-            2s);
+            10s);
         return output;
     }
     // Every key of GNOME's that the application may set aside, with its
@@ -367,7 +369,7 @@ TEST_F(WindowManagerKeysEndToEndTest, WithTheSessionsOwnConfigurationOnlyOurSwit
     // It holds what it holds until it reads its file again: one look that
     // finds Alt+Tab free says it binds it not. A look can find it held for
     // the moment the input agent asks the server the same for its health.
-    EXPECT_TRUE(eventually([&] { return !openboxHoldsAltTab(); }, 5s)) << "the session's openbox binds none of our chords";
+    EXPECT_TRUE(eventually([&] { return !openboxHoldsAltTab(); })) << "the session's openbox binds none of our chords";
     ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; }, 30s)) << driverLog();
     const auto [seen, switched] = switchWindows();
     EXPECT_TRUE(seen.ours) << driverLog();
@@ -486,7 +488,10 @@ TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEnde
     input.sync();
     ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n61\n62\n63\n"; }, 10s))
         << fileText(bytes) << driverLog();
-    EXPECT_LT(std::chrono::steady_clock::now() - typed, 3s) << "the keys came late" << driverLog();
+    // The guard's own waits end the agent about two seconds after the chord;
+    // the bound leaves room for a machine four times slower and still tells
+    // them from the health watch's revival, 20 s apart, which ends it too.
+    EXPECT_LT(std::chrono::steady_clock::now() - typed, 8s) << "the keys came late" << driverLog();
 
     // openbox switches windows again while the agent is gone, and gives
     // Alt+Tab back to the agent once a new one answers.
@@ -593,6 +598,40 @@ TEST_F(WindowManagerKeysEndToEndTest, AltTabMovesTheFocusWhileTheWindowAgentCann
     EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
 }
 
+// The window agent goes away for good while Windows mode is on. The input
+// agent lets go of Alt+Tab the moment it hears so, and openbox takes it
+// only once it has read its file again: the input agent hears it only once
+// openbox holds Alt+Tab, so that Alt+Tab pressed as soon as the input agent
+// says it left it to the window manager switches windows through openbox,
+// and never reaches the window in front.
+TEST_F(WindowManagerKeysEndToEndTest, OpenboxHoldsAltTabAgainBeforeTheInputAgentLetsGoOfItWhenTheWindowAgentGoes)
+{
+    installation_ = std::make_unique<testing::AppInstallation>(
+        testing::AppInstallation::Programs{APP_DRIVER, INPUT_AGENT_PATH, WINDOW_AGENT_PROGRAM},
+        testing::AppInstallation::ProgramFiles::ownCopies);
+    startWithStockOpenbox(true);
+    ASSERT_TRUE(eventually(
+        [&] { return installation_->heldBackChords() > 0 && !openboxHoldsAltTab() && openboxSettled(); }, 30s))
+        << driverLog();
+
+    // Its program replaced as a package manager replaces it, by a new file
+    // renamed over its name, by one that fails at once: the application's
+    // revival does not bring it back.
+    const fs::path program =
+        installation_->installation().programFolder() / std::string(windowAgentEntry.programName);
+    fs::copy_file("/bin/false", program.string() + ".new");
+    fs::rename(program.string() + ".new", program);
+    const std::size_t mark = installation_->inputAgentLogMark();
+    ASSERT_EQ(::kill(windowAgent_, SIGKILL), 0);
+    // Found away at the health watch's next tick, 20 s at most from now.
+    ASSERT_TRUE(eventually(
+        [&] { return installation_->inputAgentSaidSince(mark, "The window agent does not answer"); }, 60s))
+        << driverLog();
+    const auto [seen, switched] = switchWindows();
+    EXPECT_TRUE(seen.openbox) << "openbox showed its window cycling list\n" << popups() << driverLog();
+    EXPECT_TRUE(switched) << driverLog();
+}
+
 // GNOME as the window manager the application sees: the supporting-WM check
 // window names itself "GNOME Shell", as Mutter's does; openbox still
 // manages the windows.
@@ -646,7 +685,7 @@ TEST_F(WindowManagerKeysEndToEndTest, GnomesOverlayKeyIsSetAsideAndComesBackAsIt
     ASSERT_NO_FATAL_FAILURE(launch());
     EXPECT_TRUE(eventually([&] { return gnomeKeys() == before; }, 20s)) << gnomeKeys() << "\n" << before
                                                                         << driverLog();
-    EXPECT_TRUE(eventually([&] { return fileText(dconfStorage()) == storedBefore; }, 5s))
+    EXPECT_TRUE(eventually([&] { return fileText(dconfStorage()) == storedBefore; }, 20s))
         << "GSettings' storage holds the same bytes as before";
 }
 

@@ -6,6 +6,7 @@
 
 #include "Platform/Json/JsonParser.h"
 #include "VantrelCore/Geometry/TaskbarLayout.h"
+#include "VantrelIPC/VantrelAgentHealth.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -304,6 +305,60 @@ TEST_F(TaskbarStripControllerTest, ASettingsChangeIsAskedForAgainOnceTheWindowAg
             expected.push_back(2);
         EXPECT_EQ(shown(), expected) << "scope " << vantrel::core::rawValue(scope);
     }
+}
+
+// The window agent says yes to settings once its main thread has taken
+// them, on the line the strip's requests share. A probe that times out
+// meanwhile closes that line, and the yes is lost with it: the settings are
+// sent again once the agent answers, and the strip asks again after its
+// yes, so that it does not keep the list of the old settings.
+TEST_F(TaskbarStripControllerTest, SettingsWhoseYesWasLostAreSentAgainAndTheListAskedForAgain)
+{
+    using vantrel::core::AltTabScope;
+    const auto listed = [](AltTabScope scope) {
+        std::vector<vantrel::core::VantrelWindowRecord> windows{testing::windowRecord(1, 10, "org.example.A", "A")};
+        if (scope == AltTabScope::allSpaces)
+            windows.push_back(testing::windowRecord(2, 20, "org.example.B", "B"));
+        return windows;
+    };
+    const auto shown = [&] {
+        std::vector<std::uint32_t> numbers;
+        for (const auto& window : world.model().currentWindows.get())
+            numbers.push_back(window.windowID);
+        return numbers;
+    };
+    vantrel::ipc::VantrelAgentHealth record;
+    record.agentID = std::string(windowAgentEntry.key);
+    record.protocolVersion = vantrel::ipc::VantrelAgentProtocolVersion::current;
+    world.taskbar.agent->healthRecord = vantrel::ipc::encodeAgentHealthData(record);
+    world.taskbar.agentReports(listed(AltTabScope::allSpaces));
+    world.taskbar.agent->takeConfig = [&](const vantrel::core::VantrelConfig& config) {
+        world.taskbar.agentReports(listed(config.altTab.scope));
+    };
+    start();
+    world.turnOn();
+    world.model().startEngineIfNeeded();
+    world.advance(1.0);
+    ASSERT_THAT(shown(), ElementsAre(1, 2));
+
+    // Its main thread is busy: the settings wait, and so does a probe,
+    // past its deadline. The strip's request made at the change is
+    // answered before under the old settings.
+    world.taskbar.agent->replyDelay = platform::seconds(1.5);
+    world.taskbar.agent->settingsDelay = platform::seconds(3);
+    const int invalidations = world.taskbar.connection->invalidations;
+    world.configure([](auto& config) { config.altTab.scope = AltTabScope::currentSpace; });
+    world.advance(0.5);
+    world.model().probeAgentHealth(windowAgentEntry.key);
+    world.advance(5.0);
+    ASSERT_GT(world.taskbar.connection->invalidations, invalidations) << "the probe timed out";
+    ASSERT_THAT(shown(), ElementsAre(1, 2)) << "no yes came";
+
+    world.taskbar.agent->replyDelay = platform::seconds(0.05);
+    world.taskbar.agent->settingsDelay.reset();
+    world.model().probeAgentHealth(windowAgentEntry.key);
+    world.advance(1.0);
+    EXPECT_THAT(shown(), ElementsAre(1));
 }
 
 // Whatever asks for the list while another request is out (a desktop

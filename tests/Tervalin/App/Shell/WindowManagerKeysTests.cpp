@@ -144,6 +144,43 @@ TEST_F(WindowManagerKeysTest, ChordsNoLongerOursGoBackWhileTheOthersStayAside)
     EXPECT_EQ(keys().changes(), changes) << "the same chords change nothing";
 }
 
+// Each change has the window manager read its settings again (openbox its
+// whole file), which takes time and may drop a key pressed meanwhile: a
+// change touches only the settings of the chords that change, all in one
+// reading. The launcher moved off Super alone, which the window manager
+// never bound, touches nothing; Super+Left given back leaves Alt+Tab's
+// setting aside.
+TEST_F(WindowManagerKeysTest, AChangeTouchesOnlyTheSettingsOfTheChordsThatChangeInOneReading)
+{
+    auto controller = makeController();
+    own(*controller, windowsMode);
+    ASSERT_EQ(keys().storedValue("switch-applications"), superTab);
+    ASSERT_EQ(keys().storedValue("toggle-tiled-left"), "");
+    EXPECT_EQ(keys().readings(), 1) << "both set aside in one reading";
+
+    const int changes = keys().changes();
+    auto onAHotKey = windowsMode;
+    onAHotKey.launcher.triggerMode = vantrel::core::LauncherTriggerMode::hotKey;
+    own(*controller, onAHotKey);
+    EXPECT_EQ(keys().changes(), changes) << "the window manager never bound Super alone";
+
+    auto withoutEdgeSnapping = onAHotKey;
+    withoutEdgeSnapping.snapping.edgeSnap = false;
+    own(*controller, withoutEdgeSnapping);
+    EXPECT_EQ(keys().changes(), changes + 1) << "only Super+Left's setting goes back";
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt);
+    EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
+
+    const int readings = keys().readings();
+    own(*controller, windowsMode);
+    own(*controller, {});
+    EXPECT_EQ(keys().readings(), readings + 2) << "one reading for each change";
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt);
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt);
+    EXPECT_FALSE(keepsOriginals());
+    EXPECT_TRUE(reports.empty());
+}
+
 // The switcher's and the snap keys' chords added to the clipboard's key:
 // only the settings that bind them change, a setting already set aside for
 // the clipboard's key goes further aside, and the one that binds nothing new
@@ -398,6 +435,83 @@ TEST_F(WindowManagerKeysTest, TheWindowManagerGivesUpTheWindowAgentsChordsOnlyOn
     EXPECT_TRUE(windowManagerHoldsThem()) << "back before the input agent has said it let go of them";
     ASSERT_FALSE(agents.input->windowAgentAwayStates.empty());
     EXPECT_TRUE(agents.input->windowAgentAwayStates.back());
+
+    app.applicationWillTerminate();
+    EXPECT_FALSE(keepsOriginals());
+}
+
+// The input agent lets go of Alt+Tab and the snap keys as soon as it hears
+// that the window agent is away, and the window manager takes them only
+// once it has read its settings again: the input agent hears it only then,
+// so that Alt+Tab never reaches the application in front meanwhile.
+TEST_F(WindowManagerKeysTest, TheInputAgentLetsGoOfTheWindowAgentsChordsOnlyOnceTheWindowManagerHoldsThemAgain)
+{
+    const std::string windowLabel(windowAgentEntry.label);
+    auto& agents = world.app.agents;
+    world.writeConfig(windowsMode);
+    agents.startBoth();
+    VantrelApp& app = world.makeShell();
+    app.finishLaunching();
+    world.app.scheduler.advance(platform::seconds(1));
+    ASSERT_EQ(keys().storedValue("switch-applications"), superTab);
+    // What the window manager's settings bound as the input agent heard
+    // that the window agent is away.
+    std::vector<std::optional<std::string>> windowManagersWhenHeard;
+    agents.input->heardWindowAgentAway = [&](bool away) {
+        if (away)
+            windowManagersWhenHeard.push_back(keys().storedValue("switch-applications"));
+    };
+
+    agents.launch.crash(windowLabel);
+    agents.launch.setRefusesToStart(windowLabel, true);
+    world.app.scheduler.advance(platform::seconds(20));
+    ASSERT_TRUE(world.runtime->model().windowAgentAway.get());
+    ASSERT_FALSE(windowManagersWhenHeard.empty()) << "told at last";
+    EXPECT_EQ(windowManagersWhenHeard.front(), std::nullopt) << "the window manager held Alt+Tab before";
+
+    app.applicationWillTerminate();
+    EXPECT_FALSE(keepsOriginals());
+}
+
+// The input agent's keys take two seconds to follow what it is sent. After
+// a pause, and when Windows mode is switched on, the window manager gives up
+// Alt+Tab and the snap keys only once the input agent has said it holds
+// them again: at no moment does neither of them answer Alt+Tab.
+TEST_F(WindowManagerKeysTest, AfterAPauseOrWithWindowsModeSwitchedOnTheWindowManagerGivesUpOnlyWhatTheInputAgentHolds)
+{
+    auto& agents = world.app.agents;
+    auto& scheduler = world.app.scheduler;
+    world.writeConfig(windowsMode);
+    agents.startBoth();
+    const platform::Duration following = platform::seconds(2);
+    agents.input->windowAgentAwayDelay = following;
+    VantrelApp& app = world.makeShell();
+    app.finishLaunching();
+    VantrelSettingsModel& model = world.runtime->model();
+    scheduler.advance(following * 2);
+    ASSERT_EQ(keys().storedValue("switch-applications"), superTab);
+    const std::size_t heard = agents.input->windowAgentAwayStates.size();
+
+    model.setRuntimePaused(true);
+    scheduler.advance(platform::seconds(0.1));
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt) << "the window manager's while paused";
+    model.setRuntimePaused(false);
+    scheduler.advance(following - platform::seconds(0.1));
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt) << "not before the input agent holds it";
+    scheduler.advance(platform::seconds(0.2));
+    EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
+    EXPECT_GT(agents.input->windowAgentAwayStates.size(), heard) << "asked again after the resume";
+
+    model.setWindowsMode(false);
+    scheduler.advance(platform::seconds(1));
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt);
+    model.setWindowsMode(true);
+    scheduler.advance(VantrelSettingsModel::saveDelay + following - platform::seconds(0.1));
+    EXPECT_EQ(keys().storedValue("switch-applications"), std::nullopt) << "not before the input agent holds it";
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), std::nullopt);
+    scheduler.advance(platform::seconds(0.2));
+    EXPECT_EQ(keys().storedValue("switch-applications"), superTab);
+    EXPECT_EQ(keys().storedValue("toggle-tiled-left"), "");
 
     app.applicationWillTerminate();
     EXPECT_FALSE(keepsOriginals());

@@ -234,7 +234,8 @@ bool openboxTookEveryChange(const vantrel::ipc::testing::ChildProcess& applicati
         if (line.find(":window-manager-keys] set openbox:") != std::string::npos) {
             changed = true;
             settled = false;
-        } else if (line.find("The window manager's shortcuts are set aside") != std::string::npos) {
+        } else if (line.find("The window manager's shortcuts are set aside") != std::string::npos
+                   || line.find("Gave back the window manager's shortcut") != std::string::npos) {
             settled = true;
         }
     }

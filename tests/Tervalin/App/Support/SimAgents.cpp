@@ -65,6 +65,8 @@ void SimAgentService::setWindowAgentAway(bool away, vantrel::ipc::BoolReply repl
     if (answering() && !refusesWindowAgentAway) {
         windowAgentAwayStates.push_back(away);
         windowAgentAway_ = away;
+        if (heardWindowAgentAway)
+            heardWindowAgentAway(away);
     }
     answer(std::move(reply), !refusesWindowAgentAway, false, windowAgentAwayDelay);
 }

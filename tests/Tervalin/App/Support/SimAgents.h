@@ -8,6 +8,7 @@
 #include "Platform/Launch/sim/SimLaunchControl.h"
 #include "VantrelIPC/VantrelAgentHealth.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ public:
     // What the application said of the window agent, in order (input agent
     // only).
     std::vector<bool> windowAgentAwayStates;
+    // Called as the input agent hears it, so that a test can look at what
+    // else holds at that moment.
+    std::function<void(bool away)> heardWindowAgentAway;
     std::vector<std::string> reminimizeRequests;
     int healthRequests = 0;
     // The switcher and scroll requests in the order they came, as

@@ -9,10 +9,11 @@ void ScriptedWindowAgent::applyConfigData(vantrel::ipc::Data data, vantrel::ipc:
 {
     if (hung)
         return;
-    replies_->asyncAfter(replyDelay, [this, data = std::move(data), reply = std::move(reply)] {
+    replies_->asyncAfter(settingsDelay.value_or(replyDelay), [this, line = line_, data = std::move(data),
+                                                             reply = std::move(reply)] {
         if (takeConfig)
             takeConfig(vantrel::core::decodeConfig(data));
-        reply(true);
+        reply(line == line_);
     });
 }
 

@@ -18,7 +18,9 @@ namespace tervalin::app::testing {
 
 // A window agent whose answers a test scripts: every answer arrives on the
 // main queue `replyDelay` after the call, as the model's line delivers
-// them; a hung agent never answers. Records every request it gets.
+// them; a hung agent never answers, and an answer still owed when the line
+// closes comes back as a failure (false, no data). Records every request it
+// gets.
 class ScriptedWindowAgent final : public vantrel::ipc::AgentCommanding {
 public:
     explicit ScriptedWindowAgent(std::shared_ptr<platform::Queue> replies) : replies_(std::move(replies)) {}
@@ -32,7 +34,11 @@ public:
     // By bundle identifier; missing: no data.
     std::map<std::string, std::string> menuActionsData;
     platform::Duration replyDelay{};
+    // How long its main thread takes to take settings, when not replyDelay.
+    std::optional<platform::Duration> settingsDelay;
     bool hung = false;
+    // The health record it gives; none: it gives none.
+    std::optional<std::string> healthRecord;
     // Each configuration the application sends is handed here as the agent
     // takes it, just before its yes goes out (the real agent answers once it
     // acts on it): a test changes what the agent lists there.
@@ -48,7 +54,7 @@ public:
     std::vector<std::string> menuRequests;
 
     void ping(vantrel::ipc::TextReply reply) override { answer(std::move(reply), std::optional<std::string>("OK")); }
-    void healthData(vantrel::ipc::DataReply reply) override { answer(std::move(reply), std::optional<std::string>()); }
+    void healthData(vantrel::ipc::DataReply reply) override { answer(std::move(reply), healthRecord); }
     void applyConfigData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
     void currentWindowsData(vantrel::ipc::DataReply reply) override;
     void performTaskbarClickData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
@@ -58,18 +64,23 @@ public:
     void taskbarAppMenuActionsData(vantrel::ipc::Data data, vantrel::ipc::DataReply reply) override;
     void performTaskbarAppCommandData(vantrel::ipc::Data data, vantrel::ipc::BoolReply reply) override;
 
+    // The application closed the line.
+    void lineClosed() { ++line_; }
+
 private:
     template <typename Reply, typename Value>
     void answer(Reply reply, Value value)
     {
         if (hung)
             return;
-        replies_->asyncAfter(replyDelay, [reply = std::move(reply), value = std::move(value)]() mutable {
-            reply(std::move(value));
+        replies_->asyncAfter(replyDelay, [this, line = line_, reply = std::move(reply), value = std::move(value)]() mutable {
+            reply(line == line_ ? std::move(value) : Value{});
         });
     }
 
     std::shared_ptr<platform::Queue> replies_;
+    // Which line the application has open: each closing opens another.
+    int line_ = 0;
 };
 
 // A line to one agent object that counts the connections dropped.
@@ -78,9 +89,16 @@ public:
     explicit CountingConnection(std::shared_ptr<vantrel::ipc::AgentCommanding> agent) : agent_(std::move(agent)) {}
 
     std::shared_ptr<vantrel::ipc::AgentCommanding> connect() override { return agent_; }
-    void invalidate() override { ++invalidations; }
+    void invalidate() override
+    {
+        ++invalidations;
+        if (closed)
+            closed();
+    }
 
     int invalidations = 0;
+    // Told of each closing.
+    std::function<void()> closed;
 
 private:
     std::shared_ptr<vantrel::ipc::AgentCommanding> agent_;

@@ -18,6 +18,7 @@ TaskbarWorld::TaskbarWorld(const AgentMaker& makeAgent, platform::ApplicationLoo
         if (service != windowAgentEntry.machServiceName)
             return inputAgent(service);
         auto line = std::make_unique<CountingConnection>(windowAgent);
+        line->closed = [agent = agent] { agent->lineClosed(); };
         connection = line.get();
         return line;
     };
