@@ -88,6 +88,9 @@ protected:
         inputAgent_ = nextInputAgent(0);
         ASSERT_GT(inputAgent_, 0) << log();
         ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; }, 30s)) << log();
+        // And once openbox has read its file after giving those chords up:
+        // it lets go of the keyboard and drops a key pressed while it reads.
+        ASSERT_TRUE(eventually([&] { return testing::openboxTookEveryChange(*driver_); })) << log();
     }
 
     // The input agent that answers next other than `other`; 0 when none
