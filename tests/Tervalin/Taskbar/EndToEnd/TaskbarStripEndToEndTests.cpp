@@ -527,11 +527,13 @@ TEST_F(TaskbarEditorCellEndToEndTest, AnOpenEditorHasItsCellOnTheStripUntilItsOw
     ASSERT_TRUE(stripLine(application, [](const std::string& line) {
         return line.find("\"Pelvarin\" (Screenshot editor)") != std::string::npos;
     }, testing::agentsAnswerLimit)) << applicationLog(application) << session->logs();
-    // The editor of a 400 x 300 picture: 880 x 360, centred on the screen.
+    // The editor of a 400 x 300 picture: 880 x 360, centred on the screen,
+    // or on what the strip leaves of it when the strip has taken its room
+    // first: the application shows both at its start, in either order.
     std::optional<X11Rect> editor;
     ASSERT_TRUE(eventually([&] {
         editor = viewable("Pelvarin");
-        return editor == X11Rect{200, 220, 880, 360};
+        return editor == X11Rect{200, 220, 880, 360} || editor == X11Rect{200, 194, 880, 360};
     })) << ::testing::PrintToString(editor) << "\n" << applicationLog(application);
 
     // Another program takes the focus; a click on the editors' cell brings
