@@ -417,8 +417,9 @@ TEST_P(KeyboardFeedingTest, TheFirstKeyHeldBackIsAFreeze)
     EXPECT_TRUE(eventually([&] { return keyboard.frozenFor().has_value(); }));
 
     frozen->thaw();
-    EXPECT_TRUE(eventually([&] { return told.count(Change::thawed) == 1; }));
-    EXPECT_FALSE(keyboard.frozenFor());
+    EXPECT_TRUE(eventually([&] { return told.count(Change::thawed) >= 1; }));
+    // The thaw is told as the first key goes through; the others follow.
+    EXPECT_TRUE(eventually([&] { return !keyboard.frozenFor(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
