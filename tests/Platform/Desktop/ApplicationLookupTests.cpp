@@ -275,7 +275,8 @@ TEST_F(DesktopEntryLookupTest, TheCacheFollowsTheFoldersThroughTheirMonitors)
     EXPECT_TRUE(eventually([&] { return cache.lookUpApplication("org.example.Editor").status == Status::notInstalled; }));
     std::filesystem::remove(user / "org.example.Editor.desktop");
     EXPECT_TRUE(eventually([&] { return cache.lookUpApplication("org.example.Editor").status == Status::installed; }));
-    EXPECT_GE(changes.load(), 3);
+    // Announced on the observer's queue, after the cache reads the change.
+    EXPECT_TRUE(eventually([&] { return changes.load() >= 3; })) << changes.load();
 }
 
 TEST(SimApplicationLookupTest, AnUnreadableApplicationFailsWithoutBeingGoneAndEveryChangeIsAnnounced)
