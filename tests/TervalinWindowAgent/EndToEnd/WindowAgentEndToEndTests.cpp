@@ -329,11 +329,10 @@ TEST_F(WindowAgentEndToEndTest, AWindowAtRestIsPutOffTheStripWhenItsDisplayShrin
     const auto before = x11().state().frameGeometry(window);
     ASSERT_TRUE(before.has_value());
     ASSERT_LT(before->y + before->height, 800 - 52) << "clear of the strip";
-    // Time for the watch's first looks, which find the window clear of the
-    // strip: the change then comes to a watch at rest, with no word of any
-    // window. (Where a busy machine delays those looks, the check only
-    // proves less.)
-    std::this_thread::sleep_for(1500ms);
+    // The watch's first looks find the window clear of the strip, and it
+    // says when its ticks look at nothing more: the change then comes to a
+    // watch at rest, with no word of any window.
+    ASSERT_TRUE(session_->agent().waitForErrorLine("RESV at rest", X11Session::startLimit)) << session_->agentLog();
 
     x11().setMonitors({{0, 0, 1280, 600}}, 0);
     EXPECT_TRUE(eventually([&, &window = window] {
