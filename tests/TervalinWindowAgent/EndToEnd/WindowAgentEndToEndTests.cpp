@@ -386,35 +386,39 @@ TEST_F(WindowAgentEndToEndTest, SnapLayoutsCloseOnEscapeAndOnAClickElsewhereInAn
     ASSERT_TRUE(waitForRecord(window).has_value()) << session_->agentLog();
     auto& connection = *x11().connection();
     const auto panelShown = [&] { return !drawnWindowsOf(connection, session_->agent().pid()).empty(); };
-    // The panel goes by itself 8 s after it appeared, which is after it was
-    // asked for: gone within 8 s of the request, it was closed, however long
-    // a busy machine took to show it.
-    const auto closesBeforeItsOwnTime = [&](std::chrono::steady_clock::time_point asked) {
-        const auto left = asked + std::chrono::seconds(8) - std::chrono::steady_clock::now();
-        return eventually([&] { return !panelShown(); },
-                          std::max(std::chrono::milliseconds(0),
-                                   std::chrono::duration_cast<std::chrono::milliseconds>(left)));
+    // The panel also goes by itself, after its time: the agent's log says
+    // what closed it, the closings in order.
+    const auto closedBy = [&](std::size_t closing) {
+        std::vector<std::string> closings;
+        eventually([&] {
+            closings.clear();
+            for (const auto& line : session_->agent().errorLines()) {
+                if (const auto at = line.find("Snap panel closed by "); at != std::string::npos)
+                    closings.push_back(line.substr(at + std::string_view("Snap panel closed by ").size()));
+            }
+            return closings.size() > closing;
+        });
+        return closings.size() > closing ? closings[closing] : "nothing";
     };
     auto& input = x11().input();
 
     // Escape typed into the client, which has the focus.
-    auto asked = std::chrono::steady_clock::now();
     ASSERT_EQ(session_->askAsInputAgent("snaplayouts"), "true") << session_->agentLog();
     ASSERT_TRUE(eventually(panelShown)) << session_->agentLog();
     input.tap(XKB_KEY_Escape);
     input.sync();
-    EXPECT_TRUE(closesBeforeItsOwnTime(asked)) << "Escape closes the panel\n" << session_->agentLog();
+    EXPECT_EQ(closedBy(0), "Escape") << session_->agentLog();
     ASSERT_TRUE(eventually([&] { return !panelShown(); })) << session_->agentLog();
 
     // A click into the client's lower left corner, well off the panel,
     // which lies over the window's top middle.
-    asked = std::chrono::steady_clock::now();
     ASSERT_EQ(session_->askAsInputAgent("snaplayouts"), "true") << session_->agentLog();
     ASSERT_TRUE(eventually(panelShown)) << session_->agentLog();
     input.movePointer(320, 580);
     input.click(1);
     input.sync();
-    EXPECT_TRUE(closesBeforeItsOwnTime(asked)) << "a click elsewhere closes the panel\n" << session_->agentLog();
+    EXPECT_EQ(closedBy(1), "a press off it") << session_->agentLog();
+    EXPECT_TRUE(eventually([&] { return !panelShown(); })) << session_->agentLog();
     EXPECT_TRUE(x11().state().frameGeometry(window).has_value()) << "the client stays";
 }
 
