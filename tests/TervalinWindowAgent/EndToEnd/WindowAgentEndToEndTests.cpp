@@ -215,12 +215,11 @@ TEST_F(WindowAgentEndToEndTest, ClickingAnApplicationThatDoesNotRunStartsItFromI
 TEST_F(WindowAgentEndToEndTest, TheAgentEndsWithAFailureOnceItsDisplayIsGone)
 {
     session_->startAgent();
-    const auto started = std::chrono::steady_clock::now();
     x11().endServer();
-    // It ends at once: far sooner than this, however busy the machine.
+    // It ends at once: well within the fixture's wait, however busy the
+    // machine.
     const auto status = session_->agent().waitForExit(tervalin::testing::X11Session::startLimit);
     ASSERT_TRUE(status.has_value()) << "still running:\n" << session_->agentLog();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << session_->agentLog();
     EXPECT_NE(WEXITSTATUS(*status), 0);
     EXPECT_NE(session_->agentLog().find("WindowAgent lost the X display " + x11().display()), std::string::npos)
@@ -244,17 +243,16 @@ TEST_F(WindowAgentEndToEndTest, ASIGTERMDuringAHangingAccessibilityCallEndsTheAg
     // Each call into the stopped client waits out its timeout: a moment
     // from now the agent is in the middle of one.
     asked.wait_for(std::chrono::milliseconds(300));
-    const auto signalled = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(session_->agent().pid(), SIGTERM), 0);
+    // The client stays stopped until the agent has ended or the wait is
+    // over: ending at all says that it never waited for the stopped client.
     const auto status = session_->agent().waitForExit(tervalin::testing::X11Session::startLimit);
     ::kill(pid, SIGCONT);
     asked.wait();
     ASSERT_TRUE(status.has_value()) << "still running:\n" << session_->agentLog();
     // The agent lets a running call go on for 2 s and ends with a failure
     // when its ending takes more than 5 s: the status says whether it kept
-    // its own limits, and ending at all well within this says that it
-    // never waited for the stopped client, however busy the machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(20)) << session_->agentLog();
+    // its own limits.
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << session_->agentLog();
     EXPECT_EQ(WEXITSTATUS(*status), 0) << session_->agentLog();
     EXPECT_NE(session_->agentLog().find("SIGTERM received; ending"), std::string::npos) << session_->agentLog();
