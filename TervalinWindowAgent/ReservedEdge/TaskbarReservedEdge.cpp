@@ -120,8 +120,15 @@ void TaskbarReservedEdge::look(bool timed)
     // No window announces a change of the displays: every tick reads them,
     // which asks the desktop nothing while it has said that nothing changed.
     auto screens = controller_.backends().displays.screens();
-    if (timed && lastOutcome_ == Outcome::settled && observing_.load() && screens == lastScreens_)
+    if (timed && lastOutcome_ == Outcome::settled && observing_.load() && screens == lastScreens_) {
+        // Said once each time the watch comes to rest: from here on only a
+        // change it hears of, or of the displays, makes it look again.
+        if (!toldAtRest_)
+            vantrel::core::VantrelLogger::windowAgent().info("RESV at rest: nothing to look at until a change");
+        toldAtRest_ = true;
         return;
+    }
+    toldAtRest_ = false;
     lastOutcome_ = pass_.run(screens);
     lastScreens_ = std::move(screens);
     if (lastOutcome_ == Outcome::lookAgain)

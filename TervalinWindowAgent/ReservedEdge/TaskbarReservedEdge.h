@@ -38,7 +38,8 @@ class WindowAgentController;
 // change of the window or the focus comes announced, with a look of its
 // own. The displays are read from what the desktop said last until it says
 // that something changed, so at rest the timer costs one wake-up a tick,
-// and no question to the desktop.
+// and no question to the desktop. The log says so each time the watch comes
+// to rest ("RESV at rest").
 //
 // Started and stopped only by applied configurations: on with Windows mode
 // and the taskbar both on, off otherwise. What the looks have learnt
@@ -87,6 +88,8 @@ private:
     std::optional<ReservedEdgePass::Outcome> lastOutcome_;
     // The displays as the last look saw them.
     std::vector<platform::DisplayScreen> lastScreens_;
+    // Whether the log has been told that the ticks look at nothing now.
+    bool toldAtRest_ = false;
     // Written on the main thread, read by the looks.
     std::atomic<bool> observing_{false};
     // Main thread only (the timer itself ticks on the Accessibility queue).

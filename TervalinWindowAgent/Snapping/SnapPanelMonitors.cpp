@@ -2,7 +2,9 @@
 #include "TervalinWindowAgent/Snapping/SnapPanelMonitors.h"
 
 #include "VantrelCore/Input/KeyCode.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
 
+#include <string>
 #include <utility>
 
 namespace tervalin::window_agent {
@@ -27,10 +29,10 @@ void SnapPanelMonitors::install(const vantrel::core::Rect& panelGeometry, std::f
     }));
     keyMonitor_ = events_.addKeyDownMonitor(whileAlive(self, [](SnapPanelMonitors& monitors, std::uint16_t keyCode) {
         if (keyCode == vantrel::core::KeyCode::escape)
-            monitors.dismissNow();
+            monitors.dismissNow("Escape");
     }));
     dismissal_ = mainQueue_->asyncAfter(dismissDelay, whileAlive(self, [](SnapPanelMonitors& monitors) {
-                                            monitors.dismissNow();
+                                            monitors.dismissNow("its time");
                                         }));
 }
 
@@ -50,15 +52,19 @@ void SnapPanelMonitors::mouseDown()
     const auto location = pointer_.location();
     if (location && panelGeometry_.contains({location->x, location->y}))
         return;
-    dismissNow();
+    dismissNow("a press off it");
 }
 
-void SnapPanelMonitors::dismissNow()
+// The log tells what closed the panel: a press or a key of the user's, or
+// its own time.
+void SnapPanelMonitors::dismissNow(std::string_view cause)
 {
     auto dismiss = std::move(dismiss_);
     remove();
-    if (dismiss)
-        dismiss();
+    if (!dismiss)
+        return;
+    vantrel::core::VantrelLogger::windowAgent().info("Snap panel closed by " + std::string(cause));
+    dismiss();
 }
 
 } // namespace tervalin::window_agent

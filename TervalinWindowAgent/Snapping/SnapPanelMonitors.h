@@ -11,13 +11,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace tervalin::window_agent {
 
 // How a snap panel (Snap Layouts, Snap Assist) goes away by itself while it
 // is up: on a mouse button pressed anywhere but on the panel, on Escape
 // typed into any program, and 8 s after it appeared, whatever the pointer
-// does inside it meanwhile.
+// does inside it meanwhile. The log says which of them closed it.
 //
 // Main thread only; the dismissal runs on the main queue, at most once per
 // installation, and never once the monitors are removed or gone.
@@ -39,7 +40,7 @@ public:
 
 private:
     void mouseDown();
-    void dismissNow();
+    void dismissNow(std::string_view cause);
 
     platform::GlobalEventMonitors& events_;
     const platform::PointerControl& pointer_;

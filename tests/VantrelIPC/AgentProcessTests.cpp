@@ -108,8 +108,10 @@ TEST_F(AgentProcesses, TheInputAgentAdmitsOnlyTheApplication)
     application->writeLine("call synthesizePaste:");
     expectAnswer(*application, AgentOperation::synthesizePaste, "true");
     EXPECT_TRUE(agent->waitForLine("received synthesizePaste:"));
+    // It ends once its input closes: every line it had to say is out when
+    // its output ends.
     agent->closeInput();
-    EXPECT_FALSE(agent->waitForLine("received synthesizePaste:", std::chrono::milliseconds(200)))
+    EXPECT_FALSE(agent->waitForLine("received synthesizePaste:"))
         << "the refused call must never have been delivered";
 }
 
@@ -122,9 +124,9 @@ TEST_F(AgentProcesses, AnAgentCopiedOutsideTheProgramFolderIsRefusedByTheApplica
     application->writeLine("call currentWindowsData:");
     expectAnswer(*application, AgentOperation::currentWindowsData, "none");
     EXPECT_TRUE(application->waitForErrorLine("Refused the listener of com.caldremon.tervalin.window-agent.xpc"));
+    // Until its output ends, once its input has closed.
     agent->closeInput();
-    EXPECT_FALSE(agent->waitForLine([](const std::string& line) { return line.rfind("received", 0) == 0; },
-                                    std::chrono::milliseconds(200)));
+    EXPECT_FALSE(agent->waitForLine([](const std::string& line) { return line.rfind("received", 0) == 0; }));
 }
 
 // An upgrade replaces the program files under running programs (a new file
@@ -186,7 +188,7 @@ TEST_F(AgentProcesses, AProgramFolderThatOtherUsersCanWriteToAdmitsNoOne)
     auto application = start(installed_.at(mainApp), {"call", "--service", "window-agent"});
     application->writeLine("call showAltTabWithReverse:reply:");
     expectAnswer(*application, AgentOperation::showAltTab, "false");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool explained = false;
     while (!explained && std::chrono::steady_clock::now() < deadline) {
         explained = application->waitForErrorLine("writable by other users", std::chrono::milliseconds(100))

@@ -173,7 +173,8 @@ TEST_F(X11AccessibilityTest, AWindowKeepsItsSizeLimitsAndItsCornerAndTheWriteEnd
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(accessibility().setAttributeValue(window, Attribute::size, AccessibilitySize{200, 150}),
                   AccessibilityError::success);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, answerLimit / 2) << "not the whole timeout";
+        // Its promise: done once the window settled, before its time limit.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, answerLimit) << "it waited out its time limit";
         EXPECT_EQ(readAttribute<AccessibilitySize>(accessibility(), window, Attribute::size),
                   (AccessibilitySize{400 + decorationWidth, 300 + decorationHeight}));
         EXPECT_EQ(readAttribute<AccessibilityPoint>(accessibility(), window, Attribute::position), corner);

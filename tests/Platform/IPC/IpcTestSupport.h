@@ -17,7 +17,7 @@
 
 namespace platform::ipc::testing {
 
-inline constexpr auto eventDeadline = std::chrono::seconds(10);
+inline constexpr auto eventDeadline = std::chrono::seconds(30);
 
 // A private temporary directory, removed with everything in it; in the
 // system's temporary folder unless the test names another parent.

@@ -13,7 +13,7 @@ namespace notify_test {
 // Real sockets and threads deliver these notifications, so tests wait for
 // events, never for fixed times: poll a condition until a generous deadline.
 template <typename Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(30))
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {

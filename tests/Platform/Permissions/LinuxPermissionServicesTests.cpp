@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,9 +51,53 @@ TEST(LinuxPermissionServicesTest, ScreenCaptureIsGrantedWhileTheDisplayHandsOutI
     EXPECT_TRUE(eventually([&] { return !permissions.requestScreenCaptureAccess(); }));
 }
 
+// The capture watches' threads of this process and how often each has
+// woken so far: its context switches, only those where it went to sleep
+// (voluntary) or all of them.
+std::map<long, long> captureWatchWakeUps(bool voluntaryOnly = false)
+{
+    std::map<long, long> threads;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name != "capture-watch")
+            continue;
+        long total = 0;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("voluntary_ctxt_switches:") ||
+                (!voluntaryOnly && line.starts_with("nonvoluntary_ctxt_switches:")))
+                total += std::stol(line.substr(line.find(':') + 1));
+        }
+        threads[std::stol(task.path().filename().string())] = total;
+    }
+    return threads;
+}
+
+// The thread of the watch made last: the one of `now` that `before` lacks.
+long newWatchThread(const std::map<long, long>& before, const std::map<long, long>& now)
+{
+    long thread = 0;
+    for (const auto& [id, wakeUps] : now) {
+        if (!before.contains(id))
+            thread = id;
+    }
+    return thread;
+}
+
+long wakeUpsOf(long thread, bool voluntaryOnly = false)
+{
+    const auto threads = captureWatchWakeUps(voluntaryOnly);
+    const auto found = threads.find(thread);
+    return found == threads.end() ? -1 : found->second;
+}
+
 // The application asks every second from its main thread: a server that
-// hangs must never hold that thread.
-TEST(X11CaptureWatchTest, AStoppedServerNeverHoldsUpTheCallerWhichKeepsTheLastAnswer)
+// hangs must never hold that thread, nor the one that lets the watch go.
+// Each question waits for its answer far longer than this test waits for
+// anything, so a call that waited on the server would not come back while
+// the server is stopped.
+TEST(X11CaptureWatchTest, AStoppedServerNeverHoldsUpTheCaller)
 {
     if (auto reason = tervalin::testing::X11Session::skipReason())
         GTEST_SKIP() << *reason;
@@ -59,58 +105,59 @@ TEST(X11CaptureWatchTest, AStoppedServerNeverHoldsUpTheCallerWhichKeepsTheLastAn
     options.windowManager = false;
     tervalin::testing::X11Session display(options);
     using std::chrono::milliseconds;
-    using Clock = std::chrono::steady_clock;
-    // A question that waited for its answer would take the whole deadline
-    // or, with the server stopped, for ever; a busy machine makes a call
-    // that waits for nothing take a small part of it. The questions asked
-    // meanwhile run out three times over.
-    const auto deadline = milliseconds(1000);
-    auto watch = std::make_unique<X11CaptureWatch>(display.display(), X11CaptureWatch::Timing{milliseconds(20), deadline});
-    // On a busy machine the first answer may take longer than the deadline,
-    // which then answers no until the server's yes comes.
+    auto watch = std::make_unique<X11CaptureWatch>(display.display(),
+                                                   X11CaptureWatch::Timing{milliseconds(20), std::chrono::hours(1)});
     ASSERT_TRUE(eventually([&] { return watch->allowsCapture(); }));
 
     ::kill(display.serverProcess(), SIGSTOP);
-    milliseconds longest{0};
-    const auto until = Clock::now() + 3 * deadline;
-    while (Clock::now() < until) {
-        watch->checkNow();
-        const auto asked = Clock::now();
-        EXPECT_TRUE(watch->allowsCapture()) << "a busy server takes nothing away";
-        longest = std::max(longest, std::chrono::duration_cast<milliseconds>(Clock::now() - asked));
-        std::this_thread::sleep_for(milliseconds(10));
-    }
-    EXPECT_LT(longest, deadline / 2);
-
-    // Nor does letting it go wait on the server.
-    const auto dropped = Clock::now();
-    watch.reset();
-    EXPECT_LT(Clock::now() - dropped, deadline / 2);
+    auto calls = std::async(std::launch::async, [&] {
+        bool allowed = true;
+        for (int round = 0; round < 50; ++round) {
+            watch->checkNow();
+            allowed = watch->allowsCapture() && allowed;
+        }
+        watch.reset();
+        return allowed;
+    });
+    const bool returned = calls.wait_for(tervalin::testing::X11Session::startLimit) == std::future_status::ready;
     ::kill(display.serverProcess(), SIGCONT);
+    EXPECT_TRUE(returned) << "a call waited on the stopped server";
+    EXPECT_TRUE(calls.get()) << "a busy server takes nothing away";
 }
 
-// How often the watch's thread has woken so far: the context switches of
-// this process's threads of that name.
-long captureWatchWakeUps()
+// A question that the server leaves unanswered past its deadline keeps the
+// last answer. With the server stopped, the watch's thread sleeps twice for
+// each question that runs out (its wait for the answer, then its wait
+// before it looks again): many sleeps after a request, questions have run
+// out.
+TEST(X11CaptureWatchTest, AQuestionLeftUnansweredKeepsTheLastAnswer)
 {
-    long total = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::string name;
-        std::getline(std::ifstream(task.path() / "comm"), name);
-        if (name != "capture-watch")
-            continue;
-        std::ifstream status(task.path() / "status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
-                total += std::stol(line.substr(line.find(':') + 1));
-        }
-    }
-    return total;
+    if (auto reason = tervalin::testing::X11Session::skipReason())
+        GTEST_SKIP() << *reason;
+    tervalin::testing::X11SessionOptions options;
+    options.windowManager = false;
+    tervalin::testing::X11Session display(options);
+    using std::chrono::milliseconds;
+    const auto others = captureWatchWakeUps();
+    X11CaptureWatch watch(display.display(), X11CaptureWatch::Timing{milliseconds(20), milliseconds(20)});
+    ASSERT_TRUE(eventually([&] { return watch.allowsCapture(); }));
+    const long thread = newWatchThread(others, captureWatchWakeUps());
+    ASSERT_NE(thread, 0);
+
+    ::kill(display.serverProcess(), SIGSTOP);
+    const long before = wakeUpsOf(thread, true);
+    watch.checkNow();
+    const bool ranOut = eventually([&] { return wakeUpsOf(thread, true) >= before + 8; });
+    const bool allowed = watch.allowsCapture();
+    ::kill(display.serverProcess(), SIGCONT);
+    ASSERT_TRUE(ranOut) << "the watch's thread slept " << wakeUpsOf(thread, true) - before << " times";
+    EXPECT_TRUE(allowed) << "a busy server takes nothing away";
 }
 
 // What a connection may read does not change while it lasts: a connected
 // watch sleeps until it is asked again or the server goes, however short
-// its interval.
+// its interval. A watch that cannot connect tries again every interval: its
+// thread's sleeps count the intervals that pass meanwhile.
 TEST(X11CaptureWatchTest, AConnectedWatchAsksAgainOnlyWhenAsked)
 {
     if (auto reason = tervalin::testing::X11Session::skipReason())
@@ -119,16 +166,27 @@ TEST(X11CaptureWatchTest, AConnectedWatchAsksAgainOnlyWhenAsked)
     options.windowManager = false;
     tervalin::testing::X11Session display(options);
     using std::chrono::milliseconds;
-    X11CaptureWatch watch(display.display(), X11CaptureWatch::Timing{milliseconds(10), milliseconds(1000)});
+    const X11CaptureWatch::Timing timing{milliseconds(10), milliseconds(1000)};
+    const auto others = captureWatchWakeUps();
+    X11CaptureWatch watch(display.display(), timing);
     ASSERT_TRUE(watch.allowsCapture());
+    const long connected = newWatchThread(others, captureWatchWakeUps());
+    ASSERT_NE(connected, 0);
+    const auto withConnected = captureWatchWakeUps();
+    // No server listens on this number.
+    X11CaptureWatch unconnected(":64999", timing);
+    EXPECT_FALSE(unconnected.allowsCapture());
+    const long clock = newWatchThread(withConnected, captureWatchWakeUps());
+    ASSERT_NE(clock, 0);
 
-    const long settled = captureWatchWakeUps();
-    std::this_thread::sleep_for(milliseconds(500));
-    const long resting = captureWatchWakeUps() - settled;
+    const long settled = wakeUpsOf(connected);
+    const long ticks = wakeUpsOf(clock, true);
+    ASSERT_TRUE(eventually([&] { return wakeUpsOf(clock, true) >= ticks + 50; }));
+    const long resting = wakeUpsOf(connected) - settled;
     // A request shows that the thread is there to be woken.
     watch.checkNow();
-    EXPECT_TRUE(eventually([&] { return captureWatchWakeUps() > settled + resting; })) << "a request wakes it";
-    EXPECT_LE(resting, 3) << "woke " << resting << " times in half a second with nothing to ask";
+    EXPECT_TRUE(eventually([&] { return wakeUpsOf(connected) > settled + resting; })) << "a request wakes it";
+    EXPECT_LE(resting, 3) << "woke " << resting << " times in 50 intervals with nothing to ask";
     EXPECT_TRUE(watch.allowsCapture());
 }
 

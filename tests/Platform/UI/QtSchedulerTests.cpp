@@ -34,6 +34,16 @@ protected:
 
 bool onQtMainThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
+// Whether work put on a fresh main queue, `delay` from now, has run within
+// the loop's wait: what a queue was to run before that, it has run by then.
+bool runEventsPast(Duration delay)
+{
+    QtScheduler witness;
+    bool ran = false;
+    witness.mainQueue()->asyncAfter(delay, [&ran] { ran = true; });
+    return runEventsUntil([&ran] { return ran; });
+}
+
 TEST(QtSchedulerMakingTest, RefusesToBeMadeOffTheApplicationsThread)
 {
     bool refused = false;
@@ -226,7 +236,11 @@ TEST_F(QtSchedulerTest, RepeatingTimersTickOnTheMainQueueUntilCancelled)
     ASSERT_TRUE(runEventsUntil([&] { return ticks >= 3; }));
     timer.cancel();
     const int ticksAtCancel = ticks;
-    runEventsFor(30ms);
+    // A timer of the same interval started after the cancel: by its third
+    // tick the cancelled one would have ticked too.
+    int laterTicks = 0;
+    Subscription later = scheduler.scheduleRepeating(main, 5ms, [&] { ++laterTicks; });
+    ASSERT_TRUE(runEventsUntil([&] { return laterTicks >= 3; }));
     EXPECT_EQ(ticks, ticksAtCancel);
     EXPECT_TRUE(allOnMain);
 }
@@ -240,7 +254,7 @@ TEST(QtSchedulerLifetimeTest, WorkStillPendingWhenTheQueueGoesIsDropped)
         main->async([&] { ran = true; });
         main->asyncAfter(5ms, [&] { ran = true; });
     }
-    runEventsFor(30ms);
+    ASSERT_TRUE(runEventsPast(5ms));
     EXPECT_FALSE(ran);
 }
 
@@ -255,7 +269,7 @@ TEST(QtSchedulerLifetimeTest, WorkStillPendingWhenTheQueueGoesOnAnotherThreadIsD
     main->async([&] { ran = true; });
     main->asyncAfter(5ms, [&] { ran = true; });
     std::thread([last = std::move(main)]() mutable { last.reset(); }).join();
-    runEventsFor(30ms);
+    ASSERT_TRUE(runEventsPast(5ms));
     EXPECT_FALSE(ran);
 }
 
@@ -272,7 +286,7 @@ TEST(QtSchedulerLifetimeTest, WorkMayReleaseTheQueueItRunsOn)
     });
     main->async([&] { laterRan = true; });
     EXPECT_TRUE(runEventsUntil([&] { return released; }));
-    runEventsFor(20ms);
+    ASSERT_TRUE(runEventsPast(Duration::zero()));
     EXPECT_FALSE(laterRan);
 }
 
@@ -309,18 +323,29 @@ TEST_F(QtSchedulerTest, ShutDownDropsWaitingAndLaterWorkAndWhatItHolds)
     EXPECT_TRUE(main->shutDown(seconds(1)));
     main->async([&ran] { ran = true; });
     main->asyncAfter(Duration::zero(), [&ran] { ran = true; });
-    runEventsFor(20ms);
+    ASSERT_TRUE(runEventsPast(1ms));
     EXPECT_FALSE(ran);
     EXPECT_TRUE(watched.expired()) << "the waiting work's closure is gone with its captures";
 }
 
-TEST_F(QtSchedulerTest, UptimeFollowsTheSteadyClockFromCreation)
+// Read between two looks at the steady clock, the uptime lies within what
+// those looks allow, counted from the scheduler's making.
+TEST(QtSchedulerUptimeTest, UptimeFollowsTheSteadyClockFromCreation)
 {
+    const auto beforeMaking = SteadyClock::now();
+    QtScheduler scheduler;
+    const auto made = SteadyClock::now();
     const Duration first = scheduler.uptime();
+    const auto firstRead = SteadyClock::now();
     EXPECT_GE(first, Duration::zero());
-    EXPECT_LT(first, seconds(5));
+    EXPECT_LE(first, firstRead - beforeMaking);
+
     runEventsFor(10ms);
-    EXPECT_GE(scheduler.uptime() - first, 10ms);
+    const auto beforeLater = SteadyClock::now();
+    const Duration later = scheduler.uptime();
+    const auto afterLater = SteadyClock::now();
+    EXPECT_GE(later, beforeLater - made);
+    EXPECT_LE(later, afterLater - beforeMaking);
 }
 
 } // namespace

@@ -63,26 +63,33 @@ TEST_F(X11RootWatcherTest, ADesktopSwitchIsAnnounced)
 TEST_F(X11RootWatcherTest, PressesAnywhereAreAnnouncedUntilTheSubscriptionGoes)
 {
     ASSERT_TRUE(watcher->watchesPresses());
+    request("_NET_NUMBER_OF_DESKTOPS", 2);
+    ASSERT_TRUE(eventually([&] {
+        return platform::X11Properties(*session->connection())
+                   .cardinal(session->connection()->root(), "_NET_NUMBER_OF_DESKTOPS") == 2u;
+    }));
     std::atomic<int> presses{0};
     auto observer = watcher->observePointerPresses(queue, [&] { ++presses; });
+    // The watcher reads the presses and the switches in the server's order
+    // and hands them on to the one queue in that order: once a switch
+    // asked for after the presses is heard, every press before it has been.
+    std::atomic<int> switches{0};
+    auto switchObserver = watcher->observeDesktopSwitches(queue, [&] { ++switches; });
     session->input().movePointer(300, 300);
     // A wheel notch scrolls; it is no press.
     session->input().click(4);
     session->input().click(1);
     session->input().sync();
-    EXPECT_TRUE(eventually([&] { return presses == 1; }));
+    request("_NET_CURRENT_DESKTOP", 1);
+    ASSERT_TRUE(eventually([&] { return switches >= 1; })) << session->logs();
+    EXPECT_EQ(presses, 1);
 
     observer.cancel();
     session->input().click(3);
     session->input().sync();
-    // The root watcher's own connection has seen the press once the next
-    // one arrives at a second observer.
-    std::atomic<int> later{0};
-    auto second = watcher->observePointerPresses(queue, [&] { ++later; });
-    session->input().click(1);
-    session->input().sync();
-    EXPECT_TRUE(eventually([&] { return later >= 1; }));
-    EXPECT_EQ(presses, 1);
+    request("_NET_CURRENT_DESKTOP", 0);
+    ASSERT_TRUE(eventually([&] { return switches >= 2; })) << session->logs();
+    EXPECT_EQ(presses, 1) << "a press after the subscription went";
 }
 
 TEST(X11RootWatcherWithoutDisplay, AnnouncesNothing)

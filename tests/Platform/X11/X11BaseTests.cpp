@@ -306,18 +306,20 @@ TEST_F(X11BaseTest, ASubscriptionEndedElsewhereDuringADeliveryStaysWholeUntilThe
 
 TEST_F(X11BaseTest, ThePumpReportsALostConnectionOnce)
 {
-    X11EventPump pump(connection_);
+    std::optional<X11EventPump> pump(std::in_place, connection_);
     std::atomic<int> lost{0};
-    auto subscription = pump.subscribe([](const xcb_generic_event_t&) {}, [&] { ++lost; });
+    auto subscription = pump->subscribe([](const xcb_generic_event_t&) {}, [&] { ++lost; });
     session_.reset();
     ASSERT_TRUE(eventually([&] { return lost == 1; }));
     EXPECT_TRUE(connection_->hasError());
 
     // Subscribing after the break is hearing of it at once.
     std::atomic<int> later{0};
-    auto late = pump.subscribe([](const xcb_generic_event_t&) {}, [&] { ++later; });
+    auto late = pump->subscribe([](const xcb_generic_event_t&) {}, [&] { ++later; });
     EXPECT_EQ(later, 1);
-    EXPECT_EQ(lost, 1);
+    // Gone, the pump has no thread left to tell it again.
+    pump.reset();
+    EXPECT_EQ(lost, 1) << "once";
 }
 
 TEST_F(X11BaseTest, ADisplayWatchHearsOnceThatTheServerWentAway)

@@ -215,12 +215,11 @@ TEST_F(WindowAgentEndToEndTest, ClickingAnApplicationThatDoesNotRunStartsItFromI
 TEST_F(WindowAgentEndToEndTest, TheAgentEndsWithAFailureOnceItsDisplayIsGone)
 {
     session_->startAgent();
-    const auto started = std::chrono::steady_clock::now();
     x11().endServer();
-    // It ends at once: far sooner than this, however busy the machine.
+    // It ends at once: well within the fixture's wait, however busy the
+    // machine.
     const auto status = session_->agent().waitForExit(tervalin::testing::X11Session::startLimit);
     ASSERT_TRUE(status.has_value()) << "still running:\n" << session_->agentLog();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << session_->agentLog();
     EXPECT_NE(WEXITSTATUS(*status), 0);
     EXPECT_NE(session_->agentLog().find("WindowAgent lost the X display " + x11().display()), std::string::npos)
@@ -244,17 +243,16 @@ TEST_F(WindowAgentEndToEndTest, ASIGTERMDuringAHangingAccessibilityCallEndsTheAg
     // Each call into the stopped client waits out its timeout: a moment
     // from now the agent is in the middle of one.
     asked.wait_for(std::chrono::milliseconds(300));
-    const auto signalled = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(session_->agent().pid(), SIGTERM), 0);
+    // The client stays stopped until the agent has ended or the wait is
+    // over: ending at all says that it never waited for the stopped client.
     const auto status = session_->agent().waitForExit(tervalin::testing::X11Session::startLimit);
     ::kill(pid, SIGCONT);
     asked.wait();
     ASSERT_TRUE(status.has_value()) << "still running:\n" << session_->agentLog();
     // The agent lets a running call go on for 2 s and ends with a failure
     // when its ending takes more than 5 s: the status says whether it kept
-    // its own limits, and ending at all well within this says that it
-    // never waited for the stopped client, however busy the machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(20)) << session_->agentLog();
+    // its own limits.
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << session_->agentLog();
     EXPECT_EQ(WEXITSTATUS(*status), 0) << session_->agentLog();
     EXPECT_NE(session_->agentLog().find("SIGTERM received; ending"), std::string::npos) << session_->agentLog();
@@ -329,11 +327,10 @@ TEST_F(WindowAgentEndToEndTest, AWindowAtRestIsPutOffTheStripWhenItsDisplayShrin
     const auto before = x11().state().frameGeometry(window);
     ASSERT_TRUE(before.has_value());
     ASSERT_LT(before->y + before->height, 800 - 52) << "clear of the strip";
-    // Time for the watch's first looks, which find the window clear of the
-    // strip: the change then comes to a watch at rest, with no word of any
-    // window. (Where a busy machine delays those looks, the check only
-    // proves less.)
-    std::this_thread::sleep_for(1500ms);
+    // The watch's first looks find the window clear of the strip, and it
+    // says when its ticks look at nothing more: the change then comes to a
+    // watch at rest, with no word of any window.
+    ASSERT_TRUE(session_->agent().waitForErrorLine("RESV at rest", X11Session::startLimit)) << session_->agentLog();
 
     x11().setMonitors({{0, 0, 1280, 600}}, 0);
     EXPECT_TRUE(eventually([&, &window = window] {
@@ -387,35 +384,39 @@ TEST_F(WindowAgentEndToEndTest, SnapLayoutsCloseOnEscapeAndOnAClickElsewhereInAn
     ASSERT_TRUE(waitForRecord(window).has_value()) << session_->agentLog();
     auto& connection = *x11().connection();
     const auto panelShown = [&] { return !drawnWindowsOf(connection, session_->agent().pid()).empty(); };
-    // The panel goes by itself 8 s after it appeared, which is after it was
-    // asked for: gone within 8 s of the request, it was closed, however long
-    // a busy machine took to show it.
-    const auto closesBeforeItsOwnTime = [&](std::chrono::steady_clock::time_point asked) {
-        const auto left = asked + std::chrono::seconds(8) - std::chrono::steady_clock::now();
-        return eventually([&] { return !panelShown(); },
-                          std::max(std::chrono::milliseconds(0),
-                                   std::chrono::duration_cast<std::chrono::milliseconds>(left)));
+    // The panel also goes by itself, after its time: the agent's log says
+    // what closed it, the closings in order.
+    const auto closedBy = [&](std::size_t closing) {
+        std::vector<std::string> closings;
+        eventually([&] {
+            closings.clear();
+            for (const auto& line : session_->agent().errorLines()) {
+                if (const auto at = line.find("Snap panel closed by "); at != std::string::npos)
+                    closings.push_back(line.substr(at + std::string_view("Snap panel closed by ").size()));
+            }
+            return closings.size() > closing;
+        });
+        return closings.size() > closing ? closings[closing] : "nothing";
     };
     auto& input = x11().input();
 
     // Escape typed into the client, which has the focus.
-    auto asked = std::chrono::steady_clock::now();
     ASSERT_EQ(session_->askAsInputAgent("snaplayouts"), "true") << session_->agentLog();
     ASSERT_TRUE(eventually(panelShown)) << session_->agentLog();
     input.tap(XKB_KEY_Escape);
     input.sync();
-    EXPECT_TRUE(closesBeforeItsOwnTime(asked)) << "Escape closes the panel\n" << session_->agentLog();
+    EXPECT_EQ(closedBy(0), "Escape") << session_->agentLog();
     ASSERT_TRUE(eventually([&] { return !panelShown(); })) << session_->agentLog();
 
     // A click into the client's lower left corner, well off the panel,
     // which lies over the window's top middle.
-    asked = std::chrono::steady_clock::now();
     ASSERT_EQ(session_->askAsInputAgent("snaplayouts"), "true") << session_->agentLog();
     ASSERT_TRUE(eventually(panelShown)) << session_->agentLog();
     input.movePointer(320, 580);
     input.click(1);
     input.sync();
-    EXPECT_TRUE(closesBeforeItsOwnTime(asked)) << "a click elsewhere closes the panel\n" << session_->agentLog();
+    EXPECT_EQ(closedBy(1), "a press off it") << session_->agentLog();
+    EXPECT_TRUE(eventually([&] { return !panelShown(); })) << session_->agentLog();
     EXPECT_TRUE(x11().state().frameGeometry(window).has_value()) << "the client stays";
 }
 

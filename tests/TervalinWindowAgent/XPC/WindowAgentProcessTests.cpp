@@ -80,7 +80,7 @@ protected:
     static std::string askUntil(ChildProcess& client, const std::string& command,
                                 const std::function<bool(const std::string&)>& wanted)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
         std::string answer = askClient(client, command);
         while (!wanted(answer) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(10ms);

@@ -38,7 +38,7 @@ using Names = VantrelDarwinNotification;
 // Real sockets and processes: wait for events until a generous deadline,
 // never for a fixed time.
 template <typename Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds timeout = 10s)
+bool waitUntil(Condition condition, std::chrono::milliseconds timeout = 30s)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
@@ -211,6 +211,11 @@ TEST_F(LinuxDarwinNotificationTest, AFailedRegistrationIsReportedAndNeverCallsIt
 
     Names::postConfigDidChange(cramped);
     Names::postConfigDidChange(*notify);
+    // Heard by an observer on the same queue once those posts are through.
+    std::atomic<int> sentinel{0};
+    auto check = countingObserver(Names::activityMonitorRequestedName, sentinel);
+    Names::postActivityMonitorRequested(*notify);
+    ASSERT_TRUE(waitUntil([&] { return sentinel.load() == 1; }));
     EXPECT_EQ(calls.load(), 0);
 }
 

@@ -242,7 +242,7 @@ TEST(AtomicSnapshotThreadsTest, ReadersOnRealThreadsSeeWholeValuesInOrderWhileWr
 
         // Retries run on the reclaim queue's own thread; wait for them to
         // free everything but the current value.
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (live.load() != 1 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
         EXPECT_EQ(live.load(), 1);

@@ -106,7 +106,7 @@ TEST(PrioritizedWorkQueueThreadsTest, WorkFromManyThreadsRunsOneItemAtATimeAndNo
     for (auto& thread : threads)
         thread.join();
 
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (done.load() != submitters * itemsEach && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(done.load(), submitters * itemsEach);

@@ -3,6 +3,7 @@
 
 #include "Platform/Foundation/Ending/StopRequests.h"
 #include "Platform/Foundation/Log/Logger.h"
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,14 +67,15 @@ protected:
         std::this_thread::sleep_for(30s);
     }
 
-    // Until the watch has read the signal: it is no longer pending.
-    static void waitUntilTaken(int number)
+    // Until the watch has said what it makes of a signal.
+    static void waitForNotice(const ScopedLogCapture& said, const std::string& notice)
     {
-        for (int tries = 0; tries < 10'000; ++tries) {
-            sigset_t pending;
-            sigpending(&pending);
-            if (!sigismember(&pending, number))
-                return;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const auto& message : said.messagesAt(LogLevel::notice)) {
+                if (message.find(notice) != std::string::npos)
+                    return;
+            }
             std::this_thread::sleep_for(1ms);
         }
         std::_Exit(45);
@@ -151,12 +153,13 @@ TEST_F(ProcessEndingTest, AHangUpAfterTheFirstStopSignalIsNoSecondRequest)
 TEST_F(ProcessEndingTest, ASigtermAfterAHangUpLetsTheSaveInProgressFinish)
 {
     EXPECT_EXIT(runChild([](ProcessEnding&, std::future<void>& stopped) {
+                    const ScopedLogCapture said(ScopedLogCapture::Stderr::passThrough);
                     ::kill(::getpid(), SIGHUP);
                     waitForStop(stopped);
                     ::kill(::getpid(), SIGTERM);
-                    waitUntilTaken(SIGTERM);
-                    // The save takes its time.
-                    std::this_thread::sleep_for(200ms);
+                    // Once the watch has let it go on, the save ends in
+                    // its own time.
+                    waitForNotice(said, "SIGTERM received while ending; the ending goes on in order");
                     ProcessEnding::endNow(0);
                 }),
                 ::testing::ExitedWithCode(0), "SIGHUP received; ending");

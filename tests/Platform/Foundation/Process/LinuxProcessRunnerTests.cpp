@@ -213,13 +213,30 @@ TEST_F(LinuxProcessRunnerTest, ChildSeesOnlyItsStandardStreams)
     EXPECT_EQ(fds, (std::vector<int>{0, 1, 2}));
 }
 
+// Whether the process runs (and is not a zombie waiting to be collected).
+bool processRuns(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const auto state = line.rfind(')');
+    return state != std::string::npos && state + 2 < line.size() && line[state + 2] != 'Z';
+}
+
+// The grandchild holds the output for a minute: the run came back while it
+// still held it, or it waited for its end.
 TEST_F(LinuxProcessRunnerTest, ReturnsWhenTheChildEndsEvenIfADescendantHoldsItsOutput)
 {
-    const auto start = std::chrono::steady_clock::now();
     const ProcessResult result = runner.run(probe({"leave-descendant"}));
     EXPECT_EQ(result.outcome, Outcome::exited);
     EXPECT_EQ(result.output, "parent done");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    const pid_t descendant = std::atoi(result.error.c_str());
+    ASSERT_GT(descendant, 0) << result.error;
+    EXPECT_TRUE(processRuns(descendant)) << "the run waited for the descendant to end";
+    ::kill(descendant, SIGKILL);
+    // Collected here when this process is its subreaper; otherwise not ours.
+    ::waitpid(descendant, nullptr, 0);
 }
 
 class DeadlineTest : public ::testing::TestWithParam<std::string> {};

@@ -85,12 +85,14 @@ int main(int argc, char** argv)
         writeAll(1, "closed");
         return 0;
     }
-    if (mode == "leave-descendant") { // a grandchild keeps standard output open
-        if (::fork() == 0) {
-            ::alarm(3);
+    if (mode == "leave-descendant") { // a grandchild keeps standard output open; its pid on standard error
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            ::alarm(60);
             waitForever();
         }
         writeAll(1, "parent done");
+        writeAll(2, std::to_string(grandchild));
         return 0;
     }
     if (mode == "fds") { // open descriptors other than the listing's own
