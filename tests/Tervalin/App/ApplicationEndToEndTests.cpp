@@ -268,6 +268,86 @@ TEST_F(ApplicationEndToEndTest, ALostDisplayEndsTheApplicationWithAFailureAndWri
     EXPECT_TRUE(saved->clipboard.enabled) << "the change made just before was written";
 }
 
+// The application held in its start, where a slow machine is slow: its
+// shell's step waits until the test lets it go on.
+class HeldStartEndToEndTest : public ApplicationEndToEndTest {
+protected:
+    vantrel::ipc::testing::ChildProcess& startHeld()
+    {
+        auto environment = session->environment();
+        environment["TERVALIN_TEST_HOLD_START"] = goOn().string();
+        auto& application = installation->startApplication(environment);
+        EXPECT_TRUE(application.waitForErrorLine("The start holds until " + goOn().string(), 60s))
+            << applicationLog(application);
+        return application;
+    }
+    void letTheStartGoOn() const { std::ofstream(goOn()).close(); }
+    fs::path goOn() const { return session->directory() / "start-goes-on"; }
+
+    // The lines of the steps of the start after the shell's, and of what
+    // follows the start.
+    static bool isLaterStartLine(const std::string& line)
+    {
+        return line.find("Settings window requested") != std::string::npos
+            || line.find("Started in the background") != std::string::npos
+            || line.find("Tervalin runtime starting") != std::string::npos;
+    }
+};
+
+// A logout while the application is still starting: the start goes no
+// further, so no settings window (nor the wizard) shows on the way out,
+// although its step was already queued behind the one under way, and the
+// application ends by itself.
+TEST_F(HeldStartEndToEndTest, AStopSignalDuringTheStartEndsItWithoutAnotherStep)
+{
+    auto& application = startHeld();
+    ASSERT_EQ(::kill(application.pid(), SIGTERM), 0);
+    // Said as the signal comes, before its quit is queued.
+    ASSERT_TRUE(application.waitForErrorLine("Tervalin quits before its start finished", 30s))
+        << applicationLog(application);
+    letTheStartGoOn();
+
+    const auto status = application.waitForExit(30s);
+    ASSERT_TRUE(status.has_value()) << "still running 30 s after SIGTERM\n" << applicationLog(application);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << applicationLog(application);
+    const std::vector<std::string> lines = testing::errorLinesOnceEnded(application, 30s);
+    ASSERT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.find("The start goes on") != std::string::npos; }),
+              lines.end())
+        << applicationLog(application);
+    EXPECT_EQ(std::find_if(lines.begin(), lines.end(), isLaterStartLine), lines.end()) << applicationLog(application);
+}
+
+// The X server goes away while the application is still starting: it saves
+// what it must and ends with a failure, and no step of the start runs on the
+// way out (one would meet the lost display again, and end the program at
+// once, before the saving is done).
+TEST_F(HeldStartEndToEndTest, ALostDisplayDuringTheStartEndsItWithAFailureOnceItHasSaved)
+{
+    auto& application = startHeld();
+    session->endServer();
+    letTheStartGoOn();
+
+    const auto status = application.waitForExit(30s);
+    ASSERT_TRUE(status.has_value()) << "still running 30 s after the display went away\n"
+                                    << applicationLog(application);
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << applicationLog(application);
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    const std::vector<std::string> lines = testing::errorLinesOnceEnded(application, 30s);
+    const auto lost = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("Tervalin lost the X display " + session->display()) != std::string::npos;
+    });
+    ASSERT_NE(lost, lines.end()) << applicationLog(application);
+    EXPECT_EQ(std::find_if(lost, lines.end(), isLaterStartLine), lines.end()) << applicationLog(application);
+    EXPECT_NE(std::find_if(lost, lines.end(),
+                           [](const std::string& line) {
+                               return line.find("Saved what the lost display left unsaved; ending")
+                                   != std::string::npos;
+                           }),
+              lines.end())
+        << applicationLog(application);
+}
+
 // How a Control+C pressed once as a user does reached the key recorder that
 // has the focus: the modifier state its C arrived with, or none when it did
 // not arrive.
