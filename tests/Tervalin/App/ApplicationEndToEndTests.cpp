@@ -6,8 +6,10 @@
 #include "X11Session.h"
 
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
+#include "Platform/Foundation/Scheduler/MainThreadWatch.h"
 #include "Platform/Notify/linux/LinuxNotify.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -158,13 +160,17 @@ TEST_F(ApplicationEndToEndTest, TheVolumeKeysRequestShowsTheOnScreenDisplayWhich
 }
 
 // The application asks the X server every second whether the screen can be
-// captured. A server that stops answering must not freeze the application:
-// its main thread goes on serving requests (here the input agent's
-// launcher request, which the coordinator answers on the main thread with a
-// log line) while the server stays stopped, however long each answer takes
-// on a busy machine. A main thread that waited for the server would answer
-// none until it went on.
-TEST_F(ApplicationEndToEndTest, TheMainThreadKeepsServingWhileTheXServerIsStopped)
+// captured. A server that stops answering must not hold the application's
+// main thread: it goes on serving requests (here the input agent's launcher
+// request, which the coordinator answers on the main thread with a log line)
+// while the server stays stopped, and no piece of its work waits for the
+// server. How long an answer takes says nothing of that on a busy machine,
+// and the fixture's own check judges only the time on a processor; so the
+// time each piece of work was blocked is judged, as the main-thread watch
+// reports it (its wall time less the time the thread waited for a
+// processor): a main thread that waits for the server fails on any machine,
+// and a loaded processor alone does not.
+TEST_F(ApplicationEndToEndTest, TheMainThreadKeepsServingAndIsNeverBlockedWhileTheXServerIsStopped)
 {
     vantrel::core::VantrelConfig config;
     // Nothing of the application's own redraws while the server is stopped:
@@ -196,6 +202,7 @@ TEST_F(ApplicationEndToEndTest, TheMainThreadKeepsServingWhileTheXServerIsStoppe
         << applicationLog(application);
     ASSERT_TRUE(answered()) << applicationLog(application);
 
+    const std::size_t stallsBefore = session->mainThreadStallLines().size();
     const pid_t server = session->serverProcess();
     ASSERT_EQ(::kill(server, SIGSTOP), 0);
     // Over three seconds and three answers at least, so that the capture
@@ -210,10 +217,24 @@ TEST_F(ApplicationEndToEndTest, TheMainThreadKeepsServingWhileTheXServerIsStoppe
             stalled = true;
     }
     ::kill(server, SIGCONT);
+    // Answered once the server goes on, after every piece of work that held
+    // the main thread while it was stopped: each has been reported by then.
+    const bool servedAfter = answered();
 
+    const std::string ownStalls = vantrel::core::VantrelLogger::app().subsystem() + ": ";
+    const std::vector<std::string> lines = session->mainThreadStallLines();
+    std::string blocked;
+    for (std::size_t at = stallsBefore; at < lines.size(); ++at) {
+        const auto stalledFor = platform::stalledMillisecondsIn(lines[at]);
+        if (lines[at].starts_with(ownStalls) && stalledFor && *stalledFor > X11Session::stallLimit.count())
+            blocked += lines[at] + "\n";
+    }
     EXPECT_FALSE(stalled) << "the main thread stopped serving while the X server was stopped, after " << served
                           << " answers\n"
                           << applicationLog(application);
+    EXPECT_TRUE(servedAfter) << applicationLog(application);
+    EXPECT_EQ(blocked, "") << "the main thread was held longer than " << X11Session::stallLimit.count()
+                           << " ms, not counting the time it waited for a processor, while the X server was stopped";
 }
 
 // A logout or the service manager stops the application with SIGTERM while
