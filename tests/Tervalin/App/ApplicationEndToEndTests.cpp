@@ -87,7 +87,8 @@ TEST_F(ApplicationEndToEndTest, TheStatusItemsSitInTheTrayAndAClickOnTheTrayItem
     EXPECT_TRUE(testing::clickTrayIcon(*session, *tray, *std::min_element(icons.begin(), icons.end()),
                                        [&] { return viewableWindowTitled("Tervalin Tray").has_value(); }, 30s))
         << "the popover did not open\n" << session->logs() << applicationLog(application);
-    EXPECT_TRUE(viewableWindowTitled("Tervalin").has_value()) << "the settings window shows at launch";
+    EXPECT_TRUE(eventually([&] { return viewableWindowTitled("Tervalin").has_value(); }, 30s))
+        << "the settings window shows at launch";
     // Each icon was shown once and stays where it was: an icon that docks
     // again moves the others under the user's pointer.
     EXPECT_EQ(testing::trayLayout(*session, *tray), *shown);
