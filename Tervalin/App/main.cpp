@@ -798,23 +798,22 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     // settings window, which waits until then.
     platform::Subscription laterStarts;
     std::optional<FileManagerPins> fileManagerPins;
-    const auto unlessHalted = [&startHalt](std::function<void()> work) {
-        return [&startHalt, work = std::move(work)] {
-            if (!startHalt.isHalted())
-                work();
-        };
-    };
+    // (Each is a closure of its own type, which names it in the main
+    // thread's watch.)
     app->scheduleLaunch([&] {
-        scheduler.mainQueue()->async(unlessHalted([&] {
-            fileManagerPins.emplace(sharedRuntime().model(), *applications, scheduler.mainQueue());
-        }));
+        scheduler.mainQueue()->async([&] {
+            if (!startHalt.isHalted())
+                fileManagerPins.emplace(sharedRuntime().model(), *applications, scheduler.mainQueue());
+        });
 #ifdef TERVALIN_TEST_HOOKS
         openEditorNamedByEnvironment(scheduler, screenshotEditors);
 #endif
-        scheduler.mainQueue()->async(unlessHalted([&clipboardHistory, &phoneShareFiles] {
+        scheduler.mainQueue()->async([&clipboardHistory, &phoneShareFiles, &startHalt] {
+            if (startHalt.isHalted())
+                return;
             clipboardHistory.start();
             phoneShareFiles.sweepLeftovers();
-        }));
+        });
         laterStarts =
             runningCopy->serveShowSettings(scheduler.mainQueue(), [&app] { app->applicationShouldHandleReopen(); });
     });
